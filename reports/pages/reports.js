@@ -38,16 +38,27 @@ function itemsOf(collection) {
   return out;
 }
 // The categories the modules register, each with its reports ({key, name, description, reports}).
+// The registry is emptied first: the modules add their categories and reports anew at each
+// firing, and a module that adds them without keys would otherwise be listed once per visit.
 function reportCategories() {
   var loader = window.external.Modules.Loader;
+  var registered = made(window.external.Modules.Benivo.Reports, 'Categories');
+  while (registered.Count > 0) registered.Remove(1);
   loader.FireEvent('reports-categories', null);
   loader.FireEvent('reports-categories-reports', null);
   return itemsOf(made(window.external.Modules.Benivo.Reports, 'Categories')).map(function (c) {
     return { key: text(c.Key), name: text(c.Name), description: text(c.Description),
              reports: itemsOf(made(c, 'Reports')).map(function (r) {
-               return { key: text(r.Key), name: text(r.Name), path: text(r.Path) };
+               return { key: text(r.Key), name: text(r.Name), path: definitionPath(text(r.Key), text(r.Path)),
+                        script: text(r.Script) };
              }) };
   });
+}
+// A report's definition: its Path, or when that names a folder (an add-in's report folder), the
+// definition its key names there.
+function definitionPath(key, path) {
+  if (!path || /\.rpt$/i.test(path)) return path;
+  return path.replace(/[\\\/]+$/, '') + '/' + key + '.rpt';
 }
 function findReport(key) {
   var all = reportCategories();
@@ -63,7 +74,11 @@ function reportUrl(key, path, settingsKey) {
 function reportLink(report, settingsKey, caption) {
   var a = document.createElement('a');
   a.textContent = caption || report.name;
-  if (reports().DefinitionInstalled(report.path)) {
+  if (report.script && !report.path) {
+    // A report run by its module's script (which asks what to report on first).
+    a.className = 'report';
+    a.onclick = guarded(function () { new Function('App', report.script)(window.external); });
+  } else if (reports().DefinitionInstalled(report.path)) {
     a.className = 'report';
     a.onclick = function () { go(reportUrl(report.key, report.path, settingsKey)); };
   } else {

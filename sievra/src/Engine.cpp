@@ -348,6 +348,9 @@ struct SmartListEngine::State {
 
   // ---- derived tables, periods, distances ----
   std::string ApplyCustomPeriods(const std::string& text, SmartList& list) {
+    // A text that names no period is left as it is: the list's periods (whose bounds may be
+    // refused) matter only where a text uses them.
+    if (text.find("{PERIOD") == std::string::npos) return text;
     return ApplySection(text, list, "customperiods", true);
   }
   std::string ApplyCustomDistance(const std::string& text, SmartList& list) {

@@ -1,6 +1,8 @@
 // The SQL generation on a Jet database (SQLite): the table of lists with golden statements
 // and their records, the date presets, hostile values, and the cases that must fail closed.
 #include "list_cases.h"
+#include "bvsdk/SchemaMerge.h"
+#include "com/registry.h"
 #include "sievra/SmartList.h"
 
 namespace sievra::testing {
@@ -203,6 +205,42 @@ TEST_F(EngineTest, ACustomPeriodSwitchedOnInAnyCaseAndWithoutSomeAttributesStand
                                             params, {}});
   com::Variant items = list->ItemList();
   EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5"}));
+}
+
+}  // namespace
+}  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+// A module's derived table without period macros is joined under the list's periods whatever
+// their bounds; the core's period table, which names them, still meets their check.
+TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
+  Seed(*this, false);
+  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
+  com::Variant module = com::CreateObject("MSXML2.DOMDocument");
+  com::Call(module, "setProperty", "SelectionLanguage", "XPath");
+  com::Call(module, "loadXML",
+            "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
+            "<category id=\"module-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details>"
+            "<description>Module total %s</description><sql>module_total</sql></category></type></action>"
+            "<schema><fields><field key=\"module_total\" id=\"Total\" table=\"module_gifts\" type=\"CURRENCY\"/></fields>"
+            "<joins><join entry=\"donor_donors\"><table to=\"module_gifts\" cardinality=\"one\"><join type=\"LEFT OUTER JOIN\"/>"
+            "<link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables><table id=\"module_gifts\" type=\"DERIVED\">"
+            "<sql><SELECT><e>DonorId</e><e>Sum(Amount) AS Total</e></SELECT><FROM>donor_gifts</FROM><GROUPBY>DonorId</GROUPBY>"
+            "</sql></table></tables></schema></builder>");
+  bvsdk::MergeSchema(schema, module, "module", "Module");
+  com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+  // The donors module's default periods: bounds written as expressions, which the check refuses.
+  const std::string params =
+      "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"DateValue(DateAdd('d', -30, "
+      "Now()))\" enddate=\"DateAdd('s',-1,DateAdd('d',1,DateValue(Now())))\"/></customperiods></params>";
+  const Outcome joined = RunOne(*this, "module-total", "1:0:0", params);
+  EXPECT_FALSE(joined.failed) << joined.text;
+  EXPECT_FALSE(joined.ids.empty());
+  const Outcome named = RunOne(*this, "period-total", "1:0:0", params);
+  EXPECT_TRUE(named.failed);
+  EXPECT_NE(named.text.find("is not a date"), std::string::npos) << named.text;
 }
 
 }  // namespace

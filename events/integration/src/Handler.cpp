@@ -4,8 +4,11 @@
 #include "com/late.h"
 #include "integration/DonorHandler.h"
 #include "integration/GeneralHandler.h"
+#include "integration/MailingHandler.h"
+#include "integration/ReportHandler.h"
 #include "integration/SecurityHandler.h"
 #include "integration/SettingHandler.h"
+#include "integration/SmartListHandler.h"
 #include "kit/Common.h"
 
 namespace events::integration {
@@ -64,10 +67,9 @@ com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
     case K::Security: return com::MakeObject<SecurityHandler>();
     case K::Setting: return com::MakeObject<SettingHandler>();
     case K::Donor: return com::MakeObject<DonorHandler>();
-    // The report, smart-list and mailing handlers come with their own work.
-    case K::Report:
-    case K::SmartList:
-    case K::Mailing: return nullptr;
+    case K::SmartList: return com::MakeObject<SmartListHandler>();
+    case K::Mailing: return com::MakeObject<MailingHandler>();
+    case K::Report: return com::MakeObject<ReportHandler>();
   }
   return nullptr;
 }

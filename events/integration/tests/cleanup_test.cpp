@@ -26,7 +26,7 @@ class Cleanup : public EventsDb {
     auto addin = app->Child("Modules")->Child("Events");
     addin->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
     addin->Set("Path", Variant(AddinFolder()));
-    addin->Child("Configuration")->On("GetValue", [](std::span<Variant>) { return Variant("2"); });
+    addin->Child("Configuration")->On("GetValue", [](std::span<Variant>) { return Variant("3"); });
     app->Child("Shell")->Child("Toolbar")->Set("Buttons", Variant(com::MakeObject<com::Collection>().get()));
     auto actions = app->Child("Modules")->Child("Actions");
     actions->On("GetAssignments", [this, actions](std::span<Variant>) {
@@ -233,7 +233,7 @@ class CleanupOnANewDatabase : public Cleanup {
 
 TEST_F(CleanupOnANewDatabase, SignInBringsTheSchemaInThenCleansUp) {
   SignIn();
-  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "2");
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "3");
   const std::int32_t gone = InsertDonor("Gone");
   Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(gone));
   Participate(Event("Gala", ", FKFundId", ", 7777"), gone);

@@ -1,8 +1,10 @@
 // The real program on the desktop under a private Xvfb, on the events add-in's road: the add-in
 // engine loads the add-in, whose sign-in brings its tables in; two events and a task are put into
 // the database between two runs; the Events button opens the events overview, "Find an event…"
-// the list of both events, and the start page shows the four event widgets with them. Each step
-// is kept as a picture for review (events-*.png among the test's artefacts).
+// the list of both events, and the start page shows the four event widgets with them; the report
+// centre lists the category "Events Reports", whose "Events List" shows both events from its
+// definition in the add-in's folder. Each step is kept as a picture for review (events-*.png
+// among the test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,8 @@ using namespace testing_support::desktop;
 // house, and the band of a widget's caption.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kEventsButton = 0x2E8FA3, kAction = 0x2a4d9b, kEventLink = 0x1a6f82,
                         kHomeDisabled = 0xB4C0E0, kCaption = 0xe4eaf5;
+// The report centre's category headings and report links.
+constexpr std::uint32_t kCategoryLink = 0x0000EE, kReportLink = 0x4b2f8f;
 constexpr int kToolbarBottom = 45;
 
 // A day relative to today as the database keeps it (days since 30 December 1899), with a time.
@@ -47,7 +51,7 @@ TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesW
              "(1, 'Book the caterer', " + Day(7) + ", 0, (SELECT MIN(id) FROM donor_list_assignedto))"},
             "150", std::string(BENIVO_ARTEFACTS) + "/events-start-without-buttons.png");
   // The sign-in of the first run installed the add-in's tables: the seed went in.
-  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "2");
+  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "3");
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info"), "2");
   XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);  // the whole window on the display
   XFlush(X());
@@ -105,6 +109,54 @@ TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesW
                                                                   << program->Stderr();
   EXPECT_EQ(program->Stderr().find("Event delivery stopped: Key=widgets-content"), std::string::npos)
       << program->Stderr();
+
+  // The report centre: its categories, the events' last; the category's page lists its fourteen
+  // reports, and the first, "Events List", runs from its definition and shows both events.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Reports", std::string(BENIVO_ARTEFACTS) + "/events-no-reports-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-overview.htm"));
+  // The wheel turned over the page's empty right margin, down to the end.
+  Click(shell, {960, 200});
+  for (int i = 0; i < 30; ++i) {
+    XTestFakeButtonEvent(X(), 5, True, CurrentTime);
+    XTestFakeButtonEvent(X(), 5, False, CurrentTime);
+    XFlush(X());
+    std::this_thread::sleep_for(50ms);
+  }
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "events-07-report-centre.png");
+  const auto headings = Runs(shell, kCategoryLink, 30, kBelowBars);
+  ASSERT_FALSE(headings.empty()) << "the report centre shows no category\n" << program->Stderr();
+  // The events' category is the last: the right one of the lowest row of headings (the rows are
+  // found by their first heading; the second is found along that row, in the second column).
+  Point events = headings.back();
+  if (GdkPixbuf* shot = Capture(shell)) {
+    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* row = gdk_pixbuf_get_pixels(shot) + events.y * stride;
+    // The second column begins past the window's middle.
+    for (int x = gdk_pixbuf_get_width(shot) / 2; x < gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* px = row + x * channels;
+      if (px[0] == (kCategoryLink >> 16) && px[1] == ((kCategoryLink >> 8) & 0xFF) && px[2] == (kCategoryLink & 0xFF)) {
+        events.x = x;
+        break;
+      }
+    }
+    g_object_unref(shot);
+  }
+  std::string seen;
+  for (const Point& h : headings) seen += " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
+  seen += " chosen (" + std::to_string(events.x) + "," + std::to_string(events.y) + ")";
+  Click(shell, OnLink(events));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-category.htm"));
+  Keep(shell, "events-08-events-reports.png");
+  const auto reports = Runs(shell, kReportLink, 20, kBelowBars);
+  // Links 24 rows apart: the search finds one every 25 rows at most, so every other one here.
+  EXPECT_EQ(reports.size(), 7u) << "the events category does not list its fourteen reports; headings" << seen;
+  ASSERT_FALSE(reports.empty());
+  Click(shell, OnLink(reports.front()));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
+  Keep(shell, "events-09-events-list-report.png");
+  EXPECT_NE(program->Stderr().find("report-name=events-list"), std::string::npos) << program->Stderr();
+  EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
 }
 
 }  // namespace

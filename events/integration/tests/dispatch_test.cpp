@@ -35,10 +35,10 @@ TEST_F(Dispatch, TheDefinitionRoutesExactlyTheTablesKeysToTheHandler) {
   EXPECT_EQ(objects, (std::map<std::string, std::string>{{"Events", "COM BVEvents.Events"},
                                                          {"Handler", "COM BVEvents.Handler"},
                                                          {"Workflow", "COM BVEvents.Workflow"}}));
-  EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "2");
+  EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "3");
 }
 
-TEST_F(Dispatch, EachKeyMakesItsHandlerObjectOnceAndOnlyTheBuiltOnes) {
+TEST_F(Dispatch, EachKeyMakesItsHandlerObjectOnce) {
   std::map<HandlerKind, int> keys;
   for (const HostEventRoute& r : HostEventRoutes()) ++keys[r.handler];
   EXPECT_EQ(keys, (std::map<HandlerKind, int>{{HandlerKind::Donor, 8}, {HandlerKind::Report, 3},
@@ -57,10 +57,6 @@ TEST_F(Dispatch, EachKeyMakesItsHandlerObjectOnceAndOnlyTheBuiltOnes) {
   ASSERT_TRUE(donor);
   Fire("donor-detailspage-relationshipsections");
   EXPECT_EQ(handler->Made(HandlerKind::Donor), donor);
-  // The report, smart-list and mailing handlers are not built: their keys make nothing.
-  for (const char* key : {"reports-categories", "smartlist-columns", "mailing-data"}) Fire(key);
-  for (HandlerKind kind : {HandlerKind::Report, HandlerKind::SmartList, HandlerKind::Mailing})
-    EXPECT_FALSE(handler->Made(kind));
   EXPECT_FALSE(handler->Made(HandlerKind::Security));
   EXPECT_FALSE(handler->Made(HandlerKind::Setting));
 }

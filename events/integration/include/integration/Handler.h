@@ -4,9 +4,7 @@
 // first event that goes to it and kept for the Handler's life. The comparison of keys is exact
 // (the engine delivers them in lower case); a key outside the table is ignored.
 //
-// Every handler object answers EventHandler(Ev) and holds no state of its own. The report,
-// smart-list and mailing handlers are not built yet: their keys are routed, and until their
-// classes come an event for them makes nothing and does nothing.
+// Every handler object answers EventHandler(Ev) and holds no state of its own.
 #pragma once
 
 #include <array>
@@ -37,7 +35,7 @@ class HandlerObject : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-// The handler object of `kind`, new; null for the kinds whose classes are not built yet.
+// The handler object of `kind`, new.
 com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind);
 
 class Handler : public com::Object {
