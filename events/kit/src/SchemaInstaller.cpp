@@ -1,6 +1,8 @@
 // The add-in schema installer (see kit/SchemaInstaller.h).
 #include "kit/SchemaInstaller.h"
 
+#include <utility>
+
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -95,14 +97,28 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
   }
   const std::string file = SchemaFile(addinPath);
   const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  std::vector<std::string> scriptlets;
-  com::Variant schema;
+  // The scriptlets named by the elements that ran, each with the schema element that holds it.
+  std::vector<std::pair<com::Variant, std::string>> scriptlets;
   try {
     const com::Variant doc = LoadTemplateFieldFile(file);
     const com::Variant root = com::Get(doc, "documentElement");
-    schema = Present(root) ? Child(root, "schema[@version='" + std::to_string(expectedVersion) + "']") : com::Variant();
-    const com::Variant element = Present(schema) ? Child(schema, stored == 0 ? "install" : "upgrade") : com::Variant();
-    if (!Present(element)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    auto schemaOf = [&](std::int16_t version) {
+      return Present(root) ? Child(root, "schema[@version='" + std::to_string(version) + "']") : com::Variant();
+    };
+    // A new database takes the expected version's install. An older one takes, in turn, the
+    // upgrade of each version after its own: each upgrade brings the version before it up, so
+    // a database two versions behind gets both steps (a version the file skips has none).
+    std::vector<std::pair<com::Variant, com::Variant>> steps;  // (schema, element)
+    const com::Variant target = schemaOf(expectedVersion);
+    const com::Variant targetElement = Present(target) ? Child(target, stored == 0 ? "install" : "upgrade") : com::Variant();
+    if (!Present(targetElement)) com::Raise(1717, "CreateSchema()", "The schemaFile did not load correctly");
+    if (stored > 0)
+      for (std::int16_t v = static_cast<std::int16_t>(stored + 1); v < expectedVersion; ++v) {
+        const com::Variant schema = schemaOf(v);
+        const com::Variant element = Present(schema) ? Child(schema, "upgrade") : com::Variant();
+        if (Present(element)) steps.emplace_back(schema, element);
+      }
+    steps.emplace_back(target, targetElement);
     const std::string claim = policy.settingKey + "@" + std::to_string(expectedVersion);
     bool claimed = true;
     benivo::InDocumentTransaction(document, [&] {
@@ -117,7 +133,8 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
         claimed = false;
         return;
       }
-      scriptlets = RunLists(document, element, policy, sqlServer);
+      for (const auto& [schema, element] : steps)
+        for (std::string& name : RunLists(document, element, policy, sqlServer)) scriptlets.emplace_back(schema, name);
       com::Put(document, "Setting", policy.settingKey, std::int32_t{expectedVersion});
     });
     if (!claimed) return SchemaOutcome::ByOther;
@@ -127,7 +144,7 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
   }
   if (!scriptlets.empty()) {
     auto control = com::MakeObject<script::ScriptControl>();
-    for (const std::string& name : scriptlets) {
+    for (const auto& [schema, name] : scriptlets) {
       const com::Variant code = Child(schema, "scripts/scriptlet[@name=" + xml::XPathLiteral(name) + "]");
       if (!Present(code)) {
         Report(app, "The scriptlet " + name + " is not in the schema file.", 1717);

@@ -1,5 +1,5 @@
 // The add-in schema installer on the back end of the build: a fresh install and a current
-// database, an upgrade that runs only the target's element, a newer database left alone, a
+// database, an upgrade that runs each later version's step in turn, a newer database left alone, a
 // statement failing half-way that leaves nothing and lets the next sign-in install, views made
 // again, scriptlets whose failure is reported and skipped, and two programs signing in at once
 // that install once.
@@ -66,14 +66,38 @@ TEST_F(Installer, AFreshDatabaseGetsTheInstallAndThenIsCurrent) {
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 
-TEST_F(Installer, AnOlderDatabaseRunsOnlyTheTargetsUpgrade) {
-  Write("<schema version=\"2\">" + Element("install", "") + Element("upgrade", Table("ev_two")) + "</schema>" +
-        "<schema version=\"3\">" + Element("install", Table("ev_all")) + Element("upgrade", Table("ev_three")) + "</schema>");
+// Each version's upgrade brings the version before it up: a database one behind runs the
+// target's alone, one further behind runs every step after its own, in order, and a version
+// without an element in the file has nothing to run.
+TEST_F(Installer, AnOlderDatabaseRunsTheUpgradeOfEveryLaterVersion) {
+  const std::string file = "<schema version=\"2\">" + Element("install", Table("ev_all2")) +
+                           Element("upgrade", Table("ev_two")) + "</schema>" + "<schema version=\"4\">" +
+                           Element("install", Table("ev_all4")) +
+                           Element("upgrade", "<t>CREATE TABLE ev_four (Id {INT}, two {INT})</t>") + "</schema>";
+  struct Case {
+    int stored;
+    std::vector<const char*> made, notMade;
+  };
+  for (const Case& c : {Case{3, {"ev_four"}, {"ev_two", "ev_all2", "ev_all4"}},
+                        Case{1, {"ev_two", "ev_four"}, {"ev_all2", "ev_all4"}}}) {
+    SCOPED_TRACE(c.stored);
+    for (const char* t : {"ev_two", "ev_four"})
+      if (Exists(t)) Sql(std::string("DROP TABLE ") + t);
+    Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'events-addin-init@4'");
+    Write(file);
+    doc->SetSetting("events-addin-init", com::Variant(c.stored));
+    EXPECT_EQ(Run(4), SchemaOutcome::Upgraded);
+    for (const char* t : c.made) EXPECT_TRUE(Exists(t)) << t;
+    for (const char* t : c.notMade) EXPECT_FALSE(Exists(t)) << t;
+    EXPECT_EQ(Stored(), "4");
+  }
+  // A later step failing undoes the earlier ones with it.
+  Sql("DROP TABLE ev_two");
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'events-addin-init@4'");
   doc->SetSetting("events-addin-init", com::Variant(1));
-  EXPECT_EQ(Run(3), SchemaOutcome::Upgraded);
-  EXPECT_TRUE(Exists("ev_three"));
-  EXPECT_FALSE(Exists("ev_two") || Exists("ev_all"));
-  EXPECT_EQ(Stored(), "3");
+  EXPECT_EQ(Run(4), SchemaOutcome::Failed) << "ev_four is there already";
+  EXPECT_FALSE(Exists("ev_two"));
+  EXPECT_EQ(Stored(), "1");
 }
 
 TEST_F(Installer, ANewerDatabaseIsReportedAndLeftAlone) {

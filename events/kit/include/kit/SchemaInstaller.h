@@ -4,9 +4,10 @@
 // events add-in's "events-addin-init"); the expected one is the add-in definition's `schema`.
 //
 // The file holds one `schema` element per version with an `install` element (for a database
-// without the add-in's schema) and an `upgrade` element (for an older one); only the expected
-// version's element runs, so each upgrade brings any older version up and is idempotent. The
-// element's statements and the new version run in one document transaction, and the version is
+// without the add-in's schema) and an `upgrade` element that brings the version before it up. A
+// new database runs the expected version's install; an older one runs the upgrade of every
+// version after its own, in order (a database at 1 going to 3 runs 2's and then 3's). The
+// statements and the new version run in one document transaction, and the version is
 // claimed first: a failure leaves nothing (the next sign-in tries again), and of two programs
 // signing in at once only one installs while the other finds the version in place. A view is
 // CREATE VIEW on SQL Server and CREATE PROCEDURE … AS (a stored query, which the data layer
