@@ -153,3 +153,32 @@ function statusText(s) {
   for (var i = 0; i < kParticipantStatuses.length; i++) if (kParticipantStatuses[i][0] === Number(s)) return kParticipantStatuses[i][1];
   return '';
 }
+// The gift codes an event or activity is booked to: the donations module's campaigns (id, name
+// and four more columns a row) and appeals (id and name a pair).
+function giftCodes() {
+  var codes = window.external.CreateObject('Donations.Campaigns'), a = codes.List() || [], s = codes.GiftSources() || [];
+  var out = { campaigns: [], appeals: [] };
+  for (var i = 0; i + 5 < a.length; i += 6) out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
+  for (var j = 0; j + 1 < s.length; j += 2) out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
+  return out;
+}
+// The campaign and appeal selects (`campaignId`, `appealId`) of `record`; a code that is gone
+// shows as none, and so is stored as none.
+function showGiftCodes(record, campaignId, appealId) {
+  var codes = giftCodes();
+  fillSelect(campaignId, { Count: codes.campaigns.length, Item: function (i) { return codes.campaigns[i - 1]; } }, record.FKCampaignId);
+  fillSelect(appealId, { Count: codes.appeals.length, Item: function (i) { return codes.appeals[i - 1]; } }, record.FKAppealId);
+}
+function keepGiftCodes(record, campaignId, appealId) {
+  record.FKCampaignId = Number(byId(campaignId).value) || 0;
+  record.FKAppealId = Number(byId(appealId).value) || 0;
+}
+// Runs `fn`, a page's drawing of its lists, unless a drawing is under way: the host may ask for
+// one (OnPageUpdate) while the page reads the program's objects; that one runs after.
+var drawing_ = false, drawAgain_ = null;
+function draw(fn) {
+  if (drawing_) { drawAgain_ = fn; return; }
+  drawing_ = true;
+  try { fn(); } finally { drawing_ = false; }
+  if (drawAgain_) { var again = drawAgain_; drawAgain_ = null; draw(again); }
+}
