@@ -30,7 +30,7 @@ struct Out {
   const char* expected;
 };
 
-struct Spec {
+struct Row {
   const char* key;
   const char* window;  // "height x width" Create asks for
   // The names the page receives, in order; "&" before one that goes by reference.
@@ -44,8 +44,8 @@ std::vector<std::string> With(std::vector<std::string> head, std::initializer_li
   return head;
 }
 
-const std::vector<Spec>& Specs() {
-  static const std::vector<Spec> specs = {
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
       {"addevent", "468x550", With(kTHD, {"&EventInfo"}), {}},
       {"deleteevent", "468x550", With(kTHD, {"eventid"}), {}},
       {"copyevent", "468x550", With(kTHD, {"&EventInfo"}), {{"event-copy-newid", Variant("12"), "NewEventId", "12"}}},
@@ -99,7 +99,7 @@ const std::vector<Spec>& Specs() {
       {"editeventreservationpayments", "468x550", {"title", "heading", "action", "eventid", "&eventreservation"},
        {{"returnaction", Variant("addpayment"), "ReturnAction", "addpayment"}}},
   };
-  return specs;
+  return rows;
 }
 
 class Controllers : public ::testing::Test {
@@ -146,47 +146,47 @@ class Controllers : public ::testing::Test {
 };
 
 TEST_F(Controllers, EachHandsItsInputsAsksItsWindowAndReadsItsOutputsOnTrue) {
-  ASSERT_EQ(EventsDialogDefinitions().size(), Specs().size()) << "one row per key of the factory";
-  for (std::size_t i = 0; i < Specs().size(); ++i) {
-    const Spec& spec = Specs()[i];
-    SCOPED_TRACE(spec.key);
-    EXPECT_EQ(std::string(EventsDialogDefinitions()[i]->key), spec.key) << "the factory's order";
-    Variant controller = NewEventsDialog(spec.key);
+  ASSERT_EQ(EventsDialogDefinitions().size(), Rows().size()) << "one row per key of the factory";
+  for (std::size_t i = 0; i < Rows().size(); ++i) {
+    const Row& row = Rows()[i];
+    SCOPED_TRACE(row.key);
+    EXPECT_EQ(std::string(EventsDialogDefinitions()[i]->key), row.key) << "the factory's order";
+    Variant controller = NewEventsDialog(row.key);
     ASSERT_TRUE(controller.IsObject());
     auto info = com::MakeObject<testing_support::Fake>("Event");
-    for (const std::string& in : spec.inputs)
+    for (const std::string& in : row.inputs)
       if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(info.get()));
     dialog->clipboard->log.clear();
     shown.clear();
     page = [&] {
       std::vector<std::string> got;
       for (const auto& store : dialog->clipboard->log) got.push_back((store.byRef ? "&" : "") + store.name);
-      EXPECT_EQ(got, spec.inputs);
-      for (const Out& out : spec.outputs) dialog->clipboard->values[out.name] = out.stored;
+      EXPECT_EQ(got, row.inputs);
+      for (const Out& out : row.outputs) dialog->clipboard->values[out.name] = out.stored;
       dialog->SetReturnValue(Variant(true));
     };
     EXPECT_TRUE(com::Call(controller, "Create").ToBool());
-    EXPECT_EQ(shown, (std::vector<std::string>{std::string(spec.key) + " " + spec.window}));
-    for (const Out& out : spec.outputs) EXPECT_EQ(com::Get(controller, out.property).ToDisplayString(), out.expected) << out.property;
+    EXPECT_EQ(shown, (std::vector<std::string>{std::string(row.key) + " " + row.window}));
+    for (const Out& out : row.outputs) EXPECT_EQ(com::Get(controller, out.property).ToDisplayString(), out.expected) << out.property;
   }
   EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(Controllers, AnAnswerOtherThanTrueLeavesTheOutputsAtTheirStart) {
-  for (const Spec& spec : Specs()) {
-    SCOPED_TRACE(spec.key);
-    Variant controller = NewEventsDialog(spec.key);
-    for (const std::string& in : spec.inputs)
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.key);
+    Variant controller = NewEventsDialog(row.key);
+    for (const std::string& in : row.inputs)
       if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
     std::vector<std::string> before;
-    for (const Out& out : spec.outputs) before.push_back(com::Get(controller, out.property).ToDisplayString());
+    for (const Out& out : row.outputs) before.push_back(com::Get(controller, out.property).ToDisplayString());
     page = [&] {
-      for (const Out& out : spec.outputs) dialog->clipboard->values[out.name] = out.stored;
+      for (const Out& out : row.outputs) dialog->clipboard->values[out.name] = out.stored;
       dialog->SetReturnValue(Variant(false));
     };
     com::Call(controller, "Create");
     std::vector<std::string> after;
-    for (const Out& out : spec.outputs) after.push_back(com::Get(controller, out.property).ToDisplayString());
+    for (const Out& out : row.outputs) after.push_back(com::Get(controller, out.property).ToDisplayString());
     EXPECT_EQ(after, before);
   }
 }
