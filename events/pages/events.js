@@ -71,3 +71,114 @@ function showRows(items, cells, empty) {
   box.textContent = items.length ? '' : empty;
   box.style.display = items.length ? 'none' : 'block';
 }
+// ---- the event pages and dialogs ----
+function workflow() { return window.external.Modules.Events.Objects('Workflow').Events; }
+function listManage() { return eventsServices().ListManage; }
+// The first value of the page address's query item `name`, or ''.
+function queryValue(name) {
+  try {
+    var item = window.external.Shell.QueryString.Item(name);
+    if (item === null || item === undefined) return '';
+    var v = item['get:Item']();
+    return v === null || v === undefined ? '' : String(v);
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return '';
+  }
+}
+function sessionValue(name) { return window.external.Session.Value(name); }
+// Calls a verb; a failure is shown on the page. Answers whether it ran.
+function verb(name) {
+  var args = Array.prototype.slice.call(arguments, 1);
+  try { var w = workflow(); w[name].apply(w, args); return true; } catch (e) { showError(e); return false; }
+}
+// A link with `caption` that runs `action` (a page action that may fail).
+function actionLink(caption, action, cls) {
+  var a = document.createElement('a');
+  a.href = '#';
+  a.className = cls || 'row-action';
+  a.textContent = caption;
+  a.onclick = function () { try { action(); } catch (e) { showError(e); } return false; };
+  return a;
+}
+// Several elements in one cell.
+function cellOf(items) {
+  var span = document.createElement('span');
+  items.forEach(function (x, i) { if (i) span.appendChild(document.createTextNode(' ')); span.appendChild(x); });
+  return span;
+}
+// The select `id` filled with the visible entries of a lookup list ("(none)" first, 0).
+function fillSelect(id, list, selected) {
+  var sel = byId(id);
+  sel.innerHTML = '';
+  var none = document.createElement('option');
+  none.value = '0';
+  none.textContent = '(none)';
+  sel.appendChild(none);
+  itemsOf(list).forEach(function (item) {
+    var o = document.createElement('option');
+    o.value = String(item.Id);
+    o.textContent = text(item.Name) || text(item.DonorName) || ('#' + item.Id);
+    sel.appendChild(o);
+  });
+  sel.value = String(Number(selected) || 0);
+  if (sel.value === '') sel.value = '0';
+}
+// A day of the program as a date field's value ("yyyy-mm-dd"), '' for none.
+function dayValue(v) {
+  if (!(v instanceof Date) || v.getFullYear() <= 1900) return '';
+  return v.getFullYear() + '-' + ('0' + (v.getMonth() + 1)).slice(-2) + '-' + ('0' + v.getDate()).slice(-2);
+}
+function timeValue(v) {
+  if (!(v instanceof Date) || v.getFullYear() <= 1900 || (v.getHours() === 0 && v.getMinutes() === 0)) return '';
+  return ('0' + v.getHours()).slice(-2) + ':' + ('0' + v.getMinutes()).slice(-2);
+}
+// The date (and time) typed in the fields `dayId` (and `timeId`) as a date; null for none.
+function readDay(dayId, timeId) {
+  var d = byId(dayId).value, t = timeId ? byId(timeId).value : '';
+  var m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(d);
+  if (!m) return null;
+  var hm = /^(\d{1,2}):(\d{2})/.exec(t);
+  return new Date(+m[1], +m[2] - 1, +m[3], hm ? +hm[1] : 0, hm ? +hm[2] : 0);
+}
+function numberOf(id) { var n = Number(byId(id).value); return isNaN(n) ? 0 : n; }
+// A dialog's heading: the caller's heading, else its title, else `fallback`.
+function dialogHeading(fallback) {
+  var h = text(clipValue('heading')) || text(clipValue('title')) || fallback;
+  byId('heading').textContent = h;
+  document.title = text(clipValue('title')) || h;
+}
+var kParticipantStatuses = [[1, 'Invited'], [2, 'Accepted'], [3, 'Declined'], [0, 'Not Invited']];
+function statusText(s) {
+  for (var i = 0; i < kParticipantStatuses.length; i++) if (kParticipantStatuses[i][0] === Number(s)) return kParticipantStatuses[i][1];
+  return '';
+}
+// The gift codes an event or activity is booked to: the donations module's campaigns (id, name
+// and four more columns a row) and appeals (id and name a pair).
+function giftCodes() {
+  var codes = window.external.CreateObject('Donations.Campaigns'), a = codes.List() || [], s = codes.GiftSources() || [];
+  var out = { campaigns: [], appeals: [] };
+  for (var i = 0; i + 5 < a.length; i += 6) out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
+  for (var j = 0; j + 1 < s.length; j += 2) out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
+  return out;
+}
+// The campaign and appeal selects (`campaignId`, `appealId`) of `record`; a code that is gone
+// shows as none, and so is stored as none.
+function showGiftCodes(record, campaignId, appealId) {
+  var codes = giftCodes();
+  fillSelect(campaignId, { Count: codes.campaigns.length, Item: function (i) { return codes.campaigns[i - 1]; } }, record.FKCampaignId);
+  fillSelect(appealId, { Count: codes.appeals.length, Item: function (i) { return codes.appeals[i - 1]; } }, record.FKAppealId);
+}
+function keepGiftCodes(record, campaignId, appealId) {
+  record.FKCampaignId = Number(byId(campaignId).value) || 0;
+  record.FKAppealId = Number(byId(appealId).value) || 0;
+}
+// Runs `fn`, a page's drawing of its lists, unless a drawing is under way: the host may ask for
+// one (OnPageUpdate) while the page reads the program's objects; that one runs after.
+var drawing_ = false, drawAgain_ = null;
+function draw(fn) {
+  if (drawing_) { drawAgain_ = fn; return; }
+  drawing_ = true;
+  try { fn(); } finally { drawing_ = false; }
+  if (drawAgain_) { var again = drawAgain_; drawAgain_ = null; draw(again); }
+}

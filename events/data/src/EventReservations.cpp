@@ -72,7 +72,8 @@ std::string EventsManage::ReservationsSql(const Variant& eventId, std::int32_t d
                           "events_event_info ON events_event_reservations.FKEventId = events_event_info.Id"
                         : "SELECT * FROM events_event_reservations";
   std::string order;
-  if (!eventId.IsMissing()) {
+  // No event (left out, or Null from a page, which cannot leave an argument out): the donor's.
+  if (!eventId.IsMissing() && !eventId.Deref().IsNull()) {
     sql += " WHERE events_event_reservations.FKEventId = " + kit::VToSQL(eventId.Deref(), icFOREIGN_KEY);
     order = "events_event_reservations.ReservationDate DESC, events_event_reservations.Id DESC";
   } else {

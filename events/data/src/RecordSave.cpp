@@ -10,6 +10,9 @@
 #include "modkit/HostLink.h"
 #include "procedures/document_transaction.h"
 
+#include <string_view>
+#include <utility>
+
 namespace events::data {
 
 bool EditAllowed() {
@@ -23,8 +26,21 @@ bool EditAllowed() {
 
 bool InCodeList(const char* key, std::int32_t id) {
   const com::Variant codes = com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Provider"), "Codes");
+  com::Variant list;
+  try {
+    list = com::Call(codes, "GetList", key, true);
+  } catch (const com::ComError& e) {
+    // A database whose code registry does not hold the gift lists (they are the donations
+    // module's tables): the entry is looked for in its table.
+    static constexpr std::pair<std::string_view, const char*> kTables[] = {
+        {"fund", "donor_funds"}, {"campaign", "donor_campaigns"}, {"giftsource", "donor_list_gifts_sources"}};
+    if (e.number() != 9) throw;
+    for (const auto& [name, table] : kTables)
+      if (name == key) return EventsManage::RecordExists(table, "id", id);
+    throw;
+  }
   bool found = false;
-  com::ForEach(com::Call(codes, "GetList", key, true), [&](const com::Variant& item) {
+  com::ForEach(list, [&](const com::Variant& item) {
     if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
   });
   return found;

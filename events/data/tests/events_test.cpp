@@ -252,6 +252,25 @@ TEST_F(EventsTest, ValidationRulesInOrder) {
   EXPECT_EQ(Count("events_event_info"), "2");
 }
 
+// A database whose code registry does not know the gift lists (the program's own): the campaign
+// and appeal are looked for in their tables.
+TEST_F(EventsTest, GiftCodesTheRegistryLacksAreLookedForInTheirTables) {
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [](std::span<Variant> a) -> Variant {
+    com::Raise(9, "GetList", "List key '" + a[0].Deref().ToString() + "' was not found.");
+  });
+  Sql("DELETE FROM donor_campaigns");
+  Sql("INSERT INTO donor_campaigns (id, value) VALUES (5, 'Spring')");
+  for (const auto& [campaign, valid] : {std::pair{5, true}, {6, false}}) {
+    userErrors.clear();
+    auto e = NewEvent("Gala");
+    e->Put("FKCampaignId", Variant(std::int32_t{campaign}));
+    e->Put("FKAppealId", Variant(std::int32_t{0}));
+    Variant ev(e.get());
+    EXPECT_EQ(manage->ValidateEvent(ev), valid) << campaign;
+    EXPECT_EQ(userErrors.size(), valid ? 0u : 1u) << campaign;
+  }
+}
+
 TEST_F(EventsTest, SavingTwiceKeepsOneRowAndEditsIt) {
   auto e = NewEvent("O'Hara's night");
   ASSERT_TRUE(Update(*e));

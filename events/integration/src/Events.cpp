@@ -9,6 +9,7 @@
 #include "modkit/SecureCollection.h"
 #include "procedures/DateTimeUtil.h"
 #include "records/ListManage.h"
+#include "workflow/EventsDialogs.h"
 
 namespace events::integration {
 
@@ -24,7 +25,7 @@ com::Variant Held(com::Variant& slot) {
 
 }  // namespace
 
-com::Variant Dialogs::NewDialog(const std::string& key) { return kit::NewKitDialog(key); }
+com::Variant Dialogs::NewDialog(const std::string& key) { return workflow::NewEventsDialog(key); }
 
 const com::DispatchTable& Dialogs::Table() const {
   static const auto table = com::DispatchTable::Build<Dialogs>("Dialogs").Method("NewDialog", &Dialogs::NewDialog).Done();

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kRoleUser = 2, kRoleAdministrator = 4;
 constexpr std::string_view kModule = "events";
 
-constexpr std::string_view kEditTasks[] = {"fulledit-event"};
+constexpr std::string_view kEditTasks[] = {"event-fulledit"};
 constexpr std::string_view kSettingsTasks[] = {"manage-events-center",         "manage-eventcategories",
                                                "manage-eventstatuses",         "manage-eventlocations",
                                                "manage-eventcoordinators",     "manage-eventinvitationgroups",

@@ -78,11 +78,11 @@ TEST_F(Dispatch, TheServicesHandOutOneManagerEachAndANewLinkEachTime) {
   EXPECT_NE(a.RawDispatch(), b.RawDispatch());
   EXPECT_EQ(com::Get(a, "Language").ToString(), "vbscript");
   for (const char* text : {"Key", "Title", "Description", "Script", "Operation"}) EXPECT_EQ(com::Get(a, text).ToString(), "");
-  // The dialog factory gives the kit's dialogs and nothing for another key.
+  // The dialog factory gives the workflow's dialogs, the kit's among them, and nothing for another key.
   const Variant dialogs = com::Get(s, "Dialogs");
-  EXPECT_FALSE(com::Call(dialogs, "NewDialog", "progressbar").IsNothing());
-  EXPECT_FALSE(com::Call(dialogs, "NewDialog", "protectedpassword").IsNothing());
-  EXPECT_TRUE(com::Call(dialogs, "NewDialog", "findevent").IsNothing());
+  for (const char* key : {"progressbar", "protectedpassword", " FindEvent "})
+    EXPECT_TRUE(com::Call(dialogs, "NewDialog", key).IsObject()) << key;
+  EXPECT_TRUE(com::Call(dialogs, "NewDialog", "find event").IsEmpty());
 }
 
 TEST_F(Dispatch, TheFirstApplicationStaysAndTheHandlerAsksForTheServicesOnce) {

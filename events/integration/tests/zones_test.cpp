@@ -45,7 +45,7 @@ TEST_F(Zones, TheEventsRightsJoinTheSharedSettingsZoneWithTheirRolesDependencyAn
                        "settings/setup|Edit 'Organization Options and Setup' section|4",
                        "settings/events|Edit 'Events Settings' section|4",
                    }));
-  EXPECT_EQ(Tasks(events->Operations()->Lookup("edit")), std::vector<std::string>{"events:fulledit-event"});
+  EXPECT_EQ(Tasks(events->Operations()->Lookup("edit")), std::vector<std::string>{"events:event-fulledit"});
   EXPECT_TRUE(Tasks(events->Operations()->Lookup("delete")).empty());
   EXPECT_EQ(Tasks(zones->Lookup("settings")->Operations()->Lookup("events")),
             (std::vector<std::string>{"events:manage-events-center", "events:manage-eventcategories",

@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "kit/Common.h"
 #include "modkit/DialogController.h"
+#include "modkit/HostLink.h"
 
 namespace events::kit {
 
@@ -36,7 +37,14 @@ const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
 // ---- AddinDialog ----
 
-AddinDialog::AddinDialog(const DialogDefinition& definition) : definition_(definition), template_(com::MakeObject<DialogTemplate>(this)) {}
+AddinDialog::AddinDialog(const DialogDefinition& definition)
+    : definition_(definition), template_(com::MakeObject<DialogTemplate>(this)) {
+  // An object input holds no object until the caller sets one.
+  for (const DialogInput& in : definition_.inputs)
+    if (in.byRef) values_[in.property] = com::Variant::Nothing();
+  for (const DialogTyped& t : definition_.typed) values_[t.property] = ConvertField(t.type, com::Variant());
+  if (definition_.created) definition_.created(*this);
+}
 
 AddinDialog::~AddinDialog() { template_->SetEvents(nullptr); }
 
@@ -57,7 +65,24 @@ com::Variant AddinDialog::Property(const std::string& name) const {
   return it == values_.end() ? com::Variant() : it->second;
 }
 
-void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
+void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) {
+  for (const DialogTyped& t : definition_.typed)
+    if (com::EqualsNoCase(t.property, name)) {
+      values_[name] = ConvertField(t.type, value.Deref());
+      return;
+    }
+  values_[name] = value.Deref();
+}
+
+com::Variant AddinDialog::DialogValue(const std::string& name) const {
+  com::Variant dlgName(name), none = com::Missing();
+  return template_->GetOutputValue(dlgName, none);
+}
+
+std::string AddinDialog::ContentId() const {
+  if (definition_.alternateKey && modkit::IsTrueReturn(Property(definition_.alternateWhen))) return definition_.alternateKey;
+  return definition_.key;
+}
 
 void AddinDialog::OnHandleInputValues() {
   for (const DialogInput& in : definition_.inputs) {
@@ -65,20 +90,45 @@ void AddinDialog::OnHandleInputValues() {
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
     else template_->SetInputValue(value, varName, dlgName, required);
   }
-  template_->SetContentFile(definition_.key);
+  template_->SetContentFile(ContentId());
 }
 
-void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
-  if (definition_.outputs.empty() || !modkit::IsTrueReturn(returnValue)) return;
+void AddinDialog::ReadOutputs() {
   for (const DialogOutput& out : definition_.outputs) {
-    com::Variant name(out.dlgVarName), none = com::Missing();
-    com::Variant value = template_->GetOutputValue(name, none);
+    com::Variant value = DialogValue(out.dlgVarName);
+    // A value the page did not leave reads as the type's zero (0, False, "").
+    if (out.conversion && value.IsString() && value.RawString().empty()) value = com::Variant();
     SetProperty(out.property, out.conversion ? ConvertField(*out.conversion, value) : value);
   }
 }
 
-void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant&, com::Variant& allowClose) {
-  if (definition_.child == ChildPolicy::StayOpen) allowClose.Deref() = com::Variant(false);
+void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
+  if (!modkit::IsTrueReturn(returnValue)) return;
+  ReadOutputs();
+  if (definition_.returned) definition_.returned(*this);
+}
+
+void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant& cookie, com::Variant& allowClose) {
+  const bool withCookie = !modkit::Text(cookie).empty();
+  switch (definition_.child) {
+    case ChildPolicy::Close: return;
+    case ChildPolicy::StayOpen: allowClose.Deref() = com::Variant(false); return;
+    case ChildPolicy::FindThenGoOn: {
+      if (!withCookie) return;
+      ReadOutputs();
+      const std::string next = modkit::Text(Property("NextPage"));
+      if (next.empty() || !modkit::IsTrueReturn(com::Get(HostDialog(), "ReturnValue"))) return;
+      allowClose.Deref() = com::Variant(false);
+      com::Put(HostDialog(), "NextPage", next);
+      com::Call(HostDialog(), "GoNext");
+      return;
+    }
+    case ChildPolicy::StateGoNext:
+      if (!withCookie || !modkit::IsTrueReturn(com::Get(HostDialog(), "ReturnValue"))) return;
+      allowClose.Deref() = com::Variant(false);
+      com::Call(HostDialog(), "GoNext");
+      return;
+  }
 }
 
 com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {

@@ -15,8 +15,8 @@
 
 namespace events::integration {
 
-// The add-in's dialogs by key: the progress and protected-password dialogs of the kit; Nothing
-// for a key it does not know. The workflow's own dialogs join it when the workflow comes.
+// The add-in's dialogs by key: the workflow's table of controllers (events/workflow), the kit's
+// progress and protected-password dialogs among them.
 class Dialogs : public com::Object {
  public:
   com::Variant NewDialog(const std::string& key);

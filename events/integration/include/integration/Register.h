@@ -1,5 +1,6 @@
 // The add-in's creatable classes under the ProgIDs its definition names: BVEvents.Events (the
-// services object), BVEvents.Handler (the host-event entry) and BVEvents.Workflow.
+// services object), BVEvents.Handler (the host-event entry), BVEvents.Workflow and the state dialog
+// BVEvents.HandleEventsStateDialog, which pages create by name.
 #pragma once
 
 #include "com/registry.h"

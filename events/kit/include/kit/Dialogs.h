@@ -50,7 +50,20 @@ struct DialogOutput {
   std::optional<FieldType> conversion;  // none: the value as the page left it
 };
 
-enum class ChildPolicy { Close, StayOpen };
+// What a child page's completion does to the dialog that opened it: nothing (the window
+// closes), keep the window open, "find then maybe go on" (read the outputs whatever the answer;
+// with a NextPage and a True answer move the window on to it) or "state" (a True answer moves the
+// window on to the next page it holds). The last two act only for a child with a cookie.
+enum class ChildPolicy { Close, StayOpen, FindThenGoOn, StateGoNext };
+
+// A property kept in a type: a write converts (a value that does not convert raises), and the
+// property starts at the type's zero (0, False, "").
+struct DialogTyped {
+  const char* property;
+  FieldType type;
+};
+
+class AddinDialog;
 
 struct DialogDefinition {
   const char* className;
@@ -60,6 +73,14 @@ struct DialogDefinition {
   std::span<const DialogOutput> outputs;
   std::span<const char* const> properties;  // every property, inputs and outputs included
   ChildPolicy child = ChildPolicy::Close;
+  std::span<const DialogTyped> typed = {};
+  // The content id when the property `alternateWhen` is True (a dialog with two pages).
+  const char* alternateKey = nullptr;
+  const char* alternateWhen = nullptr;
+  // Starting values beyond the typed zeros (a constant, a list loaded at creation).
+  void (*created)(AddinDialog&) = nullptr;
+  // What a True return reads besides the outputs (a read that depends on another output).
+  void (*returned)(AddinDialog&) = nullptr;
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
@@ -74,6 +95,10 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
   com::Variant Load(const com::Variant& Cookie);
 
   com::Variant Property(const std::string& name) const;
+  // The value under `name` in the open dialog's store.
+  com::Variant DialogValue(const std::string& name) const;
+  // The content id the dialog opens now.
+  std::string ContentId() const;
   void SetProperty(const std::string& name, const com::Variant& value);
   DialogTemplate& Template() { return *template_; }
   const DialogDefinition& Definition() const { return definition_; }
@@ -91,6 +116,8 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
                              com::ExcepInfo* excep) override;
 
  private:
+  void ReadOutputs();
+
   const DialogDefinition& definition_;
   com::ComPtr<DialogTemplate> template_;
   std::map<std::string, com::Variant, com::NoCaseLess> values_;

@@ -87,6 +87,7 @@ class FakeDialog : public Dialog {
   com::ComPtr<com::IDispatch> handler;
   bool waitForClose = true;
   std::string page;                   // the page shown
+  std::string nextPage;               // where GoNext without a page goes
   std::vector<std::string> wentTo;    // GoNext targets
   std::vector<std::string> pages;     // every page shown after the first (GoNext, Restore), in order
   int clears = 0, closes = 0;
@@ -94,6 +95,8 @@ class FakeDialog : public Dialog {
   std::map<std::string, Saved> restorePoints;
 
   com::ComPtr<FakeClipBoard> ClipBoard() const { return clipboard; }
+  std::string NextPage() const { return nextPage; }
+  void SetNextPage(const std::string& p) { nextPage = p; }
   com::ComPtr<com::IDispatch> Document() const { return document; }
   com::Variant ReturnValue() const { return returnValue; }
   void SetReturnValue(const com::Variant& v) { returnValue = v.Deref(); }
@@ -122,7 +125,7 @@ class FakeDialog : public Dialog {
     return com::MakeObject<FakeTask>(it->second.page);
   }
   void GoNext(const com::Variant& url) {
-    const std::string next = url.IsMissing() ? std::string() : url.ToDisplayString();
+    const std::string next = url.IsMissing() ? nextPage : url.ToDisplayString();
     wentTo.push_back(next);
     Show(next);
   }
@@ -166,6 +169,7 @@ class FakeDialog : public Dialog {
                               .Method("Restore", &D::Restore)
                               .Method("GetRestoreTask", &D::GetRestoreTask)
                               .Method("GoNext", &D::GoNext)
+                              .Property("NextPage", &D::NextPage, &D::SetNextPage)
                               .Method("Close", &D::Close)
                               .Get("Document", &D::Document)
                               .Done();

@@ -1,0 +1,112 @@
+// The verbs on an event's expenses and tasks (see workflow/WorkflowEvents.h). A save or a
+// deletion refreshes the pages only when the manager did it; a refusal it has shown leaves
+// the pages as they are (ForceUpdate Null).
+#include "VerbFrame.h"
+#include "workflow/WorkflowEvents.h"
+
+namespace events::workflow {
+
+using namespace frame;
+
+namespace {
+
+// The record dialog ("editeventexpense" or "editeventtask") on `record`; true when completed.
+bool EditInDialog(const char* key, const char* property, const char* action, const Variant& record) {
+  Variant dialog = Dialog(key);
+  com::Put(dialog, "Title", std::string());
+  com::Put(dialog, "Heading", std::string());
+  com::Put(dialog, "Action", std::string(action));
+  com::PutRef(dialog, property, record);
+  return Completed(com::Call(dialog, "Create"));
+}
+
+bool Save(const char* update, const Variant& record) { return com::Call(Manage(), update, record).ToBool(); }
+
+// Edit of a stored expense or task under the event's lock.
+void EditStored(const Variant& eventId, const Variant& id, const char* check, const char* key, const char* property,
+                const char* update) {
+  EventLock lock(eventId);
+  if (!lock.Held()) return;
+  Variant record;
+  bool shown = false;
+  if (!Check(check, id, kEdit, &record, &shown)) {
+    if (shown) ForceUpdate();
+    return;
+  }
+  if (EditInDialog(key, property, "edit", record) && Save(update, record)) ForceUpdate();
+}
+
+void DeleteStored(const Variant& eventId, const Variant& id, const char* check, const char* question, const char* title,
+                  const char* remove) {
+  EventLock lock(eventId);
+  if (!lock.Held()) return;
+  bool shown = false;
+  if (!Check(check, id, kDelete, nullptr, &shown)) {
+    if (shown) ForceUpdate();
+    return;
+  }
+  if (MsgPrompt(question, title) != kRetYes) return;
+  if (com::Call(Manage(), remove, Whole(eventId), Whole(id)).ToBool()) ForceUpdate();
+}
+
+}  // namespace
+
+void WorkflowEvents::AddEventExpense(const Variant& EventId, Variant& ForceUpdate) {
+  ForceUpdate.Deref() = Variant(false);
+  const Variant expense = com::Call(Manage(), "GetNewEventExpense", Whole(EventId));
+  if (!EditInDialog("editeventexpense", "EventExpense", "add", expense)) return;
+  ForceUpdate.Deref() = Save("UpdateEventExpense", expense) ? Variant(true) : Variant::Null();
+}
+
+void WorkflowEvents::EditEventExpense(const Variant& EventId, const Variant& ExpenseId) {
+  EditStored(EventId, ExpenseId, "IsValidEventExpenseAction", "editeventexpense", "EventExpense", "UpdateEventExpense");
+}
+
+void WorkflowEvents::DeleteEventExpense(const Variant& EventId, const Variant& ExpenseId) {
+  DeleteStored(EventId, ExpenseId, "IsValidEventExpenseAction", "Are you sure you want to delete this event expense?",
+               "Delete Expense", "DeleteEventExpense");
+}
+
+void WorkflowEvents::AddEventTask(const Variant& EventId, Variant& ForceUpdate) {
+  ForceUpdate.Deref() = Variant(false);
+  Variant eventId = EventId.Deref();
+  const bool found = Whole(eventId) == 0;
+  if (found) {
+    const auto chosen = frame::FindEvent("Add a Task", "Find an Event For This Task",
+                                         "Enter part or all of the event name you would like to find, then Click Next below.");
+    if (!chosen) return;
+    eventId = *chosen;
+  }
+  const Variant task = com::Call(Manage(), "GetNewEventTask", Whole(eventId));
+  if (!EditInDialog("editeventtask", "EventTask", "add", task)) return;
+  if (!Save("UpdateEventTask", task)) {
+    ForceUpdate.Deref() = Variant::Null();
+    return;
+  }
+  if (found) frame::ForceUpdate();
+  else ForceUpdate.Deref() = Variant(true);
+}
+
+void WorkflowEvents::EditEventTask(const Variant& EventId, const Variant& TaskId) {
+  EditStored(EventId, TaskId, "IsValidEventTaskAction", "editeventtask", "EventTask", "UpdateEventTask");
+}
+
+void WorkflowEvents::DeleteEventTask(const Variant& EventId, const Variant& TaskId) {
+  DeleteStored(EventId, TaskId, "IsValidEventTaskAction", "Are you sure you want to delete this event task?", "Delete Task",
+               "DeleteEventTask");
+}
+
+void WorkflowEvents::CompleteEventTask(const Variant& EventId, const Variant& TaskId) {
+  EventLock lock(EventId);
+  if (!lock.Held()) return;
+  Variant task;
+  bool shown = false;
+  if (!Check("IsValidEventTaskAction", TaskId, kCompleteTask, &task, &shown)) {
+    if (shown) frame::ForceUpdate();
+    return;
+  }
+  com::Put(task, "Completed", true);
+  if (Save("UpdateEventTask", task)) frame::ForceUpdate();
+}
+
+}  // namespace events::workflow

@@ -1,0 +1,70 @@
+// What every verb of WorkflowEvents shares: the host's members it calls, the event's lock, the
+// manager's validity check with the "Request Is Not Valid" message, and the dialogs by key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "com/late.h"
+#include "com/variant.h"
+
+namespace events::workflow::frame {
+
+using com::Variant;
+
+enum Action : std::int32_t {
+  kCreate = 1, kEdit = 2, kView = 3, kDelete = 4, kEditReservationFields = 5, kEditReservationActivities = 6,
+  kCompleteTask = 7, kAddReservation = 8, kViewDonor = 9, kCopy = 10
+};
+
+inline constexpr std::int32_t kYesNo = 4, kRetYes = 6;
+
+Variant App();
+Variant Shell();
+Variant Manage();  // the services' EventsManage
+Variant Dialog(const std::string& key);  // a new controller of the add-in's factory
+Variant DonorModule();  // App.Modules.donor
+bool Given(const Variant& v);
+std::int32_t Whole(const Variant& v);  // Missing, Empty and Null read as 0
+bool Truthy(const Variant& v);
+std::string Text(const Variant& v);
+
+void Navigate(const std::string& url, bool ignoreEvent = false);
+void MsgBox(const std::string& message, const std::string& title);
+std::int32_t MsgPrompt(const std::string& message, const std::string& title);
+void SetSession(const std::string& name, const Variant& value);  // objects by reference
+void SetPreference(const std::string& name, const std::string& value);  // category "events"
+Variant Preference(const std::string& name);
+void ForceUpdate();
+bool Completed(const Variant& dialogAnswer);  // the dialog's Create() answered True
+
+// The event's record lock, held while the object lives (Release lets it go earlier). Empty
+// when another user holds it: the document has told the user, and the verb stops.
+class EventLock {
+ public:
+  explicit EventLock(const Variant& eventId);
+  bool Held() const { return !lock_.IsEmpty(); }
+  void Release() { lock_ = Variant(); }
+
+ private:
+  Variant lock_;
+};
+
+// IsValid<check>(id, action, message[, record]): true when the request holds; otherwise the
+// message (when it is not blank) has been shown under "Request Is Not Valid", and *shown says
+// whether it was. `record` receives the stored record when asked for.
+inline constexpr const char* kClosingLine = "\r\nClick OK to continue.";
+inline constexpr const char* kClosingSameLine = "  Click OK to continue.";
+bool Check(const char* check, const Variant& id, std::int32_t action, Variant* record = nullptr, bool* shown = nullptr,
+           const char* closing = kClosingLine);
+// The manager's reason as the message box shows it: its "</br>" as line ends, then `closing`.
+std::string NotValidText(const std::string& message, const char* closing = kClosingLine);
+
+// The find-event dialog with its three texts; the event chosen, or nothing when cancelled.
+std::optional<Variant> FindEvent(const std::string& title, const std::string& heading, const std::string& description);
+
+// The text of a value for an address: percent-encoded.
+std::string UrlValue(const Variant& v);
+
+}  // namespace events::workflow::frame

@@ -1,0 +1,204 @@
+// The real program on the desktop under a private Xvfb, on the events workflow's road: a new
+// event through its edit page, an activity for it, two donors invited through the dialog, a
+// reservation of the activity for one of them, its payment through the gift wizard, and then the
+// event's figures and the donor's events section showing it. Each step is kept as a picture for
+// review (events-workflow-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace events::workflow::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors and Events buttons' discs, the pages' links and green buttons, a field's face, the
+// tabs' face, an event's link in the list.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kGo = 0x1f7a4d, kField = 0xffffff,
+                        kTab = 0xe4eaf5, kEventLink = 0x1a6f82, kDonorLink = 0x6b2d8f;
+
+class EventsWorkflowRoad : public ProgramRoad {
+ protected:
+  std::string Artefact(const std::string& name) { return std::string(BENIVO_ARTEFACTS) + "/" + name; }
+
+  // The tabs of the event's page that are not the current one, left to right.
+  std::vector<Point> Tabs() {
+    const auto band = Runs(shell, kTab, 40, kBelowBars);
+    if (band.empty()) return {};
+    return ButtonsOfColour(shell, kTab, band.front().y + 2, band.front().y + 5, 20, 2);
+  }
+  // Clicks the tab at `index` among those Tabs() finds.
+  void PressTab(std::size_t index) {
+    const auto tabs = Tabs();
+    ASSERT_GT(tabs.size(), index) << "the event's page shows " << tabs.size() << " other tabs";
+    Click(shell, {tabs[index].x, tabs[index].y + 4});
+    std::this_thread::sleep_for(1500ms);
+  }
+  // The first field of `window` at or below `fromY`, its text replaced by `value`.
+  void TypeInto(::Window window, const std::string& value, int fromY = kBelowBars) {
+    auto field = WaitForColour(window, kField, 10s, 150, fromY);
+    ASSERT_TRUE(field) << program->Stderr();
+    Click(window, {field->x, field->y + 6});
+    SelectAll();
+    Type(value);
+    std::this_thread::sleep_for(300ms);
+  }
+  // The green button of `window` (the first one when it has several) clicked.
+  void PressGo(::Window window, int fromY = 0) {
+    auto go = WaitForColour(window, kGo, 10s, 8, fromY);
+    ASSERT_TRUE(go) << "no green button\n" << program->Stderr();
+    Click(window, {go->x + 4, go->y + 6});
+  }
+  // The `index`-th link of colour kAction on the row of the `row`-th run of that colour (a link
+  // or a button) at or below `fromY`.
+  void PressRowLink(int fromY, std::size_t row, std::size_t index) {
+    const auto rows = Runs(shell, kAction, 8, fromY);
+    ASSERT_GT(rows.size(), row) << program->Stderr();
+    const auto links = ButtonsOfColour(shell, kAction, rows[row].y, rows[row].y + 1, 8, 6);
+    ASSERT_GT(links.size(), index) << "the row shows " << links.size() << " links";
+    Click(shell, OnLink(links[index], 0));
+  }
+};
+
+TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheFiguresOnEventAndDonor) {
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0), ('Babbage, Charles', 'Charles', 'Babbage', 0, 0, 0)"},
+            "420", Artefact("events-workflow-start-without-buttons.png"));
+  XMoveResizeWindow(X(), shell, 0, 0, 1400, 900);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // A new event: Events, "Add a new event…", its name and goal, Save; its page follows.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-no-button.png")));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "event-fulledit.htm"));
+  Type("Spring Gala");
+  // Its start, 1 January 2027: the date field after the four lists and the goal; an empty
+  // date's parts take their first value from Up, then the year's digits.
+  for (int i = 0; i < 6; ++i) Key(XK_Tab);
+  for (int part = 0; part < 3; ++part) {
+    if (part) Key(XK_Tab);
+    Key(XK_Up);
+  }
+  for (KeySym digit : {XK_2, XK_0, XK_2, XK_7}) Key(digit);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "events-workflow-01-new-event.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm"));
+  Keep(shell, "events-workflow-02-event.png");
+  ASSERT_EQ(Query(db, "SELECT Name FROM events_event_info"), "Spring Gala") << program->Stderr();
+
+  // An activity: the Activities tab (the first of the others), "Add an activity", Dinner at 150.
+  ASSERT_NO_FATAL_FAILURE(PressTab(0));
+  const auto tabBand = Runs(shell, kTab, 40, kBelowBars);
+  ASSERT_FALSE(tabBand.empty());
+  const int belowTabs = tabBand.front().y + 30;
+  auto add = WaitForColour(shell, kAction, 5s, 8, belowTabs);
+  ASSERT_TRUE(add);
+  Click(shell, OnLink(*add));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("eventactivity-fulledit.htm"));
+  Type("Dinner");
+  Key(XK_Tab);
+  SelectAll();
+  Type("150");
+  Key(XK_Tab);
+  Key(XK_Tab);
+  SelectAll();
+  Type("100");
+  Keep(shell, "events-workflow-03-activity.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 2));
+  ASSERT_EQ(Query(db, "SELECT Name || ' ' || CAST(ListPrice AS INTEGER) FROM events_event_activities"), "Dinner 150")
+      << program->Stderr();
+
+  // Both donors invited: the Participants tab (after Overview; Activities is the current one),
+  // "Invite several donors", every donor found ticked, Invite.
+  ASSERT_NO_FATAL_FAILURE(PressTab(1));
+  const auto invite = Runs(shell, kAction, 8, belowTabs);
+  ASSERT_GE(invite.size(), 2u);
+  Click(shell, OnLink(invite[1]));
+  NamedWindow dialog{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Add Event Participants", Artefact("events-workflow-no-invite.png"), dialog));
+  // "Tick them all": the dialog's second run of the links' colour, after the Find button.
+  const auto dialogLinks = Runs(dialog.window, kAction, 8, 0);
+  ASSERT_GE(dialogLinks.size(), 2u) << program->Stderr();
+  Click(dialog.window, OnLink(dialogLinks[1]));
+  std::this_thread::sleep_for(500ms);
+  Keep(dialog.window, "events-workflow-04-invite.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "events-workflow-05-participants.png");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_participants WHERE Status = 1"), "2") << program->Stderr();
+
+  // A reservation for the first participant listed (Babbage, by name): its row's "Reservation",
+  // the reservation page, "Add an activity to the reservation", the dialog's OK, Save.
+  ASSERT_NO_FATAL_FAILURE(PressRowLink(belowTabs, 2, 2));  // under the two invite links
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("eventreservation-fulledit.htm"));
+  auto addLine = WaitForColour(shell, kAction, 5s, 8, kBelowBars);
+  ASSERT_TRUE(addLine);
+  Click(shell, OnLink(*addLine));
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Add a Reservation Activity", Artefact("events-workflow-no-line.png"), dialog));
+  Keep(dialog.window, "events-workflow-06-reservation-activity.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "events-workflow-07-reservation.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 3));
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_reservations_activities WHERE Quantity = 1 AND Price = 150"), "1")
+      << program->Stderr();
+  const std::string donor = Query(db, "SELECT FKDonorId FROM events_event_reservations");
+
+  // Its payment: the row's "Payments", "Add a payment", and the gift wizard on the donor: 150.00,
+  // Next to the end; the gift's page follows.
+  Keep(shell, "events-workflow-08-reservations.png");
+  ASSERT_NO_FATAL_FAILURE(PressRowLink(belowTabs, 2, 1));  // under "Add a reservation" and Filter
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Reservation Payments", Artefact("events-workflow-no-payments.png"), dialog));
+  Keep(dialog.window, "events-workflow-09-payments.png");
+  ASSERT_NO_FATAL_FAILURE(PressGo(dialog.window));
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-add-gift1.htm", 1, 15s, kPreparingToLoad)) << program->Stderr();
+  const ::Window wizard = WaitForWindow("Add a Donation", 10s);
+  ASSERT_NE(wizard, 0u) << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TypeInto(wizard, "150", 0));
+  Keep(wizard, "events-workflow-10-wizard.png");
+  for (const char* page : {"dialog-add-gift1.htm", "dialog-donation-options.htm", "dialog-donation-acknowledgement.htm"}) {
+    ASSERT_TRUE(WaitForLoads(*program, page, 1, 15s, kPreparingToLoad)) << page << "\n" << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(PressGo(wizard));
+  }
+  ASSERT_TRUE(WaitForLoads(*program, "details-donation.htm", 1, 20s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "events-workflow-11-gift.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKReservationId = 1 AND DonorId = " + donor), "1");
+
+  // The event's figures: Events, "Find an event…", the event; its overview shows the payment.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", Artefact("events-workflow-no-button.png")));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm"));
+  const auto listed = WaitForColour(shell, kEventLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(listed) << program->Stderr();
+  Click(shell, OnLink(*listed));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 4));
+  Keep(shell, "events-workflow-12-figures.png");
+
+  // The donor's page: Donors, "Find a donor…", the paying donor; its Events Info section.
+  const auto donors = WaitForColour(shell, kDonorsButton, 10s, 6);
+  ASSERT_TRUE(donors);
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*donors, "donor", kAction, kDonorLink, "events-workflow-13-donors.png"));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "events-workflow-14-donor.png");
+  EXPECT_NE(program->Stderr().find("Event Fired: Key=donor-detailspage-tabinit"), std::string::npos) << program->Stderr();
+}
+
+}  // namespace
+}  // namespace events::workflow::testdesktop

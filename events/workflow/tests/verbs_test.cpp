@@ -1,0 +1,267 @@
+// The verbs against a scripted host: the event's lock held by another user (the verb stops), a
+// record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
+// refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
+// an activity's reservation fields renamed or retyped while reservations include it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/late.h"
+#include "host/FakeDialog.h"
+#include "kit/Common.h"
+#include "procedures/accessors.h"
+#include "records/SubRecords.h"
+#include "testing/fake.h"
+#include "workflow/WorkflowEvents.h"
+
+namespace events::workflow {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+
+class Verbs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::ResetForTesting();
+    app->Child("Shell")->Set("Dialog", Variant(dialog.get()));
+    app->Child("Shell")->On("MsgPrompt", [this](std::span<Variant>) { return Variant(promptAnswer); });
+    app->Child("Document")->On("GetLock", [this](std::span<Variant> a) {
+      locks.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+      auto lock = com::MakeObject<Fake>("Lock");
+      lock->Set("Locked", Variant(!heldByAnother));
+      return Variant(lock.get());
+    });
+    addin = app->Child("Modules")->Child("Events");
+    addin->Set("Path", Variant("/opt/benivo/Modules/BVEvents/"));
+    addin->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    addin->On("ShowDialog", [this](std::span<Variant> a) {
+      shown.push_back(a[0].Deref().ToString());
+      dialog->Show(a[0].Deref().ToString());
+      dialog->SetReturnValue(Variant(answer));
+      if (page) page();
+      dialog->CloseByUser();
+      return Variant(std::int32_t{0});
+    });
+    manage = services->Child("EventsManage");
+    // Every check answers `valid`, with `reason` when not; the record asked for is `record`.
+    for (const char* check : {"IsValidEventAction", "IsValidEventExpenseAction", "IsValidEventTaskAction",
+                              "IsValidEventParticipantAction", "IsValidEventReservationAction", "IsValidEventActivityAction"})
+      manage->On(check, [this, check](std::span<Variant> a) {
+        checks.push_back(std::string(check) + " " + a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+        if (!valid) a[2].Deref() = Variant(reason);
+        else if (a.size() > 3) a[3].Deref() = Variant(record.get());
+        return Variant(valid);
+      });
+    kit::OnInitialize(Variant(app.get()), false);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    kit::ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+  }
+  Variant Verbs_() { return Variant(verbs.get()); }
+  std::vector<std::string> Log(const std::string& prefix) { return app->Calls(prefix); }
+  int Refreshes() { return static_cast<int>(Log("App.document.forceupdate").size()); }
+
+  com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
+  com::ComPtr<Fake> addin, manage;
+  com::ComPtr<Fake> services = com::MakeObject<Fake>("Services");
+  com::ComPtr<Fake> record = com::MakeObject<Fake>("Record");
+  com::ComPtr<hostdouble::FakeDialog> dialog = com::MakeObject<hostdouble::FakeDialog>();
+  com::ComPtr<WorkflowEvents> verbs = com::MakeObject<WorkflowEvents>();
+  bool heldByAnother = false, valid = true, answer = true;
+  std::int32_t promptAnswer = 6;
+  std::string reason;
+  std::vector<std::string> locks, checks, shown;
+  std::function<void()> page;
+};
+
+// One call of a verb that may change an event, on event 5 and record 9.
+struct LockedVerb {
+  const char* verb;
+  std::vector<Variant> args;
+};
+const std::vector<LockedVerb> kLockedVerbs = {
+    {"EditEvent", {Variant(5), Variant::Missing()}},        {"CopyEvent", {Variant(5)}},
+    {"DeleteEvent", {Variant(5)}},                          {"EditEventExpense", {Variant(5), Variant(9)}},
+    {"DeleteEventTask", {Variant(5), Variant(9)}},          {"CompleteEventTask", {Variant(5), Variant(9)}},
+    {"EditEventParticipant", {Variant(5), Variant(9), Variant()}}, {"AddEventParticipants", {Variant(5), Variant()}},
+    {"EditEventReservation", {Variant(5), Variant(9)}},     {"DeleteEventReservation", {Variant(5), Variant(9)}},
+    {"EditEventActivity", {Variant(5), Variant(9)}},        {"CopyEventActivity", {Variant(5), Variant(9)}},
+};
+
+void Call(const Variant& verbs, const LockedVerb& v) {
+  std::vector<Variant> args = v.args;
+  com::InvokeByName(com::DispatchOf(verbs), v.verb, com::DISPATCH_METHOD, args);
+}
+
+TEST_F(Verbs, ALockAnotherUserHoldsStopsTheVerbBeforeItsCheck) {
+  heldByAnother = true;
+  for (const LockedVerb& v : kLockedVerbs) {
+    SCOPED_TRACE(v.verb);
+    locks.clear();
+    Call(Verbs_(), v);
+    EXPECT_EQ(locks, (std::vector<std::string>{"event 5"}));
+  }
+  EXPECT_TRUE(checks.empty());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+}
+
+TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
+  valid = false;
+  reason = "The event no longer exists.</br></br>The request to Edit the event is no longer valid.";
+  for (const LockedVerb& v : kLockedVerbs) {
+    if (std::string(v.verb) == "AddEventParticipants" || std::string(v.verb) == "EditEventParticipant") continue;
+    SCOPED_TRACE(v.verb);
+    app->Log().clear();
+    Call(Verbs_(), v);
+    EXPECT_EQ(Log("App.shell.msgbox"),
+              (std::vector<std::string>{"App.shell.msgbox(The event no longer exists.\r\n\r\nThe request to Edit the event "
+                                        "is no longer valid.\r\nClick OK to continue., Request Is Not Valid)"}));
+    EXPECT_EQ(Refreshes(), 1);
+    EXPECT_TRUE(Log("App.shell.navigate").empty());
+  }
+  // A participant verb answers through ForceUpdate instead of refreshing; a blank reason says nothing.
+  app->Log().clear();
+  Variant force;
+  com::Call(Verbs_(), "EditEventParticipant", 5, 9, Variant::ByRef(force));
+  EXPECT_EQ(Log("App.shell.msgbox").size(), 1u);
+  EXPECT_EQ(Refreshes(), 0);
+  EXPECT_TRUE(force.ToBool());
+  app->Log().clear();
+  reason = "  ";
+  com::Call(Verbs_(), "EditEvent", 5);
+  EXPECT_TRUE(Log("App.shell.msgbox").empty());
+  EXPECT_EQ(Refreshes(), 0);
+}
+
+TEST_F(Verbs, TheRefreshFollowsTheManagersAnswer) {
+  manage->On("GetNewEventExpense", [this](std::span<Variant>) { return Variant(record.get()); });
+  for (const bool saved : {true, false}) {
+    manage->On("UpdateEventExpense", [saved](std::span<Variant>) { return Variant(saved); });
+    manage->On("UpdateEventParticipant", [saved](std::span<Variant>) { return Variant(saved); });
+    Variant force;
+    com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
+    EXPECT_EQ(force.IsNull(), !saved) << "a refused save asks no reload";
+    if (saved) EXPECT_TRUE(force.ToBool());
+    com::Call(Verbs_(), "EditEventParticipant", 5, 9, Variant::ByRef(force));
+    if (saved) EXPECT_FALSE(force.ToBool());
+    else EXPECT_TRUE(force.IsNull());
+  }
+  // A cancelled dialog saves nothing.
+  answer = false;
+  Variant force;
+  com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
+  EXPECT_FALSE(force.ToBool());
+  EXPECT_EQ(manage->CallsOf("UpdateEventExpense").size(), 2u);
+  // A deletion the user declines changes nothing.
+  promptAnswer = 7;
+  com::Call(Verbs_(), "DeleteEventExpense", 5, 9);
+  EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
+}
+
+TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
+  Variant type{std::string("a&b c")};
+  com::Call(Verbs_(), "EditEvent", 5, Variant::ByRef(type));
+  auto activities = com::MakeObject<Fake>("Activities");
+  activities->Set("Count", Variant(1));
+  manage->On("GetEventActivities", [&](std::span<Variant>) { return Variant(activities.get()); });
+  Variant none = Variant::Missing();
+  com::Call(Verbs_(), "CreateEventReservation", 5, Variant::ByRef(none), std::string("tab&x=1"));
+  com::Call(Verbs_(), "AddEventActivity", 5, std::string("a&b"));
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-fulledit?id=5&action=edit&actiontype=a%26b%20c)",
+                                      "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&eventid=5&tabname=tab%26x%3D1)",
+                                      "App.shell.navigate(quorvane://events/eventactivity-fulledit?action=new&persist=eventactivity&tabname=a%26b)"}));
+  // The donor's name goes into the reservation list's filter with its own "~" escaped.
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Display", Variant("  Ann ~ 100% & Co "));
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [&](std::span<Variant>) {
+    return Variant(donor.get());
+  });
+  com::Call(Verbs_(), "ViewEvent", 5, std::string(" events_reservations "), 42);
+  EXPECT_EQ(Log("App.document.preferences="),
+            (std::vector<std::string>{"App.document.preferences=events, reservation-list-filter-5, name~Ann %7E 100%25 & Co",
+                                      "App.document.preferences=events, reservation-list-sortby-5, date"}));
+  EXPECT_EQ(ReservationListFilterValue(ReservationListFilter("name", "a~b%7E"), "name"), "a~b%7E");
+  EXPECT_EQ(ReservationListFilterValue("date~x", "name"), "");
+  EXPECT_EQ(app->Child("Session")->Calls("App.session.value=tabname"),
+            (std::vector<std::string>{"App.session.value=tabname, events_reservations"}));
+  EXPECT_EQ(Log("App.shell.navigate").back(), "App.shell.navigate(quorvane://events/event-details?id=5, True)");
+}
+
+// An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.
+class ReservationFields : public Verbs {
+ protected:
+  void SetUp() override {
+    Verbs::SetUp();
+    app->Log().clear();
+    activity = com::MakeObject<cEventActivity>();
+    for (const char* name : {"Meal", "Seat"}) {
+      auto field = com::MakeObject<cEventActivityReservationField>();
+      com::Put(Variant(field.get()), "Name", name);
+      com::Put(Variant(field.get()), "FieldType", 2);
+      com::Call(com::Get(Variant(activity.get()), "ReservationFields"), "Add", Variant(field.get()), std::string(name));
+    }
+    meal = com::Call(com::Get(Variant(activity.get()), "ReservationFields"), "Item", 1);
+  }
+  std::vector<std::string> Keys() {
+    std::vector<std::string> out;
+    const Variant fields = com::Get(Variant(activity.get()), "ReservationFields");
+    for (const char* key : {"Meal", "Seat", "Main", "Dinner"})
+      try {
+        out.push_back(std::string(key) + "=" + com::Get(com::Call(fields, "Item", std::string(key)), "Name").ToString());
+      } catch (const com::ComError&) {
+      }
+    return out;
+  }
+  com::ComPtr<cEventActivity> activity = com::MakeObject<cEventActivity>();
+  Variant meal;
+};
+
+TEST_F(ReservationFields, ARenameIsReKeyedUnlessTheNameIsTakenOrTheActivityIsInUse) {
+  struct Case {
+    const char* newName;
+    int newType;
+    bool inUse;
+    std::vector<std::string> keys;
+    const char* type;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"Dinner", 2, false, {"Seat=Seat", "Dinner=Dinner"}, "2", 0},
+      {"seat", 2, false, {"Meal=Meal", "Seat=Seat"}, "2", 1},
+      {"Dinner", 2, true, {"Meal=Meal", "Seat=Seat"}, "2", 1},
+      {"Meal", 1, true, {"Meal=Meal", "Seat=Seat"}, "2", 1},
+      {"Meal", 2, true, {"Meal=Meal", "Seat=Seat"}, "2", 0},  // the description alone still changes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.newName) + " " + std::to_string(c.newType) + (c.inUse ? " in use" : ""));
+    SetUp();
+    valid = !c.inUse;
+    reason = "The event has reservations that include the activity.</br></br>The request to change the reservation "
+             "information for the event activity is no longer valid.";
+    page = [&] {
+      com::Put(meal, "Name", c.newName);
+      com::Put(meal, "FieldType", c.newType);
+      com::Put(meal, "Description", "Choose one");
+    };
+    Variant field = meal;
+    com::Call(Verbs_(), "EditEventActivityReservationField", Variant::ByRef(field), Variant(activity.get()));
+    EXPECT_EQ(Keys(), c.keys);
+    EXPECT_EQ(com::Get(meal, "FieldType").ToString(), c.type);
+    EXPECT_EQ(com::Get(meal, "Description").ToString(), "Choose one");
+    const auto boxes = Log("App.shell.msgbox");
+    EXPECT_EQ(boxes.size(), c.messages);
+    if (c.inUse && c.messages) EXPECT_NE(boxes[0].find("no longer valid.  Click OK to continue."), std::string::npos);
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace events::workflow
