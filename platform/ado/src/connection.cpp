@@ -206,6 +206,10 @@ void Connection::RollbackTrans() {
 }
 void Connection::MarkTransactionDoomed(const std::string& reason) { engine().Doom(reason); }
 
+std::vector<std::string> Connection::PendingViews() {
+  return Recording([&] { return engine().PendingViews(); });
+}
+
 const com::DispatchTable& Connection::Table() const {
   static const auto table =
       com::DispatchTable::Build<Connection>("Connection")

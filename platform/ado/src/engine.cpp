@@ -189,6 +189,20 @@ void RaiseProvider(com::HRESULT hr, std::string description) {
   throw com::ComError(hr, kSource, std::move(description));
 }
 
+void RaiseNotFound(std::string_view name, const char* source) {
+  throw com::ComError(DB_E_NOTABLE, source ? source : kSource,
+                      "The database engine cannot find the input table or query '" + std::string(name) +
+                          "'. Make sure it exists and that its name is spelled correctly.");
+}
+
+bool IsDropText(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+  if (StartsWithNoCase(text, "DROP ")) return true;
+  if (!StartsWithNoCase(text, "ALTER ")) return false;
+  const std::string lower = com::AsciiLower(text.substr(0, std::min<std::size_t>(text.size(), 400)));
+  return lower.find(" drop ") != std::string::npos;
+}
+
 std::string NormalisePath(std::string p) {
   if (p.find('/') == std::string::npos) std::replace(p.begin(), p.end(), '\\', '/');
   return p;
@@ -505,6 +519,7 @@ std::int64_t SqliteEngine::RunQueryHook(const EngineText& t, std::span<const Var
       Run(std::string("DELETE FROM ") + kQueriesTable + " WHERE name = ?", args, nullptr, ctx);
       return 0;
     }
+    if (ForgetPendingView(name)) return 0;  // a view waiting for what it reads
     return Run(t.sql, {}, nullptr, ctx);
   }
   if (t.hook == "execute_procedure") {
@@ -784,7 +799,7 @@ void SqliteEngine::StorePassword(const std::string& newPassword) {
 
 bool SqliteEngine::IsInternalTable(std::string_view name) {
   return com::EqualsNoCase(name, kSettingsTable) || com::EqualsNoCase(name, kQueriesTable) ||
-         StartsWithNoCase(name, "sqlite_");
+         com::EqualsNoCase(name, "_engine_pending_views") || StartsWithNoCase(name, "sqlite_");
 }
 
 Statement SqliteEngine::Prepare(std::string_view sql) {
@@ -821,6 +836,8 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
         tail = end;
       } else {
+        dropping_ = IsDropText(std::string_view(p, static_cast<std::size_t>(end - p)));
+        struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
         bool keep = p == sql.data() && IsPlainDml(sql);
         int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
         if (rc != SQLITE_OK) Fail(rc, ctx);
@@ -861,7 +878,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       if (alters) DropMoneyRounding(FirstName(text.substr(11)));
       try {
         if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx, hints);
-        else RunPrepared(raw, ctx);
+        else RunDefinition(raw, text, ctx);
       } catch (...) {
         if (alters) {
           try { EnsureMoneyRounding(); } catch (const com::ComError&) {}
@@ -1088,9 +1105,19 @@ void SqliteEngine::Fail(int rc, FailContext ctx) {
     case SQLITE_MISMATCH:
       RaiseProvider(DB_E_CANTCONVERTVALUE, "Data type mismatch in criteria expression.");
     case SQLITE_ERROR:
-      if (StartsWithNoCase(text, "no such table: "))
-        RaiseProvider(DB_E_NOTABLE, "The database engine cannot find the input table or query '" +
-                                        text.substr(15) + "'. Make sure it exists and that its name is spelled correctly.");
+      if (StartsWithNoCase(text, "no such table: ")) {
+        // A view waiting for what it reads answers why it cannot run.
+        if (std::optional<std::string> pending = PendingViewError(text.substr(15)))
+          RaiseProvider(DB_E_ERRORSINCOMMAND, "The query '" + text.substr(15) + "' cannot run: " + *pending);
+        RaiseNotFound(text.substr(15));
+      }
+      if (StartsWithNoCase(text, "no such view: ")) RaiseNotFound(text.substr(14));
+      if (StartsWithNoCase(text, "no such index: ")) RaiseNotFound(text.substr(15));
+      if (dropping_ && StartsWithNoCase(text, "no such column: ")) {
+        std::string name = text.substr(16);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        RaiseNotFound(name);
+      }
       if (StartsWithNoCase(text, "no such column: "))
         RaiseProvider(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters. (" + text + ")");
       RaiseProvider(DB_E_ERRORSINCOMMAND, text);

@@ -113,6 +113,10 @@ class Engine {
   virtual bool Lost() const { return false; }
   // The roster of who has a file database open; none for a server.
   virtual Presence* presence() const { return nullptr; }
+  // Views set aside because what they read was dropped, in the order they were made, waiting
+  // to be made again once they compile (late binding; see late_binding.cpp and the support
+  // schema's tsql.pending_views).
+  virtual std::vector<std::string> PendingViews() { return {}; }
   // "ALTER DATABASE PASSWORD new old"; a server keeps its logins itself.
   virtual void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
 
@@ -191,6 +195,8 @@ class SqliteEngine final : public Engine {
 
   // The ComError for the connection's current failure `rc`.
   [[noreturn]] void Fail(int rc, FailContext ctx);
+  std::vector<std::string> PendingViews() override;
+
   // A Jet function called by the engine failed: remembered so the statement's failure
   // can report it in place of the engine's generic text.
   void NoteFunctionError(const com::ComError& e) { functionError_ = e; }
@@ -221,8 +227,29 @@ class SqliteEngine final : public Engine {
                             FailContext ctx);
   std::optional<std::string> KeptQuery(const std::string& name);
 
+  // Late binding of views (late_binding.cpp).
+  struct DdlShape {
+    enum Kind { None, DropColumn, Rename, DropObject, CreateView, Other } kind = None;
+    std::string table;   // ALTER TABLE's table, CREATE VIEW's view
+    std::string column;  // DROP COLUMN's column
+  };
+  static DdlShape ReadDdlShape(std::string_view text);
+  // Runs one prepared definition statement with its views bound late, as one unit.
+  std::int64_t RunDefinition(sqlite3_stmt* raw, std::string_view text, FailContext ctx);
+  // Keeps and drops the views that read what `shape` drops (or no longer compile); with
+  // `onlyView`, that view alone when it does not compile.
+  void SetAsideViews(const DdlShape& shape, const std::string& onlyView = {});
+  void RecreatePendingViews();
+  bool ForgetPendingView(const std::string& name);
+  bool HasPendingTable();
+  std::optional<std::string> ViewCompileError(const std::string& view);
+  // The compile error a view waiting to be made again last met; none when it does not wait.
+  std::optional<std::string> PendingViewError(const std::string& name);
+
   OpenOptions options_;
   sqlite3* db_ = nullptr;
+  bool pendingTableKnown_ = false;
+  bool dropping_ = false;  // the statement being prepared or run drops an object
   std::unique_ptr<Presence> presence_;
   std::optional<com::ComError> functionError_;
   const std::vector<DataTypeEnum>* hints_ = nullptr;  // for the next Run's result: its columns' dialect types
@@ -271,5 +298,11 @@ SqliteEngine& AsSqlite(Engine& engine);
 
 // The provider's error.
 [[noreturn]] void RaiseProvider(com::HRESULT hr, std::string description);
+// Dropping what the database does not have (a table, view, stored query, procedure, index or
+// column, on either provider) fails with this one kind, DB_E_NOTABLE, so that a step tolerating
+// a missing object tolerates exactly that. `source` is the provider's.
+[[noreturn]] void RaiseNotFound(std::string_view name, const char* source = nullptr);
+// Whether a statement text drops an object: DROP …, or ALTER TABLE … DROP ….
+bool IsDropText(std::string_view text);
 
 }  // namespace ado::detail

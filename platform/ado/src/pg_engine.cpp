@@ -205,6 +205,8 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   if (state.rfind("23", 0) == 0) Raise(DB_E_INTEGRITYVIOLATION, text);
   if (state == "42501") Raise(DB_SEC_E_PERMISSIONDENIED, text);
   if (state == "42P01") Raise(DB_E_NOTABLE, text);
+  // Dropping an index, function or column that is not there: the one not-found kind.
+  if (dropping_ && (state == "42704" || state == "42883" || state == "42703")) RaiseNotFound(text, kSource);
   if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
   if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
   Raise(DB_E_ERRORSINCOMMAND, text);
@@ -520,6 +522,8 @@ std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
+  dropping_ = IsDropText(text);
+  struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
   std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
@@ -575,7 +579,22 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
       Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
   }
+  const bool drops = MentionsWordNoCase(text, "DROP");
+  // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
+  // earlier drop are made again once they compile (late binding, tsql.sql).
+  if (drops) prepared_.ForgetAll();
+  if ((drops || MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) &&
+      std::string_view(PQdb(conn_)) != "postgres")
+    Result(Guarded("SELECT tsql.create_pending_views()", {}, ctx));
   return changed;
+}
+
+std::vector<std::string> PgEngine::PendingViews() {
+  std::vector<std::string> out;
+  if (std::string_view(PQdb(conn_)) == "postgres") return out;
+  Result r(Guarded("SELECT nsp || '.' || view_name FROM tsql.pending_views ORDER BY seq", {}, FailContext::Statement));
+  for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
+  return out;
 }
 
 void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {

@@ -190,12 +190,16 @@ std::string TextLiteral(const std::string& text) {
   return out + "'";
 }
 
+// A #temporary table's name: left to PostgreSQL's own statements (no view reads one).
+bool IsTemporary(const Nodes& name) { return !name.empty() && name.back().text.starts_with('#'); }
+
 std::string AlterTable(const Nodes& s) {
   std::size_t i = 2;
   Nodes table = TableName(s, i);
   if (table.empty() || i >= s.size()) Bad("ALTER TABLE statement", s);
   std::string head = "ALTER TABLE " + Render(table) + " ";
   std::vector<std::string> actions;
+  std::vector<std::string> dropped;  // columns, as text literals
   bool changesType = false;
   if (s[i].IsWord("ADD")) {
     for (const Nodes& item : Split(Slice(s, i + 1, s.size()), Kind::Comma)) {
@@ -219,6 +223,7 @@ std::string AlterTable(const Nodes& s) {
     for (const Nodes& item : Split(Slice(s, i, s.size()), Kind::Comma)) {
       if (item.size() != 1 || !IsNameNode(item[0])) Bad("ALTER TABLE statement", s);
       actions.push_back(std::string(constraint ? "DROP CONSTRAINT " : "DROP COLUMN ") + Render(item));
+      if (!constraint) dropped.push_back(TextLiteral(Render(item)));
     }
   } else if (s[i].IsWord("ALTER") && i + 2 < s.size() && s[i + 1].IsWord("COLUMN")) {
     // ALTER COLUMN name type [NULL | NOT NULL]
@@ -240,6 +245,12 @@ std::string AlterTable(const Nodes& s) {
   // SQL Server changes a column's type under the views that read it; PostgreSQL refuses, so the
   // support schema keeps those views around the statement.
   if (changesType) return "SELECT tsql.alter_keeping_views(" + TextLiteral(Render(table)) + ", " + TextLiteral(out) + ")";
+  // Dropping a column views read: they are set aside until they compile again (late binding).
+  if (!dropped.empty() && !IsTemporary(table)) {
+    std::string list;
+    for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
+    return "SELECT tsql.drop_columns(" + TextLiteral(Render(table)) + ", ARRAY[" + list + "], " + TextLiteral(out) + ")";
+  }
   return out;
 }
 
@@ -284,6 +295,19 @@ bool RewriteTsqlDefinition(const Nodes& s, std::vector<std::string>& out) {
   }
   if (s[0].IsWord("DROP") && s[1].IsWord("INDEX")) {
     out.push_back(DropIndex(s));
+    return true;
+  }
+  if (s[0].IsWord("DROP") && (s[1].IsWord("VIEW") || s[1].IsWord("TABLE") || s[1].IsWord("PROCEDURE") || s[1].IsWord("PROC"))) {
+    // Late bound, and one not-found error for every kind (tsql.drop_object).
+    std::size_t i = 2;
+    const bool ifExists = i + 1 < s.size() && s[i].IsWord("IF") && s[i + 1].IsWord("EXISTS");
+    if (ifExists) i += 2;
+    Nodes name = TableName(s, i);
+    if (name.empty() || i != s.size()) Bad("DROP statement", s);
+    if (IsTemporary(name)) return false;
+    const char* kind = s[1].IsWord("VIEW") ? "view" : s[1].IsWord("TABLE") ? "table" : "procedure";
+    out.push_back("SELECT tsql.drop_object('" + std::string(kind) + "', " + TextLiteral(Render(name)) +
+                  (ifExists ? ", true)" : ")"));
     return true;
   }
   if (s[0].IsWord("ALTER") && s[1].IsWord("TABLE")) {

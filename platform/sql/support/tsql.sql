@@ -259,6 +259,29 @@ BEGIN
                  rel, ns, fn);
 END $$;
 
+-- The views that read `rel` (only its columns `cols`, when given), and the views over those,
+-- outermost first (deepest reader first), each with the statement that makes it again.
+CREATE OR REPLACE FUNCTION tsql.dependent_views(rel regclass, cols text[] DEFAULT NULL)
+RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAGE sql STABLE AS $$
+  WITH RECURSIVE over(view, depth) AS (
+      SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+       WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
+         AND d.refobjid = rel AND r.ev_class <> rel
+         AND (cols IS NULL OR d.refobjsubid IN (SELECT a.attnum FROM pg_attribute a
+                                                  WHERE a.attrelid = rel AND a.attname = ANY (cols)))
+    UNION ALL
+      SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
+        JOIN pg_rewrite r ON r.oid = d.objid
+       WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
+  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer,
+         format('CREATE VIEW %I.%I%s AS %s', n.nspname, c.relname,
+                CASE WHEN c.reloptions IS NULL THEN '' ELSE ' WITH (' || array_to_string(c.reloptions, ', ') || ')' END,
+                pg_get_viewdef(o.view))
+    FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE c.relkind = 'v'
+   GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
+$$;
+
 -- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
 -- there, while PostgreSQL refuses while any view depends on its table. The translator hands the
 -- statement here: the views over the table (and the views over those) are kept, dropped from the
@@ -275,30 +298,143 @@ BEGIN
     EXECUTE statement;  -- the server names the missing table
     RETURN;
   END IF;
-  FOR v IN
-    WITH RECURSIVE over(view, depth) AS (
-        SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
-         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
-           AND d.refobjid = rel AND r.ev_class <> rel
-      UNION ALL
-        SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
-          JOIN pg_rewrite r ON r.oid = d.objid
-         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-    SELECT format('%I.%I', n.nspname, c.relname) AS name, max(o.depth) AS depth, pg_get_viewdef(o.view) AS body,
-           array_to_string(c.reloptions, ', ') AS options
-      FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
-     WHERE c.relkind = 'v'
-     GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC
-  LOOP
-    made := format('CREATE VIEW %s%s AS %s', v.name,
-                   CASE WHEN v.options IS NULL OR v.options = '' THEN '' ELSE ' WITH (' || v.options || ')' END, v.body);
-    kept := made || kept;  -- innermost first
-    EXECUTE format('DROP VIEW %s', v.name);
+  FOR v IN SELECT * FROM tsql.dependent_views(rel) LOOP
+    kept := v.definition || kept;  -- innermost first
+    EXECUTE format('DROP VIEW %I.%I', v.nsp, v.view_name);
   END LOOP;
   EXECUTE statement;
   FOREACH made IN ARRAY kept LOOP
     EXECUTE made;
   END LOOP;
+END $$;
+
+-- Late binding, as SQL Server binds a view that is not schema-bound: dropping a table, view or
+-- column that views read never fails. The readers are set aside (their statements kept here in
+-- the order they are to be made again, the views dropped); after every later definition the
+-- provider calls tsql.create_pending_views(), which makes again those that compile.
+CREATE TABLE IF NOT EXISTS tsql.pending_views (
+  seq bigserial PRIMARY KEY,
+  nsp text NOT NULL,
+  view_name text NOT NULL,
+  definition text NOT NULL,
+  error text,
+  UNIQUE (nsp, view_name));
+
+CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  v record;
+  kept integer := 0;
+BEGIN
+  -- Kept innermost first (the order they are made again), dropped outermost first.
+  FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) ORDER BY depth LOOP
+    INSERT INTO tsql.pending_views (nsp, view_name, definition) VALUES (v.nsp, v.view_name, v.definition)
+      ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL;
+    kept := kept + 1;
+  END LOOP;
+  FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) LOOP
+    EXECUTE format('DROP VIEW IF EXISTS %I.%I', v.nsp, v.view_name);
+  END LOOP;
+  RETURN kept;
+END $$;
+
+-- Makes again the kept views that compile now, in their order, passes until one makes none (a
+-- view may read one kept after it). A view whose name was given a new definition meanwhile is
+-- no longer waited for. Answers how many still wait.
+CREATE OR REPLACE FUNCTION tsql.create_pending_views() RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  v record;
+  progress boolean := true;
+  waiting integer;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
+  WHILE progress LOOP
+    progress := false;
+    FOR v IN SELECT seq, nsp, view_name, definition FROM tsql.pending_views ORDER BY seq LOOP
+      IF to_regclass(format('%I.%I', v.nsp, v.view_name)) IS NOT NULL THEN
+        DELETE FROM tsql.pending_views WHERE seq = v.seq;
+        CONTINUE;
+      END IF;
+      BEGIN
+        EXECUTE v.definition;
+        DELETE FROM tsql.pending_views WHERE seq = v.seq;
+        progress := true;
+      EXCEPTION WHEN others THEN
+        UPDATE tsql.pending_views SET error = SQLERRM WHERE seq = v.seq;
+      END;
+    END LOOP;
+  END LOOP;
+  SELECT count(*) INTO waiting FROM tsql.pending_views;
+  RETURN waiting;
+END $$;
+
+-- The one error of dropping what is not there (42P01 whatever the kind of object).
+CREATE OR REPLACE FUNCTION tsql.raise_not_found(kind text, name text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = '42P01',
+    MESSAGE = format('Cannot drop the %s ''%s'', because it does not exist or you do not have permission.', kind, name);
+END $$;
+
+-- DROP VIEW, DROP TABLE and DROP PROCEDURE as SQL Server runs them. `kind` is 'view', 'table' or
+-- 'procedure' (a stored query kept as a view, or a function: the procedures are functions
+-- here); `name` as the statement wrote it ("dbo.v", "\"dbo\".\"v\"", "v"). A view waiting to be
+-- made again is dropped by forgetting it. `missing_ok` is DROP … IF EXISTS.
+CREATE OR REPLACE FUNCTION tsql.drop_object(kind text, name text, missing_ok boolean DEFAULT false) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  parts text[] := parse_ident(name);
+  rel regclass := to_regclass(name);
+  relkind "char";
+  routine record;
+  dropped boolean := false;
+BEGIN
+  IF rel IS NOT NULL THEN
+    SELECT c.relkind INTO relkind FROM pg_class c WHERE c.oid = rel;
+    IF (kind = 'table' AND relkind IN ('r', 'p')) OR (kind <> 'table' AND relkind = 'v') THEN
+      PERFORM tsql.set_aside_views(rel);
+      EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      RETURN;
+    END IF;
+  END IF;
+  IF kind <> 'table' THEN
+    DELETE FROM tsql.pending_views p
+     WHERE p.view_name = parts[array_length(parts, 1)]
+       AND (array_length(parts, 1) = 1 OR p.nsp = parts[array_length(parts, 1) - 1]);
+    IF FOUND THEN RETURN; END IF;
+  END IF;
+  IF kind = 'procedure' THEN
+    FOR routine IN
+      SELECT p.oid::regprocedure AS signature FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+       WHERE p.proname = parts[array_length(parts, 1)]
+         AND (CASE WHEN array_length(parts, 1) > 1 THEN n.nspname = parts[array_length(parts, 1) - 1]
+                   ELSE n.nspname IN ('dbo', 'public') END)
+    LOOP
+      EXECUTE format('DROP ROUTINE %s', routine.signature);
+      dropped := true;
+    END LOOP;
+    IF dropped THEN RETURN; END IF;
+  END IF;
+  IF NOT missing_ok THEN PERFORM tsql.raise_not_found(kind, name); END IF;
+END $$;
+
+-- ALTER TABLE t DROP COLUMN a, b as SQL Server runs it: the views that read those columns are set
+-- aside (late binding, above), a column that is not there is the one not-found error.
+-- The columns come as the statement names them (quoted or not).
+CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  rel regclass := to_regclass(tbl);
+  cols text[] := ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w);
+  col text;
+BEGIN
+  IF rel IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
+  FOREACH col IN ARRAY cols LOOP
+    IF NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = rel AND a.attname = col AND a.attnum > 0
+                      AND NOT a.attisdropped) THEN
+      PERFORM tsql.raise_not_found('column', col);
+    END IF;
+  END LOOP;
+  PERFORM tsql.set_aside_views(rel, cols);
+  EXECUTE statement;
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted

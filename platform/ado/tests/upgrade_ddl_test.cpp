@@ -1,0 +1,214 @@
+// The definition statements of the schema upgrades on both providers, each engine given the same
+// steps in its own dialect (Jet on SQLite, T-SQL on PostgreSQL): views bound late (a dropped table,
+// view or column takes its readers aside until they compile again), the one not-found error of
+// dropping what is not there, and the drop-and-create orders of the upgrade steps run twice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/constants.h"
+#include "ado/recordset.h"
+#include "com/strings.h"
+#include "engine.h"
+#include "pg_fixture.h"
+
+namespace ado {
+namespace {
+
+using com::Variant;
+using pgtest::HResultOf;
+using testing_support::PgServer;
+
+enum class Side { Jet, SqlServer };
+
+std::string SideName(const ::testing::TestParamInfo<Side>& info) {
+  return info.param == Side::Jet ? "Jet" : "SqlServer";
+}
+
+// One statement in both dialects, with what the catalogue and a query show after it.
+struct Shape {
+  const char* jet;
+  const char* tsql;
+  com::HRESULT hr = com::S_OK;  // what the statement fails with
+  const char* views = nullptr;    // the views there after it, by name, "," between
+  const char* pending = nullptr;  // the views waiting, by name
+  const char* probe = nullptr;    // a query in both dialects and its rows after
+  const char* rows = nullptr;
+};
+
+class UpgradeDdlTest : public ::testing::TestWithParam<Side> {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    if (GetParam() == Side::SqlServer) {
+      const std::string db = "ado_ddl_" + com::AsciiLower(name);
+      PgServer::Shared().CreateDatabase(db);
+      conn_ = pgtest::Open(db);
+      return;
+    }
+    dir_ = std::filesystem::temp_directory_path() / ("ado-ddl-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    conn_ = com::MakeObject<Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir_ / "org.bds").string());
+  }
+  void TearDown() override {
+    conn_.reset();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  bool Jet() const { return GetParam() == Side::Jet; }
+
+  com::ComPtr<Recordset> Exec(const std::string& sql) {
+    Variant n;
+    return conn_->Execute(sql, n, com::Missing());
+  }
+  void Both(const char* jet, const char* tsql) { Exec(Jet() ? jet : tsql); }
+  // Every row of `sql`, values joined by "|", rows ended by ";".
+  std::string Rows(const std::string& sql) { return pgtest::RowsOn(*conn_, sql); }
+
+  // The views the database holds, by name in order, from the engine's own catalogue.
+  std::string Views() {
+    detail::ResultSet rs;
+    conn_->engine().Run(Jet() ? "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name"
+                              : "SELECT table_name FROM information_schema.views WHERE table_schema = 'dbo' ORDER BY 1",
+                        {}, &rs);
+    std::string out;
+    for (std::size_t r = 0; r < rs.rows; ++r) out += (r ? "," : "") + com::AsciiLower(rs.cells[r].ToString());
+    return out;
+  }
+  // The views waiting to be made again, in their order, without a schema.
+  std::string Pending() {
+    std::string out;
+    for (std::string name : conn_->PendingViews()) {
+      if (auto dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
+      out += (out.empty() ? "" : ",") + com::AsciiLower(name);
+    }
+    return out;
+  }
+  void RunShapes(const std::vector<Shape>& shapes, const std::string& pass = {}) {
+    for (const Shape& s : shapes) {
+      const std::string text = Jet() ? s.jet : s.tsql;
+      std::string why;
+      EXPECT_EQ(HResultOf([&] { Exec(text); }, &why), s.hr) << pass << text << ": " << why;
+      if (s.views) EXPECT_EQ(Views(), s.views) << pass << "after " << text;
+      if (s.pending) EXPECT_EQ(Pending(), s.pending) << pass << "after " << text;
+      if (s.probe) EXPECT_EQ(Rows(s.probe), s.rows) << pass << "after " << text;
+    }
+  }
+
+  std::filesystem::path dir_;
+  com::ComPtr<Connection> conn_;
+};
+
+TEST_P(UpgradeDdlTest, DroppedTablesViewsAndColumnsTakeTheirReadersAsideUntilTheyCompile) {
+  Both("CREATE TABLE gifts (id LONG PRIMARY KEY, amount CURRENCY, note TEXT(50))",
+       "CREATE TABLE [dbo].[gifts] ([id] [int] NOT NULL PRIMARY KEY, [amount] [money] NULL, [note] [nvarchar](50) NULL)");
+  Exec("INSERT INTO gifts (id, amount, note) VALUES (1, 10, 'a')");
+  Exec("INSERT INTO gifts (id, amount, note) VALUES (2, 25, 'b')");
+  const char* kB = "SELECT id, amount FROM vw_b ORDER BY id";
+  RunShapes({
+      {"CREATE PROCEDURE vw_a AS SELECT id, amount, note FROM gifts;",
+       "CREATE VIEW dbo.vw_a AS SELECT id, amount, note FROM gifts", com::S_OK, "vw_a", ""},
+      {"CREATE PROCEDURE vw_b AS SELECT id, amount FROM vw_a;", "CREATE VIEW dbo.vw_b AS SELECT id, amount FROM vw_a",
+       com::S_OK, "vw_a,vw_b", "", kB, "1|10;2|25;"},
+      {"CREATE PROCEDURE vw_c AS SELECT id FROM gifts;", "CREATE VIEW dbo.vw_c AS SELECT id FROM gifts", com::S_OK,
+       "vw_a,vw_b,vw_c", ""},
+      // A column views read: they wait (the reader of a reader too); the others stay.
+      {"ALTER TABLE gifts DROP COLUMN note", "ALTER TABLE [dbo].[gifts] DROP COLUMN [note]", com::S_OK, "vw_c",
+       "vw_a,vw_b", "SELECT id FROM vw_c ORDER BY id", "1;2;"},
+      // The column back: the views compile again and are made again, in order.
+      {"ALTER TABLE gifts ADD COLUMN note TEXT(50)", "ALTER TABLE [dbo].[gifts] ADD [note] [nvarchar](50) NULL",
+       com::S_OK, "vw_a,vw_b,vw_c", "", kB, "1|10;2|25;"},
+      // A view others read.
+      {"DROP VIEW vw_a", "DROP VIEW [dbo].[vw_a]", com::S_OK, "vw_c", "vw_b"},
+      {"CREATE PROCEDURE vw_a AS SELECT id, amount * 2 AS amount FROM gifts;",
+       "CREATE VIEW dbo.vw_a AS SELECT id, amount * 2 AS amount FROM gifts", com::S_OK, "vw_a,vw_b,vw_c", "", kB,
+       "1|20;2|50;"},
+      // A table: every reader waits; a waiting view is dropped by forgetting it.
+      {"DROP TABLE gifts", "DROP TABLE [dbo].[gifts]", com::S_OK, "", nullptr},
+      {"DROP VIEW vw_c", "DROP VIEW vw_c", com::S_OK, "", "vw_a,vw_b"},
+      // While views wait, other tables' columns still drop.
+      {"CREATE TABLE other (id LONG, x LONG)", "CREATE TABLE other (id int, x int)", com::S_OK, "", "vw_a,vw_b"},
+      {"ALTER TABLE other DROP COLUMN x", "ALTER TABLE other DROP COLUMN x", com::S_OK, "", "vw_a,vw_b"},
+      {"CREATE TABLE gifts (id LONG PRIMARY KEY, amount CURRENCY)",
+       "CREATE TABLE [dbo].[gifts] ([id] [int] NOT NULL PRIMARY KEY, [amount] [money] NULL)", com::S_OK, "vw_a,vw_b",
+       "", kB, ""},
+  });
+}
+
+TEST_P(UpgradeDdlTest, DroppingWhatIsNotThereIsOneNotFoundError) {
+  Both("CREATE TABLE t (id LONG, c LONG)", "CREATE TABLE t (id int, c int)");
+  RunShapes({
+      {"DROP TABLE missing_t", "DROP TABLE [dbo].[missing_t]", DB_E_NOTABLE},
+      {"DROP VIEW missing_v", "DROP VIEW [dbo].[missing_v]", DB_E_NOTABLE},
+      {"DROP PROCEDURE missing_p", "DROP PROCEDURE [dbo].[missing_p]", DB_E_NOTABLE},
+      {"DROP INDEX missing_i ON t", "DROP INDEX [missing_i] ON [dbo].[t]", DB_E_NOTABLE},
+      {"ALTER TABLE t DROP COLUMN missing_c", "ALTER TABLE [dbo].[t] DROP COLUMN [missing_c]", DB_E_NOTABLE},
+      {"ALTER TABLE missing_t DROP COLUMN c", "ALTER TABLE [dbo].[missing_t] DROP COLUMN [c]", DB_E_NOTABLE},
+      // What is there drops.
+      {"ALTER TABLE t DROP COLUMN c", "ALTER TABLE [dbo].[t] DROP COLUMN [c]"},
+      {"DROP TABLE t", "DROP TABLE [dbo].[t]"},
+  });
+}
+
+// An upgrade step drops and makes again views that read each other (a list read by a summary read
+// by a report; the payments view the list reads), tolerating a drop of what is not there; run a
+// second time it ends where the first ended.
+TEST_P(UpgradeDdlTest, TheDropAndCreateOrdersOfAStepRunTwiceToOneEndState) {
+  Both("CREATE TABLE pays (id LONG, gift LONG, amount CURRENCY)", "CREATE TABLE pays (id int, gift int, amount money)");
+  Both("CREATE TABLE gifts (id LONG, donor LONG)", "CREATE TABLE gifts (id int, donor int)");
+  Exec("INSERT INTO gifts (id, donor) VALUES (1, 7)");
+  Exec("INSERT INTO pays (id, gift, amount) VALUES (1, 1, 100)");
+  Exec("INSERT INTO pays (id, gift, amount) VALUES (2, 1, 50)");
+  Both("CREATE PROCEDURE vw_pay AS SELECT gift, Sum(amount) AS paid FROM pays GROUP BY gift;",
+       "CREATE VIEW dbo.vw_pay AS SELECT gift, SUM(amount) AS paid FROM pays GROUP BY gift");
+  Both("CREATE PROCEDURE vw_list AS SELECT gifts.id, donor, paid FROM gifts INNER JOIN vw_pay ON vw_pay.gift = gifts.id;",
+       "CREATE VIEW dbo.vw_list AS SELECT gifts.id, donor, paid FROM gifts INNER JOIN vw_pay ON vw_pay.gift = gifts.id");
+  Both("CREATE PROCEDURE vw_sum AS SELECT donor, Sum(paid) AS total FROM vw_list GROUP BY donor;",
+       "CREATE VIEW dbo.vw_sum AS SELECT donor, SUM(paid) AS total FROM vw_list GROUP BY donor");
+  const char* kTotals = "SELECT donor, total FROM vw_sum";
+  const std::vector<Shape> step = {
+      {"DROP VIEW vw_list", "DROP VIEW [dbo].[vw_list]", com::S_OK, "vw_pay", "vw_sum"},
+      {"CREATE PROCEDURE vw_list AS SELECT gifts.id, donor, paid, paid * 2 AS twice FROM gifts INNER JOIN vw_pay ON "
+       "vw_pay.gift = gifts.id;",
+       "CREATE VIEW dbo.vw_list AS SELECT gifts.id, donor, paid, paid * 2 AS twice FROM gifts INNER JOIN vw_pay ON "
+       "vw_pay.gift = gifts.id",
+       com::S_OK, "vw_list,vw_pay,vw_sum", "", kTotals, "7|150;"},
+      {"DROP VIEW vw_pay", "DROP VIEW [dbo].[vw_pay]", com::S_OK, "", "vw_list,vw_sum"},
+      {"DROP PROCEDURE vw_gone", "DROP PROCEDURE [dbo].[vw_gone]", DB_E_NOTABLE},
+      {"CREATE PROCEDURE vw_pay AS SELECT gift, Sum(amount) AS paid FROM pays GROUP BY gift;",
+       "CREATE VIEW dbo.vw_pay AS SELECT gift, SUM(amount) AS paid FROM pays GROUP BY gift", com::S_OK,
+       "vw_list,vw_pay,vw_sum", "", kTotals, "7|150;"},
+  };
+  RunShapes(step, "first run: ");
+  RunShapes(step, "second run: ");
+  EXPECT_EQ(Rows("SELECT id, donor, paid, twice FROM vw_list"), "1|7|150|300;");
+}
+
+// A kept plan over a view dropped and made again reads the view as it is now, inside a
+// transaction too (where a plan the server refuses would end the transaction).
+TEST_P(UpgradeDdlTest, AStatementRunBeforeReadsAViewMadeAgain) {
+  Both("CREATE TABLE t (id LONG, n LONG)", "CREATE TABLE t (id int, n int)");
+  Exec("INSERT INTO t (id, n) VALUES (1, 5)");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, n FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, n FROM t");
+  const std::string read = "SELECT * FROM vw_t";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Rows(read), "1|5;");
+  conn_->BeginTrans();
+  Both("DROP VIEW vw_t", "DROP VIEW vw_t");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, n, n * 2 AS twice FROM t;",
+       "CREATE VIEW dbo.vw_t AS SELECT id, n, n * 2 AS twice FROM t");
+  EXPECT_EQ(Rows(read), "1|5|10;");
+  conn_->CommitTrans();
+  EXPECT_EQ(Rows(read), "1|5|10;");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
+
+}  // namespace
+}  // namespace ado
