@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "ado/command.h"
 #include "ado/connection.h"
 #include "com/enum.h"
 #include "com/strings.h"
@@ -195,9 +196,67 @@ com::ComPtr<CatalogCollection> Catalog::Tables() const {
   return out;
 }
 
+com::ComPtr<Command> CatalogQuery::GetCommand() const {
+  auto c = com::MakeObject<Command>();
+  c->SetActiveConnection(Variant(connection_));
+  c->SetCommandText(text_);
+  return c;
+}
+
+const com::DispatchTable& CatalogQuery::Table() const {
+  static const auto table = com::DispatchTable::Build<CatalogQuery>("Procedure")
+                                .Get("Name", &CatalogQuery::Name, com::DISPID_VALUE)
+                                .Get("Command", &CatalogQuery::GetCommand)
+                                .Done();
+  return table;
+}
+
+namespace {
+
+// Whether the file has the provider's table `name` (made with the first query it keeps).
+bool HasTable(Connection& c, const std::string& name) {
+  return Query(c, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'").rows > 0;
+}
+
+// The query of a view's statement ("CREATE VIEW name AS <query>").
+std::string QueryOfView(const std::string& statement) {
+  std::string lower = com::AsciiLower(statement);
+  std::size_t as = lower.find(" as ");
+  return as == std::string::npos ? statement : statement.substr(as + 4);
+}
+
+}  // namespace
+
+com::ComPtr<CatalogCollection> Catalog::Views() const {
+  if (!connection_) detail::RaiseObjectError(adErrInvalidConnection, kSource);
+  std::string sql = "SELECT name, sql FROM sqlite_master WHERE type = 'view'";
+  if (HasTable(*connection_, "_engine_pending_views")) sql += " UNION ALL SELECT name, definition FROM _engine_pending_views";
+  auto rows = Query(*connection_, sql + " ORDER BY 1 COLLATE NOCASE");
+  auto out = com::MakeObject<CatalogCollection>();
+  for (std::size_t r = 0; r < rows.rows; ++r) {
+    std::string name = At(rows, r, 0).ToString();
+    out->Add(name, com::MakeObject<CatalogQuery>(connection_, name, QueryOfView(At(rows, r, 1).ToString())));
+  }
+  return out;
+}
+
+com::ComPtr<CatalogCollection> Catalog::Procedures() const {
+  if (!connection_) detail::RaiseObjectError(adErrInvalidConnection, kSource);
+  auto out = com::MakeObject<CatalogCollection>();
+  if (!HasTable(*connection_, "_engine_queries")) return out;
+  auto rows = Query(*connection_, "SELECT name, definition FROM _engine_queries ORDER BY name COLLATE NOCASE");
+  for (std::size_t r = 0; r < rows.rows; ++r) {
+    std::string name = At(rows, r, 0).ToString();
+    out->Add(name, com::MakeObject<CatalogQuery>(connection_, name, At(rows, r, 1).ToString()));
+  }
+  return out;
+}
+
 const com::DispatchTable& Catalog::Table() const {
   static const auto table = com::DispatchTable::Build<Catalog>("Catalog")
                                 .Get("Tables", &Catalog::Tables, com::DISPID_VALUE)
+                                .Get("Views", &Catalog::Views)
+                                .Get("Procedures", &Catalog::Procedures)
                                 .Property("ActiveConnection", &Catalog::ActiveConnection, &Catalog::SetActiveConnection)
                                 .PutRef("ActiveConnection", &Catalog::SetActiveConnection)
                                 .Method("Create", &Catalog::Create)

@@ -208,6 +208,46 @@ TEST_P(UpgradeDdlTest, AStatementRunBeforeReadsAViewMadeAgain) {
   EXPECT_EQ(Rows(read), "1|5|10;");
 }
 
+// Names of a catalogue collection, "," between.
+std::string Names(CatalogCollection& items) {
+  std::string out;
+  for (std::int32_t i = 0; i < items.Count(); ++i) {
+    com::ComPtr<com::IDispatch> item(items.Item(Variant(i)).RawDispatch());
+    out += (i ? "," : "") + com::AsciiLower(static_cast<CatalogQuery*>(item.get())->Name());
+  }
+  return out;
+}
+
+// Jet keeps a stored query whose columns are not there yet and runs it once they are; SQLite
+// would keep it as a view that blocks every later DROP COLUMN. (SQL Server, as PostgreSQL,
+// refuses such a view when it is made.)
+TEST_P(UpgradeDdlTest, AStoredQueryThatDoesNotCompileYetIsKeptAndListed) {
+  if (!Jet()) GTEST_SKIP() << "a view that does not compile is refused at creation on SQL Server";
+  Exec("CREATE TABLE t (id LONG, a LONG)");
+  Exec("CREATE TABLE u (id LONG, x LONG)");
+  Exec("INSERT INTO t (id, a) VALUES (1, 4)");
+  Exec("CREATE PROCEDURE vw_bad AS SELECT id, zz FROM t;");
+  Exec("CREATE PROCEDURE sp_a ([@id] Long) AS SELECT a FROM t WHERE id = [@id]");
+  EXPECT_EQ(Views(), "");
+  EXPECT_EQ(Pending(), "vw_bad");
+  auto catalog = com::MakeObject<Catalog>();
+  catalog->SetActiveConnection(Variant(conn_));
+  EXPECT_EQ(Names(*catalog->Views()), "vw_bad");
+  EXPECT_EQ(Names(*catalog->Procedures()), "sp_a");
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { Exec("SELECT * FROM vw_bad"); }, &why), DB_E_ERRORSINCOMMAND);
+  EXPECT_NE(why.find("no such column: zz"), std::string::npos) << why;
+  Exec("ALTER TABLE u DROP COLUMN x");  // not blocked by the query that waits
+  Exec("ALTER TABLE t ADD COLUMN zz LONG");
+  EXPECT_EQ(Views(), "vw_bad");
+  EXPECT_EQ(Pending(), "");
+  EXPECT_EQ(Rows("SELECT id, zz FROM vw_bad"), "1|;");
+  EXPECT_EQ(Rows("exec sp_a 1"), "4;");
+  Exec("DROP PROCEDURE vw_bad");
+  Exec("DROP VIEW sp_a");  // either word drops either kind
+  EXPECT_EQ(Names(*catalog->Views()) + "/" + Names(*catalog->Procedures()), "/");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace
