@@ -109,11 +109,25 @@ com::ComPtr<CatalogCollection> CatalogTable::Indexes() const {
   auto out = com::MakeObject<CatalogCollection>();
   std::string q = detail::QuoteIdentifier(name_);
   auto list = Query(*connection_, "PRAGMA index_list(" + q + ")");  // seq, name, unique, origin, partial
+  // A key beside the counter, or of several columns, is a unique index marked as the key.
+  detail::ResultSet marked;
+  Variant table[] = {Variant(name_)};
+  connection_->Recording([&] {
+    connection_->engine().Run("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                              "AND sql LIKE '%" + std::string(detail::kPrimaryKeyIndexMark) + "'",
+                              table, &marked);
+  });
+  auto isMarked = [&](const std::string& index) {
+    for (std::size_t r = 0; r < marked.rows; ++r)
+      if (At(marked, r, 0).ToString() == index) return true;
+    return false;
+  };
   bool pkSeen = false;
   for (std::size_t r = 0; r < list.rows; ++r) {
     std::string name = At(list, r, 1).ToString();
     bool unique = At(list, r, 2).ToInt32() != 0;
-    bool pk = At(list, r, 3).ToString() == "pk";
+    bool constraintKey = At(list, r, 3).ToString() == "pk";
+    bool pk = constraintKey || isMarked(name);
     pkSeen = pkSeen || pk;
     auto cols = com::MakeObject<CatalogCollection>();
     auto info = Query(*connection_, "PRAGMA index_info(" + detail::QuoteIdentifier(name) + ")");  // seqno, cid, name
@@ -121,7 +135,7 @@ com::ComPtr<CatalogCollection> CatalogTable::Indexes() const {
       std::string col = At(info, i, 2).ToString();
       cols->Add(col, com::MakeObject<CatalogColumn>(col, 0, 0));
     }
-    std::string shown = pk ? "PrimaryKey" : ShownIndexName(name_, name);
+    std::string shown = constraintKey ? "PrimaryKey" : ShownIndexName(name_, name);
     out->Add(shown, com::MakeObject<CatalogIndex>(shown, pk, unique, cols));
   }
   if (!pkSeen) {  // an INTEGER PRIMARY KEY is the row id itself and has no index of its own

@@ -427,6 +427,15 @@ std::vector<std::string> SqliteEngine::KeyColumns(const std::string& table) {
   std::sort(pk.begin(), pk.end());
   std::vector<std::string> out;
   for (auto& [order, name] : pk) out.push_back(std::move(name));
+  if (out.empty()) {
+    // A key of several columns is a unique index marked as the key (see the translator).
+    ResultSet key;
+    Variant args[] = {Variant(table)};
+    Run("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii WHERE m.type = 'index' AND m.tbl_name = ? "
+        "COLLATE NOCASE AND m.sql LIKE '%" + std::string(kPrimaryKeyIndexMark) + "' ORDER BY ii.seqno",
+        args, &key);
+    for (std::size_t r = 0; r < key.rows; ++r) out.push_back(key.cells[r].ToString());
+  }
   return out;
 }
 

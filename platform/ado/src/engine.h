@@ -296,6 +296,10 @@ void RegisterJetFunctions(SqliteEngine& engine);
 // The SQLite engine behind `engine`; raises "not supported by this provider" for another.
 SqliteEngine& AsSqlite(Engine& engine);
 
+// Ends the statement of a unique index that is a Jet table's primary key (the translator's
+// sql::kPrimaryKeyIndexMark; this layer builds without the translator too).
+inline constexpr std::string_view kPrimaryKeyIndexMark = "/* primary key */";
+
 // The provider's error.
 [[noreturn]] void RaiseProvider(com::HRESULT hr, std::string description);
 // Dropping what the database does not have (a table, view, stored query, procedure, index or

@@ -248,6 +248,32 @@ TEST_P(UpgradeDdlTest, AStoredQueryThatDoesNotCompileYetIsKeptAndListed) {
   EXPECT_EQ(Names(*catalog->Views()) + "/" + Names(*catalog->Procedures()), "/");
 }
 
+// A counter beside a key of several columns still numbers the rows and answers @@IDENTITY; the key
+// refuses a second row of its values; on Jet it is an index of the key's name that the catalog
+// shows as the primary key and DROP INDEX drops.
+TEST_P(UpgradeDdlTest, ACounterBesideAnotherKeyNumbersTheRows) {
+  Both("CREATE TABLE usermap (mapId IDENTITY(1,1), mapUserId LONG, mapZone TEXT(50), "
+       "CONSTRAINT MultiConstraint PRIMARY KEY (mapUserId, mapZone))",
+       "CREATE TABLE [dbo].[usermap] ([mapId] [int] IDENTITY(1,1) NOT NULL, [mapUserId] [int] NOT NULL, "
+       "[mapZone] [nvarchar](50) NOT NULL, CONSTRAINT [MultiConstraint] PRIMARY KEY CLUSTERED ([mapUserId] ASC, [mapZone] ASC))");
+  Exec("INSERT INTO usermap (mapUserId, mapZone) VALUES (7, 'a')");
+  Exec("INSERT INTO usermap (mapUserId, mapZone) VALUES (7, 'b')");
+  EXPECT_EQ(Rows("SELECT @@IDENTITY"), "2;");
+  EXPECT_EQ(Rows("SELECT mapId, mapUserId, mapZone FROM usermap ORDER BY mapId"), "1|7|a;2|7|b;");
+  EXPECT_NE(HResultOf([&] { Exec("INSERT INTO usermap (mapUserId, mapZone) VALUES (7, 'a')"); }), com::S_OK);
+  if (!Jet()) return;  // SQL Server drops a key with ALTER TABLE … DROP CONSTRAINT
+  auto catalog = com::MakeObject<Catalog>();
+  catalog->SetActiveConnection(Variant(conn_));
+  com::ComPtr<com::IDispatch> table(catalog->Tables()->Item(Variant("usermap")).RawDispatch());
+  auto indexes = static_cast<CatalogTable*>(table.get())->Indexes();
+  com::ComPtr<com::IDispatch> key(indexes->Item(Variant("MultiConstraint")).RawDispatch());
+  EXPECT_TRUE(static_cast<CatalogIndex*>(key.get())->PrimaryKey());
+  EXPECT_EQ(static_cast<CatalogIndex*>(key.get())->Columns()->Count(), 2);
+  Exec("DROP INDEX [MultiConstraint] ON usermap");
+  Exec("INSERT INTO usermap (mapUserId, mapZone) VALUES (7, 'a')");  // the key is gone
+  EXPECT_EQ(Rows("SELECT @@IDENTITY"), "3;");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace
