@@ -531,6 +531,10 @@ std::int64_t SqliteEngine::RunQueryHook(const EngineText& t, std::span<const Var
     if (ForgetPendingView(name)) return 0;  // a view waiting for what it reads
     return Run(t.sql, {}, nullptr, ctx);
   }
+  if (t.hook == "set_default") {
+    SetColumnDefault(name, t.arguments.at(1), t.arguments.at(2));
+    return 0;
+  }
   if (t.hook == "execute_procedure") {
     std::vector<Variant> values;
     if (!t.sql.empty()) {

@@ -227,6 +227,9 @@ class SqliteEngine final : public Engine {
                             FailContext ctx);
   std::optional<std::string> KeptQuery(const std::string& name);
 
+  // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
+  // `value` in SQLite's form, empty to drop the default.
+  void SetColumnDefault(const std::string& table, const std::string& column, const std::string& value);
   // Late binding of views (late_binding.cpp).
   struct DdlShape {
     enum Kind { None, DropColumn, Rename, DropObject, CreateView, Other } kind = None;
@@ -306,6 +309,8 @@ inline constexpr std::string_view kPrimaryKeyIndexMark = "/* primary key */";
 // column, on either provider) fails with this one kind, DB_E_NOTABLE, so that a step tolerating
 // a missing object tolerates exactly that. `source` is the provider's.
 [[noreturn]] void RaiseNotFound(std::string_view name, const char* source = nullptr);
+// Takes the identifier `s` starts with ("[a b]", "\"a\"", `a` or a bare word) off `s`.
+std::string TakeName(std::string_view& s);
 // Whether a statement text drops an object: DROP …, or ALTER TABLE … DROP ….
 bool IsDropText(std::string_view text);
 

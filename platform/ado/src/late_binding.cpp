@@ -38,8 +38,24 @@ bool TakeWord(std::string_view& s, std::string_view word) {
   return true;
 }
 
-// Takes the identifier `s` starts with ("[a b]", "\"a\"", `a` or a bare word; doubled closing
-// quotes inside).
+// The reads a view's query makes, as SQLite's authorizer reports them (a view over views is
+// reported through to its tables' columns).
+struct ReadWatch {
+  std::string table, column;  // column empty: any of the table's
+  bool hit = false;
+};
+
+int WatchReads(void* data, int code, const char* a, const char* b, const char*, const char*) {
+  auto* watch = static_cast<ReadWatch*>(data);
+  if (code == SQLITE_READ && a && com::EqualsNoCase(a, watch->table) &&
+      (watch->column.empty() || (b && com::EqualsNoCase(b, watch->column))))
+    watch->hit = true;
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+// Doubled closing quotes stand for one inside the name.
 std::string TakeName(std::string_view& s) {
   SkipBlanks(s);
   if (s.empty()) return {};
@@ -61,23 +77,6 @@ std::string TakeName(std::string_view& s) {
   s.remove_prefix(std::min(end, s.size()));
   return out;
 }
-
-// The reads a view's query makes, as SQLite's authorizer reports them (a view over views is
-// reported through to its tables' columns).
-struct ReadWatch {
-  std::string table, column;  // column empty: any of the table's
-  bool hit = false;
-};
-
-int WatchReads(void* data, int code, const char* a, const char* b, const char*, const char*) {
-  auto* watch = static_cast<ReadWatch*>(data);
-  if (code == SQLITE_READ && a && com::EqualsNoCase(a, watch->table) &&
-      (watch->column.empty() || (b && com::EqualsNoCase(b, watch->column))))
-    watch->hit = true;
-  return SQLITE_OK;
-}
-
-}  // namespace
 
 SqliteEngine::DdlShape SqliteEngine::ReadDdlShape(std::string_view text) {
   DdlShape shape;

@@ -274,6 +274,32 @@ TEST_P(UpgradeDdlTest, ACounterBesideAnotherKeyNumbersTheRows) {
   EXPECT_EQ(Rows("SELECT @@IDENTITY"), "3;");
 }
 
+// A default changed in place keeps the rows, the other columns and their defaults, the table's
+// indexes and the views that read it.
+TEST_P(UpgradeDdlTest, ADefaultChangesInPlace) {
+  Both("CREATE TABLE memberships (id LONG PRIMARY KEY, MembershipType LONG DEFAULT 0, name TEXT(20) DEFAULT 'x''y', "
+       "amount CURRENCY DEFAULT -1.5)",
+       "CREATE TABLE memberships (id int NOT NULL PRIMARY KEY, MembershipType int NULL DEFAULT 0, "
+       "name nvarchar(20) NULL DEFAULT 'x''y', amount money NULL DEFAULT -1.5)");
+  Both("CREATE INDEX idx_type ON memberships (MembershipType)", "CREATE INDEX idx_type ON memberships (MembershipType)");
+  Both("CREATE PROCEDURE vw_m AS SELECT id, MembershipType FROM memberships;",
+       "CREATE VIEW vw_m AS SELECT id, MembershipType FROM memberships");
+  Exec("INSERT INTO memberships (id) VALUES (1)");
+  Both("ALTER TABLE [memberships] ALTER COLUMN [MembershipType] SET DEFAULT 1",
+       "ALTER TABLE [dbo].[memberships] ADD DEFAULT ((1)) FOR [MembershipType]");
+  Exec("INSERT INTO memberships (id) VALUES (2)");
+  EXPECT_EQ(Rows("SELECT id, MembershipType, name, amount FROM memberships ORDER BY id"), "1|0|x'y|-1.5;2|1|x'y|-1.5;");
+  EXPECT_EQ(Rows("SELECT id FROM vw_m WHERE MembershipType = 1"), "2;");
+  if (!Jet()) return;
+  Exec("ALTER TABLE memberships ALTER COLUMN name DROP DEFAULT");
+  Exec("ALTER TABLE memberships ALTER COLUMN amount SET DEFAULT 2");
+  Exec("INSERT INTO memberships (id) VALUES (3)");
+  EXPECT_EQ(Rows("SELECT MembershipType, name, amount FROM memberships WHERE id = 3"), "1||2;");
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { Exec("ALTER TABLE memberships ALTER COLUMN nothere SET DEFAULT 2"); }, &why), DB_E_NOTABLE)
+      << why;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace

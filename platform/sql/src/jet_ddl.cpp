@@ -251,6 +251,26 @@ void AlterTable(const Nodes& s, std::vector<std::string>& out) {
 
 }  // namespace
 
+bool JetDefaultStep(const Nodes& s, Step& out) {
+  if (s.size() < 7 || !s[0].IsWord("ALTER") || !s[1].IsWord("TABLE") || !IsNameNode(s[2]) || !s[3].IsWord("ALTER"))
+    return false;
+  std::size_t i = 4;
+  if (s[i].IsWord("COLUMN")) ++i;
+  if (i + 2 >= s.size() || !IsNameNode(s[i])) return false;
+  const Node& column = s[i];
+  if (s[i + 1].IsWord("SET") && s[i + 2].IsWord("DEFAULT") && i + 3 < s.size()) {
+    out.hook = "set_default";
+    out.arguments = {std::string(s[2].text), std::string(column.text), Render(Slice(s, i + 3, s.size()))};
+    return true;
+  }
+  if (s[i + 1].IsWord("DROP") && s[i + 2].IsWord("DEFAULT") && i + 3 == s.size()) {
+    out.hook = "set_default";
+    out.arguments = {std::string(s[2].text), std::string(column.text), std::string()};
+    return true;
+  }
+  return false;
+}
+
 bool RewriteDefinition(const Nodes& s, std::vector<std::string>& out) {
   if (s.size() < 2) return false;
   if (s[0].IsWord("CREATE") && s[1].IsWord("TABLE")) {
