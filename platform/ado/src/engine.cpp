@@ -414,6 +414,10 @@ SqliteEngine& AsSqlite(Engine& engine) {
   RaiseProvider(adErrFeatureNotAvailable, "The operation is not supported by this provider.");
 }
 
+void Engine::RunUntranslated(std::string_view) {
+  RaiseProvider(DB_E_ERRORSINCOMMAND, "Schema text is run untranslated only by the SQL Server provider.");
+}
+
 std::string Engine::QuoteName(std::string_view name) const { return QuoteIdentifier(name); }
 
 std::vector<std::string> SqliteEngine::KeyColumns(const std::string& table) {

@@ -117,6 +117,10 @@ class Engine {
   // to be made again once they compile (late binding; see late_binding.cpp and the support
   // schema's tsql.pending_views).
   virtual std::vector<std::string> PendingViews() { return {}; }
+  // Runs `text` in the engine's own language, untranslated and as one unit: the statements of a
+  // server's schema file (function bodies the translator must not touch). Refused by a provider
+  // without such a file.
+  virtual void RunUntranslated(std::string_view text);
   // "ALTER DATABASE PASSWORD new old"; a server keeps its logins itself.
   virtual void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
 

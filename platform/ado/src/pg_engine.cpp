@@ -589,6 +589,25 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   return changed;
 }
 
+void PgEngine::RunUntranslated(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos)
+    Raise(DB_E_ERRORSINCOMMAND, "The schema text holds a NUL character.");
+  const std::string owned(text);
+  // Several statements in one simple query: one unit outside a transaction, one savepoint inside.
+  const bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  if (guard) Quiet("SAVEPOINT bv_statement");
+  try {
+    Quiet(owned.c_str());
+  } catch (...) {
+    if (guard && !Lost()) UndoTo("bv_statement");
+    throw;
+  }
+  if (guard) Quiet("RELEASE SAVEPOINT bv_statement");
+  prepared_.ForgetAll();
+  ForgetDeclarations();
+  Result(Guarded("SELECT tsql.create_pending_views()", {}, FailContext::Statement));
+}
+
 std::vector<std::string> PgEngine::PendingViews() {
   std::vector<std::string> out;
   if (std::string_view(PQdb(conn_)) == "postgres") return out;

@@ -102,6 +102,7 @@ class PgEngine final : public Engine {
   // The server ended the session: a failed call found it gone (see SessionEnded).
   bool Lost() const override;
   std::vector<std::string> PendingViews() override;
+  void RunUntranslated(std::string_view text) override;
 
   pg_conn* conn() const { return conn_; }
   const PgConnectOptions& options() const { return options_; }

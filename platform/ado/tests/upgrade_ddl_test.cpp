@@ -300,6 +300,74 @@ TEST_P(UpgradeDdlTest, ADefaultChangesInPlace) {
       << why;
 }
 
+// The server's own schema text (procedures as functions) runs untranslated; DROP PROCEDURE drops
+// such a function, and a second drop is the not-found error. Only the SQL Server provider has
+// such a file.
+TEST_P(UpgradeDdlTest, SchemaFileProceduresRunUntranslatedAndDrop) {
+  const std::string schema =
+      "CREATE OR REPLACE FUNCTION dbo.sp_twice(a integer) RETURNS TABLE (n integer) LANGUAGE sql AS $$ SELECT a * 2 $$;\n"
+      "CREATE OR REPLACE FUNCTION dbo.sp_one() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RETURN 1; END $$;";
+  if (Jet()) {
+    EXPECT_EQ(HResultOf([&] { conn_->ExecuteUntranslated(schema); }), DB_E_ERRORSINCOMMAND);
+    return;
+  }
+  conn_->ExecuteUntranslated(schema);
+  EXPECT_EQ(Rows("exec sp_twice 4"), "8;");
+  Exec("DROP PROCEDURE [dbo].[sp_twice]");
+  EXPECT_NE(HResultOf([&] { Exec("exec sp_twice 4"); }), com::S_OK);
+  EXPECT_EQ(HResultOf([&] { Exec("DROP PROCEDURE [dbo].[sp_twice]"); }), DB_E_NOTABLE);
+  Exec("DROP PROC sp_one");
+  // A failing text leaves nothing of itself.
+  EXPECT_NE(HResultOf([&] { conn_->ExecuteUntranslated("CREATE TABLE half_t (id int); SELECT no_such_function()"); }),
+            com::S_OK);
+  EXPECT_EQ(Rows("SELECT count(*) FROM sysobjects WHERE name = 'half_t'"), "0;");
+}
+
+// The upgrade's reads of sys.indexes (a table's key; its other indexes, those holding a column),
+// answered with the names DROP CONSTRAINT and DROP INDEX … ON take; index names longer than
+// PostgreSQL's 63 bytes kept apart by a hash of their tails.
+TEST_P(UpgradeDdlTest, IndexReadsAndLongIndexNames) {
+  if (Jet()) GTEST_SKIP() << "the Jet steps read indexes through ADOX";
+  Exec("CREATE TABLE [dbo].[donor_recurring_donation_profiles] ([id] [int] NOT NULL, [status] [int] NULL, "
+       "[note] [nvarchar](50) NULL, CONSTRAINT [aaaaaprofiles_PK] PRIMARY KEY CLUSTERED ([id] ASC))");
+  const std::string table = "donor_recurring_donation_profiles";
+  Exec("CREATE NONCLUSTERED INDEX [idx_status] ON [dbo].[" + table + "] ([status] ASC)");
+  Exec("CREATE NONCLUSTERED INDEX [idx_note] ON [dbo].[" + table + "] ([note] ASC, [status] ASC)");
+  Exec("CREATE INDEX [idx_currentPeriodLastUpdate_and_more_than_fits] ON [" + table + "] ([status])");
+  Exec("CREATE INDEX [idx_currentPeriodLastUpdate_and_more_than_fits_2] ON [" + table + "] ([note])");
+  EXPECT_EQ(Rows("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
+                 "WHERE idx.is_primary_key = 1 AND tbl.name = '" + table + "'"),
+            "aaaaaprofiles_pk;");
+  const std::string others =
+      "SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
+      "INNER JOIN sys.index_columns ic ON ic.object_id = idx.object_id AND ic.index_id = idx.index_id "
+      "INNER JOIN sys.columns col ON col.object_id = ic.object_id AND col.column_id = ic.column_id "
+      "WHERE idx.is_primary_key = 0 AND tbl.name = '" + table + "'";
+  const std::string all = Rows(others + " GROUP BY idx.name");
+  EXPECT_EQ(std::count(all.begin(), all.end(), ';'), 4) << all;
+  EXPECT_NE(all.find("idx_note;idx_status;"), std::string::npos) << all;
+  const std::string onNote = Rows(others + " AND col.name = 'note' GROUP BY idx.name");
+  EXPECT_EQ(std::count(onNote.begin(), onNote.end(), ';'), 2) << onNote;
+  EXPECT_EQ(onNote.rfind("idx_note;", 0), std::string::npos) << "the long name sorts first: " << onNote;
+  // Each read name drops by the statement the upgrade writes.
+  Exec("DROP INDEX [idx_currentPeriodLastUpdate_and_more_than_fits] ON [" + table + "]");
+  Exec("DROP INDEX [idx_currentPeriodLastUpdate_and_more_than_fits_2] ON [" + table + "]");
+  Exec("DROP INDEX [idx_note] ON [" + table + "]");
+  EXPECT_EQ(Rows(others + " GROUP BY idx.name"), "idx_status;");
+  Exec("ALTER TABLE [" + table + "] DROP CONSTRAINT [aaaaaprofiles_PK]");
+}
+
+// A number assigned to a datetime column: SQL Server's day numbers (0 is 1900-01-01) on the
+// server; Jet's (0 is 1899-12-30) on the file.
+TEST_P(UpgradeDdlTest, ANumberAssignedToADateIsADayNumber) {
+  Both("CREATE TABLE periods (id LONG, d DATETIME)", "CREATE TABLE periods (id int, d datetime NULL)");
+  Exec("INSERT INTO periods (id, d) VALUES (1, 0)");
+  Exec("INSERT INTO periods (id, d) VALUES (2, 0)");
+  Exec("UPDATE periods SET d = 2.5 WHERE id = 2");
+  EXPECT_EQ(Rows("SELECT Year(d), Month(d), Day(d) FROM periods ORDER BY id"),
+            Jet() ? "1899|12|30;1900|1|1;" : "1900|1|1;1900|1|3;");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // by table (PostgreSQL scopes them per schema), SQL Server's storage clauses dropped, and the
 // ALTER TABLE forms PostgreSQL spells otherwise (ADD DEFAULT … FOR, ALTER COLUMN type).
 #include <array>
+#include <cstdint>
+#include <cstdio>
 
 #include "jet_rewriter.h"
 #include "lexer.h"
@@ -119,6 +121,22 @@ std::string TableHead(const Nodes& name) {
 }
 
 // The nodes of a (possibly qualified) table name at `i`; `i` moves past it.
+// The index's storage name within PostgreSQL's 63 bytes: PostgreSQL cuts a longer name with
+// only a notice, so two long names of one table could become one; the tail of a longer name is
+// replaced by a hash of the whole instead (cut on a character's boundary).
+std::string PostgresIndexName(std::string_view table, std::string_view index) {
+  constexpr std::size_t kLimit = 63, kHashed = 9;  // "_" and eight hex digits
+  std::string name = IndexStorageName(table, index);
+  if (name.size() <= kLimit) return name;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  std::size_t keep = kLimit - kHashed;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  char tail[10];
+  std::snprintf(tail, sizeof tail, "_%08x", hash);
+  return name.substr(0, keep) + tail;
+}
+
 Nodes TableName(const Nodes& s, std::size_t& i) {
   Nodes out;
   while (i < s.size() && IsNameNode(s[i])) {
@@ -165,7 +183,7 @@ std::string CreateIndex(const Nodes& s) {
   }
   Nodes columns = Plain(Nodes{MakeGroup(Join(keys, Kind::Comma))}, false);
   return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-         QuoteName(IndexStorageName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
+         QuoteName(PostgresIndexName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
 }
 
 // DROP INDEX table.name | DROP INDEX name ON table
@@ -177,10 +195,10 @@ std::string DropIndex(const Nodes& s) {
     ++i;
     Nodes table = TableName(s, i);
     if (table.empty() || first.size() != 1) Bad("DROP INDEX statement", s);
-    return "DROP INDEX " + QuoteName(IndexStorageName(table.back().text, first[0].text));
+    return "DROP INDEX " + QuoteName(PostgresIndexName(table.back().text, first[0].text));
   }
   if (first.size() < 3) Bad("DROP INDEX statement", s);
-  return "DROP INDEX " + QuoteName(IndexStorageName(first[first.size() - 3].text, first.back().text));
+  return "DROP INDEX " + QuoteName(PostgresIndexName(first[first.size() - 3].text, first.back().text));
 }
 
 // A PostgreSQL text literal of `text` (standard strings: only quotes are doubled).

@@ -259,6 +259,25 @@ BEGIN
                  rel, ns, fn);
 END $$;
 
+-- A number assigned to a datetime column converts as SQL Server converts it (day numbers from
+-- 1900-01-01, so 0 is 1900-01-01) where PostgreSQL would refuse: assignment casts from the number
+-- types to timestamp (only in INSERT and UPDATE values, never in comparisons). Casts belong to the
+-- database; one that exists is left, and a login that may not make them (they need the types'
+-- owner) keeps PostgreSQL's refusal.
+DO $$
+DECLARE
+  source text;
+BEGIN
+  FOREACH source IN ARRAY ARRAY['integer', 'numeric', 'double precision'] LOOP
+    CONTINUE WHEN EXISTS (SELECT 1 FROM pg_cast WHERE castsource = source::regtype AND casttarget = 'timestamp'::regtype);
+    BEGIN
+      EXECUTE format('CREATE CAST (%s AS timestamp) WITH FUNCTION tsql.to_datetime(%s) AS ASSIGNMENT', source, source);
+    EXCEPTION WHEN insufficient_privilege THEN
+      NULL;
+    END;
+  END LOOP;
+END $$;
+
 -- The views that read `rel` (only its columns `cols`, when given), and the views over those,
 -- outermost first (deepest reader first), each with the statement that makes it again.
 CREATE OR REPLACE FUNCTION tsql.dependent_views(rel regclass, cols text[] DEFAULT NULL)

@@ -80,6 +80,11 @@ class Connection : public com::Object {
   // order they were made, to be made again by a later definition once they compile: what an
   // upgrade reports as not yet restored. Both providers.
   std::vector<std::string> PendingViews();
+  // Runs the statements of the server's schema file (procedures, schema creation) as they are
+  // written, not translated from T-SQL, as one unit. Only for the procedure installer and the
+  // schema's creation: the text must come from the program's own files, never from a user.
+  // The SQL Server provider only.
+  void ExecuteUntranslated(const std::string& text);
   // Runs `f`, recording a failure in Errors before it propagates.
   template <class F>
   auto Recording(F&& f) -> decltype(f());
