@@ -368,6 +368,42 @@ TEST_P(UpgradeDdlTest, ANumberAssignedToADateIsADayNumber) {
             Jet() ? "1899|12|30;1900|1|1;" : "1900|1|1;1900|1|3;");
 }
 
+// The upgrade's Jet UPDATEs over joins: DISTINCTROW over a grouped query sets each row once; an
+// assignment that reads its own column over a join giving several rows for one target row is
+// refused (Jet adds once per joined row, SQLite would take one of them), and nothing changes.
+TEST_P(UpgradeDdlTest, JetUpdatesOverJoins) {
+  if (!Jet()) GTEST_SKIP() << "the SQL Server steps write these as sums";
+  Exec("CREATE TABLE donors (id LONG PRIMARY KEY, largest CURRENCY)");
+  Exec("CREATE TABLE gifts (id LONG PRIMARY KEY, donorId LONG, amount CURRENCY, pledge YESNO, original CURRENCY)");
+  Exec("CREATE TABLE payments (id LONG PRIMARY KEY, giftId LONG, expected CURRENCY)");
+  Exec("INSERT INTO donors (id, largest) VALUES (1, 0)");
+  Exec("INSERT INTO donors (id, largest) VALUES (2, 0)");
+  Exec("INSERT INTO gifts (id, donorId, amount, pledge, original) VALUES (1, 1, 100, True, 0)");
+  Exec("INSERT INTO gifts (id, donorId, amount, pledge, original) VALUES (2, 1, 40, True, 0)");
+  Exec("INSERT INTO gifts (id, donorId, amount, pledge, original) VALUES (3, 2, 5, False, 0)");
+  Exec("INSERT INTO payments (id, giftId, expected) VALUES (1, 1, 100)");
+  Exec("INSERT INTO payments (id, giftId, expected) VALUES (2, 1, 50)");
+  Exec("INSERT INTO payments (id, giftId, expected) VALUES (3, 2, 40)");
+  Exec("UPDATE DISTINCTROW donors INNER JOIN (SELECT donorId, Max(amount) AS top FROM gifts GROUP BY donorId) AS g "
+       "ON g.donorId = donors.id SET donors.largest = g.top");
+  EXPECT_EQ(Rows("SELECT id, largest FROM donors ORDER BY id"), "1|100;2|5;");
+  std::string why;
+  EXPECT_EQ(HResultOf([&] {
+              Exec("UPDATE gifts INNER JOIN payments ON gifts.id = payments.giftId SET original = original + "
+                   "payments.expected WHERE gifts.pledge <> 0");
+            }, &why),
+            DB_E_ERRORSINCOMMAND);
+  EXPECT_NE(why.find("several joined rows for one row of 'gifts'"), std::string::npos) << why;
+  EXPECT_EQ(Rows("SELECT id, original FROM gifts ORDER BY id"), "1|0;2|0;3|0;");
+  // One joined row per gift: the same assignment adds as Jet does.
+  Exec("UPDATE gifts INNER JOIN payments ON gifts.id = payments.giftId SET gifts.original = gifts.original + "
+       "payments.expected WHERE payments.id = 3");
+  EXPECT_EQ(Rows("SELECT id, original FROM gifts ORDER BY id"), "1|0;2|40;3|0;");
+  // The sum written as the SQL Server step writes it.
+  Exec("UPDATE gifts SET original = (SELECT Sum(expected) FROM payments WHERE giftId = gifts.id) WHERE pledge <> 0");
+  EXPECT_EQ(Rows("SELECT id, original FROM gifts ORDER BY id"), "1|150;2|40;3|0;");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace

@@ -201,12 +201,6 @@ std::string DropIndex(const Nodes& s) {
   return "DROP INDEX " + QuoteName(PostgresIndexName(first[first.size() - 3].text, first.back().text));
 }
 
-// A PostgreSQL text literal of `text` (standard strings: only quotes are doubled).
-std::string TextLiteral(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
 
 // A #temporary table's name: left to PostgreSQL's own statements (no view reads one).
 bool IsTemporary(const Nodes& name) { return !name.empty() && name.back().text.starts_with('#'); }
