@@ -838,6 +838,9 @@ std::int64_t SqliteEngine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
 std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
                          FailContext ctx) {
   const std::vector<DataTypeEnum>* hints = std::exchange(hints_, nullptr);  // this statement's, not the provider's own
+  // "ALTER TABLE t DROP COLUMN a, b, …": one rewrite of the table, not one per column.
+  if (!inSchemaHook_ && IsDropText(sql))
+    if (std::optional<ColumnDrops> drops = ReadColumnDrops(sql); drops && DropColumnsAtOnce(*drops)) return 0;
   const char* p = sql.data();
   const char* end = sql.data() + sql.size();
   std::int64_t changed = 0;

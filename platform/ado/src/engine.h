@@ -234,6 +234,16 @@ class SqliteEngine final : public Engine {
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
   // `value` in SQLite's form, empty to drop the default.
   void SetColumnDefault(const std::string& table, const std::string& column, const std::string& value);
+  // Consecutive DROP COLUMNs of one table in one text, made as one rebuild (column_drops.cpp).
+  struct ColumnDrops {
+    std::string table;
+    std::vector<std::string> columns;
+  };
+  // The drops when `sql` is nothing but two or more DROP COLUMNs of one table.
+  static std::optional<ColumnDrops> ReadColumnDrops(std::string_view sql);
+  // False when the table is better left to SQLite's drops one by one (see the file).
+  bool DropColumnsAtOnce(const ColumnDrops& drops);
+  bool HasTable(const std::string& name);
   // Late binding of views (late_binding.cpp).
   struct DdlShape {
     enum Kind { None, DropColumn, Rename, DropObject, CreateView, Other } kind = None;

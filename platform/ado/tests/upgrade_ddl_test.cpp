@@ -404,6 +404,44 @@ TEST_P(UpgradeDdlTest, JetUpdatesOverJoins) {
   EXPECT_EQ(Rows("SELECT id, original FROM gifts ORDER BY id"), "1|150;2|40;3|0;");
 }
 
+// Several columns of a table dropped by one statement: the rows, the counter's next value (a
+// deleted top row's id is not given again), the indexes and the views over the table stay; the
+// views reading a dropped column wait. On the file the drops are one rebuild of the table.
+TEST_P(UpgradeDdlTest, SeveralColumnsDropAtOnce) {
+  Both("CREATE TABLE payments (id COUNTER PRIMARY KEY, giftId LONG, amount CURRENCY, receipt YESNO, "
+       "appraiserName TEXT(50), appraiserCity TEXT(50), note TEXT(20))",
+       "CREATE TABLE payments ([id] int IDENTITY(1,1) NOT NULL PRIMARY KEY, [giftId] int NULL, [amount] money NULL, "
+       "[receipt] bit NULL, [appraiserName] nvarchar(50) NULL, [appraiserCity] nvarchar(50) NULL, [note] nvarchar(20) NULL)");
+  Both("CREATE INDEX idx_gift ON payments (giftId)", "CREATE INDEX [idx_gift] ON [payments] ([giftId])");
+  for (int i = 1; i <= 3; ++i)
+    Exec("INSERT INTO payments (giftId, amount, appraiserName, note) VALUES (" + std::to_string(i) + ", " +
+         std::to_string(i * 10) + ".5, 'A', 'n" + std::to_string(i) + "')");
+  Exec("DELETE FROM payments WHERE id = 3");
+  Both("CREATE PROCEDURE vw_paid AS SELECT id, giftId, amount FROM payments;",
+       "CREATE VIEW vw_paid AS SELECT id, giftId, amount FROM payments");
+  Both("CREATE PROCEDURE vw_appraised AS SELECT id, appraiserName FROM payments;",
+       "CREATE VIEW vw_appraised AS SELECT id, appraiserName FROM payments");
+  const std::string page = Jet() ? "SELECT rootpage FROM sqlite_master WHERE name = 'payments'" : "";
+  const std::string before = Jet() ? Rows(page) : "";
+  Both("ALTER TABLE payments DROP COLUMN [receipt], [appraiserName], [appraiserCity]",
+       "ALTER TABLE [dbo].[payments] DROP COLUMN [receipt], [appraiserName], [appraiserCity]");
+  EXPECT_EQ(Views(), "vw_paid");
+  EXPECT_EQ(Pending(), "vw_appraised");
+  EXPECT_EQ(Rows("SELECT id, giftId, amount, note FROM payments ORDER BY id"), "1|1|10.5|n1;2|2|20.5|n2;");
+  EXPECT_EQ(Rows("SELECT id, amount FROM vw_paid WHERE giftId = 2"), "2|20.5;");
+  Exec("INSERT INTO payments (giftId, amount, note) VALUES (4, 1.23456, 'n4')");
+  EXPECT_EQ(Rows("SELECT @@IDENTITY"), "4;");
+  EXPECT_EQ(Rows("SELECT amount FROM payments WHERE id = 4"), "1.2346;");  // money keeps four places
+  EXPECT_NE(HResultOf([&] { Exec("SELECT appraiserName FROM payments"); }), com::S_OK);
+  if (!Jet()) return;
+  EXPECT_NE(Rows(page), before) << "one rebuild of the table, not a rewrite per column";
+  EXPECT_EQ(Rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'payments.idx_gift'"), "1;");
+  // A drop that cannot be one rebuild (an index holds the column) fails as SQLite's own does.
+  Exec("CREATE INDEX idx_note ON payments (note)");
+  EXPECT_NE(HResultOf([&] { Exec("ALTER TABLE payments DROP COLUMN giftId, note"); }), com::S_OK);
+  EXPECT_EQ(Rows("SELECT giftId, note FROM payments WHERE id = 1"), "1|n1;");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
 
 }  // namespace
