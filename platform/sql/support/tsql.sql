@@ -286,8 +286,8 @@ RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAG
       SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
          AND d.refobjid = rel AND r.ev_class <> rel
-         AND (cols IS NULL OR d.refobjsubid IN (SELECT a.attnum FROM pg_attribute a
-                                                  WHERE a.attrelid = rel AND a.attname = ANY (cols)))
+         AND (cols IS NULL OR d.refobjsubid = ANY (ARRAY(SELECT a.attnum FROM pg_attribute a
+                                                           WHERE a.attrelid = rel AND a.attname = ANY (cols))))
     UNION ALL
       SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
         JOIN pg_rewrite r ON r.oid = d.objid
@@ -330,7 +330,8 @@ END $$;
 -- Late binding, as SQL Server binds a view that is not schema-bound: dropping a table, view or
 -- column that views read never fails. The readers are set aside (their statements kept here in
 -- the order they are to be made again, the views dropped); after every later definition the
--- provider calls tsql.create_pending_views(), which makes again those that compile.
+-- provider calls tsql.create_pending_views(), which makes again those that compile (the drop
+-- functions below call it themselves).
 CREATE TABLE IF NOT EXISTS tsql.pending_views (
   seq bigserial PRIMARY KEY,
   nsp text NOT NULL,
@@ -340,11 +341,24 @@ CREATE TABLE IF NOT EXISTS tsql.pending_views (
   UNIQUE (nsp, view_name));
 
 CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   v record;
   kept integer := 0;
 BEGIN
+  -- Most drops have no reader: answered from pg_depend's index (by column, or by the relation
+  -- less its own rule) before any walk.
+  IF cols IS NOT NULL THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_attribute a JOIN pg_depend d ON d.refclassid = 'pg_class'::regclass
+                      AND d.refobjid = a.attrelid AND d.refobjsubid = a.attnum
+                    WHERE a.attrelid = rel AND a.attname = ANY (cols) AND d.classid = 'pg_rewrite'::regclass) THEN
+      RETURN 0;
+    END IF;
+  ELSIF NOT EXISTS (SELECT 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+                     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid = rel
+                       AND d.classid = 'pg_rewrite'::regclass AND r.ev_class <> rel) THEN
+    RETURN 0;
+  END IF;
   -- Kept innermost first (the order they are made again), dropped outermost first.
   FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) ORDER BY depth LOOP
     INSERT INTO tsql.pending_views (nsp, view_name, definition) VALUES (v.nsp, v.view_name, v.definition)
@@ -412,6 +426,7 @@ BEGIN
     IF (kind = 'table' AND relkind IN ('r', 'p')) OR (kind <> 'table' AND relkind = 'v') THEN
       PERFORM tsql.set_aside_views(rel);
       EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      PERFORM tsql.create_pending_views();
       RETURN;
     END IF;
   END IF;
@@ -454,6 +469,7 @@ BEGIN
   END LOOP;
   PERFORM tsql.set_aside_views(rel, cols);
   EXECUTE statement;
+  PERFORM tsql.create_pending_views();
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted
