@@ -583,7 +583,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
   // earlier drop are made again once they compile (late binding, tsql.sql).
   if (drops) prepared_.ForgetAll();
-  // The support schema's drop functions make them again themselves.
+  // A drop through the support schema's functions makes nothing compile again.
   const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
     return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
   });

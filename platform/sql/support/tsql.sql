@@ -330,8 +330,8 @@ END $$;
 -- Late binding, as SQL Server binds a view that is not schema-bound: dropping a table, view or
 -- column that views read never fails. The readers are set aside (their statements kept here in
 -- the order they are to be made again, the views dropped); after every later definition the
--- provider calls tsql.create_pending_views(), which makes again those that compile (the drop
--- functions below call it themselves).
+-- provider calls tsql.create_pending_views(), which makes again those that compile (not after a
+-- drop, which makes nothing compile).
 CREATE TABLE IF NOT EXISTS tsql.pending_views (
   seq bigserial PRIMARY KEY,
   nsp text NOT NULL,
@@ -405,7 +405,9 @@ END $$;
 CREATE OR REPLACE FUNCTION tsql.raise_not_found(kind text, name text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   RAISE EXCEPTION USING ERRCODE = '42P01',
-    MESSAGE = format('Cannot drop the %s ''%s'', because it does not exist or you do not have permission.', kind, name);
+    MESSAGE = CASE WHEN kind = 'column' THEN name  -- the server's own message names the column
+                   ELSE format('Cannot drop the %s ''%s'', because it does not exist or you do not have permission.',
+                               kind, name) END;
 END $$;
 
 -- DROP VIEW, DROP TABLE and DROP PROCEDURE as SQL Server runs them. `kind` is 'view', 'table' or
@@ -424,9 +426,12 @@ BEGIN
   IF rel IS NOT NULL THEN
     SELECT c.relkind INTO relkind FROM pg_class c WHERE c.oid = rel;
     IF (kind = 'table' AND relkind IN ('r', 'p')) OR (kind <> 'table' AND relkind = 'v') THEN
-      PERFORM tsql.set_aside_views(rel);
-      EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
-      PERFORM tsql.create_pending_views();
+      BEGIN
+        EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      EXCEPTION WHEN dependent_objects_still_exist THEN
+        PERFORM tsql.set_aside_views(rel);
+        EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      END;
       RETURN;
     END IF;
   END IF;
@@ -452,24 +457,21 @@ BEGIN
 END $$;
 
 -- ALTER TABLE t DROP COLUMN a, b as SQL Server runs it: the views that read those columns are set
--- aside (late binding, above), a column that is not there is the one not-found error.
+-- aside (late binding, above); a table or column that is not there is the one not-found error.
 -- The columns come as the statement names them (quoted or not).
 CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
-DECLARE
-  rel regclass := to_regclass(tbl);
-  cols text[] := ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w);
-  col text;
 BEGIN
-  IF rel IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
-  FOREACH col IN ARRAY cols LOOP
-    IF NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = rel AND a.attname = col AND a.attnum > 0
-                      AND NOT a.attisdropped) THEN
-      PERFORM tsql.raise_not_found('column', col);
-    END IF;
-  END LOOP;
-  PERFORM tsql.set_aside_views(rel, cols);
-  EXECUTE statement;
-  PERFORM tsql.create_pending_views();
+  IF to_regclass(tbl) IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
+  -- Tried as it is first: most columns have no reader, and PostgreSQL finds that at no cost.
+  BEGIN
+    EXECUTE statement;
+  EXCEPTION
+    WHEN dependent_objects_still_exist THEN
+      PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
+      EXECUTE statement;
+    WHEN undefined_column THEN
+      PERFORM tsql.raise_not_found('column', SQLERRM);
+  END;
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted
