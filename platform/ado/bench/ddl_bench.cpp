@@ -1,9 +1,8 @@
 // The upgrade's definitions on both providers, each against its raw baseline in the same run:
 // eight columns of a generated donor_gifts dropped by one statement through the Jet provider (one
-// rebuild) against one column dropped by SQLite itself (one rewrite of the table), the issue's
-// bound 1.3; and a DROP COLUMN through the SQL Server provider on a table that twenty views read
-// (late binding's dependency walk and the views it makes again) against the same statement sent
-// raw, the bound 1.1. BV_BENCH_ROWS sets the rows of donor_gifts (300,000 by default; the bound
+// rebuild) against one column dropped by SQLite itself (one rewrite of the table), the bound 1.3;
+// and a column that twenty views read dropped and added again through the SQL Server provider
+// (late binding) against the same done by hand on a raw connection, the bound 1.1. BV_BENCH_ROWS sets the rows of donor_gifts (300,000 by default; the bound
 // was set for 3,000,000).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -101,15 +100,21 @@ void BM_DropEightColumnsRatio(benchmark::State& state) {
 
 constexpr int kViews = 20;
 
-void MakeViews(PGconn* pg, const std::string& table) {
+// `table` with twenty views that read its column `note`; answers the statements that make them.
+std::string MakeViews(PGconn* pg, const std::string& table) {
   PQclear(PQexec(pg, ("CREATE TABLE " + table + " (id int, donor int, amount numeric(19,4), note text)").c_str()));
   PQclear(PQexec(pg, ("INSERT INTO " + table + " SELECT i, i % 50, i, 'n' FROM generate_series(1, 1000) i").c_str()));
+  std::string views;
   for (int v = 0; v < kViews; ++v)
-    PQclear(PQexec(pg, ("CREATE VIEW " + table + "_v" + std::to_string(v) + " AS SELECT id, donor, amount + " +
-                        std::to_string(v) + " AS amount FROM " + table)
-                           .c_str()));
+    views += "CREATE VIEW " + table + "_v" + std::to_string(v) + " AS SELECT id, donor, note || '" + std::to_string(v) +
+             "' AS note FROM " + table + ";";
+  PQclear(PQexec(pg, views.c_str()));
+  return views;
 }
 
+// A column that twenty views read dropped and added again: through the SQL Server provider, which
+// sets the views aside at the drop and makes them again after the ADD, against the same done by
+// hand on the raw connection (the views dropped, the column dropped and added, the views made).
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -121,38 +126,30 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   testing_support::PgClient raw("ado_ddl_bench");
   PQclear(PQexec(raw.handle(), "SET search_path = dbo, public, tsql"));
   MakeViews(raw.handle(), "late_t");
-  MakeViews(raw.handle(), "raw_t");
-  // Late binding's own share: the statement as the translator gives it (the dependency walk
-  // around the drop, and the views waiting made again).
+  const std::string views = MakeViews(raw.handle(), "raw_t");
+  std::string dropViews;
+  for (int v = kViews - 1; v >= 0; --v) dropViews += "DROP VIEW raw_t_v" + std::to_string(v) + ";";
+  const std::string byHand = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note text;" + views;
+  auto conn = com::MakeObject<ado::Connection>();
+  conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
   ado_bench::AlternateAndReport(
       state,
       [&](int) {
-        PQclear(PQexec(raw.handle(), "ALTER TABLE late_t ADD COLUMN note text"));
+        com::Variant n;
         return Seconds([&] {
-          PQclear(PQexec(raw.handle(), "SELECT tsql.drop_columns('late_t', ARRAY['note'], 'ALTER TABLE late_t DROP COLUMN note')"));
+          conn->Execute("ALTER TABLE [late_t] DROP COLUMN [note]", n, com::Missing());
+          conn->Execute("ALTER TABLE [late_t] ADD [note] [nvarchar](max) NULL", n, com::Missing());
         });
       },
-      [&](int) {
-        PQclear(PQexec(raw.handle(), "ALTER TABLE raw_t ADD COLUMN note text"));
-        return Seconds([&] { PQclear(PQexec(raw.handle(), "ALTER TABLE raw_t DROP COLUMN note")); });
-      },
-      1.0, "us_per_drop");
-  // The whole statement through the provider (translation, the declarations it keeps, the bit
-  // trigger it refreshes after every ALTER), for scale.
-  auto conn = com::MakeObject<ado::Connection>();
-  conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
-  double best = 1e9;
-  for (int i = 0; i < 10; ++i) {
-    PQclear(PQexec(raw.handle(), "ALTER TABLE late_t ADD COLUMN note text"));
-    com::Variant n;
-    best = std::min(best, Seconds([&] { conn->Execute("ALTER TABLE [late_t] DROP COLUMN [note]", n, com::Missing()); }));
-  }
-  state.counters["provider_us_per_drop"] = best * 1e6;
+      [&](int) { return Seconds([&] { PQclear(PQexec(raw.handle(), byHand.c_str())); }); }, 1.0, "us_per_drop_and_add");
+  com::Variant n;
+  const bool back = conn->Execute("SELECT count(*) FROM late_t_v19", n, com::Missing())->Value(0).ToInt32() == 1000;
+  if (!back) state.SkipWithError("the views did not come back");
 }
 
 }  // namespace
 
 BENCHMARK(BM_DropEightColumnsRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

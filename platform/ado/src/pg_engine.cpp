@@ -187,6 +187,7 @@ bool PgEngine::SessionEnded(const std::string& state) {
 
 void PgEngine::Fail(PGresult* r, FailContext) {
   std::string state = Field(r, PG_DIAG_SQLSTATE);
+  failedState_ = state;
   std::string text = Field(r, PG_DIAG_MESSAGE_PRIMARY);
   if (text.empty()) text = OneLine(PQerrorMessage(conn_));
   if (SessionEnded(state)) {
@@ -553,6 +554,16 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
         bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
       std::optional<PgRowStream> stream;
       if (rows) stream.emplace(*this, *rows, bits.empty() ? nullptr : &bits);
+      // A drop bound late is tried as the server takes it first (its usual case: nothing reads
+      // what it drops), where a refusal undoes only itself.
+      if (!step.plain.empty() && (!unit || level_ > 0)) {
+        try {
+          Result(Guarded(step.plain, {}, ctx));
+          continue;
+        } catch (const com::ComError&) {
+          if (Lost() || (failedState_ != "2BP01" && failedState_ != "42809")) throw;
+        }
+      }
       Result r(Guarded(s, params.subspan(used, take), ctx, stream ? &*stream : nullptr));
       if (stream) stream->Finish();
       if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);

@@ -166,7 +166,8 @@ class PgEngine final : public Engine {
 
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
-  bool dropping_ = false;  // the text being run drops an object: what is missing is not found
+  bool dropping_ = false;
+  std::string failedState_;  // the SQLSTATE of the last statement the server refused  // the text being run drops an object: what is missing is not found
   bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says
   int timeoutMs_ = -1;
   bool timeoutInTransaction_ = false;  // set since the last transaction ended: a rollback undoes it

@@ -50,6 +50,7 @@ struct StatementInfo {
   std::vector<ColumnType> columns;
   std::string into;
   std::string query;
+  std::string plain;  // Step::plain
 };
 StatementInfo& CurrentStatement();
 

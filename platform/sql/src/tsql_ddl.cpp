@@ -261,6 +261,7 @@ std::string AlterTable(const Nodes& s) {
   if (!dropped.empty() && !IsTemporary(table)) {
     std::string list;
     for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
+    CurrentStatement().plain = out;
     return "SELECT tsql.drop_columns(" + TextLiteral(Render(table)) + ", ARRAY[" + list + "], " + TextLiteral(out) + ")";
   }
   return out;
@@ -318,6 +319,7 @@ bool RewriteTsqlDefinition(const Nodes& s, std::vector<std::string>& out) {
     if (name.empty() || i != s.size()) Bad("DROP statement", s);
     if (IsTemporary(name)) return false;
     const char* kind = s[1].IsWord("VIEW") ? "view" : s[1].IsWord("TABLE") ? "table" : "procedure";
+    if (s[1].IsWord("TABLE")) CurrentStatement().plain = std::string("DROP TABLE ") + (ifExists ? "IF EXISTS " : "") + Render(name);
     out.push_back("SELECT tsql.drop_object('" + std::string(kind) + "', " + TextLiteral(Render(name)) +
                   (ifExists ? ", true)" : ")"));
     return true;

@@ -175,6 +175,7 @@ std::vector<Step> TsqlToPostgres(std::string_view text) {
       step.sql = RewriteTsqlStatement(std::move(statement));
       step.into = std::move(CurrentStatement().into);
       step.query = std::move(CurrentStatement().query);
+      step.plain = std::move(CurrentStatement().plain);
     }
     out.push_back(std::move(step));
   }

@@ -341,10 +341,11 @@ CREATE TABLE IF NOT EXISTS tsql.pending_views (
   UNIQUE (nsp, view_name));
 
 CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
-LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
+LANGUAGE plpgsql AS $$
 DECLARE
   v record;
-  kept integer := 0;
+  names text[] := '{}';
+  name text;
 BEGIN
   -- Most drops have no reader: answered from pg_depend's index (by column, or by the relation
   -- less its own rule) before any walk.
@@ -363,12 +364,12 @@ BEGIN
   FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) ORDER BY depth LOOP
     INSERT INTO tsql.pending_views (nsp, view_name, definition) VALUES (v.nsp, v.view_name, v.definition)
       ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL;
-    kept := kept + 1;
+    names := format('%I.%I', v.nsp, v.view_name) || names;
   END LOOP;
-  FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) LOOP
-    EXECUTE format('DROP VIEW IF EXISTS %I.%I', v.nsp, v.view_name);
+  FOREACH name IN ARRAY names LOOP
+    EXECUTE 'DROP VIEW IF EXISTS ' || name;
   END LOOP;
-  RETURN kept;
+  RETURN cardinality(names);
 END $$;
 
 -- Makes again the kept views that compile now, in their order, passes until one makes none (a

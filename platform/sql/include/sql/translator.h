@@ -106,6 +106,10 @@ struct Step {
   // placeholder ?1, ?2, … (Unknown for a `?` written in the text), for the provider to convert
   // the bound values to, as Jet does.
   std::vector<ValueType> parameters;
+  // A drop bound late (`sql` the support schema's call that sets the dropped object's readers
+  // aside): the statement as the server takes it while nothing reads what it drops, for the
+  // provider to try first; `sql` runs when the server refuses it for its dependents.
+  std::string plain;
   bool IsHook() const { return !hook.empty(); }
   bool operator==(const Step&) const = default;
 };
