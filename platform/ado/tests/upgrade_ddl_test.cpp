@@ -349,10 +349,10 @@ TEST_P(UpgradeDdlTest, IndexReadsAndLongIndexNames) {
   const std::string onNote = Rows(others + " AND col.name = 'note' GROUP BY idx.name");
   EXPECT_EQ(std::count(onNote.begin(), onNote.end(), ';'), 2) << onNote;
   EXPECT_EQ(onNote.rfind("idx_note;", 0), std::string::npos) << "the long name sorts first: " << onNote;
-  // Each read name drops by the statement the upgrade writes.
+  // Each name read drops by the statement the upgrade writes (the long ones as read, hashed).
+  for (std::size_t b = 0, e; (e = onNote.find(';', b)) != std::string::npos; b = e + 1)
+    Exec("DROP INDEX [" + onNote.substr(b, e - b) + "] ON [" + table + "]");
   Exec("DROP INDEX [idx_currentPeriodLastUpdate_and_more_than_fits] ON [" + table + "]");
-  Exec("DROP INDEX [idx_currentPeriodLastUpdate_and_more_than_fits_2] ON [" + table + "]");
-  Exec("DROP INDEX [idx_note] ON [" + table + "]");
   EXPECT_EQ(Rows(others + " GROUP BY idx.name"), "idx_status;");
   Exec("ALTER TABLE [" + table + "] DROP CONSTRAINT [aaaaaprofiles_PK]");
 }
