@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "ado/catalog.h"
+#include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/constants.h"
 #include "ado/recordset.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "engine.h"
 #include "pg_fixture.h"
@@ -440,6 +442,34 @@ TEST_P(UpgradeDdlTest, SeveralColumnsDropAtOnce) {
   Exec("CREATE INDEX idx_note ON payments (note)");
   EXPECT_NE(HResultOf([&] { Exec("ALTER TABLE payments DROP COLUMN giftId, note"); }), com::S_OK);
   EXPECT_EQ(Rows("SELECT giftId, note FROM payments WHERE id = 1"), "1|n1;");
+}
+
+// A Jet parameter query of the upgrade's shape, run by `exec` with its values by position and by a
+// command naming it; both kinds of query dropped by either word.
+TEST_P(UpgradeDdlTest, ParameterQueriesBindByPosition) {
+  if (!Jet()) GTEST_SKIP() << "SQL Server's procedures are the schema file's functions";
+  Exec("CREATE TABLE templates (id LONG PRIMARY KEY, d DATETIME, name TEXT(200), content MEMO, visible YESNO)");
+  Exec("INSERT INTO templates (id, name, visible) VALUES (1, 'old', False)");
+  Exec("CREATE PROCEDURE sp_template_update ([@id] Long, [@d] DateTime, @name VarChar(200), @content Text, "
+       "@visible yesno) AS UPDATE templates SET d = [@d], name = @name, content = @content, visible = @visible "
+       "WHERE id = [@id]");
+  Exec("exec sp_template_update 1, #2/3/2024#, 'O''Brien', 'body', True");
+  EXPECT_EQ(Rows("SELECT Year(d), name, content, visible FROM templates"), "2024|O'Brien|body|True;");
+  auto cmd = com::MakeObject<Command>();
+  Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", Variant(conn_));
+  com::Put(c, "CommandText", "sp_template_update");
+  com::Put(c, "CommandType", adCmdStoredProc);
+  auto params = com::Get(c, "Parameters");
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@id", adInteger, adParamInput, 4, 1));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@d", adVarWChar, adParamInput, 20, "3/4/2025"));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@name", adVarWChar, adParamInput, 200, "x"));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@content", adVarWChar, adParamInput, 200, "y"));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "@visible", adBoolean, adParamInput, 2, false));
+  com::Call(c, "Execute");
+  EXPECT_EQ(Rows("SELECT Year(d), Month(d), name, content, visible FROM templates"), "2025|3|x|y|False;");
+  Exec("DROP VIEW sp_template_update");
+  EXPECT_EQ(HResultOf([&] { Exec("DROP PROCEDURE sp_template_update"); }), DB_E_NOTABLE);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProviders, UpgradeDdlTest, ::testing::Values(Side::Jet, Side::SqlServer), SideName);
