@@ -1,5 +1,5 @@
 // The upgrade's definitions on both providers, each against its raw baseline in the same run:
-// eight columns of a generated donor_gifts dropped by one statement through the Jet provider (one
+// eight columns of a generated donor_gifts dropped one statement each through the Jet provider (one
 // rebuild) against one column dropped by SQLite itself (one rewrite of the table), the bound 1.3;
 // and a column that twenty views read dropped and added again through the SQL Server provider
 // (late binding) against the same done by hand on a raw connection, the bound 1.1. BV_BENCH_ROWS sets the rows of donor_gifts (300,000 by default; the bound
@@ -81,14 +81,17 @@ void BM_DropEightColumnsRatio(benchmark::State& state) {
              com::Missing());
   sqlite3* raw = nullptr;
   sqlite3_open(path.c_str(), &raw);
-  std::string drop = "ALTER TABLE donor_gifts DROP COLUMN ";
-  for (std::size_t i = 0; i < std::size(kDropped); ++i) drop += std::string(i ? ", " : "") + "[" + kDropped[i] + "]";
   ado_bench::AlternateAndReport(
       state,
       [&](int) {
         Refill(raw);
         com::Variant n;
-        return Seconds([&] { conn->Execute(drop, n, com::Missing()); });
+        return Seconds([&] {
+          // One statement each, as the upgrade sends them; the next statement makes them.
+          for (const char* d : kDropped)
+            conn->Execute(std::string("ALTER TABLE donor_gifts DROP COLUMN [") + d + "]", n, com::Missing());
+          conn->Execute("SELECT count(*) FROM donor_gifts WHERE id = 1", n, com::Missing());
+        });
       },
       [&](int) {
         Refill(raw);

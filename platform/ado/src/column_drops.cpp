@@ -6,6 +6,11 @@
 // DROP COLUMN keeps (other tables' foreign keys to it, triggers of its own other than the money
 // rounding, a constraint or index naming a dropped column, a table without row ids) the drops
 // run one by one as written.
+//
+// The upgrade sends such drops one statement each, so a DROP COLUMN whose column is sure to drop
+// (the table has it, no index holds it, the table can be rebuilt) waits: the next statements that
+// drop columns of the same table join it, and the first other statement, transaction call or
+// catalog read makes them all first (a rollback forgets them with the rest of its work).
 #include <sqlite3.h>
 
 #include <optional>
@@ -48,7 +53,7 @@ bool IsConstraintItem(std::string_view item) {
 
 }  // namespace
 
-std::optional<SqliteEngine::ColumnDrops> SqliteEngine::ReadColumnDrops(std::string_view sql) {
+std::optional<SqliteEngine::ColumnDrops> SqliteEngine::ReadColumnDrops(std::string_view sql, std::size_t least) {
   ColumnDrops drops;
   std::size_t begin = 0;
   for (std::size_t i = 0; i <= sql.size();) {
@@ -65,7 +70,7 @@ std::optional<SqliteEngine::ColumnDrops> SqliteEngine::ReadColumnDrops(std::stri
     drops.table = shape.table;
     drops.columns.push_back(shape.column);
   }
-  if (drops.columns.size() < 2) return std::nullopt;
+  if (drops.columns.size() < least) return std::nullopt;
   return drops;
 }
 
@@ -150,6 +155,58 @@ bool SqliteEngine::DropColumnsAtOnce(const ColumnDrops& drops) {
   keptIndex_.clear();
   kept_.clear();
   return true;
+}
+
+bool SqliteEngine::DeferDrops(const ColumnDrops& drops) {
+  if (deferredDrops_ && !com::EqualsNoCase(deferredDrops_->table, drops.table)) FlushDeferredDrops();
+  // The checks' own reads must not make the waiting drops.
+  flushing_ = true;
+  struct Reset { bool& f; ~Reset() { f = false; } } reset{flushing_};
+  // Only what is sure to drop waits: a column the table has, that no index holds, of a table
+  // the rebuild takes (else the statement runs now and fails or succeeds as SQLite's own).
+  ResultSet info;
+  Variant args[] = {Variant(drops.table)};
+  Run("SELECT c.name FROM pragma_table_info(?) c", args, &info);
+  for (const std::string& column : drops.columns) {
+    bool found = false;
+    for (std::size_t r = 0; r < info.rows; ++r) found = found || com::EqualsNoCase(info.cells[r].ToString(), column);
+    if (deferredDrops_)
+      for (const std::string& waiting : deferredDrops_->columns) found = found && !com::EqualsNoCase(waiting, column);
+    if (!found) return false;
+  }
+  // SQLite keeps a table's last column.
+  if ((deferredDrops_ ? deferredDrops_->columns.size() : 0) + drops.columns.size() >= info.rows) return false;
+  ResultSet blockers;
+  Variant twice[] = {Variant(drops.table), Variant(drops.table), Variant(drops.table)};
+  Run("SELECT 1 FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND f.\"table\" = ? "
+      "COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
+      "AND name NOT LIKE '%.money!_insert' ESCAPE '!' AND name NOT LIKE '%.money!_update' ESCAPE '!' "
+      "UNION ALL SELECT 1 FROM sqlite_master m, pragma_index_info(m.name) i WHERE m.type = 'index' "
+      "AND m.tbl_name = ? COLLATE NOCASE AND i.name IN (" + [&] {
+        std::string marks;
+        for (std::size_t k = 0; k < drops.columns.size(); ++k) marks += k ? ", ?" : "?";
+        return marks;
+      }() + ") LIMIT 1",
+      [&] {
+        std::vector<Variant> v(std::begin(twice), std::end(twice));
+        for (const std::string& c : drops.columns) v.emplace_back(c);
+        return v;
+      }(), &blockers);
+  if (blockers.rows > 0) return false;
+  if (!deferredDrops_) deferredDrops_ = ColumnDrops{drops.table, {}};
+  for (const std::string& c : drops.columns) deferredDrops_->columns.push_back(c);
+  return true;
+}
+
+void SqliteEngine::FlushDeferredDrops() {
+  if (!deferredDrops_ || flushing_) return;
+  flushing_ = true;
+  struct Reset { bool& f; ~Reset() { f = false; } } reset{flushing_};
+  ColumnDrops drops = std::move(*deferredDrops_);
+  deferredDrops_.reset();
+  if (drops.columns.size() > 1 && DropColumnsAtOnce(drops)) return;
+  for (const std::string& column : drops.columns)
+    Run("ALTER TABLE " + QuoteIdentifier(drops.table) + " DROP COLUMN " + QuoteIdentifier(column), {}, nullptr);
 }
 
 bool SqliteEngine::HasTable(const std::string& name) {

@@ -723,6 +723,11 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
 
 SqliteEngine::~SqliteEngine() {
   if (!db_) return;
+  try {
+    FlushDeferredDrops();
+  } catch (const com::ComError&) {
+    // checked when they were asked for; an engine failure now cannot reach the caller
+  }
   // The last connection out folds the log back into the file and leaves it in rollback mode,
   // so a closed database is one self-contained file: safe to copy, rename or open from a
   // read-only folder. Never waits: if anyone else still has it, they finish the job.
@@ -756,6 +761,7 @@ void SqliteEngine::OpenFile(bool immutable) {
 }
 
 void SqliteEngine::Checkpoint() {
+  FlushDeferredDrops();
   if (!options_.readOnly) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
@@ -820,6 +826,7 @@ bool SqliteEngine::IsInternalTable(std::string_view name) {
 }
 
 Statement SqliteEngine::Prepare(std::string_view sql) {
+  FlushDeferredDrops();
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &raw, nullptr);
   if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
@@ -838,9 +845,13 @@ std::int64_t SqliteEngine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
 std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
                          FailContext ctx) {
   const std::vector<DataTypeEnum>* hints = std::exchange(hints_, nullptr);  // this statement's, not the provider's own
-  // "ALTER TABLE t DROP COLUMN a, b, …": one rewrite of the table, not one per column.
-  if (!inSchemaHook_ && IsDropText(sql))
-    if (std::optional<ColumnDrops> drops = ReadColumnDrops(sql); drops && DropColumnsAtOnce(*drops)) return 0;
+  // "ALTER TABLE t DROP COLUMN a, b, …", in one text or statement after statement: one rewrite
+  // of the table, not one per column.
+  if (!inSchemaHook_ && !flushing_) {
+    if (IsDropText(sql))
+      if (std::optional<ColumnDrops> drops = ReadColumnDrops(sql, 1); drops && DeferDrops(*drops)) return 0;
+    FlushDeferredDrops();
+  }
   const char* p = sql.data();
   const char* end = sql.data() + sql.size();
   std::int64_t changed = 0;
@@ -1050,12 +1061,15 @@ void SqliteEngine::DropMoneyRounding(const std::string& table) {
 std::int64_t SqliteEngine::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 std::int32_t SqliteEngine::Begin() {
+  FlushDeferredDrops();
   if (level_ == 0) Exec("BEGIN IMMEDIATE");
   else Exec(("SAVEPOINT bv_level_" + std::to_string(level_ + 1)).c_str());
   return ++level_;
 }
 
 void SqliteEngine::Commit() {
+  if (level_ == 1 && doomed_) deferredDrops_.reset();  // the commit rolls back
+  if (level_ > 0) FlushDeferredDrops();
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");
@@ -1076,6 +1090,7 @@ void SqliteEngine::Commit() {
 }
 
 void SqliteEngine::Rollback() {
+  deferredDrops_.reset();  // they belong to the work rolled back
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");

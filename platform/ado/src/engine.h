@@ -239,8 +239,14 @@ class SqliteEngine final : public Engine {
     std::string table;
     std::vector<std::string> columns;
   };
-  // The drops when `sql` is nothing but two or more DROP COLUMNs of one table.
-  static std::optional<ColumnDrops> ReadColumnDrops(std::string_view sql);
+  // The drops when `sql` is nothing but DROP COLUMNs of one table (at least `least`).
+  static std::optional<ColumnDrops> ReadColumnDrops(std::string_view sql, std::size_t least = 2);
+  // Drops sent one statement each wait while the next statements drop more columns of the same
+  // table, and are made as one rebuild before anything else runs (see column_drops.cpp).
+  bool DeferDrops(const ColumnDrops& drops);
+  void FlushDeferredDrops();
+  std::optional<ColumnDrops> deferredDrops_;
+  bool flushing_ = false;  // the waiting drops are being made or checked: reads leave them waiting
   // False when the table is better left to SQLite's drops one by one (see the file).
   bool DropColumnsAtOnce(const ColumnDrops& drops);
   bool HasTable(const std::string& name);

@@ -438,6 +438,24 @@ TEST_P(UpgradeDdlTest, SeveralColumnsDropAtOnce) {
   if (!Jet()) return;
   EXPECT_NE(Rows(page), before) << "one rebuild of the table, not a rewrite per column";
   EXPECT_EQ(Rows("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'payments.idx_gift'"), "1;");
+  // Drops sent one statement each, as the upgrade sends them, are one rebuild too.
+  const std::string second = Rows(page);
+  Exec("ALTER TABLE payments ADD COLUMN a1 LONG");
+  Exec("ALTER TABLE payments ADD COLUMN a2 LONG");
+  Exec("ALTER TABLE payments DROP COLUMN [a1]");
+  Exec("ALTER TABLE payments DROP COLUMN [a2]");
+  EXPECT_EQ(Rows("SELECT * FROM payments WHERE id = 1"), "1|1|10.5|n1;");
+  EXPECT_NE(Rows(page), second);
+  // A waiting drop belongs to its transaction: rolled back with it, made by its commit.
+  conn_->BeginTrans();
+  Exec("ALTER TABLE payments DROP COLUMN [note]");
+  conn_->RollbackTrans();
+  EXPECT_EQ(Rows("SELECT note FROM payments WHERE id = 1"), "n1;");
+  Exec("ALTER TABLE payments ADD COLUMN a3 LONG");
+  conn_->BeginTrans();
+  Exec("ALTER TABLE payments DROP COLUMN [a3]");
+  conn_->CommitTrans();
+  EXPECT_NE(HResultOf([&] { Exec("SELECT a3 FROM payments"); }), com::S_OK);
   // A drop that cannot be one rebuild (an index holds the column) fails as SQLite's own does.
   Exec("CREATE INDEX idx_note ON payments (note)");
   EXPECT_NE(HResultOf([&] { Exec("ALTER TABLE payments DROP COLUMN giftId, note"); }), com::S_OK);
