@@ -250,7 +250,9 @@ BEGIN
     body := body || format('IF NEW.%1$I <> 0 THEN NEW.%1$I := 1; END IF; ', col);
   END LOOP;
   IF body = '' THEN
-    EXECUTE format('DROP TRIGGER IF EXISTS bv_bit_values ON %s', rel);
+    IF EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = rel AND t.tgname = 'bv_bit_values') THEN
+      EXECUTE format('DROP TRIGGER bv_bit_values ON %s', rel);
+    END IF;
     RETURN;
   END IF;
   EXECUTE format('CREATE OR REPLACE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql AS %L', ns, fn,
