@@ -85,6 +85,10 @@ SqliteEngine::DdlShape SqliteEngine::ReadDdlShape(std::string_view text) {
     if (!TakeWord(s, "TABLE")) return shape;
     shape.table = TakeName(s);
     if (TakeWord(s, "DROP")) {
+      if (TakeWord(s, "CONSTRAINT")) {
+        shape.kind = DdlShape::Other;
+        return shape;
+      }
       TakeWord(s, "COLUMN");
       shape.kind = DdlShape::DropColumn;
       shape.column = TakeName(s);
