@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "ado/command.h"
 #include "ado/connection.h"
 #include "com/enum.h"
 #include "com/strings.h"
@@ -108,11 +109,25 @@ com::ComPtr<CatalogCollection> CatalogTable::Indexes() const {
   auto out = com::MakeObject<CatalogCollection>();
   std::string q = detail::QuoteIdentifier(name_);
   auto list = Query(*connection_, "PRAGMA index_list(" + q + ")");  // seq, name, unique, origin, partial
+  // A key beside the counter, or of several columns, is a unique index marked as the key.
+  detail::ResultSet marked;
+  Variant table[] = {Variant(name_)};
+  connection_->Recording([&] {
+    connection_->engine().Run("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE "
+                              "AND sql LIKE '%" + std::string(detail::kPrimaryKeyIndexMark) + "'",
+                              table, &marked);
+  });
+  auto isMarked = [&](const std::string& index) {
+    for (std::size_t r = 0; r < marked.rows; ++r)
+      if (At(marked, r, 0).ToString() == index) return true;
+    return false;
+  };
   bool pkSeen = false;
   for (std::size_t r = 0; r < list.rows; ++r) {
     std::string name = At(list, r, 1).ToString();
     bool unique = At(list, r, 2).ToInt32() != 0;
-    bool pk = At(list, r, 3).ToString() == "pk";
+    bool constraintKey = At(list, r, 3).ToString() == "pk";
+    bool pk = constraintKey || isMarked(name);
     pkSeen = pkSeen || pk;
     auto cols = com::MakeObject<CatalogCollection>();
     auto info = Query(*connection_, "PRAGMA index_info(" + detail::QuoteIdentifier(name) + ")");  // seqno, cid, name
@@ -120,7 +135,7 @@ com::ComPtr<CatalogCollection> CatalogTable::Indexes() const {
       std::string col = At(info, i, 2).ToString();
       cols->Add(col, com::MakeObject<CatalogColumn>(col, 0, 0));
     }
-    std::string shown = pk ? "PrimaryKey" : ShownIndexName(name_, name);
+    std::string shown = constraintKey ? "PrimaryKey" : ShownIndexName(name_, name);
     out->Add(shown, com::MakeObject<CatalogIndex>(shown, pk, unique, cols));
   }
   if (!pkSeen) {  // an INTEGER PRIMARY KEY is the row id itself and has no index of its own
@@ -195,9 +210,67 @@ com::ComPtr<CatalogCollection> Catalog::Tables() const {
   return out;
 }
 
+com::ComPtr<Command> CatalogQuery::GetCommand() const {
+  auto c = com::MakeObject<Command>();
+  c->SetActiveConnection(Variant(connection_));
+  c->SetCommandText(text_);
+  return c;
+}
+
+const com::DispatchTable& CatalogQuery::Table() const {
+  static const auto table = com::DispatchTable::Build<CatalogQuery>("Procedure")
+                                .Get("Name", &CatalogQuery::Name, com::DISPID_VALUE)
+                                .Get("Command", &CatalogQuery::GetCommand)
+                                .Done();
+  return table;
+}
+
+namespace {
+
+// Whether the file has the provider's table `name` (made with the first query it keeps).
+bool HasTable(Connection& c, const std::string& name) {
+  return Query(c, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'").rows > 0;
+}
+
+// The query of a view's statement ("CREATE VIEW name AS <query>").
+std::string QueryOfView(const std::string& statement) {
+  std::string lower = com::AsciiLower(statement);
+  std::size_t as = lower.find(" as ");
+  return as == std::string::npos ? statement : statement.substr(as + 4);
+}
+
+}  // namespace
+
+com::ComPtr<CatalogCollection> Catalog::Views() const {
+  if (!connection_) detail::RaiseObjectError(adErrInvalidConnection, kSource);
+  std::string sql = "SELECT name, sql FROM sqlite_master WHERE type = 'view'";
+  if (HasTable(*connection_, "_engine_pending_views")) sql += " UNION ALL SELECT name, definition FROM _engine_pending_views";
+  auto rows = Query(*connection_, sql + " ORDER BY 1 COLLATE NOCASE");
+  auto out = com::MakeObject<CatalogCollection>();
+  for (std::size_t r = 0; r < rows.rows; ++r) {
+    std::string name = At(rows, r, 0).ToString();
+    out->Add(name, com::MakeObject<CatalogQuery>(connection_, name, QueryOfView(At(rows, r, 1).ToString())));
+  }
+  return out;
+}
+
+com::ComPtr<CatalogCollection> Catalog::Procedures() const {
+  if (!connection_) detail::RaiseObjectError(adErrInvalidConnection, kSource);
+  auto out = com::MakeObject<CatalogCollection>();
+  if (!HasTable(*connection_, "_engine_queries")) return out;
+  auto rows = Query(*connection_, "SELECT name, definition FROM _engine_queries ORDER BY name COLLATE NOCASE");
+  for (std::size_t r = 0; r < rows.rows; ++r) {
+    std::string name = At(rows, r, 0).ToString();
+    out->Add(name, com::MakeObject<CatalogQuery>(connection_, name, At(rows, r, 1).ToString()));
+  }
+  return out;
+}
+
 const com::DispatchTable& Catalog::Table() const {
   static const auto table = com::DispatchTable::Build<Catalog>("Catalog")
                                 .Get("Tables", &Catalog::Tables, com::DISPID_VALUE)
+                                .Get("Views", &Catalog::Views)
+                                .Get("Procedures", &Catalog::Procedures)
                                 .Property("ActiveConnection", &Catalog::ActiveConnection, &Catalog::SetActiveConnection)
                                 .PutRef("ActiveConnection", &Catalog::SetActiveConnection)
                                 .Method("Create", &Catalog::Create)

@@ -206,6 +206,14 @@ void Connection::RollbackTrans() {
 }
 void Connection::MarkTransactionDoomed(const std::string& reason) { engine().Doom(reason); }
 
+void Connection::ExecuteUntranslated(const std::string& text) {
+  Recording([&] { engine().RunUntranslated(text); });
+}
+
+std::vector<std::string> Connection::PendingViews() {
+  return Recording([&] { return engine().PendingViews(); });
+}
+
 const com::DispatchTable& Connection::Table() const {
   static const auto table =
       com::DispatchTable::Build<Connection>("Connection")

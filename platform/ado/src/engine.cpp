@@ -189,6 +189,20 @@ void RaiseProvider(com::HRESULT hr, std::string description) {
   throw com::ComError(hr, kSource, std::move(description));
 }
 
+void RaiseNotFound(std::string_view name, const char* source) {
+  throw com::ComError(DB_E_NOTABLE, source ? source : kSource,
+                      "The database engine cannot find the input table or query '" + std::string(name) +
+                          "'. Make sure it exists and that its name is spelled correctly.");
+}
+
+bool IsDropText(std::string_view text) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n"), text.size()));
+  if (StartsWithNoCase(text, "DROP ")) return true;
+  if (!StartsWithNoCase(text, "ALTER ")) return false;
+  const std::string lower = com::AsciiLower(text.substr(0, std::min<std::size_t>(text.size(), 400)));
+  return lower.find(" drop ") != std::string::npos;
+}
+
 std::string NormalisePath(std::string p) {
   if (p.find('/') == std::string::npos) std::replace(p.begin(), p.end(), '\\', '/');
   return p;
@@ -400,6 +414,10 @@ SqliteEngine& AsSqlite(Engine& engine) {
   RaiseProvider(adErrFeatureNotAvailable, "The operation is not supported by this provider.");
 }
 
+void Engine::RunUntranslated(std::string_view) {
+  RaiseProvider(DB_E_ERRORSINCOMMAND, "Schema text is run untranslated only by the SQL Server provider.");
+}
+
 std::string Engine::QuoteName(std::string_view name) const { return QuoteIdentifier(name); }
 
 std::vector<std::string> SqliteEngine::KeyColumns(const std::string& table) {
@@ -413,6 +431,15 @@ std::vector<std::string> SqliteEngine::KeyColumns(const std::string& table) {
   std::sort(pk.begin(), pk.end());
   std::vector<std::string> out;
   for (auto& [order, name] : pk) out.push_back(std::move(name));
+  if (out.empty()) {
+    // A key of several columns is a unique index marked as the key (see the translator).
+    ResultSet key;
+    Variant args[] = {Variant(table)};
+    Run("SELECT ii.name FROM sqlite_master m, pragma_index_info(m.name) ii WHERE m.type = 'index' AND m.tbl_name = ? "
+        "COLLATE NOCASE AND m.sql LIKE '%" + std::string(kPrimaryKeyIndexMark) + "' ORDER BY ii.seqno",
+        args, &key);
+    for (std::size_t r = 0; r < key.rows; ++r) out.push_back(key.cells[r].ToString());
+  }
   return out;
 }
 
@@ -505,7 +532,12 @@ std::int64_t SqliteEngine::RunQueryHook(const EngineText& t, std::span<const Var
       Run(std::string("DELETE FROM ") + kQueriesTable + " WHERE name = ?", args, nullptr, ctx);
       return 0;
     }
+    if (ForgetPendingView(name)) return 0;  // a view waiting for what it reads
     return Run(t.sql, {}, nullptr, ctx);
+  }
+  if (t.hook == "set_default") {
+    SetColumnDefault(name, t.arguments.at(1), t.arguments.at(2));
+    return 0;
   }
   if (t.hook == "execute_procedure") {
     std::vector<Variant> values;
@@ -691,6 +723,11 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
 
 SqliteEngine::~SqliteEngine() {
   if (!db_) return;
+  try {
+    FlushDeferredDrops();
+  } catch (const com::ComError&) {
+    // checked when they were asked for; an engine failure now cannot reach the caller
+  }
   // The last connection out folds the log back into the file and leaves it in rollback mode,
   // so a closed database is one self-contained file: safe to copy, rename or open from a
   // read-only folder. Never waits: if anyone else still has it, they finish the job.
@@ -724,6 +761,7 @@ void SqliteEngine::OpenFile(bool immutable) {
 }
 
 void SqliteEngine::Checkpoint() {
+  FlushDeferredDrops();
   if (!options_.readOnly) Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
@@ -784,10 +822,11 @@ void SqliteEngine::StorePassword(const std::string& newPassword) {
 
 bool SqliteEngine::IsInternalTable(std::string_view name) {
   return com::EqualsNoCase(name, kSettingsTable) || com::EqualsNoCase(name, kQueriesTable) ||
-         StartsWithNoCase(name, "sqlite_");
+         com::EqualsNoCase(name, "_engine_pending_views") || StartsWithNoCase(name, "sqlite_");
 }
 
 Statement SqliteEngine::Prepare(std::string_view sql) {
+  FlushDeferredDrops();
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &raw, nullptr);
   if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);
@@ -806,6 +845,13 @@ std::int64_t SqliteEngine::RunPrepared(sqlite3_stmt* stmt, FailContext ctx) {
 std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
                          FailContext ctx) {
   const std::vector<DataTypeEnum>* hints = std::exchange(hints_, nullptr);  // this statement's, not the provider's own
+  // "ALTER TABLE t DROP COLUMN a, b, …", in one text or statement after statement: one rewrite
+  // of the table, not one per column.
+  if (!inSchemaHook_ && !flushing_) {
+    if (IsDropText(sql))
+      if (std::optional<ColumnDrops> drops = ReadColumnDrops(sql, 1); drops && DeferDrops(*drops)) return 0;
+    FlushDeferredDrops();
+  }
   const char* p = sql.data();
   const char* end = sql.data() + sql.size();
   std::int64_t changed = 0;
@@ -821,6 +867,8 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
         tail = end;
       } else {
+        dropping_ = IsDropText(std::string_view(p, static_cast<std::size_t>(end - p)));
+        struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
         bool keep = p == sql.data() && IsPlainDml(sql);
         int rc = sqlite3_prepare_v3(db_, p, static_cast<int>(end - p), keep ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
         if (rc != SQLITE_OK) Fail(rc, ctx);
@@ -861,7 +909,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       if (alters) DropMoneyRounding(FirstName(text.substr(11)));
       try {
         if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx, hints);
-        else RunPrepared(raw, ctx);
+        else RunDefinition(raw, text, ctx);
       } catch (...) {
         if (alters) {
           try { EnsureMoneyRounding(); } catch (const com::ComError&) {}
@@ -1013,12 +1061,15 @@ void SqliteEngine::DropMoneyRounding(const std::string& table) {
 std::int64_t SqliteEngine::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 std::int32_t SqliteEngine::Begin() {
+  FlushDeferredDrops();
   if (level_ == 0) Exec("BEGIN IMMEDIATE");
   else Exec(("SAVEPOINT bv_level_" + std::to_string(level_ + 1)).c_str());
   return ++level_;
 }
 
 void SqliteEngine::Commit() {
+  if (level_ == 1 && doomed_) deferredDrops_.reset();  // the commit rolls back
+  if (level_ > 0) FlushDeferredDrops();
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");
@@ -1039,6 +1090,7 @@ void SqliteEngine::Commit() {
 }
 
 void SqliteEngine::Rollback() {
+  deferredDrops_.reset();  // they belong to the work rolled back
   if (level_ == 0)
     RaiseProvider(XACT_E_NOTRANSACTION,
                   "You tried to commit or rollback a transaction without first beginning a transaction.");
@@ -1088,9 +1140,19 @@ void SqliteEngine::Fail(int rc, FailContext ctx) {
     case SQLITE_MISMATCH:
       RaiseProvider(DB_E_CANTCONVERTVALUE, "Data type mismatch in criteria expression.");
     case SQLITE_ERROR:
-      if (StartsWithNoCase(text, "no such table: "))
-        RaiseProvider(DB_E_NOTABLE, "The database engine cannot find the input table or query '" +
-                                        text.substr(15) + "'. Make sure it exists and that its name is spelled correctly.");
+      if (StartsWithNoCase(text, "no such table: ")) {
+        // A view waiting for what it reads answers why it cannot run.
+        if (std::optional<std::string> pending = PendingViewError(text.substr(15)))
+          RaiseProvider(DB_E_ERRORSINCOMMAND, "The query '" + text.substr(15) + "' cannot run: " + *pending);
+        RaiseNotFound(text.substr(15));
+      }
+      if (StartsWithNoCase(text, "no such view: ")) RaiseNotFound(text.substr(14));
+      if (StartsWithNoCase(text, "no such index: ")) RaiseNotFound(text.substr(15));
+      if (dropping_ && StartsWithNoCase(text, "no such column: ")) {
+        std::string name = text.substr(16);
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        RaiseNotFound(name);
+      }
       if (StartsWithNoCase(text, "no such column: "))
         RaiseProvider(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters. (" + text + ")");
       RaiseProvider(DB_E_ERRORSINCOMMAND, text);

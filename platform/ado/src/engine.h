@@ -113,6 +113,14 @@ class Engine {
   virtual bool Lost() const { return false; }
   // The roster of who has a file database open; none for a server.
   virtual Presence* presence() const { return nullptr; }
+  // Views set aside because what they read was dropped, in the order they were made, waiting
+  // to be made again once they compile (late binding; see late_binding.cpp and the support
+  // schema's tsql.pending_views).
+  virtual std::vector<std::string> PendingViews() { return {}; }
+  // Runs `text` in the engine's own language, untranslated and as one unit: the statements of a
+  // server's schema file (function bodies the translator must not touch). Refused by a provider
+  // without such a file.
+  virtual void RunUntranslated(std::string_view text);
   // "ALTER DATABASE PASSWORD new old"; a server keeps its logins itself.
   virtual void ChangePassword(const std::string& newPassword, const std::string& oldPassword);
 
@@ -191,6 +199,8 @@ class SqliteEngine final : public Engine {
 
   // The ComError for the connection's current failure `rc`.
   [[noreturn]] void Fail(int rc, FailContext ctx);
+  std::vector<std::string> PendingViews() override;
+
   // A Jet function called by the engine failed: remembered so the statement's failure
   // can report it in place of the engine's generic text.
   void NoteFunctionError(const com::ComError& e) { functionError_ = e; }
@@ -221,8 +231,48 @@ class SqliteEngine final : public Engine {
                             FailContext ctx);
   std::optional<std::string> KeptQuery(const std::string& name);
 
+  // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
+  // `value` in SQLite's form, empty to drop the default.
+  void SetColumnDefault(const std::string& table, const std::string& column, const std::string& value);
+  // Consecutive DROP COLUMNs of one table in one text, made as one rebuild (column_drops.cpp).
+  struct ColumnDrops {
+    std::string table;
+    std::vector<std::string> columns;
+  };
+  // The drops when `sql` is nothing but DROP COLUMNs of one table (at least `least`).
+  static std::optional<ColumnDrops> ReadColumnDrops(std::string_view sql, std::size_t least = 2);
+  // Drops sent one statement each wait while the next statements drop more columns of the same
+  // table, and are made as one rebuild before anything else runs (see column_drops.cpp).
+  bool DeferDrops(const ColumnDrops& drops);
+  void FlushDeferredDrops();
+  std::optional<ColumnDrops> deferredDrops_;
+  bool flushing_ = false;  // the waiting drops are being made or checked: reads leave them waiting
+  // False when the table is better left to SQLite's drops one by one (see the file).
+  bool DropColumnsAtOnce(const ColumnDrops& drops);
+  bool HasTable(const std::string& name);
+  // Late binding of views (late_binding.cpp).
+  struct DdlShape {
+    enum Kind { None, DropColumn, Rename, DropObject, CreateView, Other } kind = None;
+    std::string table;   // ALTER TABLE's table, CREATE VIEW's view
+    std::string column;  // DROP COLUMN's column
+  };
+  static DdlShape ReadDdlShape(std::string_view text);
+  // Runs one prepared definition statement with its views bound late, as one unit.
+  std::int64_t RunDefinition(sqlite3_stmt* raw, std::string_view text, FailContext ctx);
+  // Keeps and drops the views that read what `shape` drops (or no longer compile); with
+  // `onlyView`, that view alone when it does not compile.
+  void SetAsideViews(const DdlShape& shape, const std::string& onlyView = {});
+  void RecreatePendingViews();
+  bool ForgetPendingView(const std::string& name);
+  bool HasPendingTable();
+  std::optional<std::string> ViewCompileError(const std::string& view);
+  // The compile error a view waiting to be made again last met; none when it does not wait.
+  std::optional<std::string> PendingViewError(const std::string& name);
+
   OpenOptions options_;
   sqlite3* db_ = nullptr;
+  bool pendingTableKnown_ = false;
+  bool dropping_ = false;  // the statement being prepared or run drops an object
   std::unique_ptr<Presence> presence_;
   std::optional<com::ComError> functionError_;
   const std::vector<DataTypeEnum>* hints_ = nullptr;  // for the next Run's result: its columns' dialect types
@@ -269,7 +319,19 @@ void RegisterJetFunctions(SqliteEngine& engine);
 // The SQLite engine behind `engine`; raises "not supported by this provider" for another.
 SqliteEngine& AsSqlite(Engine& engine);
 
+// Ends the statement of a unique index that is a Jet table's primary key (the translator's
+// sql::kPrimaryKeyIndexMark; this layer builds without the translator too).
+inline constexpr std::string_view kPrimaryKeyIndexMark = "/* primary key */";
+
 // The provider's error.
 [[noreturn]] void RaiseProvider(com::HRESULT hr, std::string description);
+// Dropping what the database does not have (a table, view, stored query, procedure, index or
+// column, on either provider) fails with this one kind, DB_E_NOTABLE, so that a step tolerating
+// a missing object tolerates exactly that. `source` is the provider's.
+[[noreturn]] void RaiseNotFound(std::string_view name, const char* source = nullptr);
+// Takes the identifier `s` starts with ("[a b]", "\"a\"", `a` or a bare word) off `s`.
+std::string TakeName(std::string_view& s);
+// Whether a statement text drops an object: DROP …, or ALTER TABLE … DROP ….
+bool IsDropText(std::string_view text);
 
 }  // namespace ado::detail

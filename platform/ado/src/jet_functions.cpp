@@ -783,6 +783,17 @@ void Concat(sqlite3_context* ctx, int n, sqlite3_value** argv) {
   sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// bv_single_row(count, message): true for a group of one row; the statement fails with
+// `message` for more (the translator's guard on an UPDATE over a join that accumulates in Jet).
+void SingleRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_int64(argv[0]) <= 1) {
+    sqlite3_result_int(ctx, 1);
+    return;
+  }
+  const unsigned char* message = sqlite3_value_text(argv[1]);
+  sqlite3_result_error(ctx, message ? reinterpret_cast<const char*>(message) : "Several joined rows for one row.", -1);
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -814,6 +825,7 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                              nullptr, nullptr);
   constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   sqlite3_create_function_v2(db, "bv_add", 2, kPure, nullptr, AddExact<1>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "bv_single_row", 2, kPure, nullptr, SingleRow, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_sub", 2, kPure, nullptr, AddExact<-1>, nullptr, nullptr, nullptr);
   // These replace the engine's own sum, total and avg, window uses included.
   sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,

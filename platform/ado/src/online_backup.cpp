@@ -10,6 +10,7 @@
 namespace ado::detail {
 
 void SqliteEngine::BackupTo(const std::string& target) {
+  FlushDeferredDrops();
   if (level_ > 0)
     RaiseProvider(com::E_FAIL, "The database cannot be copied while a transaction is open on its connection.");
   std::error_code ec;

@@ -187,6 +187,7 @@ bool PgEngine::SessionEnded(const std::string& state) {
 
 void PgEngine::Fail(PGresult* r, FailContext) {
   std::string state = Field(r, PG_DIAG_SQLSTATE);
+  failedState_ = state;
   std::string text = Field(r, PG_DIAG_MESSAGE_PRIMARY);
   if (text.empty()) text = OneLine(PQerrorMessage(conn_));
   if (SessionEnded(state)) {
@@ -205,6 +206,8 @@ void PgEngine::Fail(PGresult* r, FailContext) {
   if (state.rfind("23", 0) == 0) Raise(DB_E_INTEGRITYVIOLATION, text);
   if (state == "42501") Raise(DB_SEC_E_PERMISSIONDENIED, text);
   if (state == "42P01") Raise(DB_E_NOTABLE, text);
+  // Dropping an index, function or column that is not there: the one not-found kind.
+  if (dropping_ && (state == "42704" || state == "42883" || state == "42703")) RaiseNotFound(text, kSource);
   if (state == "57014" || state == "55P03") Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
   if (state.rfind("22", 0) == 0) Raise(DB_E_CANTCONVERTVALUE, text);
   Raise(DB_E_ERRORSINCOMMAND, text);
@@ -520,6 +523,8 @@ std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
+  dropping_ = IsDropText(text);
+  struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
   std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
@@ -549,6 +554,16 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
         bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);
       std::optional<PgRowStream> stream;
       if (rows) stream.emplace(*this, *rows, bits.empty() ? nullptr : &bits);
+      // A drop bound late is tried as the server takes it first (its usual case: nothing reads
+      // what it drops), where a refusal undoes only itself.
+      if (!step.plain.empty() && (!unit || level_ > 0)) {
+        try {
+          Result(Guarded(step.plain, {}, ctx));
+          continue;
+        } catch (const com::ComError&) {
+          if (Lost() || (failedState_ != "2BP01" && failedState_ != "42809")) throw;
+        }
+      }
       Result r(Guarded(s, params.subspan(used, take), ctx, stream ? &*stream : nullptr));
       if (stream) stream->Finish();
       if (!step.into.empty()) DeclareCopy(step.into, step.query, params.subspan(used, take), ctx);
@@ -575,7 +590,45 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
       Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
   }
+  const bool drops = MentionsWordNoCase(text, "DROP");
+  // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
+  // earlier drop are made again once they compile (late binding, tsql.sql).
+  if (drops) prepared_.ForgetAll();
+  // A drop through the support schema's functions makes nothing compile again.
+  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
+    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
+  });
+  if ((drops || MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) && !selfServed &&
+      std::string_view(PQdb(conn_)) != "postgres")
+    Result(Guarded("SELECT tsql.create_pending_views()", {}, ctx));
   return changed;
+}
+
+void PgEngine::RunUntranslated(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos)
+    Raise(DB_E_ERRORSINCOMMAND, "The schema text holds a NUL character.");
+  const std::string owned(text);
+  // Several statements in one simple query: one unit outside a transaction, one savepoint inside.
+  const bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  if (guard) Quiet("SAVEPOINT bv_statement");
+  try {
+    Quiet(owned.c_str());
+  } catch (...) {
+    if (guard && !Lost()) UndoTo("bv_statement");
+    throw;
+  }
+  if (guard) Quiet("RELEASE SAVEPOINT bv_statement");
+  prepared_.ForgetAll();
+  ForgetDeclarations();
+  Result(Guarded("SELECT tsql.create_pending_views()", {}, FailContext::Statement));
+}
+
+std::vector<std::string> PgEngine::PendingViews() {
+  std::vector<std::string> out;
+  if (std::string_view(PQdb(conn_)) == "postgres") return out;
+  Result r(Guarded("SELECT nsp || '.' || view_name FROM tsql.pending_views ORDER BY seq", {}, FailContext::Statement));
+  for (int i = 0; i < PQntuples(r.get()); ++i) out.emplace_back(PQgetvalue(r.get(), i, 0));
+  return out;
 }
 
 void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {

@@ -101,6 +101,8 @@ class PgEngine final : public Engine {
   void SetBusyTimeout(int ms) override;
   // The server ended the session: a failed call found it gone (see SessionEnded).
   bool Lost() const override;
+  std::vector<std::string> PendingViews() override;
+  void RunUntranslated(std::string_view text) override;
 
   pg_conn* conn() const { return conn_; }
   const PgConnectOptions& options() const { return options_; }
@@ -164,6 +166,8 @@ class PgEngine final : public Engine {
 
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
+  bool dropping_ = false;
+  std::string failedState_;  // the SQLSTATE of the last statement the server refused  // the text being run drops an object: what is missing is not found
   bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says
   int timeoutMs_ = -1;
   bool timeoutInTransaction_ = false;  // set since the last transaction ended: a rollback undoes it

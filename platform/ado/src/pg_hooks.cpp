@@ -190,6 +190,29 @@ void PgEngine::Catalog(const std::string& statement, ResultSet* rows) {
           {Variant(literals.back())});
     return;
   }
+  // The indexes of a table by sys.indexes: its primary key's name (DropPrimaryKey), or the other
+  // indexes, those holding a column when one is named (DropTableIndexes); names as the statement
+  // gave them (without the table the storage name adds), so that DROP INDEX [name] ON [table]
+  // and DROP CONSTRAINT [name] find them. The prefix indexes the provider keeps beside text
+  // indexes, and the indexes of unique constraints, are none of the schema's.
+  if (MentionsNoCase(statement, "sys.indexes") && MentionsNoCase(statement, "is_primary_key") && !literals.empty()) {
+    if (!MentionsNoCase(statement, "index_columns")) {
+      query("SELECT k.conname::text AS name FROM pg_constraint k WHERE k.contype = 'p' "
+            "AND k.conrelid = to_regclass(quote_ident(lower($1))) ORDER BY 1",
+            {Variant(literals[0])});
+      return;
+    }
+    query("SELECT CASE WHEN i.relname LIKE t.relname || '.%' THEN substr(i.relname, length(t.relname) + 2) "
+          "ELSE i.relname END::text AS name FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+          "JOIN pg_class t ON t.oid = x.indrelid "
+          "WHERE x.indrelid = to_regclass(quote_ident(lower($1))) AND NOT x.indisprimary "
+          "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid) "
+          "AND x.indexprs IS NULL "
+          "AND ($2 = '' OR EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = x.indrelid "
+          "AND a.attnum = ANY (x.indkey) AND a.attname = lower($2))) ORDER BY 1",
+          {Variant(literals[0]), Variant(literals.size() > 1 ? literals[1] : std::string())});
+    return;
+  }
   // PostgreSQL's defaults are no named constraints: there is nothing to drop before a column.
   if (MentionsNoCase(statement, "default_constraints")) {
     if (rows) {

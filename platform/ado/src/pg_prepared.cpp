@@ -46,6 +46,12 @@ void PgPreparedStatements::Forget(std::string_view sql) {
   kept_.erase(entry);
 }
 
+void PgPreparedStatements::ForgetAll() {
+  for (Kept& k : kept_) dropped_.push_back(std::move(k.name));
+  index_.clear();
+  kept_.clear();
+}
+
 void PgPreparedStatements::Clear() {
   index_.clear();
   kept_.clear();

@@ -34,6 +34,10 @@ class PgPreparedStatements {
   // The server refused to run the prepared `sql` (its plan no longer fits, or it is gone): its
   // name is dropped and the text runs unnamed until it is prepared again.
   void Forget(std::string_view sql);
+  // Every kept statement let go (their names wait in Dropped()): after a definition that drops
+  // or makes again what kept plans read, the texts are prepared anew on their next sighting
+  // rather than found refused, which inside a transaction would end it.
+  void ForgetAll();
   // A new session: nothing is prepared on it.
   void Clear();
   // Names no longer used, for DEALLOCATE; emptied by the call.

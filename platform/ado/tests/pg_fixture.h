@@ -38,6 +38,18 @@ inline Variant ScalarOn(Connection& c, const std::string& sql) {
   return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0}));
 }
 
+// Every row of `sql` on `c`, its values joined by "|", each row ended by ";".
+inline std::string RowsOn(Connection& c, const std::string& sql) {
+  Variant n;
+  auto rs = c.Execute(sql, n, com::Missing());
+  std::string out;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    for (std::size_t i = 0; i < rs->FieldCount(); ++i) out += (i ? "|" : "") + rs->Value(i).ToDisplayString();
+    out += ";";
+  }
+  return out;
+}
+
 inline com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
   try {
     f();

@@ -46,15 +46,7 @@ class PgPreparedTest : public ::testing::Test {
         .ToInt32();
   }
   // Every row of `sql`, its values joined by "|", the rows by ";".
-  std::string Rows(const std::string& sql) {
-    auto rs = Exec(sql);
-    std::string out;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-      for (std::size_t c = 0; c < rs->FieldCount(); ++c) out += (c ? "|" : "") + rs->Value(c).ToDisplayString();
-      out += ";";
-    }
-    return out;
-  }
+  std::string Rows(const std::string& sql) { return pgtest::RowsOn(*conn_, sql); }
 
   com::ComPtr<Connection> conn_;
 };

@@ -692,10 +692,10 @@ TEST_F(PgProviderTest, CatalogHooks) {
                    "sys.default_constraints ON sys.default_constraints.object_id = sys.columns.default_object_id "
                    "WHERE OBJECT_NAME(parent_object_id) = 'pair_t' AND sys.columns.name = 'C'")
                   ->EOF_());
-  // A read of one table's key indexes is not the list of tables without a key.
-  EXPECT_EQ(HResultOf([&] { Exec("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = "
-                                 "tbl.object_id WHERE idx.is_primary_key = 1 AND tbl.name = 'pair_t'"); }),
-            DB_E_ERRORSINCOMMAND);
+  // A read of one table's key indexes is not the list of tables without a key: it names the key.
+  EXPECT_EQ(names("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = "
+                  "tbl.object_id WHERE idx.is_primary_key = 1 AND tbl.name = 'pair_t'", "name"),
+            (std::set<std::string>{"pair_pk"}));
   Exec("DROP INDEX [idx_c] ON [pair_t]");
   EXPECT_EQ(HResultOf([&] { Exec("SELECT * FROM sys.objects WHERE name = 'x'"); }), DB_E_ERRORSINCOMMAND);
 

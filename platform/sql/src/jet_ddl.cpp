@@ -2,7 +2,9 @@
 // affinity (and that still tell the provider the Jet type), text compared without regard to
 // case, counters as rowid aliases, index names qualified by table, and the ALTER TABLE forms
 // SQLite takes one column at a time.
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "jet_rewriter.h"
 #include "lexer.h"
@@ -115,7 +117,14 @@ std::vector<std::string> KeyColumns(const Node& group) {
   return out;
 }
 
-std::string CreateTable(const Nodes& s) {
+// A key that is not the counter: a unique index named as the key, which DROP INDEX drops (SQLite
+// drops no table constraint), marked for the catalog and the record sets as the primary key.
+std::string KeyIndex(const Node& table, std::string_view name, const Node& columns) {
+  return "CREATE UNIQUE INDEX " + QuoteName(IndexStorageName(table.text, name)) + " ON " + Render(table) + " " +
+         Render(columns) + " " + std::string(kPrimaryKeyIndexMark);
+}
+
+std::vector<std::string> CreateTable(const Nodes& s) {
   // CREATE TABLE name (items)
   if (s.size() < 4 || !IsNameNode(s[2]) || !s[3].Is(Kind::Group)) {
     ThrowSyntax("Syntax error in CREATE TABLE statement '" + Render(s) + "'.");
@@ -123,34 +132,45 @@ std::string CreateTable(const Nodes& s) {
   std::vector<Column> columns;
   std::vector<Nodes> constraints;
   std::vector<std::string> primary;
+  std::string keyName = "PrimaryKey";
+  std::optional<Node> keyColumns;  // the key's column group, when the table declares one
   for (const Nodes& item : Split(s[3].kids, Kind::Comma)) {
     if (item.empty()) ThrowSyntax("Syntax error in CREATE TABLE statement '" + Render(s) + "'.");
     std::size_t k = item[0].IsWord("CONSTRAINT") ? 2 : 0;
     if (k < item.size() && (item[k].IsWord("PRIMARY") || item[k].IsWord("UNIQUE") || item[k].IsWord("FOREIGN"))) {
       if (item[k].IsWord("PRIMARY") && k + 2 < item.size() && item[k + 2].Is(Kind::Group)) {
         primary = KeyColumns(item[k + 2]);
+        if (k == 2 && IsNameNode(item[1])) keyName = item[1].text;
+        keyColumns = item[k + 2];
+        continue;  // the key is made below
       }
       constraints.push_back(item);
     } else {
       columns.push_back(MapColumn(item));
     }
   }
-  // A counter becomes the rowid alias, growing without reuse like Jet's.
+  // A counter becomes the rowid alias, growing without reuse like Jet's, whether or not it is
+  // the key: beside another key it still numbers the rows (and answers @@IDENTITY).
+  bool keyIsCounter = false;
   for (Column& c : columns) {
     if (!c.counter) continue;
-    bool keyIsCounter = primary.empty() || (primary.size() == 1 && SameName(primary[0], c.name));
-    if (keyIsCounter) {
-      c.nodes.insert(c.nodes.begin() + 2, MakeRaw("PRIMARY KEY AUTOINCREMENT"));
-      if (!primary.empty()) {
-        std::erase_if(constraints, [](const Nodes& n) { return FindWord(n, "PRIMARY") < n.size(); });
-      }
-      primary = {c.name};
+    c.nodes.insert(c.nodes.begin() + 2, MakeRaw("PRIMARY KEY AUTOINCREMENT"));
+    keyIsCounter = primary.empty() || (primary.size() == 1 && SameName(primary[0], c.name));
+    break;
+  }
+  // The key's columns are required, as Jet's are.
+  if (!keyIsCounter) {
+    for (Column& c : columns) {
+      bool inKey = std::any_of(primary.begin(), primary.end(), [&](const std::string& p) { return SameName(p, c.name); });
+      if (inKey && FindWord(c.nodes, "NOT") == c.nodes.size()) c.nodes.push_back(MakeRaw("NOT NULL"));
     }
   }
   std::vector<Nodes> items;
   for (Column& c : columns) items.push_back(std::move(c.nodes));
   for (Nodes& c : constraints) items.push_back(std::move(c));
-  return "CREATE TABLE " + Render(s[2]) + " (" + Render(Join(items, Kind::Comma)) + ")";
+  std::vector<std::string> out{"CREATE TABLE " + Render(s[2]) + " (" + Render(Join(items, Kind::Comma)) + ")"};
+  if (keyColumns && !keyIsCounter) out.push_back(KeyIndex(s[2], keyName, *keyColumns));
+  return out;
 }
 
 // CREATE [UNIQUE] INDEX name ON table (columns) [WITH PRIMARY | DISALLOW NULL | IGNORE NULL]
@@ -187,7 +207,8 @@ void AlterTable(const Nodes& s, std::vector<std::string>& out) {
       std::size_t group = i + 2;
       while (group < s.size() && !s[group].Is(Kind::Group)) ++group;
       if (group == s.size()) ThrowSyntax("Syntax error in CONSTRAINT clause '" + Render(s) + "'.");
-      if (s[i + 2].IsWord("PRIMARY") || s[i + 2].IsWord("UNIQUE")) {
+      if (s[i + 2].IsWord("PRIMARY")) out.push_back(KeyIndex(table, s[i + 1].text, s[group]));
+      if (s[i + 2].IsWord("UNIQUE")) {
         out.push_back("CREATE UNIQUE INDEX " + QuoteName(IndexStorageName(table.text, s[i + 1].text)) + " ON " +
                       Render(table) + " " + Render(s[group]));
       }
@@ -230,11 +251,31 @@ void AlterTable(const Nodes& s, std::vector<std::string>& out) {
 
 }  // namespace
 
+bool JetDefaultStep(const Nodes& s, Step& out) {
+  if (s.size() < 7 || !s[0].IsWord("ALTER") || !s[1].IsWord("TABLE") || !IsNameNode(s[2]) || !s[3].IsWord("ALTER"))
+    return false;
+  std::size_t i = 4;
+  if (s[i].IsWord("COLUMN")) ++i;
+  if (i + 2 >= s.size() || !IsNameNode(s[i])) return false;
+  const Node& column = s[i];
+  if (s[i + 1].IsWord("SET") && s[i + 2].IsWord("DEFAULT") && i + 3 < s.size()) {
+    out.hook = "set_default";
+    out.arguments = {std::string(s[2].text), std::string(column.text), Render(Slice(s, i + 3, s.size()))};
+    return true;
+  }
+  if (s[i + 1].IsWord("DROP") && s[i + 2].IsWord("DEFAULT") && i + 3 == s.size()) {
+    out.hook = "set_default";
+    out.arguments = {std::string(s[2].text), std::string(column.text), std::string()};
+    return true;
+  }
+  return false;
+}
+
 bool RewriteDefinition(const Nodes& s, std::vector<std::string>& out) {
   if (s.size() < 2) return false;
   if (s[0].IsWord("CREATE") && s[1].IsWord("TABLE")) {
     if (FindWord(s, "SELECT") < s.size()) return false;
-    out.push_back(CreateTable(s));
+    for (std::string& statement : CreateTable(s)) out.push_back(std::move(statement));
     return true;
   }
   // ANSI-92 Jet's CREATE TEMPORARY TABLE: a table private to the connection, gone when it closes.
@@ -242,7 +283,9 @@ bool RewriteDefinition(const Nodes& s, std::vector<std::string>& out) {
     if (FindWord(s, "SELECT") < s.size()) return false;
     Nodes plain(s.begin(), s.end());
     plain.erase(plain.begin() + 1);
-    out.push_back("CREATE TEMP TABLE " + CreateTable(plain).substr(std::string_view("CREATE TABLE ").size()));
+    std::vector<std::string> made = CreateTable(plain);
+    made[0] = "CREATE TEMP TABLE " + made[0].substr(std::string_view("CREATE TABLE ").size());
+    for (std::string& statement : made) out.push_back(std::move(statement));
     return true;
   }
   if (s[0].IsWord("CREATE") && (s[1].IsWord("INDEX") || (s[1].IsWord("UNIQUE") && s.size() > 2 && s[2].IsWord("INDEX")))) {

@@ -50,6 +50,7 @@ struct StatementInfo {
   std::vector<ColumnType> columns;
   std::string into;
   std::string query;
+  std::string plain;  // Step::plain
 };
 StatementInfo& CurrentStatement();
 
@@ -87,6 +88,10 @@ bool BindParameters(Nodes& statement, const std::vector<DeclaredParameter>& decl
 // `sql` the view's DROP) and execute_procedure (name; `sql` selects the argument values, empty
 // without arguments). `text` is the statement's own text. False for other statements.
 bool JetProcedureStep(const Nodes& statement, std::string_view text, Step& out);
+// ALTER TABLE t ALTER [COLUMN] c SET DEFAULT v | DROP DEFAULT as the provider's hook set_default
+// (table, column, the default in SQLite's form or empty to drop it): SQLite changes no column in
+// place. False for other statements.
+bool JetDefaultStep(const Nodes& statement, Step& out);
 
 // Index of the first depth-0 word `word` at or after `from`, or nodes.size().
 std::size_t FindWord(const Nodes& nodes, std::string_view word, std::size_t from = 0);

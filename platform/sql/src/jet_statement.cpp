@@ -221,6 +221,18 @@ std::string RowidOf(TableRef& ref, std::string& base, const Nodes& statement) {
   return QuoteName(ref.alias) + ".\"__rid\"";
 }
 
+// Whether `value` reads the column `column` of the table known as `handle` (qualified, or bare).
+bool ReadsColumn(const Nodes& value, const std::string& handle, const Node& column) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const Node& n = value[i];
+    if (n.Is(Kind::Group) && ReadsColumn(n.kids, handle, column)) return true;
+    if (!IsNameNode(n) || !SameName(n.text, column.text)) continue;
+    const bool qualified = i >= 2 && value[i - 1].Is(Kind::Dot);
+    if (!qualified || SameName(value[i - 2].text, handle)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> RewriteUpdate(Nodes s) {
   std::size_t i = 1;
   if (i < s.size() && s[i].IsWord("DISTINCTROW")) s.erase(s.begin() + 1);
@@ -264,6 +276,15 @@ std::vector<std::string> RewriteUpdate(Nodes s) {
   }
   inner += " FROM " + Render(tables);
   if (!cond.empty()) inner += " " + Render(cond);
+  // Jet applies such an assignment once per joined row (x = x + p.y adds every p.y); SQLite takes
+  // one joined row per target row. A target row the join gives more than once is refused by the
+  // engine function bv_single_row rather than summed wrongly.
+  bool accumulates = false;
+  for (const Assignment& a : sets) accumulates = accumulates || ReadsColumn(a.value, target->Handle(), a.column);
+  if (accumulates)
+    inner += " GROUP BY \"__rid\" HAVING bv_single_row(count(*), " +
+             TextLiteral("An UPDATE over a join that reads the column it sets met several joined rows for one row "
+                           "of '" + base + "': write the new value as a sum over the joined rows.") + ")";
   return {"UPDATE " + QuoteName(base) + " SET " + Render(AssignmentList(sets, true)) + " FROM (" + inner +
           ") AS \"__u\" WHERE " + QuoteName(base) + ".rowid = \"__u\".\"__rid\""};
 }

@@ -179,4 +179,10 @@ Nodes Join(const std::vector<Nodes>& parts, Kind sep) {
   return out;
 }
 
+std::string TextLiteral(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
 }  // namespace sql::detail

@@ -86,4 +86,7 @@ std::string QuoteString(std::string_view text);  // 'text'
 std::vector<Nodes> Split(Nodes nodes, Kind sep);
 Nodes Join(const std::vector<Nodes>& parts, Kind sep);
 
+// An SQL text literal of `text` (standard strings, both engines: only quotes are doubled).
+std::string TextLiteral(std::string_view text);
+
 }  // namespace sql::detail

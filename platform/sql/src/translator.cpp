@@ -182,7 +182,7 @@ std::vector<Step> JetToSqlite(std::string_view text) {
       continue;
     }
     Step hooked;
-    if (detail::JetProcedureStep(statement, own, hooked)) {
+    if (detail::JetProcedureStep(statement, own, hooked) || detail::JetDefaultStep(statement, hooked)) {
       if (!declared.empty()) detail::ThrowSyntax("A PARAMETERS declaration must be followed by a query.");
       out.push_back(std::move(hooked));
       continue;

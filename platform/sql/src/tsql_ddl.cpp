@@ -4,6 +4,8 @@
 // by table (PostgreSQL scopes them per schema), SQL Server's storage clauses dropped, and the
 // ALTER TABLE forms PostgreSQL spells otherwise (ADD DEFAULT … FOR, ALTER COLUMN type).
 #include <array>
+#include <cstdint>
+#include <cstdio>
 
 #include "jet_rewriter.h"
 #include "lexer.h"
@@ -119,6 +121,22 @@ std::string TableHead(const Nodes& name) {
 }
 
 // The nodes of a (possibly qualified) table name at `i`; `i` moves past it.
+// The index's storage name within PostgreSQL's 63 bytes: PostgreSQL cuts a longer name with
+// only a notice, so two long names of one table could become one; the tail of a longer name is
+// replaced by a hash of the whole instead (cut on a character's boundary).
+std::string PostgresIndexName(std::string_view table, std::string_view index) {
+  constexpr std::size_t kLimit = 63, kHashed = 9;  // "_" and eight hex digits
+  std::string name = IndexStorageName(table, index);
+  if (name.size() <= kLimit) return name;
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  std::size_t keep = kLimit - kHashed;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  char tail[10];
+  std::snprintf(tail, sizeof tail, "_%08x", hash);
+  return name.substr(0, keep) + tail;
+}
+
 Nodes TableName(const Nodes& s, std::size_t& i) {
   Nodes out;
   while (i < s.size() && IsNameNode(s[i])) {
@@ -165,7 +183,7 @@ std::string CreateIndex(const Nodes& s) {
   }
   Nodes columns = Plain(Nodes{MakeGroup(Join(keys, Kind::Comma))}, false);
   return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-         QuoteName(IndexStorageName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
+         QuoteName(PostgresIndexName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
 }
 
 // DROP INDEX table.name | DROP INDEX name ON table
@@ -177,18 +195,15 @@ std::string DropIndex(const Nodes& s) {
     ++i;
     Nodes table = TableName(s, i);
     if (table.empty() || first.size() != 1) Bad("DROP INDEX statement", s);
-    return "DROP INDEX " + QuoteName(IndexStorageName(table.back().text, first[0].text));
+    return "DROP INDEX " + QuoteName(PostgresIndexName(table.back().text, first[0].text));
   }
   if (first.size() < 3) Bad("DROP INDEX statement", s);
-  return "DROP INDEX " + QuoteName(IndexStorageName(first[first.size() - 3].text, first.back().text));
+  return "DROP INDEX " + QuoteName(PostgresIndexName(first[first.size() - 3].text, first.back().text));
 }
 
-// A PostgreSQL text literal of `text` (standard strings: only quotes are doubled).
-std::string TextLiteral(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-  return out + "'";
-}
+
+// A #temporary table's name: left to PostgreSQL's own statements (no view reads one).
+bool IsTemporary(const Nodes& name) { return !name.empty() && name.back().text.starts_with('#'); }
 
 std::string AlterTable(const Nodes& s) {
   std::size_t i = 2;
@@ -196,6 +211,7 @@ std::string AlterTable(const Nodes& s) {
   if (table.empty() || i >= s.size()) Bad("ALTER TABLE statement", s);
   std::string head = "ALTER TABLE " + Render(table) + " ";
   std::vector<std::string> actions;
+  std::vector<std::string> dropped;  // columns, as text literals
   bool changesType = false;
   if (s[i].IsWord("ADD")) {
     for (const Nodes& item : Split(Slice(s, i + 1, s.size()), Kind::Comma)) {
@@ -219,6 +235,7 @@ std::string AlterTable(const Nodes& s) {
     for (const Nodes& item : Split(Slice(s, i, s.size()), Kind::Comma)) {
       if (item.size() != 1 || !IsNameNode(item[0])) Bad("ALTER TABLE statement", s);
       actions.push_back(std::string(constraint ? "DROP CONSTRAINT " : "DROP COLUMN ") + Render(item));
+      if (!constraint) dropped.push_back(TextLiteral(Render(item)));
     }
   } else if (s[i].IsWord("ALTER") && i + 2 < s.size() && s[i + 1].IsWord("COLUMN")) {
     // ALTER COLUMN name type [NULL | NOT NULL]
@@ -240,6 +257,13 @@ std::string AlterTable(const Nodes& s) {
   // SQL Server changes a column's type under the views that read it; PostgreSQL refuses, so the
   // support schema keeps those views around the statement.
   if (changesType) return "SELECT tsql.alter_keeping_views(" + TextLiteral(Render(table)) + ", " + TextLiteral(out) + ")";
+  // Dropping a column views read: they are set aside until they compile again (late binding).
+  if (!dropped.empty() && !IsTemporary(table)) {
+    std::string list;
+    for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
+    CurrentStatement().plain = out;
+    return "SELECT tsql.drop_columns(" + TextLiteral(Render(table)) + ", ARRAY[" + list + "], " + TextLiteral(out) + ")";
+  }
   return out;
 }
 
@@ -284,6 +308,20 @@ bool RewriteTsqlDefinition(const Nodes& s, std::vector<std::string>& out) {
   }
   if (s[0].IsWord("DROP") && s[1].IsWord("INDEX")) {
     out.push_back(DropIndex(s));
+    return true;
+  }
+  if (s[0].IsWord("DROP") && (s[1].IsWord("VIEW") || s[1].IsWord("TABLE") || s[1].IsWord("PROCEDURE") || s[1].IsWord("PROC"))) {
+    // Late bound, and one not-found error for every kind (tsql.drop_object).
+    std::size_t i = 2;
+    const bool ifExists = i + 1 < s.size() && s[i].IsWord("IF") && s[i + 1].IsWord("EXISTS");
+    if (ifExists) i += 2;
+    Nodes name = TableName(s, i);
+    if (name.empty() || i != s.size()) Bad("DROP statement", s);
+    if (IsTemporary(name)) return false;
+    const char* kind = s[1].IsWord("VIEW") ? "view" : s[1].IsWord("TABLE") ? "table" : "procedure";
+    if (s[1].IsWord("TABLE")) CurrentStatement().plain = std::string("DROP TABLE ") + (ifExists ? "IF EXISTS " : "") + Render(name);
+    out.push_back("SELECT tsql.drop_object('" + std::string(kind) + "', " + TextLiteral(Render(name)) +
+                  (ifExists ? ", true)" : ")"));
     return true;
   }
   if (s[0].IsWord("ALTER") && s[1].IsWord("TABLE")) {

@@ -114,7 +114,8 @@ std::string RewriteDelete(const Nodes& s) {
 }
 
 std::string RewriteTsqlStatement(Nodes s) {
-  ProcedureAsView(s);
+  // DROP PROCEDURE drops a stored query's view or a function (tsql.drop_object), not a view only.
+  if (!(s.size() > 1 && s[0].IsWord("DROP"))) ProcedureAsView(s);
   RewriteTsqlExpressions(s);
   // Words of the first node, read before anything is inserted into `s` (which may move it).
   const bool select = s.front().IsWord("SELECT") || s.front().IsSubquery();
@@ -174,6 +175,7 @@ std::vector<Step> TsqlToPostgres(std::string_view text) {
       step.sql = RewriteTsqlStatement(std::move(statement));
       step.into = std::move(CurrentStatement().into);
       step.query = std::move(CurrentStatement().query);
+      step.plain = std::move(CurrentStatement().plain);
     }
     out.push_back(std::move(step));
   }

@@ -250,7 +250,9 @@ BEGIN
     body := body || format('IF NEW.%1$I <> 0 THEN NEW.%1$I := 1; END IF; ', col);
   END LOOP;
   IF body = '' THEN
-    EXECUTE format('DROP TRIGGER IF EXISTS bv_bit_values ON %s', rel);
+    IF EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = rel AND t.tgname = 'bv_bit_values') THEN
+      EXECUTE format('DROP TRIGGER bv_bit_values ON %s', rel);
+    END IF;
     RETURN;
   END IF;
   EXECUTE format('CREATE OR REPLACE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql AS %L', ns, fn,
@@ -258,6 +260,48 @@ BEGIN
   EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW EXECUTE FUNCTION %I.%I()',
                  rel, ns, fn);
 END $$;
+
+-- A number assigned to a datetime column converts as SQL Server converts it (day numbers from
+-- 1900-01-01, so 0 is 1900-01-01) where PostgreSQL would refuse: assignment casts from the number
+-- types to timestamp (only in INSERT and UPDATE values, never in comparisons). Casts belong to the
+-- database; one that exists is left, and a login that may not make them (they need the types'
+-- owner) keeps PostgreSQL's refusal.
+DO $$
+DECLARE
+  source text;
+BEGIN
+  FOREACH source IN ARRAY ARRAY['integer', 'numeric', 'double precision'] LOOP
+    CONTINUE WHEN EXISTS (SELECT 1 FROM pg_cast WHERE castsource = source::regtype AND casttarget = 'timestamp'::regtype);
+    BEGIN
+      EXECUTE format('CREATE CAST (%s AS timestamp) WITH FUNCTION tsql.to_datetime(%s) AS ASSIGNMENT', source, source);
+    EXCEPTION WHEN insufficient_privilege THEN
+      NULL;
+    END;
+  END LOOP;
+END $$;
+
+-- The views that read `rel` (only its columns `cols`, when given), and the views over those,
+-- outermost first (deepest reader first), each with the statement that makes it again.
+CREATE OR REPLACE FUNCTION tsql.dependent_views(rel regclass, cols text[] DEFAULT NULL)
+RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAGE sql STABLE AS $$
+  WITH RECURSIVE over(view, depth) AS (
+      SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+       WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
+         AND d.refobjid = rel AND r.ev_class <> rel
+         AND (cols IS NULL OR d.refobjsubid = ANY (ARRAY(SELECT a.attnum FROM pg_attribute a
+                                                           WHERE a.attrelid = rel AND a.attname = ANY (cols))))
+    UNION ALL
+      SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
+        JOIN pg_rewrite r ON r.oid = d.objid
+       WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
+  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer,
+         format('CREATE VIEW %I.%I%s AS %s', n.nspname, c.relname,
+                CASE WHEN c.reloptions IS NULL THEN '' ELSE ' WITH (' || array_to_string(c.reloptions, ', ') || ')' END,
+                pg_get_viewdef(o.view))
+    FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE c.relkind = 'v'
+   GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
+$$;
 
 -- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
 -- there, while PostgreSQL refuses while any view depends on its table. The translator hands the
@@ -275,30 +319,162 @@ BEGIN
     EXECUTE statement;  -- the server names the missing table
     RETURN;
   END IF;
-  FOR v IN
-    WITH RECURSIVE over(view, depth) AS (
-        SELECT DISTINCT r.ev_class, 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
-         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
-           AND d.refobjid = rel AND r.ev_class <> rel
-      UNION ALL
-        SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
-          JOIN pg_rewrite r ON r.oid = d.objid
-         WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-    SELECT format('%I.%I', n.nspname, c.relname) AS name, max(o.depth) AS depth, pg_get_viewdef(o.view) AS body,
-           array_to_string(c.reloptions, ', ') AS options
-      FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
-     WHERE c.relkind = 'v'
-     GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC
-  LOOP
-    made := format('CREATE VIEW %s%s AS %s', v.name,
-                   CASE WHEN v.options IS NULL OR v.options = '' THEN '' ELSE ' WITH (' || v.options || ')' END, v.body);
-    kept := made || kept;  -- innermost first
-    EXECUTE format('DROP VIEW %s', v.name);
+  FOR v IN SELECT * FROM tsql.dependent_views(rel) LOOP
+    kept := v.definition || kept;  -- innermost first
+    EXECUTE format('DROP VIEW %I.%I', v.nsp, v.view_name);
   END LOOP;
   EXECUTE statement;
   FOREACH made IN ARRAY kept LOOP
     EXECUTE made;
   END LOOP;
+END $$;
+
+-- Late binding, as SQL Server binds a view that is not schema-bound: dropping a table, view or
+-- column that views read never fails. The readers are set aside (their statements kept here in
+-- the order they are to be made again, the views dropped); after every later definition the
+-- provider calls tsql.create_pending_views(), which makes again those that compile (not after a
+-- drop, which makes nothing compile).
+CREATE TABLE IF NOT EXISTS tsql.pending_views (
+  seq bigserial PRIMARY KEY,
+  nsp text NOT NULL,
+  view_name text NOT NULL,
+  definition text NOT NULL,
+  error text,
+  UNIQUE (nsp, view_name));
+
+CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+  v record;
+  names text[] := '{}';
+  name text;
+BEGIN
+  -- Most drops have no reader: answered from pg_depend's index (by column, or by the relation
+  -- less its own rule) before any walk.
+  IF cols IS NOT NULL THEN
+    IF NOT EXISTS (SELECT 1 FROM pg_attribute a JOIN pg_depend d ON d.refclassid = 'pg_class'::regclass
+                      AND d.refobjid = a.attrelid AND d.refobjsubid = a.attnum
+                    WHERE a.attrelid = rel AND a.attname = ANY (cols) AND d.classid = 'pg_rewrite'::regclass) THEN
+      RETURN 0;
+    END IF;
+  ELSIF NOT EXISTS (SELECT 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+                     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid = rel
+                       AND d.classid = 'pg_rewrite'::regclass AND r.ev_class <> rel) THEN
+    RETURN 0;
+  END IF;
+  -- Kept innermost first (the order they are made again), dropped outermost first.
+  FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) ORDER BY depth LOOP
+    INSERT INTO tsql.pending_views (nsp, view_name, definition) VALUES (v.nsp, v.view_name, v.definition)
+      ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL;
+    names := format('%I.%I', v.nsp, v.view_name) || names;
+  END LOOP;
+  FOREACH name IN ARRAY names LOOP
+    EXECUTE 'DROP VIEW IF EXISTS ' || name;
+  END LOOP;
+  RETURN cardinality(names);
+END $$;
+
+-- Makes again the kept views that compile now, in their order, passes until one makes none (a
+-- view may read one kept after it). A view whose name was given a new definition meanwhile is
+-- no longer waited for. Answers how many still wait.
+CREATE OR REPLACE FUNCTION tsql.create_pending_views() RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  v record;
+  progress boolean := true;
+  waiting integer;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
+  WHILE progress LOOP
+    progress := false;
+    FOR v IN SELECT seq, nsp, view_name, definition FROM tsql.pending_views ORDER BY seq LOOP
+      IF to_regclass(format('%I.%I', v.nsp, v.view_name)) IS NOT NULL THEN
+        DELETE FROM tsql.pending_views WHERE seq = v.seq;
+        CONTINUE;
+      END IF;
+      BEGIN
+        EXECUTE v.definition;
+        DELETE FROM tsql.pending_views WHERE seq = v.seq;
+        progress := true;
+      EXCEPTION WHEN others THEN
+        UPDATE tsql.pending_views SET error = SQLERRM WHERE seq = v.seq;
+      END;
+    END LOOP;
+  END LOOP;
+  SELECT count(*) INTO waiting FROM tsql.pending_views;
+  RETURN waiting;
+END $$;
+
+-- The one error of dropping what is not there (42P01 whatever the kind of object).
+CREATE OR REPLACE FUNCTION tsql.raise_not_found(kind text, name text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = '42P01',
+    MESSAGE = CASE WHEN kind = 'column' THEN name  -- the server's own message names the column
+                   ELSE format('Cannot drop the %s ''%s'', because it does not exist or you do not have permission.',
+                               kind, name) END;
+END $$;
+
+-- DROP VIEW, DROP TABLE and DROP PROCEDURE as SQL Server runs them. `kind` is 'view', 'table' or
+-- 'procedure' (a stored query kept as a view, or a function: the procedures are functions
+-- here); `name` as the statement wrote it ("dbo.v", "\"dbo\".\"v\"", "v"). A view waiting to be
+-- made again is dropped by forgetting it. `missing_ok` is DROP … IF EXISTS.
+CREATE OR REPLACE FUNCTION tsql.drop_object(kind text, name text, missing_ok boolean DEFAULT false) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  parts text[] := parse_ident(name);
+  rel regclass := to_regclass(name);
+  relkind "char";
+  routine record;
+  dropped boolean := false;
+BEGIN
+  IF rel IS NOT NULL THEN
+    SELECT c.relkind INTO relkind FROM pg_class c WHERE c.oid = rel;
+    IF (kind = 'table' AND relkind IN ('r', 'p')) OR (kind <> 'table' AND relkind = 'v') THEN
+      BEGIN
+        EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      EXCEPTION WHEN dependent_objects_still_exist THEN
+        PERFORM tsql.set_aside_views(rel);
+        EXECUTE format('DROP %s %s', CASE WHEN relkind = 'v' THEN 'VIEW' ELSE 'TABLE' END, rel);
+      END;
+      RETURN;
+    END IF;
+  END IF;
+  IF kind <> 'table' THEN
+    DELETE FROM tsql.pending_views p
+     WHERE p.view_name = parts[array_length(parts, 1)]
+       AND (array_length(parts, 1) = 1 OR p.nsp = parts[array_length(parts, 1) - 1]);
+    IF FOUND THEN RETURN; END IF;
+  END IF;
+  IF kind = 'procedure' THEN
+    FOR routine IN
+      SELECT p.oid::regprocedure AS signature FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+       WHERE p.proname = parts[array_length(parts, 1)]
+         AND (CASE WHEN array_length(parts, 1) > 1 THEN n.nspname = parts[array_length(parts, 1) - 1]
+                   ELSE n.nspname IN ('dbo', 'public') END)
+    LOOP
+      EXECUTE format('DROP ROUTINE %s', routine.signature);
+      dropped := true;
+    END LOOP;
+    IF dropped THEN RETURN; END IF;
+  END IF;
+  IF NOT missing_ok THEN PERFORM tsql.raise_not_found(kind, name); END IF;
+END $$;
+
+-- ALTER TABLE t DROP COLUMN a, b as SQL Server runs it: the views that read those columns are set
+-- aside (late binding, above); a table or column that is not there is the one not-found error.
+-- The columns come as the statement names them (quoted or not).
+CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  IF to_regclass(tbl) IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
+  -- Tried as it is first: most columns have no reader, and PostgreSQL finds that at no cost.
+  BEGIN
+    EXECUTE statement;
+  EXCEPTION
+    WHEN dependent_objects_still_exist THEN
+      PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
+      EXECUTE statement;
+    WHEN undefined_column THEN
+      PERFORM tsql.raise_not_found('column', SQLERRM);
+  END;
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted

@@ -147,6 +147,11 @@ TEST(Translate, StoredQueriesWithParameters) {
       {"exec sp_donor_contactInfo_update 12", {.sql = "SELECT 12", .hook = "execute_procedure", .arguments = {"sp_donor_contactInfo_update"}}},
       {"EXECUTE [sp x] #1/5/2024#, 'a''b', ?, -2", {.sql = "SELECT 45296, 'a''b', ?, -2", .hook = "execute_procedure", .arguments = {"sp x"}}},
       {"exec sp_clear", {.hook = "execute_procedure", .arguments = {"sp_clear"}}},
+      // A default changed in place: the provider edits the table's definition.
+      {"ALTER TABLE [donor_memberships] ALTER COLUMN [MembershipType] SET DEFAULT 1",
+       {.hook = "set_default", .arguments = {"donor_memberships", "MembershipType", "1"}}},
+      {"ALTER TABLE t ALTER c SET DEFAULT \"it's\"", {.hook = "set_default", .arguments = {"t", "c", "'it''s'"}}},
+      {"ALTER TABLE t ALTER COLUMN c DROP DEFAULT", {.hook = "set_default", .arguments = {"t", "c", ""}}},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps = TranslateStepsUncached(c.jet, Dialect::Jet, Target::SQLite);

@@ -114,7 +114,7 @@ TEST(TsqlTranslate, HooksComeAsSteps) {
   std::vector<Step> test = TranslateStepsUncached("IF EXISTS (SELECT * FROM sysobjects WHERE name = 'x') DROP TABLE x",
                                                   Dialect::TSql, Target::PostgreSQL);
   ASSERT_EQ(test.size(), 1u);
-  EXPECT_EQ(test[0].sql, "DROP TABLE x");
+  EXPECT_EQ(test[0].sql, "SELECT tsql.drop_object('table', 'x')");
   EXPECT_EQ(test[0].condition, "SELECT 1 WHERE EXISTS (SELECT * FROM sysobjects WHERE name = 'x')");
   test = TranslateStepsUncached("IF NOT EXISTS (SELECT 1 FROM sysobjects WHERE name = 'y') exec sp_rename 'a', 'b'",
                                 Dialect::TSql, Target::PostgreSQL);

@@ -73,6 +73,24 @@ class CatalogTable : public com::Object {
   std::string name_, type_;
 };
 
+class Command;
+
+// A stored query as ADOX shows it: in Views a select query without parameters (a view, or one
+// waiting to compile again), in Procedures one with parameters or changing data. `Command`
+// holds its text on the catalog's connection.
+class CatalogQuery : public com::Object {
+ public:
+  CatalogQuery(com::ComPtr<Connection> connection, std::string name, std::string text)
+      : connection_(std::move(connection)), name_(std::move(name)), text_(std::move(text)) {}
+  std::string Name() const { return name_; }
+  com::ComPtr<Command> GetCommand() const;
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::ComPtr<Connection> connection_;
+  std::string name_, text_;
+};
+
 class Catalog : public com::Object {
  public:
   com::Variant ActiveConnection() const;
@@ -81,6 +99,8 @@ class Catalog : public com::Object {
   // answers the open connection to it.
   com::ComPtr<Connection> Create(const std::string& connectionString);
   com::ComPtr<CatalogCollection> Tables() const;
+  com::ComPtr<CatalogCollection> Views() const;
+  com::ComPtr<CatalogCollection> Procedures() const;
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ADOX.Catalog"; }
 

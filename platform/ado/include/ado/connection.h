@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "com/collection.h"
 #include "com/dispatch.h"
@@ -75,6 +76,15 @@ class Connection : public com::Object {
   bool IsOpen() const;
   // Marks the open transaction doomed: its outermost commit rolls back and raises `reason`.
   void MarkTransactionDoomed(const std::string& reason);
+  // The views that lost what they read (a dropped table, view or column) and wait, in the
+  // order they were made, to be made again by a later definition once they compile: what an
+  // upgrade reports as not yet restored. Both providers.
+  std::vector<std::string> PendingViews();
+  // Runs the statements of the server's schema file (procedures, schema creation) as they are
+  // written, not translated from T-SQL, as one unit. Only for the procedure installer and the
+  // schema's creation: the text must come from the program's own files, never from a user.
+  // The SQL Server provider only.
+  void ExecuteUntranslated(const std::string& text);
   // Runs `f`, recording a failure in Errors before it propagates.
   template <class F>
   auto Recording(F&& f) -> decltype(f());

@@ -106,6 +106,10 @@ struct Step {
   // placeholder ?1, ?2, … (Unknown for a `?` written in the text), for the provider to convert
   // the bound values to, as Jet does.
   std::vector<ValueType> parameters;
+  // A drop bound late (`sql` the support schema's call that sets the dropped object's readers
+  // aside): the statement as the server takes it while nothing reads what it drops, for the
+  // provider to try first; `sql` runs when the server refuses it for its dependents.
+  std::string plain;
   bool IsHook() const { return !hook.empty(); }
   bool operator==(const Step&) const = default;
 };
@@ -149,6 +153,10 @@ std::span<const std::string_view> HookNames();
 // The name an index of `table` is stored under, and back: the name the statement gave it
 // ("idx_id" for "donor_gifts.idx_id"), or the stored name unchanged when it holds no table.
 std::string IndexStorageName(std::string_view table, std::string_view index);
+// Ends the SQLite statement of a unique index that stands for a Jet table's primary key (SQLite
+// keeps the statement's text, comment included): the catalog shows it as the key, record sets
+// write back by it, and DROP INDEX drops it as Jet drops a key.
+inline constexpr std::string_view kPrimaryKeyIndexMark = "/* primary key */";
 std::string_view IndexNameFromStorage(std::string_view stored);
 
 // Jet's date literal text (between the # marks: "1/5/2024 9:7:3", "2024-01-05", "10:30 PM")
