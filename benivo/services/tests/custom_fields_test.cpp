@@ -278,8 +278,9 @@ TEST_F(CustomFieldsTest, NewDonorsAndGiftsGetTheDefaultsOfTheirVisibleFields) {
   Variant truth(true);
   fields->GetCustomFieldValues(truth, ref);  // true counts as -1
 
-  // A gift table with a few slots stands in for the schema's (the gift views go with it).
-  Run(Sql("DROP TABLE donor_gifts", "DROP TABLE donor_gifts CASCADE"));
+  // A gift table with a few slots stands in for the schema's (the views that read gifts wait
+  // aside until their columns come back, on both engines).
+  Run(Sql("DROP TABLE donor_gifts", "DROP TABLE donor_gifts"));
   Run(Sql("CREATE TABLE donor_gifts (Id COUNTER PRIMARY KEY, Custom3 TEXT(255) NOT NULL DEFAULT '', Custom52 DATETIME, "
           "Custom53 DATETIME, FKcustom104 LONG DEFAULT 0, custom151 DOUBLE DEFAULT 0, custom200 CURRENCY DEFAULT 0)",
           "CREATE TABLE donor_gifts (Id int IDENTITY(1,1) PRIMARY KEY, Custom3 nvarchar(255) NOT NULL DEFAULT '', "
