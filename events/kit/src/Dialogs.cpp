@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "kit/Common.h"
 #include "modkit/DialogController.h"
+#include "modkit/HostLink.h"
 
 namespace events::kit {
 
@@ -13,7 +14,8 @@ namespace {
 
 constexpr com::DISPID kFirstPropertyId = 6000;
 
-com::Variant Addin() { return com::Get(com::Get(RequireApplication(), "Modules"), "Events"); }
+// The add-in whose names the kit holds (the events add-in, or another add-in linking the kit).
+com::Variant Addin() { return AddinModule(); }
 com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shell"), "Dialog"); }
 
 }  // namespace
@@ -65,7 +67,7 @@ void AddinDialog::OnHandleInputValues() {
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
     else template_->SetInputValue(value, varName, dlgName, required);
   }
-  template_->SetContentFile(definition_.key);
+  template_->SetContentFile(definition_.content ? definition_.content(*this) : std::string(definition_.key));
 }
 
 void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
@@ -77,8 +79,13 @@ void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
   }
 }
 
-void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant&, com::Variant& allowClose) {
+void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant& cookie, com::Variant& allowClose) {
   if (definition_.child == ChildPolicy::StayOpen) allowClose.Deref() = com::Variant(false);
+  if (definition_.child != ChildPolicy::GoNextOnTrue || modkit::Text(cookie.Deref()).empty()) return;
+  const com::Variant dialog = HostDialog();
+  if (!modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) return;
+  allowClose.Deref() = com::Variant(false);
+  com::Call(dialog, "GoNext");
 }
 
 com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {

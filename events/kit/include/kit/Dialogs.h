@@ -50,7 +50,14 @@ struct DialogOutput {
   std::optional<FieldType> conversion;  // none: the value as the page left it
 };
 
-enum class ChildPolicy { Close, StayOpen };
+// What a child page's completion does: close the dialog, keep it open, or (with a cookie and a
+// True return) keep it open and go on to its next page.
+enum class ChildPolicy { Close, StayOpen, GoNextOnTrue };
+
+class AddinDialog;
+// The page a dialog opens when it depends on the controller's values (the definition's key
+// otherwise).
+using ContentChooser = std::string (*)(const AddinDialog& dialog);
 
 struct DialogDefinition {
   const char* className;
@@ -60,6 +67,7 @@ struct DialogDefinition {
   std::span<const DialogOutput> outputs;
   std::span<const char* const> properties;  // every property, inputs and outputs included
   ChildPolicy child = ChildPolicy::Close;
+  ContentChooser content = nullptr;
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
