@@ -30,6 +30,11 @@ function queryId(name) {
   var v = queryValue(name);
   return /^\d{1,9}$/.test(v) ? Number(v) : 0;
 }
+// The name of the donor `donorId` as the donors module shows it ('' when it has none).
+function donorName(donorId) {
+  var donor = app().Modules.donor.DonorManage.GetDonor(donorId);
+  return donor ? text(donor.Display) : '';
+}
 function hasDate(v) { return v instanceof Date && v.getFullYear() > 1900; }
 var dateTimeUtil_ = null;
 // A date as the program's pages show it (the user's short date); '' for none.

@@ -57,6 +57,16 @@ bool Valid(const char* manage, std::int32_t id, std::int32_t action) {
   Variant record;
   return Valid(manage, id, action, record);
 }
+// The hours' request check, which takes no state set.
+bool ValidHour(std::int32_t id, std::int32_t action, Variant& record) {
+  Variant key(id), act(action), pop = Variant::Missing();
+  Variant ref = Variant::ByRef(record);
+  return com::Call(Manage("HourManage"), "IsValidAction", key, act, ref, pop).ToBool();
+}
+bool ValidHour(std::int32_t id, std::int32_t action) {
+  Variant record;
+  return ValidHour(id, action, record);
+}
 
 // A record lock, or Empty when another user holds it (the document has said who): the verb stops.
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
@@ -367,7 +377,7 @@ const com::DispatchTable& WorkflowAssignment::Table() const {
 void WorkflowHour::DeleteHour(const Variant& Hour) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
   const Variant lock = Lock("hour", id);
-  if (lock.IsEmpty() || !Valid("HourManage", id, hourDelete)) return;
+  if (lock.IsEmpty() || !ValidHour(id, hourDelete)) return;
   const std::string text = "This will delete the " + modkit::Text(com::Get(Hour.Deref(), "Hours")) +
                            " volunteer hours recorded for " + modkit::Text(com::Get(Hour.Deref(), "StartDate")) +
                            ".\r\n\r\nAre you sure you want to delete the hours?";
@@ -380,7 +390,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
                                        const Variant& NextPage) {
   const std::int32_t donor = Id(DonorId);
   const Variant lock = Lock("donor", donor);
-  if (lock.IsEmpty() || !Valid("HourManage", donor, hourRecordVolunteerHours)) return;
+  if (lock.IsEmpty() || !ValidHour(donor, hourRecordVolunteerHours)) return;
   const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
   com::Put(entry, "FKDonorId", donor);
   if (const std::int32_t job = Id(JobId); job != 0) {
@@ -404,7 +414,7 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
 
 void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
   const std::int32_t donor = Id(DonorId);
-  if (!Valid("HourManage", donor, hourViewVolunteerHours)) return;
+  if (!ValidHour(donor, hourViewVolunteerHours)) return;
   Navigate(PageAddress("volunteer-hours", "id=" + std::to_string(donor)));
 }
 
@@ -413,7 +423,7 @@ void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const V
   const Variant lock = Lock("hour", id);
   if (lock.IsEmpty()) return;
   Variant stored;
-  if (!Valid("HourManage", id, hourEdit, stored)) return;
+  if (!ValidHour(id, hourEdit, stored)) return;
   const bool fromJob = Flag(FromJob);
   const Variant ownerLock =
       fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));
