@@ -44,7 +44,7 @@ void Navigate(const std::string& url, bool ignoreEvent = false) {
   if (ignoreEvent) com::Call(modkit::Shell(), "Navigate", url, true);
   else com::Call(modkit::Shell(), "Navigate", url);
 }
-void ForceUpdate() { com::Call(events::kit::Document(), "ForceUpdate"); }
+void ForceUpdate() { events::kit::RefreshPages(); }
 
 // The request check of `manage`; `record` receives the stored record.
 bool Valid(const char* manage, std::int32_t id, std::int32_t action, Variant& record, const Variant& state = Variant::Missing(),
