@@ -64,6 +64,8 @@ void AddinDialog::SetProperty(const std::string& name, const com::Variant& value
 void AddinDialog::OnHandleInputValues() {
   for (const DialogInput& in : definition_.inputs) {
     com::Variant value = Property(in.property), varName(in.property), dlgName(in.dlgVarName), required(in.required);
+    // An object never set goes as Nothing, so a required one is told and an optional one handed on.
+    if (in.byRef && value.IsEmpty()) value = com::Variant::Nothing();
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
     else template_->SetInputValue(value, varName, dlgName, required);
   }
