@@ -13,6 +13,22 @@ function itemsOf(list) {
   for (var i = 1, n = list.Count; i <= n; i++) items.push(list.Item(i));
   return items;
 }
+// The program hands the main page the errors a user can act on (a refused save, a record another
+// user changed): they are told in the page's message line.
+function OnShellError(message) {
+  if (!byId('message')) throw new Error(message);
+  showError({ message: text(message) });
+}
+// The program reports a refusal of its own work and stops the calling script: the page tells
+// the user in its message line, then the stop unwinds the call (a dialog's call fails with it).
+function OnShellErrorStop() {
+  var message = '';
+  try { message = text(app().Shell.LastError.Message); } catch (e) { }
+  if (byId('message')) showError({ message: message || 'The program stopped this action.' });
+  var stop = new Error(message);
+  stop.name = 'QuorvaneStop';
+  throw stop;
+}
 // The first value of the task's query item `name`, or ''.
 function queryValue(name) {
   try {
