@@ -107,8 +107,10 @@ const DialogDefinition kDefinitions[] = {
     {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
     {"ProjectsDialog", "projects", 300, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
     {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+    // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
+    // "dialog-rescreen-profile".
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
-     [](const AddinDialog&) { return std::string("cache/1033/volunteers/dialog-rescreen-profile"); }},
+     [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
     {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
     {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties},
     {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties},

@@ -73,7 +73,7 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
   const Case cases[] = {
       {"screenprofile", {{"DonorId", Variant(7)}, {"Title", Variant("T")}}, "screenprofile",
        {{"donorid", Variant(7)}, {"title", Variant("T")}}, {}, {}},
-      {"rescreenprofile", {{"DonorId", Variant(7)}}, "cache/1033/volunteers/dialog-rescreen-profile", {{"donorid", Variant(7)}}, {}, {}},
+      {"rescreenprofile", {{"DonorId", Variant(7)}}, "dialog-rescreen-profile", {{"donorid", Variant(7)}}, {}, {}},
       {"handlevolunteerstate", {{"DonorId", Variant(7)}}, "handlevolunteerstate", {{"donorid", Variant(7)}},
        {{"preassignment", Variant(true)}}, {{"PreAssignment", Variant(true)}}},
       {"handlevolunteerstate", {{"DonorId", Variant(7)}, {"Unscreened", Variant(true)}}, "screenprofileinline",

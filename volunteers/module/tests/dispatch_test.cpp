@@ -51,8 +51,8 @@ TEST_F(Dispatch, TheDefinitionRoutesExactlyTheTablesKeysAndDeclaresEveryDialogOf
   for (const events::kit::DialogDefinition* d : VolunteerDialogDefinitions())
     if (std::string(d->key) != "rescreenprofile") EXPECT_TRUE(dialogs.count(d->key)) << d->key;
   EXPECT_TRUE(dialogs.count("screenprofileinline") && dialogs.count("progressbar"));
-  // The rescreen page is found by its path, so the engine's page fallback serves it.
-  EXPECT_FALSE(dialogs.count("dialog-rescreen-profile"));
+  // The engine takes ids, never paths: the rescreen page is a dialog of its own.
+  EXPECT_TRUE(dialogs.count("dialog-rescreen-profile"));
 }
 
 TEST_F(Dispatch, EachKeyMakesItsHandlerOnceAndKeysOutsideTheTableAreIgnored) {
@@ -104,7 +104,7 @@ TEST_F(Dispatch, TheDialogFactoryTakesKeysInAnyCaseWithOuterBlanksAndRefusesOthe
   }
   Variant progress("ProgressBar");
   EXPECT_TRUE(factory->NewDialog(progress).IsObject());
-  for (const char* bad : {"add job", "", "dialog-rescreen-profile"}) {
+  for (const char* bad : {"add job", "", "cache/1033/volunteers/dialog-rescreen-profile"}) {
     unexpected.clear();
     Variant k(bad);
     EXPECT_FALSE(factory->NewDialog(k).IsObject()) << bad;
