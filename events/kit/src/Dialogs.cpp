@@ -62,8 +62,9 @@ com::Variant AddinDialog::Property(const std::string& name) const {
 void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) { values_[name] = value.Deref(); }
 
 void AddinDialog::OnHandleInputValues() {
+  if (definition_.beforeInputs) definition_.beforeInputs(*this);
   for (const DialogInput& in : definition_.inputs) {
-    com::Variant value = Property(in.property), varName(in.property), dlgName(in.dlgVarName), required(in.required);
+    com::Variant value = Property(in.property), varName(in.name ? in.name : in.property), dlgName(in.dlgVarName), required(in.required);
     // An object never set goes as Nothing, so a required one is told and an optional one handed on.
     if (in.byRef && value.IsEmpty()) value = com::Variant::Nothing();
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
@@ -73,7 +74,8 @@ void AddinDialog::OnHandleInputValues() {
 }
 
 void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
-  if (definition_.outputs.empty() || !modkit::IsTrueReturn(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
+  if (definition_.afterTrueReturn) definition_.afterTrueReturn(*this);
   for (const DialogOutput& out : definition_.outputs) {
     com::Variant name(out.dlgVarName), none = com::Missing();
     com::Variant value = template_->GetOutputValue(name, none);

@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "modkit/HostLink.h"
 #include "volunteers/Enums.h"
+#include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
 
 namespace volunteers::addin {
@@ -26,12 +27,25 @@ namespace {
 constexpr DialogInput kDonorInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}};
 constexpr const char* kDonorProperties[] = {BV_TEXT_NAMES, "DonorId"};
 
-constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"Schedule", "schedule", true, true}};
+// The page edits a working copy: the caller's schedule takes its values only on a True return.
+constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"WorkingCopy", "schedule", true, true, "Schedule"}};
 constexpr const char* kScheduleProperties[] = {BV_TEXT_NAMES, "Schedule"};
 
 constexpr DialogInput kStateInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"Unscreened", "unscreened"}};
 constexpr DialogOutput kStateOutputs[] = {{"preassignment", "PreAssignment"}};
 constexpr const char* kStateProperties[] = {BV_TEXT_NAMES, "DonorId", "PreAssignment", "Unscreened"};
+
+void MakeWorkingCopy(AddinDialog& d) {
+  const com::Variant schedule = d.Property("Schedule");
+  if (!schedule.IsObject() || schedule.IsNothing()) return;  // the page's input is told missing
+  auto copy = com::MakeObject<cSchedule>();
+  copy->CopyFrom(schedule);
+  d.SetProperty("WorkingCopy", com::Variant(copy.get()));
+}
+void WriteWorkingCopyBack(AddinDialog& d) {
+  const com::Variant schedule = d.Property("Schedule"), copy = d.Property("WorkingCopy");
+  if (schedule.IsObject() && copy.IsObject()) com::Call(schedule, "CopyFrom", copy);
+}
 
 std::string StatePage(const AddinDialog& d) {
   const com::Variant unscreened = d.Property("Unscreened");
@@ -112,8 +126,10 @@ const DialogDefinition kDefinitions[] = {
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
      [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
     {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
-    {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties},
-    {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties},
+    {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
+     ChildPolicy::Close, nullptr, &MakeWorkingCopy, &WriteWorkingCopyBack},
+    {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
+     ChildPolicy::Close, nullptr, &MakeWorkingCopy, &WriteWorkingCopyBack},
     {"SkillsCategoriesDialog", "skillscategories", 300, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::GoNextOnTrue},
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::GoNextOnTrue},

@@ -14,6 +14,7 @@
 #include "kit/Common.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
 
 namespace volunteers::addin {
@@ -78,7 +79,7 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
        {{"preassignment", Variant(true)}}, {{"PreAssignment", Variant(true)}}},
       {"handlevolunteerstate", {{"DonorId", Variant(7)}, {"Unscreened", Variant(true)}}, "screenprofileinline",
        {{"unscreened", Variant(true)}}, {}, {}},
-      {"editprofileschedule", {{"Schedule", sched}}, "editprofileschedule", {{"schedule", sched}}, {}, {}},
+
       {"addjob", {{"Job", jobRecord}, {"Heading", Variant("Add a Job")}}, "addjob",
        {{"job", jobRecord}, {"heading", Variant("Add a Job")}}, {}, {}},
       {"deletejob", {{"JobId", Variant(3)}}, "deletejob", {{"jobid", Variant(3)}}, {}, {}},
@@ -126,6 +127,26 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    auto schedule = com::MakeObject<cSchedule>();
+    com::Put(Variant(schedule.get()), "Hours", Variant(2.0));
+    const Variant controller = NewVolunteerDialog("editjobschedule");
+    com::Put(controller, "Schedule", Variant(schedule.get()));
+    page = [&] {
+      const Variant copy = dialog->Clip("schedule");
+      ASSERT_TRUE(copy.IsObject());
+      EXPECT_NE(copy.RawDispatch(), static_cast<com::IDispatch*>(schedule.get())) << "the page edits a copy";
+      EXPECT_EQ(com::Get(copy, "Hours").ToDouble(), 2.0);
+      com::Put(copy, "Hours", Variant(5.0));
+      dialog->SetReturnValue(Variant(ok));
+    };
+    com::Call(controller, "Create");
+    EXPECT_EQ(com::Get(Variant(schedule.get()), "Hours").ToDouble(), ok ? 5.0 : 2.0);
+  }
+}
+
 TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
   for (const char* key : {"deleteassignment", "editvolunteerhour", "editprofileschedule", "volunteerfindresults"}) {
     SCOPED_TRACE(key);
@@ -135,6 +156,7 @@ TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(app->shell->errors.size(), 1u);
     EXPECT_NE(app->shell->errors[0].message.find("parameter must be specified before creating the dialog"), std::string::npos);
+    EXPECT_EQ(app->shell->errors[0].message.find("WorkingCopy"), std::string::npos) << "told by the caller's name";
   }
 }
 

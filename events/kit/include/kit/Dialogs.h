@@ -42,6 +42,7 @@ struct DialogInput {
   const char* dlgVarName;
   bool byRef = false;
   bool required = false;
+  const char* name = nullptr;  // the name a missing input is told by (the property's when none)
 };
 
 struct DialogOutput {
@@ -58,6 +59,9 @@ class AddinDialog;
 // The page a dialog opens when it depends on the controller's values (the definition's key
 // otherwise).
 using ContentChooser = std::string (*)(const AddinDialog& dialog);
+// A controller's own step before its inputs are handed over, or after a True return (a dialog
+// that edits a working copy makes it before and writes it back after).
+using DialogStep = void (*)(AddinDialog& dialog);
 
 struct DialogDefinition {
   const char* className;
@@ -68,6 +72,7 @@ struct DialogDefinition {
   std::span<const char* const> properties;  // every property, inputs and outputs included
   ChildPolicy child = ChildPolicy::Close;
   ContentChooser content = nullptr;
+  DialogStep beforeInputs = nullptr, afterTrueReturn = nullptr;
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
