@@ -374,6 +374,24 @@ const com::DispatchTable& WorkflowAssignment::Table() const {
 
 // ---- hours ----
 
+namespace {
+// An hours entry's dialog: loaded into the open dialog (`inDialog`, which then goes on by
+// itself), or opened and, once confirmed, followed by the next page or the pages' refresh.
+void OpenHourDialog(const char* key, const char* action, const Variant& entry, bool inDialog, const Variant& nextPage) {
+  const Variant dialog = NewDialog(key);
+  com::Put(dialog, "Action", action);
+  com::Put(dialog, "HoursEntry", entry);
+  if (inDialog) {
+    com::Call(dialog, "Load", "indialog");
+    return;
+  }
+  if (!IsTrue(com::Call(dialog, "Create"))) return;
+  const std::string next = Trimmed(nextPage);
+  if (next.empty()) ForceUpdate();
+  else Navigate(next);
+}
+}  // namespace
+
 void WorkflowHour::DeleteHour(const Variant& Hour) {
   const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
   const Variant lock = Lock("hour", id);
@@ -399,17 +417,23 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
   }
   const Variant profile = com::Call(Manage("VolunteerManage"), "GetVolunteerProfile", donor);
   com::Put(entry, "Display", com::Get(profile, "Display"));
-  const Variant dialog = NewDialog("editvolunteerhour");
-  com::Put(dialog, "Action", "add");
-  com::Put(dialog, "HoursEntry", entry);
-  if (Flag(InDialog)) {
-    com::Call(dialog, "Load", "indialog");
-    return;
-  }
-  if (!IsTrue(com::Call(dialog, "Create"))) return;
-  const std::string next = Trimmed(NextPage);
-  if (next.empty()) ForceUpdate();
-  else Navigate(next);
+  OpenHourDialog("editvolunteerhour", "add", entry, Flag(InDialog), NextPage);
+}
+
+void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, const Variant& NextPage) {
+  const std::int32_t job = Id(JobId);
+  const Variant lock = Lock("job", job);
+  if (lock.IsEmpty() || !ValidHour(job, hourRecordJobHours)) return;
+  const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
+  com::Put(entry, "FKJobId", job);
+  com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
+  OpenHourDialog("editjobhour", "add", entry, Flag(InDialog), NextPage);
+}
+
+void WorkflowHour::ViewJobHours(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  if (!ValidHour(job, hourViewJobHours)) return;
+  Navigate(PageAddress("job-hours", "id=" + std::to_string(job)));
 }
 
 void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
@@ -428,13 +452,7 @@ void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const V
   const Variant ownerLock =
       fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));
   if (ownerLock.IsEmpty()) return;
-  const Variant dialog = NewDialog(fromJob ? "editjobhour" : "editvolunteerhour");
-  com::Put(dialog, "Action", "edit");
-  com::Put(dialog, "HoursEntry", stored);
-  if (!IsTrue(com::Call(dialog, "Create"))) return;
-  const std::string next = Trimmed(NextPage);
-  if (next.empty()) ForceUpdate();
-  else Navigate(next);
+  OpenHourDialog(fromJob ? "editjobhour" : "editvolunteerhour", "edit", stored, false, NextPage);
 }
 
 const com::DispatchTable& WorkflowHour::Table() const {
@@ -442,7 +460,9 @@ const com::DispatchTable& WorkflowHour::Table() const {
   static const auto table = com::DispatchTable::Build<W>("WorkflowHour")
                                 .Method("DeleteHour", &W::DeleteHour)
                                 .Method("CreateVolunteerHour", &W::CreateVolunteerHour)
+                                .Method("CreateJobHour", &W::CreateJobHour)
                                 .Method("ViewVolunteerHours", &W::ViewVolunteerHours)
+                                .Method("ViewJobHours", &W::ViewJobHours)
                                 .Method("EditHour", &W::EditHour)
                                 .Done();
   return table;

@@ -34,10 +34,16 @@ TEST_F(Verbs, EachVerbOpensItsPageOrDialogForARecordInTheRightState) {
   Run("volunteer", "AssignJob", Variant(available));
   Run("Job", "AssignVolunteer", Variant(job));
   com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available));
+  com::Call(Verbs_("Hour"), "CreateJobHour", Variant(job));
   EXPECT_EQ(dialogs, (std::vector<std::string>{"screenprofile DonorId=" + std::to_string(unscreened),
                                                "assignjob DonorId=" + id + " Title=Assign Volunteer",
                                                "AssignVolunteer JobId=" + std::to_string(job) + " Title=Assign to a Volunteer",
-                                               "editvolunteerhour"}));
+                                               "editvolunteerhour", "editjobhour"}));
+  navigated.clear();
+  com::Call(Verbs_("Hour"), "ViewJobHours", Variant(job));
+  com::Call(Verbs_("Hour"), "ViewVolunteerHours", Variant(available));
+  EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://volunteer/job-hours?id=" + std::to_string(job),
+                                                 "quorvane://volunteer/volunteer-hours?id=" + id}));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -65,7 +65,9 @@ class WorkflowHour : public com::Object {
   void DeleteHour(const com::Variant& Hour);
   void CreateVolunteerHour(const com::Variant& DonorId, const com::Variant& JobId, const com::Variant& InDialog,
                            const com::Variant& NextPage);
+  void CreateJobHour(const com::Variant& JobId, const com::Variant& InDialog, const com::Variant& NextPage);
   void ViewVolunteerHours(const com::Variant& DonorId);
+  void ViewJobHours(const com::Variant& JobId);
   void EditHour(const com::Variant& Hour, const com::Variant& FromJob, const com::Variant& NextPage);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowHour"; }
