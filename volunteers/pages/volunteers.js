@@ -51,6 +51,23 @@ function donorName(donorId) {
   var donor = app().Modules.donor.DonorManage.GetDonor(donorId);
   return donor ? text(donor.Display) : '';
 }
+// The job the task's id names, or null after saying it is gone and disabling the buttons `ids`.
+function taskJob(ids) {
+  var id = queryId('id'), job = id ? manage('JobManage').GetJob(id) : null;
+  if (job) return job;
+  ids.forEach(function (b) { enable(b, false, 'No job'); });
+  showError('The job no longer exists.');
+  return null;
+}
+// The volunteer profile of the donor the task's id names, or null after saying there is none
+// and disabling the buttons `ids`.
+function taskProfile(ids) {
+  var id = queryId('id'), profile = id ? manage('VolunteerManage').GetVolunteerProfile(id) : null;
+  if (profile && !profile.IsNew) return profile;
+  ids.forEach(function (b) { enable(b, false, 'No profile'); });
+  showError('This donor has no volunteer profile.');
+  return null;
+}
 function hasDate(v) { return v instanceof Date && v.getFullYear() > 1900; }
 var dateTimeUtil_ = null;
 // A date as the program's pages show it (the user's short date); '' for none.
