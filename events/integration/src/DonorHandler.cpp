@@ -119,12 +119,7 @@ std::string Reservations(const Variant& doc, const std::string& donor, bool canE
   return html + "</table>";
 }
 
-void AddRow(const Variant& page, const Variant& section, const std::string& name, const std::string& value) {
-  const Variant row = com::Call(page, "GetNewSectionRow");
-  com::Put(row, "Name", name);
-  com::Put(row, "Value", value);
-  com::Call(com::Get(section, "Rows"), "Add", row);
-}
+constexpr auto AddRow = kit::AddSectionRow;
 
 bool IsDonorsList(const Variant& data) {
   return com::EqualsNoCase(modkit::Text(com::Get(data, "EntityType")), "donors");
@@ -135,15 +130,6 @@ void RemoveFromEvents(const Variant& donorId) {
 }
 
 }  // namespace
-
-bool IsPlainIdentifier(std::string_view name) {
-  if (name.empty() || name.size() > 128) return false;
-  const auto first = static_cast<unsigned char>(name.front());
-  if (!std::isalpha(first) && first != '_') return false;
-  for (const char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-  return true;
-}
 
 EventsInfoRows BuildEventsInfoRows(const Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit) {
   const std::string donor = kit::VToSQL(Variant(donorId), benivo::icFOREIGN_KEY);

@@ -13,17 +13,7 @@
 
 namespace events::integration {
 
-namespace {
-
-// A lazy member: the held object, made on the first read. A failed creation raises and leaves
-// the reference empty, so the next read tries again.
-template <class T>
-com::Variant Held(com::Variant& slot) {
-  if (slot.IsEmpty()) slot = com::Variant(com::MakeObject<T>().get());
-  return slot;
-}
-
-}  // namespace
+using kit::Held;
 
 com::Variant Dialogs::NewDialog(const std::string& key) { return workflow::NewEventsDialog(key); }
 
@@ -32,12 +22,6 @@ const com::DispatchTable& Dialogs::Table() const {
   return table;
 }
 
-com::Variant Utils::DateTimeUtil() { return Held<benivo::DateTimeUtil>(dateTimeUtil_); }
-
-const com::DispatchTable& Utils::Table() const {
-  static const auto table = com::DispatchTable::Build<Utils>("Utils").Get("DateTimeUtil", &Utils::DateTimeUtil).Done();
-  return table;
-}
 
 namespace {
 constexpr bvsdk::Field kLockFields[] = {bvsdk::Text("table"), bvsdk::Text("Keyfield"), bvsdk::Text("keyvalue")};
@@ -56,7 +40,7 @@ void Events::OnInitialize(com::Variant& oApp) { kit::OnInitialize(oApp, false); 
 com::Variant Events::EventsManage() { return Held<events::EventsManage>(eventsManage_); }
 com::Variant Events::ListManage() { return Held<events::ListManage>(listManage_); }
 com::Variant Events::Dialogs() { return Held<integration::Dialogs>(dialogs_); }
-com::Variant Events::Utils() { return Held<integration::Utils>(utils_); }
+com::Variant Events::Utils() { return Held<kit::Utils>(utils_); }
 com::Variant Events::DetailsPage() { return Held<kit::DetailsPage>(detailsPage_); }
 com::Variant Events::GetNewLink() { return com::Variant(com::MakeObject<bvsdk::ApplicationLink>().get()); }
 com::Variant Events::Links() { return Held<modkit::SecureCollection>(links_); }

@@ -7,7 +7,8 @@
 #include "com/strings.h"
 #include "integration/CodeReferences.h"
 #include "integration/DeletedDonors.h"
-#include "kit/SchemaInstaller.h"
+#include "kit/AddinAnswers.h"
+#include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "net/url.h"
 
@@ -30,7 +31,7 @@ const EventsWidget* FindWidget(const std::string& key) {
   return nullptr;
 }
 
-com::Variant Addin() { return com::Get(modkit::Modules(), "Events"); }
+com::Variant Addin() { return kit::AddinModule(); }
 
 // The page of the widget's element in the start page, or Empty when the page has no such element.
 com::Variant WidgetPage(const EventsWidget& w) {
@@ -89,31 +90,18 @@ void GeneralHandler::EventHandler(com::Variant& Ev) {
 }
 
 void GeneralHandler::UpdateToolbarButton() {
-  const com::Variant toolbar = com::Get(modkit::Shell(), "Toolbar");
   const bool skip = modkit::IsTrue(
       com::Get(com::Get(modkit::App(), "Document"), "Preferences", "events", "skip-events-overview-page"));
-  const std::string action = std::string("quorvane://events/") + (skip ? "events-view" : "events-overview");
-  bool changed = false;
-  com::ForEach(com::Get(toolbar, "Buttons"), [&](const com::Variant& button) {
-    if (com::AsciiLower(modkit::Text(com::Get(button, "Title"))) != "events") return;
-    com::Put(button, "Action", action);
-    changed = true;
-  });
-  if (changed) com::Call(toolbar, "Update");
+  kit::PointToolbarButtons("events", std::string("quorvane://events/") + (skip ? "events-view" : "events-overview"));
 }
 
 void GeneralHandler::InitializeAddin() {
-  try {
-    const com::Variant addin = Addin();
-    const std::int16_t expected = com::Call(com::Get(addin, "Configuration"), "GetValue", "schema").ToInt16();
-    const kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = kNewerSchemaMessage};
-    // The installer has told the user why; the clean-ups wait for a sign-in with the schema in place.
-    if (kit::InstallSchema(policy, com::Get(addin, "Path").ToString(), expected) == kit::SchemaOutcome::Failed) return;
+  const kit::SchemaPolicy policy{.settingKey = "events-addin-init", .newerMessage = kNewerSchemaMessage};
+  // The clean-ups wait for a sign-in with the schema in place.
+  kit::InitializeAddin(policy, [] {
     RemoveDeletedDonors(false);
     ClearOrphanedReferences();
-  } catch (const com::ComError& e) {
-    com::Call(modkit::Shell(), "ErrorUnexpected", e.description(), e.number());
-  }
+  });
 }
 
 void GeneralHandler::AddInteractionMenuItems(const com::Variant& Ev) {

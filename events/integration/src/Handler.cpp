@@ -55,12 +55,6 @@ constexpr HostEventRoute kRoutes[] = {
 
 std::span<const HostEventRoute> HostEventRoutes() { return kRoutes; }
 
-const com::DispatchTable& HandlerObject::Table() const {
-  static const auto table =
-      com::DispatchTable::Build<HandlerObject>("HandlerObject").Method("EventHandler", &HandlerObject::EventHandler).Done();
-  return table;
-}
-
 com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
   switch (kind) {
     case K::General: return com::MakeObject<GeneralHandler>();
@@ -76,16 +70,7 @@ com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
 
 void Handler::OnInitialize(com::Variant& oApp) { kit::OnInitialize(oApp, true); }
 
-void Handler::EventHandler(com::Variant& Ev) {
-  const std::string key = com::Get(Ev.Deref(), "Key").ToString();
-  for (const HostEventRoute& route : kRoutes) {
-    if (route.key != key) continue;
-    com::ComPtr<HandlerObject>& slot = made_[static_cast<std::size_t>(route.handler)];
-    if (!slot) slot = MakeHandlerObject(route.handler);
-    if (slot) slot->EventHandler(Ev);
-    return;
-  }
-}
+void Handler::EventHandler(com::Variant& Ev) { slots_.Dispatch(kRoutes, &MakeHandlerObject, Ev); }
 
 const com::DispatchTable& Handler::Table() const {
   static const auto table = com::DispatchTable::Build<Handler>("Handler")

@@ -3,6 +3,7 @@
 
 #include "com/late.h"
 #include "integration/CodeReferences.h"
+#include "kit/AddinAnswers.h"
 #include "modkit/HostLink.h"
 #include "procedures/document_transaction.h"
 
@@ -16,11 +17,6 @@ std::string Link(const std::string& page, char quote) {
   return "href=" + q + "javascript:App.Shell.Navigate(" + address + ");" + q;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
 std::string SettingsCategoryDescription() {
@@ -28,8 +24,7 @@ std::string SettingsCategoryDescription() {
                       Link("manage-eventstatuses", '"') + ">Add event statuses</a> | <a " +
                       Link("manage-eventcoordinators", '"') + ">Add event coordinators</a>";
   links += " | <a " + Link("manage-events-center", '\'') + " style='color:#444;'>More</a>";
-  ReplaceAll(links, " | ", "<span class='link-separator'></span>");
-  return "Manage settings for the Benivo Events Addin.<div class='links'>" + links + "</div>";
+  return "Manage settings for the Benivo Events Addin.<div class='links'>" + kit::SeparatedLinks(links) + "</div>";
 }
 
 void SettingHandler::EventHandler(com::Variant& Ev) {
@@ -40,15 +35,11 @@ void SettingHandler::EventHandler(com::Variant& Ev) {
 
 void SettingHandler::AddSettings() {
   if (!modkit::IsAllowed("settings/events")) return;
-  const com::Variant settings = com::Get(modkit::Sdk(), "Settings");
-  const com::Variant category = com::Call(settings, "GetNewCategory");
-  com::Put(category, "Key", "benivo-events");
-  com::Put(category, "Title", "Events");
-  com::Put(category, "Description", SettingsCategoryDescription());
-  // The program's scripts are JavaScript.
-  com::Put(category, "Language", "JavaScript");
-  com::Put(category, "Script", "App.Shell.Navigate(\"quorvane://events/manage-events-center\")");
-  com::Call(com::Call(settings, "Categories"), "Add", category);
+  kit::AddSettingsCategory({.operation = "settings/events",
+                            .key = "benivo-events",
+                            .title = "Events",
+                            .description = SettingsCategoryDescription(),
+                            .script = "App.Shell.Navigate(\"quorvane://events/manage-events-center\")"});
 }
 
 void SettingHandler::DeleteAttribute(const com::Variant& Ev) {

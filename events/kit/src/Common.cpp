@@ -50,8 +50,14 @@ com::Variant RequireApplication() {
 com::Variant GetEventsServices() {
   const AddinState& s = State();
   if (!s.services.IsEmpty()) return s.services;
-  return com::Call(com::Get(com::Get(RequireApplication(), "Modules"), s.moduleName), "Objects", s.servicesId);
+  return com::Call(AddinModule(), "Objects", s.servicesId);
 }
+
+void SetServices(const com::Variant& services) {
+  if (State().services.IsEmpty()) State().services = services;
+}
+
+com::Variant AddinModule() { return com::Get(com::Get(RequireApplication(), "Modules"), State().moduleName); }
 
 void ResetForTesting() {
   State().application.Clear();

@@ -14,7 +14,8 @@ namespace {
 
 constexpr com::DISPID kFirstPropertyId = 6000;
 
-com::Variant Addin() { return com::Get(com::Get(RequireApplication(), "Modules"), "Events"); }
+// The add-in whose names the kit holds (the events add-in, or another add-in linking the kit).
+com::Variant Addin() { return AddinModule(); }
 com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shell"), "Dialog"); }
 
 }  // namespace
@@ -80,13 +81,17 @@ com::Variant AddinDialog::DialogValue(const std::string& name) const {
 }
 
 std::string AddinDialog::ContentId() const {
+  if (definition_.content) return definition_.content(*this);
   if (definition_.alternateKey && modkit::IsTrueReturn(Property(definition_.alternateWhen))) return definition_.alternateKey;
   return definition_.key;
 }
 
 void AddinDialog::OnHandleInputValues() {
+  if (definition_.beforeInputs) definition_.beforeInputs(*this);
   for (const DialogInput& in : definition_.inputs) {
-    com::Variant value = Property(in.property), varName(in.property), dlgName(in.dlgVarName), required(in.required);
+    com::Variant value = Property(in.property), varName(in.name ? in.name : in.property), dlgName(in.dlgVarName), required(in.required);
+    // An object never set goes as Nothing, so a required one is told and an optional one handed on.
+    if (in.byRef && value.IsEmpty()) value = com::Variant::Nothing();
     if (in.byRef) template_->SetInputValueByRef(value, varName, dlgName, required);
     else template_->SetInputValue(value, varName, dlgName, required);
   }

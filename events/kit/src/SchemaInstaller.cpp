@@ -91,8 +91,9 @@ SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addin
   const std::int16_t stored = StoredVersion(document, policy.settingKey);
   if (stored == expectedVersion) return SchemaOutcome::Current;
   if (stored > expectedVersion) {
+    // Told either way; a stopping policy ends the sign-in's work with the same error.
+    com::Call(com::Get(app, "Shell"), "ErrorUser", policy.newerMessage, std::int32_t{1717}, policy.newerStops);
     if (policy.newerStops) com::Raise(1717, "InitializeAddin", policy.newerMessage);
-    com::Call(com::Get(app, "Shell"), "ErrorUser", policy.newerMessage, std::int32_t{1717}, false);
     return SchemaOutcome::Newer;
   }
   const std::string file = SchemaFile(addinPath);

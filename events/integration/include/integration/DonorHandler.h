@@ -15,12 +15,12 @@
 #include <string_view>
 
 #include "integration/Handler.h"
+#include "kit/AddinAnswers.h"
 
 namespace events::integration {
 
-// Whether `name` may stand as a table name in a statement: a letter or "_" first, then letters,
-// digits and "_", at most 128 characters.
-bool IsPlainIdentifier(std::string_view name);
+// Whether `name` may stand as a table name in a statement (the kit's test).
+using kit::IsPlainIdentifier;
 
 // The four rows' values of the section for `donorId` on the open document (`sqlServer`: the
 // dialect of the invitation counts); `canEdit` adds the reservations' edit links.

@@ -12,6 +12,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "kit/HostEvents.h"
 
 namespace events::integration {
 
@@ -24,15 +25,8 @@ class Dialogs : public com::Object {
   std::string_view ErrorSource() const override { return "Dialogs"; }
 };
 
-class Utils : public com::Object {
- public:
-  com::Variant DateTimeUtil();
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "Utils"; }
-
- private:
-  com::Variant dateTimeUtil_;
-};
+// The add-in's Utils (the kit's: its DateTimeUtil).
+using kit::Utils;
 
 // A record's identity for a lock: the texts `table`, `Keyfield` and `keyvalue`, which the caller
 // sets. Init takes a table and a key field but leaves the three as they are.

@@ -7,33 +7,26 @@
 // Every handler object answers EventHandler(Ev) and holds no state of its own.
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "kit/HostEvents.h"
 
 namespace events::integration {
 
 enum class HandlerKind { Donor, Report, SmartList, Mailing, Setting, General, Security };
 inline constexpr std::size_t kHandlerKinds = 7;
 
-struct HostEventRoute {
-  std::string_view key;
-  HandlerKind handler;
-};
+using HostEventRoute = kit::HostEventRoute<HandlerKind>;
 
 // The 31 host event keys the add-in answers, each with the handler object it goes to.
 std::span<const HostEventRoute> HostEventRoutes();
 
-// The base of the handler objects: EventHandler(Ev), Ev the engine's event (Key, Data, Cancel).
-class HandlerObject : public com::Object {
- public:
-  virtual void EventHandler(com::Variant& Ev) = 0;
-  const com::DispatchTable& Table() const override;
-};
+// The base of the handler objects (the kit's): EventHandler(Ev).
+using HandlerObject = kit::HandlerObject;
 
 // The handler object of `kind`, new.
 com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind);
@@ -46,13 +39,13 @@ class Handler : public com::Object {
   void EventHandler(com::Variant& Ev);
 
   // The handler object made for `kind` so far (null before its first event).
-  const com::ComPtr<HandlerObject>& Made(HandlerKind kind) const { return made_[static_cast<std::size_t>(kind)]; }
+  const com::ComPtr<HandlerObject>& Made(HandlerKind kind) const { return slots_.Made(kind); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Handler"; }
 
  private:
-  std::array<com::ComPtr<HandlerObject>, kHandlerKinds> made_;
+  kit::HandlerSlots<HandlerKind, kHandlerKinds> slots_;
 };
 
 }  // namespace events::integration

@@ -9,16 +9,12 @@
 #include <string_view>
 
 #include "integration/Handler.h"
+#include "kit/AddinAnswers.h"
 
 namespace events::integration {
 
-struct EventsZoneOperation {
-  std::string_view zoneName, zoneKey;  // the zone, taken when it exists already
-  std::string_view name, key;
-  std::int32_t defaultRole;                // 2 user, 4 administrator
-  std::string_view dependency;             // "zone/operation" or empty
-  std::span<const std::string_view> tasks;  // pages of the module "events" the right guards
-};
+// Tasks name pages of the module "events".
+using EventsZoneOperation = kit::ZoneOperation;
 
 // The operations in the order they are added.
 std::span<const EventsZoneOperation> EventsZoneOperations();

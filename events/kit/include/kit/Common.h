@@ -28,6 +28,11 @@ com::Variant RequireApplication();
 // The cached services object, or App.Modules.<name>.Objects(<id>) (not stored) while the cache
 // is empty.
 com::Variant GetEventsServices();
+// Stores `services` as the services object unless one is stored already (an add-in whose
+// services object keeps itself from its own OnInitialize).
+void SetServices(const com::Variant& services);
+// The add-in's object, App.Modules.<name> (the name SetAddinNames gave).
+com::Variant AddinModule();
 // Forgets both references (tests start each case from a clean add-in).
 void ResetForTesting();
 

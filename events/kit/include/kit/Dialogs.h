@@ -42,6 +42,7 @@ struct DialogInput {
   const char* dlgVarName;
   bool byRef = false;
   bool required = false;
+  const char* name = nullptr;  // the name a missing input is told by (the property's when none)
 };
 
 struct DialogOutput {
@@ -64,6 +65,9 @@ struct DialogTyped {
 };
 
 class AddinDialog;
+// The page a dialog opens when it depends on the controller's values (the definition's key,
+// or its alternate, otherwise).
+using ContentChooser = std::string (*)(const AddinDialog& dialog);
 
 struct DialogDefinition {
   const char* className;
@@ -81,6 +85,10 @@ struct DialogDefinition {
   void (*created)(AddinDialog&) = nullptr;
   // What a True return reads besides the outputs (a read that depends on another output).
   void (*returned)(AddinDialog&) = nullptr;
+  ContentChooser content = nullptr;
+  // A controller's own step before its inputs are handed over (a dialog that edits a working
+  // copy makes it here and writes it back in `returned`).
+  void (*beforeInputs)(AddinDialog&) = nullptr;
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {

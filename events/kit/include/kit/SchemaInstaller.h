@@ -43,7 +43,8 @@ enum class SchemaOutcome {
 
 // Runs the schema step for the add-in whose folder is `addinPath` (ending with a separator)
 // expecting `expectedVersion`. Failures are reported to the user through the shell and answer
-// Failed; only a newer database under a stopping policy raises (1717, the policy's message).
+// Failed; a newer database under a stopping policy is told and then raises (1717, the policy's
+// message).
 SchemaOutcome InstallSchema(const SchemaPolicy& policy, const std::string& addinPath, std::int16_t expectedVersion);
 
 // The schema file of the open database's dialect under `addinPath`.

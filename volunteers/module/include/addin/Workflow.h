@@ -1,0 +1,92 @@
+// The definition's "Workflow" object (App.Modules.volunteer.Objects("Workflow")): the verbs the
+// pages and the handlers call, as four verb objects made on first read and kept — `volunteer`
+// (profiles), `Job`, `Assignment` and `Hour` — and `Matchup`. Each verb checks the request
+// through its manager's IsValidAction (which tells the user itself when it no longer fits), holds
+// the record locks it names in local objects until it returns, and then navigates to a page of
+// the add-in or opens one of its dialogs. A lock another user holds stops the verb (the document
+// has told the user who). Ids are taken as whole numbers before they join an address.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace volunteers::addin {
+
+// The add-in's page `page` with `query` ("quorvane://volunteer/<page>?<query>").
+std::string PageAddress(const std::string& page, const std::string& query = {});
+
+class WorkflowVolunteer : public com::Object {
+ public:
+  bool HasProfile(const com::Variant& DonorId);
+  void CreateProfile(const com::Variant& DonorId);
+  void EditProfile(const com::Variant& DonorId);
+  void ViewProfile(const com::Variant& DonorId);
+  void DeleteProfile(const com::Variant& DonorId);
+  void ScreenProfile(const com::Variant& DonorId);
+  void ReScreenProfile(const com::Variant& DonorId);
+  void ActivateProfile(const com::Variant& DonorId);
+  void AssignJob(const com::Variant& DonorId);
+  void FindVolunteer();
+  void ManageVolunteers();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "WorkflowVolunteer"; }
+};
+
+class WorkflowJob : public com::Object {
+ public:
+  void EditJob(const com::Variant& JobId);
+  void CreateJob(const com::Variant& oJob, const com::Variant& InDialog);
+  void ViewJob(const com::Variant& JobId);
+  void ManageJobs();
+  void DeleteJob(const com::Variant& JobId);
+  void ActivateJob(const com::Variant& JobId);
+  void ReOpenJob(const com::Variant& JobId);
+  void AssignVolunteer(const com::Variant& JobId);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "WorkflowJob"; }
+};
+
+class WorkflowAssignment : public com::Object {
+ public:
+  com::Variant CreateAssignment(const com::Variant& DonorId, const com::Variant& JobId, const com::Variant& Order);
+  void CompleteAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
+  void EditAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
+  void DeleteAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "WorkflowAssignment"; }
+};
+
+class WorkflowHour : public com::Object {
+ public:
+  void DeleteHour(const com::Variant& Hour);
+  void CreateVolunteerHour(const com::Variant& DonorId, const com::Variant& JobId, const com::Variant& InDialog,
+                           const com::Variant& NextPage);
+  void CreateJobHour(const com::Variant& JobId, const com::Variant& InDialog, const com::Variant& NextPage);
+  void ViewVolunteerHours(const com::Variant& DonorId);
+  void ViewJobHours(const com::Variant& JobId);
+  void EditHour(const com::Variant& Hour, const com::Variant& FromJob, const com::Variant& NextPage);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "WorkflowHour"; }
+};
+
+class Workflow : public com::Object {
+ public:
+  Workflow();
+  void OnInitialize(com::Variant& oApp);
+  com::Variant volunteer();
+  com::Variant Job();
+  com::Variant Assignment();
+  com::Variant Hour();
+  void Matchup();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Workflow"; }
+
+ private:
+  com::Variant volunteer_, job_, assignment_, hour_;
+};
+
+}  // namespace volunteers::addin

@@ -1,0 +1,180 @@
+// The dialog controllers' tables (see addin/DialogControllers.h).
+#include "addin/DialogControllers.h"
+
+#include <array>
+
+#include "com/late.h"
+#include "modkit/HostLink.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Schedule.h"
+#include "volunteers/Services.h"
+
+namespace volunteers::addin {
+
+using events::kit::AddinDialog;
+using events::kit::ChildPolicy;
+using events::kit::DialogDefinition;
+using events::kit::DialogInput;
+using events::kit::DialogOutput;
+using events::kit::FieldType;
+
+namespace {
+
+#define BV_TEXTS {"Title", "title"}, {"Heading", "heading"}, {"Description", "description"}
+#define BV_TEXT_NAMES "Title", "Heading", "Description"
+
+// ---- one donor's profile ----
+constexpr DialogInput kDonorInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}};
+constexpr const char* kDonorProperties[] = {BV_TEXT_NAMES, "DonorId"};
+
+// The page edits a working copy: the caller's schedule takes its values only on a True return.
+constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"WorkingCopy", "schedule", true, true, "Schedule"}};
+constexpr const char* kScheduleProperties[] = {BV_TEXT_NAMES, "Schedule"};
+
+constexpr DialogInput kStateInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"Unscreened", "unscreened"}};
+constexpr DialogOutput kStateOutputs[] = {{"preassignment", "PreAssignment"}};
+constexpr const char* kStateProperties[] = {BV_TEXT_NAMES, "DonorId", "PreAssignment", "Unscreened"};
+
+void MakeWorkingCopy(AddinDialog& d) {
+  const com::Variant schedule = d.Property("Schedule");
+  if (!schedule.IsObject() || schedule.IsNothing()) return;  // the page's input is told missing
+  auto copy = com::MakeObject<cSchedule>();
+  copy->CopyFrom(schedule);
+  d.SetProperty("WorkingCopy", com::Variant(copy.get()));
+}
+void WriteWorkingCopyBack(AddinDialog& d) {
+  const com::Variant schedule = d.Property("Schedule"), copy = d.Property("WorkingCopy");
+  if (schedule.IsObject() && copy.IsObject()) com::Call(schedule, "CopyFrom", copy);
+}
+
+std::string StatePage(const AddinDialog& d) {
+  const com::Variant unscreened = d.Property("Unscreened");
+  return !unscreened.IsEmpty() && !unscreened.IsNull() && unscreened.ToBool() ? "screenprofileinline"
+                                                                               : "handlevolunteerstate";
+}
+
+// ---- searches ----
+constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage"}};
+constexpr DialogInput kFindJobInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}};
+constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", FieldType::Int32}};
+constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", FieldType::Int32}};
+constexpr const char* kFindVolunteerProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "DonorId"};
+constexpr const char* kFindJobProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "JobId"};
+constexpr DialogInput kResultsInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"AssignmentProcess", "assignmentprocess"},
+                                          {"SearchCriteria", "searchcriteria", true, true}};
+constexpr const char* kVolunteerResultsProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "AssignmentProcess", "SearchCriteria", "DonorId"};
+constexpr const char* kJobResultsProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "AssignmentProcess", "SearchCriteria", "JobId"};
+constexpr DialogInput kTextInputs[] = {BV_TEXTS};
+constexpr const char* kTextProperties[] = {BV_TEXT_NAMES};
+
+// ---- jobs ----
+constexpr DialogInput kAddJobInputs[] = {BV_TEXTS, {"Job", "job", true, true}, {"Schedule", "schedule", true}};
+constexpr const char* kAddJobProperties[] = {BV_TEXT_NAMES, "Job", "Schedule"};
+constexpr DialogInput kJobInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
+constexpr const char* kJobProperties[] = {BV_TEXT_NAMES, "JobId"};
+constexpr DialogInput kJobStateInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
+constexpr const char* kJobStateProperties[] = {BV_TEXT_NAMES, "JobId", "PreAssignment"};
+// A lookup entry's dialogs: their Description is the entry's, not a text of the page.
+constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
+                                            {"Name", "name"}, {"Description", "description"}, {"Visible", "visible"}};
+constexpr DialogOutput kListEntryOutputs[] = {{"name", "Name", FieldType::Text}, {"description", "Description", FieldType::Text},
+                                              {"visible", "Visible", FieldType::Bool}};
+constexpr const char* kProjectProperties[] = {"Title", "Heading", "Action", "Name", "Description", "Visible"};
+constexpr DialogInput kCategoryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
+                                           {"DialogType", "dialogtype"}, {"Name", "name"}, {"Description", "description"},
+                                           {"Visible", "visible"}};
+constexpr const char* kCategoryProperties[] = {"Title", "Heading", "Action", "DialogType", "Name", "Description", "Visible"};
+
+// ---- assignments ----
+constexpr DialogInput kCreateAssignmentInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"JobId", "jobid", false, true}};
+constexpr const char* kCreateAssignmentProperties[] = {BV_TEXT_NAMES, "DonorId", "JobId"};
+constexpr DialogInput kActionInputs[] = {BV_TEXTS, {"Assignment", "assignment", true}};
+constexpr const char* kActionProperties[] = {BV_TEXT_NAMES, "Assignment"};
+constexpr DialogInput kCompleteInputs[] = {BV_TEXTS, {"AssignmentId", "assignmentId"}, {"InDialog", "indialog"}};
+constexpr const char* kCompleteProperties[] = {BV_TEXT_NAMES, "AssignmentId", "InDialog"};
+constexpr DialogInput kEditAssignmentInputs[] = {BV_TEXTS, {"Assignment", "assignment", true}, {"InDialog", "indialog"}};
+constexpr DialogInput kDeleteAssignmentInputs[] = {BV_TEXTS, {"Assignment", "assignment", true, true}, {"InDialog", "indialog"}};
+constexpr const char* kAssignmentProperties[] = {BV_TEXT_NAMES, "Assignment", "InDialog"};
+
+std::string CreateAssignmentPage(const AddinDialog& d) {
+  const com::Variant profile =
+      com::Call(Service("VolunteerManage"), "GetVolunteerProfile", d.Property("DonorId"));
+  return com::Get(profile, "State").ToInt32() == stateUnscreenedVolunteer ? "screenprofileinline" : "createassignment";
+}
+
+// ---- hours ----
+constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"SaveContinue", "savecontinue"}};
+constexpr DialogOutput kSaveContinueOutput[] = {{"savecontinue", "SaveContinue", FieldType::Bool}};
+constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "SaveContinue"};
+constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}, {"SaveContinue", "savecontinue"}};
+constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "SaveContinue"};
+constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
+constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
+
+#undef BV_TEXTS
+#undef BV_TEXT_NAMES
+
+constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
+
+const DialogDefinition kDefinitions[] = {
+    {"AddJobDialog", "addjob", kH, kW, kAddJobInputs, {}, kAddJobProperties},
+    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
+    {"ProjectsDialog", "projects", 300, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
+    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+    // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
+    // "dialog-rescreen-profile".
+    {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
+     {}, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
+    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+    {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
+    {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
+    {"SkillsCategoriesDialog", "skillscategories", 300, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
+    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::StateGoNext},
+    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::StateGoNext},
+    {"MatchupDialog", "matchup", kH, kW, kTextInputs, {}, kTextProperties},
+    {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
+    {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
+    {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},
+    {"FindVolunteerDialog", "findvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties, ChildPolicy::StateGoNext},
+    {"FindMatchupVolunteerDialog", "findmatchupvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties,
+     ChildPolicy::StateGoNext},
+    {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
+    {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
+    {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kSaveContinueOutput,
+     kVolunteerHoursProperties},
+    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties},
+    {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
+    {"FindJobDialog", "findjob", kH, kW, kFindInputs, kJobOutput, kFindJobProperties, ChildPolicy::StateGoNext},
+    {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::StateGoNext},
+    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties},
+    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties},
+    {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::StateGoNext},
+    {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
+     ChildPolicy::StateGoNext, {}, nullptr, nullptr, nullptr, nullptr, &StatePage},
+    {"HandleJobStateDialog", "handlejobstate", kH, kW, kJobStateInputs, kStateOutputs, kJobStateProperties,
+     ChildPolicy::StateGoNext},
+};
+
+const DialogDefinition* const* Pointers() {
+  static const auto pointers = [] {
+    std::array<const DialogDefinition*, std::size(kDefinitions)> p{};
+    for (std::size_t i = 0; i < p.size(); ++i) p[i] = &kDefinitions[i];
+    return p;
+  }();
+  return pointers.data();
+}
+
+}  // namespace
+
+std::span<const DialogDefinition* const> VolunteerDialogDefinitions() { return {Pointers(), std::size(kDefinitions)}; }
+
+com::Variant NewVolunteerDialog(const std::string& key) {
+  for (const DialogDefinition& d : kDefinitions)
+    if (key == d.key) return com::Variant(com::MakeObject<AddinDialog>(d).get());
+  return events::kit::NewKitDialog(key);
+}
+
+}  // namespace volunteers::addin

@@ -1,0 +1,500 @@
+// The workflow verbs (see addin/Workflow.h).
+#include "addin/Workflow.h"
+
+#include "com/late.h"
+#include "com/strings.h"
+#include "kit/Common.h"
+#include "kit/DataAccess.h"
+#include "kit/HostEvents.h"
+#include "modkit/DialogController.h"
+#include "modkit/HostLink.h"
+#include "procedures/text.h"
+#include "volunteers/Enums.h"
+#include "volunteers/Services.h"
+
+namespace volunteers::addin {
+
+using com::Variant;
+
+namespace {
+
+constexpr std::int32_t kMsgYesNo = 4, kRetYes = 6, kYesNoQuestion = 36;
+
+std::int32_t Id(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsMissing() || d.IsEmpty() || d.IsNull() ? 0 : d.ToInt32();
+}
+bool Flag(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !d.IsMissing() && !d.IsEmpty() && !d.IsNull() && d.ToBool();
+}
+std::string Trimmed(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsMissing() || d.IsEmpty() || d.IsNull() ? std::string() : benivo::TrimBlanks(d.ToString());
+}
+
+Variant Manage(const char* name) { return Service(name); }
+Variant NewDialog(const char* key) {
+  Variant k(key);
+  return com::Call(Service("Dialogs"), "NewDialog", k);
+}
+bool IsTrue(const Variant& v) { return modkit::IsTrueReturn(v); }
+
+void Navigate(const std::string& url, bool ignoreEvent = false) {
+  if (ignoreEvent) com::Call(modkit::Shell(), "Navigate", url, true);
+  else com::Call(modkit::Shell(), "Navigate", url);
+}
+void ForceUpdate() { events::kit::RefreshPages(); }
+
+// The request check of `manage`; `record` receives the stored record.
+bool Valid(const char* manage, std::int32_t id, std::int32_t action, Variant& record, const Variant& state = Variant::Missing(),
+           const Variant& popup = Variant::Missing()) {
+  Variant key(id), act(action), st(state), pop(popup);
+  Variant ref = Variant::ByRef(record);
+  return com::Call(Manage(manage), "IsValidAction", key, act, ref, st, pop).ToBool();
+}
+bool Valid(const char* manage, std::int32_t id, std::int32_t action) {
+  Variant record;
+  return Valid(manage, id, action, record);
+}
+// The hours' request check, which takes no state set.
+bool ValidHour(std::int32_t id, std::int32_t action, Variant& record) {
+  Variant key(id), act(action), pop = Variant::Missing();
+  Variant ref = Variant::ByRef(record);
+  return com::Call(Manage("HourManage"), "IsValidAction", key, act, ref, pop).ToBool();
+}
+bool ValidHour(std::int32_t id, std::int32_t action) {
+  Variant record;
+  return ValidHour(id, action, record);
+}
+
+// A record lock, or Empty when another user holds it (the document has said who): the verb stops.
+Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
+
+}  // namespace
+
+std::string PageAddress(const std::string& page, const std::string& query) {
+  return "quorvane://volunteer/" + page + (query.empty() ? "" : "?" + query);
+}
+
+// ---- profiles ----
+
+bool WorkflowVolunteer::HasProfile(const Variant& DonorId) {
+  const Variant profile = com::Call(Manage("VolunteerManage"), "GetVolunteerProfile", Id(DonorId));
+  return !com::Get(profile, "IsNew").ToBool();
+}
+
+void WorkflowVolunteer::CreateProfile(const Variant& DonorId) {
+  std::int32_t donor = Id(DonorId);
+  if (donor == 0) {
+    const Variant dialog = com::Call(com::Get(modkit::Modules(), "Donor"), "Dialogs");
+    const Variant find = com::Call(dialog, "NewDialog", "getdonor");
+    com::Put(find, "Title", "Add a Volunteer");
+    com::Put(find, "Heading", "Add a Volunteer");
+    com::Put(find, "Description",
+             "A volunteer profile is always associated with a donor. To create a volunteer profile for an existing donor, "
+             "find the donor by typing in part or all of the name.<br><br>");
+    com::Put(find, "AllowNew", true);
+    com::Put(find, "AllowAdvanced", false);
+    if (!IsTrue(com::Call(find, "Create"))) return;
+    donor = Id(com::Get(find, "DonorId"));
+  }
+  Variant profile;
+  if (!Valid("VolunteerManage", donor, volunteerCreate, profile, Variant::Missing(), Variant(false))) {
+    const std::string text = "A Volunteer profile already exists for " + modkit::Text(com::Get(profile, "Display")) +
+                             ". \r\n\r\nWould you like to view that profile?";
+    if (com::Call(modkit::Shell(), "MsgPrompt", text, kMsgYesNo, "Volunteer Profile Already Exists").ToInt32() == kRetYes)
+      ViewProfile(Variant(donor));
+    return;
+  }
+  // Asked only so that the document tells the user when another user holds the donor.
+  if (Lock("donor", donor).IsEmpty()) return;
+  Navigate(PageAddress("volunteer-edit", "id=" + std::to_string(donor) + "&action=new"));
+}
+
+void WorkflowVolunteer::EditProfile(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  {
+    const Variant lock = Lock("donor", donor);
+    if (lock.IsEmpty() || !Valid("VolunteerManage", donor, volunteerEdit)) return;
+  }
+  Navigate(PageAddress("volunteer-edit", "id=" + std::to_string(donor) + "&action=edit"));
+}
+
+void WorkflowVolunteer::ViewProfile(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  if (!Valid("VolunteerManage", donor, volunteerView)) return;
+  Navigate(PageAddress("volunteer-details", "id=" + std::to_string(donor)), true);
+}
+
+namespace {
+// A profile verb that opens `key` with the donor under its lock.
+void ProfileDialog(std::int32_t donor, std::int32_t action, const Variant& mask, const char* key, const char* title = nullptr) {
+  const Variant lock = Lock("donor", donor);
+  if (lock.IsEmpty()) return;
+  Variant profile;
+  if (!Valid("VolunteerManage", donor, action, profile, mask)) return;
+  const Variant dialog = NewDialog(key);
+  if (title) com::Put(dialog, "Title", title);
+  com::Put(dialog, "DonorId", donor);
+  com::Call(dialog, "Create");
+}
+}  // namespace
+
+void WorkflowVolunteer::DeleteProfile(const Variant& DonorId) {
+  ProfileDialog(Id(DonorId), volunteerDelete, Variant::Missing(), "deleteprofile");
+}
+
+void WorkflowVolunteer::ScreenProfile(const Variant& DonorId) {
+  ProfileDialog(Id(DonorId), volunteerScreen, Variant(std::int32_t{stateUnscreenedVolunteer}), "screenprofile");
+}
+
+void WorkflowVolunteer::ReScreenProfile(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  const Variant lock = Lock("donor", donor);
+  if (lock.IsEmpty()) return;
+  if (!com::Call(Manage("VolunteerManage"), "PreScreening", donor).ToBool()) return;
+  Variant profile;
+  if (!Valid("VolunteerManage", donor, volunteerRescreen, profile,
+             Variant(std::int32_t{stateAvailableVolunteer + stateRejectedVolunteer})))
+    return;
+  const Variant dialog = NewDialog("rescreenprofile");
+  com::Put(dialog, "DonorId", donor);
+  com::Call(dialog, "Create");
+}
+
+void WorkflowVolunteer::ActivateProfile(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  const Variant lock = Lock("donor", donor);
+  if (lock.IsEmpty()) return;
+  Variant profile;
+  if (!Valid("VolunteerManage", donor, volunteerEdit, profile)) return;
+  com::Put(profile, "Status", std::int32_t{statusVolunteerActive});
+  com::Call(Manage("VolunteerManage"), "UpdateVolunteerProfile", profile);
+}
+
+void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  const Variant lock = Lock("donor", donor);
+  if (lock.IsEmpty()) return;
+  if (!com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool()) return;
+  Variant profile;
+  if (!Valid("VolunteerManage", donor, volunteerAssignJob, profile)) return;
+  const Variant dialog = NewDialog("assignjob");
+  com::Put(dialog, "Title", "Assign Volunteer");
+  com::Put(dialog, "DonorId", donor);
+  com::Call(dialog, "Create");
+}
+
+void WorkflowVolunteer::FindVolunteer() {
+  const Variant dialog = NewDialog("findvolunteer");
+  com::Put(dialog, "Title", "Find a Volunteer");
+  if (IsTrue(com::Call(dialog, "Create"))) ViewProfile(com::Get(dialog, "DonorId"));
+}
+
+void WorkflowVolunteer::ManageVolunteers() { Navigate(PageAddress("volunteer-view"), true); }
+
+const com::DispatchTable& WorkflowVolunteer::Table() const {
+  using W = WorkflowVolunteer;
+  static const auto table = com::DispatchTable::Build<W>("WorkflowVolunteer")
+                                .Method("HasProfile", &W::HasProfile)
+                                .Method("CreateProfile", &W::CreateProfile)
+                                .Method("EditProfile", &W::EditProfile)
+                                .Method("ViewProfile", &W::ViewProfile)
+                                .Method("DeleteProfile", &W::DeleteProfile)
+                                .Method("ScreenProfile", &W::ScreenProfile)
+                                .Method("ReScreenProfile", &W::ReScreenProfile)
+                                .Method("ActivateProfile", &W::ActivateProfile)
+                                .Method("AssignJob", &W::AssignJob)
+                                .Method("FindVolunteer", &W::FindVolunteer)
+                                .Method("ManageVolunteers", &W::ManageVolunteers)
+                                .Done();
+  return table;
+}
+
+// ---- jobs ----
+
+void WorkflowJob::EditJob(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  {
+    const Variant lock = Lock("job", job);
+    if (lock.IsEmpty() || !Valid("JobManage", job, jobEdit)) return;
+  }
+  Navigate(PageAddress("job-edit", "id=" + std::to_string(job) + "&action=edit"));
+}
+
+void WorkflowJob::CreateJob(const Variant& oJob, const Variant& InDialog) {
+  std::string url = PageAddress("job-edit", "action=new");
+  if (!oJob.Deref().IsMissing() && oJob.Deref().IsObject()) {
+    com::Put(modkit::App(), "Session", "job", oJob.Deref());
+    url += "&persist=job";
+  }
+  if (Flag(InDialog)) com::Call(com::Get(modkit::Shell(), "Dialog"), "Close", url);
+  else Navigate(url);
+}
+
+void WorkflowJob::ViewJob(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  if (!Valid("JobManage", job, jobView)) return;
+  Navigate(PageAddress("job-details", "id=" + std::to_string(job)), true);
+}
+
+void WorkflowJob::ManageJobs() { Navigate(PageAddress("job-view"), true); }
+
+void WorkflowJob::DeleteJob(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  const Variant lock = Lock("job", job);
+  if (lock.IsEmpty() || !Valid("JobManage", job, jobDelete)) return;
+  const Variant dialog = NewDialog("deletejob");
+  com::Put(dialog, "JobId", job);
+  com::Call(dialog, "Create");
+}
+
+namespace {
+// Activate and reopen: the job's row alone, changed by `change`, under its lock.
+template <class Change>
+void SaveJob(std::int32_t job, Change change) {
+  const Variant lock = Lock("job", job);
+  if (lock.IsEmpty()) return;
+  Variant record;
+  if (!Valid("JobManage", job, jobEdit, record)) return;
+  change(record);
+  com::Call(Manage("JobManage"), "UpdateJob", record);
+}
+}  // namespace
+
+void WorkflowJob::ActivateJob(const Variant& JobId) {
+  SaveJob(Id(JobId), [](const Variant& j) { com::Put(j, "Status", std::int16_t{statusJobActive}); });
+}
+
+void WorkflowJob::ReOpenJob(const Variant& JobId) {
+  SaveJob(Id(JobId), [](const Variant& j) {
+    com::Put(j, "NumberofAssignments", static_cast<std::int16_t>(com::Get(j, "NumberofAssignments").ToInt32() + 1));
+  });
+}
+
+void WorkflowJob::AssignVolunteer(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  const Variant lock = Lock("job", job);
+  if (lock.IsEmpty()) return;
+  if (!com::Call(Manage("JobManage"), "PreAssignment", job).ToBool()) return;
+  if (!Valid("JobManage", job, jobAssignVolunteer)) return;
+  const Variant dialog = NewDialog("AssignVolunteer");
+  com::Put(dialog, "Title", "Assign to a Volunteer");
+  com::Put(dialog, "JobId", job);
+  com::Call(dialog, "Create");
+}
+
+const com::DispatchTable& WorkflowJob::Table() const {
+  using W = WorkflowJob;
+  static const auto table = com::DispatchTable::Build<W>("WorkflowJob")
+                                .Method("EditJob", &W::EditJob)
+                                .Method("CreateJob", &W::CreateJob)
+                                .Method("ViewJob", &W::ViewJob)
+                                .Method("ManageJobs", &W::ManageJobs)
+                                .Method("DeleteJob", &W::DeleteJob)
+                                .Method("ActivateJob", &W::ActivateJob)
+                                .Method("ReOpenJob", &W::ReOpenJob)
+                                .Method("AssignVolunteer", &W::AssignVolunteer)
+                                .Done();
+  return table;
+}
+
+// ---- assignments ----
+
+Variant WorkflowAssignment::CreateAssignment(const Variant& DonorId, const Variant& JobId, const Variant& Order) {
+  const std::int32_t donor = Id(DonorId), job = Id(JobId);
+  com::Call(modkit::Shell(), "DoEvents");
+  const Variant jobLock = Lock("job", job);
+  if (jobLock.IsEmpty()) return {};
+  const Variant donorLock = Lock("donor", donor);
+  if (donorLock.IsEmpty()) return {};
+  const auto jobStep = [&] {
+    return com::Call(Manage("JobManage"), "PreAssignment", job).ToBool() && Valid("JobManage", job, jobAssignVolunteer);
+  };
+  const auto volunteerStep = [&] {
+    return com::Call(Manage("VolunteerManage"), "PreAssignment", donor).ToBool() &&
+           Valid("VolunteerManage", donor, volunteerAssignJob);
+  };
+  const bool jobFirst = Order.Deref().IsMissing() || Id(Order) == 1;
+  if (jobFirst ? !(jobStep() && volunteerStep()) : !(volunteerStep() && jobStep())) return {};
+  const Variant dialog = NewDialog("createassignment");
+  com::Put(dialog, "DonorId", donor);
+  com::Put(dialog, "JobId", job);
+  return com::Call(dialog, "Create");
+}
+
+namespace {
+// Complete, edit and delete: the assignment's dialog, loaded into the open action dialog
+// (`inDialog`, no lock, no check) or opened under the locks of the assignment, its job and volunteer.
+void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, const char* key, std::int32_t action,
+                      const Variant& state, bool setsRecord) {
+  const std::int32_t id = Id(assignmentId);
+  const Variant dialog = NewDialog(key);
+  if (!setsRecord) com::Put(dialog, "AssignmentId", id);
+  if (Flag(inDialog)) {
+    if (setsRecord) com::Put(dialog, "Assignment", com::Call(Manage("AssignmentManage"), "GetAssignment", id));
+    com::Put(dialog, "InDialog", true);
+    com::Call(dialog, "Load", "indialog");
+    return;
+  }
+  const Variant lock = Lock("assignment", id);
+  if (lock.IsEmpty()) return;
+  Variant record;
+  if (!Valid("AssignmentManage", id, action, record, state)) return;
+  const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
+  if (jobLock.IsEmpty()) return;
+  const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
+  if (donorLock.IsEmpty()) return;
+  if (setsRecord) com::Put(dialog, "Assignment", record);
+  com::Call(dialog, "Create");
+}
+}  // namespace
+
+void WorkflowAssignment::CompleteAssignment(const Variant& AssignmentId, const Variant& InDialog) {
+  AssignmentDialog(AssignmentId, InDialog, "completeassignment", assignmentComplete, Variant(std::int32_t{1}), false);
+}
+void WorkflowAssignment::EditAssignment(const Variant& AssignmentId, const Variant& InDialog) {
+  AssignmentDialog(AssignmentId, InDialog, "editassignment", assignmentEdit, Variant::Missing(), true);
+}
+void WorkflowAssignment::DeleteAssignment(const Variant& AssignmentId, const Variant& InDialog) {
+  AssignmentDialog(AssignmentId, InDialog, "deleteassignment", assignmentDelete, Variant(std::int32_t{1}), true);
+}
+
+const com::DispatchTable& WorkflowAssignment::Table() const {
+  using W = WorkflowAssignment;
+  static const auto table = com::DispatchTable::Build<W>("WorkflowAssignment")
+                                .Method("CreateAssignment", &W::CreateAssignment)
+                                .Method("CompleteAssignment", &W::CompleteAssignment)
+                                .Method("EditAssignment", &W::EditAssignment)
+                                .Method("DeleteAssignment", &W::DeleteAssignment)
+                                .Done();
+  return table;
+}
+
+// ---- hours ----
+
+namespace {
+// An hours entry's dialog: loaded into the open dialog (`inDialog`, which then goes on by
+// itself), or opened and, once confirmed, followed by the next page or the pages' refresh.
+void OpenHourDialog(const char* key, const char* action, const Variant& entry, bool inDialog, const Variant& nextPage) {
+  const Variant dialog = NewDialog(key);
+  com::Put(dialog, "Action", action);
+  com::Put(dialog, "HoursEntry", entry);
+  if (inDialog) {
+    com::Call(dialog, "Load", "indialog");
+    return;
+  }
+  if (!IsTrue(com::Call(dialog, "Create"))) return;
+  const std::string next = Trimmed(nextPage);
+  if (next.empty()) ForceUpdate();
+  else Navigate(next);
+}
+}  // namespace
+
+void WorkflowHour::DeleteHour(const Variant& Hour) {
+  const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
+  const Variant lock = Lock("hour", id);
+  if (lock.IsEmpty() || !ValidHour(id, hourDelete)) return;
+  const std::string text = "This will delete the " + modkit::Text(com::Get(Hour.Deref(), "Hours")) +
+                           " volunteer hours recorded for " + modkit::Text(com::Get(Hour.Deref(), "StartDate")) +
+                           ".\r\n\r\nAre you sure you want to delete the hours?";
+  if (com::Call(modkit::Shell(), "MsgPrompt", text, kYesNoQuestion, "Delete Hours").ToInt32() != kRetYes) return;
+  com::Call(Manage("HourManage"), "DeleteHour", Hour.Deref());
+  ForceUpdate();
+}
+
+void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& JobId, const Variant& InDialog,
+                                       const Variant& NextPage) {
+  const std::int32_t donor = Id(DonorId);
+  const Variant lock = Lock("donor", donor);
+  if (lock.IsEmpty() || !ValidHour(donor, hourRecordVolunteerHours)) return;
+  const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
+  com::Put(entry, "FKDonorId", donor);
+  if (const std::int32_t job = Id(JobId); job != 0) {
+    com::Put(entry, "FKJobId", job);
+    com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
+  }
+  const Variant profile = com::Call(Manage("VolunteerManage"), "GetVolunteerProfile", donor);
+  com::Put(entry, "Display", com::Get(profile, "Display"));
+  OpenHourDialog("editvolunteerhour", "add", entry, Flag(InDialog), NextPage);
+}
+
+void WorkflowHour::CreateJobHour(const Variant& JobId, const Variant& InDialog, const Variant& NextPage) {
+  const std::int32_t job = Id(JobId);
+  const Variant lock = Lock("job", job);
+  if (lock.IsEmpty() || !ValidHour(job, hourRecordJobHours)) return;
+  const Variant entry = com::Call(Manage("HourManage"), "GetNewHour");
+  com::Put(entry, "FKJobId", job);
+  com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
+  OpenHourDialog("editjobhour", "add", entry, Flag(InDialog), NextPage);
+}
+
+void WorkflowHour::ViewJobHours(const Variant& JobId) {
+  const std::int32_t job = Id(JobId);
+  if (!ValidHour(job, hourViewJobHours)) return;
+  Navigate(PageAddress("job-hours", "id=" + std::to_string(job)));
+}
+
+void WorkflowHour::ViewVolunteerHours(const Variant& DonorId) {
+  const std::int32_t donor = Id(DonorId);
+  if (!ValidHour(donor, hourViewVolunteerHours)) return;
+  Navigate(PageAddress("volunteer-hours", "id=" + std::to_string(donor)));
+}
+
+void WorkflowHour::EditHour(const Variant& Hour, const Variant& FromJob, const Variant& NextPage) {
+  const std::int32_t id = Id(com::Get(Hour.Deref(), "Id"));
+  const Variant lock = Lock("hour", id);
+  if (lock.IsEmpty()) return;
+  Variant stored;
+  if (!ValidHour(id, hourEdit, stored)) return;
+  const bool fromJob = Flag(FromJob);
+  const Variant ownerLock =
+      fromJob ? Lock("job", Id(com::Get(stored, "FKJobId"))) : Lock("donor", Id(com::Get(stored, "FKDonorId")));
+  if (ownerLock.IsEmpty()) return;
+  OpenHourDialog(fromJob ? "editjobhour" : "editvolunteerhour", "edit", stored, false, NextPage);
+}
+
+const com::DispatchTable& WorkflowHour::Table() const {
+  using W = WorkflowHour;
+  static const auto table = com::DispatchTable::Build<W>("WorkflowHour")
+                                .Method("DeleteHour", &W::DeleteHour)
+                                .Method("CreateVolunteerHour", &W::CreateVolunteerHour)
+                                .Method("CreateJobHour", &W::CreateJobHour)
+                                .Method("ViewVolunteerHours", &W::ViewVolunteerHours)
+                                .Method("ViewJobHours", &W::ViewJobHours)
+                                .Method("EditHour", &W::EditHour)
+                                .Done();
+  return table;
+}
+
+// ---- the entry object ----
+
+Workflow::Workflow() { UseVolunteersAddin(); }
+
+void Workflow::OnInitialize(Variant& oApp) { events::kit::OnInitialize(oApp, true); }
+
+Variant Workflow::volunteer() { return events::kit::Held<WorkflowVolunteer>(volunteer_); }
+Variant Workflow::Job() { return events::kit::Held<WorkflowJob>(job_); }
+Variant Workflow::Assignment() { return events::kit::Held<WorkflowAssignment>(assignment_); }
+Variant Workflow::Hour() { return events::kit::Held<WorkflowHour>(hour_); }
+
+void Workflow::Matchup() {
+  const Variant dialog = NewDialog("matchup");
+  com::Put(dialog, "Title", "Match Volunteers and Jobs");
+  com::Call(dialog, "Create");
+}
+
+const com::DispatchTable& Workflow::Table() const {
+  static const auto table = com::DispatchTable::Build<Workflow>("Workflow")
+                                .Method("OnInitialize", &Workflow::OnInitialize)
+                                .Get("volunteer", &Workflow::volunteer)
+                                .Get("Job", &Workflow::Job)
+                                .Get("Assignment", &Workflow::Assignment)
+                                .Get("Hour", &Workflow::Hour)
+                                .Method("Matchup", &Workflow::Matchup)
+                                .Done();
+  return table;
+}
+
+}  // namespace volunteers::addin

@@ -1,0 +1,164 @@
+// Every dialog controller from its table against the host double's dialog: the page each
+// opens (the two that choose theirs from their values included), the values each hands it by
+// the page's names, the values read back after a True return, a required input that is missing
+// reported with the page left unopened, and a child page's completion moving a wizard on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "addin/DialogControllers.h"
+#include "com/late.h"
+#include "host/Application.h"
+#include "host/FakeDialog.h"
+#include "kit/Common.h"
+#include "procedures/accessors.h"
+#include "testing/fake.h"
+#include "volunteers/Schedule.h"
+#include "volunteers/Services.h"
+
+namespace volunteers::addin {
+namespace {
+
+using com::Variant;
+using hostdouble::FakeDialog;
+using testing_support::Fake;
+
+class Controllers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    events::kit::ResetForTesting();
+    UseVolunteersAddin();
+    app->shell->dialog = dialog;
+    app->shell->pageHandlesStop = true;
+    addin->On("ShowDialog", [this](std::span<Variant> a) {
+      shown.push_back(a[0].Deref().ToString());
+      dialog->Show(a[0].Deref().ToString());
+      if (page) page();
+      if (dialog->WaitForClose()) dialog->CloseByUser();
+      return Variant(std::int32_t{0});
+    });
+    addin->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
+    services->Child("VolunteerManage")->On("GetVolunteerProfile", [this](std::span<Variant>) {
+      auto profile = com::MakeObject<Fake>("cVolunteer");
+      profile->Set("State", Variant(profileState));
+      return Variant(profile.get());
+    });
+    app->modules->Register("volunteer", com::ComPtr<com::IDispatch>(addin.get()));
+    events::kit::OnInitialize(Variant(static_cast<com::IDispatch*>(app.get())), false);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    events::kit::ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+  }
+
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<Fake> addin = com::MakeObject<Fake>("volunteer"), services = com::MakeObject<Fake>("Volunteers");
+  std::vector<std::string> shown;
+  std::function<void()> page;
+  std::int32_t profileState = 4;
+};
+
+TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
+  auto schedule = com::MakeObject<Fake>("cSchedule"), job = com::MakeObject<Fake>("cJob");
+  const Variant sched(schedule.get()), jobRecord(job.get());
+  struct Case {
+    std::string key;
+    std::map<std::string, Variant> set;              // the controller's values
+    std::string page;                                // the page it opens
+    std::map<std::string, Variant> clip;             // what the page reads, by its names
+    std::map<std::string, Variant> answers, readBack;  // what the page leaves, and the values after
+  };
+  const Case cases[] = {
+      {"screenprofile", {{"DonorId", Variant(7)}, {"Title", Variant("T")}}, "screenprofile",
+       {{"donorid", Variant(7)}, {"title", Variant("T")}}, {}, {}},
+      {"rescreenprofile", {{"DonorId", Variant(7)}}, "dialog-rescreen-profile", {{"donorid", Variant(7)}}, {}, {}},
+      {"handlevolunteerstate", {{"DonorId", Variant(7)}}, "handlevolunteerstate", {{"donorid", Variant(7)}},
+       {{"preassignment", Variant(true)}}, {{"PreAssignment", Variant(true)}}},
+      {"handlevolunteerstate", {{"DonorId", Variant(7)}, {"Unscreened", Variant(true)}}, "screenprofileinline",
+       {{"unscreened", Variant(true)}}, {}, {}},
+
+      {"addjob", {{"Job", jobRecord}, {"Heading", Variant("Add a Job")}}, "addjob",
+       {{"job", jobRecord}, {"heading", Variant("Add a Job")}}, {}, {}},
+      {"deletejob", {{"JobId", Variant(3)}}, "deletejob", {{"jobid", Variant(3)}}, {}, {}},
+      {"projects", {{"Name", Variant("Food")}, {"Visible", Variant(true)}}, "projects", {{"name", Variant("Food")}},
+       {{"name", Variant("Meals")}, {"visible", Variant(false)}}, {{"Name", Variant("Meals")}, {"Visible", Variant(false)}}},
+      {"findvolunteer", {{"NextPage", Variant("x")}}, "findvolunteer", {{"nextpage", Variant("x")}},
+       {{"donorid", Variant("12")}}, {{"DonorId", Variant(12)}}},
+      {"findjob", {}, "findjob", {}, {{"jobid", Variant("5")}}, {{"JobId", Variant(5)}}},
+      {"createassignment", {{"DonorId", Variant(7)}, {"JobId", Variant(3)}}, "createassignment",
+       {{"donorid", Variant(7)}, {"jobid", Variant(3)}}, {}, {}},
+      {"createvolunteerhours", {{"DonorId", Variant(7)}, {"SaveContinue", Variant(true)}}, "createvolunteerhours",
+       {{"savecontinue", Variant(true)}}, {{"savecontinue", Variant(false)}}, {{"SaveContinue", Variant(false)}}},
+      {"editvolunteerhour", {{"HoursEntry", sched}, {"Action", Variant("add")}}, "editvolunteerhour",
+       {{"hoursentry", sched}, {"action", Variant("add")}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    shown.clear();
+    const Variant controller = NewVolunteerDialog(c.key);
+    ASSERT_TRUE(controller.IsObject());
+    for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+    page = [&] {
+      for (const auto& [name, value] : c.clip) {
+        const Variant got = dialog->Clip(name);
+        if (value.IsObject()) EXPECT_EQ(got.RawDispatch(), value.RawDispatch()) << name;
+        else EXPECT_EQ(got.ToDisplayString(), value.ToDisplayString()) << name;
+      }
+      for (const auto& [name, value] : c.answers) dialog->clipboard->values[name] = value;
+      dialog->SetReturnValue(Variant(true));
+    };
+    EXPECT_TRUE(com::Call(controller, "Create").ToBool());
+    EXPECT_EQ(shown, std::vector<std::string>{c.page});
+    for (const auto& [name, value] : c.readBack)
+      EXPECT_EQ(com::Get(controller, name).ToDisplayString(), value.ToDisplayString()) << name;
+  }
+  // An unscreened volunteer's assignment opens the inline screening page.
+  profileState = 2;
+  shown.clear();
+  const Variant create = NewVolunteerDialog("createassignment");
+  com::Put(create, "DonorId", Variant(7));
+  com::Put(create, "JobId", Variant(3));
+  page = [&] { dialog->SetReturnValue(Variant(false)); };
+  com::Call(create, "Create");
+  EXPECT_EQ(shown, std::vector<std::string>{"screenprofileinline"});
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
+TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    auto schedule = com::MakeObject<cSchedule>();
+    com::Put(Variant(schedule.get()), "Hours", Variant(2.0));
+    const Variant controller = NewVolunteerDialog("editjobschedule");
+    com::Put(controller, "Schedule", Variant(schedule.get()));
+    page = [&] {
+      const Variant copy = dialog->Clip("schedule");
+      ASSERT_TRUE(copy.IsObject());
+      EXPECT_NE(copy.RawDispatch(), static_cast<com::IDispatch*>(schedule.get())) << "the page edits a copy";
+      EXPECT_EQ(com::Get(copy, "Hours").ToDouble(), 2.0);
+      com::Put(copy, "Hours", Variant(5.0));
+      dialog->SetReturnValue(Variant(ok));
+    };
+    com::Call(controller, "Create");
+    EXPECT_EQ(com::Get(Variant(schedule.get()), "Hours").ToDouble(), ok ? 5.0 : 2.0);
+  }
+}
+
+TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
+  for (const char* key : {"deleteassignment", "editvolunteerhour", "editprofileschedule", "volunteerfindresults"}) {
+    SCOPED_TRACE(key);
+    shown.clear();
+    app->shell->errors.clear();
+    EXPECT_TRUE(com::Call(NewVolunteerDialog(key), "Create").IsEmpty());
+    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_NE(app->shell->errors[0].message.find("parameter must be specified before creating the dialog"), std::string::npos);
+    EXPECT_EQ(app->shell->errors[0].message.find("WorkingCopy"), std::string::npos) << "told by the caller's name";
+  }
+}
+
+}  // namespace
+}  // namespace volunteers::addin

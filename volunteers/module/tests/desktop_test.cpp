@@ -1,0 +1,152 @@
+// The real program on the desktop under a private Xvfb, on the volunteers add-in's road: the
+// add-in engine loads the add-in, whose sign-in brings its tables in; the Volunteers button
+// opens the overview; a job is added (refused first without a title); a donor becomes a
+// volunteer through the donor search; the volunteer is screened (refused first without a
+// result), assigned to the job and has hours recorded (refused first for hours that are no
+// number), which the profile then shows. Each step is kept as a picture for review
+// (volunteers-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace volunteers::addin::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors and Volunteers buttons' discs, the overview's links, the green Save and OK buttons, and the
+// red of a refusal.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kVolunteersButton = 0x8E3B8C, kAction = 0x2a4d9b, kGo = 0x1f7a4d, kRefused = 0xa02020;
+
+class VolunteersRoad : public ProgramRoad {
+ protected:
+  // The dialog titled `title` after its page loaded.
+  NamedWindow Dialog(const std::string& title, const std::string& page, const std::string& missing) {
+    EXPECT_TRUE(WaitForLoads(*program, page, 1, 15s)) << page << " did not load\n" << program->Stderr();
+    NamedWindow dialog{};
+    WaitForDialog(title, missing, dialog);
+    return dialog;
+  }
+  // The `presses`-th enabled button of the page's row of steps, reached from the heading.
+  void PressStep(int presses) {
+    Click(shell, {400, kBelowBars + 50});
+    for (int i = 0; i < presses; ++i) {
+      Key(XK_Tab);
+      std::this_thread::sleep_for(150ms);
+    }
+    Key(XK_Return);
+  }
+  // A place of a dialog pressed, given a moment to answer.
+  static void Press(const NamedWindow& dialog, Point at) {
+    Click(dialog.window, at);
+    std::this_thread::sleep_for(700ms);
+  }
+  static constexpr Point kOk{411, 413};  // the dialogs' OK button
+  std::string Count(const std::string& table, const std::string& where = "") {
+    return Query(db, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+  }
+};
+
+TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
+  // The program is up once the Donors button is: Volunteers comes after Events, under More in the
+  // window's first width.
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton,
+                                    {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) "
+                                     "VALUES ('Hopper <b>Grace</b> & Co', 'Grace', 'Hopper', 0, 1, 1)"},
+                                    "300", std::string(BENIVO_ARTEFACTS) + "/volunteers-start-without-buttons.png"));
+  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "1");
+  XMoveResizeWindow(X(), shell, 0, 0, 1270, 790);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  EXPECT_TRUE(WaitForColour(shell, kVolunteersButton, 10s, 6)) << "the Volunteers button shows no picture";
+
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm"));
+  Keep(shell, "volunteers-01-overview.png");
+
+  // A job: refused without a title, then added with one.
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 3, "job-edit.htm"));
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(shell, kRefused, 5s, 2, kBelowBars)) << "no message for a job without a title";
+  Keep(shell, "volunteers-02-job-without-title.png");
+  Type("Soup kitchen");
+  Key(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("job-details.htm"));
+  Keep(shell, "volunteers-03-job.png");
+  EXPECT_EQ(Count("volunteer_jobs", "Title = 'Soup kitchen' AND NumberOfAssignments = 1"), "1");
+
+  // The donor made a volunteer through the donor search.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "dialog-getdonor1.htm"));
+  const NamedWindow find = Dialog("Find a Donor", "dialog-getdonor1.htm", "volunteers-no-donor-search.png");
+  Click(find.window, {245, 103});  // the name's field
+  Type("hopper");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(find.window, "volunteers-04-donor-found.png");
+  Click(find.window, {115, 129});  // the one donor found
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteer-edit.htm"));
+  Keep(shell, "volunteers-05-new-profile.png");
+  const auto save = WaitForColour(shell, kGo, 5s, 20, kBelowBars);
+  ASSERT_TRUE(save) << "the profile has no Save button";
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteer-details.htm"));
+  EXPECT_EQ(Count("volunteer_volunteer_info"), "1");
+  Keep(shell, "volunteers-06-unscreened.png");
+
+  // Screened: refused without a result, then accepted. The dialogs are the program's default
+  // size, so their fields and buttons have their places.
+  PressStep(2);  // Edit, Screen
+  const NamedWindow screen = Dialog("Screen Volunteer", "screenprofile.htm", "volunteers-no-screening.png");
+  Press(screen, kOk);
+  EXPECT_TRUE(WaitForColour(screen.window, kRefused, 5s, 2)) << "no message for a screening without a result";
+  Keep(screen.window, "volunteers-07-screening-without-result.png");
+  Press(screen, {26, 169});  // Accepted
+  Press(screen, kOk);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_volunteer_info", "ScreenDate IS NOT NULL AND ScreenResult <> 0"), "1") << program->Stderr();
+  Keep(shell, "volunteers-08-available.png");
+
+  // Assigned to the job.
+  PressStep(3);  // Edit, Screen again, Assign
+  const NamedWindow assign = Dialog("Assign Volunteer", "assignjob.htm", "volunteers-no-assigning.png");
+  Press(assign, {171, 124});  // the jobs' list
+  Press(assign, {206, 176});  // the job
+  Keep(assign.window, "volunteers-09-assign.png");
+  Press(assign, kOk);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_job_assignments", "Completed = 0"), "1") << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT ActiveAssignments FROM volunteer_jobs"), "1");
+
+  // Hours: refused when they are no number, then 2.5 hours for the job.
+  PressStep(4);  // Edit, Screen again, Assign, Record hours
+  const NamedWindow hours = Dialog("Volunteer Hours", "editvolunteerhour.htm", "volunteers-no-hours.png");
+  Press(hours, {194, 196});  // the hours' field
+  Type("abc");
+  Press(hours, kOk);
+  EXPECT_TRUE(WaitForColour(hours.window, kRefused, 5s, 2)) << "no message for hours that are no number";
+  Keep(hours.window, "volunteers-10-hours-refused.png");
+  Press(hours, {194, 196});
+  SelectAll();
+  Type("2.5");
+  Press(hours, {128, 86});   // the jobs' list
+  Press(hours, {116, 138});  // the job
+  Press(hours, kOk);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();
+  Keep(shell, "volunteers-11-hours-on-the-profile.png");
+}
+
+}  // namespace
+}  // namespace volunteers::addin::testdesktop

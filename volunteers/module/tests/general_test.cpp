@@ -1,0 +1,108 @@
+// The general handler on a real database: the removal of the volunteer data of deleted and
+// missing donors (the query's rows, live donors kept), the interaction menus and commands, and
+// sign-in on a database newer than the add-in.
+#include <gtest/gtest.h>
+
+#include "addin/GeneralHandler.h"
+#include "module_fixture.h"
+
+namespace volunteers::testing {
+namespace {
+
+using namespace volunteers::addin;
+
+class General : public AddinDb {
+ protected:
+  void Assign(std::int32_t job, std::int32_t donor, bool completed) {
+    Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +
+        ", " + std::to_string(donor) + ", " + Date(39500) + ", " + (completed ? True() : "0") + ")");
+  }
+  void Manager(const char* table, std::int32_t donor) {
+    Sql(std::string("INSERT INTO ") + table + " (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(donor) + ", " +
+        True() + ", 0)");
+  }
+};
+
+TEST_F(General, DeletedAndMissingDonorsLoseTheirVolunteerDataAndLiveOnesKeepIt) {
+  const std::int32_t job = Job("Soup", 5);
+  const std::int32_t live = Profile("Live"), deletedBusy = Profile("Busy"), deletedIdle = Profile("Idle");
+  const std::int32_t managerGone = InsertDonor("Manager");
+  Assign(job, live, false);
+  Assign(job, deletedBusy, false);
+  Assign(job, deletedIdle, true);
+  Sql("UPDATE volunteer_jobs SET ActiveAssignments = 2 WHERE Id = " + std::to_string(job));
+  Manager("volunteer_list_volunteermanagers", managerGone);
+  Manager("volunteer_list_jobmanagers", live);
+  Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id IN (" + std::to_string(deletedBusy) + ", " +
+      std::to_string(deletedIdle) + ")");
+  Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(managerGone));
+  // The query names the busy deleted volunteer (soft) and the missing manager (permanent), each once.
+  const auto rows = Rows("SELECT DonorId, DeleteType FROM (" + DeletedDonorsQuery(SqlServer()) + ") q ORDER BY DonorId");
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{std::to_string(deletedBusy), "0"},
+                                                         {std::to_string(managerGone), "1"}}));
+  GeneralHandler().UpdateDeletedDonors(false);
+  EXPECT_EQ(Count("volunteer_list_volunteermanagers"), "0");
+  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "1") << "a live donor stays a manager";
+  EXPECT_EQ(Count("volunteer_job_assignments", "Completed = 0 AND FKDonorId = " + std::to_string(deletedBusy)), "0");
+  EXPECT_EQ(Count("volunteer_job_assignments", "FKDonorId = " + std::to_string(live)), "1");
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  ExpectCountersMatchRows();
+}
+
+TEST_F(General, InteractionsOfJobsAndScreeningsOfferAndOpenTheirRecords) {
+  const std::int32_t donor = Profile("Ava"), job = Job("Soup", 2);
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +
+      ", " + std::to_string(donor) + ", " + Date(39500) + ", 0)");
+  const std::string assignment = Text("SELECT MAX(Id) FROM volunteer_job_assignments");
+  struct Case {
+    std::string group, reference;
+    std::int32_t command;
+    std::vector<std::string> menu, opened;
+  };
+  const std::string profilePage = "quorvane://volunteer/volunteer-details?id=" + std::to_string(donor);
+  const std::string jobPage = "quorvane://volunteer/job-details?id=" + std::to_string(job);
+  const Case cases[] = {
+      {"jOb", assignment, 10002, {"8192 View Volunteer Profile 10001", "0 View Job 10002"}, {jobPage}},
+      {"JOB", assignment, -1, {"8192 View Volunteer Profile 10001", "0 View Job 10002"}, {profilePage}},
+      {"job", assignment, 5, {"8192 View Volunteer Profile 10001", "0 View Job 10002"}, {}},
+      {"Screening", std::to_string(donor), 10001, {"8192 View Volunteer Profile 10001"}, {profilePage}},
+      {"Screening", std::to_string(donor), 10002, {"8192 View Volunteer Profile 10001"}, {}},
+      {"Event", assignment, 10001, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group + " " + std::to_string(c.command));
+    std::vector<std::string> menu;
+    auto data = com::MakeObject<Fake>("InteractionData");
+    data->Child("Interaction")->Set("group", Variant(c.group));
+    data->Child("Interaction")->Set("Reference", Variant(c.reference));
+    data->Set("Command", Variant(c.command));
+    data->Child("ContextMenu")->On("AppendItem", [&](std::span<Variant> a) {
+      menu.push_back(a[0].Deref().ToDisplayString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToDisplayString());
+      return Variant();
+    });
+    navigated.clear();
+    Fire("interaction-menu", Variant(data.get()));
+    Fire("interaction-command", Variant(data.get()));
+    EXPECT_EQ(menu, c.menu);
+    EXPECT_EQ(navigated, c.opened);
+  }
+}
+
+TEST_F(General, ANewerDatabaseIsToldAndNothingIsCleanedUp) {
+  const std::int32_t manager = InsertDonor("Gone");
+  Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) + ", 0, 0)");
+  Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(manager));
+  doc->SetSetting("volunteer-addin-init", Variant(4));
+  app->Child("Modules")->Child("volunteer")->Set("Path", Variant(std::string(BV_VOLUNTEERS_DIR) + "/data/../"));
+  app->Child("Modules")->Child("volunteer")->Child("Configuration")->On("GetValue", [](std::span<Variant>) {
+    return Variant("1");
+  });
+  Fire("application-signin");
+  EXPECT_EQ(userErrors, std::vector<std::string>{kNewerSchemaMessage});
+  EXPECT_EQ(unexpected, std::vector<std::string>{kNewerSchemaMessage}) << "the failure path tells it again";
+  EXPECT_EQ(Count("volunteer_list_jobmanagers"), "1") << "the clean-up waits for a database it knows";
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'"), "4");
+}
+
+}  // namespace
+}  // namespace volunteers::testing

@@ -1,0 +1,86 @@
+// The workflow verbs on a real database: each verb's page or dialog with its values, a lock
+// another user holds stopping the verb before anything opens, a record that is gone or in
+// another state refused with the request check's message, and the prompt of a profile that
+// exists already.
+#include <gtest/gtest.h>
+
+#include "module_fixture.h"
+
+namespace volunteers::testing {
+namespace {
+
+class Verbs : public AddinDb {
+ protected:
+  Variant Verbs_(const char* object) { return com::Get(Variant(workflow.get()), object); }
+  void Run(const char* object, const char* verb, const Variant& id) { com::Call(Verbs_(object), verb, id); }
+};
+
+TEST_F(Verbs, EachVerbOpensItsPageOrDialogForARecordInTheRightState) {
+  const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava"), plain = InsertDonor("Plain");
+  const std::int32_t job = Job("Soup", 2);
+  const std::string id = std::to_string(available);
+  Run("volunteer", "CreateProfile", Variant(plain));
+  Run("volunteer", "EditProfile", Variant(available));
+  Run("volunteer", "ViewProfile", Variant(available));
+  Run("Job", "ViewJob", Variant(job));
+  Run("Job", "EditJob", Variant(job));
+  EXPECT_EQ(navigated, (std::vector<std::string>{
+                           "quorvane://volunteer/volunteer-edit?id=" + std::to_string(plain) + "&action=new",
+                           "quorvane://volunteer/volunteer-edit?id=" + id + "&action=edit",
+                           "quorvane://volunteer/volunteer-details?id=" + id,
+                           "quorvane://volunteer/job-details?id=" + std::to_string(job),
+                           "quorvane://volunteer/job-edit?id=" + std::to_string(job) + "&action=edit"}));
+  Run("volunteer", "ScreenProfile", Variant(unscreened));
+  Run("volunteer", "AssignJob", Variant(available));
+  Run("Job", "AssignVolunteer", Variant(job));
+  com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available));
+  com::Call(Verbs_("Hour"), "CreateJobHour", Variant(job));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"screenprofile DonorId=" + std::to_string(unscreened),
+                                               "assignjob DonorId=" + id + " Title=Assign Volunteer",
+                                               "AssignVolunteer JobId=" + std::to_string(job) + " Title=Assign to a Volunteer",
+                                               "editvolunteerhour", "editjobhour"}));
+  navigated.clear();
+  com::Call(Verbs_("Hour"), "ViewJobHours", Variant(job));
+  com::Call(Verbs_("Hour"), "ViewVolunteerHours", Variant(available));
+  EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://volunteer/job-hours?id=" + std::to_string(job),
+                                                 "quorvane://volunteer/volunteer-hours?id=" + id}));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(Verbs, AHeldLockStopsTheVerbBeforeAnythingOpens) {
+  const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava");
+  const std::int32_t job = Job("Soup", 2);
+  HoldElsewhere("donor", unscreened);
+  HoldElsewhere("donor", available);
+  HoldElsewhere("job", job);
+  Run("volunteer", "ScreenProfile", Variant(unscreened));
+  Run("volunteer", "EditProfile", Variant(available));
+  Run("volunteer", "AssignJob", Variant(available));
+  Run("Job", "EditJob", Variant(job));
+  Run("Job", "AssignVolunteer", Variant(job));
+  com::Call(Verbs_("Hour"), "CreateVolunteerHour", Variant(available));
+  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+  EXPECT_TRUE(navigated.empty()) << navigated.front();
+  EXPECT_EQ(Count("volunteer_volunteer_info", "ScreenDate IS NOT NULL"), "0");
+}
+
+TEST_F(Verbs, AVanishedOrChangedRecordIsRefusedWithTheChecksMessage) {
+  const std::int32_t available = Profile("Ava"), plain = InsertDonor("Plain");
+  Run("volunteer", "ViewProfile", Variant(plain));
+  Run("volunteer", "ScreenProfile", Variant(available));  // screened already
+  Run("Job", "ViewJob", Variant(4242));
+  EXPECT_TRUE(navigated.empty() && dialogs.empty());
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[1].find("updated by another user"), std::string::npos) << boxes[1];
+  // A profile that exists already is offered, and opened only on yes.
+  Run("volunteer", "CreateProfile", Variant(available));
+  EXPECT_EQ(prompts, std::vector<std::string>{"Volunteer Profile Already Exists: A Volunteer profile already exists for Ava. "
+                                              "\r\n\r\nWould you like to view that profile?"});
+  EXPECT_TRUE(navigated.empty());
+  promptAnswer = 6;
+  Run("volunteer", "CreateProfile", Variant(available));
+  EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + std::to_string(available)});
+}
+
+}  // namespace
+}  // namespace volunteers::testing
