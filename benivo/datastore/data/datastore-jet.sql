@@ -2268,16 +2268,16 @@ CREATE TABLE donor_list_grant_writers (
   [Visible] YESNO DEFAULT -1);
 
 -- The six statuses; and row 1 of the type, rating and target lists, which a new grant names
--- until the user chooses (a type of 1 counts as not chosen), hidden from the pick lists.
+-- until the user chooses ("(Not specified)"; a type of 1 counts as not chosen).
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (1, 'In Process', '', 1, -1, -1, 1);
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (2, 'Submitted', '', 2, 0, -1, 2);
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (3, 'Approved', '', 3, 0, -1, 3);
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (4, 'Closed-Declined', '', 4, 0, -1, 4);
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (5, 'Closed-Approved', '', 5, 0, -1, 5);
 INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (6, 'Closed', '', 6, 0, -1, 6);
-INSERT INTO donor_list_grant_types (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '', '', 0, 0, 0);
-INSERT INTO donor_list_grant_ratings (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '', '', 0, 0, 0);
-INSERT INTO donor_list_grant_targets (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '', '', 0, 0, 0);
+INSERT INTO donor_list_grant_types (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
+INSERT INTO donor_list_grant_ratings (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
+INSERT INTO donor_list_grant_targets (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantstatus', 'donor_list_grant_statuses', 'Grant Statuses', 'The stages of a grant request');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('granttype', 'donor_list_grant_types', 'Grant Types', 'Kinds of grants');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantrating', 'donor_list_grant_ratings', 'Grant Ratings', 'Ratings of grants and funders');

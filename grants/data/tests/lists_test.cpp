@@ -39,14 +39,16 @@ TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
   EXPECT_EQ(Count("donor_list_grant_statuses"), "6");
 }
 
-TEST_F(ListsTest, PlainListsHideThePlaceholderRow) {
-  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(false)), "Count").ToInt32(), 0);
-  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 1);
+TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked) {
+  const Variant types = lists->GetFieldItems("granttype", Variant(""), Variant(false));
+  ASSERT_EQ(com::Get(types, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(types, "Item", std::int32_t{1}), "Value").ToString(), "(Not specified)");
   Variant item = lists->GetNewFieldItem("granttype", Variant(""));
   com::Put(item, "Value", "Capital");
-  com::Put(item, "Visible", true);
+  com::Put(item, "Visible", false);
   EXPECT_TRUE(lists->UpdateFieldItem(item));
   EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(false)), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 2);
 }
 
 TEST_F(ListsTest, FieldDonorsAreDonorsOfTheList) {

@@ -1,0 +1,27 @@
+// The grants module's entry ("GrantsModule.Module", module name "grants"): the Grants button,
+// the route table of its pages, the services object (App.Modules.grants) and the host events it
+// answers (its security zone and the shared settings operation).
+#pragma once
+
+#include <string>
+
+#include "grantsmodule/Services.h"
+#include "modkit/UserModule.h"
+
+namespace grants::module {
+
+class Module : public modkit::UserModuleWith<Services> {
+ public:
+  Module();
+  bool RunNavigate(const std::string& url) override;  // answers SaveTask
+  void LoadSecurityZones();
+
+ protected:
+  void OnInitialize() override;
+  void OnEvent(const std::string& key) override;
+
+ private:
+  com::ComPtr<com::IDispatch> button_;
+};
+
+}  // namespace grants::module

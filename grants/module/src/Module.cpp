@@ -1,0 +1,83 @@
+// The grants module's entry (see grantsmodule/Module.h): the Grants button, the route table and
+// the host events it answers.
+#include "grantsmodule/Module.h"
+
+#include <string_view>
+
+#include "com/late.h"
+#include "kit/Common.h"
+#include "modkit/HostLink.h"
+
+namespace grants::module {
+
+namespace {
+
+constexpr std::string_view kTitleDonor = "titlebar-standard-donor.htm", kTitleSetup = "titlebar-standard-setup.htm";
+
+// A route with its pages and the right whose task it is (the zones below name the same pages).
+struct Route {
+  std::string_view path, titlebar, panel, navbar;
+  bool saveTask;
+  const char* right;
+};
+
+constexpr const char* kEdit = "grants/edit";
+constexpr const char* kCustomize = "settings/customize";
+
+constexpr Route kRoutes[] = {
+    {"/grant-details", kTitleDonor, "grant-details.htm", "browse-navbar.htm", true, nullptr},
+    {"/grant-fulledit", kTitleDonor, "grant-fulledit.htm", "edit-navbar.htm", false, kEdit},
+    {"/manage-data-field-grantstatus", kTitleSetup, "manage-data-field-grantstatus.htm", "edit-navbar.htm", true, kCustomize},
+    {"/manage-data-field-grantmanager", kTitleSetup, "manage-data-field-grantmanager.htm", "edit-navbar.htm", true, kCustomize},
+    {"/manage-data-field-grantwriter", kTitleSetup, "manage-data-field-grantwriter.htm", "edit-navbar.htm", true, kCustomize},
+};
+
+constexpr std::int32_t roleUser = 2, roleAdministrator = 4;
+
+}  // namespace
+
+Module::Module() : modkit::UserModuleWith<grants::module::Services>("grants", "GrantsModule.Module", "grants module") {}
+
+void Module::OnInitialize() {
+  // The kit's procedures (the document, locks, literals) reach the host through its reference.
+  events::kit::OnInitialize(modkit::App(), false);
+  button_ = AddToolbarButton("Grants", "grants", "quorvane://grants/grants-view", 250);
+}
+
+bool Module::RunNavigate(const std::string& url) {
+  const com::Variant context = Context();
+  for (const Route& r : kRoutes)
+    if (url == r.path) {  // exactly, with case
+      // The page's task is the right's: a user without it is told and the page is not opened.
+      if (r.right && !RouteAllowed({r.right})) return false;
+      LoadRoutePages(context, r.titlebar, 30, r.panel, r.navbar);
+      return r.saveTask;
+    }
+  // Any other page of the module's own folder, under the donor title bar; no other path.
+  const std::string name = url.empty() || url[0] != '/' ? std::string() : url.substr(1);
+  if (!modkit::IsModulePageName(name)) RefusePath(url);
+  LoadRoutePages(context, kTitleDonor, 30, name + ".htm", "");
+  return true;
+}
+
+void Module::OnEvent(const std::string& key) {
+  if (key == "security-zones-load") LoadSecurityZones();
+}
+
+void Module::LoadSecurityZones() {
+  const com::Variant zones = com::Get(com::Get(modkit::App(), "Security"), "Zones");
+  const com::Variant grants = com::Call(zones, "Add", "Grants", "grants", std::int32_t{15});
+  const com::Variant operations = com::Get(grants, "Operations");
+  const com::Variant edit = com::Call(operations, "Add", "Add and edit grants", "edit", roleUser);
+  com::Call(com::Get(edit, "Tasks"), "Add", ModuleName(), "grant-fulledit");
+  const com::Variant remove = com::Call(operations, "Add", "Delete grants", "delete", roleUser);
+  com::Call(remove, "AddDependency", "grants", "edit");
+  com::Call(operations, "Add", "View History", "viewhistory", roleUser);
+  const com::Variant settings = com::Call(zones, "Add", "Settings", "settings", std::int32_t{60});
+  const com::Variant customize = com::Call(com::Get(settings, "Operations"), "Add", "Edit 'Fields, Lists and More' section",
+                                           "customize", roleAdministrator, com::Missing(), std::int32_t{20});
+  for (const char* page : {"manage-data-field-grantstatus", "manage-data-field-grantmanager", "manage-data-field-grantwriter"})
+    com::Call(com::Get(customize, "Tasks"), "Add", ModuleName(), page);
+}
+
+}  // namespace grants::module

@@ -1,0 +1,177 @@
+// The grants module as the host meets it: its name, button, routes with their rights, services,
+// dialog factory, security zones and workflow verbs, over the scriptable host double.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "com/late.h"
+#include "grantsdata/Grant.h"
+#include "grantsmodule/GrantDialogs.h"
+#include "grantsmodule/Module.h"
+#include "grantsmodule/Workflow.h"
+#include "kit/Common.h"
+#include "procedures/accessors.h"
+#include "testing/fake.h"
+#include "testing/module_routes.h"
+
+namespace grants::module::testing {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+using testing_support::V;
+
+class ModuleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->Child("Security")->On("IsAllowed", [this](std::span<Variant> a) { return Variant(!denied.count(a[0].Deref().ToString())); });
+    app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<Variant> a) {
+      buttonTitle = a[0].Deref().ToString();
+      return V(com::MakeObject<Fake>("Button"));
+    });
+    context->On("GetUIFile", [](std::span<Variant> a) { return Variant("theme/" + a[1].Deref().ToString()); });
+    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context.get()));
+  }
+  void TearDown() override {
+    events::kit::ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+  }
+  void Start() {
+    std::string name;
+    ASSERT_EQ(module->Load(name), com::S_OK);
+    ASSERT_EQ(name, "grants");
+    ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+    context->Log().clear();
+  }
+  com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
+  com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
+  com::ComPtr<Module> module = com::MakeObject<Module>();
+  std::set<std::string> denied;
+  std::string buttonTitle;
+};
+
+class Routes : public testing_support::RoutesOf<ModuleFixture> {};
+
+TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
+  EXPECT_EQ(buttonTitle, "Grants");
+  const testing_support::RouteCase cases[] = {
+      {"/grant-details",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grant-details.htm)",
+        "Context.loadnavbar(1, browse-navbar.htm)"},
+       true},
+      {"/grant-fulledit",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grant-fulledit.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-grantwriter",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-data-field-grantwriter.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       true},
+      // Not the details route (case counts): a page of the module's folder by its name.
+      {"/Grant-Details", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, Grant-Details.htm)"}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Go(c.url), c.saveTask) << c.url;
+    std::vector<std::string> loads;
+    for (const auto& line : context->Log())
+      if (line.find(".load") != std::string::npos) loads.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_EQ(loads, c.loads) << c.url;
+  }
+  // A path that could leave the folder is refused; a page whose right the user lacks is not opened.
+  Go("/../secret");
+  EXPECT_NE(last, com::S_OK);
+  denied.insert("grants/edit");
+  EXPECT_FALSE(Go("/grant-fulledit"));
+  EXPECT_TRUE(context->Log().empty());
+}
+
+TEST_F(ModuleFixture, ServicesAndDialogsAreKeptAndMadeByKey) {
+  Start();
+  auto services = module->GetServices();
+  EXPECT_EQ(services->GrantsManage().RawDispatch(), services->GrantsManage().RawDispatch());
+  EXPECT_EQ(services->Workflow().RawDispatch(), services->Workflow().RawDispatch());
+  const Variant dialogs = services->Dialogs();
+  Variant key(" AddGrant ");
+  const Variant a = com::Call(dialogs, "NewDialog", com::Ref(key)), b = com::Call(dialogs, "NewDialog", com::Ref(key));
+  ASSERT_NE(dynamic_cast<AddGrantDialog*>(a.RawDispatch()), nullptr);
+  EXPECT_NE(a.RawDispatch(), b.RawDispatch());
+  Variant blank("");
+  EXPECT_TRUE(com::Call(dialogs, "NewDialog", com::Ref(blank)).IsEmpty());
+  EXPECT_NE(std::find(app->Log().begin(), app->Log().end(), "App.shell.errorunexpected(A valid dialog key must be provided.)"),
+            app->Log().end()) << ::testing::PrintToString(app->Log());
+  // The add dialog takes a grant and nothing else.
+  EXPECT_THROW(com::PutRef(a, "GrantInfo", Variant(com::MakeObject<Fake>("NotAGrant").get())), com::ComError);
+  com::PutRef(a, "GrantInfo", Variant(com::MakeObject<cGrant>().get()));
+}
+
+TEST_F(ModuleFixture, SecurityZonesNameTheGrantsRightsAndTheListPages) {
+  Start();
+  // Each Add answers a zone or an operation whose own Add records the names given.
+  std::vector<com::ComPtr<Fake>> made;
+  std::function<Variant(std::span<Variant>)> add = [&](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Made"));
+    made.back()->Child("Operations")->On("Add", add);
+    made.back()->Child("Tasks")->On("Add", add);
+    return V(made.back());
+  };
+  app->Child("Security")->Child("Zones")->On("Add", add);
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Set("Key", Variant("SECURITY-ZONES-LOAD"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  std::vector<std::string> calls;
+  for (const auto& line : app->Log())
+    if (line.find("add") != std::string::npos) calls.push_back(line);
+  for (const auto& m : made)
+    for (const auto& line : m->Log())
+      if (line.find("add") != std::string::npos) calls.push_back(line);
+  const std::string all = ::testing::PrintToString(calls);
+  for (const char* expected : {"add(Grants, grants, 15)", "add(Add and edit grants, edit, 2)", "add(grants, grant-fulledit)",
+                               "adddependency(grants, edit)", "add(View History, viewhistory, 2)",
+                               "add(Settings, settings, 60)", "add(grants, manage-data-field-grantstatus)"})
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+}
+
+TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
+  Start();
+  auto manage = app->Child("Modules")->Child("grants")->Child("GrantsManage");
+  bool valid = true;
+  manage->On("IsValidGrantAction", [&valid](std::span<Variant> a) {
+    if (!valid) a[2].Deref() = Variant("The grant no longer exists.</br></br>The request to Edit the grant is no longer valid.");
+    return Variant(valid);
+  });
+  auto lock = com::MakeObject<Fake>("Lock");
+  lock->Set("Locked", Variant(true));
+  app->Child("Document")->On("GetLock", [&lock](std::span<Variant>) { return V(lock); });
+  auto verbs = com::MakeObject<WorkflowGrants>();
+  const auto navigations = [this] {
+    std::vector<std::string> n;
+    for (const auto& line : app->Log())
+      if (line.find("shell.navigate") != std::string::npos || line.find("shell.msgbox") != std::string::npos) n.push_back(line);
+    return n;
+  };
+  Variant source("donor & co"), none = com::Missing();
+  verbs->EditGrant(Variant(std::int32_t{12}), source);
+  verbs->ViewGrant(Variant(std::int32_t{12}));
+  verbs->CreateGrant(none, Variant(false));
+  EXPECT_EQ(navigations(), (std::vector<std::string>{
+                               "App.shell.navigate(quorvane://grants/grant-fulledit?id=12&action=edit&actiontype=donor%20%26%20co)",
+                               "App.shell.navigate(quorvane://grants/grant-details?id=12, True)",
+                               "App.shell.navigate(quorvane://grants/grant-fulledit?action=new)"}));
+  app->Log().clear();
+  valid = false;
+  verbs->EditGrant(Variant(std::int32_t{5}), none);
+  EXPECT_EQ(navigations(), (std::vector<std::string>{
+                               "App.shell.msgbox(The grant no longer exists.\r\n\r\nThe request to Edit the grant is no "
+                               "longer valid.\r\nClick OK to continue., Request Is Not Valid)"}));
+  // A grant another user holds: the document says so, and the edit does not start.
+  app->Log().clear();
+  valid = true;
+  lock->Set("Locked", Variant(false));
+  verbs->EditGrant(Variant(std::int32_t{5}), none);
+  EXPECT_TRUE(navigations().empty());
+}
+
+}  // namespace
+}  // namespace grants::module::testing
