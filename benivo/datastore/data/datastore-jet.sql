@@ -2286,4 +2286,9 @@ INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantf
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantresponsereason', 'donor_list_grant_responsereasons', 'Grant Response Reasons', 'Why a grant was approved or declined');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantmanager', 'donor_list_grant_managers', 'Grant Managers', 'Who manages grants');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantwriter', 'donor_list_grant_writers', 'Grant Writers', 'Who writes grant proposals');
+-- The gifts' fund, campaign and appeal lists as the code lists the grants' and events' checks
+-- read (kept read-only there: the donations pages keep them).
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('fund', 'donor_funds', 'Funds', 'The funds gifts go to', -1);
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('campaign', 'donor_campaigns', 'Campaigns', 'The campaigns gifts count towards', -1);
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('giftsource', 'donor_list_gifts_sources', 'Appeals', 'The appeals gifts answer', -1);
 -- ==== Grants (end).
