@@ -6,6 +6,7 @@
 #include "grantsdata/Grant.h"
 #include "kit/DataAccess.h"
 #include "modkit/HostLink.h"
+#include "net/url.h"
 #include "procedures/text.h"
 
 namespace grants::module {
@@ -22,17 +23,6 @@ bool Given(const Variant& v) {
   return !d.IsMissing() && !d.IsEmpty() && !d.IsNull();
 }
 std::int32_t IdOf(const Variant& v) { return Given(v) ? v.Deref().ToInt32() : 0; }
-
-// A query value as a URL carries it: letters, digits and "-_.~" as they are, the rest escaped.
-std::string QueryText(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
-    else out += std::string("%") + hex[c >> 4] + hex[c & 15];
-  }
-  return out;
-}
 
 // Whether the action may still run; when not, the reason (its "</br>" as line breaks, then "Click
 // OK to continue.") is shown, unless `quietWhenBlank` and it is blank, and the pages refreshed.
@@ -64,7 +54,7 @@ void WorkflowGrants::CreateGrant(Variant& oGrant, const Variant& InDialog) {
 }
 
 void WorkflowGrants::EditGrant(const Variant& GrantId, Variant& GrantSourceType) {
-  const std::string suffix = Given(GrantSourceType) ? "&actiontype=" + QueryText(GrantSourceType.Deref().ToDisplayString()) : "";
+  const std::string suffix = Given(GrantSourceType) ? "&actiontype=" + net::PercentEncode(GrantSourceType.Deref().ToDisplayString()) : "";
   const std::int32_t id = IdOf(GrantId);
   {
     // Another user working on the grant is told by the document, and the edit does not start.
