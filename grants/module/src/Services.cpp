@@ -51,6 +51,10 @@ Variant Dialogs::NewDialog(Variant& DialogClass) {
   static const std::pair<const char*, std::function<Variant()>> kMakers[] = {
       {"addgrant", [] { return Variant(com::MakeObject<AddGrantDialog>().get()); }},
       {"deletegrant", [] { return Variant(com::MakeObject<DeleteGrantDialog>().get()); }},
+      {"editgrantstatus", [] { return Variant(com::MakeObject<EditGrantStatusDialog>().get()); }},
+      {"customizegrantdetails", [] { return Variant(com::MakeObject<CustomizeGrantDetailDialog>().get()); }},
+      {"selectgrant", [] { return Variant(com::MakeObject<SelectGrantDialog>().get()); }},
+      {"findgrant", [] { return Variant(com::MakeObject<FindGrantDialog>().get()); }},
   };
   for (const auto& [name, make] : kMakers)
     if (key == name) return make();
