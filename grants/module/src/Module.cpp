@@ -34,6 +34,9 @@ constexpr Route kRoutes[] = {
 
 constexpr std::int32_t roleUser = 2, roleAdministrator = 4;
 
+// The start page's "Recent Grants" box.
+constexpr modkit::WidgetEntry kRecentGrants{"grants-list", "Recent Grants", 1, "GrantsList", "../grants/widget-grants.htm"};
+
 }  // namespace
 
 Module::Module() : modkit::UserModuleWith<grants::module::Services>("grants", "GrantsModule.Module", "grants module") {}
@@ -62,6 +65,31 @@ bool Module::RunNavigate(const std::string& url) {
 
 void Module::OnEvent(const std::string& key) {
   if (key == "security-zones-load") LoadSecurityZones();
+  else if (key == "widgets-load") LoadWidgets(false);
+  else if (key == "widgets-content") LoadWidgets(true);
+  else if (key == "widgets-options") HandleWidgetOptions(false);
+  else if (key == "widgets-options-action") HandleWidgetOptions(true);
+}
+
+void Module::LoadWidgets(bool content) {
+  if (!content) {
+    const com::Variant widgets = com::Get(modkit::Sdk(), "Widgets");
+    const com::Variant widget = NewWidget(widgets, kRecentGrants);
+    com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
+    return;
+  }
+  // Another module's widget is left alone.
+  const com::Variant data = modkit::EventData();
+  com::Variant key(modkit::Text(com::Get(com::Get(data, "Widget"), "Key")));
+  if (key.ToString() != kRecentGrants.key) return;
+  com::Variant location(modkit::Text(com::Get(data, "LocationKey")));
+  com::Call(WidgetPage(kRecentGrants.element), "Init", com::Ref(key), com::Ref(location));
+}
+
+void Module::HandleWidgetOptions(bool action) {
+  const com::Variant data = modkit::EventData();
+  if (modkit::Text(com::Get(com::Get(data, "Widget"), "Key")) != kRecentGrants.key) return;
+  WidgetHandlesOptions(kRecentGrants.element, action, data);
 }
 
 void Module::LoadSecurityZones() {

@@ -133,6 +133,28 @@ TEST_F(ModuleFixture, SecurityZonesNameTheGrantsRightsAndTheListPages) {
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
 }
 
+TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
+  Start();
+  auto widgets = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+  auto widget = com::MakeObject<Fake>("Widget");
+  widgets->On("GetNewWidget", [&widget](std::span<Variant> a) {
+    widget->Set("Key", a[0].Deref());
+    return V(widget);
+  });
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  event->Set("Key", Variant("widgets-load"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(widget->Stored("Title").ToString(), "Recent Grants");
+  EXPECT_EQ(widget->Stored("ColumnSpan").ToInt32(), 1);
+  EXPECT_NE(widget->Stored("Content").ToString().find("widget-grants.htm"), std::string::npos);
+  // Another module's box is left alone: its page is not asked.
+  event->Set("Key", Variant("widgets-content"));
+  event->Child("Data")->Child("Widget")->Set("Key", Variant("donor-donations"));
+  app->Log().clear();
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  for (const auto& line : app->Log()) EXPECT_EQ(line.find("getelementbyid"), std::string::npos) << line;
+}
+
 TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
   Start();
   auto manage = app->Child("Modules")->Child("grants")->Child("GrantsManage");

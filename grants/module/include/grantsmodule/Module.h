@@ -1,6 +1,6 @@
 // The grants module's entry ("GrantsModule.Module", module name "grants"): the Grants button,
 // the route table of its pages, the services object (App.Modules.grants) and the host events it
-// answers (its security zone and the shared settings operation).
+// answers (its security zone and the shared settings operation, the "Recent Grants" widget).
 #pragma once
 
 #include <string>
@@ -15,6 +15,9 @@ class Module : public modkit::UserModuleWith<Services> {
   Module();
   bool RunNavigate(const std::string& url) override;  // answers SaveTask
   void LoadSecurityZones();
+  // The "Recent Grants" box of the start page: offered (`content` false), or its page filled.
+  void LoadWidgets(bool content);
+  void HandleWidgetOptions(bool action);
 
  protected:
   void OnInitialize() override;
