@@ -2194,6 +2194,9 @@ CREATE INDEX idx_donor_grants_donor ON donor_grants (FKDonorId);
 
 CREATE INDEX idx_donor_gifts_grant ON donor_gifts (FKGrantId);
 
+-- A funder's grants counted and summed, as the donors' smart lists read them.
+CREATE VIEW vw_donor_grant_summary AS SELECT FKDonorId, COUNT(*) AS NumberGrants, SUM(requestedAmount) AS TotalRequested, SUM(awardedAmount) AS TotalAwarded FROM donor_grants GROUP BY FKDonorId;
+
 CREATE TABLE donor_list_grant_statuses (
   Id COUNTER PRIMARY KEY,
   [Value] TEXT(50) NOT NULL DEFAULT '',

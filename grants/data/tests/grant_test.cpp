@@ -95,6 +95,17 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   EXPECT_TRUE(unexpected.empty()) << unexpected[0];
 }
 
+TEST_F(GrantTest, TheFundersViewCountsAndSumsTheirGrantsForTheSmartLists) {
+  const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
+  InsertGrant(donor, "Mural", 3, 4000);
+  InsertGrant(donor, "Roof", 1, 0);
+  const auto rows = Rows("SELECT NumberGrants, CAST(TotalRequested AS INTEGER), CAST(TotalAwarded AS INTEGER) FROM "
+                         "vw_donor_grant_summary WHERE FKDonorId = " + std::to_string(donor));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"2", "1000", "4000"}));
+  EXPECT_EQ(Count("vw_donor_grant_summary", "FKDonorId = " + std::to_string(other)), "0");
+}
+
 TEST_F(GrantTest, GetGrantAndTheActionCheck) {
   const std::int32_t donor = InsertDonor("Arts Council");
   const std::int32_t grant = InsertGrant(donor, "Mural");

@@ -6,6 +6,7 @@
 
 #include "com/late.h"
 #include "kit/Common.h"
+#include "procedures/common.h"
 #include "modkit/HostLink.h"
 
 namespace grants::module {
@@ -65,10 +66,19 @@ bool Module::RunNavigate(const std::string& url) {
 
 void Module::OnEvent(const std::string& key) {
   if (key == "security-zones-load") LoadSecurityZones();
+  else if (key == "smartlist-modifytypes") ModifySmartListTypes();
   else if (key == "widgets-load") LoadWidgets(false);
   else if (key == "widgets-content") LoadWidgets(true);
   else if (key == "widgets-options") HandleWidgetOptions(false);
   else if (key == "widgets-options-action") HandleWidgetOptions(true);
+}
+
+void Module::ModifySmartListTypes() {
+  const com::Variant type = com::Call(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors");
+  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
+  const std::string file = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/builder-donors" +
+                           (sqlServer ? "-sql.xml" : ".xml");
+  com::Call(type, "AppendSchema", file, ModuleName(), "Grants");
 }
 
 void Module::LoadWidgets(bool content) {

@@ -155,6 +155,30 @@ TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
   for (const auto& line : app->Log()) EXPECT_EQ(line.find("getelementbyid"), std::string::npos) << line;
 }
 
+TEST_F(ModuleFixture, TheDonorsSmartListTakesTheBuilderFileOfTheDocumentsDialect) {
+  Start();
+  app->Set("CacheDir", Variant("/app/Cache"));
+  std::string sqlServer;
+  app->Child("Provider")->On("GetDocumentType", [&sqlServer](std::span<Variant>) {
+    return Variant(std::int32_t{sqlServer.empty() ? 0 : 1});
+  });
+  auto type = com::MakeObject<Fake>("Type");
+  std::vector<std::string> appended;
+  type->On("AppendSchema", [&appended](std::span<Variant> a) {
+    appended.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToString());
+    return Variant();
+  });
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [&type](std::span<Variant> a) {
+    return a[0].Deref().ToString() == "donors" ? V(type) : Variant::Nothing();
+  });
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Set("Key", Variant("smartlist-modifytypes"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  sqlServer = "yes";
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(appended, (std::vector<std::string>{"/app/Cache/1033/grants/builder-donors.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donors-sql.xml grants Grants"}));
+}
+
 TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
   Start();
   auto manage = app->Child("Modules")->Child("grants")->Child("GrantsManage");

@@ -1,6 +1,7 @@
 // The grants module's entry ("GrantsModule.Module", module name "grants"): the Grants button,
 // the route table of its pages, the services object (App.Modules.grants) and the host events it
-// answers (its security zone and the shared settings operation, the "Recent Grants" widget).
+// answers (its security zone and the shared settings operation, the donors' smart-list criteria,
+// the "Recent Grants" widget).
 #pragma once
 
 #include <string>
@@ -15,6 +16,9 @@ class Module : public modkit::UserModuleWith<Services> {
   Module();
   bool RunNavigate(const std::string& url) override;  // answers SaveTask
   void LoadSecurityZones();
+  // The donors' smart-list criteria on a funder's grants, merged into the donors' builder schema
+  // from the module's builder file of the document's dialect.
+  void ModifySmartListTypes();
   // The "Recent Grants" box of the start page: offered (`content` false), or its page filled.
   void LoadWidgets(bool content);
   void HandleWidgetOptions(bool action);
