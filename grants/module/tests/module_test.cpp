@@ -2,6 +2,10 @@
 // dialog factory, security zones and workflow verbs, over the scriptable host double.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -14,6 +18,7 @@
 #include "procedures/accessors.h"
 #include "testing/fake.h"
 #include "testing/module_routes.h"
+#include "xml/document.h"
 
 namespace grants::module::testing {
 namespace {
@@ -177,6 +182,47 @@ TEST_F(ModuleFixture, TheDonorsSmartListTakesTheBuilderFileOfTheDocumentsDialect
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(appended, (std::vector<std::string>{"/app/Cache/1033/grants/builder-donors.xml grants Grants",
                                                 "/app/Cache/1033/grants/builder-donors-sql.xml grants Grants"}));
+}
+
+TEST_F(ModuleFixture, DonorListsTakeTheGrantColumnsOfTheFileAndABrokenFileIsTold) {
+  Start();
+  const auto folder = std::filesystem::temp_directory_path() / ("grants-columns-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "1033" / "grants");
+  app->Set("CacheDir", Variant(folder.string()));
+  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+  std::vector<com::ComPtr<Fake>> made;
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&made](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Column"));
+    return V(made.back());
+  });
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  event->Set("Key", Variant("smartlist-columns"));
+  auto data = event->Child("Data");
+  auto columns = data->Child("Columns");
+  int added = 0;
+  columns->On("Add", [&added](std::span<Variant>) { ++added; return Variant(); });
+  const auto write = [&](const std::string& text) { std::ofstream(folder / "1033" / "grants" / "donor-record.xml") << text; };
+  write("<columns><column key=\"donor_grant_awarded\" width=\"110\" datafield=\"donor_grant_awarded\">Total Awarded</column>"
+        "<column>Plain</column></columns>");
+  data->Set("ListType", Variant("donations"));  // not a donor list: nothing
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(added, 0);
+  data->Set("ListType", Variant("donors"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  ASSERT_EQ(added, 2);
+  EXPECT_EQ(made[0]->Stored("ModuleId").ToString(), "grants");
+  EXPECT_EQ(made[0]->Stored("Key").ToString(), "donor_grant_awarded");
+  EXPECT_EQ(made[0]->Stored("Caption").ToString(), "Total Awarded");
+  EXPECT_EQ(made[0]->Stored("Width").ToString(), "110");
+  EXPECT_TRUE(made[1]->Stored("Key").IsEmpty());  // no key: left as the SDK made it
+  write("<columns><column>");
+  app->Log().clear();
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(added, 2);
+  bool told = false;
+  for (const auto& line : app->Log()) told = told || line.find("Could not load columns from file '") != std::string::npos;
+  EXPECT_TRUE(told) << ::testing::PrintToString(app->Log());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {

@@ -19,6 +19,9 @@ class Module : public modkit::UserModuleWith<Services> {
   // The donors' smart-list criteria on a funder's grants, merged into the donors' builder schema
   // from the module's builder file of the document's dialect.
   void ModifySmartListTypes();
+  // The donor lists' grant columns from the module's column file (one that does not parse is
+  // reported and gives none).
+  void AddSmartListColumns();
   // The "Recent Grants" box of the start page: offered (`content` false), or its page filled.
   void LoadWidgets(bool content);
   void HandleWidgetOptions(bool action);
