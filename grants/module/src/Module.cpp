@@ -76,11 +76,13 @@ void Module::OnEvent(const std::string& key) {
 }
 
 void Module::ModifySmartListTypes() {
-  const com::Variant type = com::Call(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors");
+  const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
   const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  const std::string file = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/builder-donors" +
-                           (sqlServer ? "-sql.xml" : ".xml");
-  com::Call(type, "AppendSchema", file, ModuleName(), "Grants");
+  const std::string folder = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/";
+  for (const char* list : {"donors", "donations"}) {
+    const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
+    com::Call(com::Call(types, "Item", list), "AppendSchema", file, ModuleName(), "Grants");
+  }
 }
 
 void Module::AddSmartListColumns() {

@@ -160,7 +160,7 @@ TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
   for (const auto& line : app->Log()) EXPECT_EQ(line.find("getelementbyid"), std::string::npos) << line;
 }
 
-TEST_F(ModuleFixture, TheDonorsSmartListTakesTheBuilderFileOfTheDocumentsDialect) {
+TEST_F(ModuleFixture, TheDonorAndDonationListsTakeTheBuilderFilesOfTheDocumentsDialect) {
   Start();
   app->Set("CacheDir", Variant("/app/Cache"));
   std::string sqlServer;
@@ -173,15 +173,17 @@ TEST_F(ModuleFixture, TheDonorsSmartListTakesTheBuilderFileOfTheDocumentsDialect
     appended.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToString());
     return Variant();
   });
-  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [&type](std::span<Variant> a) {
-    return a[0].Deref().ToString() == "donors" ? V(type) : Variant::Nothing();
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [&type](std::span<Variant>) {
+    return V(type);
   });
   app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Set("Key", Variant("smartlist-modifytypes"));
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   sqlServer = "yes";
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(appended, (std::vector<std::string>{"/app/Cache/1033/grants/builder-donors.xml grants Grants",
-                                                "/app/Cache/1033/grants/builder-donors-sql.xml grants Grants"}));
+                                                "/app/Cache/1033/grants/builder-donations.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donors-sql.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donations-sql.xml grants Grants"}));
 }
 
 TEST_F(ModuleFixture, DonorListsTakeTheGrantColumnsOfTheFileAndABrokenFileIsTold) {
