@@ -3,6 +3,8 @@
 // page-loading calls.
 #include "modkit/UserModule.h"
 
+#include <cctype>
+
 #include "com/error.h"
 #include "com/guarded.h"
 #include "com/late.h"
@@ -96,6 +98,13 @@ void UserModule::PointOverviewButton(const com::ComPtr<com::IDispatch>& button, 
       "quorvane://" + ModuleName() + "/" + std::string(SkipOverview(preference) ? view : overview);
   if (button) com::Put(button.get(), "Action", action);
   com::Call(com::Get(Shell(), "Toolbar"), "Update");
+}
+
+bool IsModulePageName(std::string_view name) {
+  if (name.empty() || name.size() > 120) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+  return true;
 }
 
 void UserModule::RefusePath(const std::string& url) const {

@@ -1577,6 +1577,7 @@ CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
 CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
 -- ==== Reports (end).
 
+
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_new', '1');
@@ -2159,3 +2160,138 @@ CREATE TABLE donor_transaction_batch (
 
 -- The gift list reads the payments, so it comes after them.
 CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted, g.pledge, p.ExpectedDate AS expectedDate, p.ExpectedAmount AS expectedAmount FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId;
+
+-- ==== Grants: the grants module's grants, their eight lists and the gifts' grant index (begin).
+-- A database of an earlier schema receives these tables, indexes and rows from the schema
+-- upgrade (SCHEMA-UPGRADE: add).
+CREATE TABLE donor_grants (
+  Id COUNTER PRIMARY KEY,
+  FKDonorId LONG DEFAULT 0,
+  [name] TEXT(255),
+  [description] MEMO,
+  FKGrantType LONG DEFAULT 0,
+  FKGrantStatus LONG DEFAULT 0,
+  dueDate DATETIME,
+  submittedDate DATETIME,
+  expectedResponseDate DATETIME,
+  responseDate DATETIME,
+  responseReason MEMO,
+  FKGrantManager LONG DEFAULT 0,
+  FKGrantWriter LONG DEFAULT 0,
+  FKGrantRating LONG DEFAULT 0,
+  FKGrantTarget LONG DEFAULT 0,
+  requestedAmount CURRENCY DEFAULT 0,
+  awardedAmount CURRENCY DEFAULT 0,
+  FKFund LONG DEFAULT 0,
+  FKCampaign LONG DEFAULT 0,
+  FKAppeal LONG DEFAULT 0,
+  CreateUser LONG,
+  CreateDate DATETIME,
+  LastUpdateUser LONG,
+  LastUpdateDate DATETIME);
+
+CREATE INDEX idx_donor_grants_donor ON donor_grants (FKDonorId);
+
+CREATE INDEX idx_donor_gifts_grant ON donor_gifts (FKGrantId);
+
+-- A funder's grants counted and summed, as the donors' smart lists read them.
+CREATE VIEW vw_donor_grant_summary AS SELECT FKDonorId, COUNT(*) AS NumberGrants, SUM(requestedAmount) AS TotalRequested, SUM(awardedAmount) AS TotalAwarded FROM donor_grants GROUP BY FKDonorId;
+
+CREATE TABLE donor_list_grant_statuses (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1,
+  StatusType LONG DEFAULT 0);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_statuses_value ON donor_list_grant_statuses ([Value]);
+
+CREATE TABLE donor_list_grant_types (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_types_value ON donor_list_grant_types ([Value]);
+
+CREATE TABLE donor_list_grant_ratings (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_ratings_value ON donor_list_grant_ratings ([Value]);
+
+CREATE TABLE donor_list_grant_targets (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_targets_value ON donor_list_grant_targets ([Value]);
+
+CREATE TABLE donor_list_grant_fundertypes (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_fundertypes_value ON donor_list_grant_fundertypes ([Value]);
+
+CREATE TABLE donor_list_grant_responsereasons (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE UNIQUE INDEX idx_donor_list_grant_responsereasons_value ON donor_list_grant_responsereasons ([Value]);
+
+CREATE TABLE donor_list_grant_managers (
+  FKDonorId LONG NOT NULL PRIMARY KEY,
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+CREATE TABLE donor_list_grant_writers (
+  FKDonorId LONG NOT NULL PRIMARY KEY,
+  [Description] MEMO,
+  [Order] LONG DEFAULT 0,
+  [Visible] YESNO DEFAULT -1);
+
+-- The six statuses; and row 1 of the type, rating and target lists, which a new grant names
+-- until the user chooses ("(Not specified)"; a type of 1 counts as not chosen).
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (1, 'In Process', '', 1, -1, -1, 1);
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (2, 'Submitted', '', 2, 0, -1, 2);
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (3, 'Approved', '', 3, 0, -1, 3);
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (4, 'Closed-Declined', '', 4, 0, -1, 4);
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (5, 'Closed-Approved', '', 5, 0, -1, 5);
+INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (6, 'Closed', '', 6, 0, -1, 6);
+INSERT INTO donor_list_grant_types (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
+INSERT INTO donor_list_grant_ratings (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
+INSERT INTO donor_list_grant_targets (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantstatus', 'donor_list_grant_statuses', 'Grant Statuses', 'The stages of a grant request');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('granttype', 'donor_list_grant_types', 'Grant Types', 'Kinds of grants');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantrating', 'donor_list_grant_ratings', 'Grant Ratings', 'Ratings of grants and funders');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('granttarget', 'donor_list_grant_targets', 'Grant Targets', 'Populations a grant targets');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantfundertype', 'donor_list_grant_fundertypes', 'Funder Types', 'Kinds of funders');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantresponsereason', 'donor_list_grant_responsereasons', 'Grant Response Reasons', 'Why a grant was approved or declined');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantmanager', 'donor_list_grant_managers', 'Grant Managers', 'Who manages grants');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantwriter', 'donor_list_grant_writers', 'Grant Writers', 'Who writes grant proposals');
+-- The gifts' fund, campaign and appeal lists as the code lists the grants' and events' checks
+-- read (kept read-only there: the donations pages keep them).
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('fund', 'donor_funds', 'Funds', 'The funds gifts go to', -1);
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('campaign', 'donor_campaigns', 'Campaigns', 'The campaigns gifts count towards', -1);
+INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('giftsource', 'donor_list_gifts_sources', 'Appeals', 'The appeals gifts answer', -1);
+-- ==== Grants (end).

@@ -27,6 +27,10 @@ struct WidgetEntry {
   const char* page;
 };
 
+// Whether `name` can only be a page of a module's own folder: letters, digits, '-' and '_', at
+// most 120 of them (no separator, no dot, so no path leaves the folder).
+bool IsModulePageName(std::string_view name);
+
 class UserModule : public quorvane::UserModuleObject {
  public:
   // "_Module", whose one member is AddReport; a module with members of its own builds its table

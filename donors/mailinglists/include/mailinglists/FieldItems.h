@@ -46,7 +46,8 @@ class cFieldItem : public com::Object {
   bool GetVisible() const { return visible; }
   void SetVisible(bool v) { visible = v, isDirty = true; }
   std::int16_t GetItemType() const { return itemType; }
-  void SetItemType(std::int16_t v) { itemType = v; }
+  // A status item's type is saved with it, so a change of it alone is a change of the item.
+  void SetItemType(std::int16_t v) { itemType = v, isDirty = true; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cFieldItem"; }

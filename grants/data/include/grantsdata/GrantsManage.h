@@ -1,0 +1,46 @@
+// GrantsManage: the grants' data access. The reading side: whether an action may still run on a
+// grant, new criteria and grants, one grant, a funder's grants, the search, a grant's alert notes
+// and next task through the actions module. The writing side: the validation rules 1500–1521,
+// the save (insert or edit with its history entry, one transaction) and the delete with or
+// without the grant's notes, tasks, files and gifts (one transaction). It holds no state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "grantsdata/Grant.h"
+
+namespace grants {
+
+class GrantsManage : public com::Object {
+ public:
+  static constexpr const char* kEditRight = "grants/edit";
+  static constexpr const char* kDeleteRight = "grants/delete";
+
+  bool IsValidGrantAction(const com::Variant& GrantId, const com::Variant& Action, com::Variant& errormessage,
+                          com::Variant& GrantObject);
+  com::Variant GetNewGrantsCriteria();
+  com::Variant GetNewGrant(const com::Variant& DonorId);
+  com::Variant GetGrant(const com::Variant& GrantId);
+  com::Variant GetGrants(const com::Variant& DonorId);
+  com::Variant GetGrantsBySearch(const com::Variant& SearchClass);
+  bool UpdateGrant(const com::Variant& GrantObject, const com::Variant& Validate, const com::Variant& ForceUpdate);
+  bool DeleteGrant(const com::Variant& GrantId, const com::Variant& DeleteAssociations, com::Variant& GrantObject);
+  bool ValidateGrant(com::Variant& GrantObject);
+  bool GrantHasAlertNotes(const com::Variant& GrantId);
+  bool GetNextTaskForGrant(const com::Variant& GrantId, com::Variant& NextTask);
+
+  // The statement of a search (the tests read it).
+  static std::string SearchSql(const cGrantsCriteria& criteria);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "GrantsManage"; }
+
+ private:
+  bool Validate(cGrant& grant);
+  bool Save(cGrant& grant);
+};
+
+}  // namespace grants

@@ -1,0 +1,125 @@
+// The grant, its collection and the search criteria (see grantsdata/Grant.h).
+#include "grantsdata/Grant.h"
+
+#include "ado/row_reader.h"
+#include "com/late.h"
+#include "kit/Common.h"
+#include "kit/DataAccess.h"
+#include "procedures/common.h"
+
+namespace grants {
+
+using com::Variant;
+
+namespace {
+
+using kit::FieldDef;
+using kit::FieldType;
+
+constexpr bool kUntracked = false, kReadOnly = true;
+
+// The stored columns, in the order of the row; the audit columns never mark the grant changed.
+constexpr FieldDef kGrantFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
+                                     {"FKDonorId", FieldType::Int32},
+                                     {"Name", FieldType::Text},
+                                     {"Description", FieldType::Text},
+                                     {"FKGrantType", FieldType::Int32},
+                                     {"FKGrantStatus", FieldType::Int32},
+                                     {"dueDate", FieldType::Date},
+                                     {"submittedDate", FieldType::Date},
+                                     {"expectedResponseDate", FieldType::Date},
+                                     {"responseDate", FieldType::Date},
+                                     {"responseReason", FieldType::Text},
+                                     {"FKGrantManager", FieldType::Int32},
+                                     {"FKGrantWriter", FieldType::Int32},
+                                     {"FKGrantRating", FieldType::Int32},
+                                     {"FKGrantTarget", FieldType::Int32},
+                                     {"requestedAmount", FieldType::Currency},
+                                     {"awardedAmount", FieldType::Currency},
+                                     {"FKFund", FieldType::Int32},
+                                     {"FKCampaign", FieldType::Int32},
+                                     {"FKAppeal", FieldType::Int32},
+                                     {"CreateUser", FieldType::Int32, kUntracked},
+                                     {"CreateDate", FieldType::Date, kUntracked},
+                                     {"LastUpdateUser", FieldType::Int32, kUntracked},
+                                     {"LastUpdateDate", FieldType::Date, kUntracked}};
+constexpr std::size_t kStatusField = 5;
+
+}  // namespace
+
+std::int32_t StateOfStatusType(std::int32_t statusType) {
+  if (statusType == 3) return 2;
+  if (statusType >= 4 && statusType <= 6) return 3;
+  return 1;
+}
+
+cGrant::cGrant() : FieldRecord("cGrant", kGrantFields) {}
+
+void cGrant::SetStatusType(const Variant& v) {
+  statusType_ = v.Deref().ToInt32();
+  statusTypeLoaded_ = true;
+}
+
+void cGrant::Changed(std::size_t index) {
+  if (index != kStatusField || statusTypeLoaded_) return;
+  // The new status's type, unless a loader gave it already.
+  statusType_ = 0;
+  ado::RowReader rows(com::Call(kit::Document(), "GetDataSet",
+                                "SELECT StatusType FROM donor_list_grant_statuses WHERE Id= " +
+                                    kit::VToSQL(Field("FKGrantStatus"), benivo::icNUMBER)));
+  if (rows.HasRecordset() && !rows.AtEnd()) {
+    const Variant type = rows.Value(std::size_t{0});
+    if (!type.IsNull()) statusType_ = type.ToInt32();
+  }
+}
+
+Variant cGrant::HistoryEntry() {
+  if (!historyEntry_.IsObject())
+    historyEntry_ = com::Call(com::Get(com::Get(com::Get(kit::RequireApplication(), "Modules"), "Provider"), "History"),
+                              "GetNewHistoryEntry");
+  return historyEntry_;
+}
+
+const com::DispatchTable& cGrant::Table() const {
+  using G = cGrant;
+  static const auto t = com::DispatchTable::Build<G>("cGrant")
+                            .Inherit(StateMembers())
+                            .Property("StatusType", &G::StatusType, &G::SetStatusType)
+                            .Property("StatusTypeLoaded", &G::StatusTypeLoaded, &G::SetStatusTypeLoaded)
+                            .Get("State", &G::State)
+                            .Property("HistoryRecord", &G::HistoryRecord, &G::SetHistoryRecord)
+                            .Get("HistoryEntry", &G::HistoryEntry)
+                            .Get("hasDonations", &G::GiftFigure<kHasDonations>)
+                            .Get("receivedAmount", &G::GiftFigure<kReceived>)
+                            .Get("numberDonations", &G::GiftFigure<kNumber>)
+                            .Get("averageDonation", &G::GiftFigure<kAverage>)
+                            .Get("largestDonation", &G::GiftFigure<kLargest>)
+                            .Get("totalPledged", &G::GiftFigure<kPledged>)
+                            .Get("firstPledgePayment", &G::GiftFigure<kFirst>)
+                            .Get("lastPledgePayment", &G::GiftFigure<kLast>)
+                            .Get("nextPaymentDue", &G::GiftFigure<kNext>)
+                            .Get("donationRecordSet", &G::GiftFigure<kRecordSet>)
+                            .Get("NextTaskString", &G::NextTaskString)
+                            .Done();
+  return t;
+}
+
+std::int32_t cGrants::CountState(std::int32_t state) const {
+  std::int32_t n = 0;
+  for (const Variant& item : View())
+    if (auto* g = dynamic_cast<cGrant*>(item.Deref().RawDispatch()); g && g->State() == state) ++n;
+  return n;
+}
+
+const com::DispatchTable& cGrants::Table() const {
+  using C = cGrants;
+  static const auto t = com::DispatchTable::Build<C>("cGrants")
+                            .Inherit(KeyedCollection::MembersOf(kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers, "cGrants"))
+                            .Get("OpenGrants", &C::OpenGrants)
+                            .Get("ActiveGrants", &C::ActiveGrants)
+                            .Get("ClosedGrants", &C::ClosedGrants)
+                            .Done();
+  return t;
+}
+
+}  // namespace grants

@@ -1,0 +1,375 @@
+// The writing side of the grants' data access (see grantsdata/GrantsManage.h): validation, the
+// save with its history entry, and the delete.
+#include <vector>
+
+#include "ado/row_reader.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "grantsdata/GrantsManage.h"
+#include "grantsdata/ListManage.h"
+#include "kit/Common.h"
+#include "kit/DataAccess.h"
+#include "modkit/HostLink.h"
+#include "procedures/common.h"
+#include "procedures/document_transaction.h"
+#include "procedures/text.h"
+
+namespace grants {
+
+using com::Variant;
+
+namespace {
+
+constexpr const char* kGone = "\r\nIt may have been deleted by another user.";
+
+cGrant* AsGrant(const Variant& v) {
+  const Variant& d = v.Deref();
+  return d.IsObject() && !d.IsNothing() ? dynamic_cast<cGrant*>(d.RawDispatch()) : nullptr;
+}
+
+bool Given(const Variant& v, bool otherwise) {
+  const Variant& d = v.Deref();
+  return d.IsMissing() || d.IsEmpty() ? otherwise : d.ToBool();
+}
+
+void Report(const std::string& member, const std::string& description) {
+  com::Call(modkit::Shell(), "ErrorUnexpected", "GrantsManage:" + member + ":" + description, std::int32_t{1717});
+}
+
+bool ZeroDate(const Variant& v) { return static_cast<std::int64_t>(v.ToDate().days) == 0; }
+
+std::string Lit(const Variant& v, std::int32_t kind) { return kit::VToSQL(v, kind); }
+
+// Whether `id` is an item of the code list `key` (hidden items too).
+bool InCodeList(const std::string& key, std::int32_t id) {
+  const Variant codes = com::Get(com::Get(modkit::Modules(), "Provider"), "Codes");
+  bool found = false;
+  com::ForEach(com::Call(codes, "GetList", key, true), [&](const Variant& item) {
+    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
+  });
+  return found;
+}
+
+bool IsValidListValue(const std::string& key, std::int32_t id) {
+  if (key == "grantmanager" || key == "grantwriter") {
+    const Variant item = ListManage::FieldDonor(id, key);
+    return item.IsObject() && !item.IsNothing();
+  }
+  return InCodeList(key, id);
+}
+
+// The history entry of an insert (1), edit (2) or delete (3) of `g`: what the caller put into the
+// grant's own entry, else the defaults.
+void WriteHistory(cGrant& g, std::int32_t action, const char* verb) {
+  const Variant history = com::Get(com::Get(modkit::Modules(), "Provider"), "History");
+  const Variant entry = com::Call(history, "GetNewHistoryEntry");
+  const Variant own = g.HistoryEntry();
+  const auto field = [&](const char* name, const Variant& fallback) {
+    const Variant v = own.IsObject() ? com::Get(own, name) : Variant();
+    com::Put(entry, name, v.IsEmpty() || v.IsNull() || v.ToDisplayString().empty() ? fallback : v);
+  };
+  field("Source", Variant(std::int32_t{2}));
+  field("Group", Variant(std::int32_t{9}));
+  field("Action", Variant(action));
+  field("Target", Variant(std::int32_t{15}));
+  field("Description", Variant(std::string(verb) + " grant \"" + g.Text("Name") + "\""));
+  com::Call(entry, "AddEntity", g.Int("Id"), std::int32_t{11});
+  com::Call(entry, "AddEntity", g.Int("FKDonorId"), std::int32_t{1});
+  com::Call(history, "InsertHistoryEntry", entry);
+}
+
+// The stored columns with their literal kinds, in table order.
+struct Column {
+  const char* column;
+  const char* field;
+  std::int32_t kind;
+};
+constexpr Column kColumns[] = {{"FKDonorId", "FKDonorId", benivo::icNUMBER},
+                               {"name", "Name", benivo::icSTRING},
+                               {"description", "Description", benivo::icSTRING},
+                               {"FKGrantType", "FKGrantType", benivo::icNUMBER},
+                               {"FKGrantStatus", "FKGrantStatus", benivo::icNUMBER},
+                               {"dueDate", "dueDate", benivo::icDATE},
+                               {"submittedDate", "submittedDate", benivo::icDATE},
+                               {"expectedResponseDate", "expectedResponseDate", benivo::icDATE},
+                               {"responseDate", "responseDate", benivo::icDATE},
+                               {"responseReason", "responseReason", benivo::icSTRING},
+                               {"FKGrantManager", "FKGrantManager", benivo::icNUMBER},
+                               {"FKGrantWriter", "FKGrantWriter", benivo::icNUMBER},
+                               {"FKGrantRating", "FKGrantRating", benivo::icNUMBER},
+                               {"FKGrantTarget", "FKGrantTarget", benivo::icNUMBER},
+                               {"requestedAmount", "requestedAmount", benivo::icNUMBER},
+                               {"awardedAmount", "awardedAmount", benivo::icNUMBER},
+                               {"FKFund", "FKFund", benivo::icNUMBER},
+                               {"FKCampaign", "FKCampaign", benivo::icNUMBER},
+                               {"FKAppeal", "FKAppeal", benivo::icNUMBER}};
+
+std::string InsertSql(const cGrant& g) {
+  std::string names, values;
+  for (const Column& c : kColumns) {
+    names += std::string(c.column) + ", ";
+    values += Lit(g.Field(c.field), c.kind) + ", ";
+  }
+  return "INSERT INTO donor_grants (" + names + "CreateUser, CreateDate) VALUES (" + values +
+         Lit(g.Field("CreateUser"), benivo::icNUMBER) + ", " + Lit(g.Field("CreateDate"), benivo::icDATE) + ")";
+}
+
+std::string UpdateSql(const cGrant& g) {
+  std::string sql = "UPDATE donor_grants SET";
+  for (const Column& c : kColumns) sql += std::string(" ") + c.column + " = " + Lit(g.Field(c.field), c.kind) + ",";
+  return sql + " LastUpdateUser = " + Lit(g.Field("LastUpdateUser"), benivo::icNUMBER) +
+         ", LastUpdateDate = " + Lit(g.Field("LastUpdateDate"), benivo::icDATE) +
+         " WHERE Id = " + Lit(g.Field("Id"), benivo::icNUMBER);
+}
+
+std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
+  std::vector<std::int32_t> ids;
+  ado::RowReader rows(com::Call(doc, "GetDataSet", sql));
+  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(std::size_t{0}).ToInt32());
+  return ids;
+}
+
+}  // namespace
+
+bool GrantsManage::Validate(cGrant& g) {
+  struct Failure {
+    std::string message;
+    std::int32_t code;
+  };
+  const auto fail = [](const std::string& message, std::int32_t code) {
+    if (code < 1506)
+      com::Call(modkit::Shell(), "ErrorUser", message, code);
+    else
+      com::Call(modkit::Shell(), "ErrorUser", message, code, false);
+    return false;
+  };
+  // A funder id below 1 names no funder.
+  if (g.Int("FKDonorId") < 1) return fail("The grant donor is required.", 1500);
+  if (benivo::TrimBlanks(g.Text("Name")).empty()) return fail("The grant name is required.", 1501);
+  if (g.Int("FKGrantType") <= 1) return fail("The grant type is required.", 1502);
+  if (ZeroDate(g.Field("dueDate"))) return fail("The grant due date is required.", 1503);
+  if (g.Money("requestedAmount").scaled <= 0) return fail("The grant requested amount is required.", 1504);
+  const Variant donor =
+      com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetSmallDonor", g.Int("FKDonorId"));
+  if (!donor.IsObject() || donor.IsNothing()) return fail(std::string("The grant donor no longer exists.") + kGone, 1506);
+  struct ListRule {
+    const char* field;
+    const char* key;
+    const char* message;
+    std::int32_t code;
+  };
+  static constexpr ListRule kLists[] = {
+      {"FKGrantType", "granttype", "The selected grant type no longer exists.", 1507},
+      {"FKGrantStatus", "grantstatus", "The selected grant status no longer exists.", 1508},
+      {"FKGrantManager", "grantmanager", "The selected grant manager no longer exists.", 1509},
+      {"FKGrantWriter", "grantwriter", "The selected grant writer no longer exists.", 1510},
+      {"FKGrantRating", "grantrating", "The selected grant rating no longer exists.", 1511},
+      {"FKGrantTarget", "granttarget", "The selected grant target no longer exists.", 1512},
+      {"FKFund", "fund", "The selected fund no longer exists.", 1513},
+      {"FKCampaign", "campaign", "The selected campaign no longer exists.", 1514},
+      {"FKAppeal", "giftsource", "The selected appeal no longer exists.", 1515}};
+  for (const ListRule& r : kLists)
+    if (const std::int32_t id = g.Int(r.field); id != 0 && !IsValidListValue(r.key, id))
+      return fail(std::string(r.message) + kGone, r.code);
+  const std::int32_t type = g.StatusType();
+  const bool decided = type == 3 || type == 4 || type == 5, approved = type == 3 || type == 5;
+  // A grant being added (not yet stored) starts new or in process.
+  if (type >= 2 && g.IsNew())
+    return fail("The grant status must be a status type of New or In Process when adding a new grant.", 1516);
+  if (type == 2 && ZeroDate(g.Field("submittedDate")))
+    return fail("The submitted date is required if the grant status type indicates the grant has been submitted.", 1517);
+  if (decided && ZeroDate(g.Field("responseDate")))
+    return fail("The response date is required if the grant status type indicates the grant has been approved or declined.",
+                1518);
+  if (!ZeroDate(g.Field("responseDate")) && !decided)
+    return fail("The response date is not valid unless the grant status type indicates the grant has been approved or "
+                "declined.",
+                1519);
+  if (g.Money("awardedAmount").scaled > 0 && !approved)
+    return fail("The award amount cannot be greater than zero unless the grant status type indicates the grant has been "
+                "approved.",
+                1520);
+  if (g.State() == 1 && (g.GiftFigure<cGrant::kReceived>().ToCurrency().scaled > 0 ||
+                         g.GiftFigure<cGrant::kPledged>().ToCurrency().scaled > 0))
+    return fail("The grant status is not valid since the received amount or total pledged is greater than zero.", 1521);
+  return true;
+}
+
+bool GrantsManage::ValidateGrant(Variant& GrantObject) {
+  cGrant* g = AsGrant(GrantObject);
+  if (!g) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "The Validate method requires a valid grant object");
+    return false;
+  }
+  try {
+    return Validate(*g);
+  } catch (const com::ComError& e) {
+    Report("ValidateGrant", e.description());
+    return false;
+  }
+}
+
+bool GrantsManage::Save(cGrant& g) {
+  const bool isNew = g.IsNew();
+  if (!isNew && !g.IsDirty() && !g.HistoryRecord()) return true;  // nothing to write
+  try {
+    const Variant doc = kit::Document();
+    benivo::DocumentTransaction t(doc);
+    if (isNew) {
+      g.Store("CreateUser", Variant(kit::CurrentUserId()));
+      g.Store("CreateDate", Variant(kit::Now()));
+      com::Call(doc, "Execute", InsertSql(g));
+      const Variant key = kit::ReadIdentity(doc);
+      if (!key.IsEmpty()) g.SetId(key);
+      if (g.HistoryRecord()) WriteHistory(g, 1, "Added");
+    } else {
+      if (g.IsDirty()) {
+        g.Store("LastUpdateUser", Variant(kit::CurrentUserId()));
+        g.Store("LastUpdateDate", Variant(kit::Now()));
+        com::Call(doc, "Execute", UpdateSql(g));
+      }
+      if (g.HistoryRecord()) WriteHistory(g, 2, "Edited");
+    }
+    t.Commit();
+  } catch (const com::ComError& e) {
+    Report(isNew ? "InsertGrant" : "EditGrant", e.description());
+    return false;
+  }
+  // Stored now: a second save edits the row rather than inserting it again.
+  g.SetIsNew(Variant(false));
+  g.SetIsDirty(Variant(false));
+  return true;
+}
+
+bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Validate, const Variant& ForceUpdate) {
+  if (!modkit::IsAllowed(kEditRight)) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to add or update a grant.  Contact your "
+              "database administrator",
+              "Not Authorized To Add or Update Grant");
+    return false;
+  }
+  cGrant* g = AsGrant(GrantObject);
+  if (!g) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "The UpdateGrant method requires a valid grant object");
+    return false;
+  }
+  Variant lock;  // held until the call returns
+  if (!g->IsNew()) {
+    lock = kit::TakeLock("grant", g->Int("Id"));
+    // Another user holds the grant: the document has said who, and nothing is written over it.
+    if (lock.IsEmpty()) return false;
+  }
+  if (Given(Validate, true) && !this->Validate(*g)) return false;
+  const bool saved = Save(*g);
+  if (saved && Given(ForceUpdate, true)) kit::RefreshPages();
+  return saved;
+}
+
+bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAssociations, Variant& GrantObject) {
+  if (!modkit::IsAllowed(kDeleteRight)) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to delete a grant.  Contact your "
+              "database administrator",
+              "Not Authorized To Delete Grant");
+    return false;
+  }
+  const std::string given = GrantId.Deref().ToDisplayString();
+  try {
+    const std::int32_t id = GrantId.Deref().IsEmpty() ? 0 : GrantId.Deref().ToInt32();
+    if (id <= 0) {
+      com::Call(modkit::Shell(), "ErrorUnexpected",
+                "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
+      return false;
+    }
+    const bool associations = Given(DeleteAssociations, false);
+    // Deleting the gifts is the donations module's right: checked before anything starts.
+    if (associations && !modkit::IsAllowed("donations/delete")) {
+      modkit::NotAuthorized("delete donations");
+      return false;
+    }
+    const Variant lock = kit::TakeLock("grant", id);
+    if (lock.IsEmpty()) return false;
+    cGrant* g = GrantObject.IsMissing() ? nullptr : AsGrant(GrantObject);
+    Variant loaded;
+    if (!g) {
+      loaded = GetGrant(Variant(id));
+      g = AsGrant(loaded);
+    }
+    if (!g) return false;  // deleted meanwhile
+    const Variant doc = kit::Document();
+    const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
+    std::vector<std::string> files;  // removed from the file store once the delete is committed
+    {
+      benivo::DocumentTransaction t(doc);
+      if (associations) {
+        const Variant actions = com::Get(modkit::Modules(), "Actions");
+        ado::RowReader rows(com::Call(doc, "GetDataSet",
+                                      "SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE "
+                                      "actionFKGrantId= " + n));
+        std::vector<std::int32_t> doomed;
+        for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+          const std::string group = rows.Value("ActionGroup").IsNull() ? "" : rows.Value("ActionGroup").ToString();
+          if (group != "Note" && group != "Task" && group != "File") continue;
+          if (group == "File") {
+            const Variant ref = rows.Value("ActionReference");
+            const std::string r = ref.IsNull() ? std::string() : ref.ToString();
+            const std::string key = r.substr(0, r.find("::"));
+            if (!key.empty()) files.push_back(key);
+          }
+          doomed.push_back(rows.Value("ActionId").ToInt32());
+        }
+        for (std::int32_t a : doomed) com::Call(actions, "DeleteAction", a, true);
+        const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+        for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + n)) {
+          const Variant answer = com::Call(donations, "Delete", gift, false);
+          // A refused gift delete dooms the whole delete.
+          if (answer.IsBool() && !answer.ToBool())
+            com::Raise(1717, "GrantsManage", "The donation " + std::to_string(gift) + " could not be deleted.");
+        }
+      }
+      // What is left of the grant's actions and gifts stays, without the grant.
+      com::Call(doc, "Execute", "UPDATE actions_actions SET actionFKGrantId = 0 WHERE actionFKGrantId = " + n);
+      com::Call(doc, "Execute", "UPDATE donor_gifts SET FKGrantId = 0 WHERE FKGrantId = " + n);
+      com::Call(doc, "Execute", "DELETE FROM donor_grants WHERE Id = " + n);
+      if (g->HistoryRecord()) WriteHistory(*g, 3, "Deleted");
+      t.Commit();
+    }
+    const Variant provider = com::Get(modkit::App(), "Provider");
+    for (const std::string& key : files) {
+      try {
+        com::Call(provider, "FileStorageDeleteFile", key);
+      } catch (const com::ComError& e) {
+        // The grant is gone; a stored file the store would not remove is told, not undone.
+        Report("DeleteGrantInteractions", e.description());
+      }
+    }
+    kit::RefreshPages();
+    return true;
+  } catch (const com::ComError& e) {
+    com::Call(modkit::Shell(), "ErrorUnexpected", "Grant could not be deleted (grant=" + given + ", err=" + e.description() + ")",
+              std::int32_t{1717});
+    return false;
+  }
+}
+
+const com::DispatchTable& GrantsManage::Table() const {
+  using M = GrantsManage;
+  static const auto t = com::DispatchTable::Build<M>("GrantsManage")
+                            .Method("IsValidGrantAction", &M::IsValidGrantAction)
+                            .Method("GetNewGrantsCriteria", &M::GetNewGrantsCriteria)
+                            .Method("GetNewGrant", &M::GetNewGrant)
+                            .Method("GetGrant", &M::GetGrant)
+                            .Method("GetGrants", &M::GetGrants)
+                            .Method("GetGrantsBySearch", &M::GetGrantsBySearch)
+                            .Method("UpdateGrant", &M::UpdateGrant)
+                            .Method("DeleteGrant", &M::DeleteGrant)
+                            .Method("ValidateGrant", &M::ValidateGrant)
+                            .Method("GrantHasAlertNotes", &M::GrantHasAlertNotes)
+                            .Method("GetNextTaskForGrant", &M::GetNextTaskForGrant)
+                            .Done();
+  return t;
+}
+
+}  // namespace grants

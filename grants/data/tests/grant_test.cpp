@@ -1,0 +1,169 @@
+// The grant record, its figures, the search and the reading side of GrantsManage, on this build's
+// back end.
+#include <gtest/gtest.h>
+
+#include "grants_fixture.h"
+
+namespace grants::testing {
+namespace {
+
+using com::Variant;
+
+class GrantTest : public GrantsDb {};
+
+TEST_F(GrantTest, StateFollowsTheStatusTypeAndTheStatusIsLookedUpOnlyWhenNotGiven) {
+  struct Case {
+    std::int32_t type, state;
+  };
+  for (const Case c : {Case{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 1}, {-1, 1}})
+    EXPECT_EQ(StateOfStatusType(c.type), c.state) << c.type;
+  auto g = com::MakeObject<cGrant>();
+  g->Put("FKGrantStatus", Variant(std::int32_t{3}));  // Approved
+  EXPECT_EQ(g->StatusType(), 3);
+  EXPECT_TRUE(g->IsDirty());
+  g->Put("FKGrantStatus", Variant(std::int32_t{99}));  // no such status
+  EXPECT_EQ(g->StatusType(), 0);
+  g->SetStatusType(Variant(std::int32_t{5}));
+  g->Put("FKGrantStatus", Variant(std::int32_t{2}));  // the given type stands
+  EXPECT_EQ(g->StatusType(), 5);
+  // The type, the history flag and the audit fields never mark the grant changed.
+  auto h = com::MakeObject<cGrant>();
+  h->SetStatusType(Variant(std::int32_t{2}));
+  h->SetHistoryRecord(Variant(false));
+  h->Put("CreateUser", Variant(std::int32_t{3}));
+  EXPECT_FALSE(h->IsDirty());
+  EXPECT_THROW(h->Put("requestedAmount", Variant("lots")), com::ComError);
+  EXPECT_FALSE(h->IsDirty());
+}
+
+TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
+  const std::int32_t donor = InsertDonor("Arts Council");
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  InsertGift(grant, donor, false, 100, kMarch5 - 10, 0);            // a received gift
+  InsertGift(grant, donor, false, 900, kMarch5 - 9, 0, true);       // deleted: not counted
+  const std::int32_t pledge = InsertGift(grant, donor, true, 50, kMarch5 - 5, kMarch5 - 5);  // paid instalment
+  const std::int32_t a = AddPayment(pledge, 30, 0, kMarch5 + 10);   // two unpaid on one day:
+  const std::int32_t b = AddPayment(pledge, 20, 0, kMarch5 + 10);   // the smaller id comes next
+  AddPayment(pledge, 40, 0, 0);                                    // undated: no date figure
+  ASSERT_LT(a, b);
+  auto g = com::MakeObject<cGrant>();
+  g->SetId(Variant(grant));
+  EXPECT_TRUE(g->GiftFigure<cGrant::kHasDonations>().ToBool());
+  EXPECT_EQ(g->GiftFigure<cGrant::kReceived>().ToDouble(), 150);
+  EXPECT_EQ(g->GiftFigure<cGrant::kNumber>().ToInt32(), 2);
+  EXPECT_EQ(g->GiftFigure<cGrant::kAverage>().ToDouble(), 75);
+  EXPECT_EQ(g->GiftFigure<cGrant::kLargest>().ToDouble(), 100);
+  EXPECT_EQ(g->GiftFigure<cGrant::kPledged>().ToDouble(), 140);
+  EXPECT_EQ(g->GiftFigure<cGrant::kFirst>().ToDate().days, kMarch5 - 5);
+  EXPECT_EQ(g->GiftFigure<cGrant::kLast>().ToDate().days, kMarch5 + 10);
+  EXPECT_EQ(g->GiftFigure<cGrant::kNext>().ToDate().days, kMarch5 + 10);
+  const Variant rs = g->GiftFigure<cGrant::kRecordSet>();
+  ASSERT_TRUE(rs.IsObject());
+  EXPECT_FALSE(com::Get(rs, "EOF").ToBool());  // left on its first row
+  // A new grant has no gifts and asks nothing.
+  auto fresh = com::MakeObject<cGrant>();
+  EXPECT_FALSE(fresh->GiftFigure<cGrant::kHasDonations>().ToBool());
+  EXPECT_TRUE(fresh->GiftFigure<cGrant::kRecordSet>().IsNothing());
+}
+
+TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
+  const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
+  InsertGrant(donor, "Arts council mural", 3);
+  InsertGrant(donor, "O'Hara fund", 1);
+  InsertGrant(other, "Arts council roof", 99);  // a status without its row: open
+  auto c = com::MakeObject<cGrantsCriteria>();
+  c->Field("FKDonorId") = Variant(std::int32_t{12});
+  c->Field("SearchString") = Variant("arts council");
+  EXPECT_EQ(GrantsManage::SearchSql(*c).substr(GrantsManage::SearchSql(*c).find(" WHERE")),
+            " WHERE FKDonorId = 12 AND Name LIKE '%arts%council%' ORDER BY donor_grants.Name");
+  Variant all = manage->GetGrants(Variant(std::int32_t{0}));
+  ASSERT_TRUE(all.IsObject());
+  EXPECT_EQ(com::Get(all, "Count").ToInt32(), 3);
+  EXPECT_EQ(com::Get(all, "OpenGrants").ToInt32(), 2);
+  EXPECT_EQ(com::Get(all, "ActiveGrants").ToInt32(), 1);
+  const Variant first = com::Call(all, "Item", std::int32_t{1});
+  EXPECT_EQ(com::Get(first, "Name").ToString(), "Arts council mural");
+  EXPECT_EQ(com::Get(first, "StatusType").ToInt32(), 3);
+  EXPECT_FALSE(com::Get(first, "StatusTypeLoaded").ToBool());
+  auto words = com::MakeObject<cGrantsCriteria>();
+  words->Field("SearchString") = Variant("o'hara");
+  EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(words.get())), "Count").ToInt32(), 1);
+  auto active = com::MakeObject<cGrantsCriteria>();
+  active->Field("State") = Variant(std::int32_t{2});
+  EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(manage->GetGrants(Variant(other)), "Count").ToInt32(), 1);
+  EXPECT_TRUE(unexpected.empty()) << unexpected[0];
+}
+
+TEST_F(GrantTest, TheFundersViewCountsAndSumsTheirGrantsForTheSmartLists) {
+  const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
+  InsertGrant(donor, "Mural", 3, 4000);
+  InsertGrant(donor, "Roof", 1, 0);
+  const auto rows = Rows("SELECT NumberGrants, CAST(TotalRequested AS INTEGER), CAST(TotalAwarded AS INTEGER) FROM "
+                         "vw_donor_grant_summary WHERE FKDonorId = " + std::to_string(donor));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"2", "1000", "4000"}));
+  EXPECT_EQ(Count("vw_donor_grant_summary", "FKDonorId = " + std::to_string(other)), "0");
+}
+
+TEST_F(GrantTest, GetGrantAndTheActionCheck) {
+  const std::int32_t donor = InsertDonor("Arts Council");
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  EXPECT_EQ(com::Get(manage->GetGrant(Variant(grant)), "Name").ToString(), "Mural");
+  EXPECT_TRUE(manage->GetGrant(Variant(grant + 5)).IsNothing());
+  EXPECT_TRUE(unexpected.empty());
+  EXPECT_TRUE(manage->GetGrant(Variant(std::int32_t{0})).IsNothing());
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0], "Could not retrieve grant because grant id is not valid (grantid=0)");
+  unexpected.clear();
+  struct Case {
+    std::int32_t id, action;
+    bool valid;
+    std::string message;
+  };
+  const Case cases[] = {
+      {grant, Edit, true, ""},
+      {grant + 5, Edit, false, "The grant no longer exists.</br></br>The request to Edit the grant is no longer valid."},
+      {grant, Create, false, "The grant already exists.</br></br>The request to Create the grant is no longer valid."},
+      {0, Create, true, ""},
+      {grant, 9, false, "A valid grant action must be provided."},  // reported, and then not valid
+  };
+  for (const Case& c : cases) {
+    Variant message, object;
+    EXPECT_EQ(manage->IsValidGrantAction(Variant(c.id), Variant(c.action), message, object), c.valid) << c.id << c.action;
+    EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
+    if (c.valid) EXPECT_TRUE(object.IsObject());
+  }
+  Variant message, object;
+  ASSERT_TRUE(manage->IsValidGrantAction(Variant(std::int32_t{0}), Variant(std::int32_t{Create}), message, object));
+  EXPECT_TRUE(G(object).IsNew());
+  EXPECT_EQ(G(object).Int("FKDonorId"), 0);
+}
+
+TEST_F(GrantTest, NewGrantTakesTheListDefaultsAndTheFundersOwn) {
+  const Variant g = manage->GetNewGrant(Variant(std::int32_t{0}));  // GetDonor finds no donor 0
+  EXPECT_TRUE(G(g).IsNew());
+  EXPECT_FALSE(G(g).IsDirty());
+  for (const char* f : {"FKGrantType", "FKGrantStatus", "FKGrantTarget", "FKGrantRating", "FKCampaign", "FKAppeal"})
+    EXPECT_EQ(G(g).Int(f), 1) << f;
+  EXPECT_EQ(G(g).Int("FKFund"), 0);
+  EXPECT_EQ(G(g).StatusType(), 1);  // In Process
+}
+
+TEST_F(GrantTest, AlertNotesAndTheNextTask) {
+  EXPECT_FALSE(manage->GrantHasAlertNotes(Variant(std::int32_t{4})));
+  Variant task(std::string("untouched"));
+  EXPECT_FALSE(manage->GetNextTaskForGrant(Variant(std::int32_t{4}), task));
+  EXPECT_EQ(task.ToString(), "untouched");
+  assignments = {{"Call <Ann>", kMarch5 + 0.5 - 1.0 / 1440, true}, {"Later", kMarch5 + 2, false}};
+  EXPECT_TRUE(manage->GrantHasAlertNotes(Variant(std::int32_t{4})));
+  auto g = com::MakeObject<cGrant>();
+  g->SetId(Variant(std::int32_t{4}));
+  const std::string text = g->NextTaskString();
+  EXPECT_EQ(text.rfind("<font color='red'>Call &lt;Ann&gt; by ", 0), 0u) << text;  // a minute past due
+  assignments = {{"Later", kMarch5 + 2, false}};
+  EXPECT_EQ(g->NextTaskString().rfind("Later by ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace grants::testing

@@ -1,0 +1,132 @@
+// The grant lists (statuses, plain lists, the donor-valued managers and writers) and the donor's
+// grant figures, on this build's back end.
+#include <gtest/gtest.h>
+
+#include "grantsdata/DonorGrantStats.h"
+#include "grants_fixture.h"
+#include "mailinglists/FieldItems.h"
+
+namespace grants::testing {
+namespace {
+
+using com::Variant;
+using donors::mailinglists::cFieldItem;
+
+class ListsTest : public GrantsDb {};
+
+cFieldItem& Item(const Variant& v) { return *dynamic_cast<cFieldItem*>(v.Deref().RawDispatch()); }
+
+TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
+  const Variant statuses = lists->GetGrantStatuses("grantstatus", Variant(""), Variant(false));
+  ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 6);
+  Variant approved = com::Call(statuses, "Item", std::int32_t{3});
+  EXPECT_EQ(Item(approved).value, "Approved");
+  EXPECT_EQ(Item(approved).itemType, 3);
+  EXPECT_FALSE(Item(approved).isDirty);
+  com::Put(approved, "ItemType", std::int16_t{5});
+  lists->UpdateFieldItems(statuses);
+  EXPECT_EQ(Text("SELECT StatusType FROM donor_list_grant_statuses WHERE [Value] = 'Approved'"), "5");
+  // A new status that repeats a name is told as a duplicate; the others are still saved.
+  Variant dup = lists->GetNewFieldItem("grantstatus", Variant(""));
+  com::Put(dup, "Value", "Submitted ");
+  EXPECT_FALSE(lists->UpdateGrantStatus(dup));
+  EXPECT_EQ(boxes.at(0), "Item 'Submitted' - There was an error saving this item because a duplicate name was found.");
+  // A table other than the list's own is refused before any statement.
+  Variant wrong = lists->GetNewFieldItem("grantstatus", Variant(""));
+  com::Put(wrong, "ObjectTable", "INTERNAL_users");
+  com::Put(wrong, "Value", "x");
+  EXPECT_FALSE(lists->UpdateGrantStatus(wrong));
+  EXPECT_EQ(Count("donor_list_grant_statuses"), "6");
+}
+
+TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked) {
+  const Variant types = lists->GetFieldItems("granttype", Variant(""), Variant(false));
+  ASSERT_EQ(com::Get(types, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(types, "Item", std::int32_t{1}), "Value").ToString(), "(Not specified)");
+  Variant item = lists->GetNewFieldItem("granttype", Variant(""));
+  com::Put(item, "Value", "Capital");
+  com::Put(item, "Visible", false);
+  EXPECT_TRUE(lists->UpdateFieldItem(item));
+  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(false)), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 2);
+}
+
+TEST_F(ListsTest, FieldDonorsAreDonorsOfTheList) {
+  const std::int32_t ann = InsertDonor("Ann Writer"), gone = InsertDonor("Gone");
+  Variant entry = lists->GetNewFieldItem("grantwriter", Variant(""));
+  com::Put(entry, "id", ann);
+  com::Put(entry, "Visible", true);
+  EXPECT_TRUE(lists->UpdateFieldDonor(entry));
+  Sql("INSERT INTO donor_list_grant_writers (FKDonorId, [Visible]) VALUES (" + std::to_string(gone) + ", " + True() + ")");
+  Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(gone));
+  const Variant writers = lists->GetFieldDonors("grantwriter", Variant(""), Variant(false));
+  ASSERT_EQ(com::Get(writers, "Count").ToInt32(), 1);  // the donor whose row is gone is left out
+  EXPECT_EQ(com::Get(com::Call(writers, "Item", std::int32_t{1}), "Value").ToString(), "Ann Writer");
+  EXPECT_TRUE(lists->GetFieldDonor(Variant(std::int32_t{0}), "grantwriter", Variant("")).IsNothing());
+  EXPECT_FALSE(lists->GetFieldDonor(Variant(ann), "grantwriter", Variant("")).IsNothing());
+  // A donor that is gone is not added.
+  Variant late = lists->GetNewFieldItem("grantmanager", Variant(""));
+  com::Put(late, "id", gone);
+  EXPECT_FALSE(lists->UpdateFieldDonor(late));
+  EXPECT_EQ(Count("donor_list_grant_managers"), "0");
+  Variant first = com::Call(writers, "Item", std::int32_t{1});
+  EXPECT_TRUE(lists->DeleteFieldDonor(first));
+  EXPECT_EQ(Count("donor_list_grant_writers", "FKDonorId = " + std::to_string(ann)), "0");
+}
+
+// A donor of the figures' tests: its Grants are the grants given.
+struct Funded {
+  std::int32_t id;
+  double requested, awarded, response;
+  std::int32_t type;
+  double submitted;
+};
+
+TEST_F(ListsTest, DonorGrantFiguresWithTiesAndUndatedAwards) {
+  const auto stats = [this](const std::vector<Funded>& rows) {
+    auto donor = com::MakeObject<Fake>("Donor");
+    auto grants = com::MakeObject<com::Collection>();
+    for (const Funded& f : rows) {
+      auto g = com::MakeObject<Fake>("Grant");
+      g->Set("Id", Variant(f.id));
+      g->Set("requestedAmount", Variant(com::Currency{static_cast<std::int64_t>(f.requested * 10000)}));
+      g->Set("awardedAmount", Variant(com::Currency{static_cast<std::int64_t>(f.awarded * 10000)}));
+      g->Set("receivedAmount", Variant(com::Currency{0}));
+      g->Set("responseDate", f.response > 0 ? Variant(com::Date{f.response}) : Variant());
+      g->Set("submittedDate", Variant(com::Date{f.submitted}));
+      g->Set("StatusType", Variant(f.type));
+      grants->Add(Variant(g.get()));
+    }
+    donor->Set("Grants", Variant(grants.get()));
+    auto s = com::MakeObject<DonorGrantStats>();
+    Variant parent(donor.get());
+    s->OnNew(parent);
+    s->OnChange();  // not loaded yet: nothing
+    EXPECT_EQ(s->Get<DonorGrantStats::kNumberGrants>().ToInt32(), 0);
+    s->OnInvoke();
+    return s;
+  };
+  auto s = stats({{8, 500, 100, kMarch5, 3, kMarch5 - 9}, {5, 200, 0, 0, 4, 0}, {6, 100, 50, kMarch5, 5, kMarch5 - 9}});
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberGrants>().ToInt32(), 3);
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberAwarded>().ToInt32(), 2);
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberSubmitted>().ToInt32(), 2);
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberApproved>().ToInt32(), 2);
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberDeclined>().ToInt32(), 1);
+  EXPECT_EQ(s->Get<DonorGrantStats::kTotalRequested>().ToDouble(), 800);
+  EXPECT_EQ(s->Get<DonorGrantStats::kAverageAward>().ToDouble(), 75);
+  // Same response date: the smaller id is the first award, the larger the last.
+  EXPECT_EQ(s->Get<DonorGrantStats::kFirstAwardAmount>().ToDouble(), 50);
+  EXPECT_EQ(s->Get<DonorGrantStats::kLastAwardAmount>().ToDouble(), 100);
+  auto thirds = stats({{1, 0, 40, kMarch5, 3, 0}, {2, 0, 30, kMarch5 + 1, 3, 0}, {3, 0, 30, kMarch5 + 2, 3, 0}});
+  EXPECT_EQ(thirds->Get<DonorGrantStats::kAverageAward>().ToCurrency().scaled, 333333);
+  // An undated award is first while met, and the next award replaces it (the rows' order decides).
+  auto undated = stats({{1, 0, 10, 0, 3, 0}, {2, 0, 20, kMarch5, 3, 0}});
+  EXPECT_EQ(undated->Get<DonorGrantStats::kFirstAwardAmount>().ToDouble(), 20);
+  EXPECT_EQ(undated->Get<DonorGrantStats::kLastAwardAmount>().ToDouble(), 20);
+  auto none = stats({});
+  EXPECT_EQ(none->Get<DonorGrantStats::kFirstAwardDate>().ToDate().days, 0);
+  EXPECT_EQ(none->Get<DonorGrantStats::kAverageAward>().ToDouble(), 0);
+}
+
+}  // namespace
+}  // namespace grants::testing

@@ -1,0 +1,210 @@
+// Validating, saving and deleting grants, on this build's back end.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "grants_fixture.h"
+
+namespace grants::testing {
+namespace {
+
+using com::Variant;
+
+class SaveTest : public GrantsDb {
+ protected:
+  void SetUp() override {
+    GrantsDb::SetUp();
+    donor = InsertDonor("Arts Council");
+    Sql("INSERT INTO donor_list_grant_types ([Value], [Visible]) VALUES ('Capital', " + True() + ")");
+    Sql("INSERT INTO donor_list_grant_managers (FKDonorId, [Visible]) VALUES (" + std::to_string(donor) + ", " + True() + ")");
+  }
+  // A grant that passes every rule: stored, in process, typed, dated and asked for.
+  Variant Valid(bool isNew = false) {
+    Variant g = manage->GetNewGrant(Variant(donor));
+    G(g).Put("Name", Variant("Mural"));
+    G(g).Put("FKGrantType", Variant(std::int32_t{2}));
+    G(g).Put("dueDate", Variant(com::Date{kMarch5}));
+    G(g).Put("requestedAmount", Variant(std::int32_t{500}));
+    G(g).SetIsNew(Variant(isNew));
+    return g;
+  }
+  std::int32_t donor = 0;
+};
+
+TEST_F(SaveTest, ValidationRulesInOrder) {
+  struct Case {
+    const char* what;
+    std::function<void(cGrant&)> change;
+    std::int32_t code;  // 0: passes
+    std::string message;
+  };
+  const auto set = [](const char* f, Variant v) { return [f, v](cGrant& g) { g.Put(f, v); }; };
+  const auto status = [](std::int32_t id, const char* date = nullptr) {
+    return [id, date](cGrant& g) {
+      g.Put("FKGrantStatus", Variant(id));
+      if (date) g.Put(date, Variant(com::Date{kMarch5}));
+    };
+  };
+  const std::string gone = "\r\nIt may have been deleted by another user.";
+  const Case cases[] = {
+      {"valid", [](cGrant&) {}, 0, ""},
+      {"no funder", set("FKDonorId", Variant(std::int32_t{0})), 1500, "The grant donor is required."},
+      {"blank name (and no type: only the first)", [](cGrant& g) { g.Put("Name", Variant("  ")), g.Put("FKGrantType", Variant(0)); }, 1501, "The grant name is required."},
+      {"type 1", set("FKGrantType", Variant(std::int32_t{1})), 1502, "The grant type is required."},
+      {"no due date", set("dueDate", Variant(com::Date{0})), 1503, "The grant due date is required."},
+      {"nothing asked", set("requestedAmount", Variant(std::int32_t{0})), 1504, "The grant requested amount is required."},
+      {"funder gone", set("FKDonorId", Variant(std::int32_t{9999})), 1506, "The grant donor no longer exists." + gone},
+      {"type gone", set("FKGrantType", Variant(std::int32_t{77})), 1507, "The selected grant type no longer exists." + gone},
+      {"status gone", set("FKGrantStatus", Variant(std::int32_t{77})), 1508, "The selected grant status no longer exists." + gone},
+      {"manager gone", set("FKGrantManager", Variant(std::int32_t{9999})), 1509, "The selected grant manager no longer exists." + gone},
+      {"writer gone", set("FKGrantWriter", Variant(std::int32_t{9999})), 1510, "The selected grant writer no longer exists." + gone},
+      {"rating gone", set("FKGrantRating", Variant(std::int32_t{77})), 1511, "The selected grant rating no longer exists." + gone},
+      {"target gone", set("FKGrantTarget", Variant(std::int32_t{77})), 1512, "The selected grant target no longer exists." + gone},
+      {"fund gone", set("FKFund", Variant(std::int32_t{77})), 1513, "The selected fund no longer exists." + gone},
+      {"campaign gone", set("FKCampaign", Variant(std::int32_t{77})), 1514, "The selected campaign no longer exists." + gone},
+      {"appeal gone", set("FKAppeal", Variant(std::int32_t{77})), 1515, "The selected appeal no longer exists." + gone},
+      {"submitted without date", status(2), 1517, "The submitted date is required if the grant status type indicates the grant has been submitted."},
+      {"submitted with date", status(2, "submittedDate"), 0, ""},
+      {"approved without response", status(3), 1518, "The response date is required if the grant status type indicates the grant has been approved or declined."},
+      {"response while submitted", [](cGrant& g) { g.Put("FKGrantStatus", Variant(2)), g.Put("submittedDate", Variant(com::Date{kMarch5})), g.Put("responseDate", Variant(com::Date{kMarch5})); }, 1519, "The response date is not valid unless the grant status type indicates the grant has been approved or declined."},
+      {"declined with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(4)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 1520, "The award amount cannot be greater than zero unless the grant status type indicates the grant has been approved."},
+      {"closed-approved with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(5)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    userErrors.clear();
+    Variant g = Valid();
+    c.change(G(g));
+    EXPECT_EQ(manage->ValidateGrant(g), c.code == 0) << c.what;
+    EXPECT_EQ(userErrors.empty() ? std::string() : userErrors[0], c.message) << c.what;
+  }
+  // A new grant starts new or in process; the same grant stored may move on.
+  Variant adding = Valid(true);
+  G(adding).Put("FKGrantStatus", Variant(std::int32_t{2}));
+  G(adding).Put("submittedDate", Variant(com::Date{kMarch5}));
+  userErrors.clear();
+  EXPECT_FALSE(manage->ValidateGrant(adding));
+  EXPECT_EQ(userErrors.at(0), "The grant status must be a status type of New or In Process when adding a new grant.");
+  // An open grant whose gifts were received.
+  const std::int32_t stored = InsertGrant(donor, "Roof");
+  InsertGift(stored, donor, false, 10, kMarch5, 0);
+  Variant received = Valid();
+  G(received).SetId(Variant(stored));
+  userErrors.clear();
+  EXPECT_FALSE(manage->ValidateGrant(received));
+  EXPECT_EQ(userErrors.at(0), "The grant status is not valid since the received amount or total pledged is greater than zero.");
+}
+
+TEST_F(SaveTest, InsertThenEditWriteTheRowAndTheirHistory) {
+  Variant g = Valid(true);
+  G(g).Put("Name", Variant("O'Hara mural"));
+  ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  const std::int32_t id = G(g).Int("Id");
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(G(g).IsNew());
+  EXPECT_EQ(Text("SELECT [name] FROM donor_grants WHERE Id = " + std::to_string(id)), "O'Hara mural");
+  EXPECT_EQ(Text("SELECT CreateUser FROM donor_grants WHERE Id = " + std::to_string(id)), "7");
+  G(g).Put("requestedAmount", Variant(std::int32_t{750}));
+  ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));  // edits, not a second insert
+  EXPECT_EQ(Count("donor_grants"), "1");
+  EXPECT_EQ(std::stod(Text("SELECT requestedAmount FROM donor_grants")), 750);
+  const auto history = Rows("SELECT [Source], [Group], [Action], Target, Description FROM history ORDER BY Id");
+  const std::string entities = std::to_string(id) + ":11 " + std::to_string(donor) + ":1 ";
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0], (std::vector<std::string>{"2", "9", "1", "15", "Added grant \"O'Hara mural\" | " + entities}));
+  EXPECT_EQ(history[1], (std::vector<std::string>{"2", "9", "2", "15", "Edited grant \"O'Hara mural\" | " + entities}));
+}
+
+TEST_F(SaveTest, RefusalsChangeNothing) {
+  refused.insert("grants/edit");
+  Variant g = Valid(true);
+  G(g).Put("Name", Variant(""));  // would not validate either: the right comes first
+  EXPECT_FALSE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  EXPECT_EQ(boxes.at(0), "Based on your current security settings, you are not authorized to add or update a grant.  "
+                         "Contact your database administrator");
+  EXPECT_TRUE(userErrors.empty());
+  refused.clear();
+  Variant typeless = Valid(true);
+  G(typeless).Put("FKGrantType", Variant(std::int32_t{1}));
+  EXPECT_FALSE(manage->UpdateGrant(typeless, Variant(true), Variant(false)));
+  EXPECT_EQ(userErrors.at(0), "The grant type is required.");
+  // A failed history entry leaves no row behind, and the save says it failed.
+  failHistory = true;
+  EXPECT_FALSE(manage->UpdateGrant(Valid(true), Variant(true), Variant(false)));
+  EXPECT_EQ(unexpected.at(0).rfind("GrantsManage:InsertGrant:", 0), 0u);
+  EXPECT_EQ(Count("donor_grants"), "0");
+}
+
+TEST_F(SaveTest, DeleteWithoutAssociationsKeepsThemWithoutTheGrant) {
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  const std::int32_t note = InsertAction(grant, "Note");
+  InsertGift(grant, donor, false, 10, kMarch5, 0);
+  Variant none = com::Missing();
+  ASSERT_TRUE(manage->DeleteGrant(Variant(grant), Variant(false), none));
+  EXPECT_EQ(Count("donor_grants"), "0");
+  EXPECT_EQ(Text("SELECT actionFKGrantId FROM actions_actions WHERE actionId = " + std::to_string(note)), "0");
+  EXPECT_EQ(Text("SELECT FKGrantId FROM donor_gifts"), "0");
+  EXPECT_EQ(Text("SELECT Description FROM history").rfind("Deleted grant \"Mural\"", 0), 0u);
+}
+
+TEST_F(SaveTest, DeleteWithAssociationsRemovesNotesTasksFilesAndGifts) {
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  InsertAction(grant, "Note");
+  InsertAction(grant, "Task");
+  InsertAction(grant, "File", "store-key-1::proposal.pdf");
+  const std::int32_t event = InsertAction(grant, "Event");
+  InsertGift(grant, donor, false, 10, kMarch5, 0);
+  Variant none = com::Missing();
+  ASSERT_TRUE(manage->DeleteGrant(Variant(grant), Variant(true), none));
+  EXPECT_EQ(Count("actions_actions"), "1");
+  // The action that stays points at no grant any more.
+  EXPECT_EQ(Text("SELECT actionFKGrantId FROM actions_actions WHERE actionId = " + std::to_string(event)), "0");
+  EXPECT_EQ(Count("donor_gifts"), "0");
+  EXPECT_EQ(deletedFiles, std::vector<std::string>{"store-key-1"});
+}
+
+TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
+  struct Case {
+    const char* what;
+    bool refuseGift, refuseAction, failHistoryEntry;
+  };
+  for (const Case c : {Case{"a gift the donations module refuses", true, false, false},
+                       Case{"an action that cannot go", false, true, false},
+                       Case{"the history entry", false, false, true}}) {
+    Sql("DELETE FROM donor_grants"), Sql("DELETE FROM actions_actions"), Sql("DELETE FROM donor_gifts");
+    const std::int32_t grant = InsertGrant(donor, "Mural");
+    const std::int32_t file = InsertAction(grant, "File", "store-key-2::budget.xls");
+    const std::int32_t gift = InsertGift(grant, donor, false, 10, kMarch5, 0);
+    refusedGifts = c.refuseGift ? std::set<std::int32_t>{gift} : std::set<std::int32_t>{};
+    refusedActions = c.refuseAction ? std::set<std::int32_t>{file} : std::set<std::int32_t>{};
+    failHistory = c.failHistoryEntry;
+    unexpected.clear(), deletedFiles.clear();
+    Variant none = com::Missing();
+    EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none)) << c.what;
+    EXPECT_EQ(Count("donor_grants"), "1") << c.what;
+    EXPECT_EQ(Count("actions_actions", "actionFKGrantId = " + std::to_string(grant)), "1") << c.what;
+    EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant)), "1") << c.what;
+    EXPECT_TRUE(deletedFiles.empty()) << c.what;
+    ASSERT_EQ(unexpected.size(), 1u) << c.what;
+    EXPECT_EQ(unexpected[0].rfind("Grant could not be deleted (grant=" + std::to_string(grant) + ", err=", 0), 0u);
+  }
+}
+
+TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
+  const std::int32_t grant = InsertGrant(donor, "Mural");
+  Variant none = com::Missing();
+  refused.insert("donations/delete");
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none));
+  EXPECT_EQ(Count("donor_grants"), "1");
+  refused = {"grants/delete"};
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
+  EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete a grant.  Contact "
+                          "your database administrator");
+  refused.clear();
+  EXPECT_FALSE(manage->DeleteGrant(Variant(std::int32_t{0}), Variant(true), none));
+  EXPECT_EQ(unexpected.back(), "Could not delete grant because grant id is not valid (grantid=0)");
+  EXPECT_FALSE(manage->DeleteGrant(Variant(grant + 9), Variant(false), none));  // deleted meanwhile: no word
+  EXPECT_EQ(Count("donor_grants"), "1");
+}
+
+}  // namespace
+}  // namespace grants::testing

@@ -1,0 +1,155 @@
+// The grants module's entry (see grantsmodule/Module.h): the Grants button, the route table and
+// the host events it answers.
+#include "grantsmodule/Module.h"
+
+#include <string_view>
+
+#include "com/enum.h"
+#include "com/late.h"
+#include "kit/Common.h"
+#include "procedures/common.h"
+#include "modkit/HostLink.h"
+
+namespace grants::module {
+
+namespace {
+
+constexpr std::string_view kTitleDonor = "titlebar-standard-donor.htm", kTitleSetup = "titlebar-standard-setup.htm";
+
+// A route with its pages and the right whose task it is (the zones below name the same pages).
+struct Route {
+  std::string_view path, titlebar, panel, navbar;
+  bool saveTask;
+  const char* right;
+};
+
+constexpr const char* kEdit = "grants/edit";
+constexpr const char* kCustomize = "settings/customize";
+
+constexpr Route kRoutes[] = {
+    {"/grant-details", kTitleDonor, "grant-details.htm", "browse-navbar.htm", true, nullptr},
+    {"/grant-fulledit", kTitleDonor, "grant-fulledit.htm", "edit-navbar.htm", false, kEdit},
+    {"/manage-data-field-grantstatus", kTitleSetup, "manage-data-field-grantstatus.htm", "edit-navbar.htm", true, kCustomize},
+    {"/manage-data-field-grantmanager", kTitleSetup, "manage-data-field-grantmanager.htm", "edit-navbar.htm", true, kCustomize},
+    {"/manage-data-field-grantwriter", kTitleSetup, "manage-data-field-grantwriter.htm", "edit-navbar.htm", true, kCustomize},
+};
+
+constexpr std::int32_t roleUser = 2, roleAdministrator = 4;
+
+// The start page's "Recent Grants" box.
+constexpr modkit::WidgetEntry kRecentGrants{"grants-list", "Recent Grants", 1, "GrantsList", "../grants/widget-grants.htm"};
+
+}  // namespace
+
+Module::Module() : modkit::UserModuleWith<grants::module::Services>("grants", "GrantsModule.Module", "grants module") {}
+
+void Module::OnInitialize() {
+  // The kit's procedures (the document, locks, literals) reach the host through its reference.
+  events::kit::OnInitialize(modkit::App(), false);
+  button_ = AddToolbarButton("Grants", "grants", "quorvane://grants/grants-view", 250);
+}
+
+bool Module::RunNavigate(const std::string& url) {
+  const com::Variant context = Context();
+  for (const Route& r : kRoutes)
+    if (url == r.path) {  // exactly, with case
+      // The page's task is the right's: a user without it is told and the page is not opened.
+      if (r.right && !RouteAllowed({r.right})) return false;
+      LoadRoutePages(context, r.titlebar, 30, r.panel, r.navbar);
+      return r.saveTask;
+    }
+  // Any other page of the module's own folder, under the donor title bar; no other path.
+  const std::string name = url.empty() || url[0] != '/' ? std::string() : url.substr(1);
+  if (!modkit::IsModulePageName(name)) RefusePath(url);
+  LoadRoutePages(context, kTitleDonor, 30, name + ".htm", "");
+  return true;
+}
+
+void Module::OnEvent(const std::string& key) {
+  if (key == "security-zones-load") LoadSecurityZones();
+  else if (key == "smartlist-modifytypes") ModifySmartListTypes();
+  else if (key == "smartlist-columns") AddSmartListColumns();
+  else if (key == "widgets-load") LoadWidgets(false);
+  else if (key == "widgets-content") LoadWidgets(true);
+  else if (key == "widgets-options") HandleWidgetOptions(false);
+  else if (key == "widgets-options-action") HandleWidgetOptions(true);
+}
+
+void Module::ModifySmartListTypes() {
+  const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
+  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
+  const std::string folder = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/";
+  for (const char* list : {"donors", "donations"}) {
+    const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
+    com::Call(com::Call(types, "Item", list), "AppendSchema", file, ModuleName(), "Grants");
+  }
+}
+
+void Module::AddSmartListColumns() {
+  const com::Variant data = modkit::EventData();
+  // Only the donor lists have grant columns so far.
+  if (modkit::Text(com::Get(data, "ListType")) != "donors") return;
+  const std::string file = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/donor-record.xml";
+  const com::Variant doc = com::Get(com::Get(modkit::App(), "Utils"), "NewXmlDocument");
+  com::Put(doc, "async", false);
+  com::Call(doc, "load", file);
+  const com::Variant error = com::Get(doc, "parseError");
+  if (com::Get(error, "errorCode").ToInt32() != 0) {
+    // A file that does not parse is told and gives no columns.
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              "Could not load columns from file '" + file + "', " + modkit::Text(com::Get(error, "reason")) + ".");
+    return;
+  }
+  const com::Variant columns = com::Get(data, "Columns");
+  com::ForEach(com::Call(doc, "selectNodes", "/columns/column"), [&](const com::Variant& node) {
+    const auto attribute = [&](const char* name) { return modkit::Text(com::Call(node, "getAttribute", name)); };
+    const com::Variant column = com::Call(com::Get(modkit::Sdk(), "Sievra"), "GetNewColumn");
+    com::Put(column, "ModuleId", ModuleName());
+    if (const std::string key = attribute("key"); !key.empty()) com::Put(column, "Key", key);
+    com::Put(column, "Caption", modkit::Text(com::Get(node, "text")));
+    static constexpr std::pair<const char*, const char*> kCopied[] = {
+        {"visible", "Visible"}, {"width", "Width"}, {"datafield", "DataField"}, {"datatype", "DataType"}, {"operation", "Operation"}};
+    for (const auto& [from, to] : kCopied)
+      if (const std::string v = attribute(from); !v.empty()) com::Put(column, to, v);
+    com::Call(columns, "Add", column);
+  });
+}
+
+void Module::LoadWidgets(bool content) {
+  if (!content) {
+    const com::Variant widgets = com::Get(modkit::Sdk(), "Widgets");
+    const com::Variant widget = NewWidget(widgets, kRecentGrants);
+    com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
+    return;
+  }
+  // Another module's widget is left alone.
+  const com::Variant data = modkit::EventData();
+  com::Variant key(modkit::Text(com::Get(com::Get(data, "Widget"), "Key")));
+  if (key.ToString() != kRecentGrants.key) return;
+  com::Variant location(modkit::Text(com::Get(data, "LocationKey")));
+  com::Call(WidgetPage(kRecentGrants.element), "Init", com::Ref(key), com::Ref(location));
+}
+
+void Module::HandleWidgetOptions(bool action) {
+  const com::Variant data = modkit::EventData();
+  if (modkit::Text(com::Get(com::Get(data, "Widget"), "Key")) != kRecentGrants.key) return;
+  WidgetHandlesOptions(kRecentGrants.element, action, data);
+}
+
+void Module::LoadSecurityZones() {
+  const com::Variant zones = com::Get(com::Get(modkit::App(), "Security"), "Zones");
+  const com::Variant grants = com::Call(zones, "Add", "Grants", "grants", std::int32_t{15});
+  const com::Variant operations = com::Get(grants, "Operations");
+  const com::Variant edit = com::Call(operations, "Add", "Add and edit grants", "edit", roleUser);
+  com::Call(com::Get(edit, "Tasks"), "Add", ModuleName(), "grant-fulledit");
+  const com::Variant remove = com::Call(operations, "Add", "Delete grants", "delete", roleUser);
+  com::Call(remove, "AddDependency", "grants", "edit");
+  com::Call(operations, "Add", "View History", "viewhistory", roleUser);
+  const com::Variant settings = com::Call(zones, "Add", "Settings", "settings", std::int32_t{60});
+  const com::Variant customize = com::Call(com::Get(settings, "Operations"), "Add", "Edit 'Fields, Lists and More' section",
+                                           "customize", roleAdministrator, com::Missing(), std::int32_t{20});
+  for (const char* page : {"manage-data-field-grantstatus", "manage-data-field-grantmanager", "manage-data-field-grantwriter"})
+    com::Call(com::Get(customize, "Tasks"), "Add", ModuleName(), page);
+}
+
+}  // namespace grants::module

@@ -1,0 +1,156 @@
+// The grants' workflow verbs (see grantsmodule/Workflow.h).
+#include "grantsmodule/Workflow.h"
+
+#include "com/late.h"
+#include "com/strings.h"
+#include "grantsdata/Grant.h"
+#include "kit/DataAccess.h"
+#include "modkit/HostLink.h"
+#include "net/url.h"
+#include "procedures/text.h"
+
+namespace grants::module {
+
+using com::Variant;
+
+namespace {
+
+Variant Grants() { return com::Get(modkit::Modules(), "grants"); }
+Variant Manage() { return com::Get(Grants(), "GrantsManage"); }
+
+bool Given(const Variant& v) {
+  const Variant& d = v.Deref();
+  return !d.IsMissing() && !d.IsEmpty() && !d.IsNull();
+}
+std::int32_t IdOf(const Variant& v) { return Given(v) ? v.Deref().ToInt32() : 0; }
+
+// Whether the action may still run; when not, the reason (its "</br>" as line breaks, then "Click
+// OK to continue.") is shown, unless `quietWhenBlank` and it is blank, and the pages refreshed.
+bool StillValid(std::int32_t id, std::int32_t action, bool quietWhenBlank) {
+  Variant message{std::string()}, none = com::Missing();
+  if (com::Call(Manage(), "IsValidGrantAction", id, action, com::Ref(message), none).ToBool()) return true;
+  const std::string reason = message.IsEmpty() ? std::string() : message.ToDisplayString();
+  if (quietWhenBlank && benivo::TrimBlanks(reason).empty()) return false;
+  std::string text = reason;
+  for (std::size_t at; (at = text.find("</br>")) != std::string::npos;) text.replace(at, 5, "\r\n");
+  com::Call(modkit::Shell(), "MsgBox", text + "\r\nClick OK to continue.", "Request Is Not Valid");
+  kit::RefreshPages();
+  return false;
+}
+
+}  // namespace
+
+void WorkflowGrants::CreateGrant(Variant& oGrant, const Variant& InDialog) {
+  std::string suffix;
+  if (oGrant.Deref().IsObject() && !oGrant.Deref().IsNothing()) {
+    com::PutRef(com::Get(modkit::App(), "Session"), "Value", "grant", oGrant.Deref());
+    suffix = "&persist=grant";
+  }
+  const std::string url = "quorvane://grants/grant-fulledit?action=new" + suffix;
+  if (Given(InDialog) && InDialog.Deref().ToBool())
+    com::Call(com::Get(modkit::Shell(), "Dialog"), "Close", url);
+  else
+    com::Call(modkit::Shell(), "Navigate", url);
+}
+
+void WorkflowGrants::EditGrant(const Variant& GrantId, Variant& GrantSourceType) {
+  const std::string suffix = Given(GrantSourceType) ? "&actiontype=" + net::PercentEncode(GrantSourceType.Deref().ToDisplayString()) : "";
+  const std::int32_t id = IdOf(GrantId);
+  {
+    // Another user working on the grant is told by the document, and the edit does not start.
+    const Variant lock = kit::TakeLock("grant", id);
+    if (lock.IsEmpty()) return;
+    if (!StillValid(id, Edit, true)) return;
+  }
+  com::Call(modkit::Shell(), "Navigate", "quorvane://grants/grant-fulledit?id=" + std::to_string(id) + "&action=edit" + suffix);
+}
+
+void WorkflowGrants::ViewGrant(const Variant& GrantId) {
+  const std::int32_t id = IdOf(GrantId);
+  if (!StillValid(id, view, false)) return;
+  com::Call(modkit::Shell(), "Navigate", "quorvane://grants/grant-details?id=" + std::to_string(id), true);
+}
+
+void WorkflowGrants::AddGrant(const Variant& DonorId) {
+  std::int32_t donor = IdOf(DonorId);
+  if (donor == 0) {
+    const Variant finder = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "Dialogs"), "NewDialog", "getdonor");
+    com::Put(finder, "Title", "Find a Donor for the Grant");
+    com::Put(finder, "Heading", "Find a Donor for the Grant");
+    for (const char* f : {"AllowNew", "AllowAdvanced", "ShowAll"}) com::Put(finder, f, true);
+    com::Put(finder, "SearchString", "");
+    if (!modkit::IsTrue(com::Call(finder, "Create"))) return;
+    donor = com::Get(finder, "DonorId").ToInt32();
+  }
+  Variant key("addgrant");
+  const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));
+  com::Put(dialog, "Title", "Add a Grant");
+  com::Put(dialog, "Heading", "Name this Grant");
+  com::Put(dialog, "Description", "Please name your grant and optionally provide a description.");
+  com::PutRef(dialog, "GrantInfo", com::Call(Manage(), "GetNewGrant", donor));
+  if (modkit::IsTrue(com::Call(dialog, "Create"))) kit::RefreshPages();
+}
+
+void WorkflowGrants::DeleteGrant(const Variant& GrantId) {
+  const std::int32_t id = IdOf(GrantId);
+  const Variant lock = kit::TakeLock("grant", id);  // held while the delete dialog is open
+  if (lock.IsEmpty()) return;
+  if (!StillValid(id, Delete, true)) return;
+  Variant key("deletegrant");
+  const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));
+  com::Put(dialog, "GrantId", id);
+  if (modkit::IsTrue(com::Call(dialog, "Create"))) kit::RefreshPages();
+}
+
+void WorkflowGrants::ShowReport(const Variant& GrantId, const char* title, const char* key, bool single) {
+  Variant id = Given(GrantId) ? GrantId.Deref() : Variant(std::int32_t{0});
+  if (IdOf(id) == 0) {
+    Variant finderKey("findgrant");
+    const Variant finder = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(finderKey));
+    if (!finder.IsObject()) return;  // the finder is not built yet: told by the factory
+    com::Put(finder, "Title", title);
+    if (!modkit::IsTrue(com::Call(finder, "Create"))) return;
+    id = com::Get(finder, "GrantId");
+  }
+  if (single) com::Put(com::Get(modkit::App(), "Session"), "Value", "grant-summary-single", "true");
+  Variant reportKey(key), path(com::Get(modkit::App(), "CacheDir").ToDisplayString() + "\\1033\\grants"),
+      source(id), type("none");
+  const Variant url = com::Call(com::Get(modkit::Sdk(), "Reports"), "GetReportTaskString", com::Ref(reportKey),
+                                com::Ref(path), com::Ref(source), com::Ref(type));
+  com::Call(modkit::Shell(), "Navigate", url);
+}
+
+void WorkflowGrants::ShowSummaryReport(const Variant& GrantId) { ShowReport(GrantId, "Show Grant Summary", "grant-summary", true); }
+void WorkflowGrants::ShowGrantTasksReport(const Variant& GrantId) { ShowReport(GrantId, "Show Grant Tasks", "grant-tasks", false); }
+void WorkflowGrants::ShowGrantNotesReport(const Variant& GrantId) { ShowReport(GrantId, "Show Grant Notes", "grant-notes", false); }
+void WorkflowGrants::ShowGrantDonationHistoryReport(const Variant& GrantId) {
+  ShowReport(GrantId, "Show Grant Donation History", "grant-donation-history", false);
+}
+
+const com::DispatchTable& WorkflowGrants::Table() const {
+  using W = WorkflowGrants;
+  static const auto t = com::DispatchTable::Build<W>("WorkflowGrants")
+                            .Method("CreateGrant", &W::CreateGrant)
+                            .Method("EditGrant", &W::EditGrant)
+                            .Method("ViewGrant", &W::ViewGrant)
+                            .Method("AddGrant", &W::AddGrant)
+                            .Method("DeleteGrant", &W::DeleteGrant)
+                            .Method("ShowSummaryReport", &W::ShowSummaryReport)
+                            .Method("ShowGrantTasksReport", &W::ShowGrantTasksReport)
+                            .Method("ShowGrantNotesReport", &W::ShowGrantNotesReport)
+                            .Method("ShowGrantDonationHistoryReport", &W::ShowGrantDonationHistoryReport)
+                            .Done();
+  return t;
+}
+
+Variant Workflow::Grants() {
+  if (!grants_) grants_ = com::MakeObject<WorkflowGrants>();
+  return Variant(grants_.get());
+}
+
+const com::DispatchTable& Workflow::Table() const {
+  static const auto t = com::DispatchTable::Build<Workflow>("Workflow").Get("Grants", &Workflow::Grants).Done();
+  return t;
+}
+
+}  // namespace grants::module

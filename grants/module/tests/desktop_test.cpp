@@ -1,0 +1,163 @@
+// The real program on the desktop under a private Xvfb, on the grants road: the Grants button,
+// the grant list, "Add a grant..." (the funder found by name, the new grant named with a due
+// date that is no day refused with its message, then saved), the grant's page, a task (a due day
+// that is no day refused first) and a note added to it, the award recorded as a received gift (an
+// amount that is no amount refused first), and the grant's and the funder's figures with it.
+// Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
+// rows are read back from the database.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/x_desktop.h"
+
+namespace grants::module::testdesktop {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Grants button's disc, the list's Add button, a grant's link, the pages' messages and the
+// dialogs' OK buttons.
+constexpr std::uint32_t kGrantsButton = 0x8A4F9E, kAddButton = 0x1f7a4d, kGrantLink = 0x7a3f8e, kMessage = 0xa02020,
+                        kPrimary = 0x2a4d9b;
+
+class GrantsRoad : public ProgramRoad {
+ protected:
+  ::Window Dialog(const std::string& title, const std::string& page) {
+    EXPECT_TRUE(WaitForLoads(*program, page, 1, 15s)) << page << "\n" << program->Stderr();
+    ::Window w = WaitForWindow(title, 10s);
+    std::this_thread::sleep_for(1200ms);
+    return w;
+  }
+  // Focus on the page's heading (the page scrolled to its top), then `tabs` presses of Tab: the
+  // page's fields in their order.
+  void FocusField(int tabs) {
+    Click(shell, {900, 300});
+    Key(XK_Home);
+    std::this_thread::sleep_for(500ms);
+    Click(shell, {400, 125});
+    for (int i = 0; i < tabs; ++i) {
+      Key(XK_Tab);
+      std::this_thread::sleep_for(120ms);
+    }
+  }
+};
+
+TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt) {
+  // The funder, a grant type to choose, and the placeholder type hidden so the type is chosen.
+  StartRoad(kGrantsButton,
+            {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile) VALUES ('Arts Council', "
+             "'Arts Council', 0, 1, 0)",
+             "INSERT INTO donor_list_grant_types ([Value], [Description], [Order], [Default], [Visible]) VALUES "
+             "('Capital', '', 1, 0, -1)",
+             "UPDATE donor_list_grant_types SET [Visible] = 0 WHERE Id = 1"},
+            "240", std::string(BENIVO_ARTEFACTS) + "/grants-start-without-button.png");
+  XMoveResizeWindow(X(), shell, 0, 0, 1400, 950);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "grants-01-start.png");
+
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("grants-view.htm"));
+  Keep(shell, "grants-02-list-empty.png");
+  const auto add = WaitForColour(shell, kAddButton, 5s, 20, kBelowBars);
+  ASSERT_TRUE(add) << "the list has no Add button\n" << program->Stderr();
+  Click(shell, {add->x + 10, add->y + 6});
+
+  ::Window find = Dialog("Find a Donor", "dialog-getdonor1.htm");
+  ASSERT_NE(find, 0u);
+  Click(find, {200, 54});
+  Type("Arts");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1500ms);
+  Keep(find, "grants-03-funder-found.png");
+  Click(find, {70, 79});  // the one donor found
+  std::this_thread::sleep_for(300ms);
+  const auto ok = WaitForColour(find, kPrimary, 5s, 40, 120);  // below the "Add a new donor" link
+  ASSERT_TRUE(ok) << "the finder has no OK button";
+  Click(find, {ok->x + 10, ok->y + 6});
+  std::this_thread::sleep_for(1s);
+  Keep(find, "grants-03b-after-ok.png");
+
+  ::Window named = Dialog("Add a Grant", "dialog-new-grant1.htm");
+  ASSERT_NE(named, 0u);
+  Click(named, {340, 161});  // the name
+  Type("Mural project");
+  for (int i = 0; i < 3; ++i) Key(XK_Tab);  // the description, the type, the due date
+  Type("2/30/2027");
+  Key(XK_Tab);
+  Type("5000");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(named, kMessage, 5s, 6).has_value()) << "no message for a due date that is no day";
+  Keep(named, "grants-04-no-such-day.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_grants"), "0");
+  // The due date has the focus again after its message.
+  SelectAll();
+  Type("3/15/2027");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Query(db, "SELECT [name] || '|' || CAST(requestedAmount AS INTEGER) || '|' || FKGrantType FROM donor_grants"),
+            "Mural project|5000|2") << program->Stderr();
+
+  // The grant listed, and its page.
+  ASSERT_TRUE(WaitForLoads(*program, "grants-view.htm", 1, 10s));
+  const auto link = WaitForColour(shell, kGrantLink, 10s, 8, kBelowBars);
+  Keep(shell, "grants-05-list.png");
+  ASSERT_TRUE(link) << "the list does not show the grant\n" << program->Stderr();
+  Click(shell, OnLink(*link));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("grant-details.htm", 1, 2s));
+  Keep(shell, "grants-06-details.png");
+
+  // A task: a due day that is no day is refused; then it is saved.
+  FocusField(7);
+  Type("Send the budget");
+  Key(XK_Tab);
+  Type("1/32/2027");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-07-task-no-such-day.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "0") << "a task due on no day was saved";
+  SelectAll();
+  Type("1/10/2027");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT actionGroup || '|' || actionTitle || '|' || actionFKGrantId FROM actions_actions"),
+            "Task|Send the budget|1");
+  // A note.
+  FocusField(10);
+  Type("Called the program officer");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions WHERE actionGroup = 'Note' AND actionFKGrantId = 1"), "1");
+  Keep(shell, "grants-08-task-and-note.png");
+
+  // The award as a gift: an amount that is no amount is refused; then it is recorded.
+  FocusField(4);
+  Type("lots");
+  Key(XK_Return);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-09-gift-no-amount.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts"), "0") << "a gift of no amount was saved";
+  SelectAll();
+  Type("4000");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKGrantId = 1 AND deleted = 0"), "1") << program->Stderr();
+  Keep(shell, "grants-10-gift-recorded.png");
+  // The grant's figures and the funder's, at the page's end.
+  Click(shell, {1000, 300});
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-11-funder-figures.png");
+  EXPECT_EQ(program->Stderr().find("Can't find variable"), std::string::npos) << program->Stderr();
+}
+
+}  // namespace
+}  // namespace grants::module::testdesktop

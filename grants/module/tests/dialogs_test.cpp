@@ -1,0 +1,152 @@
+// The grant dialogs through the module kit's template, on the host double's dialog: every
+// controller from its key, with its page, size and inputs as it opens, a required input that is
+// missing, the answers read back after True and kept after anything else, and the child-page
+// rules of the select and find dialogs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "grantsdata/Grant.h"
+#include "grantsmodule/GrantDialogs.h"
+#include "grantsmodule/Services.h"
+#include "host/Application.h"
+#include "host/FakeDialog.h"
+#include "mailinglists/FieldItems.h"
+#include "procedures/accessors.h"
+
+namespace grants::module {
+namespace {
+
+using com::Variant;
+using hostdouble::FakeDialog;
+using hostdouble::FakeModuleContext;
+
+class GrantDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->shell->dialog = dialog;
+    context->dialog = dialog;
+    dialog->clipboard->logStores = true;
+    benivo::modQuorvane::SetApplication(app);
+    benivo::modQuorvane::SetModuleContext(context);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    benivo::modQuorvane::SetApplication(nullptr);
+  }
+  Variant New(const std::string& key) {
+    Variant k(key);
+    return com::Call(Variant(factory.get()), "NewDialog", com::Ref(k));
+  }
+  std::vector<std::string> Stores() const {
+    std::vector<std::string> out;
+    for (const auto& s : dialog->clipboard->log)
+      out.push_back(s.name + (s.byRef ? "&" : "=") +
+                    (s.value.IsObject() ? "object" : s.value.IsEmpty() ? "Empty" : s.value.ToDisplayString()));
+    return out;
+  }
+  // The page writes `answers` and closes with `result`.
+  void Page(const std::vector<std::pair<std::string, Variant>>& answers, bool result) {
+    context->page = [this, answers, result] {
+      seen = Stores();
+      for (const auto& [k, v] : answers) dialog->clipboard->values[k] = v;
+      dialog->returnValue = Variant(result);
+    };
+  }
+
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<FakeModuleContext> context = com::MakeObject<FakeModuleContext>();
+  com::ComPtr<Dialogs> factory = com::MakeObject<Dialogs>();
+  std::vector<std::string> seen;
+};
+
+TEST_F(GrantDialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) {
+  auto grant = com::MakeObject<cGrant>();
+  auto items = com::MakeObject<donors::mailinglists::cFieldItems>();
+  struct Case {
+    const char* key;
+    std::function<void(const Variant&)> set;
+    const char* page;
+    std::int32_t width, height;
+    std::vector<std::string> stores;
+    std::vector<std::pair<std::string, Variant>> answers;
+    const char* property;  // read back after True ("" for none)
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"addgrant", [&](const Variant& d) { com::Put(d, "Title", "Add a Grant"); com::PutRef(d, "GrantInfo", Variant(grant.get())); },
+       "dialog-new-grant1.htm", 550, 468, {"title=Add a Grant", "heading=Empty", "description=Empty", "GrantInfo&object"}, {}, "", ""},
+      {"DeleteGrant ", [](const Variant& d) { com::Put(d, "GrantId", 9); }, "dialog-delete-grant.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "description=Empty", "grantid=9"}, {}, "", ""},
+      {"selectgrant", [](const Variant& d) { com::Put(d, "DonorId", "12"); }, "../grants/dialog-select-grant.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "description=Empty", "donorid=12"}, {{"grantid", Variant("7")}}, "GrantId", "7"},
+      {"findgrant", [](const Variant& d) { com::Put(d, "NextPage", "next.htm"); }, "dialog-grant-find.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "description=Empty", "navigateurl=Empty", "nextpage=next.htm"},
+       {{"grantid", Variant("0042")}}, "GrantId", "0042"},
+      {"customizegrantdetails", [&](const Variant& d) { com::PutRef(d, "Settings", Variant(items.get())); },
+       "dialog-customize-grant-details.htm", 440, 375, {"title=Empty", "heading=Empty", "settings&object"}, {}, "", ""},
+      {"editgrantstatus",
+       [&](const Variant& d) {
+         com::Put(d, "Value", "Submitted");
+         com::Put(d, "StatusType", "2");
+         com::PutRef(d, "FieldItems", Variant(items.get()));
+         com::Put(d, "EditId", 2);
+       },
+       "dialog-edit-grant-status.htm", 600, 200,
+       {"title=Empty", "heading=Empty", "value=Submitted", "description=", "visible=False", "statustype=2", "protected=False",
+        "action=Empty", "fielditems&object", "editid=2"},
+       {{"value", Variant("Sent")}, {"statustype", Variant("3")}, {"visible", Variant(true)}}, "StatusType", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    context->loads.clear();
+    dialog->clipboard->log.clear();
+    Page(c.answers, true);
+    const Variant d = New(c.key);
+    ASSERT_TRUE(d.IsObject());
+    c.set(d);
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+    EXPECT_EQ(context->loads[0].width, c.width);
+    EXPECT_EQ(context->loads[0].height, c.height);
+    EXPECT_EQ(seen, c.stores);
+    if (*c.property) EXPECT_EQ(com::Get(d, c.property).ToDisplayString(), c.expected);
+  }
+}
+
+TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) {
+  Page({{"grantid", Variant("7")}, {"statustype", Variant("5")}}, false);
+  const Variant select = New("selectgrant");
+  com::Call(select, "Create");
+  EXPECT_EQ(com::Get(select, "GrantId").ToInt32(), 0);
+  const Variant status = New("editgrantstatus");
+  com::Put(status, "StatusType", 2);
+  com::Call(status, "Create");
+  EXPECT_EQ(com::Get(status, "StatusType").ToInt32(), 2);
+  // A select page that answers True without a grant gives 0.
+  Page({}, true);
+  com::Call(select, "Create");
+  EXPECT_EQ(com::Get(select, "GrantId").ToInt32(), 0);
+  EXPECT_THROW(com::PutRef(New("editgrantstatus"), "FieldItems", Variant(com::MakeObject<cGrant>().get())), com::ComError);
+  context->loads.clear();
+  Page({}, true);
+  const Variant add = New("addgrant");
+  std::string told;
+  try {
+    com::Call(add, "Create");
+  } catch (const com::ComError& e) {
+    told = e.description();
+  }
+  EXPECT_NE(told.find("The GrantInfo parameter must be specified before creating the dialog"), std::string::npos) << told;
+  EXPECT_TRUE(context->loads.empty()) << "the add page opened without a grant";
+}
+
+}  // namespace
+}  // namespace grants::module

@@ -1,0 +1,271 @@
+// The grants module as the host meets it: its name, button, routes with their rights, services,
+// dialog factory, security zones and workflow verbs, over the scriptable host double.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "com/late.h"
+#include "grantsdata/Grant.h"
+#include "grantsmodule/GrantDialogs.h"
+#include "grantsmodule/Module.h"
+#include "grantsmodule/Workflow.h"
+#include "kit/Common.h"
+#include "procedures/accessors.h"
+#include "testing/fake.h"
+#include "testing/module_routes.h"
+#include "xml/document.h"
+
+namespace grants::module::testing {
+namespace {
+
+using com::Variant;
+using testing_support::Fake;
+using testing_support::V;
+
+class ModuleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->Child("Security")->On("IsAllowed", [this](std::span<Variant> a) { return Variant(!denied.count(a[0].Deref().ToString())); });
+    app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<Variant> a) {
+      buttonTitle = a[0].Deref().ToString();
+      return V(com::MakeObject<Fake>("Button"));
+    });
+    context->On("GetUIFile", [](std::span<Variant> a) { return Variant("theme/" + a[1].Deref().ToString()); });
+    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
+    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context.get()));
+  }
+  void TearDown() override {
+    events::kit::ResetForTesting();
+    benivo::modQuorvane::SetApplication(nullptr);
+    benivo::modQuorvane::SetModuleContext(nullptr);
+  }
+  void Start() {
+    std::string name;
+    ASSERT_EQ(module->Load(name), com::S_OK);
+    ASSERT_EQ(name, "grants");
+    ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+    context->Log().clear();
+  }
+  com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
+  com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
+  com::ComPtr<Module> module = com::MakeObject<Module>();
+  std::set<std::string> denied;
+  std::string buttonTitle;
+};
+
+class Routes : public testing_support::RoutesOf<ModuleFixture> {};
+
+TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
+  EXPECT_EQ(buttonTitle, "Grants");
+  const testing_support::RouteCase cases[] = {
+      {"/grant-details",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grant-details.htm)",
+        "Context.loadnavbar(1, browse-navbar.htm)"},
+       true},
+      {"/grant-fulledit",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grant-fulledit.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-grantwriter",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-data-field-grantwriter.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       true},
+      // Not the details route (case counts): a page of the module's folder by its name.
+      {"/Grant-Details", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, Grant-Details.htm)"}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Go(c.url), c.saveTask) << c.url;
+    std::vector<std::string> loads;
+    for (const auto& line : context->Log())
+      if (line.find(".load") != std::string::npos) loads.push_back(line.substr(0, line.find(')') + 1));
+    EXPECT_EQ(loads, c.loads) << c.url;
+  }
+  // A path that could leave the folder is refused; a page whose right the user lacks is not opened.
+  Go("/../secret");
+  EXPECT_NE(last, com::S_OK);
+  denied.insert("grants/edit");
+  EXPECT_FALSE(Go("/grant-fulledit"));
+  EXPECT_TRUE(context->Log().empty());
+}
+
+TEST_F(ModuleFixture, ServicesAndDialogsAreKeptAndMadeByKey) {
+  Start();
+  auto services = module->GetServices();
+  EXPECT_EQ(services->GrantsManage().RawDispatch(), services->GrantsManage().RawDispatch());
+  EXPECT_EQ(services->Workflow().RawDispatch(), services->Workflow().RawDispatch());
+  const Variant dialogs = services->Dialogs();
+  Variant key(" AddGrant ");
+  const Variant a = com::Call(dialogs, "NewDialog", com::Ref(key)), b = com::Call(dialogs, "NewDialog", com::Ref(key));
+  ASSERT_NE(dynamic_cast<AddGrantDialog*>(a.RawDispatch()), nullptr);
+  EXPECT_NE(a.RawDispatch(), b.RawDispatch());
+  Variant blank("");
+  EXPECT_TRUE(com::Call(dialogs, "NewDialog", com::Ref(blank)).IsEmpty());
+  EXPECT_NE(std::find(app->Log().begin(), app->Log().end(), "App.shell.errorunexpected(A valid dialog key must be provided.)"),
+            app->Log().end()) << ::testing::PrintToString(app->Log());
+  // The add dialog takes a grant and nothing else.
+  EXPECT_THROW(com::PutRef(a, "GrantInfo", Variant(com::MakeObject<Fake>("NotAGrant").get())), com::ComError);
+  com::PutRef(a, "GrantInfo", Variant(com::MakeObject<cGrant>().get()));
+}
+
+TEST_F(ModuleFixture, SecurityZonesNameTheGrantsRightsAndTheListPages) {
+  Start();
+  // Each Add answers a zone or an operation whose own Add records the names given.
+  std::vector<com::ComPtr<Fake>> made;
+  std::function<Variant(std::span<Variant>)> add = [&](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Made"));
+    made.back()->Child("Operations")->On("Add", add);
+    made.back()->Child("Tasks")->On("Add", add);
+    return V(made.back());
+  };
+  app->Child("Security")->Child("Zones")->On("Add", add);
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Set("Key", Variant("SECURITY-ZONES-LOAD"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  std::vector<std::string> calls;
+  for (const auto& line : app->Log())
+    if (line.find("add") != std::string::npos) calls.push_back(line);
+  for (const auto& m : made)
+    for (const auto& line : m->Log())
+      if (line.find("add") != std::string::npos) calls.push_back(line);
+  const std::string all = ::testing::PrintToString(calls);
+  for (const char* expected : {"add(Grants, grants, 15)", "add(Add and edit grants, edit, 2)", "add(grants, grant-fulledit)",
+                               "adddependency(grants, edit)", "add(View History, viewhistory, 2)",
+                               "add(Settings, settings, 60)", "add(grants, manage-data-field-grantstatus)"})
+    EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
+}
+
+TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
+  Start();
+  auto widgets = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+  auto widget = com::MakeObject<Fake>("Widget");
+  widgets->On("GetNewWidget", [&widget](std::span<Variant> a) {
+    widget->Set("Key", a[0].Deref());
+    return V(widget);
+  });
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  event->Set("Key", Variant("widgets-load"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(widget->Stored("Title").ToString(), "Recent Grants");
+  EXPECT_EQ(widget->Stored("ColumnSpan").ToInt32(), 1);
+  EXPECT_NE(widget->Stored("Content").ToString().find("widget-grants.htm"), std::string::npos);
+  // Another module's box is left alone: its page is not asked.
+  event->Set("Key", Variant("widgets-content"));
+  event->Child("Data")->Child("Widget")->Set("Key", Variant("donor-donations"));
+  app->Log().clear();
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  for (const auto& line : app->Log()) EXPECT_EQ(line.find("getelementbyid"), std::string::npos) << line;
+}
+
+TEST_F(ModuleFixture, TheDonorAndDonationListsTakeTheBuilderFilesOfTheDocumentsDialect) {
+  Start();
+  app->Set("CacheDir", Variant("/app/Cache"));
+  std::string sqlServer;
+  app->Child("Provider")->On("GetDocumentType", [&sqlServer](std::span<Variant>) {
+    return Variant(std::int32_t{sqlServer.empty() ? 0 : 1});
+  });
+  auto type = com::MakeObject<Fake>("Type");
+  std::vector<std::string> appended;
+  type->On("AppendSchema", [&appended](std::span<Variant> a) {
+    appended.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToString());
+    return Variant();
+  });
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [&type](std::span<Variant>) {
+    return V(type);
+  });
+  app->Child("Modules")->Child("Loader")->Child("CurrentEvent")->Set("Key", Variant("smartlist-modifytypes"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  sqlServer = "yes";
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(appended, (std::vector<std::string>{"/app/Cache/1033/grants/builder-donors.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donations.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donors-sql.xml grants Grants",
+                                                "/app/Cache/1033/grants/builder-donations-sql.xml grants Grants"}));
+}
+
+TEST_F(ModuleFixture, DonorListsTakeTheGrantColumnsOfTheFileAndABrokenFileIsTold) {
+  Start();
+  const auto folder = std::filesystem::temp_directory_path() / ("grants-columns-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "1033" / "grants");
+  app->Set("CacheDir", Variant(folder.string()));
+  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+  std::vector<com::ComPtr<Fake>> made;
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&made](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Column"));
+    return V(made.back());
+  });
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  event->Set("Key", Variant("smartlist-columns"));
+  auto data = event->Child("Data");
+  auto columns = data->Child("Columns");
+  int added = 0;
+  columns->On("Add", [&added](std::span<Variant>) { ++added; return Variant(); });
+  const auto write = [&](const std::string& text) { std::ofstream(folder / "1033" / "grants" / "donor-record.xml") << text; };
+  write("<columns><column key=\"donor_grant_awarded\" width=\"110\" datafield=\"donor_grant_awarded\">Total Awarded</column>"
+        "<column>Plain</column></columns>");
+  data->Set("ListType", Variant("donations"));  // not a donor list: nothing
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(added, 0);
+  data->Set("ListType", Variant("donors"));
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  ASSERT_EQ(added, 2);
+  EXPECT_EQ(made[0]->Stored("ModuleId").ToString(), "grants");
+  EXPECT_EQ(made[0]->Stored("Key").ToString(), "donor_grant_awarded");
+  EXPECT_EQ(made[0]->Stored("Caption").ToString(), "Total Awarded");
+  EXPECT_EQ(made[0]->Stored("Width").ToString(), "110");
+  EXPECT_TRUE(made[1]->Stored("Key").IsEmpty());  // no key: left as the SDK made it
+  write("<columns><column>");
+  app->Log().clear();
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(added, 2);
+  bool told = false;
+  for (const auto& line : app->Log()) told = told || line.find("Could not load columns from file '") != std::string::npos;
+  EXPECT_TRUE(told) << ::testing::PrintToString(app->Log());
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
+  Start();
+  auto manage = app->Child("Modules")->Child("grants")->Child("GrantsManage");
+  bool valid = true;
+  manage->On("IsValidGrantAction", [&valid](std::span<Variant> a) {
+    if (!valid) a[2].Deref() = Variant("The grant no longer exists.</br></br>The request to Edit the grant is no longer valid.");
+    return Variant(valid);
+  });
+  auto lock = com::MakeObject<Fake>("Lock");
+  lock->Set("Locked", Variant(true));
+  app->Child("Document")->On("GetLock", [&lock](std::span<Variant>) { return V(lock); });
+  auto verbs = com::MakeObject<WorkflowGrants>();
+  const auto navigations = [this] {
+    std::vector<std::string> n;
+    for (const auto& line : app->Log())
+      if (line.find("shell.navigate") != std::string::npos || line.find("shell.msgbox") != std::string::npos) n.push_back(line);
+    return n;
+  };
+  Variant source("donor & co"), none = com::Missing();
+  verbs->EditGrant(Variant(std::int32_t{12}), source);
+  verbs->ViewGrant(Variant(std::int32_t{12}));
+  verbs->CreateGrant(none, Variant(false));
+  EXPECT_EQ(navigations(), (std::vector<std::string>{
+                               "App.shell.navigate(quorvane://grants/grant-fulledit?id=12&action=edit&actiontype=donor%20%26%20co)",
+                               "App.shell.navigate(quorvane://grants/grant-details?id=12, True)",
+                               "App.shell.navigate(quorvane://grants/grant-fulledit?action=new)"}));
+  app->Log().clear();
+  valid = false;
+  verbs->EditGrant(Variant(std::int32_t{5}), none);
+  EXPECT_EQ(navigations(), (std::vector<std::string>{
+                               "App.shell.msgbox(The grant no longer exists.\r\n\r\nThe request to Edit the grant is no "
+                               "longer valid.\r\nClick OK to continue., Request Is Not Valid)"}));
+  // A grant another user holds: the document says so, and the edit does not start.
+  app->Log().clear();
+  valid = true;
+  lock->Set("Locked", Variant(false));
+  verbs->EditGrant(Variant(std::int32_t{5}), none);
+  EXPECT_TRUE(navigations().empty());
+}
+
+}  // namespace
+}  // namespace grants::module::testing
