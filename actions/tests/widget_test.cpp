@@ -115,8 +115,7 @@ TEST_F(WidgetTest, GrantTasksShowOnlyWithTheGrantsModule) {
   const auto id = InsertAction(2, "Task", "Grant task", kToday + 0.6, 7, 1, 1, 5);
   InsertAssignment(id, 7, true, 4);
   EXPECT_EQ(Html(), "No tasks to display.");
-  Sql(SqlServer() ? "CREATE TABLE donor_grants (id int NOT NULL PRIMARY KEY, Name nvarchar(255) NULL)"
-                  : "CREATE TABLE donor_grants (id LONG PRIMARY KEY, Name TEXT(255))");
+  // The schema's grants table, which the grants module fills.
   Sql("INSERT INTO donor_grants (id, Name) VALUES (5, 'Arts & <Crafts>')");
   grantsLoaded = true;
   const std::string html = Html();
