@@ -758,6 +758,10 @@ void SqliteEngine::OpenFile(bool immutable) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   SetBusyTimeout(options_.busyTimeoutMs);
+  // SQLite's own page cache is 2 MB a connection: a donor database outgrows it long before its
+  // indexes stop fitting in memory, and every page read past it is a system call, so a keyed
+  // look-up grew with the file. 64 MB (taken only as pages are read) keeps look-ups flat.
+  sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 }
 
 void SqliteEngine::Checkpoint() {
