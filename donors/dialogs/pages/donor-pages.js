@@ -205,6 +205,11 @@ function addDonorPage(c) {
     donor.EntityType = organisation ? 1 : 0;
     if (organisation) donor.CompanyName = company;
     else { donor.FName = first; donor.LName = last; }
+    // The display name is what lists and searches find a donor by: named as the full edit
+    // page names one, under the organization's name order.
+    var display = manage.GetDisplayName(organisation ? 1 : 0, '', '', organisation ? '' : first, '',
+        organisation ? '' : last, '', organisation ? company : '', '', '', '', '', '');
+    if (display) donor.Display = display;
     manage.UpdateDonor(donor);
     setClipValue('donorId', donor.id);
     setClipValue('donorName', text(donor.Display) || (organisation ? company : (first + ' ' + last).trim()));
