@@ -2,11 +2,15 @@
 #include "com/guid.h"
 #include "com/registry.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/xmlBldr.h"
 
 namespace tandrel {
 
 void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<QCEnum>("Tandrel50.QCEnum", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A11"));
+  registry.RegisterClass<xmlBldr>("Tandrel50.XMLBLDR", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A12"));
+  registry.RegisterClass<QBConnection>("Tandrel50.QBConnection", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A13"));
 }
 
 }  // namespace tandrel

@@ -21,7 +21,10 @@ struct SessionState {
   std::string dataExtensionsGUID;
   std::string debugLogPath;            // empty: no log
   com::ComPtr<com::IDispatch> company;  // the company object after a company query
-  bool subscriptionsOnly = false;      // connected for subscriptions
+  bool subscriptionsOnly = false;      // connected for subscriptions, no session begun
+  bool isUK = false, isAustralian = false;
+  std::string appID, appName;
+  bool openedByConnect = false;
 };
 
 struct LibraryState {
