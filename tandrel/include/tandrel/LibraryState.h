@@ -25,6 +25,7 @@ struct SessionState {
   bool isUK = false, isAustralian = false;
   std::string appID, appName;
   bool openedByConnect = false;
+  bool personalDataAllowed = false;    // from the company preferences; false until read
 };
 
 struct LibraryState {
