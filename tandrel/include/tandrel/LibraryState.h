@@ -31,6 +31,7 @@ struct SessionState {
 struct LibraryState {
   com::ComPtr<Enumerations> enumerations = com::MakeObject<Enumerations>();
   SessionState session;
+  std::int32_t pendingKeys = 0;  // the last temporary key handed out
 };
 
 // This thread's state; built (enumerations filled) on first use.
