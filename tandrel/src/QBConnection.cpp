@@ -261,10 +261,7 @@ void QBConnection::SetDebugLogPath(const std::string& path) {
 
 std::string QBConnection::TandrelVersion() const { return kTandrelVersion; }
 
-com::ComPtr<QCEnum> QBConnection::AccountTypes() const { return State().enumerations->Item(qoeAccountType); }
-com::ComPtr<QCEnum> QBConnection::ObjectTypes() const { return State().enumerations->Item(qoeObjectType); }
-com::ComPtr<QCEnum> QBConnection::ListTypes() const { return State().enumerations->Item(qoeListType); }
-com::ComPtr<QCEnum> QBConnection::AvailableReports() const { return State().enumerations->Item(qoeReport); }
+com::ComPtr<QCEnum> QBConnection::Cached(int type) { return State().enumerations->Item(type); }
 
 std::int32_t QBConnection::ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                          std::optional<std::string> CompanyPath) {
@@ -293,9 +290,25 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Get("IsUSProduct", &Q::IsUSProduct)
                                 .Method("ConnectForSubscriptions", &Q::ConnectForSubscriptions)
                                 .Method("Connect", &Q::ConnectMember)
+                                .Get("MatchTypes", &Q::MatchTypes)
+                                .Get("Operators", &Q::Operators)
+                                .Get("FieldNames", &Q::FieldNames)
+                                .Get("ItemTypes", &Q::ItemTypes)
                                 .Get("AccountTypes", &Q::AccountTypes)
+                                .Get("Months", &Q::Months)
                                 .Get("ListTypes", &Q::ListTypes)
+                                .Get("TxnTypes", &Q::TxnTypes)
+                                .Get("DateMacros", &Q::DateMacros)
+                                .Get("AvailableFields", &Q::AvailableFields)
+                                .Get("ReportGroups", &Q::ReportGroups)
+                                .Get("ReportDateMacros", &Q::ReportDateMacros)
+                                .Get("ReportColumnSortFields", &Q::ReportColumnSortFields)
+                                .Get("EmployeeTypes", &Q::EmployeeTypes)
+                                .Get("GenderTypes", &Q::GenderTypes)
+                                .Get("EntityTypes", &Q::EntityTypes)
+                                .Get("DataExtensionDataTypes", &Q::DataExtensionDataTypes)
                                 .Get("ObjectTypes", &Q::ObjectTypes)
+                                .Get("ReportAccountFilters", &Q::ReportAccountFilters)
                                 .Get("AvailableReports", &Q::AvailableReports)
                                 .Method("CloseConnection", &Q::CloseConnection)
                                 .Get("qbXMLVersionNumber", &Q::qbXMLVersionNumber)

@@ -26,8 +26,17 @@ TEST(TandrelLibrary, LateBoundCallersReachTheEnumerationsAndTheBuilder) {
   ASSERT_EQ(registry.LoadLibraries(folder.path()), com::S_OK);
   auto connection = registry.CreateObject("Tandrel50.QBConnection");
   ASSERT_TRUE(connection);
+  const std::pair<const char*, int> getters[] = {
+      {"MatchTypes", 3},       {"Operators", 5},        {"FieldNames", 0},          {"ItemTypes", 12},
+      {"AccountTypes", 16},    {"Months", 12},          {"ListTypes", 25},          {"TxnTypes", 23},
+      {"DateMacros", 8},       {"AvailableFields", 93}, {"ReportGroups", 13},       {"ReportDateMacros", 25},
+      {"ReportColumnSortFields", 28}, {"EmployeeTypes", 4}, {"GenderTypes", 2},     {"EntityTypes", 4},
+      {"DataExtensionDataTypes", 8},  {"ObjectTypes", 69},  {"ReportAccountFilters", 36},
+      {"AvailableReports", 89},
+  };
+  for (const auto& [name, count] : getters)
+    EXPECT_EQ(com::Get(com::Get(connection, name), "Count").ToInt32(), count) << name;
   auto types = com::Get(connection, "AccountTypes");
-  EXPECT_EQ(com::Get(types, "Count").ToInt32(), 16);
   auto bank = com::Call(types, "Item", com::Variant("bank"));
   EXPECT_EQ(com::Get(bank, "Code").ToInt32(), 3);
   EXPECT_EQ(com::Get(bank, "CollectionKey").ToString(), "Bank");

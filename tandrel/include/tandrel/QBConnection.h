@@ -11,6 +11,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/Company.h"
+#include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 
 namespace tandrel {
@@ -52,16 +53,33 @@ class QBConnection : public com::Object {
   void SetDebugLogPath(const std::string& path);
   std::string TandrelVersion() const;
 
-  // The cached enumerations clients offer as choices.
-  com::ComPtr<QCEnum> AccountTypes() const;
-  com::ComPtr<QCEnum> ObjectTypes() const;
-  com::ComPtr<QCEnum> ListTypes() const;
-  com::ComPtr<QCEnum> AvailableReports() const;
+  // The cached enumerations clients offer as choices (`TxnTypes` comes as a Variant).
+  com::ComPtr<QCEnum> MatchTypes() const { return Cached(qoeMatchType); }
+  com::ComPtr<QCEnum> Operators() const { return Cached(qoeOperator); }
+  com::ComPtr<QCEnum> FieldNames() const { return Cached(qoeField); }
+  com::ComPtr<QCEnum> ItemTypes() const { return Cached(qoeItemType); }
+  com::ComPtr<QCEnum> AccountTypes() const { return Cached(qoeAccountType); }
+  com::ComPtr<QCEnum> Months() const { return Cached(qoeMonth); }
+  com::ComPtr<QCEnum> ListTypes() const { return Cached(qoeListType); }
+  com::Variant TxnTypes() const { return com::Variant(Cached(qoeTxnType)); }
+  com::ComPtr<QCEnum> DateMacros() const { return Cached(qoeDateMacro); }
+  com::ComPtr<QCEnum> AvailableFields() const { return Cached(qoeReportField); }
+  com::ComPtr<QCEnum> ReportGroups() const { return Cached(qoeReportGroup); }
+  com::ComPtr<QCEnum> ReportDateMacros() const { return Cached(qoeReportDateMacro); }
+  com::ComPtr<QCEnum> ReportColumnSortFields() const { return Cached(qoeReportColSortFields); }
+  com::ComPtr<QCEnum> EmployeeTypes() const { return Cached(qoeEmployeeType); }
+  com::ComPtr<QCEnum> GenderTypes() const { return Cached(qoeGenderType); }
+  com::ComPtr<QCEnum> EntityTypes() const { return Cached(qoeEntityType); }
+  com::ComPtr<QCEnum> DataExtensionDataTypes() const { return Cached(qoeDataExtDataTypes); }
+  com::ComPtr<QCEnum> ObjectTypes() const { return Cached(qoeObjectType); }
+  com::ComPtr<QCEnum> ReportAccountFilters() const { return Cached(qoeReportAccountFilters); }
+  com::ComPtr<QCEnum> AvailableReports() const { return Cached(qoeReport); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.QBConnection"; }
 
  private:
+  static com::ComPtr<QCEnum> Cached(int type);
   com::ComPtr<com::IDispatch> CreateRequestProcessor() const;
   void OpenAndQuery(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                     const std::string& CompanyPath);
