@@ -156,7 +156,14 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
     com::Call(processor, "OpenConnection2", AppID, AppName, connectionPreference_);
   else
     com::Call(processor, "OpenConnection", AppID, AppName);
+  com::ComPtr<com::IDispatch> preferences;
+  if (useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
+    preferences = com::Get(processor, "AuthPreferences").ToDispatch();
+    GetAuthPreferences()->PutInto(preferences.get(), true);
+  }
   session.ticket = com::Call(processor, "BeginSession", CompanyPath, OpenMode).ToString();
+  // Read back with or without a company path: the processor tells what it obeyed either way.
+  if (preferences) GetAuthPreferences()->ReadFrom(preferences.get());
   companyPath_ = CompanyPath.empty() ? com::Call(processor, "GetCurrentCompanyFileName", session.ticket).ToString()
                                      : CompanyPath;
   const com::Variant versions = com::Call(processor, "QBXMLVersionsForSession", session.ticket);
@@ -225,10 +232,36 @@ void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::
   auto& session = State().session;
   session.processor = CreateRequestProcessor();
   com::Call(session.processor, "OpenConnection", AppID, AppName);
+  OpenForSubscriptions();
+}
+
+std::int32_t QBConnection::ConnectForSubscriptions2(const std::string& AppID, const std::string& AppName,
+                                                    std::int32_t ConnectionPreference) {
+  try {
+    EndOpenSession();
+  } catch (const com::ComError&) {
+    // as in Connect
+  }
+  auto& session = State().session;
+  session.processor = CreateRequestProcessor();
+  auto preferences = com::Get(session.processor, "AuthPreferences").ToDispatch();
+  GetAuthPreferences()->PutInto(preferences.get(), false);
+  com::Call(session.processor, "OpenConnection2", AppID, AppName, ConnectionPreference);
+  OpenForSubscriptions();
+  return 0;
+}
+
+void QBConnection::OpenForSubscriptions() {
+  auto& session = State().session;
   session.subscriptionsOnly = true;
   qbxmlVersion_ = com::Get(session.processor, "MajorVersion").ToString() + "." +
                   com::Get(session.processor, "MinorVersion").ToString();
   session.qbxmlVersion = qbxmlVersion_;
+}
+
+com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
+  if (!authPreferences_) authPreferences_ = com::MakeObject<AuthPreferences>();
+  return authPreferences_;
 }
 
 void QBConnection::CloseConnection() {
@@ -312,7 +345,9 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Get("AvailableReports", &Q::AvailableReports)
                                 .Method("CloseConnection", &Q::CloseConnection)
                                 .Get("qbXMLVersionNumber", &Q::qbXMLVersionNumber)
+                                .Get("AuthPreferences", &Q::GetAuthPreferences)
                                 .Method("Connect2", &Q::Connect2)
+                                .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
                                 .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
                                 .Done();
   return table;

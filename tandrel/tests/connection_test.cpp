@@ -153,6 +153,23 @@ TEST_F(Connection, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
   EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session
 }
 
+TEST_F(Connection, Connect2HandsOverTheAuthorizationPreferences) {
+  auto preferences = connection->GetAuthPreferences();
+  preferences->PutIsReadOnly(true);
+  preferences->PutPersonalDataPref(pdpNotNeeded);
+  preferences->PutUnattendedModePref(umpOptional);
+  EXPECT_FALSE(preferences->WasAuthPreferencesObeyed());
+  ASSERT_EQ(connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", localQBD), 0);
+  EXPECT_TRUE(preferences->WasAuthPreferencesObeyed());
+  EXPECT_TRUE(preferences->GetIsReadOnly());
+  EXPECT_EQ(preferences->GetPersonalDataPref(), pdpNotNeeded);
+  EXPECT_TRUE(connection->GetCompany());
+  connection->CloseConnection();
+  EXPECT_EQ(connection->ConnectForSubscriptions2("Benivo", "Benivo", localQBD), 0);
+  EXPECT_TRUE(State().session.subscriptionsOnly);
+  EXPECT_EQ(State().session.ticket, "");
+}
+
 TEST_F(Connection, AConnectEndsTheOpenSessionFirst) {
   connection->ConnectForSubscriptions("Benivo", "Benivo");
   EXPECT_TRUE(State().session.subscriptionsOnly);

@@ -10,6 +10,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
@@ -34,6 +35,10 @@ class QBConnection : public com::Object {
   std::int32_t Connect2(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                         const std::string& CompanyPath, std::int32_t ConnectionPreference);
   void ConnectForSubscriptions(const std::string& AppID, const std::string& AppName);
+  std::int32_t ConnectForSubscriptions2(const std::string& AppID, const std::string& AppName,
+                                        std::int32_t ConnectionPreference);
+  // This connection's authorization preferences, created on first use.
+  com::ComPtr<tandrel::AuthPreferences> GetAuthPreferences();
   // Ends the session and the connection; processor, ticket and company go together.
   void CloseConnection();
 
@@ -86,6 +91,7 @@ class QBConnection : public com::Object {
   void QueryHost();
   void QueryCompany();
   void EndOpenSession();
+  void OpenForSubscriptions();
   std::int32_t ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                              std::optional<std::string> CompanyPath);
   bool GetUseRequestProcessor1() const { return UseRequestProcessor1; }
@@ -97,6 +103,7 @@ class QBConnection : public com::Object {
   bool isAutomaticLogin_ = false;
   bool useOpenConnection2_ = false;
   std::int32_t connectionPreference_ = 0;
+  com::ComPtr<tandrel::AuthPreferences> authPreferences_;
 };
 
 // Raises 0x800403E8 "QBConnect has not been called, or it failed" without a session ticket or
