@@ -44,6 +44,9 @@ void BuildEnumerations() {
   }
 }
 
-void ResetLibraryState() { tState.reset(); }
+void ResetLibraryState() {
+  if (tState) tState->globalConnection = nullptr;  // while the state it ends is still there
+  tState.reset();
+}
 
 }  // namespace tandrel

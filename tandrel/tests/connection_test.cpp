@@ -10,6 +10,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/TandrelGlobals.h"
 #include "tandrel/xmlBldr.h"
 #include "testing/accounting_peer.h"
 
@@ -151,6 +152,18 @@ TEST_F(Connection, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
   EXPECT_FALSE(connection->GetCompany());
   EXPECT_FALSE(State().session.ticket.empty());
   EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session
+}
+
+TEST_F(Connection, TheGlobalObjectConnectsAndGuardsTheCompany) {
+  auto globals = com::MakeObject<TandrelGlobals>();
+  EXPECT_THROW(globals->GetCompany(), com::ComError);
+  EXPECT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+  ASSERT_TRUE(globals->GetCompany());
+  EXPECT_EQ(globals->GetCompany().get(), globals->GetQBConnection()->GetCompany().get());
+  EXPECT_EQ(globals->GetQBConnection().get(), globals->GetQBConnection().get());
+  globals->GetQBConnection()->CloseConnection();
+  EXPECT_THROW(globals->GetCompany(), com::ComError);
+  EXPECT_EQ(globals->qbNullDate().days, 0);
 }
 
 TEST_F(Connection, Connect2HandsOverTheAuthorizationPreferences) {

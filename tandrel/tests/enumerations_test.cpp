@@ -6,6 +6,7 @@
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/TandrelGlobals.h"
 #include "tandrel/rptDescriptor.h"
 
 namespace tandrel {
@@ -195,6 +196,31 @@ TEST_F(Enumerations, ADuplicateKeyAddsNothing) {
   EXPECT_THROW(e.Add(1, "Last Week"), com::ComError);
   EXPECT_THROW(e.Add(9, "LASTWEEK"), com::ComError);
   EXPECT_EQ(e.Count(), before);
+}
+
+TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
+  auto g = com::MakeObject<TandrelGlobals>();
+  struct Case {
+    std::int32_t code, type;
+    const char* description;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {42, qoeObjectType, "BillPayment", "BillPaymentCheck"},
+      {3, qoeAccountType, "Bank", ""},
+      {99, qoeItemType, "", ""},
+      {70000, qoeItemType, "", ""},
+      {1, 57, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g->EStr(c.code, c.type), c.description);
+    EXPECT_EQ(g->EXMLStr(c.code, c.type), c.tag);
+  }
+  EXPECT_EQ(g->eVal("Accounts Payable", qoeAccountType), 1);
+  EXPECT_EQ(g->eVal("AccountsPayable", qoeAccountType), 1);
+  EXPECT_EQ(g->eVal("Nothing", qoeAccountType), 0);
+  EXPECT_EQ(g->eVal("Bank", 0), 0);
+  EXPECT_EQ(g->QBEnumerations()->Count(), 56);
 }
 
 TEST_F(Enumerations, ASecondStartUpChangesNothing) {

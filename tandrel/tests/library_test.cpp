@@ -15,7 +15,7 @@ TEST(TandrelLibrary, TheProgramsFolderLibraryRegistersItsClasses) {
   std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
   com::ClassRegistry loaded;
   ASSERT_EQ(loaded.LoadLibraries(folder.path()), com::S_OK);
-  for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum"})
+  for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum", "Tandrel50.TandrelGlobals"})
     EXPECT_TRUE(loaded.IsRegistered(progId)) << progId;
 }
 

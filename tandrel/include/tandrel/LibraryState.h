@@ -29,9 +29,13 @@ struct SessionState {
 };
 
 struct LibraryState {
+  // The global connection goes first: ending it ends its session, which reads this state.
+  ~LibraryState() { globalConnection = nullptr; }
+
   com::ComPtr<Enumerations> enumerations = com::MakeObject<Enumerations>();
   SessionState session;
-  std::int32_t pendingKeys = 0;  // the last temporary key handed out
+  std::int32_t pendingKeys = 0;                  // the last temporary key handed out
+  com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
 };
 
 // This thread's state; built (enumerations filled) on first use.
