@@ -123,6 +123,9 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     session.ticket.clear();
     session.company = nullptr;
     if (e.number() == kErrNotInstalled) throw;
+    // A missing object (no usable processor, a reply without the host record) means the
+    // package is not there to talk to.
+    if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
     if (processor) {
       try {
         com::Call(processor, "CloseConnection");

@@ -87,6 +87,7 @@ struct RefusalCase {
   const char* name;
   std::function<void(AccountingPeer&)> setUp;
   std::uint32_t expected;
+  const char* source = "Tandrel";
 };
 
 TEST_F(Connection, EachRefusalLeavesNoSession) {
@@ -98,6 +99,8 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
       {"first access without administrator", [](AccountingPeer& p) { p.Control({"user", "Clerk", "plain"}); },
        qbxmlrp::kErrFirstAccessNeedsAdmin},
       {"host too old", [](AccountingPeer& p) { p.Control({"host", "US", "9", "0", "1.0,2.0"}); }, 0x800403ECu},
+      {"a host reply that does not parse", [](AccountingPeer& p) { p.Control({"unparsable"}); }, 0x80040000u,
+       "tandrel"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +108,7 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
     peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
     c.setUp(*peer);
     EXPECT_EQ(ConnectError(), c.expected) << std::hex << ConnectError();
-    EXPECT_EQ(lastSource, "Tandrel");
+    EXPECT_EQ(lastSource, c.source);
     ExpectNoSession();
     EXPECT_EQ(connection->CompanyPath(), "");
   }
