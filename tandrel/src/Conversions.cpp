@@ -89,7 +89,7 @@ std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
   return era * 146097 + doe - 719468 + (d - 1);
 }
 
-bool ReadPart(std::string_view text, std::size_t from, std::size_t length, int& out) {
+bool ReadField(std::string_view text, std::size_t from, std::size_t length, int& out) {
   if (from + length > text.size()) return false;
   std::int64_t scaled = 0;
   if (!ParseScaled(text.substr(from, length), scaled) || scaled % 10000 != 0) return false;
@@ -101,9 +101,9 @@ bool ReadPart(std::string_view text, std::size_t from, std::size_t length, int& 
 
 bool ReadQbxmlDate(std::string_view text, double& days) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!ReadPart(text, 0, 4, year) || !ReadPart(text, 5, 2, month) || !ReadPart(text, 8, 2, day)) return false;
-  if (text.size() > 10 && (!ReadPart(text, 11, 2, hour) || !ReadPart(text, 14, 2, minute) ||
-                           !ReadPart(text, 17, 2, second)))
+  if (!ReadField(text, 0, 4, year) || !ReadField(text, 5, 2, month) || !ReadField(text, 8, 2, day)) return false;
+  if (text.size() > 10 && (!ReadField(text, 11, 2, hour) || !ReadField(text, 14, 2, minute) ||
+                           !ReadField(text, 17, 2, second)))
     return false;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
   const std::int64_t civil = DaysFromCivil(year, month, day);

@@ -136,6 +136,7 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     com::Raise(e.number(), "Tandrel", e.description());
   }
   session.openedByConnect = true;
+  events_.Fire("ConnectionOpened");
   return 0;
 }
 
@@ -270,6 +271,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 void QBConnection::CloseConnection() {
   EndOpenSession();
   companyPath_.clear();
+  events_.Fire("ConnectionClosed");
 }
 
 com::ComPtr<Company> QBConnection::GetCompany() const {

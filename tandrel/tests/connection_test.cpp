@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "com/dispatch.h"
 #include "com/error.h"
 #include "qbxmlrp/errors.h"
 #include "tandrel/Errors.h"
@@ -58,8 +59,27 @@ class Connection : public ::testing::Test {
   std::string lastSource, lastDescription;
 };
 
+// A client's handler of the connection's events.
+class Listener : public com::Object {
+ public:
+  std::vector<std::string> heard;
+  void ConnectionOpened() { heard.push_back("opened"); }
+  void ConnectionClosed() { heard.push_back("closed"); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Listener>("Listener")
+                                  .Method("ConnectionOpened", &Listener::ConnectionOpened)
+                                  .Method("ConnectionClosed", &Listener::ConnectionClosed)
+                                  .Done();
+    return table;
+  }
+};
+
 TEST_F(Connection, ConnectsReadsTheHostAndTheCompanyAndCloses) {
+  auto listener = com::MakeObject<Listener>();
+  std::uint32_t cookie = 0;
+  connection->Events().Advise(listener.get(), cookie);
   ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"opened"});
   EXPECT_EQ(connection->CompanyPath(), peer->DefaultCompany().string());
   EXPECT_EQ(connection->ProductName(), "Benivo Accounting Responder");
   EXPECT_EQ(connection->QBMajorVersion(), 13);
@@ -81,6 +101,8 @@ TEST_F(Connection, ConnectsReadsTheHostAndTheCompanyAndCloses) {
   ExpectNoSession();
   EXPECT_EQ(connection->CompanyPath(), "");
   EXPECT_NO_THROW(connection->CloseConnection());  // twice is no error
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"opened", "closed", "closed"}));
+  connection->Events().Unadvise(cookie);
 }
 
 struct RefusalCase {

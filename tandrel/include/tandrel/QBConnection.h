@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "com/connection.h"
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/AuthPreferences.h"
@@ -80,6 +81,9 @@ class QBConnection : public com::Object {
   com::ComPtr<QCEnum> ReportAccountFilters() const { return Cached(qoeReportAccountFilters); }
   com::ComPtr<QCEnum> AvailableReports() const { return Cached(qoeReport); }
 
+  // The events `ConnectionOpened` (a successful Connect) and `ConnectionClosed`.
+  com::ConnectionPoint& Events() { return events_; }
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.QBConnection"; }
 
@@ -104,6 +108,7 @@ class QBConnection : public com::Object {
   bool useOpenConnection2_ = false;
   std::int32_t connectionPreference_ = 0;
   com::ComPtr<tandrel::AuthPreferences> authPreferences_;
+  com::ConnectionPoint events_;
 };
 
 // Raises 0x800403E8 "QBConnect has not been called, or it failed" without a session ticket or
