@@ -1,0 +1,53 @@
+// The conversions between property values and qbXML element text. qbXML always uses "." as the
+// decimal point and year-month-day dates, so these never follow the regional settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/variant.h"
+
+namespace tandrel {
+
+// ---- text to value (the text is the caller's; a trailing "%" is cut off it) ----
+float XmlToExchangeRate(std::string& text);
+com::Currency XmlToCurrency(std::string& text);
+float XmlToSingle(std::string& text);
+com::Date XmlToDate(std::string& text);
+
+// ---- value to text ----
+std::string DateToXml(com::Date d);
+std::string DateTimeToXml(com::Date d);  // date only below qbXML 2.0
+std::string CurrencyQuantityToXml(com::Currency c);
+std::string QuantityToXml(float q);
+std::string PriceToXml(float p);
+// Two decimals, rounded half up at the cent on the exact amount: 2.345 → 2.35, −2.345 → −2.34.
+std::string AmountToXml(com::Currency c);
+std::string AmountToDisplay(com::Currency c);  // with digit grouping
+std::string BoolToXml(bool b);
+
+// ---- enumerations ----
+// The value's qbXML text: its tag, or its key; 0x800403EF for anything not found.
+std::string EnumToXml(std::int32_t value, int enumType);
+std::string EnumToDescription(std::int32_t value, int enumType);
+// The code of the value whose qbXML text is `text` (its tag, exactly) or whose key is `text`
+// without blanks (case ignored), so that EnumToXml and XmlToEnum undo each other; 0x800403F0.
+std::int32_t XmlToEnum(const std::string& text, int enumType);
+// The 1-based position of the first value whose qbXML text equals `text` exactly; 0x800403F0.
+std::int32_t XmlToEnumIndex(const std::string& text, int enumType);
+
+// ---- text helpers ----
+// A text without its blanks; any other value unchanged.
+com::Variant RemoveSpaces(const com::Variant& value);
+// The five predefined entities and "&#64;" replaced in one pass: "&amp;lt;" gives "&lt;".
+std::string XmlUnescape(std::string_view text);
+void XmlUnescapeArray(std::vector<std::string>& texts);
+// An element value or attribute value for a request: markup characters and "@" as entities,
+// characters of Windows-1252's upper half as "&#N;" of their byte, every other character
+// above ASCII as "&#N;" of its code point, C0 controls but TAB, CR and LF as a blank.
+std::string EscapeXml(std::string_view value);
+void AppendEscapedXml(std::string& out, std::string_view value);
+
+}  // namespace tandrel

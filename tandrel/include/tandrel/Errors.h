@@ -1,0 +1,20 @@
+// The library's error numbers (offsets from the object-error base 0x80040000) and the generic
+// raiser.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tandrel {
+
+inline constexpr std::int32_t kErrBase = static_cast<std::int32_t>(0x80040000u);
+inline constexpr std::int32_t kErrLibrary = static_cast<std::int32_t>(0x800403EBu);
+inline constexpr std::int32_t kErrSessionRequired = static_cast<std::int32_t>(0x800403E8u);
+inline constexpr std::int32_t kErrVersion = static_cast<std::int32_t>(0x800403EDu);
+inline constexpr std::int32_t kErrInvalidEnumValue = static_cast<std::int32_t>(0x800403EFu);
+inline constexpr std::int32_t kErrInvalidEnumString = static_cast<std::int32_t>(0x800403F0u);
+
+// Raises 0x800403EB with the source "Tandrel: " + source.
+[[noreturn]] void RaiseLibraryError(const std::string& source, const std::string& description);
+
+}  // namespace tandrel

@@ -1,0 +1,54 @@
+// The library's state, kept once for each thread that uses it: the enumeration set and the
+// session (processor, ticket, versions, edition, data-extensions owner, debug log). The start-up
+// routine fills the set before the thread's first library object; tests reset the state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/object.h"
+#include "tandrel/Enumerations.h"
+
+namespace tandrel {
+
+
+struct SessionState {
+  com::ComPtr<com::IDispatch> processor;  // the request processor; null before a connect
+  std::string ticket;
+  std::string qbxmlVersion;            // "6.0", "CA3.0"; empty before a connect
+  std::int64_t versionNumber = 0;      // ten-thousandths: 6.0 is 60000
+  bool isUSProduct = true;
+  std::string dataExtensionsGUID;
+  std::string debugLogPath;            // empty: no log
+  com::ComPtr<com::IDispatch> company;  // the company object after a company query
+  bool subscriptionsOnly = false;      // connected for subscriptions, no session begun
+  bool isUK = false, isAustralian = false;
+  std::string appID, appName;
+  bool openedByConnect = false;
+  bool personalDataAllowed = false;    // from the company preferences; false until read
+};
+
+struct LibraryState {
+  // The global connection goes first: ending it ends its session, which reads this state.
+  ~LibraryState() { globalConnection = nullptr; }
+
+  com::ComPtr<Enumerations> enumerations = com::MakeObject<Enumerations>();
+  SessionState session;
+  std::int32_t pendingKeys = 0;                  // the last temporary key handed out
+  com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
+};
+
+// This thread's state; built (enumerations filled) on first use.
+LibraryState& State();
+// The enumeration of type `type` (empty until the start-up routine ran).
+QCEnum& Enum(int type);
+// The session's version as a whole-number comparison helper: true when at least `minimum`
+// (in ten-thousandths).
+inline bool VersionAtLeast(std::int64_t minimum) { return State().session.versionNumber >= minimum; }
+
+// The start-up routine: fills the set once per thread (a later call changes nothing).
+void BuildEnumerations();
+// Drops this thread's state (tests only): the next use starts afresh.
+void ResetLibraryState();
+
+}  // namespace tandrel

@@ -1,0 +1,36 @@
+// `TandrelGlobals`, the library's global object: the enumeration look-ups that never raise, a
+// connection of the library's own, and the session's company behind the session guard. The
+// master collections' getters come with the collections.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "tandrel/Company.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/QBConnection.h"
+
+namespace tandrel {
+
+class TandrelGlobals : public com::Object {
+ public:
+  // The value's description, its tag, or its code; empty or 0 on any failure.
+  std::string EStr(std::int32_t Code, std::int32_t Enumeration) const;
+  std::int32_t eVal(const std::string& Description, std::int32_t Enumeration) const;
+  std::string EXMLStr(std::int32_t Code, std::int32_t Enumeration) const;
+  com::Date qbNullDate() const { return {}; }
+  com::ComPtr<Enumerations> QBEnumerations() const;
+  com::ComPtr<tandrel::QBConnection> GetQBConnection() const;
+  std::int32_t QBConnect(const std::string& AppID, const std::string& AppName, std::int32_t ConnectionType,
+                         std::optional<std::string> QBWFilePath);
+  com::ComPtr<tandrel::Company> GetCompany() const;
+  com::Variant GetDataPath() const;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Tandrel50.TandrelGlobals"; }
+};
+
+}  // namespace tandrel

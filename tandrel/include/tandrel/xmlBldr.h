@@ -1,0 +1,133 @@
+// `xmlBldr`: writes one qbXML message (envelope, elements, aggregates, filters), sends it
+// through the session's request processor and reads the reply's status. Values are escaped;
+// elements the session's version does not know are left out. Every request framed with a
+// `requestID` is remembered, so the reply's responses are paired with their requests by that
+// attribute, never by their place in the reply.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "xml/document.h"
+
+namespace tandrel {
+
+// One response of a reply, paired with the request that carried its `requestID`.
+struct ResponseStatus {
+  std::string requestID;
+  std::string requestTag;            // the request's aggregate, "CustomerAddRq"
+  com::ComPtr<xml::Node> element;    // the response aggregate; null when the reply has none
+  std::int32_t statusCode = 0;
+  std::string statusSeverity, statusMessage;
+};
+
+struct PairedResponses {
+  std::vector<ResponseStatus> responses;  // one per request, in request order
+  std::vector<std::string> strayIDs;      // response ids that name no request of the message
+};
+
+class xmlBldr : public com::Object {
+ public:
+  // ---- writing ----
+  std::string InsertRawXML(const std::string& XMLString);
+  com::Variant GetXML();
+  void Clear();
+  void CreateRptTop();
+  void CreateTop();
+  // Versions are ten-thousandths (3.0 is 30000); below the session's version nothing is written.
+  void CreateElement2(const std::string& TagName, const std::string& Value, bool ForceNull, std::int64_t MinVersion);
+  void CreateElement(const std::string& TagName, const std::string& Value, std::int64_t MinVersion = 0);
+  void CreateDateElement(const std::string& Tag, com::Date d, std::int64_t MinVersion);
+  void CreateBlankTag(const std::string& TagName);
+  void OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value);
+  void OpenAggregateOnly(const std::string& TagName, const std::string& MetaData = {},
+                         const std::string& Iterator = {}, const std::string& IteratorId = {});
+  // Without a name closes the aggregate opened last and gives its name back in `TagName`.
+  void EndAggregate(std::string& TagName);
+  void EndAggregate(const std::string& TagName);
+  void EndAggregate();
+  void EnterValueOnly(const std::string& TagName);
+  void InsertAccountFilter(const std::vector<std::string>& Accounts, bool WithChildren);
+  void InsertEntityFilter(const std::vector<std::string>& Entities, bool WithChildren);
+  std::int32_t InsertDateFilter(const std::string& FilterType, com::Date FromDate = {}, com::Date ToDate = {},
+                                std::int32_t DateMacro = 0);
+  void NewClearSubscriptions();
+  void NewClear();
+  void IOClear();
+  com::ComPtr<xml::Document> ReadXml(const std::string& sFile);
+  std::int32_t SaveToFile(const std::string& Path);
+  std::string XMLInsertBegin(const std::string& QueryType, const std::string& InsertCmd);
+  void AddDataExtTag(bool bAdd, std::int32_t mObjectType);
+
+  // ---- sending ----
+  std::int32_t ErrNumber() const;
+  std::string ErrMsg() const { return errMsgText_; }
+  com::ComPtr<xml::Document> SendToQB();
+  com::ComPtr<xml::Document> NewSendRequest();
+  com::ComPtr<xml::Document> NewSendSubscriptionRequest();
+  com::ComPtr<xml::Document> XMLInsertFinish(const std::string& QueryType, const std::string& InsertCmd);
+  std::string XMLSendToQB();
+  com::ComPtr<xml::Document> QueryFullTableExecute(const std::string& QueryName, std::int32_t MaxRows);
+  com::ComPtr<xml::Document> QuerySingleExecute(const std::string& QueryType, const std::string& sValue,
+                                                const std::string& sIdentifier, std::int32_t MaxRows,
+                                                std::int32_t ObjType, const std::string& sFilterType = {},
+                                                bool IncludeDataExtensions = false);
+  std::string XMLQuerySingleExecute(const std::string& QueryType, const std::string& sValue,
+                                    const std::string& sIdentifier, std::int32_t MaxRows, std::int32_t ObjType,
+                                    const std::string& sFilterType = {}, bool IncludeDataExtensions = false);
+
+  // The requests framed since the message began (id and aggregate), and the reply's responses
+  // paired with them.
+  struct Request {
+    std::string requestID, tag;
+  };
+  const std::vector<Request>& Requests() const { return requests_; }
+  PairedResponses PairResponses(const xml::Document& reply) const;
+  // The text sent last (or joined last by GetXML).
+  const std::string& MessageText() const { return messageText_; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "XMLBldr"; }
+
+ private:
+  void CreateElement2Member(const std::string& tag, const std::string& value, bool forceNull, com::Currency minVersion);
+  void CreateElementMember(const std::string& tag, const std::string& value, std::optional<com::Currency> minVersion);
+  void CreateDateElementMember(const std::string& tag, com::Date d, com::Currency minVersion);
+  void OpenAggregateOnlyMember(const std::string& tag, std::optional<std::string> metaData,
+                               std::optional<std::string> iterator, std::optional<std::string> id);
+  void EndAggregateMember(com::Variant& tag);
+  com::ComPtr<xml::Document> QuerySingleExecuteMember(const std::string& type, const std::string& value,
+                                                      const std::string& identifier, std::int32_t maxRows,
+                                                      std::int32_t objType, std::optional<std::string> filterType,
+                                                      std::optional<bool> dataExt);
+  std::string XMLQuerySingleExecuteMember(const std::string& type, const std::string& value,
+                                          const std::string& identifier, std::int32_t maxRows, std::int32_t objType,
+                                          std::optional<std::string> filterType, std::optional<bool> dataExt);
+  std::int32_t InsertDateFilterMember(const std::string& filterType, std::optional<com::Date> from,
+                                      std::optional<com::Date> to, std::optional<std::int32_t> macro);
+
+  void StartMessage();  // a new message: no pieces, no requests, no status
+  void OpenQuery(const std::string& queryName);
+  std::string Join();
+  std::string Exchange(const std::string& message, bool subscription);
+  void ReadStatus(const xml::Document& reply);
+  void Filter(const char* aggregate, const std::vector<std::string>& names, bool withChildren);
+  [[noreturn]] void Fail(const com::ComError& e);
+
+  std::string pieces_;
+  std::string messageText_;
+  std::string errNumberText_, errMsgText_;
+  std::string lastAggregateTag_;
+  std::vector<Request> requests_;
+};
+
+// The first element child of `node` with the name, or null.
+com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name = {});
+// Reads a number the way the status fields are read: its leading digits, 0 when none.
+std::int32_t LeadingNumber(std::string_view text);
+
+}  // namespace tandrel

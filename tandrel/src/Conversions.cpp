@@ -1,0 +1,316 @@
+#include "tandrel/Conversions.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "com/convert.h"
+#include "com/error.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+
+namespace tandrel {
+
+namespace {
+
+__extension__ typedef __int128 Wide;
+
+constexpr double kUnixEpochOle = 25569.0;  // 1970-01-01 as an OLE day number
+
+[[noreturn]] void RaiseConversion() { com::RaiseTypeMismatch("Tandrel"); }
+
+// A decimal text ("-12.5", " 3 ") as ten-thousandths; beyond four decimals rounds half to even.
+bool ParseScaled(std::string_view text, std::int64_t& out) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  Wide whole = 0;
+  int digits = 0, decimals = 0, roundDigit = -1;
+  bool point = false, sticky = false;
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    ++digits;
+    if (!point) {
+      whole = whole * 10 + (c - '0');
+    } else if (decimals < 4) {
+      whole = whole * 10 + (c - '0');
+      ++decimals;
+    } else if (roundDigit < 0) {
+      roundDigit = c - '0';
+    } else if (c != '0') {
+      sticky = true;
+    }
+    if (whole > (Wide{1} << 100)) return false;
+  }
+  if (digits == 0) return false;
+  for (; decimals < 4; ++decimals) whole *= 10;
+  if (roundDigit > 5 || (roundDigit == 5 && (sticky || (whole & 1)))) ++whole;
+  if (negative) whole = -whole;
+  if (whole > INT64_MAX || whole < INT64_MIN) return false;
+  out = static_cast<std::int64_t>(whole);
+  return true;
+}
+
+// Reads a number in qbXML form, or failing that in the user's regional form.
+double ReadNumber(std::string_view text) {
+  std::int64_t scaled = 0;
+  if (ParseScaled(text, scaled)) return static_cast<double>(scaled) / 10000.0;
+  double value = 0;
+  if (!com::ParseNumber(text, value)) RaiseConversion();
+  return value;
+}
+
+void CutPercent(std::string& text) {
+  if (!text.empty() && text.back() == '%') text.pop_back();
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Days since 1970-01-01 of a civil date (any month or day: they roll over).
+std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
+  y += FloorDiv(m - 1, 12);
+  m = m - 1 - FloorDiv(m - 1, 12) * 12 + 1;
+  y -= m <= 2;
+  const std::int64_t era = FloorDiv(y, 400);
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + (d - 1);
+}
+
+bool ReadField(std::string_view text, std::size_t from, std::size_t length, int& out) {
+  if (from + length > text.size()) return false;
+  std::int64_t scaled = 0;
+  if (!ParseScaled(text.substr(from, length), scaled) || scaled % 10000 != 0) return false;
+  const std::int64_t value = scaled / 10000;
+  if (value < INT16_MIN || value > INT16_MAX) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+bool ReadQbxmlDate(std::string_view text, double& days) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!ReadField(text, 0, 4, year) || !ReadField(text, 5, 2, month) || !ReadField(text, 8, 2, day)) return false;
+  if (text.size() > 10 && (!ReadField(text, 11, 2, hour) || !ReadField(text, 14, 2, minute) ||
+                           !ReadField(text, 17, 2, second)))
+    return false;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+  const std::int64_t civil = DaysFromCivil(year, month, day);
+  int y = 0, mo = 0, d = 0;
+  com::CivilFromDays(civil, y, mo, d);
+  if (y < 100 || y > 9999) return false;
+  days = static_cast<double>(civil) + kUnixEpochOle + (hour * 3600 + minute * 60 + second) / 86400.0;
+  return true;
+}
+
+std::string TwoDigits(int v) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%02d", v);
+  return buffer;
+}
+
+std::string DatePart(const com::DateParts& p) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
+  return buffer;
+}
+
+// A number with at least seven integer digits and `decimals` decimals; "-" before the zeros.
+std::string ZeroPadded(std::string digits, bool negative) {
+  const auto point = digits.find('.');
+  const std::size_t integers = point == std::string::npos ? digits.size() : point;
+  if (integers < 7) digits.insert(0, 7 - integers, '0');
+  return negative ? "-" + digits : digits;
+}
+
+std::string FloatPadded(float value, int decimals) {
+  double v = static_cast<double>(value);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(v));
+  const bool negative = v < 0 && std::string_view(buffer).find_first_not_of("0.") != std::string_view::npos;
+  return ZeroPadded(buffer, negative);
+}
+
+// An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
+std::int64_t Cents(com::Currency c) {
+  return static_cast<std::int64_t>(FloorDiv(c.scaled, 100) + (c.scaled - FloorDiv(c.scaled, 100) * 100 >= 50 ? 1 : 0));
+}
+
+std::string CentsText(std::int64_t cents, bool grouped) {
+  const bool negative = cents < 0;
+  const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
+                                                : static_cast<unsigned long long>(cents);
+  std::string whole = std::to_string(magnitude / 100);
+  if (grouped)
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+  const unsigned long long fraction = magnitude % 100;
+  std::string text = (negative ? "-" : "") + whole + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  return text;
+}
+
+qcEnumValue* FindValue(std::int32_t value, int enumType) {
+  if (value < INT16_MIN || value > INT16_MAX) return nullptr;
+  auto& set = *State().enumerations;
+  if (enumType < 1 || enumType > set.Count()) return nullptr;
+  return set.Item(enumType)->FindByCode(static_cast<std::int16_t>(value));
+}
+
+[[noreturn]] void RaiseInvalidValue() {
+  com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
+}
+[[noreturn]] void RaiseInvalidString() {
+  com::Raise(kErrInvalidEnumString, "Tandrel", "An invalid enumeration string was supplied.");
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+QCEnum* EnumOf(int enumType) {
+  auto& set = *State().enumerations;
+  if (enumType < 1 || enumType > set.Count()) return nullptr;
+  return set.Item(enumType).get();
+}
+
+}  // namespace
+
+float XmlToExchangeRate(std::string& text) {
+  if (text.empty()) return 0;
+  std::int64_t scaled = 0;
+  if (ParseScaled(text, scaled)) return static_cast<float>(static_cast<double>(scaled) / 10000.0);
+  return static_cast<float>(ReadNumber(text));
+}
+
+com::Currency XmlToCurrency(std::string& text) {
+  if (text.empty()) return {};
+  CutPercent(text);
+  std::int64_t scaled = 0;
+  if (ParseScaled(text, scaled)) return com::Currency{scaled};
+  double value = ReadNumber(text);
+  if (!(std::fabs(value) < 9.2e14)) com::RaiseOverflow("Tandrel");
+  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+}
+
+float XmlToSingle(std::string& text) {
+  if (text.empty()) return 0;
+  CutPercent(text);
+  return static_cast<float>(ReadNumber(text));
+}
+
+com::Date XmlToDate(std::string& text) {
+  if (text.empty() || text == "None") return {};
+  double days = 0;
+  if (ReadQbxmlDate(text, days)) return com::Date{days};
+  if (!com::ParseDate(text, days)) RaiseConversion();
+  return com::Date{days};
+}
+
+std::string DateToXml(com::Date d) {
+  if (d.days == 0) return "None";
+  return DatePart(com::PartsFromDate(d.days));
+}
+
+std::string DateTimeToXml(com::Date d) {
+  if (d.days == 0) return "None";
+  const auto parts = com::PartsFromDate(d.days);
+  if (!VersionAtLeast(20000)) return DatePart(parts);
+  return DatePart(parts) + "T" + TwoDigits(parts.hour) + ":" + TwoDigits(parts.minute) + ":" + TwoDigits(parts.second);
+}
+
+std::string CurrencyQuantityToXml(com::Currency c) {
+  const bool negative = c.scaled < 0;
+  const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(c.scaled)
+                                                : static_cast<unsigned long long>(c.scaled);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%llu.%04llu", magnitude / 10000, magnitude % 10000);
+  return ZeroPadded(buffer, negative);
+}
+
+std::string QuantityToXml(float q) { return FloatPadded(q, 5); }
+std::string PriceToXml(float p) { return FloatPadded(p, 5); }
+std::string AmountToXml(com::Currency c) { return CentsText(Cents(c), false); }
+std::string AmountToDisplay(com::Currency c) { return CentsText(Cents(c), true); }
+std::string BoolToXml(bool b) { return b ? "1" : "0"; }
+
+std::string EnumToXml(std::int32_t value, int enumType) {
+  if (auto* v = FindValue(value, enumType)) return v->WireText();
+  RaiseInvalidValue();
+}
+
+std::string EnumToDescription(std::int32_t value, int enumType) {
+  if (auto* v = FindValue(value, enumType)) return v->Description();
+  RaiseInvalidValue();
+}
+
+std::int32_t XmlToEnum(const std::string& text, int enumType) {
+  QCEnum* e = EnumOf(enumType);
+  if (!e) RaiseInvalidString();
+  for (std::int32_t i = 1; i <= e->Count(); ++i) {
+    auto v = e->Item(static_cast<std::size_t>(i));
+    const std::string tag = v->XMLTag();
+    if (!tag.empty() && SameNoCase(tag, text)) return v->Code();
+  }
+  const com::Variant key(text);
+  if (!e->ItemExists(key)) RaiseInvalidString();
+  return e->Item(key)->Code();
+}
+
+std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {
+  QCEnum* e = EnumOf(enumType);
+  if (!e) RaiseInvalidString();
+  for (std::int32_t i = 1; i <= e->Count(); ++i)
+    if (e->Item(static_cast<std::size_t>(i))->WireText() == text) return i;
+  RaiseInvalidString();
+}
+
+com::Variant RemoveSpaces(const com::Variant& value) {
+  if (value.IsString()) return com::Variant(RemoveBlanks(value.ToString()));
+  return value;
+}
+
+std::string XmlUnescape(std::string_view text) {
+  static constexpr std::pair<std::string_view, char> kReferences[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#64;", '@'}};
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '&') {
+      bool replaced = false;
+      for (const auto& [reference, character] : kReferences) {
+        if (text.substr(i, reference.size()) == reference) {
+          out += character;
+          i += reference.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+void XmlUnescapeArray(std::vector<std::string>& texts) {
+  for (auto& t : texts) t = XmlUnescape(t);
+}
+
+}  // namespace tandrel

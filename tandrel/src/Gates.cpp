@@ -1,0 +1,44 @@
+#include "tandrel/Gates.h"
+
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+[[noreturn]] void RaiseVersion() {
+  com::Raise(kErrVersion, "Tandrel", "The version of QuickBooks you are running does not support this feature.");
+}
+
+}  // namespace
+
+void RequireVersion(std::int64_t minimum) {
+  if (!VersionAtLeast(minimum)) RaiseVersion();
+}
+
+void MarkModified(std::int64_t minimum, std::int32_t& state) {
+  if (state != qoObjectStateClean && state != qoObjectStateDirty) return;
+  RequireVersion(minimum);
+  state = qoObjectStateDirty;
+}
+
+void CheckPersonalDataAccess() {
+  if (VersionAtLeast(20000) && !State().session.personalDataAllowed)
+    com::Raise(kErrAccessDenied, "Tandrel, S_MSG_ACCESS_DENIED");
+}
+
+void CheckNonUSProperty(bool flag) {
+  if (flag && State().session.isUSProduct)
+    com::Raise(kErrNonUSOnly, "tandrel", "This property is only supported for non-US versions of QuickBooks.");
+}
+
+void AddTaxIncludedElement(xmlBldr& builder, bool flag) {
+  builder.CreateElement(VersionAtLeast(60000) ? "IsTaxIncluded" : "AmountIncludesVAT", BoolToXml(flag), 0);
+}
+
+}  // namespace tandrel

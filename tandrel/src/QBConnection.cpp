@@ -1,0 +1,361 @@
+#include "tandrel/QBConnection.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "com/registry.h"
+#include "tandrel/DebugLog.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr const char* kAlternativeProcessor = "tandrelRqP.RequestProcessor";
+constexpr const char* kAlternativeProcessorId = "{4F7D2B10-8C3E-4A51-B9E6-0D2A6C5F1E37}";
+
+com::ComPtr<com::IDispatch> Create(const std::string& progId) {
+  auto object = com::CreateObject(progId);
+  if (!object) com::Raise(429, "Tandrel", "ActiveX component can't create object");
+  return object;
+}
+
+com::ComPtr<com::IDispatch> TryCreate(const std::string& progId) {
+  try {
+    return com::CreateObject(progId);
+  } catch (const com::ComError&) {
+    return nullptr;  // the caller falls back to another processor
+  }
+}
+
+// The element a reply holds for its first response's record: QBXML, the messages, the
+// response, then the record, each found as an element by name where the name is known.
+com::ComPtr<xml::Node> FirstResponse(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  if (!root || root->baseName() != "QBXML") return nullptr;
+  auto messages = ChildElement(*root, "QBXMLMsgsRs");
+  return messages ? ChildElement(*messages) : nullptr;
+}
+
+}  // namespace
+
+std::int64_t VersionValue(std::string_view text) {
+  std::int64_t whole = 0, fraction = 0, scale = 10000;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && whole < 100000; ++i) whole = whole * 10 + (text[i] - '0');
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      if (scale > 1) fraction += (text[i] - '0') * (scale /= 10);
+  return whole * 10000 + fraction;
+}
+
+void RequireSession() {
+  const auto& session = State().session;
+  if (session.ticket.empty() || !session.company)
+    com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
+}
+
+QBConnection::~QBConnection() {
+  try {
+    EndOpenSession();
+  } catch (const com::ComError&) {
+    // the object is going: a processor that cannot end its session is left to itself
+  }
+  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("", "", "", 0, 0);
+}
+
+com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
+  try {
+    if (!RequestProcessorProgId.empty()) return Create(RequestProcessorProgId);
+    auto first = TryCreate("QBXMLRP.RequestProcessor");
+    if (!first) {
+      if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
+      return Create("QBXMLRP.RequestProcessor");
+    }
+    if (UseRequestProcessor1) return first;
+    try {
+      if (com::Get(first, "MajorVersion").ToInt32() >= 3)
+        if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
+    } catch (const com::ComError&) {
+      // an older processor that cannot tell its version: a fresh first-generation one
+    }
+    return Create("QBXMLRP.RequestProcessor");
+  } catch (const com::ComError&) {
+    com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
+  }
+}
+
+// A session another connect left open is ended before a new one begins.
+void QBConnection::EndOpenSession() {
+  auto& session = State().session;
+  auto processor = std::move(session.processor);
+  const std::string ticket = std::move(session.ticket);
+  const bool subscriptions = session.subscriptionsOnly;
+  session.processor = nullptr;
+  session.ticket.clear();
+  session.company = nullptr;
+  session.subscriptionsOnly = false;
+  session.openedByConnect = false;
+  if (!processor) return;
+  if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
+  com::Call(processor, "CloseConnection");
+}
+
+std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                   const std::string& CompanyPath) {
+  try {
+    EndOpenSession();
+  } catch (const com::ComError&) {
+    // the old session's processor failing to end does not stop the new connect
+  }
+  auto& session = State().session;
+  try {
+    OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);
+  } catch (const com::ComError& e) {
+    companyPath_.clear();
+    auto processor = std::move(session.processor);
+    session.processor = nullptr;
+    session.ticket.clear();
+    session.company = nullptr;
+    if (e.number() == kErrNotInstalled) throw;
+    // A missing object (no usable processor, a reply without the host record) means the
+    // package is not there to talk to.
+    if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
+    if (processor) {
+      try {
+        com::Call(processor, "CloseConnection");
+      } catch (const com::ComError&) {
+        // closing is a courtesy here: the connect's own error is the one that matters
+      }
+    }
+    com::Raise(e.number(), "Tandrel", e.description());
+  }
+  session.openedByConnect = true;
+  events_.Fire("ConnectionOpened");
+  return 0;
+}
+
+std::int32_t QBConnection::Connect2(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                    const std::string& CompanyPath, std::int32_t ConnectionPreference) {
+  connectionPreference_ = ConnectionPreference;
+  useOpenConnection2_ = true;
+  return Connect(AppID, AppName, OpenMode, CompanyPath);
+}
+
+void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                const std::string& CompanyPath) {
+  auto& session = State().session;
+  session.appID = AppID;
+  session.appName = AppName;
+  session.processor = CreateRequestProcessor();
+  auto& processor = session.processor;
+  if (RequestProcessorProgId == kAlternativeProcessor)
+    com::Call(processor, "OpenConnection", AppID, AppName, std::string(kAlternativeProcessorId));
+  else if (useOpenConnection2_)
+    com::Call(processor, "OpenConnection2", AppID, AppName, connectionPreference_);
+  else
+    com::Call(processor, "OpenConnection", AppID, AppName);
+  com::ComPtr<com::IDispatch> preferences;
+  if (useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
+    preferences = com::Get(processor, "AuthPreferences").ToDispatch();
+    GetAuthPreferences()->PutInto(preferences.get(), true);
+  }
+  session.ticket = com::Call(processor, "BeginSession", CompanyPath, OpenMode).ToString();
+  // Read back with or without a company path: the processor tells what it obeyed either way.
+  if (preferences) GetAuthPreferences()->ReadFrom(preferences.get());
+  companyPath_ = CompanyPath.empty() ? com::Call(processor, "GetCurrentCompanyFileName", session.ticket).ToString()
+                                     : CompanyPath;
+  const com::Variant versions = com::Call(processor, "QBXMLVersionsForSession", session.ticket);
+  if (versions.IsArray() && versions.RawArray() && !versions.RawArray()->items().empty())
+    session.qbxmlVersion = versions.RawArray()->items().back().ToString();
+  QueryHost();
+  QueryCompany();
+}
+
+void QBConnection::QueryHost() {
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QueryFullTableExecute("HostQueryRq", 0);
+  auto response = FirstResponse(*reply);
+  auto host = response ? ChildElement(*response, "HostRet") : nullptr;
+  if (!host) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
+  for (auto c = host->firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string field = c->baseName();
+    if (field == "ProductName") productName_ = c->text();
+    else if (field == "MajorVersion") majorVersion_ = c->text();
+    else if (field == "MinorVersion") minorVersion_ = c->text();
+    else if (field == "SupportedQBXMLVersion") qbxmlVersion_ = c->text();
+    else if (field == "Country") country_ = c->text();
+    else if (field == "IsAutomaticLogin") isAutomaticLogin_ = c->text() == "true" || c->text() == "1";
+    else if (field == "QBFileMode") qbFileMode_ = c->text();
+  }
+  if (VersionValue(majorVersion_) < 100000)
+    com::Raise(kErrOldQuickBooks, "Tandrel", "Tandrel must have QuickBooks Pro 2002 or higher installed");
+  auto& session = State().session;
+  session.qbxmlVersion = qbxmlVersion_;
+  const std::string prefix = qbxmlVersion_.substr(0, 2);
+  const bool regional = prefix == "CA" || prefix == "UK" || prefix == "OZ" || prefix == "AU";
+  session.isUSProduct = !regional;
+  session.isUK = prefix == "UK";
+  session.isAustralian = prefix == "OZ" || prefix == "AU";
+  session.versionNumber = VersionValue(regional ? std::string_view(qbxmlVersion_).substr(2, 10) : qbxmlVersion_);
+}
+
+void QBConnection::QueryCompany() {
+  auto& session = State().session;
+  try {
+    auto builder = com::MakeObject<xmlBldr>();
+    builder->NewClear();
+    builder->OpenAggregate("CompanyQueryRq", "requestID", "1");
+    if (!session.dataExtensionsGUID.empty()) builder->CreateElement("OwnerID", session.dataExtensionsGUID);
+    builder->EndAggregate("CompanyQueryRq");
+    auto reply = builder->NewSendRequest();
+    if (builder->ErrNumber() != 0) {
+      session.company = nullptr;
+      return;
+    }
+    auto company = com::MakeObject<Company>();
+    if (auto response = FirstResponse(*reply)) company->FromDom(*response);
+    session.company = company;
+  } catch (const com::ComError&) {
+    session.company = nullptr;  // the connect goes on without a company
+  }
+}
+
+void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::string& AppName) {
+  try {
+    EndOpenSession();
+  } catch (const com::ComError&) {
+    // as in Connect: the old connection's failure to end does not stop this one
+  }
+  auto& session = State().session;
+  session.processor = CreateRequestProcessor();
+  com::Call(session.processor, "OpenConnection", AppID, AppName);
+  OpenForSubscriptions();
+}
+
+std::int32_t QBConnection::ConnectForSubscriptions2(const std::string& AppID, const std::string& AppName,
+                                                    std::int32_t ConnectionPreference) {
+  try {
+    EndOpenSession();
+  } catch (const com::ComError&) {
+    // as in Connect
+  }
+  auto& session = State().session;
+  session.processor = CreateRequestProcessor();
+  auto preferences = com::Get(session.processor, "AuthPreferences").ToDispatch();
+  GetAuthPreferences()->PutInto(preferences.get(), false);
+  com::Call(session.processor, "OpenConnection2", AppID, AppName, ConnectionPreference);
+  OpenForSubscriptions();
+  return 0;
+}
+
+void QBConnection::OpenForSubscriptions() {
+  auto& session = State().session;
+  session.subscriptionsOnly = true;
+  qbxmlVersion_ = com::Get(session.processor, "MajorVersion").ToString() + "." +
+                  com::Get(session.processor, "MinorVersion").ToString();
+  session.qbxmlVersion = qbxmlVersion_;
+}
+
+com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
+  if (!authPreferences_) authPreferences_ = com::MakeObject<AuthPreferences>();
+  return authPreferences_;
+}
+
+void QBConnection::CloseConnection() {
+  EndOpenSession();
+  companyPath_.clear();
+  events_.Fire("ConnectionClosed");
+}
+
+com::ComPtr<Company> QBConnection::GetCompany() const {
+  return dynamic_cast<Company*>(State().session.company.get());
+}
+
+void QBConnection::qbxmlVersionOverride(const std::string& vData) { State().session.qbxmlVersion = vData; }
+
+float QBConnection::qbXMLVersionNumber() const {
+  return static_cast<float>(static_cast<double>(State().session.versionNumber) / 10000.0);
+}
+
+std::int16_t QBConnection::QBMajorVersion() const { return static_cast<std::int16_t>(VersionValue(majorVersion_) / 10000); }
+std::int16_t QBConnection::QBMinorVersion() const { return static_cast<std::int16_t>(VersionValue(minorVersion_) / 10000); }
+bool QBConnection::IsUSProduct() const { return State().session.isUSProduct; }
+
+std::int32_t QBConnection::RegisterDataExtensionsGUID(const std::string& sGUID) {
+  State().session.dataExtensionsGUID = sGUID;
+  return 0;
+}
+
+void QBConnection::SetDebugLogPath(const std::string& path) {
+  tandrel::SetDebugLogPath(path, companyPath_, productName_, QBMajorVersion(), QBMinorVersion());
+}
+
+std::string QBConnection::TandrelVersion() const { return kTandrelVersion; }
+
+com::ComPtr<QCEnum> QBConnection::Cached(int type) { return State().enumerations->Item(type); }
+
+std::int32_t QBConnection::ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                         std::optional<std::string> CompanyPath) {
+  return Connect(AppID, AppName, OpenMode, CompanyPath.value_or(""));
+}
+
+const com::DispatchTable& QBConnection::Table() const {
+  using Q = QBConnection;
+  static const auto table = com::DispatchTable::Build<Q>("QBConnection")
+                                .Property("UseRequestProcessor1", &Q::GetUseRequestProcessor1, &Q::PutUseRequestProcessor1)
+                                .Property("RequestProcessorProgId", &Q::GetRequestProcessorProgId,
+                                          &Q::PutRequestProcessorProgId)
+                                .Get("Country", &Q::Country)
+                                .Get("IsAutomaticLogin", &Q::IsAutomaticLogin)
+                                .Get("QBFileMode", &Q::QBFileMode)
+                                .Get("TandrelVersion", &Q::TandrelVersion)
+                                .Method("RegisterDataExtensionsGUID", &Q::RegisterDataExtensionsGUID)
+                                .Get("version", &Q::TandrelVersion)
+                                .Put("DebugLogPath", &Q::SetDebugLogPath)
+                                .Get("CompanyPath", &Q::CompanyPath)
+                                .Get("Company", &Q::GetCompany)
+                                .Get("qbxmlVersion", &Q::qbxmlVersion)
+                                .Get("ProductName", &Q::ProductName)
+                                .Get("QBMajorVersion", &Q::QBMajorVersion)
+                                .Get("QBMinorVersion", &Q::QBMinorVersion)
+                                .Get("IsUSProduct", &Q::IsUSProduct)
+                                .Method("ConnectForSubscriptions", &Q::ConnectForSubscriptions)
+                                .Method("Connect", &Q::ConnectMember)
+                                .Get("MatchTypes", &Q::MatchTypes)
+                                .Get("Operators", &Q::Operators)
+                                .Get("FieldNames", &Q::FieldNames)
+                                .Get("ItemTypes", &Q::ItemTypes)
+                                .Get("AccountTypes", &Q::AccountTypes)
+                                .Get("Months", &Q::Months)
+                                .Get("ListTypes", &Q::ListTypes)
+                                .Get("TxnTypes", &Q::TxnTypes)
+                                .Get("DateMacros", &Q::DateMacros)
+                                .Get("AvailableFields", &Q::AvailableFields)
+                                .Get("ReportGroups", &Q::ReportGroups)
+                                .Get("ReportDateMacros", &Q::ReportDateMacros)
+                                .Get("ReportColumnSortFields", &Q::ReportColumnSortFields)
+                                .Get("EmployeeTypes", &Q::EmployeeTypes)
+                                .Get("GenderTypes", &Q::GenderTypes)
+                                .Get("EntityTypes", &Q::EntityTypes)
+                                .Get("DataExtensionDataTypes", &Q::DataExtensionDataTypes)
+                                .Get("ObjectTypes", &Q::ObjectTypes)
+                                .Get("ReportAccountFilters", &Q::ReportAccountFilters)
+                                .Get("AvailableReports", &Q::AvailableReports)
+                                .Method("CloseConnection", &Q::CloseConnection)
+                                .Get("qbXMLVersionNumber", &Q::qbXMLVersionNumber)
+                                .Get("AuthPreferences", &Q::GetAuthPreferences)
+                                .Method("Connect2", &Q::Connect2)
+                                .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
+                                .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

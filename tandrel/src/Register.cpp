@@ -1,0 +1,20 @@
+// The module library: registers the library's creatable classes when the host loads it.
+#include "com/guid.h"
+#include "com/registry.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/TandrelGlobals.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+void RegisterTandrelClasses(com::ClassRegistry& registry) {
+  registry.RegisterClass<QCEnum>("Tandrel50.QCEnum", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A11"));
+  registry.RegisterClass<xmlBldr>("Tandrel50.XMLBLDR", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A12"));
+  registry.RegisterClass<QBConnection>("Tandrel50.QBConnection", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A13"));
+  registry.RegisterClass<TandrelGlobals>("Tandrel50.TandrelGlobals", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A14"));
+}
+
+}  // namespace tandrel
+
+BV_EXPORT_CLASSES(tandrel::RegisterTandrelClasses)

@@ -1,0 +1,74 @@
+#include "tandrel/TandrelGlobals.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modSystem.h"
+
+namespace tandrel {
+
+namespace {
+
+qcEnumValue* Find(std::int32_t code, std::int32_t type) {
+  auto& set = *State().enumerations;
+  if (type < 1 || type > set.Count() || code < INT16_MIN || code > INT16_MAX) return nullptr;
+  return set.Item(type)->FindByCode(static_cast<std::int16_t>(code));
+}
+
+}  // namespace
+
+std::string TandrelGlobals::EStr(std::int32_t Code, std::int32_t Enumeration) const {
+  auto* v = Find(Code, Enumeration);
+  return v ? v->Description() : std::string();
+}
+
+std::string TandrelGlobals::EXMLStr(std::int32_t Code, std::int32_t Enumeration) const {
+  auto* v = Find(Code, Enumeration);
+  return v ? v->XMLTag() : std::string();
+}
+
+std::int32_t TandrelGlobals::eVal(const std::string& Description, std::int32_t Enumeration) const {
+  auto& set = *State().enumerations;
+  if (Enumeration < 1 || Enumeration > set.Count()) return 0;
+  auto& e = *set.Item(Enumeration);
+  const com::Variant key(Description);
+  return e.ItemExists(key) ? e.Item(key)->Code() : 0;
+}
+
+com::ComPtr<Enumerations> TandrelGlobals::QBEnumerations() const { return State().enumerations; }
+
+com::ComPtr<QBConnection> TandrelGlobals::GetQBConnection() const {
+  auto& state = State();
+  if (!state.globalConnection) state.globalConnection = com::MakeObject<QBConnection>();
+  return dynamic_cast<QBConnection*>(state.globalConnection.get());
+}
+
+std::int32_t TandrelGlobals::QBConnect(const std::string& AppID, const std::string& AppName,
+                                       std::int32_t ConnectionType, std::optional<std::string> QBWFilePath) {
+  return GetQBConnection()->Connect(AppID, AppName, ConnectionType, QBWFilePath.value_or(""));
+}
+
+com::ComPtr<Company> TandrelGlobals::GetCompany() const {
+  RequireSession();
+  return dynamic_cast<Company*>(State().session.company.get());
+}
+
+com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(CommonAppDataFolder()); }
+
+const com::DispatchTable& TandrelGlobals::Table() const {
+  using G = TandrelGlobals;
+  static const auto table = com::DispatchTable::Build<G>("TandrelGlobals")
+                                .Method("EStr", &G::EStr)
+                                .Method("eVal", &G::eVal)
+                                .Get("qbNullDate", &G::qbNullDate)
+                                .Get("QBEnumerations", &G::QBEnumerations)
+                                .Get("QBConnection", &G::GetQBConnection)
+                                .Method("QBConnect", &G::QBConnect)
+                                .Get("Company", &G::GetCompany)
+                                .Method("EXMLStr", &G::EXMLStr)
+                                .Get("GetDataPath", &G::GetDataPath)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

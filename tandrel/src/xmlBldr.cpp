@@ -1,0 +1,216 @@
+// The writing half of the builder: every writer appends its text to one buffer in call order.
+#include "tandrel/xmlBldr.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/LibraryState.h"
+
+namespace tandrel {
+
+void xmlBldr::StartMessage() {
+  pieces_.clear();
+  requests_.clear();
+  errNumberText_.clear();
+  errMsgText_.clear();
+}
+
+std::string xmlBldr::InsertRawXML(const std::string& XMLString) {
+  pieces_ += XMLString;
+  return {};
+}
+
+std::string xmlBldr::Join() {
+  messageText_ = pieces_;
+  return messageText_;
+}
+
+com::Variant xmlBldr::GetXML() { return com::Variant(Join()); }
+
+void xmlBldr::Clear() { pieces_.clear(); }
+
+void xmlBldr::CreateRptTop() { pieces_ += "<?xml version=\"1.0\" ?>"; }
+
+void xmlBldr::CreateTop() {
+  StartMessage();
+  const std::string& version = State().session.qbxmlVersion;
+  if (version.empty() || version == "1.0") {
+    pieces_ += "<?xml version=\"1.0\" ?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >";
+  } else {
+    pieces_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD ";
+    pieces_ += version;
+    pieces_ += "//EN' >";
+  }
+}
+
+void xmlBldr::CreateElement2(const std::string& TagName, const std::string& Value, bool ForceNull,
+                             std::int64_t MinVersion) {
+  if (!VersionAtLeast(MinVersion) || (Value.empty() && !ForceNull)) return;
+  pieces_ += '<';
+  pieces_ += TagName;
+  pieces_ += '>';
+  AppendEscapedXml(pieces_, Value);
+  pieces_ += "</";
+  pieces_ += TagName;
+  pieces_ += '>';
+}
+
+void xmlBldr::CreateElement(const std::string& TagName, const std::string& Value, std::int64_t MinVersion) {
+  CreateElement2(TagName, Value, true, MinVersion);
+}
+
+void xmlBldr::CreateDateElement(const std::string& Tag, com::Date d, std::int64_t MinVersion) {
+  if (d.days != 0) CreateElement2(Tag, DateToXml(d), true, MinVersion);
+}
+
+void xmlBldr::CreateBlankTag(const std::string& TagName) {
+  pieces_ += '<';
+  pieces_ += TagName;
+  pieces_ += "/>";
+}
+
+void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value) {
+  lastAggregateTag_ = TagName;
+  if (Attrib == "requestID") requests_.push_back({Value, TagName});
+  pieces_ += '<';
+  pieces_ += TagName;
+  pieces_ += ' ';
+  pieces_ += Attrib;
+  pieces_ += " = \"";
+  AppendEscapedXml(pieces_, Value);
+  pieces_ += "\">";
+}
+
+void xmlBldr::OpenAggregateOnly(const std::string& TagName, const std::string& MetaData,
+                                const std::string& Iterator, const std::string& IteratorId) {
+  lastAggregateTag_ = TagName;
+  pieces_ += '<';
+  pieces_ += TagName;
+  if (!MetaData.empty()) {
+    // Paging attributes are escaped like any value, so a caller's text cannot break the tag.
+    pieces_ += " metaData=\"";
+    AppendEscapedXml(pieces_, MetaData);
+    pieces_ += "\" iterator=\"";
+    AppendEscapedXml(pieces_, Iterator);
+    if (!IteratorId.empty()) {
+      pieces_ += "\" iteratorID=\"";
+      AppendEscapedXml(pieces_, IteratorId);
+    }
+    pieces_ += "\" ";
+  }
+  pieces_ += '>';
+}
+
+void xmlBldr::EndAggregate(std::string& TagName) {
+  if (TagName.empty()) TagName = lastAggregateTag_;
+  pieces_ += "</";
+  pieces_ += TagName;
+  pieces_ += '>';
+}
+
+void xmlBldr::EndAggregate(const std::string& TagName) {
+  std::string name = TagName;
+  EndAggregate(name);
+}
+
+void xmlBldr::EndAggregate() { EndAggregate(std::string()); }
+
+void xmlBldr::EnterValueOnly(const std::string& TagName) { AppendEscapedXml(pieces_, TagName); }
+
+void xmlBldr::Filter(const char* aggregate, const std::vector<std::string>& names, bool withChildren) {
+  if (names.empty()) com::Raise(9, "XMLBldr", "Subscript out of range");
+  OpenAggregateOnly(aggregate);
+  if (withChildren) {
+    CreateElement("FullNameWithChildren", names.front());
+  } else {
+    for (const auto& name : names) CreateElement("FullName", name);
+  }
+  EndAggregate(std::string(aggregate));
+}
+
+void xmlBldr::InsertAccountFilter(const std::vector<std::string>& Accounts, bool WithChildren) {
+  Filter("AccountFilter", Accounts, WithChildren);
+}
+
+void xmlBldr::InsertEntityFilter(const std::vector<std::string>& Entities, bool WithChildren) {
+  Filter("EntityFilter", Entities, WithChildren);
+}
+
+std::int32_t xmlBldr::InsertDateFilter(const std::string& FilterType, com::Date FromDate, com::Date ToDate,
+                                       std::int32_t DateMacro) {
+  const bool modified = FilterType == "Modified";
+  const auto text = [&](com::Date d) { return modified ? DateTimeToXml(d) : DateToXml(d); };
+  OpenAggregateOnly(FilterType + "DateRangeFilter");
+  if (FromDate.days != 0) CreateElement("From" + FilterType + "Date", text(FromDate));
+  if (ToDate.days != 0) CreateElement("To" + FilterType + "Date", text(ToDate));
+  if (DateMacro != 0) {
+    if (DateMacro < INT16_MIN || DateMacro > INT16_MAX) com::RaiseOverflow("XMLBldr");
+    CreateElement("DateMacro", Enum(qoeDateMacro).ItemByCode(static_cast<std::int16_t>(DateMacro))->CollectionKey());
+  }
+  EndAggregate(FilterType + "DateRangeFilter");
+  return 0;
+}
+
+void xmlBldr::NewClear() {
+  CreateTop();
+  OpenAggregateOnly("QBXML");
+  OpenAggregate("QBXMLMsgsRq", "onError", "continueOnError");
+}
+
+void xmlBldr::NewClearSubscriptions() {
+  CreateTop();
+  OpenAggregateOnly("QBXML");
+  OpenAggregateOnly("QBXMLSubscriptionMsgsRq");
+}
+
+void xmlBldr::IOClear() {
+  StartMessage();
+  OpenAggregateOnly("Tandrel");
+  OpenAggregate("QBXMLMsgsRq", "onError", "continueOnError");
+}
+
+std::int32_t xmlBldr::SaveToFile(const std::string& Path) {
+  EndAggregate("QBXMLMsgsRq");
+  EndAggregate("Tandrel");
+  Join();
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << messageText_ << "\r\n";
+  if (!out.flush()) com::Raise(75, "XMLBldr", "Path/File access error");
+  return 0;
+}
+
+com::ComPtr<xml::Document> xmlBldr::ReadXml(const std::string& sFile) {
+  auto document = com::MakeObject<xml::Document>();
+  std::ifstream in(sFile, std::ios::binary);
+  if (in) {
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    document->LoadXml(text);  // a file that does not parse gives the empty document
+  }
+  return document;
+}
+
+std::string xmlBldr::XMLInsertBegin(const std::string& QueryType, const std::string& InsertCmd) {
+  try {
+    CreateTop();
+    OpenAggregateOnly("QBXML");
+    OpenAggregate("QBXMLMsgsRq", "onError", "continueOnError");
+    OpenAggregate(QueryType, "requestID", "2");
+    OpenAggregateOnly(InsertCmd);
+  } catch (const com::ComError& e) {
+    errNumberText_ = std::to_string(e.number());
+    errMsgText_ = e.description();
+  }
+  return {};
+}
+
+void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
+  if (!bAdd || !VersionAtLeast(20000)) return;
+  CreateElement("OwnerID", "0");
+  // The application's own fields come with the company's field definitions, which the object
+  // layer reads; until then only the public fields are asked for.
+  (void)mObjectType;
+}
+
+}  // namespace tandrel

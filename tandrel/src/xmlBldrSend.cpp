@@ -1,0 +1,279 @@
+// The sending half of the builder: closing a message, the exchange with the request processor,
+// the debug log, and the reply's status read by element and attribute name.
+#include <charconv>
+#include <unordered_map>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "tandrel/DebugLog.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name) {
+  for (auto c = node.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && (name.empty() || c->baseName() == name)) return c;
+  return {};
+}
+
+std::int32_t LeadingNumber(std::string_view text) {
+  std::int32_t value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+  return error == std::errc() ? value : 0;
+}
+
+std::int32_t xmlBldr::ErrNumber() const { return LeadingNumber(errNumberText_); }
+
+void xmlBldr::Fail(const com::ComError& e) {
+  errNumberText_ = std::to_string(e.number());
+  errMsgText_ = e.description();
+  com::Raise(e.number(), "XMLBldr", e.description());
+}
+
+std::string xmlBldr::Exchange(const std::string& message, bool subscription) {
+  const auto& session = State().session;
+  WriteDebugLine("<OUTGOING>");
+  WriteDebugLine(message);
+  WriteDebugLine("</OUTGOING>");
+  std::string reply;
+  try {
+    if (!session.processor)
+      com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
+    reply = subscription ? com::Call(session.processor, "ProcessSubscription", message).ToString()
+                         : com::Call(session.processor, "ProcessRequest", session.ticket, message).ToString();
+  } catch (const com::ComError& e) {
+    Fail(e);
+  }
+  WriteDebugLine("<RETURNS>");
+  WriteDebugLine(reply);
+  WriteDebugLine("</RETURNS>");
+  return reply;
+}
+
+void xmlBldr::ReadStatus(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  if (!root || root->baseName() != "QBXML") return;
+  auto messages = ChildElement(*root);
+  auto first = messages ? ChildElement(*messages) : nullptr;
+  if (!first) return;
+  if (auto code = first->Attribute("statusCode")) {
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(code->data(), code->data() + code->size(), value);
+    const bool number = error == std::errc() && end == code->data() + code->size();
+    errNumberText_ = (!number || value == 1) ? "0" : *code;
+  }
+  if (auto message = first->Attribute("statusMessage")) errMsgText_ = *message;
+}
+
+com::ComPtr<xml::Document> xmlBldr::SendToQB() {
+  auto document = com::MakeObject<xml::Document>();
+  const std::string message = Join();
+  const std::string reply = Exchange(message, message.find("QBXMLSubscriptionMsgsRq") != std::string::npos);
+  Clear();
+  document->LoadXml(reply);  // a reply that does not parse leaves the document empty
+  ReadStatus(*document);
+  return document;
+}
+
+com::ComPtr<xml::Document> xmlBldr::NewSendRequest() {
+  EndAggregate("QBXMLMsgsRq");
+  EndAggregate("QBXML");
+  return SendToQB();
+}
+
+com::ComPtr<xml::Document> xmlBldr::NewSendSubscriptionRequest() {
+  EndAggregate("QBXMLSubscriptionMsgsRq");
+  EndAggregate("QBXML");
+  return SendToQB();
+}
+
+com::ComPtr<xml::Document> xmlBldr::XMLInsertFinish(const std::string& QueryType, const std::string& InsertCmd) {
+  try {
+    EndAggregate(InsertCmd);
+    EndAggregate(QueryType);
+    EndAggregate("QBXMLMsgsRq");
+    EndAggregate("QBXML");
+    return SendToQB();
+  } catch (const com::ComError& e) {
+    errNumberText_ = std::to_string(e.number());
+    errMsgText_ = e.description();
+    return nullptr;
+  }
+}
+
+std::string xmlBldr::XMLSendToQB() {
+  EndAggregate("QBXMLMsgsRq");
+  EndAggregate("QBXML");
+  return Exchange(Join(), false);
+}
+
+void xmlBldr::OpenQuery(const std::string& queryName) {
+  CreateTop();
+  OpenAggregateOnly("QBXML");
+  OpenAggregate("QBXMLMsgsRq", "onError", "continueOnError");
+  OpenAggregate(queryName, "requestID", "1");
+}
+
+com::ComPtr<xml::Document> xmlBldr::QueryFullTableExecute(const std::string& QueryName, std::int32_t MaxRows) {
+  OpenQuery(QueryName);
+  EndAggregate(QueryName);
+  return NewSendRequest();
+}
+
+com::ComPtr<xml::Document> xmlBldr::QuerySingleExecute(const std::string& QueryType, const std::string& sValue,
+                                                       const std::string& sIdentifier, std::int32_t MaxRows,
+                                                       std::int32_t ObjType, const std::string& sFilterType,
+                                                       bool IncludeDataExtensions) {
+  OpenQuery(QueryType);
+  if (!sFilterType.empty()) {
+    OpenAggregateOnly(sFilterType);
+    CreateElement(sIdentifier, sValue);
+    EndAggregate(sFilterType);
+  } else {
+    CreateElement(sIdentifier, sValue);
+  }
+  AddDataExtTag(IncludeDataExtensions, ObjType);
+  EndAggregate(QueryType);
+  return NewSendRequest();
+}
+
+std::string xmlBldr::XMLQuerySingleExecute(const std::string& QueryType, const std::string& sValue,
+                                           const std::string& sIdentifier, std::int32_t MaxRows, std::int32_t ObjType,
+                                           const std::string& sFilterType, bool IncludeDataExtensions) {
+  OpenQuery(QueryType);
+  if (MaxRows != 0) CreateElement("MaxReturned", std::to_string(MaxRows));
+  if (!sFilterType.empty()) {
+    OpenAggregateOnly(sFilterType);
+    CreateElement(sIdentifier, sValue);
+    EndAggregate(sFilterType);
+  } else {
+    CreateElement(sIdentifier, sValue);
+  }
+  AddDataExtTag(IncludeDataExtensions, ObjType);
+  EndAggregate(QueryType);
+  return XMLSendToQB();
+}
+
+PairedResponses xmlBldr::PairResponses(const xml::Document& reply) const {
+  PairedResponses out;
+  // Each id names the requests that carried it, in order; a response takes the first unpaired.
+  std::unordered_map<std::string, std::vector<std::size_t>> byID;
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    out.responses.push_back({requests_[i].requestID, requests_[i].tag, nullptr, 0, {}, {}});
+    byID[requests_[i].requestID].push_back(i);
+  }
+  std::unordered_map<std::string, std::size_t> used;
+  auto root = reply.documentElement();
+  if (!root || root->baseName() != "QBXML") return out;
+  for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
+    if (messages->Type() != xml::NodeType::Element) continue;
+    for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
+      if (response->Type() != xml::NodeType::Element) continue;
+      const std::string id = response->Attribute("requestID").value_or("");
+      auto found = byID.find(id);
+      std::size_t& next = used[id];
+      if (found == byID.end() || next >= found->second.size()) {
+        out.strayIDs.push_back(id);
+        continue;
+      }
+      ResponseStatus& match = out.responses[found->second[next++]];
+      match.element = response;
+      match.statusCode = LeadingNumber(response->Attribute("statusCode").value_or(""));
+      match.statusSeverity = response->Attribute("statusSeverity").value_or("");
+      match.statusMessage = response->Attribute("statusMessage").value_or("");
+    }
+  }
+  return out;
+}
+
+namespace {
+
+std::int64_t Version(const std::optional<com::Currency>& v) { return v ? v->scaled : 0; }
+
+}  // namespace
+
+// The automation forms: versions arrive as fixed-point numbers, filters' names as arrays.
+void xmlBldr::CreateElement2Member(const std::string& tag, const std::string& value, bool forceNull,
+                                   com::Currency minVersion) {
+  CreateElement2(tag, value, forceNull, minVersion.scaled);
+}
+void xmlBldr::CreateElementMember(const std::string& tag, const std::string& value,
+                                  std::optional<com::Currency> minVersion) {
+  CreateElement(tag, value, Version(minVersion));
+}
+void xmlBldr::CreateDateElementMember(const std::string& tag, com::Date d, com::Currency minVersion) {
+  CreateDateElement(tag, d, minVersion.scaled);
+}
+void xmlBldr::OpenAggregateOnlyMember(const std::string& tag, std::optional<std::string> metaData,
+                                      std::optional<std::string> iterator, std::optional<std::string> id) {
+  OpenAggregateOnly(tag, metaData.value_or(""), iterator.value_or(""), id.value_or(""));
+}
+void xmlBldr::EndAggregateMember(com::Variant& tag) {
+  const bool missing = tag.IsMissing();
+  std::string name = missing || tag.IsEmpty() ? std::string() : tag.ToString();
+  const bool given = !name.empty();
+  EndAggregate(name);
+  if (!given && !missing) tag = com::Variant(name);
+}
+com::ComPtr<xml::Document> xmlBldr::QuerySingleExecuteMember(const std::string& type, const std::string& value,
+                                                             const std::string& identifier, std::int32_t maxRows,
+                                                             std::int32_t objType, std::optional<std::string> filterType,
+                                                             std::optional<bool> dataExt) {
+  return QuerySingleExecute(type, value, identifier, maxRows, objType, filterType.value_or(""), dataExt.value_or(false));
+}
+std::string xmlBldr::XMLQuerySingleExecuteMember(const std::string& type, const std::string& value,
+                                                 const std::string& identifier, std::int32_t maxRows,
+                                                 std::int32_t objType, std::optional<std::string> filterType,
+                                                 std::optional<bool> dataExt) {
+  return XMLQuerySingleExecute(type, value, identifier, maxRows, objType, filterType.value_or(""),
+                               dataExt.value_or(false));
+}
+std::int32_t xmlBldr::InsertDateFilterMember(const std::string& filterType, std::optional<com::Date> from,
+                                             std::optional<com::Date> to, std::optional<std::int32_t> macro) {
+  return InsertDateFilter(filterType, from.value_or(com::Date{}), to.value_or(com::Date{}), macro.value_or(0));
+}
+
+const com::DispatchTable& xmlBldr::Table() const {
+  using B = xmlBldr;
+  static const auto table = com::DispatchTable::Build<B>("_XMLBLDR")
+                                .Method("InsertRawXML", &B::InsertRawXML)
+                                .Get("ErrNumber", &B::ErrNumber)
+                                .Get("ErrMsg", &B::ErrMsg)
+                                .Method("GetXML", &B::GetXML)
+                                .Method("Clear", &B::Clear)
+                                .Method("CreateRptTop", &B::CreateRptTop)
+                                .Method("CreateTop", &B::CreateTop)
+                                .Method("CreateElement2", &B::CreateElement2Member)
+                                .Method("CreateElement", &B::CreateElementMember)
+                                .Method("CreateDateElement", &B::CreateDateElementMember)
+                                .Method("CreateBlankTag", &B::CreateBlankTag)
+                                .Method("OpenAggregate", &B::OpenAggregate)
+                                .Method("OpenAggregateOnly", &B::OpenAggregateOnlyMember)
+                                .Method("EndAggregate", &B::EndAggregateMember)
+                                .Method("EnterValueOnly", &B::EnterValueOnly)
+                                .Method("QueryFullTableExecute", &B::QueryFullTableExecute)
+                                .Method("QuerySingleExecute", &B::QuerySingleExecuteMember)
+                                .Method("InsertDateFilter", &B::InsertDateFilterMember)
+                                .Method("NewClearSubscriptions", &B::NewClearSubscriptions)
+                                .Method("NewClear", &B::NewClear)
+                                .Method("IOClear", &B::IOClear)
+                                .Method("ReadXml", &B::ReadXml)
+                                .Method("SaveToFile", &B::SaveToFile)
+                                .Method("XMLInsertBegin", &B::XMLInsertBegin)
+                                .Method("XMLInsertFinish", &B::XMLInsertFinish)
+                                .Method("SendToQB", &B::SendToQB)
+                                .Method("NewSendRequest", &B::NewSendRequest)
+                                .Method("NewSendSubscriptionRequest", &B::NewSendSubscriptionRequest)
+                                .Method("AddDataExtTag", &B::AddDataExtTag)
+                                .Method("XMLQuerySingleExecute", &B::XMLQuerySingleExecuteMember)
+                                .Method("XMLSendToQB", &B::XMLSendToQB)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,230 @@
+// Connecting against the private responder: the session state after a connect, a close and
+// each refusal the package's state gives; the host's edition and version; the company.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "qbxmlrp/errors.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/TandrelGlobals.h"
+#include "tandrel/xmlBldr.h"
+#include "testing/accounting_peer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::AccountingPeer;
+
+class Connection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+  }
+  void TearDown() override {
+    connection = nullptr;
+    peer.reset();
+    ResetLibraryState();
+  }
+  // The connect's error number, 0 when it succeeded.
+  std::uint32_t ConnectError(const std::string& path = {}) {
+    try {
+      connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, path);
+      return 0;
+    } catch (const com::ComError& e) {
+      lastSource = e.source();
+      lastDescription = e.description();
+      return static_cast<std::uint32_t>(e.number());
+    }
+  }
+  static void ExpectNoSession() {
+    const auto& s = State().session;
+    EXPECT_FALSE(s.processor);
+    EXPECT_EQ(s.ticket, "");
+    EXPECT_FALSE(s.company);
+    try {
+      RequireSession();
+      ADD_FAILURE() << "a session is still required";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+    }
+  }
+  std::unique_ptr<AccountingPeer> peer;
+  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
+  std::string lastSource, lastDescription;
+};
+
+// A client's handler of the connection's events.
+class Listener : public com::Object {
+ public:
+  std::vector<std::string> heard;
+  void ConnectionOpened() { heard.push_back("opened"); }
+  void ConnectionClosed() { heard.push_back("closed"); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Listener>("Listener")
+                                  .Method("ConnectionOpened", &Listener::ConnectionOpened)
+                                  .Method("ConnectionClosed", &Listener::ConnectionClosed)
+                                  .Done();
+    return table;
+  }
+};
+
+TEST_F(Connection, ConnectsReadsTheHostAndTheCompanyAndCloses) {
+  auto listener = com::MakeObject<Listener>();
+  std::uint32_t cookie = 0;
+  connection->Events().Advise(listener.get(), cookie);
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"opened"});
+  EXPECT_EQ(connection->CompanyPath(), peer->DefaultCompany().string());
+  EXPECT_EQ(connection->ProductName(), "Benivo Accounting Responder");
+  EXPECT_EQ(connection->QBMajorVersion(), 13);
+  EXPECT_EQ(connection->qbxmlVersion(), "13.0");
+  EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), 13.0f);
+  EXPECT_TRUE(connection->IsUSProduct());
+  ASSERT_TRUE(connection->GetCompany());
+  EXPECT_EQ(connection->GetCompany()->Name(), "Company");
+  EXPECT_NO_THROW(RequireSession());
+
+  // A request through the session: the seed's accounts, read by element.
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QuerySingleExecute("AccountQueryRq", "Checking", "FullName", 0, 1);
+  EXPECT_EQ(builder->ErrNumber(), 0);
+  ASSERT_TRUE(reply->documentElement());
+  EXPECT_NE(reply->documentElement()->xml().find("<AccountNumber>1000</AccountNumber>"), std::string::npos);
+
+  connection->CloseConnection();
+  ExpectNoSession();
+  EXPECT_EQ(connection->CompanyPath(), "");
+  EXPECT_NO_THROW(connection->CloseConnection());  // twice is no error
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"opened", "closed", "closed"}));
+  connection->Events().Unadvise(cookie);
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(AccountingPeer&)> setUp;
+  std::uint32_t expected;
+  const char* source = "Tandrel";
+};
+
+TEST_F(Connection, EachRefusalLeavesNoSession) {
+  const RefusalCase cases[] = {
+      {"no company open", [](AccountingPeer& p) { p.Control({"close"}); }, qbxmlrp::kErrNoCompanyOpen},
+      {"access not allowed", [](AccountingPeer& p) { p.Control({"rule", "Benivo", "0", "0"}); },
+       qbxmlrp::kErrAccessNotAllowed},
+      {"user denies", [](AccountingPeer& p) { p.Control({"prompt", "deny"}); }, qbxmlrp::kErrUserDenied},
+      {"first access without administrator", [](AccountingPeer& p) { p.Control({"user", "Clerk", "plain"}); },
+       qbxmlrp::kErrFirstAccessNeedsAdmin},
+      {"host too old", [](AccountingPeer& p) { p.Control({"host", "US", "9", "0", "1.0,2.0"}); }, 0x800403ECu},
+      {"a host reply that does not parse", [](AccountingPeer& p) { p.Control({"unparsable"}); }, 0x80040000u,
+       "tandrel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer.reset();  // a fresh package and company for each state
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+    c.setUp(*peer);
+    EXPECT_EQ(ConnectError(), c.expected) << std::hex << ConnectError();
+    EXPECT_EQ(lastSource, c.source);
+    ExpectNoSession();
+    EXPECT_EQ(connection->CompanyPath(), "");
+  }
+}
+
+TEST_F(Connection, AProcessorThatCannotBeCreatedMeansNotInstalled) {
+  connection->RequestProcessorProgId = "NoSuch.RequestProcessor";
+  EXPECT_EQ(ConnectError(), 0x80040000u);
+  EXPECT_EQ(lastSource, "tandrel");
+  EXPECT_EQ(lastDescription, "QuickBooks is not installed.");
+  ExpectNoSession();
+}
+
+TEST_F(Connection, TheEditionComesFromTheVersionText) {
+  struct EditionCase {
+    const char* country;
+    const char* versions;
+    const char* text;
+    float number;
+    bool us, uk, australian;
+  };
+  const EditionCase cases[] = {
+      {"US", "1.0,1.1,2.0,3.0", "3.0", 3.0f, true, false, false},
+      {"CA", "1.0,2.0,CA3.0", "CA3.0", 3.0f, false, false, false},
+      {"UK", "1.0,UK2.0", "UK2.0", 2.0f, false, true, false},
+      {"AU", "1.0,OZ2.0", "OZ2.0", 2.0f, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    peer->Control({"host", c.country, "13", "0", c.versions});
+    ASSERT_EQ(ConnectError(), 0u) << std::hex << ConnectError();
+    EXPECT_EQ(connection->qbxmlVersion(), c.text);
+    EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), c.number);
+    EXPECT_EQ(connection->IsUSProduct(), c.us);
+    EXPECT_EQ(State().session.isUK, c.uk);
+    EXPECT_EQ(State().session.isAustralian, c.australian);
+    connection->CloseConnection();
+  }
+}
+
+TEST_F(Connection, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
+  peer->Control({"status", "CompanyQueryRq", "3100", "refused"});
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_FALSE(connection->GetCompany());
+  EXPECT_FALSE(State().session.ticket.empty());
+  EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session
+}
+
+TEST_F(Connection, TheGlobalObjectConnectsAndGuardsTheCompany) {
+  auto globals = com::MakeObject<TandrelGlobals>();
+  EXPECT_THROW(globals->GetCompany(), com::ComError);
+  EXPECT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+  ASSERT_TRUE(globals->GetCompany());
+  EXPECT_EQ(globals->GetCompany().get(), globals->GetQBConnection()->GetCompany().get());
+  EXPECT_EQ(globals->GetQBConnection().get(), globals->GetQBConnection().get());
+  globals->GetQBConnection()->CloseConnection();
+  EXPECT_THROW(globals->GetCompany(), com::ComError);
+  EXPECT_EQ(globals->qbNullDate().days, 0);
+}
+
+TEST_F(Connection, Connect2HandsOverTheAuthorizationPreferences) {
+  auto preferences = connection->GetAuthPreferences();
+  preferences->PutIsReadOnly(true);
+  preferences->PutPersonalDataPref(pdpNotNeeded);
+  preferences->PutUnattendedModePref(umpOptional);
+  EXPECT_FALSE(preferences->WasAuthPreferencesObeyed());
+  ASSERT_EQ(connection->Connect2("Benivo", "Benivo", qbOpenModeDontCare, "", localQBD), 0);
+  EXPECT_TRUE(preferences->WasAuthPreferencesObeyed());
+  EXPECT_TRUE(preferences->GetIsReadOnly());
+  EXPECT_EQ(preferences->GetPersonalDataPref(), pdpNotNeeded);
+  EXPECT_TRUE(connection->GetCompany());
+  connection->CloseConnection();
+  EXPECT_EQ(connection->ConnectForSubscriptions2("Benivo", "Benivo", localQBD), 0);
+  EXPECT_TRUE(State().session.subscriptionsOnly);
+  EXPECT_EQ(State().session.ticket, "");
+}
+
+TEST_F(Connection, AConnectEndsTheOpenSessionFirst) {
+  connection->ConnectForSubscriptions("Benivo", "Benivo");
+  EXPECT_TRUE(State().session.subscriptionsOnly);
+  EXPECT_EQ(connection->qbxmlVersion(), "13.0");
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_FALSE(State().session.subscriptionsOnly);
+  const std::string first = State().session.ticket;
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_NE(State().session.ticket, first);
+  // The first ticket's session was ended: the package no longer knows it.
+  auto builder = com::MakeObject<xmlBldr>();
+  const std::string current = State().session.ticket;
+  State().session.ticket = first;
+  EXPECT_THROW(builder->QueryFullTableExecute("HostQueryRq", 0), com::ComError);
+  State().session.ticket = current;
+  EXPECT_NO_THROW(builder->QueryFullTableExecute("HostQueryRq", 0));
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,272 @@
+// The enumeration set against one table of the 56 enumerations (key, count, first and last
+// value), the key rules, look-ups by position and code, and the report descriptors.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/TandrelGlobals.h"
+#include "tandrel/rptDescriptor.h"
+
+namespace tandrel {
+namespace {
+
+struct EnumCase {
+  int type;
+  const char* key;  // its key in the set
+  int count;
+  const char* first;  // description of position 1 ("" when empty or no values)
+  const char* last;   // description of the last position
+};
+
+// The whole set: every enumeration's count and its first and last value.
+constexpr EnumCase kSet[] = {
+    {1, "ObjectState", 3, "New", "Dirty"},
+    {2, "ObjectType", 69, "Account", "BuildAssembly"},
+    {3, "ListType", 25, "Account", "Currencies"},
+    {4, "JobStatus", 6, "None", "Not Awarded"},
+    {5, "DeliveryMethod", 4, "", "Email"},
+    {6, "ItemType", 12, "Service", "Fixed Asset"},
+    {7, "AccountType", 16, "Accounts Payable", "Non Posting"},
+    {8, "ActiveStatus", 3, "ActiveOnly", "All"},
+    {9, "TaxForm", 0, "", ""},
+    {10, "Month", 12, "January", "December"},
+    {11, "Operator", 5, "LessThan", "GreaterThanEqual"},
+    {12, "Field", 0, "", ""},
+    {13, "FileOpenMode", 0, "", ""},
+    {14, "DateMacro", 8, "This Week To Date", "Last Fiscal Year"},
+    {15, "TxnPaymentType", 3, "Invoice", "JournalEntry"},
+    {16, "TxnLineType", 4, "Expense", "Payment"},
+    {17, "GenderType", 2, "Male", "Female"},
+    {18, "EmployeeType", 4, "Regular", "Owner"},
+    {19, "WageType", 9, "Hourly Regular", "Hourly Overtime"},
+    {20, "MatchType", 3, "Starts With", "Ends With"},
+    {21, "PaidStatus", 3, "All", "Not Paid Only"},
+    {22, "Warnings", 2, "This item is associated with an expense account",
+     "This JournalEntryLine is out of order. All DebitLines must come first, followed by all CreditLines."},
+    {23, "TxnState", 3, "Active", "Deleted"},
+    {24, "CalculateChargesFrom", 2, "DueDate", "InvoiceOrBilledDate"},
+    {25, "AgingReportBasis", 2, "AgeFromDueDate", "AgeFromTransactionDate"},
+    {26, "SummaryReportBasis", 2, "Accrual", "Cash"},
+    {27, "PaySalesTax", 3, "Monthly", "Annually"},
+    {28, "FirstDayOfWeek", 7, "Monday", "Sunday"},
+    {29, "TxnType", 23, "Invoice", "SalesOrder"},
+    {30, "ReportTypes", 89, "1099 Detail", "Transaction Summary"},
+    {31, "ReportFields", 93, "Account", "Invoiced"},
+    {32, "Report Date Macros", 25, "All", "Custom"},
+    {33, "Txn Types", 23, "All", "Vendor Credit"},
+    {34, "Entity Types", 4, "Customer", "Vendor"},
+    {35, "Billable Status", 3, "Billable", "HasBeenBilled"},
+    {36, "Report Groups", 13, "Company & Financial", "Custom"},
+    {37, "Report Calendar", 3, "Fiscal Year", "Tax Year"},
+    {38, "Report Row/Col Returns", 3, "Active Only", "All"},
+    {39, "Report Column Sort Fields", 28, "Account", "Year"},
+    {40, "Data Extensions Data Types", 8, "INTTYPE", "STR1024TYPE"},
+    {41, "Cleared Status", 3, "Cleared", "Pending"},
+    {42, "Payroll Accrual Period", 3, "Beginning Of Year", "Every Hour On Paycheck"},
+    {43, "Pay Periods", 7, "Daily", "Yearly"},
+    {44, "Report Account Filters", 36, "Accounts Payable", "Other Income Or Expense"},
+    {45, "Budget Criterion", 3, "Accounts", "AccountsAndCustomers"},
+    {46, "Budget Summarize Cols By", 3, "Date", "Customer"},
+    {47, "Budget Summarize Rows By", 3, "Account", "Customer"},
+    {48, "Report Detail Level Filter", 3, "All", "AllExceptSummary"},
+    {49, "Report Posting Status Filter", 3, "Either", "Posting"},
+    {50, "Cash Flow Classification", 5, "None", "Not Applicable"},
+    {51, "Special Account Type", 17, "AccountsPayable", "UndepositedFunds"},
+    {52, "Payroll Items Non-Wage", 5, "Addition", "Direct Deposit"},
+    {53, "Database Table Name", 65, "Account", "Currency"},
+    {54, "Menu Conditions", 14, "MultiUserMode", "AccountantCopyExists"},
+    {55, "Menu Names", 6, "File", "Banking"},
+    {56, "Field Names", 35, "Full Name", "Price"},
+};
+
+class Enumerations : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetLibraryState(); }
+  void TearDown() override { ResetLibraryState(); }
+};
+
+TEST_F(Enumerations, TheSetHoldsEveryEnumerationAtItsPosition) {
+  auto& set = *State().enumerations;
+  ASSERT_EQ(set.Count(), 56);
+  for (const auto& c : kSet) {
+    SCOPED_TRACE(c.key);
+    auto& e = *set.Item(c.type);
+    ASSERT_EQ(e.Count(), c.count);
+    EXPECT_EQ(set.Key(c.type), c.key);
+    if (c.count == 0) continue;
+    EXPECT_EQ(e.Item(std::size_t{1})->Description(), c.first);
+    EXPECT_EQ(e.Item(static_cast<std::size_t>(c.count))->Description(), c.last);
+  }
+  EXPECT_THROW(set.Item(57), com::ComError);
+  EXPECT_THROW(set.Item(0), com::ComError);
+}
+
+TEST_F(Enumerations, CodesAreUniqueAndKeysFindTheirValues) {
+  for (const auto& c : kSet) {
+    SCOPED_TRACE(c.key);
+    auto& e = Enum(c.type);
+    for (std::int32_t i = 1; i <= e.Count(); ++i) {
+      auto v = e.Item(static_cast<std::size_t>(i));
+      EXPECT_EQ(e.FindByCode(v->Code()), v.get()) << v->Description();
+      EXPECT_EQ(e.Item(com::Variant(v->Description())).get(), v.get());
+    }
+  }
+}
+
+struct KeyCase {
+  int type;
+  com::Variant index;
+  int code;  // -1: the look-up fails
+};
+
+TEST_F(Enumerations, ItemTakesKeysWithoutBlanksOrCaseAndPositions) {
+  const KeyCase cases[] = {
+      {qoeReportGroup, com::Variant("Customers & Recievables"), 2},
+      {qoeReportGroup, com::Variant("Customers&Recievables"), 2},
+      {qoeReportGroup, com::Variant("CUSTOMERS & RECIEVABLES"), 2},
+      {qoeDateMacro, com::Variant("thisweektodate"), 1},
+      {qoeDateMacro, com::Variant("This\tWeek To Date"), -1},  // only blanks are removed
+      {qoeDeliveryMethod, com::Variant(""), 0},
+      {qoeDeliveryMethod, com::Variant(1), 0},  // a position, not a code
+      {qoeJobStatus, com::Variant(1), 0},
+      {qoeListType, com::Variant("Tax Codes"), 54},
+      {qoeListType, com::Variant(26), -1},
+      {qoeObjectType, com::Variant("ItemService"), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index.ToString());
+    auto& e = Enum(c.type);
+    if (c.code < 0) {
+      EXPECT_THROW(e.Item(c.index), com::ComError);
+      EXPECT_FALSE(e.ItemExists(c.index));
+    } else {
+      EXPECT_EQ(e.Item(c.index)->Code(), c.code);
+      EXPECT_TRUE(e.ItemExists(c.index));
+    }
+  }
+  auto& items = Enum(qoeItemType);
+  EXPECT_FALSE(items.ItemExists(com::Variant(0)));
+  EXPECT_TRUE(items.ItemExists(com::Variant(items.Count())));
+}
+
+TEST_F(Enumerations, ExplicitTagsAndKeysKeepTheirLetters) {
+  struct TagCase {
+    int type, code;
+    const char* key;
+    const char* tag;
+  };
+  const TagCase cases[] = {
+      {qoeObjectType, 42, "BillPayment", "BillPaymentCheck"},
+      {qoeObjectType, 3, "ItemService", ""},
+      {qoeDataBaseTableName, 64, "CustomFieldDefinitions", "DataExtDef"},
+      {qoeFieldNames, 3, "SalesDescription", "SalesDesc"},
+      {qoeWarnings, 2, "ThisJournalEntryLineisoutoforder.AllDebitLinesmustcomefirst,followedbyallCreditLines.", ""},
+      {qoeReportGroup, 2, "Customers&Recievables", ""},
+      {qoeReportAccountFilters, 29, "OrdinaryIncomeAndCOGS", ""},
+      {qoeReport, 17, "OpenPurchaseOrders", "OpenPOs"},
+      {qoeReport, 2, "AuditTrail", ""},
+  };
+  for (const auto& c : cases) {
+    auto v = Enum(c.type).ItemByCode(static_cast<std::int16_t>(c.code));
+    EXPECT_EQ(v->CollectionKey(), c.key);
+    EXPECT_EQ(v->XMLTag(), c.tag);
+  }
+}
+
+TEST_F(Enumerations, ItemByCodeRaisesUnknownCode) {
+  try {
+    Enum(qoeItemType).ItemByCode(99);  // a public constant without a value
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), static_cast<std::int32_t>(0x800403EB));
+    EXPECT_EQ(e.source(), "Tandrel: TypeCodes");
+    EXPECT_EQ(e.description(), "Unknown Code");
+  }
+  auto fresh = com::MakeObject<QCEnum>();
+  EXPECT_EQ(fresh->Count(), 0);
+  EXPECT_FALSE(fresh->ItemExists(com::Variant("x")));
+  EXPECT_THROW(fresh->ItemByCode(0), com::ComError);
+}
+
+TEST_F(Enumerations, ADuplicateKeyAddsNothing) {
+  auto& e = Enum(qoeDateMacro);
+  const auto before = e.Count();
+  EXPECT_THROW(e.Add(1, "Last Week"), com::ComError);
+  EXPECT_THROW(e.Add(9, "LASTWEEK"), com::ComError);
+  EXPECT_EQ(e.Count(), before);
+}
+
+TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
+  auto g = com::MakeObject<TandrelGlobals>();
+  struct Case {
+    std::int32_t code, type;
+    const char* description;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {42, qoeObjectType, "BillPayment", "BillPaymentCheck"},
+      {3, qoeAccountType, "Bank", ""},
+      {99, qoeItemType, "", ""},
+      {70000, qoeItemType, "", ""},
+      {1, 57, "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g->EStr(c.code, c.type), c.description);
+    EXPECT_EQ(g->EXMLStr(c.code, c.type), c.tag);
+  }
+  EXPECT_EQ(g->eVal("Accounts Payable", qoeAccountType), 1);
+  EXPECT_EQ(g->eVal("AccountsPayable", qoeAccountType), 1);
+  EXPECT_EQ(g->eVal("Nothing", qoeAccountType), 0);
+  EXPECT_EQ(g->eVal("Bank", 0), 0);
+  EXPECT_EQ(g->QBEnumerations()->Count(), 56);
+}
+
+TEST_F(Enumerations, ASecondStartUpChangesNothing) {
+  BuildEnumerations();
+  EXPECT_EQ(State().enumerations->Count(), 56);
+  EXPECT_EQ(Enum(qoeReport).Count(), 89);
+}
+
+TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {
+  auto& reports = Enum(qoeReport);
+  for (std::int32_t i = 1; i <= reports.Count(); ++i)
+    EXPECT_EQ(reports.Item(static_cast<std::size_t>(i))->Code(), i);
+  struct ReportCase {
+    int code;
+    const char* wire;
+    int type, group;
+    bool account, entity, noCalendar, noDate, txns;
+  };
+  const ReportCase cases[] = {
+      {2, "AuditTrail", 6, 10, false, false, false, false, true},
+      {15, "MissingChecks", 6, 9, true, false, false, false, true},
+      {17, "OpenPOs", 6, 6, false, false, false, false, true},
+      {34, "APAgingSummary", 1, 5, false, false, false, false, false},
+      {48, "PhysicalInventoryWorksheet", 5, 7, false, false, true, true, false},
+      {63, "JobEstimatesVsActualsDetail", 7, 4, false, true, false, false, true},
+      {88, "CustomTxnDetail", 4, 13, false, false, false, false, true},
+      {89, "CustomSummary", 3, 13, false, false, false, false, false},
+  };
+  int withTxns = 0;
+  for (std::int32_t i = 1; i <= 89; ++i)
+    withTxns += dynamic_cast<rptDescriptor&>(*reports.Item(static_cast<std::size_t>(i))).HasTxns();
+  EXPECT_EQ(withTxns, 40);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto& d = dynamic_cast<rptDescriptor&>(*reports.ItemByCode(static_cast<std::int16_t>(c.code)));
+    EXPECT_EQ(d.GetXMLTag(), c.wire);
+    EXPECT_EQ(d.ReportType(), c.type);
+    EXPECT_EQ(d.ReportGroup(), c.group);
+    EXPECT_EQ(d.NeedAccount(), c.account);
+    EXPECT_EQ(d.NeedEntity(), c.entity);
+    EXPECT_EQ(d.NoCalendarAllowed(), c.noCalendar);
+    EXPECT_EQ(d.NoDateAllowed(), c.noDate);
+    EXPECT_EQ(d.HasTxns(), c.txns);
+    EXPECT_EQ(d.CodeLong(), d.Code());
+  }
+}
+
+}  // namespace
+}  // namespace tandrel

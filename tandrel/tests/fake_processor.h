@@ -1,0 +1,47 @@
+// A request processor for the builder's tests: answers each request with the next canned
+// reply and records what it was sent and through which call.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/object.h"
+
+namespace tandrel::testing {
+
+class FakeProcessor : public com::Object {
+ public:
+  std::deque<std::string> replies;
+  std::vector<std::string> calls;  // "request <ticket>" or "subscription"
+  std::vector<std::string> sent;
+  bool fail = false;
+
+  std::string ProcessRequest(const std::string& ticket, const std::string& request) {
+    return Answer("request " + ticket, request);
+  }
+  std::string ProcessSubscription(const std::string& request) { return Answer("subscription", request); }
+
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<FakeProcessor>("FakeProcessor")
+                                  .Method("ProcessRequest", &FakeProcessor::ProcessRequest)
+                                  .Method("ProcessSubscription", &FakeProcessor::ProcessSubscription)
+                                  .Done();
+    return table;
+  }
+
+ private:
+  std::string Answer(std::string call, const std::string& request) {
+    calls.push_back(std::move(call));
+    sent.push_back(request);
+    if (fail) com::Raise(static_cast<std::int32_t>(0x80040401), "QBXMLRP2", "The connection to the accounting package was cut.");
+    if (replies.empty()) return {};
+    std::string reply = replies.front();
+    replies.pop_front();
+    return reply;
+  }
+};
+
+}  // namespace tandrel::testing

@@ -1,0 +1,95 @@
+// The version, edition and access gates as tables over the session's values.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+#include "com/error.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+class Gates : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetLibraryState(); }
+  void TearDown() override { ResetLibraryState(); }
+  static void AtVersion(std::int64_t number) { State().session.versionNumber = number; }
+  static std::int32_t ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+      return 0;
+    } catch (const com::ComError& e) {
+      return e.number();
+    }
+  }
+};
+
+TEST_F(Gates, VersionsAndStates) {
+  struct Case {
+    std::int64_t session, minimum;
+    std::int32_t before, after, error;
+  };
+  const Case cases[] = {
+      {20000, 20000, qoObjectStateClean, qoObjectStateDirty, 0},
+      {11000, 20000, qoObjectStateClean, qoObjectStateClean, kErrVersion},
+      {11000, 20000, qoObjectStateDirty, qoObjectStateDirty, kErrVersion},
+      {11000, 20000, qoObjectStateNew, qoObjectStateNew, 0},
+      {60000, 20000, qoObjectStateDirty, qoObjectStateDirty, 0},
+  };
+  for (const auto& c : cases) {
+    AtVersion(c.session);
+    std::int32_t state = c.before;
+    EXPECT_EQ(ErrorOf([&] { MarkModified(c.minimum, state); }), c.error) << c.session;
+    EXPECT_EQ(state, c.after) << c.session;
+  }
+  AtVersion(50000);
+  EXPECT_EQ(ErrorOf([] { RequireVersion(60000); }), kErrVersion);
+  EXPECT_EQ(ErrorOf([] { RequireVersion(50000); }), 0);
+}
+
+TEST_F(Gates, PersonalDataAndEditions) {
+  AtVersion(11000);
+  EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), 0);
+  AtVersion(20000);
+  EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), kErrAccessDenied);
+  State().session.personalDataAllowed = true;
+  EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), 0);
+
+  EXPECT_EQ(ErrorOf([] { CheckNonUSProperty(false); }), 0);
+  EXPECT_EQ(ErrorOf([] { CheckNonUSProperty(true); }), kErrNonUSOnly);
+  State().session.isUSProduct = false;
+  EXPECT_EQ(ErrorOf([] { CheckNonUSProperty(true); }), 0);
+}
+
+TEST_F(Gates, TaxIncludedElementFollowsTheVersion) {
+  const std::tuple<std::int64_t, bool, const char*> cases[] = {
+      {50000, true, "<AmountIncludesVAT>1</AmountIncludesVAT>"},
+      {60000, true, "<IsTaxIncluded>1</IsTaxIncluded>"},
+      {60000, false, "<IsTaxIncluded>0</IsTaxIncluded>"},
+  };
+  for (const auto& [version, flag, text] : cases) {
+    AtVersion(version);
+    auto b = com::MakeObject<xmlBldr>();
+    AddTaxIncludedElement(*b, flag);
+    EXPECT_EQ(b->GetXML().ToString(), text);
+  }
+}
+
+TEST_F(Gates, TheLibraryErrorNamesItsPlace) {
+  try {
+    RaiseLibraryError("Customer", "Modify not supported");
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), kErrLibrary);
+    EXPECT_EQ(e.source(), "Tandrel: Customer");
+    EXPECT_EQ(e.description(), "Modify not supported");
+  }
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,58 @@
+// The module library as the program loads it: its classes by ProgID, reached late-bound.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "com/late.h"
+#include "com/registry.h"
+#include "testing/temp_dir.h"
+
+namespace tandrel {
+namespace {
+
+TEST(TandrelLibrary, TheProgramsFolderLibraryRegistersItsClasses) {
+  testing_support::TempDir folder;
+  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
+  com::ClassRegistry loaded;
+  ASSERT_EQ(loaded.LoadLibraries(folder.path()), com::S_OK);
+  for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum", "Tandrel50.TandrelGlobals"})
+    EXPECT_TRUE(loaded.IsRegistered(progId)) << progId;
+}
+
+TEST(TandrelLibrary, LateBoundCallersReachTheEnumerationsAndTheBuilder) {
+  com::ClassRegistry registry;
+  testing_support::TempDir folder;
+  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
+  ASSERT_EQ(registry.LoadLibraries(folder.path()), com::S_OK);
+  auto connection = registry.CreateObject("Tandrel50.QBConnection");
+  ASSERT_TRUE(connection);
+  const std::pair<const char*, int> getters[] = {
+      {"MatchTypes", 3},       {"Operators", 5},        {"FieldNames", 0},          {"ItemTypes", 12},
+      {"AccountTypes", 16},    {"Months", 12},          {"ListTypes", 25},          {"TxnTypes", 23},
+      {"DateMacros", 8},       {"AvailableFields", 93}, {"ReportGroups", 13},       {"ReportDateMacros", 25},
+      {"ReportColumnSortFields", 28}, {"EmployeeTypes", 4}, {"GenderTypes", 2},     {"EntityTypes", 4},
+      {"DataExtensionDataTypes", 8},  {"ObjectTypes", 69},  {"ReportAccountFilters", 36},
+      {"AvailableReports", 89},
+  };
+  for (const auto& [name, count] : getters)
+    EXPECT_EQ(com::Get(com::Get(connection, name), "Count").ToInt32(), count) << name;
+  auto types = com::Get(connection, "AccountTypes");
+  auto bank = com::Call(types, "Item", com::Variant("bank"));
+  EXPECT_EQ(com::Get(bank, "Code").ToInt32(), 3);
+  EXPECT_EQ(com::Get(bank, "CollectionKey").ToString(), "Bank");
+  auto reports = com::Get(connection, "AvailableReports");
+  auto first = com::Call(reports, "Item", com::Variant(1));
+  EXPECT_EQ(com::Get(first, "Description").ToString(), "1099 Detail");
+
+  auto builder = registry.CreateObject("Tandrel50.XMLBLDR");
+  ASSERT_TRUE(builder);
+  com::Call(builder, "OpenAggregateOnly", com::Variant("CustomerQueryRq"));
+  com::Call(builder, "CreateElement", com::Variant("FullName"), com::Variant("A&B"));
+  com::Variant tag("");
+  com::Call(builder, "EndAggregate", com::Ref(tag));
+  EXPECT_EQ(tag.ToString(), "CustomerQueryRq");
+  EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerQueryRq><FullName>A&amp;B</FullName></CustomerQueryRq>");
+}
+
+}  // namespace
+}  // namespace tandrel
