@@ -6,8 +6,6 @@
 // review (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,23 +211,8 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   EXPECT_NE(program->Stderr().find("report-name=events-event-participant-list&report-path="), std::string::npos)
       << program->Stderr();
   EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
-  Click(shell, {539, button->y + 131});  // Export CSV…
-  ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
-  const std::string csv = (home / "participants.csv").string();
-  Click(shell, {700, button->y + 150});
-  SelectAll();
-  Type(csv);
-  Key(XK_Return);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "events-workflow-14-report-exported.png");
-  Key(XK_Return);  // the message box that says so
-  std::this_thread::sleep_for(1s);
-  std::ifstream in(csv, std::ios::binary);
-  ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
-  std::stringstream exported;
-  exported << in.rdbuf();
-  const std::string text = exported.str();
+  const std::string text = ExportReportCsv({539, button->y + 131}, {700, button->y + 150}, home / "participants.csv",
+                                           "events-workflow-14-report-exported.png");
   EXPECT_NE(text.find("Participant"), std::string::npos) << text;
   EXPECT_NE(text.find("Babbage, Charles"), std::string::npos) << text;
   EXPECT_NE(text.find("Lovelace, Ada"), std::string::npos) << text;
