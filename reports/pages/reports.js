@@ -66,9 +66,10 @@ function findReport(key) {
     for (var j = 0; j < all[i].reports.length; j++) if (all[i].reports[j].key === key) return all[i].reports[j];
   return null;
 }
-function reportUrl(key, path, settingsKey) {
+function reportUrl(key, path, settingsKey, sourceValue) {
   return 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
-         encodeURIComponent(path) + (settingsKey ? '&settings-key=' + encodeURIComponent(settingsKey) : '');
+         encodeURIComponent(path) + (settingsKey ? '&settings-key=' + encodeURIComponent(settingsKey) : '') +
+         (sourceValue ? '&sourcevalue=' + encodeURIComponent(sourceValue) : '');
 }
 // A link that opens a report, or a greyed name when its definition does not come with the program.
 function reportLink(report, settingsKey, caption) {

@@ -3,12 +3,15 @@
 // the chart views.
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
+#include "procedures/common.h"
 #include "procedures/text.h"
 #include "reports/Chart.h"
 #include "reports/ReportEngine.h"
@@ -148,10 +151,30 @@ std::string ConditionAttr(const com::ComPtr<xml::Node>& node, const char* name) 
 
 bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSingleNode("/report/data")); }
 
+std::string ReportEngine::SourceCondition(const std::string& source) {
+  const com::Variant& v = SourceValue.Deref();
+  std::int32_t id = 0;
+  // No value (a page without `sourcevalue` hands an empty text) is no record.
+  if (const std::string text = benivo::TrimBlanks(TextOf(v)); !text.empty()) {
+    std::size_t used = 0;
+    bool whole = true;
+    try {
+      id = std::stoi(text, &used);
+    } catch (const std::exception&) {
+      whole = false;
+    }
+    if (!whole || used != text.size())
+      host::Fail("ReportEngine", "The report shows one record and needs its id (a whole number), not \"" + text + "\".");
+  }
+  return "(" + source + " = " + benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER) + ")";
+}
+
 std::string ReportEngine::Condition(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   std::vector<std::string> parts;
   if (const std::string w = ConditionAttr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
+  // A report on one record (an event) reads only that record's rows.
+  if (const std::string source = Attr(data, "source"); !source.empty()) parts.push_back(SourceCondition(source));
   auto filters = Definition().SelectNodes("//filter");
   if (filter >= 1 && filter <= filters->length()) {
     const std::string w = ConditionAttr(filters->item(filter - 1), "where");
@@ -166,8 +189,13 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::DataFields() {
   auto data = Definition().SelectSingleNode("/report/data");
   auto fields = Definition().SelectNodes("/report/data/field");
   std::vector<std::pair<std::string, std::string>> out;
-  for (std::int32_t i = 0; i < fields->length(); ++i)
-    out.emplace_back(Attr(fields->item(i), "name"), fields->item(i)->text());
+  // A field whose expression differs between the dialects carries its SQL Server spelling in `sql`.
+  const bool sqlServer = fields->length() > 0 && host::SqlServer();
+  for (std::int32_t i = 0; i < fields->length(); ++i) {
+    const auto field = fields->item(i);
+    const auto own = sqlServer ? field->Attribute("sql") : std::nullopt;
+    out.emplace_back(Attr(field, "name"), own ? *own : field->text());
+  }
   // Custom-field columns read their field from the table the data names for donors
   // (`donorfields`, its alias) or for gifts (`giftfields`); the unprefixed fields are of the
   // settings' primary kind.

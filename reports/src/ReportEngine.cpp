@@ -268,6 +268,7 @@ const com::DispatchTable& ReportEngine::Table() const {
     REPORTS_FIELD(b, E, "SharedView", SharedView);
     REPORTS_FIELD(b, E, "OverrideCaption", OverrideCaption);
     REPORTS_FIELD(b, E, "SubCaption", SubCaption);
+    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
     b.Get("TableColumns", &E::TableColumnsMember);
     REPORTS_FIELD(b, E, "SettingsKey", SettingsKey);
     b.Property("ReportUrl", &E::ReportUrl, &E::SetReportUrl);

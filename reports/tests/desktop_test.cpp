@@ -362,24 +362,11 @@ TEST_F(ReportsDesktop, TheDonorSummaryShowsTodaysTotalsAndTheGroupsReportOpens) 
   Choose(At(323, 194), 1);  // View: "Summary"
   Keep(shell, "reports-16-summary-html.png");
 
-  Click(shell, At(635, 194));  // Export CSV… (the buttons follow the narrower view list)
-  ASSERT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
-  std::this_thread::sleep_for(1500ms);
-  const std::string file = (home / "summary.csv").string();
-  Click(shell, At(700, 213));
-  Type(file);
-  Key(XK_Return);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "reports-17-summary-exported.png");
-  Key(XK_Return);  // the message box that says so
-  std::this_thread::sleep_for(1s);
+  // Export CSV… (the buttons follow the narrower view list)
   {
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << "no exported file\n" << program->Stderr();
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto lines = CsvRead(text.str());
-    ASSERT_EQ(lines.size(), 4u) << text.str();
+    const std::string text = ExportReportCsv(At(635, 194), At(700, 213), home / "summary.csv", "reports-17-summary-exported.png");
+    const auto lines = CsvRead(text);
+    ASSERT_EQ(lines.size(), 4u) << text;
     EXPECT_EQ(lines[0][1], "Total Given");
     // By name: Babbage (100 of a pledge of 300 received), Hopper (nothing), Lovelace (250).
     ASSERT_GE(lines[1].size(), 5u);

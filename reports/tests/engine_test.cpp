@@ -490,6 +490,52 @@ TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
   EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
 }
 
+// A report on one record keeps the rows of the record the page names (`data/@source`), whatever
+// the filter; no record matches nothing, and a value that is no whole number never reaches the
+// statement. A field's `sql` spelling is read on a SQL Server database.
+TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
+  Donors();
+  const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' ORDER BY id");
+  const std::string url = Definition("one-donor.rpt", R"QVDF(<report caption="One Donor" name="one-donor">
+  <data key="d.id" keyfield="donorid" source="d.id" from="donor_donors d" order="d.id">
+    <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
+    <field name="dialect" sql="'server'">'jet'</field>
+  </data>
+  <settings revision="1"><view index="1"/><groupby field=""/>
+    <columns><column field="donorname" width="200">Donor</column><column field="dialect" width="60">Dialect</column></columns>
+  </settings>
+  <views><view type="columnar" caption="List"/></views>
+  <filters><filter caption="All"/><filter caption="Springfield" where="d.city = 'Springfield'"/></filters>
+</report>)QVDF");
+  struct Case {
+    com::Variant source;
+    std::int32_t filter, rows;
+  };
+  const Case cases[] = {{com::Variant(std::stoi(ada)), 1, 1}, {com::Variant("  " + ada + " "), 2, 1},
+                        {com::Variant(), 1, 0}, {com::Variant(std::string("")), 1, 0}, {com::Variant(999999), 1, 0}};
+  for (const auto& c : cases) {
+    auto e = Engine(url, "one-donor");
+    e->SourceValue = c.source;
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, c.filter);
+    EXPECT_EQ(e->RowCount(), c.rows) << c.source.ToString();
+    if (c.rows != 1) continue;
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    EXPECT_EQ((buffer->cells[{0, "donorname"}]), "Lovelace, Ada");
+    EXPECT_EQ((buffer->cells[{0, "dialect"}]), SqlServer() ? "server" : "jet");
+  }
+  for (const char* bad : {"1 OR 1=1", "1.5", "x"}) {
+    auto e = Engine(url, "one-donor");
+    e->SourceValue = com::Variant(std::string(bad));
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    EXPECT_THROW(e->RenderReport(1, 1), com::ComError) << bad;
+  }
+}
+
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
   Donors();
   // Gifts, a pledge and custom fields of both kinds, so that every definition reads rows and its

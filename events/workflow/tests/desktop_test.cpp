@@ -1,7 +1,8 @@
 // The real program on the desktop under a private Xvfb, on the events workflow's road: a new
 // event through its edit page, an activity for it, two donors invited through the dialog, a
-// reservation of the activity for one of them, its payment through the gift wizard, and then the
-// event's figures and the donor's events section showing it. Each step is kept as a picture for
+// reservation of the activity for one of them, its payment through the gift wizard, then the
+// event's figures, its participant report (exported and read back) and the donor's events
+// section showing it. Each step is kept as a picture for
 // review (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   StartRoad(kDonorsButton,
             {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
              "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0), ('Babbage, Charles', 'Charles', 'Babbage', 0, 0, 0)"},
-            "420", Artefact("events-workflow-start-without-buttons.png"));
+            "480", Artefact("events-workflow-start-without-buttons.png"));
   XMoveResizeWindow(X(), shell, 0, 0, 1400, 900);
   XFlush(X());
   std::this_thread::sleep_for(2s);
@@ -191,12 +192,38 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 4));
   Keep(shell, "events-workflow-12-figures.png");
 
+  // Its report: the list of reports after the event's last link ("Choose the tabs"), its first
+  // entry kept (the participant list), then Tab to "Show the report" (beyond the display's right
+  // edge) and Return; it shows this event's two invited donors, and Export CSV… writes them to a
+  // file that is read back.
+  const auto actions = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_FALSE(actions.empty());
+  const auto links = ButtonsOfColour(shell, kAction, actions.front().y, actions.front().y + 1, 8, 6);
+  ASSERT_FALSE(links.empty());
+  Click(shell, {RunEnd(shell, kAction, links.back()) + 40, links.back().y - 4});
+  std::this_thread::sleep_for(700ms);
+  Key(XK_Escape);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Tab);
+  Key(XK_Return);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
+  Keep(shell, "events-workflow-13-report.png");
+  EXPECT_NE(program->Stderr().find("report-name=events-event-participant-list&report-path="), std::string::npos)
+      << program->Stderr();
+  EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
+  const std::string text = ExportReportCsv({539, button->y + 131}, {700, button->y + 150}, home / "participants.csv",
+                                           "events-workflow-14-report-exported.png");
+  EXPECT_NE(text.find("Participant"), std::string::npos) << text;
+  EXPECT_NE(text.find("Babbage, Charles"), std::string::npos) << text;
+  EXPECT_NE(text.find("Lovelace, Ada"), std::string::npos) << text;
+  EXPECT_NE(text.find("Invited"), std::string::npos) << text;
+
   // The donor's page: Donors, "Find a donor…", the paying donor; its Events Info section.
   const auto donors = WaitForColour(shell, kDonorsButton, 10s, 6);
   ASSERT_TRUE(donors);
-  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*donors, "donor", kAction, kDonorLink, "events-workflow-13-donors.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*donors, "donor", kAction, kDonorLink, "events-workflow-15-donors.png"));
   std::this_thread::sleep_for(2s);
-  Keep(shell, "events-workflow-14-donor.png");
+  Keep(shell, "events-workflow-16-donor.png");
   EXPECT_NE(program->Stderr().find("Event Fired: Key=donor-detailspage-tabinit"), std::string::npos) << program->Stderr();
 }
 

@@ -195,6 +195,34 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
   EXPECT_EQ(Log("App.shell.navigate").back(), "App.shell.navigate(quorvane://events/event-details?id=5, True)");
 }
 
+// A report verb opens the report of its key from the add-in's report folder for the event it was
+// given, or first asks for the event with the find dialog under its own title; a cancelled find
+// opens nothing.
+TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
+  // The SDK's report address of the key, the folder and the event, as the verb passes them.
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [](std::span<Variant> a) {
+    EXPECT_EQ(a.size(), 3u);
+    return Variant("report:" + a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
+  });
+  const std::string folder = "|/opt/benivo/Modules/BVEvents/Cache/Reports|";
+  com::Call(Verbs_(), "ShowSummaryReport", 7);
+  EXPECT_TRUE(shown.empty());
+  std::string title;
+  page = [&] {
+    title = dialog->Clip("title").ToString();
+    dialog->clipboard->SetValue("eventid", Variant(12));
+  };
+  com::Call(Verbs_(), "ShowParticipantReport");
+  EXPECT_EQ(title, "Show Event Participant List");
+  answer = false;
+  com::Call(Verbs_(), "ShowReservationReport");
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "findevent"}));
+  EXPECT_EQ(Log("App.shell.navigate"),
+            (std::vector<std::string>{
+                "App.shell.navigate(report:events-event-summary" + folder + "7)",
+                "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+}
+
 // An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.
 class ReservationFields : public Verbs {
  protected:

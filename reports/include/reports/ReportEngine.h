@@ -74,6 +74,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   com::Variant List, Recordset, SharpGrid;
   bool UsePrintCaption = false, SharedView = false;
   std::string PrintCaption, OverrideCaption, SubCaption, SettingsKey;
+  // The id of the record a report on one record shows (the page's `sourcevalue`): a definition
+  // whose `data` names a `source` column keeps only the rows where that column holds it. Empty
+  // means none, which matches no row.
+  com::Variant SourceValue;
   com::ComPtr<Columns> TableColumns;
   com::ComPtr<Columns> TableColumnsMember() { return TableColumns; }
 
@@ -193,6 +197,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // The definition's own data.
   bool HasOwnData();
   std::string Condition(std::int32_t filter);
+  // `source` = SourceValue as a number literal; raises when SourceValue is no whole number.
+  std::string SourceCondition(const std::string& source);
   // The data's fields (name, expression): the definition's, then the custom-field columns'.
   std::vector<std::pair<std::string, std::string>> DataFields();
   std::string SelectList();

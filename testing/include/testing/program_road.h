@@ -4,7 +4,8 @@
 // started for the road until the module's toolbar button (the colour of its disc) is on the
 // display: the toolbar can come up before the shell is open, without the modules' buttons.
 // Then the steps every road takes on its way: a page waited for, a link followed, a dialog
-// waited for, an area's first record opened from its list, a page reached with pictures kept.
+// waited for, an area's first record opened from its list, a page reached with pictures kept,
+// a report exported as CSV.
 // Header-only; the including target has quorvane/tests on its include path (HostProcess.h),
 // links SQLite, GTK and X11 with XTest, and defines BENIVO_ARTEFACTS (road_pictures.h).
 #pragma once
@@ -16,8 +17,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -156,6 +159,29 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     ASSERT_TRUE(listed) << "the " << area << " list shows no records\n" << program->Stderr();
     Click(shell, OnLink(*listed));
     ASSERT_NO_FATAL_FAILURE(WaitForPage("details-" + area + ".htm", visit, 2s));
+  }
+
+  // A report's rows written as CSV the way a user exports them: the report page's Export CSV…
+  // at `exportAt`, the export page's file name at `nameAt` replaced by `file`, Return, the
+  // picture `picture` kept, the message box that says so closed; the file's text ("" with a
+  // failure when no file was written).
+  std::string ExportReportCsv(Point exportAt, Point nameAt, const std::filesystem::path& file, const std::string& picture) {
+    Click(shell, exportAt);
+    EXPECT_TRUE(WaitForLoads(*program, "export.htm", 1, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Click(shell, nameAt);
+    SelectAll();
+    Type(file.string());
+    Key(XK_Return);
+    std::this_thread::sleep_for(2s);
+    Keep(shell, picture);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1s);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in) << "no exported file\n" << program->Stderr();
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   // The SmartLists button (the road's module button): the saved lists (list-overview.htm), kept
