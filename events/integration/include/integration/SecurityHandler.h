@@ -9,16 +9,11 @@
 #include <string_view>
 
 #include "integration/Handler.h"
+#include "kit/SecurityZones.h"
 
 namespace events::integration {
 
-struct EventsZoneOperation {
-  std::string_view zoneName, zoneKey;  // the zone, taken when it exists already
-  std::string_view name, key;
-  std::int32_t defaultRole;                // 2 user, 4 administrator
-  std::string_view dependency;             // "zone/operation" or empty
-  std::span<const std::string_view> tasks;  // pages of the module "events" the right guards
-};
+using EventsZoneOperation = kit::ZoneOperation;
 
 // The operations in the order they are added.
 std::span<const EventsZoneOperation> EventsZoneOperations();

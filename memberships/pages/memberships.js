@@ -1,0 +1,123 @@
+// What the memberships module's pages share beyond the program's page helpers
+// (../provider/provider.js): the module's services, reading and checking the form fields,
+// dates and money as the pages show them, and the lists the module answers.
+function mships() { return window.external.Modules.memberships; }
+function text(value) { return value === undefined || value === null ? '' : String(value); }
+function guarded(work) {
+  return function () {
+    try { hideSaved(); return work.apply(this, arguments); } catch (e) { showError(e); }
+  };
+}
+function hideSaved() {
+  var box = byId('saved');
+  if (box) box.style.display = 'none';
+  var message = byId('message');
+  if (message) message.style.display = 'none';
+}
+function showSaved(what) {
+  var box = byId('saved');
+  if (!box) return;
+  box.textContent = what;
+  box.style.display = 'block';
+}
+// The value of the query string's `name` ("" when absent).
+function queryValue(name) {
+  var m = new RegExp('[?&]' + name + '=([^&#]*)').exec(window.location.search);
+  return m ? decodeURIComponent(m[1].replace(/\+/g, ' ')) : '';
+}
+// A whole id from the query string, or 0.
+function queryId(name) {
+  var v = queryValue(name);
+  return /^\d{1,9}$/.test(v) ? Number(v) : 0;
+}
+function itemsOf(collection) {
+  var out = [];
+  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  return out;
+}
+// Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
+function isNoDate(d) { return !(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900; }
+function noDate() { return new Date(1899, 11, 30); }
+function two(n) { return (n < 10 ? '0' : '') + n; }
+function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
+function toInputDate(d) { return isNoDate(d) ? '' : d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()); }
+// A date field's value as a Date at midnight; the zero date when empty; an error naming the
+// field for anything that is no date from 1900 to 9999.
+function dateField(id, label) {
+  var value = byId(id).value.trim();
+  if (!value) return noDate();
+  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  var d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null;
+  if (!d || d.getMonth() !== Number(m[2]) - 1 || d.getDate() !== Number(m[3]))
+    throw new Error('"' + value + '" is not a date for ' + label + '.');
+  if (d.getFullYear() < 1900 || d.getFullYear() > 9999) throw new Error('Please enter a year from 1900 to 9999 for ' + label + '.');
+  return d;
+}
+// A money field: a number of at most two decimals from 0 to 922,337,203,685,477; "" is 0.
+function moneyField(id, label) {
+  var value = byId(id).value.trim().replace(/^\$/, '').replace(/,/g, '');
+  if (!value) return 0;
+  if (!/^\d+(\.\d{1,2})?$/.test(value) || Number(value) > 922337203685477)
+    throw new Error('Please enter an amount such as 25 or 25.50 for ' + label + '.');
+  return Number(value);
+}
+// A whole-number field from `min` to `max`; "" is `empty`.
+function wholeField(id, label, min, max, empty) {
+  var value = byId(id).value.trim();
+  if (!value) return empty;
+  if (!/^-?\d+$/.test(value) || Number(value) < min || Number(value) > max)
+    throw new Error('Please enter a whole number from ' + min + ' to ' + max + ' for ' + label + '.');
+  return Number(value);
+}
+// A name field: required, at most `max` characters.
+function nameField(id, label, max) {
+  var value = byId(id).value.trim();
+  if (!value) throw new Error('Please enter ' + label + '.');
+  if (value.length > max) throw new Error(label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
+  return value;
+}
+function moneyText(v) {
+  var n = Number(v) || 0;
+  return '$' + n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
+var kStateNames = { 1: 'Active', 2: 'Pending', 3: 'Inactive' };
+var kTypeNames = { 0: 'None', 1: 'New', 2: 'Renewal', 3: 'Upgrade', 4: 'Downgrade' };
+var kDurations = { 1: 'Days', 2: 'Weeks', 3: 'Months', 4: 'Years', 5: 'Lifetime' };
+function termText(level) {
+  return Number(level.Duration) === 5 ? 'Lifetime' : level.Units + ' ' + (kDurations[level.Duration] || '');
+}
+// Fills `select` with `items` as [value, text] pairs, choosing `chosen`.
+function fillSelect(select, items, chosen) {
+  select.textContent = '';
+  items.forEach(function (it) {
+    var option = document.createElement('option');
+    option.value = String(it[0]);
+    option.textContent = it[1];
+    if (String(it[0]) === String(chosen)) option.selected = true;
+    select.appendChild(option);
+  });
+}
+// A table of `rows` with `columns` [heading, function(row) -> html]; the cells' html is made by
+// the caller from escaped texts.
+function drawRows(box, rows, columns, emptyText) {
+  if (!rows.length) {
+    box.innerHTML = '<div class="empty">' + escapeHtml(emptyText) + '</div>';
+    return;
+  }
+  box.innerHTML = '<table class="list"><tr>' + columns.map(function (c) { return '<th>' + escapeHtml(c[0]) + '</th>'; }).join('') +
+                  '</tr>' + rows.map(function (r, i) {
+                    return '<tr data-row="' + i + '">' + columns.map(function (c) { return '<td>' + c[1](r, i) + '</td>'; }).join('') + '</tr>';
+                  }).join('') + '</table>';
+}
+// Buttons in drawn rows call `handlers[name](row)` through their data-action and data-row.
+function wireRows(box, rows, handlers) {
+  Array.prototype.forEach.call(box.querySelectorAll('[data-action]'), function (el) {
+    el.onclick = guarded(function () {
+      handlers[el.getAttribute('data-action')](rows[Number(el.getAttribute('data-row'))]);
+      return false;
+    });
+  });
+}
+function rowButton(action, i, caption) {
+  return '<button data-action="' + action + '" data-row="' + i + '">' + escapeHtml(caption) + '</button>';
+}
