@@ -20,10 +20,18 @@ function showSaved(what) {
   box.textContent = what;
   box.style.display = 'block';
 }
-// The value of the query string's `name` ("" when absent).
+// The first value of the task's query item `name` ("" when absent): the shell keeps the query
+// of the address it navigated to.
 function queryValue(name) {
-  var m = new RegExp('[?&]' + name + '=([^&#]*)').exec(window.location.search);
-  return m ? decodeURIComponent(m[1].replace(/\+/g, ' ')) : '';
+  try {
+    var item = window.external.Shell.QueryString.Item(name);
+    if (item === null || item === undefined) return '';
+    var v = item['get:Item']();
+    return v === null || v === undefined ? '' : String(v);
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return '';
+  }
 }
 // A whole id from the query string, or 0.
 function queryId(name) {
@@ -84,7 +92,9 @@ var kStateNames = { 1: 'Active', 2: 'Pending', 3: 'Inactive' };
 var kTypeNames = { 0: 'None', 1: 'New', 2: 'Renewal', 3: 'Upgrade', 4: 'Downgrade' };
 var kDurations = { 1: 'Days', 2: 'Weeks', 3: 'Months', 4: 'Years', 5: 'Lifetime' };
 function termText(level) {
-  return Number(level.Duration) === 5 ? 'Lifetime' : level.Units + ' ' + (kDurations[level.Duration] || '');
+  if (Number(level.Duration) === 5) return 'Lifetime';
+  var unit = kDurations[level.Duration] || '';
+  return level.Units + ' ' + (Number(level.Units) === 1 ? unit.replace(/s$/, '') : unit);
 }
 // Fills `select` with `items` as [value, text] pairs, choosing `chosen`.
 function fillSelect(select, items, chosen) {
