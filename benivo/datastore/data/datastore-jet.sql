@@ -1614,7 +1614,7 @@ CREATE TABLE donor_list_membership_statuses (
   [Visible] YESNO,
   StatusType LONG DEFAULT 0);
 
-CREATE UNIQUE INDEX idx_membership_status_value ON donor_list_membership_statuses ([Value]);
+CREATE INDEX idx_membership_status_value ON donor_list_membership_statuses ([Value]);
 
 CREATE TABLE donor_list_membership_benefits (
   Id COUNTER PRIMARY KEY,
@@ -1624,7 +1624,7 @@ CREATE TABLE donor_list_membership_benefits (
   [Default] YESNO,
   [Visible] YESNO);
 
-CREATE UNIQUE INDEX idx_membership_benefit_value ON donor_list_membership_benefits ([Value]);
+CREATE INDEX idx_membership_benefit_value ON donor_list_membership_benefits ([Value]);
 
 CREATE TABLE donor_list_membership_programs (
   Id COUNTER PRIMARY KEY,
