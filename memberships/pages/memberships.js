@@ -20,19 +20,6 @@ function showSaved(what) {
   box.textContent = what;
   box.style.display = 'block';
 }
-// The first value of the task's query item `name` ("" when absent): the shell keeps the query
-// of the address it navigated to.
-function queryValue(name) {
-  try {
-    var item = window.external.Shell.QueryString.Item(name);
-    if (item === null || item === undefined) return '';
-    var v = item['get:Item']();
-    return v === null || v === undefined ? '' : String(v);
-  } catch (e) {
-    if (e && e.name === 'QuorvaneStop') throw e;
-    return '';
-  }
-}
 // A whole id from the query string, or 0.
 function queryId(name) {
   var v = queryValue(name);

@@ -7,6 +7,7 @@
 #include "memberships/Levels.h"
 #include "memberships/LevelManage.h"
 #include "memberships/ProgramManage.h"
+#include "procedures/gift_rows.h"
 #include "procedures/money_text.h"
 
 namespace memberships {
@@ -106,34 +107,10 @@ const cMembership::Figures& cMembership::DonationFigures() {
   figures_.emplace();
   Figures& f = *figures_;
   if (Int("Id") <= 0) return f;
-  const std::string t = Sql(Variant(true), kBool);
-  const std::string received =
-      benivo::modCommon::IsSqlServerDocument()
-          ? "CASE WHEN NOT IsDate(donor_gifts_payments.actualDate)=0 THEN " + t + " ELSE 0 END As PaymentReceived, "
-          : "IIf(IsDate(donor_gifts_payments.actualDate)," + t + ",0) As PaymentReceived, ";
-  const std::string sql =
-      "SELECT donor_gifts.*, donor_gifts_payments.*, " + received +
-      "donor_gifts.id as Id, donor_gifts_payments.id as paymentId, "
-      "dfp.value AS PaymentFund, dfg.value AS GiftFund, donor_campaigns.value AS Campaign, donor_list_gifts_sources.value "
-      "AS Appeal, MatchingDonor.id AS MatchingDonorId, MatchingDonor.display AS MatchingDonor, "
-      "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, "
-      "'gift' As listtype, donor_gifts_payments.actualAmount As creditamount, donor_gifts_payments.id AS creditPaymentId, "
-      "donor_gifts.donorId AS creditDonorId "
-      "FROM ((((((((((donor_gifts "
-      "INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId) "
-      "LEFT JOIN donor_funds dfp ON donor_gifts_payments.FKFund = dfp.id) "
-      "LEFT JOIN donor_funds dfg ON donor_gifts.FKFund = dfg.id) "
-      "LEFT JOIN donor_campaigns ON donor_gifts.FKCampaign = donor_campaigns.id) "
-      "LEFT JOIN donor_list_gifts_sources ON donor_gifts.FKSource = donor_list_gifts_sources.id) "
-      "LEFT JOIN donor_gifts AS MatchingGift ON donor_gifts_payments.FKMatch = MatchingGift.id) "
-      "LEFT JOIN donor_donors AS MatchingDonor ON MatchingGift.donorId = MatchingDonor.id) "
-      "LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id) "
-      "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id) "
-      "LEFT JOIN donor_donors AS MatchedDonor ON MatchedGift.DonorId = MatchedDonor.Id) "
-      "WHERE (donor_gifts.FKMembershipId = " +
-      Num(Int("Id")) +
-      ") And (donor_gifts.Deleted = 0) "
-      "ORDER BY donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC";
+  const std::string sql = benivo::GiftPaymentRowsSql(
+      benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+      "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
+      "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
   Variant rs = DataSet(sql);
   if (rs.IsNothing() || rs.IsEmpty()) return f;
   {
