@@ -86,8 +86,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // that hold entries (90); the mailings' letter templates, their categories and the merge fields'
   // definitions with 2 indexes (5); the actions' 2 tables and 6 indexes (8); the indexes the
   // mailings' merge data reads by (payments by gift and date, list members by list) (2); the
-  // saved reports' table and its 2 indexes (3).
-  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3;
+  // saved reports' table and its 2 indexes (3); the memberships' 6 tables, their 9 indexes and 1
+  // view (16).
+  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 16;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);
