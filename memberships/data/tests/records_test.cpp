@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "com/late.h"
+#include "memberships/DonorMshipStats.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
 
@@ -151,6 +152,45 @@ TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
   EXPECT_EQ(f.averageDonation, com::Currency{});
   EXPECT_EQ(f.nextPaymentDue.days, 0);
   EXPECT_TRUE(f.donationRecordSet.IsNothing());
+}
+
+TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto current = Add(ada, program, level, Day(2023, 1, 1), Day(2023, 12, 31), 1);
+  auto renewal = Add(ada, program, level, Day(2024, 1, 1), Day(2024, 12, 31), 2);
+  auto lapsed = Add(ada, program, level, Day(2021, 1, 1), Day(2021, 12, 31), 3);
+  for (auto [m, dues, paid, type] : {std::tuple{current, 100, 20, 1}, std::tuple{renewal, 120, 0, 2},
+                                     std::tuple{lapsed, 80, 80, 3}}) {
+    m->Put("Dues", Variant(static_cast<double>(dues)));
+    m->Put("DuesPaid", Variant(static_cast<double>(paid)));
+    m->Put("MembershipType", Variant(type));
+    ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(false)));
+  }
+  Gift(ada, current->Int("Id"), 30, Day(2023, 2, 1));
+  Gift(ada, current->Int("Id"), 15, 0, Day(2023, 6, 1), true);  // not received yet
+  Gift(ada, lapsed->Int("Id"), 5, Day(2021, 2, 1), 0, false, true);  // deleted
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Memberships", manage->GetMemberships(Variant(ada)));
+  auto stats = com::MakeObject<DonorMshipStats>();
+  Variant parent(donor.get());
+  stats->OnNew(parent);
+  stats->OnChange();
+  EXPECT_EQ(stats->Int("NumberMemberships"), 0) << "nothing is computed before the first read";
+  stats->OnInvoke();
+  const struct {
+    const char* field;
+    double value;
+  } expected[] = {{"NumberMemberships", 3}, {"NumberActive", 1},      {"NumberPending", 1},
+                  {"NumberInactive", 1},    {"Renewals", 1},          {"Upgrades", 1},
+                  {"Downgrades", 0},        {"TotalDues", 300},       {"TotalOtherDuesPaid", 100},
+                  {"TotalDonationDuesPaid", 30}, {"TotalDuesPaid", 130}, {"TotalOutstandingDues", 170},
+                  {"ActiveDues", 100},      {"ActiveDonationDuesPaid", 30}, {"ActiveOtherDuesPaid", 20},
+                  {"ActiveTotalPaid", 50},  {"ActiveOutstandingDues", 50}};
+  for (const auto& e : expected) EXPECT_EQ(stats->Number(e.field), e.value) << e.field;
+  // A change of the donor computes again.
+  Sql("DELETE FROM donor_gifts");
+  stats->OnChange();
+  EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 0);
 }
 
 }  // namespace

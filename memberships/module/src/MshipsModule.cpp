@@ -5,6 +5,7 @@
 #include "com/guid.h"
 #include "com/registry.h"
 #include "kit/Common.h"
+#include "memberships/DonorMshipStats.h"
 #include "modkit/HostLink.h"
 #include "quorvane/interfaces.h"
 
@@ -68,6 +69,8 @@ constexpr com::CLSID Clsid(std::uint8_t n) {
 
 void RegisterMshipsClasses(com::ClassRegistry& registry) {
   quorvane::RegisterContractClass<Module>(registry, "MshipsModule.Module", Clsid(1));
+  // The donors module attaches it to every donor as "MembershipStats".
+  registry.RegisterClass<DonorMshipStats>("MShipsModule.DonorMShipStats", Clsid(2));
 }
 
 }  // namespace memberships
