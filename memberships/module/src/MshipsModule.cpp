@@ -29,6 +29,15 @@ constexpr MshipsRoute kRoutes[] = {
 
 constexpr std::int32_t kTitlebarHeight = 30;
 
+// The start page's widgets, their pages in the module's folder beside the start page's.
+constexpr modkit::WidgetEntry kWidgets[] = {
+    {"membership-program-analysis", "Membership Program Analysis", 2, "MembershipProgramAnalysis",
+     "../memberships/widget-membership-program-analysis.htm"},
+    {"membership-income-vs-expenses", "Membership Income vs Expenses", 2, "MembershipIncomeVsExpenses",
+     "../memberships/widget-membership-income-vs-expenses.htm"},
+    {"donor-memberships", "Memberships", 2, "DonorMemberships", "../memberships/widget-donors-memberships.htm"},
+};
+
 }  // namespace
 
 std::span<const MshipsRoute> MshipsRoutes() { return kRoutes; }
@@ -52,6 +61,7 @@ bool Module::RunNavigate(const std::string& url) {
 }
 
 void Module::OnEvent(const std::string& key) {
+  if (AnswerWidgetEvent(key, kWidgets)) return;
   if (key == "security-zones-load") {
     LoadSecurityZones();
   } else if (key == "donor-detailspage-tabinit") {

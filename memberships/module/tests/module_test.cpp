@@ -179,6 +179,63 @@ TEST_F(ModuleTest, TheDonorPageGetsAnEscapedMembershipsSection) {
   EXPECT_EQ(rows[3].find("<b>"), std::string::npos);
 }
 
+TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents) {
+  auto registry = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+  std::vector<com::ComPtr<Fake>> made;
+  registry->On("GetNewWidget", [&made](std::span<Variant> a) {
+    made.push_back(com::MakeObject<Fake>("Widget"));
+    made.back()->Set("Key", a[0].Deref());
+    return Variant(made.back().get());
+  });
+  std::vector<std::string> added;
+  registry->Child("Widgets")->On("Add", [&added](std::span<Variant> a) {
+    added.push_back(a[1].Deref().ToString());
+    return Variant();
+  });
+  Fire("widgets-load");
+  EXPECT_EQ(added, (std::vector<std::string>{"membership-program-analysis", "membership-income-vs-expenses",
+                                             "donor-memberships"}));
+  ASSERT_EQ(made.size(), 3u);
+  for (const auto& w : made) {
+    EXPECT_EQ(w->Stored("ColumnSpan").ToInt32(), 2);
+    EXPECT_TRUE(w->Stored("DeferredContent").ToBool());
+  }
+  EXPECT_NE(made[0]->Stored("Content").ToString().find("id='MembershipProgramAnalysis'"), std::string::npos);
+  EXPECT_EQ(made[2]->Stored("Title").ToString(), "Memberships");
+  for (const char* page : {"widget-membership-program-analysis.htm", "widget-membership-income-vs-expenses.htm",
+                           "widget-donors-memberships.htm"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_PAGES) / page)) << page;
+
+  // Content and options go to the widget's own page; another module's widget is left alone.
+  std::vector<std::string> calls;
+  auto hosted = com::MakeObject<Fake>("Hosted");
+  hosted->On("Init", [&calls](std::span<Variant> a) {
+    calls.push_back("Init " + a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+    return Variant();
+  });
+  hosted->On("HandleOptions", [&calls](std::span<Variant> a) {
+    calls.push_back(std::string("HandleOptions ") + (a[0].Deref().ToBool() ? "True" : "False"));
+    return Variant();
+  });
+  auto element = com::MakeObject<Fake>("Element");
+  element->Set("contentWindow", Variant(hosted.get()));
+  std::vector<std::string> looked;
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&looked, element](std::span<Variant> a) {
+    looked.push_back(a[0].Deref().ToString());
+    return Variant(element.get());
+  });
+  auto data = com::MakeObject<Fake>("Data");
+  data->Set("LocationKey", Variant("home"));
+  for (const char* key : {"donor-stats", "donor-memberships"}) {
+    data->Child("Widget")->Set("Key", Variant(key));
+    Fire("widgets-content", Variant(data.get()));
+    Fire("widgets-options-action", Variant(data.get()));
+    Fire("widgets-options", Variant(data.get()));
+  }
+  EXPECT_EQ(looked, (std::vector<std::string>{"DonorMemberships", "DonorMemberships", "DonorMemberships"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Init donor-memberships home", "HandleOptions True", "HandleOptions False"}));
+}
+
 TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerThePages) {
   com::ComPtr<com::IDispatch> first, second;
   ASSERT_EQ(module->Services(first), com::S_OK);
@@ -197,6 +254,24 @@ TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerThePages) {
   EXPECT_EQ(com::Call(names, "Item", std::to_string(ada)).ToString(), "Ada");
   EXPECT_EQ(com::Call(names, "Item", std::to_string(bob)).ToString(), "Bob");
   EXPECT_EQ(Count("donor_donors"), "2");
+
+  // The programs' figures: active and pending memberships, their dues and what was paid.
+  auto m1 = Add(ada, program, year, 44927, 45291, 1), m2 = Add(bob, program, year, 44927, 45291, 2);
+  Add(bob, program, year, 44562, 44926, 3);  // inactive: not counted
+  m1->Put("DuesPaid", Variant(10.0));
+  m1->Put("Dues", Variant(50.0));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m1.get()), Variant(false), Variant(false)));
+  Gift(ada, m1->Int("Id"), 15, 44930);
+  const Variant figures = com::Call(services, "ProgramFigures");
+  ASSERT_EQ(com::Get(figures, "Count").ToInt32(), 1);
+  const Variant f = com::Call(figures, "Item", std::int32_t{1});
+  EXPECT_EQ(com::Get(f, "Name").ToString(), "Annual");
+  EXPECT_EQ(com::Get(f, "Active").ToInt32(), 1);
+  EXPECT_EQ(com::Get(f, "Pending").ToInt32(), 1);
+  EXPECT_EQ(com::Get(f, "Dues").ToDouble(), 50.0) << "the level's dues are not the membership's: 50 and 0";
+  EXPECT_EQ(com::Get(f, "DuesPaid").ToDouble(), 10.0);
+  EXPECT_EQ(com::Get(f, "Received").ToDouble(), 15.0);
+  (void)m2;
 }
 
 }  // namespace

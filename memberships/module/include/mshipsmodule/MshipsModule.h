@@ -1,6 +1,6 @@
 // The memberships module's entry ("MshipsModule.Module", module name "memberships"): its
-// toolbar button, its route table, and the host events it answers (the security zones, the
-// memberships section of a donor's page). Everything else is the services object's
+// toolbar button, its route table, and the host events it answers (the start page's three
+// widgets, the security zones, the memberships section of a donor's page). Everything else is the services object's
 // (App.Modules.memberships).
 #pragma once
 

@@ -22,6 +22,10 @@ class Services : public com::Object {
   // The display names of the donors `Ids` ("3,8"; parts that are no numbers are left out) in one
   // query, keyed by id text; a donor without a row is not in it.
   com::Variant DonorNames(const com::Variant& Ids);
+  // Each program (hidden ones too) with its active and pending memberships, their dues, the dues
+  // paid on them and what the gifts tied to them received: items with Name, Active, Pending,
+  // Dues, DuesPaid and Received, in the programs' order; two grouped queries.
+  com::Variant ProgramFigures();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Memberships.Services"; }
