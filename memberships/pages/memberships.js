@@ -128,3 +128,19 @@ function rowButton(action, i, caption, kind) {
   return '<button data-action="' + action + '" data-row="' + i + '"' + (kind ? ' class="' + kind + '"' : '') + '>' +
          escapeHtml(caption) + '</button>';
 }
+// What the module's start-page widgets share: the host's Init (the widget's key and the start
+// page's location, in Ref boxes) draws the widget; its options offer "Open Memberships…".
+function widgetPage(draw) {
+  function value(v) { return v && v.value !== undefined ? v.value : v; }
+  var widget = { key: '', location: '' };
+  widget.init = function (key, location) {
+    widget.key = text(value(key));
+    widget.location = text(value(location));
+    draw();
+  };
+  widget.handleOptions = function (isAction, data) {
+    if (value(isAction)) go('quorvane://memberships/manage-memberships-process');
+    else try { data.OptionsMenu.AppendItem(0, 'Open Memberships…', 1); } catch (e) { showError(e); }
+  };
+  return widget;
+}
