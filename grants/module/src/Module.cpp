@@ -46,7 +46,9 @@ Module::Module() : modkit::UserModuleWith<grants::module::Services>("grants", "G
 void Module::OnInitialize() {
   // The kit's procedures (the document, locks, literals) reach the host through its reference.
   events::kit::OnInitialize(modkit::App(), false);
-  button_ = AddToolbarButton("Grants", "grants", "quorvane://grants/grants-view", 250);
+  // The last button, after Settings (700): a narrow window puts the last buttons under More, and
+  // the older modules' buttons keep their places.
+  button_ = AddToolbarButton("Grants", "grants", "quorvane://grants/grants-view", 710);
 }
 
 bool Module::RunNavigate(const std::string& url) {

@@ -25,7 +25,7 @@ using namespace testing_support::desktop;
 
 // The Grants button's disc, the list's Add button, a grant's link, the pages' messages and the
 // dialogs' OK buttons.
-constexpr std::uint32_t kGrantsButton = 0x8A4F9E, kAddButton = 0x1f7a4d, kGrantLink = 0x7a3f8e, kMessage = 0xa02020,
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kGrantsButton = 0x8A4F9E, kAddButton = 0x1f7a4d, kGrantLink = 0x7a3f8e, kMessage = 0xa02020,
                         kPrimary = 0x2a4d9b;
 
 class GrantsRoad : public ProgramRoad {
@@ -52,7 +52,9 @@ class GrantsRoad : public ProgramRoad {
 
 TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt) {
   // The funder, a grant type to choose, and the placeholder type hidden so the type is chosen.
-  StartRoad(kGrantsButton,
+  // The road starts from the Donors button (the first module's, shown at any width); Grants
+  // comes after the other modules' buttons and shows once the window is wide.
+  StartRoad(kDonorsButton,
             {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile) VALUES ('Arts Council', "
              "'Arts Council', 0, 1, 0)",
              "INSERT INTO donor_list_grant_types ([Value], [Description], [Order], [Default], [Visible]) VALUES "
