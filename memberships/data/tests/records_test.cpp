@@ -193,5 +193,36 @@ TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {
   EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 0);
 }
 
+// The memberships' view, which mailings and smart lists join gifts to: the display text, the
+// type's name and what the gifts paid and pledged; a membership whose level is gone has no row.
+TEST_F(RecordsTest, TheMembershipsViewShowsEachMembershipWithWhatItsGiftsPaid) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto m = Add(ada, program, level, Day(2023, 3, 7), Day(2024, 3, 6));
+  m->Put("Dues", Variant(100.0));
+  m->Put("DuesPaid", Variant(10.0));
+  m->Put("MembershipType", Variant(2));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(false)));
+  auto orphan = Add(ada, program, level, Day(2022, 1, 1), Day(2022, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  Gift(ada, id, 30, Day(2023, 4, 1));
+  Gift(ada, id, 20, Day(2023, 5, 1));
+  Gift(ada, id, 25, 0, Day(2023, 9, 1), true);  // pledged, not received
+  Gift(ada, id, 500, Day(2023, 4, 1), 0, false, true);  // deleted: not counted
+  Sql("UPDATE donor_memberships SET FKMembershipLevel = 0 WHERE Id = " + std::to_string(orphan->Int("Id")));
+  const auto rows = Rows(
+      "SELECT MembershipId, MembershipDisplay, MembershipTypeDisplay, MembershipStatusDisplay, DonorName, "
+      "MembershipNumberDonations, MembershipLargestDonation, MembershipTotalPledged, DonationDuesPaid, TotalDuesPaid, "
+      "OutstandingDues FROM vw_donor_memberships");
+  ASSERT_EQ(rows.size(), 1u) << "the membership without its level has no row";
+  const std::string separator = SqlServer() ? "  " : " ";
+  const std::vector<std::string> expected = {std::to_string(id), "Annual - Gold" + separator + "2023-3-7", "Renewal",
+                                             "Active", "Ada", "2", "30", "25", "50", "60", "40"};
+  ASSERT_EQ(rows[0].size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[0][i].substr(0, rows[0][i].find('.')), expected[i]) << "column " << i;  // money without its cents
+  EXPECT_EQ(Rows("SELECT Display FROM vw_donor_membership_levels WHERE Id = " + std::to_string(level))[0][0],
+            "Annual - Gold");
+}
+
 }  // namespace
 }  // namespace memberships::testing
