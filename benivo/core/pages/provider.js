@@ -44,8 +44,6 @@ function showError(e, boxId) {
   if (!box) return;
   box.textContent = messageText(e);
   box.style.display = 'block';
-  // A page scrolled down to the command that failed would otherwise hide its message.
-  if (box.scrollIntoView) box.scrollIntoView({ block: 'nearest' });
 }
 // A database server's address as the connection takes it: "server" or "server,port". The port
 // comes from its own field, or written after the server as "server:port" or "server,port";
