@@ -156,6 +156,30 @@ void UserModule::WidgetHandlesOptions(const std::string& element, bool action, c
   com::Call(WidgetPage(element), "HandleOptions", com::Ref(flag), data);
 }
 
+bool UserModule::AnswerWidgetEvent(const std::string& key, std::span<const WidgetEntry> widgets,
+                                   std::string_view operation) {
+  if (key == "widgets-load") {
+    const com::Variant registry = com::Get(Sdk(), "Widgets");
+    for (const WidgetEntry& w : widgets)
+      com::Call(com::Get(registry, "Widgets"), "Add", NewWidget(registry, w, operation), std::string(w.key));
+    return true;
+  }
+  const bool content = key == "widgets-content", action = key == "widgets-options-action";
+  if (!content && !action && key != "widgets-options") return false;
+  const com::Variant data = EventData();
+  com::Variant widgetKey(Text(com::Get(com::Get(data, "Widget"), "Key")));
+  for (const WidgetEntry& w : widgets) {
+    if (widgetKey.ToString() != w.key) continue;
+    if (content) {
+      com::Variant location(Text(com::Get(data, "LocationKey")));
+      com::Call(WidgetPage(w.element), "Init", com::Ref(widgetKey), com::Ref(location));
+    } else {
+      WidgetHandlesOptions(w.element, action, data);
+    }
+  }
+  return true;
+}
+
 void UserModule::LoadReportsFromXml(const std::string& file, bool categories) const {
   com::Call(com::Get(Sdk(), "Reports"), "LoadReportsFromXml", com::Call(Context(), "GetUIFile", kUiModule, file),
             categories);

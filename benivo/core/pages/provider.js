@@ -9,6 +9,19 @@ function go(url) {
 function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
+// The first value of the task's query item `name` ("" when absent): the shell keeps the query of
+// the address it navigated to.
+function queryValue(name) {
+  try {
+    var item = window.external.Shell.QueryString.Item(name);
+    if (item === null || item === undefined) return '';
+    var v = item['get:Item']();
+    return v === null || v === undefined ? '' : String(v);
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return '';
+  }
+}
 function hostDialog() { return window.external.Shell.Dialog; }
 // The indexed read is named as one: both the page engine and the script host take that form.
 function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }

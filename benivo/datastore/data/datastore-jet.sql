@@ -1577,6 +1577,101 @@ CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
 CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
 -- ==== Reports (end).
 
+-- ==== Memberships: donors' memberships, their programs and levels, the levels' benefits and
+-- the membership statuses with the three seeded ones (begin). A database of an earlier schema
+-- receives these tables, indexes, rows and the view from the schema upgrade (SCHEMA-UPGRADE: add).
+CREATE TABLE donor_memberships (
+  Id COUNTER PRIMARY KEY,
+  FKDonorId LONG DEFAULT 0,
+  FKMembershipProgram LONG DEFAULT 0,
+  FKMembershipLevel LONG DEFAULT 0,
+  Dues CURRENCY DEFAULT 0,
+  DuesPaid CURRENCY DEFAULT 0,
+  StartDate DATETIME,
+  ExpireDate DATETIME,
+  InactiveDate DATETIME,
+  BenefitSent DATETIME,
+  StatusChangeDate DATETIME,
+  FKMembershipStatus LONG DEFAULT 0,
+  MembershipType LONG DEFAULT 0,
+  Notes MEMO NOT NULL DEFAULT '',
+  createUser LONG DEFAULT 0,
+  createDate DATETIME,
+  lastUpdateUser LONG DEFAULT 0,
+  lastUpdateDate DATETIME,
+  FromMembershipId LONG DEFAULT 0);
+
+CREATE INDEX idx_donor_memberships_donor ON donor_memberships (FKDonorId, StartDate);
+CREATE INDEX idx_donor_memberships_level ON donor_memberships (FKMembershipLevel);
+CREATE INDEX idx_donor_gifts_membership ON donor_gifts (FKMembershipId);
+
+CREATE TABLE donor_list_membership_statuses (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  Description MEMO NOT NULL DEFAULT '',
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO,
+  [Visible] YESNO,
+  StatusType LONG DEFAULT 0);
+
+CREATE INDEX idx_membership_status_value ON donor_list_membership_statuses ([Value]);
+
+CREATE TABLE donor_list_membership_benefits (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  Description MEMO NOT NULL DEFAULT '',
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO,
+  [Visible] YESNO);
+
+CREATE INDEX idx_membership_benefit_value ON donor_list_membership_benefits ([Value]);
+
+CREATE TABLE donor_list_membership_programs (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  FKFund LONG DEFAULT 0,
+  FKCampaign LONG DEFAULT 0,
+  FKAppeal LONG DEFAULT 0,
+  Description MEMO NOT NULL DEFAULT '',
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO,
+  [Visible] YESNO);
+
+CREATE UNIQUE INDEX idx_value ON donor_list_membership_programs ([Value]);
+
+CREATE TABLE donor_list_membership_levels (
+  Id COUNTER PRIMARY KEY,
+  [Value] TEXT(50) NOT NULL DEFAULT '',
+  FKProgram LONG DEFAULT 0,
+  Dues CURRENCY DEFAULT 0,
+  Units LONG DEFAULT 0,
+  Duration LONG DEFAULT 0,
+  Start LONG DEFAULT 0,
+  Description MEMO NOT NULL DEFAULT '',
+  [Order] LONG DEFAULT 0,
+  [Default] YESNO,
+  [Visible] YESNO);
+
+CREATE INDEX idx_level_value ON donor_list_membership_levels ([Value]);
+CREATE INDEX idx_FKProgram ON donor_list_membership_levels (FKProgram);
+
+CREATE TABLE donor_list_membership_level_benefits (
+  Id COUNTER PRIMARY KEY,
+  FKBenefit LONG DEFAULT 0,
+  FKLevel LONG DEFAULT 0);
+
+CREATE INDEX idx_level_benefits_level ON donor_list_membership_level_benefits (FKLevel);
+
+INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Active', '', 1, -1, -1, 1);
+INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Pending', '', 2, 0, -1, 2);
+INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Inactive', '', 3, 0, -1, 3);
+
+-- A membership whose program, level, status and donor exist, with their names, its display text
+-- and what its gifts paid and pledged (mailings, smart lists and reports); the levels with their
+-- programs' names.
+CREATE VIEW vw_donor_memberships AS SELECT m.Id AS MembershipId, m.FKDonorId, m.FKMembershipProgram, m.FKMembershipLevel, m.DuesPaid, m.StartDate, m.ExpireDate, m.InactiveDate, m.BenefitSent, m.StatusChangeDate, m.FKMembershipStatus, m.MembershipType, m.Notes, m.createUser, m.createDate, m.lastUpdateUser, m.lastUpdateDate, p.[Value] & ' - ' & l.[Value] & ' ' & Year(m.StartDate) & '-' & Month(m.StartDate) & '-' & Day(m.StartDate) AS MembershipDisplay, p.[Value] AS MembershipProgramDisplay, l.[Value] AS MembershipLevelDisplay, s.[Value] AS MembershipStatusDisplay, s.StatusType AS statustype, IIf(m.MembershipType = 1, 'New', IIf(m.MembershipType = 2, 'Renewal', IIf(m.MembershipType = 3, 'Upgrade', IIf(m.MembershipType = 4, 'Downgrade', '')))) AS MembershipTypeDisplay, m.Dues, dd.[display] AS DonorName, IIf(IsNull(gg.numberDonations), 0, gg.numberDonations) AS MembershipNumberDonations, IIf(IsNull(gg.largestDonation), 0, gg.largestDonation) AS MembershipLargestDonation, IIf(IsNull(gg.averageDonation), 0, gg.averageDonation) AS MembershipAverageDonation, IIf(IsNull(gp.totalPledged), 0, gp.totalPledged) AS MembershipTotalPledged, gpd.nextPaymentDue AS MembershipNextPaymentDue, gp.firstPledgePayment AS MembershipFirstPledgePayment, gp.lastPledgePayment AS MembershipLastPledgePayment, IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) AS DonationDuesPaid, IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) + m.DuesPaid AS TotalDuesPaid, m.Dues - (IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) + m.DuesPaid) AS OutstandingDues, m.FromMembershipId FROM ((((((donor_memberships AS m INNER JOIN donor_list_membership_programs AS p ON m.FKMembershipProgram = p.Id) INNER JOIN donor_list_membership_levels AS l ON m.FKMembershipLevel = l.Id) INNER JOIN donor_list_membership_statuses AS s ON m.FKMembershipStatus = s.Id) INNER JOIN donor_donors AS dd ON dd.id = m.FKDonorId) LEFT JOIN (SELECT dg.FKMembershipId, SUM(dgp.actualAmount) AS DonationDuesPaid, COUNT(dgp.Id) AS numberDonations, MAX(dgp.actualAmount) AS largestDonation, AVG(dgp.actualAmount) AS averageDonation FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND NOT dgp.actualDate IS NULL GROUP BY dg.FKMembershipId) AS gg ON gg.FKMembershipId = m.Id) LEFT JOIN (SELECT dg.FKMembershipId, SUM(dgp.expectedAmount) AS totalPledged, MIN(IIf(IsNull(dgp.actualDate), dgp.expectedDate, dgp.actualDate)) AS firstPledgePayment, MAX(IIf(IsNull(dgp.actualDate), dgp.expectedDate, dgp.actualDate)) AS lastPledgePayment FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND dg.pledge <> 0 GROUP BY dg.FKMembershipId) AS gp ON gp.FKMembershipId = m.Id) LEFT JOIN (SELECT dg.FKMembershipId, MIN(dgp.expectedDate) AS nextPaymentDue FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND dg.pledge <> 0 AND dgp.actualDate IS NULL GROUP BY dg.FKMembershipId) AS gpd ON gpd.FKMembershipId = m.Id;
+CREATE VIEW vw_donor_membership_levels AS SELECT p.[Value] & ' - ' & l.[Value] AS Display, l.Id, l.[Value], l.FKProgram, l.Dues, l.Units, l.Duration, l.Start, l.Description, l.[Order], l.[Default], l.[Visible], p.[Order] AS ProgramOrder FROM donor_list_membership_levels AS l INNER JOIN donor_list_membership_programs AS p ON l.FKProgram = p.Id;
+-- ==== Memberships (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
@@ -1840,6 +1935,8 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('membershipstatus', 'donor_list_membership_statuses', 'Membership Statuses', 'Where a membership stands');
+INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('membershipbenefit', 'donor_list_membership_benefits', 'Membership Benefits', 'What members of a level receive');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('lettercategories', 'donor_mailing_template_categories', 'Letter Categories', 'The categories letter templates are filed under');
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);

@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "ledger/Host.h"
+#include "procedures/gift_rows.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 
@@ -123,32 +124,12 @@ com::Currency RecurringProfile::CurrentPeriodExpected() {
 
 std::string RecurringProfile::HistoryStatement(std::int32_t id) {
   const bool server = host::IsSqlServer();
-  const std::string yes = host::Sql(com::Variant(true), benivo::icBOOLEAN);
-  std::string s = "SELECT donor_gifts.*, donor_gifts_payments.*, ";
-  s += server ? "CASE WHEN NOT IsDate(donor_gifts_payments.actualDate)=0 THEN " + yes + " ELSE 0 END As PaymentReceived, "
-              : "IIf(IsDate(donor_gifts_payments.actualDate)," + yes + ",0) As PaymentReceived, ";
-  s += "donor_gifts.id as Id, donor_gifts_payments.id as paymentId, ";
-  s += "dfp.value AS PaymentFund, dfg.value AS GiftFund, donor_campaigns.value AS Campaign, "
-       "donor_list_gifts_sources.value AS Appeal, MatchingDonor.id AS MatchingDonorId, MatchingDonor.display AS MatchingDonor, ";
-  s += "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, ";
-  s += "'gift' As listtype, donor_gifts_payments.actualAmount As creditamount, donor_gifts_payments.id AS creditPaymentId, "
-       "donor_gifts.donorId AS creditDonorId ";
-  s += "FROM ((((((((((donor_gifts_payments ";
-  s += "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id) "
-       "LEFT JOIN donor_funds dfp ON donor_gifts_payments.FKFund = dfp.id) "
-       "LEFT JOIN donor_funds dfg ON donor_gifts.FKFund = dfg.id) "
-       "LEFT JOIN donor_campaigns ON donor_gifts.FKCampaign = donor_campaigns.id) "
-       "LEFT JOIN donor_list_gifts_sources ON donor_gifts.FKSource = donor_list_gifts_sources.id) "
-       "LEFT JOIN donor_gifts AS MatchingGift ON donor_gifts_payments.FKMatch = MatchingGift.id) "
-       "LEFT JOIN donor_donors AS MatchingDonor ON MatchingGift.donorId = MatchingDonor.id) "
-       "LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id) "
-       "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id) "
-       "LEFT JOIN donor_donors AS MatchedDonor ON MatchedGift.DonorId = MatchedDonor.Id) ";
-  s += "WHERE (donor_gifts_payments.FKRecurringProfileId = " + host::Sql(com::Variant(id), benivo::icNUMBER) +
-       ") And (donor_gifts.Deleted = 0) AND ";
-  s += server ? "(NOT IsDate(donor_gifts_payments.actualDate)=0) " : "IsDate(donor_gifts_payments.actualDate) ";
-  s += "ORDER BY donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC";
-  return s;
+  // The received payments only.
+  const std::string where = "(donor_gifts_payments.FKRecurringProfileId = " + host::Sql(com::Variant(id), benivo::icNUMBER) +
+                            ") And (donor_gifts.Deleted = 0) AND " +
+                            (server ? "(NOT IsDate(donor_gifts_payments.actualDate)=0)" : "IsDate(donor_gifts_payments.actualDate)");
+  return benivo::GiftPaymentRowsSql(server, host::Sql(com::Variant(true), benivo::icBOOLEAN), where,
+                                    "donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC");
 }
 
 // One statement, one pass: every figure at once. The figures count as loaded only once the

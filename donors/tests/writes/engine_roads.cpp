@@ -16,6 +16,8 @@ std::string Id(const Donor& donor) { return std::to_string(donor.Id()); }
 }  // namespace
 
 void WriteFixture::DeleteWithoutNeighbourModules() {
+  // The memberships' view goes with their tables (a server refuses to drop a table a view reads).
+  Sql("DROP VIEW vw_donor_memberships");
   for (const char* table : {"donor_grants", "donor_list_grant_managers", "donor_list_grant_writers", "actions_assignments",
                             "actions_actions", "donor_memberships"})
     Sql(std::string("DROP TABLE ") + table);
@@ -40,6 +42,7 @@ void WriteFixture::DeleteWithoutNeighbourModules() {
 }
 
 void WriteFixture::MergeWithoutNeighbourModules() {
+  Sql("DROP VIEW vw_donor_memberships");
   for (const char* table : {"donor_grants", "actions_assignments", "donor_memberships", "donor_list_membership_statuses"})
     Sql(std::string("DROP TABLE ") + table);
   auto from = SavedDonor("Mia", "Twice");

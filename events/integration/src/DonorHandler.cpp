@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "kit/Common.h"
+#include "kit/DetailsPage.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
 #include "procedures/money_text.h"
@@ -119,8 +120,6 @@ std::string Reservations(const Variant& doc, const std::string& donor, bool canE
   return html + "</table>";
 }
 
-constexpr auto AddRow = kit::AddSectionRow;
-
 bool IsDonorsList(const Variant& data) {
   return com::EqualsNoCase(modkit::Text(com::Get(data, "EntityType")), "donors");
 }
@@ -153,21 +152,18 @@ void DonorHandler::EventHandler(com::Variant& Ev) {
 
 void DonorHandler::RenderDonorDetailsPageDetailSections() {
   const Variant app = modkit::App();
-  const Variant page = com::Get(com::Get(modkit::Sdk(), "Donors"), "DetailsPage");
+  const Variant page = kit::DonorDetailsPage();
   const std::int32_t donorId = com::Get(com::Get(page, "Donor"), "Id").ToInt32();
   const bool sqlServer = com::Call(com::Get(app, "Provider"), "GetDocumentType").ToInt32() == 1;
 
-  const Variant section = com::Call(page, "GetNewSection");
-  com::Put(section, "Title", "Events Info");
-  com::Put(section, "Key", "EventsInfo");
-  com::Call(com::Get(com::Call(com::Get(page, "Tabs"), "Item", "detail"), "Sections"), "Add", section, "EventsInfo");
+  const Variant section = kit::AddPageSection(page, "detail", "Events Info", "EventsInfo");
 
   const EventsInfoRows rows =
       BuildEventsInfoRows(com::Get(app, "Document"), donorId, sqlServer, modkit::IsAllowed("events/edit"));
-  AddRow(page, section, "Total Spent", rows.totalSpent);
-  AddRow(page, section, "Invitations", rows.invitations);
-  AddRow(page, section, "Attended", rows.attended);
-  AddRow(page, section, "Reservations", rows.reservations);
+  kit::AddSectionRow(page, section, "Total Spent", rows.totalSpent);
+  kit::AddSectionRow(page, section, "Invitations", rows.invitations);
+  kit::AddSectionRow(page, section, "Attended", rows.attended);
+  kit::AddSectionRow(page, section, "Reservations", rows.reservations);
 }
 
 void DonorHandler::DeleteDonorValidationConfirmation(const Variant& Ev) {

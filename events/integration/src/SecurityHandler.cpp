@@ -7,8 +7,8 @@ namespace events::integration {
 
 namespace {
 
-constexpr std::int32_t kRoleUser = 2, kRoleAdministrator = 4;
-constexpr std::string_view kModule = "events";
+using kit::kRoleAdministrator;
+using kit::kRoleUser;
 
 constexpr std::string_view kEditTasks[] = {"event-fulledit"};
 constexpr std::string_view kSettingsTasks[] = {"manage-events-center",         "manage-eventcategories",
@@ -30,6 +30,6 @@ void SecurityHandler::EventHandler(com::Variant& Ev) {
   if (com::Get(Ev.Deref(), "Key").ToString() == "security-zones-load") LoadSecurityZones();
 }
 
-void SecurityHandler::LoadSecurityZones() { kit::AddZoneOperations(kModule, kOperations); }
+void SecurityHandler::LoadSecurityZones() { kit::LoadZoneOperations("events", kOperations); }
 
 }  // namespace events::integration

@@ -38,24 +38,6 @@ void InitializeAddin(const SchemaPolicy& policy, const std::function<void()>& cl
   }
 }
 
-void AddZoneOperations(std::string_view module, std::span<const ZoneOperation> operations) {
-  const com::Variant zones = com::Get(com::Get(modkit::App(), "Security"), "Zones");
-  com::Variant zone;
-  std::string_view zoneKey;
-  for (const ZoneOperation& op : operations) {
-    if (op.zoneKey != zoneKey) {
-      zone = com::Call(zones, "Add", S(op.zoneName), S(op.zoneKey));
-      zoneKey = op.zoneKey;
-    }
-    const com::Variant operation = com::Call(com::Get(zone, "Operations"), "Add", S(op.name), S(op.key), op.defaultRole);
-    for (std::string_view task : op.tasks) com::Call(com::Get(operation, "Tasks"), "Add", S(module), S(task));
-    if (!op.dependency.empty()) {
-      const std::size_t slash = op.dependency.find('/');
-      com::Call(operation, "AddDependency", S(op.dependency.substr(0, slash)), S(op.dependency.substr(slash + 1)));
-    }
-  }
-}
-
 void AddSettingsCategory(const SettingsCategory& c) {
   if (!modkit::IsAllowed(S(c.operation))) return;
   const com::Variant settings = com::Get(modkit::Sdk(), "Settings");
@@ -74,14 +56,6 @@ std::string SeparatedLinks(std::string links) {
   for (std::size_t at = links.find(from); at != std::string::npos; at = links.find(from, at + to.size()))
     links.replace(at, from.size(), to);
   return links;
-}
-
-void AddSectionRow(const com::Variant& page, const com::Variant& section, const std::string& name,
-                   const std::string& value) {
-  const com::Variant row = com::Call(page, "GetNewSectionRow");
-  com::Put(row, "Name", name);
-  com::Put(row, "Value", value);
-  com::Call(com::Get(section, "Rows"), "Add", row);
 }
 
 bool IsPlainIdentifier(std::string_view name) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,6 +109,12 @@ class UserModule : public quorvane::UserModuleObject {
   static com::Variant NewWidget(const com::Variant& widgets, const WidgetEntry& entry, std::string_view operation = {});
   // The page of the widget shown in `element` handles its options (`action`: the user applied them).
   static void WidgetHandlesOptions(const std::string& element, bool action, const com::Variant& data);
+  // The four widget events for a module's `widgets`: "widgets-load" adds each (guarded by
+  // `operation` when named), "widgets-content" hands the widget's key and location to its page's
+  // Init, "widgets-options" and "widgets-options-action" to its HandleOptions; another module's
+  // widget is left alone. Answers whether `key` was one of the four.
+  static bool AnswerWidgetEvent(const std::string& key, std::span<const WidgetEntry> widgets,
+                                std::string_view operation = {});
   // The report categories (`categories` true) or their reports from the module's file `file`.
   void LoadReportsFromXml(const std::string& file, bool categories) const;
 

@@ -9,11 +9,10 @@
 #include <string_view>
 
 #include "integration/Handler.h"
-#include "kit/AddinAnswers.h"
+#include "kit/SecurityZones.h"
 
 namespace events::integration {
 
-// Tasks name pages of the module "events".
 using EventsZoneOperation = kit::ZoneOperation;
 
 // The operations in the order they are added.

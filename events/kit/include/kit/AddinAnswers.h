@@ -1,7 +1,7 @@
 // The answers every add-in gives the host in the same way, each with the add-in's own values:
 // the toolbar button pointed at the page the user prefers, the sign-in's schema step with the
-// clean-ups after it, the add-in's rights in the core's zones, its settings category, a row of
-// a donor page's section, and the test a table name from an event must pass.
+// clean-ups after it, its settings category, and the test a table name from an event must pass
+// (the rights in the core's zones are kit/SecurityZones.h, a donor page's rows kit/DetailsPage.h).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "com/variant.h"
+#include "kit/DetailsPage.h"     // AddSectionRow
 #include "kit/SchemaInstaller.h"
+#include "kit/SecurityZones.h"  // ZoneOperation, LoadZoneOperations
 
 namespace events::kit {
 
@@ -24,17 +26,6 @@ void PointToolbarButtons(std::string_view title, const std::string& action);
 // ErrorUnexpected.
 void InitializeAddin(const SchemaPolicy& policy, const std::function<void()>& cleanUps);
 
-struct ZoneOperation {
-  std::string_view zoneName, zoneKey;  // the zone, taken when it exists already
-  std::string_view name, key;
-  std::int32_t defaultRole;                 // 2 user, 4 administrator
-  std::string_view dependency;              // "zone/operation" or empty
-  std::span<const std::string_view> tasks;  // pages of the add-in's module the right guards
-};
-
-// Adds `operations` in order; the tasks name pages of `module`.
-void AddZoneOperations(std::string_view module, std::span<const ZoneOperation> operations);
-
 struct SettingsCategory {
   std::string_view operation;  // the right that shows it ("settings/…")
   std::string_view key, title;
@@ -44,10 +35,6 @@ struct SettingsCategory {
 void AddSettingsCategory(const SettingsCategory& category);
 // Every " | " of `links` as the settings area's link separator.
 std::string SeparatedLinks(std::string links);
-
-// A new row (Name, Value) of the SDK's details page `page`, added to `section`'s rows.
-void AddSectionRow(const com::Variant& page, const com::Variant& section, const std::string& name,
-                   const std::string& value);
 
 // Whether `name` may stand as a table name in a statement: a letter or "_" first, then letters,
 // digits and "_", at most 128 characters.

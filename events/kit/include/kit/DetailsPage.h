@@ -4,7 +4,10 @@
 // HTML-escape the values they write into the page.
 #pragma once
 
+#include <string>
+
 #include "bvsdk/DetailsPages.h"
+#include "com/variant.h"
 
 namespace events::kit {
 
@@ -13,5 +16,15 @@ class DetailsPage : public bvsdk::DetailsPage {
   com::Variant EventObject() const { return DetailObject(); }
   const com::DispatchTable& Table() const override;
 };
+
+// The donors module's page model (App.Modules.Benivo.Donors.DetailsPage) that a module's section
+// of a donor's page is added to.
+com::Variant DonorDetailsPage();
+// A new section titled `title` under `key` on the page's tab `tab`.
+com::Variant AddPageSection(const com::Variant& page, const std::string& tab, const std::string& title,
+                            const std::string& key);
+// A row of `name` and `value` (markup the caller has escaped) at the end of `section`.
+void AddSectionRow(const com::Variant& page, const com::Variant& section, const std::string& name,
+                   const std::string& value);
 
 }  // namespace events::kit

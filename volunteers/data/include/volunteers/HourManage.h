@@ -11,13 +11,17 @@
 #include "com/object.h"
 #include "com/variant.h"
 
+namespace events::kit::access {
+class Unit;
+}
+
 namespace volunteers {
 
 class cHour;
 class cHours;
 
 namespace detail {
-class Unit;
+using events::kit::access::Unit;
 }
 
 class HourManage : public com::Object {

@@ -20,13 +20,17 @@
 #include "com/object.h"
 #include "com/variant.h"
 
+namespace events::kit::access {
+class Unit;
+}
+
 namespace volunteers {
 
 class cJob;
 class cJobCriteria;
 
 namespace detail {
-class Unit;
+using events::kit::access::Unit;
 }
 
 class JobManage : public com::Object {

@@ -19,6 +19,10 @@
 #include "com/object.h"
 #include "com/variant.h"
 
+namespace events::kit::access {
+class Unit;
+}
+
 namespace volunteers {
 
 class cManager;
@@ -27,7 +31,7 @@ class cSkill;
 class cSkillCategory;
 
 namespace detail {
-class Unit;
+using events::kit::access::Unit;
 }
 
 class ListManage : public com::Object {

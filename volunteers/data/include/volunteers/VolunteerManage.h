@@ -21,13 +21,17 @@
 #include "com/object.h"
 #include "com/variant.h"
 
+namespace events::kit::access {
+class Unit;
+}
+
 namespace volunteers {
 
 class cVolunteer;
 class cVolunteerCriteria;
 
 namespace detail {
-class Unit;
+using events::kit::access::Unit;
 }
 
 class VolunteerManage : public com::Object {

@@ -1,10 +1,10 @@
-// The volunteers managers' shared procedures (see Access.h).
-#include "Access.h"
+// The managers' shared procedures (see kit/ManagerAccess.h).
+#include "kit/ManagerAccess.h"
 
 #include "ado/row_reader.h"
 #include "com/error.h"
 
-namespace volunteers::detail {
+namespace events::kit::access {
 
 com::Variant Scalar(const std::string& statement) {
   ado::RowReader rows(DataSet(statement));
@@ -12,8 +12,8 @@ com::Variant Scalar(const std::string& statement) {
   return rows.Value(std::size_t{0});
 }
 
-void StopReported(std::int32_t number, const std::string& description) {
-  throw Reported(com::ComError::FromNumber(number, "Volunteers", description));
+void StopReported(const char* source, std::int32_t number, const std::string& description) {
+  throw Reported(com::ComError::FromNumber(number, source, description));
 }
 
 void ReportUnexpected(const std::string& message) { com::Call(modkit::Shell(), "ErrorUnexpected", message); }
@@ -28,9 +28,9 @@ void ReportUser(const std::string& message, std::int32_t code, bool stop) {
   com::Call(modkit::Shell(), "ErrorUser", message, code, stop);
 }
 
-void RefuseAction(const std::string& message) {
+void RefuseAction(const char* source, const std::string& message) {
   ReportUnexpected(message);
-  com::Raise(5, "Volunteers", message);
+  com::Raise(5, source, message);
 }
 
 void ShowRefusal(const std::string& message, bool displayPopup) {
@@ -100,4 +100,4 @@ void Unit::Commit() {
   for (auto& work : afterCommit_) work();
 }
 
-}  // namespace volunteers::detail
+}  // namespace events::kit::access

@@ -1,0 +1,77 @@
+// cLevel: one tier of a membership program (a row of donor_list_membership_levels): its dues,
+// its term (Units periods of the Duration code: 1 days, 2 weeks, 3 months, 4 years, 5 lifetime),
+// a start code kept as text, description, order, default and visible flags, and its benefits
+// (the ids of donor_list_membership_benefits rows), loaded on first read.
+// cProgram: a named grouping of levels (donor_list_membership_programs) with the fund, campaign
+// and appeal of its memberships' gifts. cLevels, cPrograms: their keyed collections.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/variant.h"
+#include "kit/FieldRecord.h"
+#include "kit/KeyedCollection.h"
+
+namespace memberships {
+
+inline constexpr std::int32_t kLifetime = 5;
+
+// The expiry of a membership at a level that starts on `start`: the end of Units periods less
+// one day; months and years that lack the day land on the month's last day. Empty for a
+// lifetime level (or a term the level does not give).
+com::Variant ExpiryFor(com::Date start, std::int32_t units, std::int32_t duration);
+
+class cLevel : public events::kit::FieldRecord {
+ public:
+  cLevel();
+  std::string SortOrder() const { return events::kit::SortOrderText(Int("Order")); }
+  std::string SortValue() const { return Text("Name"); }
+  // The level's benefit ids; a new level has none, a stored one reads its links once.
+  std::vector<std::int32_t>& Benefits();
+  // A new set of benefits is a change the next save writes.
+  void SetBenefits(std::vector<std::int32_t> ids) {
+    benefits_ = std::move(ids);
+    benefitsLoaded_ = true;
+    MarkDirty();
+  }
+  // The benefit ids as "1,4" (pages set them so; a part that is not a number is refused).
+  std::string BenefitIds();
+  void SetBenefitIds(const com::Variant& ids);
+  // The names of its benefits joined by ", ", a hidden one followed by " (hidden)".
+  std::string BenefitsList();
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::vector<std::int32_t> benefits_;
+  bool benefitsLoaded_ = false;
+};
+
+class cLevels : public events::kit::KeyedCollection {
+ public:
+  cLevels() : KeyedCollection("cLevels", "Name") {}
+  const com::DispatchTable& Table() const override;
+};
+
+class cProgram : public events::kit::FieldRecord {
+ public:
+  cProgram();
+  std::string SortOrder() const { return events::kit::SortOrderText(Int("Order")); }
+  std::string SortValue() const { return Text("Name"); }
+  // The program's levels, hidden ones too, read on first use and kept.
+  com::Variant Levels();
+  std::string LevelsList();
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::Variant levels_;
+};
+
+class cPrograms : public events::kit::KeyedCollection {
+ public:
+  cPrograms() : KeyedCollection("cPrograms", "Name") {}
+  const com::DispatchTable& Table() const override;
+};
+
+}  // namespace memberships

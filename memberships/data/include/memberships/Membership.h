@@ -1,0 +1,91 @@
+// cMembership: one donor's membership in a program at a level (a row of donor_memberships):
+// dues, dates, status, type and notes, with the state derived from its status's type, the
+// one-line display text, the history options its save uses and the figures of the gifts and
+// pledge payments linked to it, computed once on first read.
+// cMemberships: the keyed collection with a count per state. cMembershipsCriteria: a search's
+// conditions (CustomWhere and CustomOrderBy are SQL of this system's own code, never user input).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "com/variant.h"
+#include "kit/Criteria.h"
+#include "kit/FieldRecord.h"
+#include "kit/KeyedCollection.h"
+
+namespace memberships {
+
+// The three states a membership is in, from its status's type (1, 2; anything else is 3).
+enum MembershipState : std::int32_t { stateActive = 1, statePending = 2, stateInactive = 3 };
+
+class cMembership : public events::kit::FieldRecord {
+ public:
+  cMembership();
+
+  std::int32_t State() const;
+  // Program name, " - ", level name, " " and the start date; a program or level that no longer
+  // exists reads as empty. Kept until the program, level or start date changes.
+  std::string Display();
+  com::Variant HistoryEntry();
+  // Whether the history entry was read (a caller may have preset it).
+  bool HasHistoryEntry() const { return !historyEntry_.IsEmpty(); }
+
+  std::int32_t FKMembershipStatus() const { return Int("FKMembershipStatus"); }
+  // Stores the status and, unless the type was set directly, reads that status's type.
+  void SetFKMembershipStatus(const com::Variant& v);
+  std::int32_t StatusType() const { return Int("StatusType"); }
+  void SetStatusType(const com::Variant& v);
+
+  // The gift figures (see the member table); the first read of any computes all of them.
+  struct Figures {
+    bool hasDonations = false;
+    com::Currency receivedAmount{}, averageDonation{}, largestDonation{}, totalPledged{};
+    std::int32_t numberDonations = 0;
+    com::Date firstPledgePayment{}, lastPledgePayment{}, nextPaymentDue{};
+    com::Variant donationRecordSet = com::Variant::Nothing();
+  };
+  const Figures& DonationFigures();
+  bool HasDonations() { return DonationFigures().hasDonations; }
+  com::Currency ReceivedAmount() { return DonationFigures().receivedAmount; }
+  std::int32_t NumberDonations() { return DonationFigures().numberDonations; }
+  com::Currency AverageDonation() { return DonationFigures().averageDonation; }
+  com::Currency LargestDonation() { return DonationFigures().largestDonation; }
+  com::Currency TotalPledged() { return DonationFigures().totalPledged; }
+  com::Date FirstPledgePayment() { return DonationFigures().firstPledgePayment; }
+  com::Date LastPledgePayment() { return DonationFigures().lastPledgePayment; }
+  com::Date NextPaymentDue() { return DonationFigures().nextPaymentDue; }
+  com::Variant DonationRecordSet() { return DonationFigures().donationRecordSet; }
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  void Changed(std::size_t index) override;
+
+ private:
+  std::optional<std::string> display_;
+  com::Variant historyEntry_;
+  std::optional<Figures> figures_;
+};
+
+class cMemberships : public events::kit::KeyedCollection {
+ public:
+  cMemberships() : KeyedCollection("cMemberships", "Display") {}
+  // Adds `m` under its id as text.
+  void AddKeyed(const com::Variant& m, std::int32_t id);
+  std::int32_t CountState(std::int32_t state) const;
+  std::int32_t ActiveMemberships() const { return CountState(1); }
+  std::int32_t PendingMemberships() const { return CountState(2); }
+  std::int32_t InactiveMemberships() const { return CountState(3); }
+  const com::DispatchTable& Table() const override;
+};
+
+class cMembershipsCriteria : public events::kit::Criteria {
+ public:
+  static constexpr const char* kFields[] = {"MembershipId", "FKDonorId",    "State",         "SearchString",
+                                            "IncludeDeleted", "CustomWhere", "CustomOrderBy", "MaxRows"};
+  cMembershipsCriteria() : Criteria("cMembershipsCriteria", kFields) {}
+};
+
+}  // namespace memberships

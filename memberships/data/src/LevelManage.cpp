@@ -1,0 +1,158 @@
+// The membership levels' data access (see memberships/LevelManage.h).
+#include "memberships/LevelManage.h"
+
+#include "Access.h"
+#include "memberships/Levels.h"
+
+namespace memberships {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+constexpr events::kit::ColumnField kColumns[] = {
+    {"Id", "Id"},       {"Value", "Name"},     {"FKProgram", "FKProgram"},     {"Dues", "Dues"},
+    {"Units", "Units"}, {"Duration", "Duration"}, {"Start", "Start"},         {"Description", "Description"},
+    {"Order", "Order"}, {"Default", "Default"}, {"Visible", "Visible"}};
+
+bool IncludeHidden(const Variant& v) { return Given(v) && v.Deref().ToBool(); }
+
+// The level's benefit links replaced by the ids it holds: one delete, one insert of them all.
+void WriteBenefits(cLevel& level) {
+  const std::string id = Num(level.Int("Id"));
+  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
+  std::string ids;
+  for (std::int32_t b : level.Benefits()) ids += (ids.empty() ? "" : ", ") + Num(b);
+  if (ids.empty()) return;
+  Execute("INSERT INTO donor_list_membership_level_benefits (FKBenefit, FKLevel) SELECT Id, " + id +
+          " FROM donor_list_membership_benefits WHERE Id IN (" + ids + ")");
+}
+
+}  // namespace
+
+com::ComPtr<cLevels> LevelManage::Load(const std::string& sql) {
+  auto list = com::MakeObject<cLevels>();
+  for (const auto& r : events::kit::LoadRecords(sql, kColumns, [] {
+         return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cLevel>().get());
+       })) {
+    Variant key(std::to_string(r->Int("Id")));
+    list->Add(Variant(r.get()), key);
+  }
+  return list;
+}
+
+com::ComPtr<cLevel> LevelManage::Find(std::int32_t id) {
+  if (id <= 0) return nullptr;
+  auto list = Load("SELECT * FROM donor_list_membership_levels WHERE Id = " + Num(id));
+  if (list->Count() == 0) return nullptr;
+  return com::ComPtr<cLevel>(Maybe<cLevel>(list->View().front()));
+}
+
+Variant LevelManage::GetMembershipLevel(const Variant& LevelId) {
+  auto level = Find(LevelId.Deref().ToInt32());
+  return level ? Variant(level.get()) : Variant::Nothing();
+}
+
+Variant LevelManage::GetMembershipLevels(const Variant& IncludeHidden_) {
+  std::string sql = "SELECT * FROM donor_list_membership_levels";
+  if (!IncludeHidden(IncludeHidden_)) sql += " WHERE visible = " + Sql(Variant(true), kBool);
+  return Variant(Load(sql + " ORDER BY [order] ASC").get());
+}
+
+Variant LevelManage::GetMembershipProgramLevels(const Variant& ProgramId, const Variant& IncludeHidden_) {
+  std::string sql = "SELECT * FROM donor_list_membership_levels WHERE FKProgram = " + Sql(ProgramId, kNumber);
+  if (!IncludeHidden(IncludeHidden_)) sql += " AND visible = " + Sql(Variant(true), kBool);
+  return Variant(Load(sql + " ORDER BY [order] ASC").get());
+}
+
+bool LevelManage::Save(cLevel& level, Unit& unit) {
+  com::ComPtr<cLevel> held(&level);
+  // The start code is kept as text and stored as its number.
+  const std::string startText = benivo::TrimBlanks(level.Text("Start"));
+  const std::string start = Sql(Variant(startText.empty() ? std::int32_t{0} : Variant(startText).ToInt32()), kNumber);
+  const std::string values = Sql(level.Field("FKProgram"), kNumber) + ", " + Sql(level.Field("Dues"), kNumber) + ", " +
+                             Sql(level.Field("Units"), kNumber) + ", " + Sql(level.Field("Duration"), kNumber) + ", " +
+                             start;
+  if (level.IsNew()) {
+    Execute("INSERT INTO donor_list_membership_levels  ([Value], [FKProgram], [Dues], [Units], [Duration], [Start], "
+            "[Description],  [Order], [Default], [Visible]) VALUES (" +
+            Sql(level.Field("Name"), kText) + ", " + values + ", " + Sql(level.Field("Description"), kText) + ", " +
+            Sql(level.Field("Order"), kNumber) + ", " + Sql(Variant(false), kBool) + ", " +
+            Sql(level.Field("Visible"), kBool) + ")");
+    TakeNewKey(level, unit);
+  } else if (level.IsDirty()) {
+    Execute("UPDATE donor_list_membership_levels SET [Value] = " + Sql(level.Field("Name"), kText) +
+            ", [FKProgram] = " + Sql(level.Field("FKProgram"), kNumber) + ", [Dues] = " + Sql(level.Field("Dues"), kNumber) +
+            ", [Units] = " + Sql(level.Field("Units"), kNumber) + ", [Duration] = " + Sql(level.Field("Duration"), kNumber) +
+            ", [Start] = " + start + ", [Description] = " +
+            Sql(level.Field("Description"), kText) + ", [Order] = " + Sql(level.Field("Order"), kNumber) +
+            ", [Visible] = " + Sql(level.Field("Visible"), kBool) + " WHERE Id = " + Num(level.Int("Id")));
+  } else {
+    return false;
+  }
+  WriteBenefits(level);
+  unit.AfterCommit([held] {
+    held->SetIsNew(Variant(false));
+    held->SetIsDirty(Variant(false));
+  });
+  return true;
+}
+
+void LevelManage::Remove(std::int32_t id) {
+  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + Num(id));
+  Execute("DELETE FROM donor_list_membership_levels WHERE Id = " + Num(id));
+}
+
+bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {
+  bool saved = false;
+  Trapped("LevelManage:UpdateMembershipLevel:", [&] {
+    Unit unit;
+    saved = Save(As<cLevel>(MembershipLevel, "LevelManage"), unit);
+    unit.Commit();
+  });
+  return saved;
+}
+
+void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
+  Trapped("LevelManage:UpdateMembershipLevels:", [&] {
+    auto& levels = As<cLevels>(MembershipLevels, "LevelManage");
+    Unit unit;
+    for (const Variant& v : levels.DeletedItems()->Items())
+      if (auto& l = As<cLevel>(v, "LevelManage"); !l.IsNew()) Remove(l.Int("Id"));
+    for (const Variant& v : levels.View()) Save(As<cLevel>(v, "LevelManage"), unit);
+    unit.Commit();
+  });
+}
+
+bool LevelManage::DeleteMembershipLevel(const Variant& MembershipLevel) {
+  return Trapped("LevelManage:DeleteMembershipLevel:", [&] {
+    const std::int32_t id = com::Get(MembershipLevel.Deref(), "Id").ToInt32();
+    if (id <= 0) com::Raise(5, "LevelManage", "The level is not stored");
+    Unit unit;
+    Remove(id);
+    unit.Commit();
+  });
+}
+
+Variant LevelManage::GetNewMembershipLevel() {
+  auto level = com::MakeObject<cLevel>();
+  level->SetIsNew(Variant(true));
+  return Variant(level.get());
+}
+
+const com::DispatchTable& LevelManage::Table() const {
+  using M = LevelManage;
+  static const auto t = com::DispatchTable::Build<M>("LevelManage")
+                            .Method("GetMembershipLevel", &M::GetMembershipLevel)
+                            .Method("GetMembershipLevels", &M::GetMembershipLevels)
+                            .Method("GetMembershipProgramLevels", &M::GetMembershipProgramLevels)
+                            .Method("UpdateMembershipLevels", &M::UpdateMembershipLevels)
+                            .Method("UpdateMembershipLevel", &M::UpdateMembershipLevel)
+                            .Method("DeleteMembershipLevel", &M::DeleteMembershipLevel)
+                            .Method("GetNewMembershipLevel", &M::GetNewMembershipLevel)
+                            .Done();
+  return t;
+}
+
+}  // namespace memberships

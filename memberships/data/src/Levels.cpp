@@ -1,0 +1,186 @@
+// Levels and programs (see memberships/Levels.h).
+#include "memberships/Levels.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Access.h"
+#include "ado/row_reader.h"
+#include "memberships/LevelManage.h"
+#include "memberships/ListManage.h"
+
+namespace memberships {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+using events::kit::FieldDef;
+using events::kit::FieldType;
+
+constexpr bool kUntracked = false, kReadOnly = true;
+
+constexpr FieldDef kLevelFields[] = {{"ObjectType", FieldType::Text, kUntracked, kReadOnly},
+                                     {"Id", FieldType::Int32, kUntracked},
+                                     {"Name", FieldType::Text},
+                                     {"FKProgram", FieldType::Int32},
+                                     {"Dues", FieldType::Currency},
+                                     {"Units", FieldType::Int32},
+                                     {"Duration", FieldType::Int32},
+                                     {"Description", FieldType::Text},
+                                     {"Start", FieldType::Text},
+                                     {"Order", FieldType::Int32},
+                                     {"Default", FieldType::Bool},
+                                     {"Visible", FieldType::Bool}};
+
+constexpr FieldDef kProgramFields[] = {{"ObjectType", FieldType::Text, kUntracked, kReadOnly},
+                                       {"Id", FieldType::Int32, kUntracked},
+                                       {"Name", FieldType::Text},
+                                       {"FKFund", FieldType::Int32},
+                                       {"FKCampaign", FieldType::Int32},
+                                       {"FKAppeal", FieldType::Int32},
+                                       {"Description", FieldType::Text},
+                                       {"Order", FieldType::Int32},
+                                       {"Default", FieldType::Bool},
+                                       {"Visible", FieldType::Bool}};
+
+// An OLE day as a civil date and back (day 0 is 30 December 1899).
+constexpr std::chrono::sys_days kEpoch = std::chrono::sys_days(std::chrono::year{1899} / 12 / 30);
+
+std::chrono::year_month_day Civil(double day) {
+  return std::chrono::year_month_day(kEpoch + std::chrono::days(static_cast<long>(std::floor(day))));
+}
+double Day(std::chrono::year_month_day d) { return static_cast<double>((std::chrono::sys_days(d) - kEpoch).count()); }
+
+// `d` moved by `months`, on the last day of the target month when it lacks the day.
+std::chrono::year_month_day AddMonths(std::chrono::year_month_day d, int months) {
+  auto ym = std::chrono::year_month(d.year(), d.month()) + std::chrono::months(months);
+  const auto last = std::chrono::year_month_day_last(ym.year(), std::chrono::month_day_last(ym.month())).day();
+  return {ym.year(), ym.month(), std::min(d.day(), last)};
+}
+
+}  // namespace
+
+Variant ExpiryFor(com::Date start, std::int32_t units, std::int32_t duration) {
+  const double s = std::floor(start.days);
+  switch (duration) {
+    case 1: return Variant(com::Date{s + units - 1});
+    case 2: return Variant(com::Date{s + 7.0 * units - 1});
+    case 3: return Variant(com::Date{Day(AddMonths(Civil(s), units)) - 1});
+    case 4: return Variant(com::Date{Day(AddMonths(Civil(s), 12 * units)) - 1});
+    default: return {};
+  }
+}
+
+cLevel::cLevel() : FieldRecord("cLevel", kLevelFields) {
+  Store("ObjectType", Variant("cLevel"));
+  Store("Visible", Variant(true));
+  Store("Start", Variant("0"));  // a new level starts at "0", the code the dialog exchanges
+}
+
+std::vector<std::int32_t>& cLevel::Benefits() {
+  if (!benefitsLoaded_) {
+    benefits_.clear();
+    if (Int("Id") > 0) {
+      Variant rs = DataSet("SELECT FKBenefit FROM donor_list_membership_level_benefits lb INNER JOIN "
+                           "donor_list_membership_benefits b ON lb.FKBenefit = b.Id WHERE lb.FKLevel = " +
+                           Num(Int("Id")) + " ORDER BY b.[Order], b.Id");
+      for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) benefits_.push_back(rows.Value(std::size_t{0}).ToInt32());
+    }
+    benefitsLoaded_ = true;
+  }
+  return benefits_;
+}
+
+std::string cLevel::BenefitIds() {
+  std::string out;
+  for (std::int32_t id : Benefits()) out += (out.empty() ? "" : ",") + Num(id);
+  return out;
+}
+
+void cLevel::SetBenefitIds(const Variant& ids) {
+  std::vector<std::int32_t> parsed;
+  const std::string text = ids.Deref().IsEmpty() ? std::string() : ids.Deref().ToDisplayString();
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = benivo::TrimBlanks(text.substr(at, end - at));
+    if (!part.empty()) parsed.push_back(Variant(part).ToInt32());  // type mismatch for a non-number
+    at = end + 1;
+  }
+  SetBenefits(std::move(parsed));
+}
+
+std::string cLevel::BenefitsList() {
+  std::string out;
+  ListManage lists;
+  for (std::int32_t id : Benefits()) {
+    Variant item = lists.GetMembershipBenefit(Variant(id));
+    if (item.IsNothing()) continue;
+    if (!out.empty()) out += ", ";
+    out += com::Get(item, "value").ToDisplayString();
+    if (!com::Get(item, "Visible").ToBool()) out += " (hidden)";
+  }
+  return out;
+}
+
+const com::DispatchTable& cLevel::Table() const {
+  using L = cLevel;
+  static const auto t = com::DispatchTable::Build<L>("cLevel")
+                            .Get("IsNew", &L::IsNew)
+                            .Get("IsDirty", &L::IsDirty)
+                            .Get("SortOrder", &L::SortOrder)
+                            .Get("SortValue", &L::SortValue)
+                            .Get("BenefitsList", &L::BenefitsList)
+                            .Property("BenefitIds", &L::BenefitIds, &L::SetBenefitIds)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& cLevels::Table() const { return events::kit::PlainCollectionTable<cLevels>("cLevels"); }
+
+cProgram::cProgram() : FieldRecord("cProgram", kProgramFields) {
+  Store("ObjectType", Variant("cProgram"));
+  Store("Visible", Variant(true));
+}
+
+Variant cProgram::Levels() {
+  if (levels_.IsEmpty()) {
+    if (Int("Id") > 0)
+      levels_ = Variant(LevelManage::Load("SELECT * FROM donor_list_membership_levels WHERE FKProgram = " + Num(Int("Id")) +
+                                          " ORDER BY [order] ASC")
+                            .get());
+    else
+      levels_ = Variant(com::MakeObject<cLevels>().get());
+  }
+  return levels_;
+}
+
+std::string cProgram::LevelsList() {
+  std::string out;
+  auto* levels = Maybe<cLevels>(Levels());
+  for (const Variant& v : levels->View()) {
+    if (!out.empty()) out += ", ";
+    out += com::Get(v, "Name").ToDisplayString();
+  }
+  return out;
+}
+
+const com::DispatchTable& cProgram::Table() const {
+  using P = cProgram;
+  static const auto t = com::DispatchTable::Build<P>("cProgram")
+                            .Get("IsNew", &P::IsNew)
+                            .Get("IsDirty", &P::IsDirty)
+                            .Get("SortOrder", &P::SortOrder)
+                            .Get("SortValue", &P::SortValue)
+                            .Get("Levels", &P::Levels)
+                            .Get("LevelsList", &P::LevelsList)
+                            .Done();
+  return t;
+}
+
+const com::DispatchTable& cPrograms::Table() const { return events::kit::PlainCollectionTable<cPrograms>("cPrograms"); }
+
+}  // namespace memberships

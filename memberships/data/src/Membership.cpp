@@ -1,0 +1,198 @@
+// The membership record and collection (see memberships/Membership.h).
+#include "memberships/Membership.h"
+
+#include "Access.h"
+#include "ado/row_reader.h"
+#include "com/error.h"
+#include "memberships/Levels.h"
+#include "memberships/LevelManage.h"
+#include "memberships/ProgramManage.h"
+#include "procedures/gift_rows.h"
+#include "procedures/money_text.h"
+
+namespace memberships {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+using events::kit::FieldDef;
+using events::kit::FieldType;
+
+constexpr bool kUntracked = false, kReadOnly = true;
+
+// In the interface's order; Id and the state are the module's own to set.
+constexpr FieldDef kFields[] = {{"ObjectType", FieldType::Text, kUntracked, kReadOnly},
+                                {"Id", FieldType::Int32, kUntracked, kReadOnly},
+                                {"FKDonorId", FieldType::Int32},
+                                {"FKMembershipProgram", FieldType::Int32},
+                                {"FromMembershipId", FieldType::Int32},
+                                {"FKMembershipLevel", FieldType::Int32},
+                                {"Dues", FieldType::Currency},
+                                {"DuesPaid", FieldType::Currency},
+                                {"StartDate", FieldType::Date},
+                                {"ExpireDate", FieldType::Date},
+                                {"InactiveDate", FieldType::Date},
+                                {"BenefitSent", FieldType::Date},
+                                {"StatusChangeDate", FieldType::Date},
+                                {"FKMembershipStatus", FieldType::Int32},
+                                {"StatusType", FieldType::Int32, kUntracked},
+                                {"StatusTypeLoaded", FieldType::Bool, kUntracked},
+                                {"MembershipType", FieldType::Int32},
+                                {"Notes", FieldType::Text},
+                                {"CreateUser", FieldType::Int32, kUntracked},
+                                {"CreateDate", FieldType::Date, kUntracked},
+                                {"LastUpdateUser", FieldType::Int32, kUntracked},
+                                {"LastUpdateDate", FieldType::Date, kUntracked},
+                                {"HistoryRecord", FieldType::Bool, kUntracked}};
+
+// The fields whose change makes the display text another (program, level, start date).
+bool ShapesDisplay(std::string_view name) {
+  return name == "FKMembershipProgram" || name == "FKMembershipLevel" || name == "StartDate";
+}
+
+bool IsZero(com::Date d) { return d.days == 0; }
+
+}  // namespace
+
+cMembership::cMembership() : FieldRecord("cMembership", kFields) {
+  Store("ObjectType", Variant("Membership"));
+  Store("HistoryRecord", Variant(true));
+}
+
+std::int32_t cMembership::State() const {
+  const std::int32_t type = StatusType();
+  return type == 1 ? stateActive : type == 2 ? statePending : stateInactive;
+}
+
+void cMembership::Changed(std::size_t index) {
+  if (ShapesDisplay(Fields()[index].name)) display_.reset();
+}
+
+std::string cMembership::Display() {
+  if (!display_) {
+    // A program or level that no longer exists reads as an empty name: a deleted code never
+    // makes a membership unlistable.
+    auto program = ProgramManage::Find(Int("FKMembershipProgram"));
+    auto level = LevelManage::Find(Int("FKMembershipLevel"));
+    const com::Date start = When("StartDate");
+    display_ = (program ? program->Text("Name") : std::string()) + " - " + (level ? level->Text("Name") : std::string()) +
+               " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  }
+  return *display_;
+}
+
+Variant cMembership::HistoryEntry() {
+  if (historyEntry_.IsEmpty()) historyEntry_ = com::Call(History(), "GetNewHistoryEntry");
+  return historyEntry_;
+}
+
+void cMembership::SetFKMembershipStatus(const Variant& v) {
+  Put("FKMembershipStatus", v);
+  if (Flag("StatusTypeLoaded")) return;
+  Store("StatusType", Variant(std::int32_t{0}));
+  const Variant type = Scalar("SELECT StatusType FROM donor_list_membership_statuses WHERE Id= " +
+                              Sql(Field("FKMembershipStatus"), kNumber));
+  if (!type.IsEmpty() && !type.IsNull()) Store("StatusType", type);
+}
+
+void cMembership::SetStatusType(const Variant& v) {
+  Store("StatusType", v);
+  Store("StatusTypeLoaded", Variant(true));
+}
+
+const cMembership::Figures& cMembership::DonationFigures() {
+  if (figures_) return *figures_;
+  figures_.emplace();
+  Figures& f = *figures_;
+  if (Int("Id") <= 0) return f;
+  const std::string sql = benivo::GiftPaymentRowsSql(
+      benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+      "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
+      "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
+  Variant rs = DataSet(sql);
+  if (rs.IsNothing() || rs.IsEmpty()) return f;
+  {
+    ado::RowReader rows(rs, false);
+    if (rows.AtEnd()) return f;
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      f.hasDonations = true;
+      const bool got = rows.Value("PaymentReceived").ToBool();
+      const Variant amount = rows.Value("creditamount");
+      if (got && !amount.IsNull()) {
+        const com::Currency c = amount.ToCurrency();
+        f.receivedAmount.scaled += c.scaled;
+        ++f.numberDonations;
+        if (c.scaled > f.largestDonation.scaled) f.largestDonation = c;
+      }
+      const Variant pledge = rows.Value("pledge");
+      if (!pledge.IsNull() && !pledge.IsEmpty() && pledge.ToBool()) {
+        const Variant expected = rows.Value("expectedAmount");
+        if (!expected.IsNull()) f.totalPledged.scaled += expected.ToCurrency().scaled;
+        const Variant when = rows.Value(got ? "actualDate" : "expectedDate");
+        if (when.IsNull() || when.IsEmpty()) continue;  // no date to place the payment by
+        const com::Date d = when.ToDate();
+        if (IsZero(f.firstPledgePayment) || d.days < f.firstPledgePayment.days) f.firstPledgePayment = d;
+        if (d.days > f.lastPledgePayment.days) f.lastPledgePayment = d;
+        if (!got && (IsZero(f.nextPaymentDue) || d.days < f.nextPaymentDue.days)) f.nextPaymentDue = d;
+      }
+    }
+  }
+  com::Call(rs, "MoveFirst");
+  if (f.numberDonations > 0)
+    f.averageDonation = Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations)
+                            .ToCurrency();
+  f.donationRecordSet = rs;
+  return f;
+}
+
+const com::DispatchTable& cMembership::Table() const {
+  using M = cMembership;
+  static const auto t =
+      com::DispatchTable::Build<M>("cMembership")
+          .Property("FKMembershipStatus", &M::FKMembershipStatus, &M::SetFKMembershipStatus)
+          .Property("StatusType", &M::StatusType, &M::SetStatusType)
+          .Get("State", &M::State)
+          .Get("Display", &M::Display)
+          .Get("HistoryEntry", &M::HistoryEntry)
+          .Get("IsNew", &M::IsNew)
+          .Get("IsDirty", &M::IsDirty)
+          .Get("hasDonations", &M::HasDonations)
+          .Get("receivedAmount", &M::ReceivedAmount)
+          .Get("numberDonations", &M::NumberDonations)
+          .Get("averageDonation", &M::AverageDonation)
+          .Get("largestDonation", &M::LargestDonation)
+          .Get("totalPledged", &M::TotalPledged)
+          .Get("firstPledgePayment", &M::FirstPledgePayment)
+          .Get("lastPledgePayment", &M::LastPledgePayment)
+          .Get("nextPaymentDue", &M::NextPaymentDue)
+          .Get("donationRecordSet", &M::DonationRecordSet)
+          .Done();
+  return t;
+}
+
+void cMemberships::AddKeyed(const Variant& m, std::int32_t id) {
+  Variant key(std::to_string(id));
+  Add(m, key);
+}
+
+std::int32_t cMemberships::CountState(std::int32_t state) const {
+  std::int32_t n = 0;
+  for (const Variant& v : View())
+    if (auto* m = Maybe<cMembership>(v); m && m->State() == state) ++n;
+  return n;
+}
+
+const com::DispatchTable& cMemberships::Table() const {
+  using C = cMemberships;
+  static const auto t = com::DispatchTable::Build<C>("cMemberships")
+                            .Inherit(KeyedCollection::Members())
+                            .Get("ActiveMemberships", &C::ActiveMemberships)
+                            .Get("PendingMemberships", &C::PendingMemberships)
+                            .Get("InactiveMemberships", &C::InactiveMemberships)
+                            .Done();
+  return t;
+}
+
+}  // namespace memberships

@@ -1,0 +1,266 @@
+// The memberships' saving, deletion and validation (see memberships/MembershipsManage.h). Every
+// public save and delete is one document transaction: the row, its gifts' links, the donor's
+// member-since and renewal dates and the history entry all go together or not at all.
+#include <cmath>
+
+#include "Access.h"
+#include "ado/row_reader.h"
+#include "memberships/LevelManage.h"
+#include "memberships/Levels.h"
+#include "memberships/ListManage.h"
+#include "memberships/Membership.h"
+#include "memberships/MembershipsManage.h"
+
+namespace memberships {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+enum HistoryAction : std::int32_t { historyInsert = 1, historyUpdate = 2, historyDelete = 3 };
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string DefaultDescription(const char* verb, cMembership& m, const std::string& donor) {
+  return std::string(verb) + " membership " + Quoted(m.Display()) + " for " + Quoted(donor);
+}
+
+// The history entry of a write: each field the membership's own entry presets, the defaults
+// otherwise; linked to the membership (12) and its donor (1).
+void WriteHistory(cMembership& m, std::int32_t action, const std::string& description) {
+  if (!m.Flag("HistoryRecord")) return;
+  const Variant history = History();
+  const Variant entry = com::Call(history, "GetNewHistoryEntry");
+  const Variant preset = m.HasHistoryEntry() ? m.HistoryEntry() : Variant();
+  auto pick = [&](const char* member, const Variant& fallback) {
+    Variant v = preset.IsObject() ? com::Get(preset, member) : Variant();
+    const bool unset = v.IsEmpty() || v.IsNull() || v.ToDisplayString().empty() || (v.IsNumber() && v.ToDouble() == 0);
+    com::Put(entry, member, unset ? fallback : v);
+  };
+  pick("Source", Variant(std::int32_t{2}));
+  pick("Group", Variant(std::int32_t{10}));
+  pick("Action", Variant(action));
+  pick("Target", Variant(std::int32_t{16}));
+  pick("Description", Variant(description));
+  com::Call(entry, "AddEntity", m.Int("Id"), std::int32_t{12});
+  com::Call(entry, "AddEntity", m.Int("FKDonorId"), std::int32_t{1});
+  com::Call(history, "InsertHistoryEntry", entry);
+}
+
+// The literals of the columns both the insert and the update write, in the table's order.
+struct Literals {
+  explicit Literals(const cMembership& m)
+      : donor(Sql(m.Field("FKDonorId"), kNumber)),
+        program(Sql(m.Field("FKMembershipProgram"), kNumber)),
+        level(Sql(m.Field("FKMembershipLevel"), kNumber)),
+        dues(Sql(m.Field("Dues"), kNumber)),
+        duesPaid(Sql(m.Field("DuesPaid"), kNumber)),
+        start(Sql(m.Field("StartDate"), kDate)),
+        expire(Sql(m.Field("ExpireDate"), kDate)),
+        inactive(Sql(m.Field("InactiveDate"), kDate)),
+        benefit(Sql(m.Field("BenefitSent"), kDate)),
+        statusChange(Sql(m.Field("StatusChangeDate"), kDate)),
+        status(Sql(m.Field("FKMembershipStatus"), kNumber)),
+        type(Sql(m.Field("MembershipType"), kNumber)),
+        notes(Sql(m.Field("Notes"), kText)),
+        from(Sql(m.Field("FromMembershipId"), kNumber)) {}
+  std::string donor, program, level, dues, duesPaid, start, expire, inactive, benefit, statusChange, status, type, notes,
+      from;
+};
+
+void Insert(cMembership& m, Unit& unit) {
+  m.Put("CreateUser", Variant(CurrentUserId()));
+  m.Put("CreateDate", Variant(Now()));
+  const Literals l(m);
+  Execute("INSERT INTO donor_memberships (FKDonorId, FKMembershipProgram, FKMembershipLevel, Dues, DuesPaid, StartDate, "
+          "ExpireDate, InactiveDate, BenefitSent, StatusChangeDate, FKMembershipStatus, MembershipType, Notes, "
+          "CreateUser, CreateDate, FromMembershipId) VALUES (" +
+          l.donor + ", " + l.program + ", " + l.level + ", " + l.dues + ", " + l.duesPaid + ", " + l.start + ", " +
+          l.expire + ", " + l.inactive + ", " + l.benefit + ", " + l.statusChange + ", " + l.status + ", " + l.type +
+          ", " + l.notes + ", " + Sql(m.Field("CreateUser"), kNumber) + ", " + Sql(m.Field("CreateDate"), kDate) + ", " +
+          l.from + ")");
+  TakeNewKey(m, unit);
+  // The donor's first membership gives the member-since date, unless the donor has one.
+  const std::string donor = Num(m.Int("FKDonorId"));
+  Execute("UPDATE donor_donors SET memberSince = " + l.start + " WHERE id = " + donor +
+          " AND memberSince IS NULL AND (SELECT COUNT(*) FROM donor_memberships WHERE FKDonorId = " + donor + ") = 1");
+}
+
+void Edit(cMembership& m, std::string& description) {
+  if (!m.IsDirty()) return;
+  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus())
+    description += ", changed status from '" + ListManage::StatusValue(stored->FKMembershipStatus()) + "' to '" +
+                   ListManage::StatusValue(m.FKMembershipStatus()) + "'";
+  m.Put("LastUpdateUser", Variant(CurrentUserId()));
+  m.Put("LastUpdateDate", Variant(Now()));
+  const Literals l(m);
+  Execute("UPDATE donor_memberships SET FKDonorId = " + l.donor + ",  FKMembershipProgram = " + l.program +
+          ",  FKMembershipLevel = " + l.level + ",  Dues = " + l.dues + ",  DuesPaid = " + l.duesPaid +
+          ",  StartDate = " + l.start + ",  ExpireDate = " + l.expire + ",  InactiveDate = " + l.inactive +
+          ",  BenefitSent = " + l.benefit + ",  StatusChangeDate = " + l.statusChange +
+          ",  FKMembershipStatus = " + l.status + ",  MembershipType = " + l.type + ",  Notes = " + l.notes +
+          ",  LastUpdateUser = " + Sql(m.Field("LastUpdateUser"), kNumber) +
+          ",  LastUpdateDate = " + Sql(m.Field("LastUpdateDate"), kDate) + ",  FromMembershipId = " + l.from +
+          " WHERE Id = " + Num(m.Int("Id")));
+}
+
+bool EmptyDate(com::Date d) { return std::trunc(d.days) == 0; }
+
+// A check that fails without stop: told to the user, validation answers False.
+bool Refused(const std::string& message, std::int32_t code) {
+  ReportUser(message, code, false);
+  return false;
+}
+// A check that fails with stop: told to the user and raised to the caller.
+[[noreturn]] void Stopped(const std::string& message, std::int32_t code) {
+  ReportUser(message, code, true);
+  StopReported(code, message);
+}
+
+const std::string kGone = "\r\nIt may have been deleted by another user.";
+
+}  // namespace
+
+bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
+  const Variant& v = MembershipObject.Deref();
+  if (v.IsNothing() || v.IsEmpty() || v.IsMissing()) {
+    ReportUnexpected("The Validate method requires a valid membership object");
+    com::Raise(1717, "MembershipsManage", "The Validate method requires a valid membership object");
+  }
+  auto* found = Maybe<cMembership>(MembershipObject);
+  if (!found) {
+    ReportUnexpected("MembershipsManage:ValidateMembership:Type mismatch", 1717);
+    com::RaiseTypeMismatch("MembershipsManage");
+  }
+  cMembership& m = *found;
+  if (m.Int("FKDonorId") < 1) Stopped("The membership donor is required.", 1500);
+  if (m.Int("FKMembershipProgram") < 1) Stopped("The membership program is required.", 1502);
+  if (m.Int("FKMembershipLevel") < 1) Stopped("The membership level is required.", 1502);
+  if (!DonorExists(m.Int("FKDonorId"))) return Refused("The membership donor no longer exists." + kGone, 1506);
+  const com::Date start = m.When("StartDate"), expire = m.When("ExpireDate");
+  if (EmptyDate(start)) Stopped("The membership start date is required.", 1503);
+  // A level deleted meanwhile is told like the other records that are gone.
+  auto level = LevelManage::Find(m.Int("FKMembershipLevel"));
+  if (!level) return Refused("The selected membership level no longer exists." + kGone, 1506);
+  const bool lifetime = level->Int("Duration") == kLifetime;
+  if (lifetime && !EmptyDate(expire))
+    Stopped("The membership expire date must be blank for a lifetime membership.", 1503);
+  if (!lifetime && EmptyDate(expire)) Stopped("The membership expire date is required.", 1503);
+  if (!lifetime && start.days > expire.days)
+    return Refused("The start date must be earlier than the expire date.", 1506);
+  const std::int32_t type = m.Int("MembershipType");
+  if (type < 0 || type > 4) return Refused("The selected membership type no longer exists." + kGone, 1506);
+  const std::int32_t status = m.FKMembershipStatus();
+  // The status list, hidden statuses included.
+  if (status != 0 && Scalar("SELECT COUNT(*) FROM donor_list_membership_statuses WHERE Id = " + Num(status)).ToInt32() == 0)
+    return Refused("The selected membership status no longer exists." + kGone, 1508);
+  if (EmptyDate(m.When("InactiveDate")) && m.StatusType() == 3)
+    return Refused("The inactive date is required if the membership status type indicates the membership has been "
+                   "deactivated.",
+                   1517);
+  return true;
+}
+
+bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const Variant& Validate,
+                                         const Variant& ForceUpdate) {
+  if (!modkit::IsAllowed("memberships/edit")) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to add or update a membership.  Contact "
+              "your database administrator",
+              "Not Authorized To Add or Update Membership");
+    return false;
+  }
+  auto* m = Maybe<cMembership>(MembershipObject);
+  if (!m) {
+    ReportUnexpected("The UpdateMembership method requires a valid membership object");
+    com::Raise(1717, "MembershipsManage", "The UpdateMembership method requires a valid membership object");
+  }
+  com::ComPtr<cMembership> held(m);
+  Variant lock;
+  if (!m->IsNew() && (lock = events::kit::TakeLock("membership", m->Int("Id"))).IsEmpty()) return false;
+  Variant object(held.get());
+  if ((!Given(Validate) || Validate.Deref().ToBool()) && !ValidateMembership(object)) return false;
+  const bool ok = Trapped("MembershipsManage:UpdateMembership:", [&] {
+    Unit unit;
+    const bool isNew = m->IsNew();
+    const std::string donor = DonorDisplay(m->Int("FKDonorId"));
+    std::string description = DefaultDescription(isNew ? "Added" : "Edited", *m, donor);
+    if (isNew)
+      Insert(*m, unit);
+    else
+      Edit(*m, description);
+    ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+    WriteHistory(*m, isNew ? historyInsert : historyUpdate, description);
+    unit.AfterCommit([held] {
+      held->SetIsNew(Variant(false));
+      held->SetIsDirty(Variant(false));
+    });
+    unit.Commit();
+  });
+  if (ok && (!Given(ForceUpdate) || ForceUpdate.Deref().ToBool())) RefreshPages();
+  return ok;
+}
+
+bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Variant& DeleteAssociations,
+                                         Variant& MembershipObject) {
+  if (!modkit::IsAllowed("memberships/delete")) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to delete a membership.  Contact your "
+              "database administrator",
+              "Not Authorized To Delete Membership");
+    return false;
+  }
+  const bool withGifts = Given(DeleteAssociations) && DeleteAssociations.Deref().ToBool();
+  // Deleting the gifts is the donations module's right: asked before anything is touched.
+  if (withGifts && !modkit::IsAllowed("donations/delete")) {
+    com::Call(modkit::Shell(), "MsgBox",
+              "Based on your current security settings, you are not authorized to delete donations.  Contact your "
+              "database administrator",
+              "Not Authorized To Delete Donations");
+    return false;
+  }
+  const std::int32_t id = MembershipId.Deref().ToInt32();
+  if (id <= 0) {
+    const std::string message =
+        "Could not delete membership because membership id is not valid (membershipid=" + Num(id) + ")";
+    ReportUnexpected(message);
+    com::Raise(1717, "MembershipsManage", message);
+  }
+  const Variant lock = events::kit::TakeLock("membership", id);
+  if (lock.IsEmpty()) return false;
+  com::ComPtr<cMembership> m;
+  if (!MembershipObject.IsMissing()) m = com::ComPtr<cMembership>(Maybe<cMembership>(MembershipObject));
+  if (!m) m = Find(id);
+  if (!m) return false;
+  const std::int32_t donorId = m->Int("FKDonorId");
+  bool deleted = false;
+  try {
+    Unit unit;
+    const std::string donor = DonorDisplay(donorId);
+    if (withGifts) {
+      std::vector<std::int32_t> gifts;
+      Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
+      for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
+      const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+      for (std::int32_t gift : gifts)
+        if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
+          com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
+    } else {
+      Execute("UPDATE donor_gifts SET FKMembershipId = 0 WHERE FKMembershipId = " + Num(id));
+    }
+    Execute("DELETE FROM donor_memberships WHERE Id = " + Num(id));
+    WriteHistory(*m, historyDelete, DefaultDescription("Deleted", *m, donor));
+    ChangeDonorRenewalDate(Variant(donorId));
+    unit.Commit();
+    deleted = true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected("Membership could not be deleted (membership=" + Text(MembershipId) + ", err=" + e.description() + ")",
+                     1717);
+    return false;
+  }
+  RefreshPages();
+  return deleted;
+}
+
+}  // namespace memberships

@@ -1,0 +1,157 @@
+// The membership programs' data access (see memberships/ProgramManage.h).
+#include "memberships/ProgramManage.h"
+
+#include "Access.h"
+#include "memberships/LevelManage.h"
+#include "memberships/Levels.h"
+
+namespace memberships {
+
+using com::Variant;
+using namespace detail;
+
+namespace {
+
+constexpr events::kit::ColumnField kColumns[] = {{"Id", "Id"},
+                                                 {"Value", "Name"},
+                                                 {"FKFund", "FKFund"},
+                                                 {"FKCampaign", "FKCampaign"},
+                                                 {"FKAppeal", "FKAppeal"},
+                                                 {"Description", "Description"},
+                                                 {"Order", "Order"},
+                                                 {"Default", "Default"},
+                                                 {"Visible", "Visible"}};
+
+com::ComPtr<cPrograms> Load(const std::string& sql) {
+  auto list = com::MakeObject<cPrograms>();
+  for (const auto& r : events::kit::LoadRecords(sql, kColumns, [] {
+         return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cProgram>().get());
+       })) {
+    Variant key(std::to_string(r->Int("Id")));
+    list->Add(Variant(r.get()), key);
+  }
+  return list;
+}
+
+// The program's row and its levels (each given the program's id) in the caller's unit; false
+// for a stored program without changes (nothing written).
+bool Save(cProgram& p, Unit& unit) {
+  com::ComPtr<cProgram> held(&p);
+  const std::string name = Sql(p.Field("Name"), kText);
+  if (p.IsNew()) {
+    Execute("INSERT INTO donor_list_membership_programs  ([Value], [FKFund], [FKcampaign], [FKAppeal], [Description], "
+            "[Order], [Default], [Visible]) VALUES (" +
+            name + ", " + Sql(p.Field("FKFund"), kNumber) + ", " + Sql(p.Field("FKCampaign"), kNumber) + ", " +
+            Sql(p.Field("FKAppeal"), kNumber) + ", " + Sql(p.Field("Description"), kText) + ", " +
+            Sql(p.Field("Order"), kNumber) + ", " + Sql(Variant(false), kBool) + ", " + Sql(p.Field("Visible"), kBool) +
+            ")");
+    TakeNewKey(p, unit);
+  } else if (p.IsDirty()) {
+    Execute("UPDATE donor_list_membership_programs SET [Value] = " + name + ", [FKFund] = " +
+            Sql(p.Field("FKFund"), kNumber) + ", [FKCampaign] = " + Sql(p.Field("FKCampaign"), kNumber) +
+            ", [FKAppeal] = " + Sql(p.Field("FKAppeal"), kNumber) + ", [Description] = " +
+            Sql(p.Field("Description"), kText) + ", [Order] = " + Sql(p.Field("Order"), kNumber) + ", [Visible] = " +
+            Sql(p.Field("Visible"), kBool) + " WHERE Id = " + Num(p.Int("Id")));
+  } else {
+    return false;
+  }
+  auto& levels = As<cLevels>(p.Levels(), "ProgramManage");
+  for (const Variant& v : levels.DeletedItems()->Items())
+    if (auto& l = As<cLevel>(v, "ProgramManage"); !l.IsNew()) LevelManage::Remove(l.Int("Id"));
+  for (const Variant& v : levels.View()) {
+    auto& level = As<cLevel>(v, "ProgramManage");
+    level.Put("FKProgram", Variant(p.Int("Id")));
+    LevelManage::Save(level, unit);
+  }
+  unit.AfterCommit([held] {
+    held->SetIsNew(Variant(false));
+    held->SetIsDirty(Variant(false));
+  });
+  return true;
+}
+
+void Remove(std::int32_t id) {
+  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel IN (SELECT Id FROM "
+          "donor_list_membership_levels WHERE FKProgram = " +
+          Num(id) + ")");
+  Execute("DELETE FROM donor_list_membership_levels WHERE FKProgram = " + Num(id));
+  Execute("DELETE FROM donor_list_membership_programs WHERE Id = " + Num(id));
+}
+
+}  // namespace
+
+com::ComPtr<cProgram> ProgramManage::Find(std::int32_t id) {
+  if (id <= 0) return nullptr;
+  auto list = Load("SELECT * FROM donor_list_membership_programs WHERE id = " + Num(id));
+  if (list->Count() == 0) return nullptr;
+  return com::ComPtr<cProgram>(Maybe<cProgram>(list->View().front()));
+}
+
+Variant ProgramManage::GetMembershipPrograms(const Variant& IncludeHidden, const Variant& HideProgramsWithNoLevels) {
+  // Programs with a level: an EXISTS rather than a join, so each program comes once on both
+  // engines without DISTINCT over the long description.
+  std::string sql = "SELECT dlmp.* FROM donor_list_membership_programs dlmp";
+  Where where(sql);
+  if (!Given(HideProgramsWithNoLevels) || HideProgramsWithNoLevels.Deref().ToBool())
+    where.Add("EXISTS (SELECT 1 FROM donor_list_membership_levels dlml WHERE dlml.FKProgram = dlmp.Id)");
+  if (!Given(IncludeHidden) || !IncludeHidden.Deref().ToBool()) where.Add("dlmp.visible = " + Sql(Variant(true), kBool));
+  return Variant(Load(sql + " ORDER BY [dlmp].[order] ASC, dlmp.Id").get());
+}
+
+Variant ProgramManage::GetMembershipProgram(const Variant& MembershipProgramId) {
+  auto p = Find(MembershipProgramId.Deref().ToInt32());
+  return p ? Variant(p.get()) : Variant::Nothing();
+}
+
+bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {
+  bool saved = false;
+  Trapped("ProgramManage:UpdateMembershipProgram:", [&] {
+    auto& p = As<cProgram>(MembershipProgram, "ProgramManage");
+    Unit unit;
+    saved = Save(p, unit);
+    unit.Commit();
+  });
+  return saved;
+}
+
+void ProgramManage::UpdateMembershipPrograms(const Variant& MembershipPrograms) {
+  Trapped("ProgramManage:UpdateMembershipPrograms:", [&] {
+    auto& list = As<cPrograms>(MembershipPrograms, "ProgramManage");
+    Unit unit;
+    for (const Variant& v : list.DeletedItems()->Items())
+      if (auto& p = As<cProgram>(v, "ProgramManage"); !p.IsNew()) Remove(p.Int("Id"));
+    for (const Variant& v : list.View()) Save(As<cProgram>(v, "ProgramManage"), unit);
+    unit.Commit();
+  });
+}
+
+bool ProgramManage::DeleteMembershipProgram(const Variant& MembershipProgram) {
+  return Trapped("ProgramManage:DeleteMembershipProgram:", [&] {
+    const std::int32_t id = com::Get(MembershipProgram.Deref(), "Id").ToInt32();
+    if (id <= 0) com::Raise(5, "ProgramManage", "The program is not stored");
+    Unit unit;
+    Remove(id);
+    unit.Commit();
+  });
+}
+
+Variant ProgramManage::GetNewMembershipProgram() {
+  auto p = com::MakeObject<cProgram>();
+  p->SetIsNew(Variant(true));
+  return Variant(p.get());
+}
+
+const com::DispatchTable& ProgramManage::Table() const {
+  using M = ProgramManage;
+  static const auto t = com::DispatchTable::Build<M>("ProgramManage")
+                            .Method("GetMembershipPrograms", &M::GetMembershipPrograms)
+                            .Method("GetMembershipProgram", &M::GetMembershipProgram)
+                            .Method("UpdateMembershipPrograms", &M::UpdateMembershipPrograms)
+                            .Method("UpdateMembershipProgram", &M::UpdateMembershipProgram)
+                            .Method("DeleteMembershipProgram", &M::DeleteMembershipProgram)
+                            .Method("GetNewMembershipProgram", &M::GetNewMembershipProgram)
+                            .Done();
+  return t;
+}
+
+}  // namespace memberships

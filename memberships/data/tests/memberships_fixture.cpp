@@ -1,0 +1,134 @@
+// The memberships data's tests' host (see memberships_fixture.h).
+#include "memberships_fixture.h"
+
+#include "com/late.h"
+#include "procedures/clock.h"
+#include "procedures/common.h"
+
+namespace memberships::testing {
+
+using com::Variant;
+
+MembershipsDb::MembershipsDb() { installOnSetUp = false; }
+
+void MembershipsDb::SetUp() {
+  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+    databaseName =
+        ("Msh " + std::string(test->test_suite_name()).substr(0, 8) + " " + nameSuffix + " " + test->name()).substr(0, 55);
+  EventsDb::SetUp();
+  auto donors = app->Child("Modules")->Child("Donor")->Child("DonorManage");
+  donors->On("GetSmallDonor", [this](std::span<Variant> a) {
+    const std::string id = std::to_string(a[0].Deref().ToInt32());
+    const std::string name = Text("SELECT [display] FROM donor_donors WHERE id = " + id);
+    if (Text("SELECT COUNT(*) FROM donor_donors WHERE id = " + id) == "0") return Variant::Nothing();
+    auto donor = com::MakeObject<Fake>("Donor");
+    donor->Set("Display", Variant(name));
+    return Variant(donor.get());
+  });
+  auto historyManage = app->Child("Modules")->Child("Provider")->Child("History");
+  historyManage->On("GetNewHistoryEntry", [](std::span<Variant>) {
+    auto entry = com::MakeObject<Fake>("Entry", nullptr, false);
+    entry->On("AddEntity", [e = entry.get()](std::span<Variant> a) {
+      const std::string was = e->Stored("entities").IsEmpty() ? "" : e->Stored("entities").ToString() + " ";
+      e->Set("entities", Variant(was + a[0].Deref().ToDisplayString() + ":" + a[1].Deref().ToDisplayString()));
+      return Variant();
+    });
+    return Variant(entry.get());
+  });
+  historyManage->On("InsertHistoryEntry", [this](std::span<Variant> a) {
+    auto* e = dynamic_cast<Fake*>(a[0].Deref().RawDispatch());
+    Sql("INSERT INTO history (UserId, [Source], [Group], [Action], Target, Description) VALUES (7, " +
+        std::to_string(e->Stored("Source").ToInt32()) + ", " + std::to_string(e->Stored("Group").ToInt32()) + ", " +
+        std::to_string(e->Stored("Action").ToInt32()) + ", " + std::to_string(e->Stored("Target").ToInt32()) + ", " +
+        benivo::modCommon::ExactTextLiteral(e->Stored("Description").ToDisplayString()) + ")");
+    const std::string id = Text("SELECT MAX(Id) FROM history");
+    const std::string list = e->Stored("entities").IsEmpty() ? "" : e->Stored("entities").ToString();
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = list.find(' ', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string entity = list.substr(at, end - at);
+      const std::size_t colon = entity.find(':');
+      Sql("INSERT INTO history_entities (HistoryId, EntityCategory, EntityId) VALUES (" + id + ", " +
+          entity.substr(colon + 1) + ", " + entity.substr(0, colon) + ")");
+      at = end + 1;
+    }
+    return Variant(true);
+  });
+  app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
+    const std::int32_t id = a[0].Deref().ToInt32();
+    if (refusedGifts.count(id)) return Variant(false);
+    Sql("UPDATE donor_gifts SET deleted = " + True() + " WHERE Id = " + std::to_string(id));
+    deletedGifts.push_back(id);
+    return Variant(true);
+  });
+  benivo::clock::SetNowForTesting(45000.5);  // 15 March 2023, noon
+}
+
+void MembershipsDb::TearDown() {
+  benivo::clock::SetNowForTesting(std::nullopt);
+  EventsDb::TearDown();
+}
+
+std::vector<Entry> MembershipsDb::Entries() {
+  std::vector<Entry> out;
+  for (const auto& r : Rows("SELECT Id, [Source], [Group], [Action], Target, Description FROM history ORDER BY Id")) {
+    Entry e{std::stoi(r[1]), std::stoi(r[2]), std::stoi(r[3]), std::stoi(r[4]), r[5], {}};
+    for (const auto& en : Rows("SELECT EntityId, EntityCategory FROM history_entities WHERE HistoryId = " + r[0] +
+                               " ORDER BY Id"))
+      e.entities.push_back(en[0] + ":" + en[1]);
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::string MembershipsDb::Date(double day) const {
+  return benivo::modCommon::VToSQL(Variant(com::Date{day}), benivo::icDATE);
+}
+
+std::string MembershipsDb::Count(const std::string& table, const std::string& where) {
+  return Text("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
+}
+
+std::int32_t MembershipsDb::Program(const std::string& name) {
+  Sql("INSERT INTO donor_list_membership_programs ([Value], Description, [Order], [Default], [Visible]) VALUES ('" + name +
+      "', '', 1, 0, " + True() + ")");
+  return std::stoi(Text("SELECT MAX(Id) FROM donor_list_membership_programs"));
+}
+
+std::int32_t MembershipsDb::Level(std::int32_t program, const std::string& name, std::int32_t units,
+                                  std::int32_t duration, double dues) {
+  Sql("INSERT INTO donor_list_membership_levels ([Value], FKProgram, Dues, Units, Duration, Start, Description, [Order], "
+      "[Default], [Visible]) VALUES ('" +
+      name + "', " + std::to_string(program) + ", " + std::to_string(dues) + ", " + std::to_string(units) + ", " +
+      std::to_string(duration) + ", 0, '', 1, 0, " + True() + ")");
+  return std::stoi(Text("SELECT MAX(Id) FROM donor_list_membership_levels"));
+}
+
+std::int32_t MembershipsDb::Gift(std::int32_t donor, std::int32_t membership, double amount, double actual,
+                                 double expected, bool pledge, bool deleted) {
+  Sql("INSERT INTO donor_gifts (DonorId, FKMembershipId, Amount, created, pledge, deleted) VALUES (" +
+      std::to_string(donor) + ", " + std::to_string(membership) + ", " + std::to_string(amount) + ", " + Date(45000) +
+      ", " + (pledge ? True() : "0") + ", " + (deleted ? True() : "0") + ")");
+  const std::string gift = Text("SELECT MAX(Id) FROM donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate, expectedAmount, expectedDate) VALUES (" + gift +
+      ", " + std::to_string(actual ? amount : 0) + ", " + (actual ? Date(actual) : "NULL") + ", " +
+      std::to_string(amount) + ", " + (expected ? Date(expected) : "NULL") + ")");
+  return std::stoi(gift);
+}
+
+com::ComPtr<cMembership> MembershipsDb::Add(std::int32_t donor, std::int32_t program, std::int32_t level, double start,
+                                            double expire, std::int32_t status) {
+  Variant v = manage->GetNewMembership(Variant(donor));
+  auto* m = dynamic_cast<cMembership*>(v.RawDispatch());
+  m->Put("FKMembershipProgram", Variant(program));
+  m->Put("FKMembershipLevel", Variant(level));
+  m->Put("StartDate", Variant(com::Date{start}));
+  if (expire) m->Put("ExpireDate", Variant(com::Date{expire}));
+  m->SetFKMembershipStatus(Variant(status));
+  if (m->StatusType() == 3) m->Put("InactiveDate", Variant(com::Date{start + 1}));
+  EXPECT_TRUE(manage->UpdateMembership(v, Variant(true), Variant(true))) << ::testing::PrintToString(userErrors)
+                                                                         << ::testing::PrintToString(unexpected);
+  return com::ComPtr<cMembership>(m);
+}
+
+}  // namespace memberships::testing

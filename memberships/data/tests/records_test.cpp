@@ -1,0 +1,228 @@
+// The membership record, its collection, the levels' expiries and a membership's gift figures.
+#include <chrono>
+
+#include "com/late.h"
+#include "memberships/DonorMshipStats.h"
+#include "memberships/Levels.h"
+#include "memberships_fixture.h"
+
+namespace memberships::testing {
+namespace {
+
+using com::Variant;
+
+double Day(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return static_cast<double>((sys_days(year{y} / m / d) - sys_days(year{1899} / 12 / 30)).count());
+}
+
+class RecordsTest : public MembershipsDb {};
+
+TEST_F(RecordsTest, NewMembershipTakesItsStatusTypeAndIsClean) {
+  Variant v = manage->GetNewMembership(Variant(std::int32_t{9}));
+  auto* m = dynamic_cast<cMembership*>(v.RawDispatch());
+  EXPECT_TRUE(m->IsNew());
+  EXPECT_FALSE(m->IsDirty());
+  EXPECT_EQ(m->StatusType(), 1);  // status 1 is the seeded "Active"
+  EXPECT_EQ(com::Get(v, "State").ToInt32(), 1);
+  EXPECT_EQ(com::Get(v, "ObjectType").ToString(), "Membership");
+  com::Put(v, "LastUpdateDate", Variant(com::Date{45000}));
+  com::Put(v, "HistoryRecord", Variant(false));
+  EXPECT_FALSE(m->IsDirty()) << "audit fields and history options are not the user's edits";
+  com::Put(v, "Notes", Variant("paid in cash"));
+  EXPECT_TRUE(m->IsDirty());
+  EXPECT_THROW(com::Put(v, "Id", Variant(std::int32_t{5})), com::ComError) << "the id is the module's own";
+}
+
+TEST_F(RecordsTest, StateFollowsTheStatusTypeAndASetTypeStopsTheLookUp) {
+  const struct {
+    std::int32_t type, state;
+  } cases[] = {{0, 3}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+  for (const auto& c : cases) {
+    auto m = com::MakeObject<cMembership>();
+    m->SetStatusType(Variant(c.type));
+    EXPECT_EQ(m->State(), c.state) << c.type;
+  }
+  auto m = com::MakeObject<cMembership>();
+  m->SetStatusType(Variant(std::int32_t{2}));
+  Sql("DELETE FROM donor_list_membership_statuses");  // a look-up now would answer type 0
+  m->SetFKMembershipStatus(Variant(std::int32_t{3}));
+  EXPECT_EQ(m->StatusType(), 2);
+  EXPECT_EQ(m->State(), 2);
+}
+
+TEST_F(RecordsTest, AStatusWithoutARowGivesTypeZero) {
+  auto m = com::MakeObject<cMembership>();
+  m->SetFKMembershipStatus(Variant(std::int32_t{2}));
+  EXPECT_EQ(m->StatusType(), 2);
+  m->SetFKMembershipStatus(Variant(std::int32_t{77}));
+  EXPECT_EQ(m->StatusType(), 0);
+  EXPECT_EQ(m->State(), 3);
+  EXPECT_THROW(com::Put(Variant(m.get()), "FKMembershipStatus", Variant("abc")), com::ComError);
+  EXPECT_EQ(m->FKMembershipStatus(), 77) << "a value that does not convert changes nothing";
+}
+
+TEST_F(RecordsTest, DisplayNamesProgramLevelAndStartAndReadsAGoneCodeAsEmpty) {
+  const std::int32_t annual = Program("Annual"), gold = Level(annual, "Gold", 1, 4), silver = Level(annual, "Silver", 1, 4);
+  auto m = com::MakeObject<cMembership>();
+  m->Put("FKMembershipProgram", Variant(annual));
+  m->Put("FKMembershipLevel", Variant(gold));
+  m->Put("StartDate", Variant(com::Date{Day(2009, 3, 15)}));
+  EXPECT_EQ(m->Display(), "Annual - Gold 3/15/2009");
+  m->Put("FKMembershipLevel", Variant(silver));
+  EXPECT_EQ(m->Display(), "Annual - Silver 3/15/2009") << "a level change makes the text again";
+  Sql("DELETE FROM donor_list_membership_programs");
+  m->Put("FKMembershipLevel", Variant(gold));
+  EXPECT_EQ(m->Display(), " - Gold 3/15/2009");
+  EXPECT_EQ(m->HistoryEntry().RawDispatch(), m->HistoryEntry().RawDispatch());
+}
+
+TEST_F(RecordsTest, CollectionCountsByState) {
+  auto list = com::MakeObject<cMemberships>();
+  std::int32_t id = 0;
+  for (std::int32_t type : {1, 2, 2, 3, 0}) {
+    auto m = com::MakeObject<cMembership>();
+    m->SetStatusType(Variant(type));
+    list->AddKeyed(Variant(m.get()), ++id);
+  }
+  EXPECT_EQ(list->ActiveMemberships(), 1);
+  EXPECT_EQ(list->PendingMemberships(), 2);
+  EXPECT_EQ(list->InactiveMemberships(), 2);
+  EXPECT_EQ(com::Get(list->ItemByKey(Variant("4")), "StatusType").ToInt32(), 3);
+}
+
+TEST(LevelExpiry, ByTerm) {
+  const struct {
+    double start;
+    std::int32_t units, duration;
+    double expiry;  // 0: none
+  } cases[] = {
+      {Day(2023, 3, 1), 10, 1, Day(2023, 3, 10)},   // days
+      {Day(2023, 3, 1), 2, 2, Day(2023, 3, 14)},    // weeks
+      {Day(2023, 1, 15), 1, 3, Day(2023, 2, 14)},   // months
+      {Day(2023, 1, 31), 1, 3, Day(2023, 2, 27)},   // 31 January: 28 February less a day
+      {Day(2024, 1, 31), 1, 3, Day(2024, 2, 28)},   // in a leap year: 29 February less a day
+      {Day(2023, 3, 31), 1, 3, Day(2023, 4, 29)},   // 30 April less a day
+      {Day(2023, 12, 1), 2, 3, Day(2024, 1, 31)},   // over the year's end
+      {Day(2023, 7, 1), 1, 4, Day(2024, 6, 30)},    // years
+      {Day(2024, 2, 29), 1, 4, Day(2025, 2, 27)},   // 29 February: 28 February less a day
+      {Day(2023, 7, 1), 1, kLifetime, 0},           // lifetime: no expiry
+  };
+  for (const auto& c : cases) {
+    const Variant e = ExpiryFor(com::Date{c.start}, c.units, c.duration);
+    if (c.expiry == 0)
+      EXPECT_TRUE(e.IsEmpty());
+    else
+      EXPECT_EQ(e.ToDate().days, c.expiry) << c.start << " " << c.units << " " << c.duration;
+  }
+}
+
+TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto m = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  Gift(donor, id, 100, Day(2023, 2, 1));                                 // received gift
+  Gift(donor, id, 40, Day(2023, 3, 1));                                  // received gift
+  Gift(donor, id, 25, Day(2023, 4, 1), Day(2023, 4, 1), true);           // received pledge payment
+  Gift(donor, id, 25, 0, Day(2023, 6, 1), true);                         // pledge payment to come
+  Gift(donor, id, 25, 0, Day(2023, 5, 1), true);                         // the next one due
+  Gift(donor, id, 500, Day(2023, 2, 1), 0, false, true);                 // deleted: not counted
+  Gift(donor, 0, 900, Day(2023, 2, 1));                                  // another membership's
+  auto fresh = MembershipsManage::Find(id);
+  const auto& f = fresh->DonationFigures();
+  EXPECT_TRUE(f.hasDonations);
+  EXPECT_EQ(f.receivedAmount, com::Currency{1650000});
+  EXPECT_EQ(f.numberDonations, 3);
+  EXPECT_EQ(f.largestDonation, com::Currency{1000000});
+  EXPECT_EQ(f.averageDonation, com::Currency{550000});
+  EXPECT_EQ(f.totalPledged, com::Currency{750000});
+  EXPECT_EQ(f.firstPledgePayment.days, Day(2023, 4, 1));
+  EXPECT_EQ(f.lastPledgePayment.days, Day(2023, 6, 1));
+  EXPECT_EQ(f.nextPaymentDue.days, Day(2023, 5, 1));
+  EXPECT_TRUE(f.donationRecordSet.IsObject() && !f.donationRecordSet.IsNothing());
+  EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
+}
+
+TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
+  auto fresh = com::MakeObject<cMembership>();
+  Gift(InsertDonor("Ada"), 0, 10, 45000);  // a query for id 0 would find this gift
+  const auto& f = fresh->DonationFigures();
+  EXPECT_FALSE(f.hasDonations);
+  EXPECT_EQ(f.numberDonations, 0);
+  EXPECT_EQ(f.averageDonation, com::Currency{});
+  EXPECT_EQ(f.nextPaymentDue.days, 0);
+  EXPECT_TRUE(f.donationRecordSet.IsNothing());
+}
+
+TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto current = Add(ada, program, level, Day(2023, 1, 1), Day(2023, 12, 31), 1);
+  auto renewal = Add(ada, program, level, Day(2024, 1, 1), Day(2024, 12, 31), 2);
+  auto lapsed = Add(ada, program, level, Day(2021, 1, 1), Day(2021, 12, 31), 3);
+  for (auto [m, dues, paid, type] : {std::tuple{current, 100, 20, 1}, std::tuple{renewal, 120, 0, 2},
+                                     std::tuple{lapsed, 80, 80, 3}}) {
+    m->Put("Dues", Variant(static_cast<double>(dues)));
+    m->Put("DuesPaid", Variant(static_cast<double>(paid)));
+    m->Put("MembershipType", Variant(type));
+    ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(false)));
+  }
+  Gift(ada, current->Int("Id"), 30, Day(2023, 2, 1));
+  Gift(ada, current->Int("Id"), 15, 0, Day(2023, 6, 1), true);  // not received yet
+  Gift(ada, lapsed->Int("Id"), 5, Day(2021, 2, 1), 0, false, true);  // deleted
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Memberships", manage->GetMemberships(Variant(ada)));
+  auto stats = com::MakeObject<DonorMshipStats>();
+  Variant parent(donor.get());
+  stats->OnNew(parent);
+  stats->OnChange();
+  EXPECT_EQ(stats->Int("NumberMemberships"), 0) << "nothing is computed before the first read";
+  stats->OnInvoke();
+  const struct {
+    const char* field;
+    double value;
+  } expected[] = {{"NumberMemberships", 3}, {"NumberActive", 1},      {"NumberPending", 1},
+                  {"NumberInactive", 1},    {"Renewals", 1},          {"Upgrades", 1},
+                  {"Downgrades", 0},        {"TotalDues", 300},       {"TotalOtherDuesPaid", 100},
+                  {"TotalDonationDuesPaid", 30}, {"TotalDuesPaid", 130}, {"TotalOutstandingDues", 170},
+                  {"ActiveDues", 100},      {"ActiveDonationDuesPaid", 30}, {"ActiveOtherDuesPaid", 20},
+                  {"ActiveTotalPaid", 50},  {"ActiveOutstandingDues", 50}};
+  for (const auto& e : expected) EXPECT_EQ(stats->Number(e.field), e.value) << e.field;
+  // A change of the donor computes again.
+  Sql("DELETE FROM donor_gifts");
+  stats->OnChange();
+  EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 0);
+}
+
+// The memberships' view, which mailings and smart lists join gifts to: the display text, the
+// type's name and what the gifts paid and pledged; a membership whose level is gone has no row.
+TEST_F(RecordsTest, TheMembershipsViewShowsEachMembershipWithWhatItsGiftsPaid) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto m = Add(ada, program, level, Day(2023, 3, 7), Day(2024, 3, 6));
+  m->Put("Dues", Variant(100.0));
+  m->Put("DuesPaid", Variant(10.0));
+  m->Put("MembershipType", Variant(2));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(false)));
+  auto orphan = Add(ada, program, level, Day(2022, 1, 1), Day(2022, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  Gift(ada, id, 30, Day(2023, 4, 1));
+  Gift(ada, id, 20, Day(2023, 5, 1));
+  Gift(ada, id, 25, 0, Day(2023, 9, 1), true);  // pledged, not received
+  Gift(ada, id, 500, Day(2023, 4, 1), 0, false, true);  // deleted: not counted
+  Sql("UPDATE donor_memberships SET FKMembershipLevel = 0 WHERE Id = " + std::to_string(orphan->Int("Id")));
+  const auto rows = Rows(
+      "SELECT MembershipId, MembershipDisplay, MembershipTypeDisplay, MembershipStatusDisplay, DonorName, "
+      "MembershipNumberDonations, MembershipLargestDonation, MembershipTotalPledged, DonationDuesPaid, TotalDuesPaid, "
+      "OutstandingDues FROM vw_donor_memberships");
+  ASSERT_EQ(rows.size(), 1u) << "the membership without its level has no row";
+  const std::string separator = SqlServer() ? "  " : " ";
+  const std::vector<std::string> expected = {std::to_string(id), "Annual - Gold" + separator + "2023-3-7", "Renewal",
+                                             "Active", "Ada", "2", "30", "25", "50", "60", "40"};
+  ASSERT_EQ(rows[0].size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[0][i].substr(0, rows[0][i].find('.')), expected[i]) << "column " << i;  // money without its cents
+  EXPECT_EQ(Rows("SELECT Display FROM vw_donor_membership_levels WHERE Id = " + std::to_string(level))[0][0],
+            "Annual - Gold");
+}
+
+}  // namespace
+}  // namespace memberships::testing

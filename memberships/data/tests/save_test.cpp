@@ -1,0 +1,272 @@
+// Saving memberships: the eleven checks, the renewal date, inserts and updates with their
+// history, member-since and renewal dates, deletion with the gifts, rights, and a fault at each
+// step leaving nothing.
+#include <chrono>
+#include <functional>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "memberships_fixture.h"
+
+namespace memberships::testing {
+namespace {
+
+using com::Variant;
+
+double Day(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return static_cast<double>((sys_days(year{y} / m / d) - sys_days(year{1899} / 12 / 30)).count());
+}
+
+class SaveTest : public MembershipsDb {
+ protected:
+  void SetUp() override {
+    MembershipsDb::SetUp();
+    ada = InsertDonor("Ada");
+    program = Program("Annual");
+    yearly = Level(program, "Gold", 1, 4);
+    lifetime = Level(program, "Life", 0, 5);
+  }
+  // A complete membership of Ada that every check passes.
+  com::ComPtr<cMembership> Valid() {
+    Variant v = manage->GetNewMembership(Variant(ada));
+    auto m = com::ComPtr<cMembership>(dynamic_cast<cMembership*>(v.RawDispatch()));
+    m->Put("FKMembershipProgram", Variant(program));
+    m->Put("FKMembershipLevel", Variant(yearly));
+    m->Put("StartDate", Variant(com::Date{Day(2023, 1, 1)}));
+    m->Put("ExpireDate", Variant(com::Date{Day(2023, 12, 31)}));
+    return m;
+  }
+  std::string Renewal() { return Text("SELECT renewalDate FROM donor_donors WHERE id = " + std::to_string(ada)); }
+  std::string MemberSince() { return Text("SELECT memberSince FROM donor_donors WHERE id = " + std::to_string(ada)); }
+  std::int32_t ada = 0, program = 0, yearly = 0, lifetime = 0;
+};
+
+TEST_F(SaveTest, ValidationRunsTheElevenChecksInOrder) {
+  const std::string gone = "\r\nIt may have been deleted by another user.";
+  const struct {
+    const char* name;
+    std::function<void(cMembership&)> change;
+    std::string message;  // "" passes
+    std::int32_t code;
+    bool raises;
+  } cases[] = {
+      {"complete", [](cMembership&) {}, "", 0, false},
+      {"no donor", [](cMembership& m) { m.Put("FKDonorId", Variant(std::int32_t{0})); }, "The membership donor is required.", 1500, true},
+      {"no program", [](cMembership& m) { m.Put("FKMembershipProgram", Variant(std::int32_t{0})); }, "The membership program is required.", 1502, true},
+      {"no level", [](cMembership& m) { m.Put("FKMembershipLevel", Variant(std::int32_t{0})); }, "The membership level is required.", 1502, true},
+      {"donor gone", [](cMembership& m) { m.Put("FKDonorId", Variant(std::int32_t{9999})); }, "The membership donor no longer exists." + gone, 1506, false},
+      {"no start", [](cMembership& m) { m.Put("StartDate", Variant(com::Date{0})); }, "The membership start date is required.", 1503, true},
+      {"level gone", [](cMembership& m) { m.Put("FKMembershipLevel", Variant(std::int32_t{9999})); }, "The selected membership level no longer exists." + gone, 1506, false},
+      {"lifetime with expiry", [this](cMembership& m) { m.Put("FKMembershipLevel", Variant(lifetime)); }, "The membership expire date must be blank for a lifetime membership.", 1503, true},
+      {"lifetime without expiry", [this](cMembership& m) { m.Put("FKMembershipLevel", Variant(lifetime)); m.Put("ExpireDate", Variant(com::Date{0})); m.Put("StartDate", Variant(com::Date{Day(2030, 1, 1)})); }, "", 0, false},
+      {"no expiry", [](cMembership& m) { m.Put("ExpireDate", Variant(com::Date{0})); }, "The membership expire date is required.", 1503, true},
+      {"expiry the same moment", [](cMembership& m) { m.Put("ExpireDate", Variant(com::Date{Day(2023, 1, 1)})); }, "", 0, false},
+      {"expiry a day early", [](cMembership& m) { m.Put("ExpireDate", Variant(com::Date{Day(2022, 12, 31)})); }, "The start date must be earlier than the expire date.", 1506, false},
+      {"type 5", [](cMembership& m) { m.Put("MembershipType", Variant(std::int32_t{5})); }, "The selected membership type no longer exists." + gone, 1506, false},
+      {"type 4", [](cMembership& m) { m.Put("MembershipType", Variant(std::int32_t{4})); }, "", 0, false},
+      {"hidden status", [this](cMembership&) { Sql("UPDATE donor_list_membership_statuses SET [Visible] = 0 WHERE Id = 1"); }, "", 0, false},
+      {"status gone", [](cMembership& m) { m.SetFKMembershipStatus(Variant(std::int32_t{77})); }, "The selected membership status no longer exists." + gone, 1508, false},
+      {"inactive without date", [](cMembership& m) { m.SetFKMembershipStatus(Variant(std::int32_t{3})); }, "The inactive date is required if the membership status type indicates the membership has been deactivated.", 1517, false},
+      {"inactive with date", [](cMembership& m) { m.SetFKMembershipStatus(Variant(std::int32_t{3})); m.Put("InactiveDate", Variant(com::Date{Day(2023, 6, 1)})); }, "", 0, false},
+  };
+  for (const auto& c : cases) {
+    auto m = Valid();
+    c.change(*m);
+    userErrors.clear();
+    Variant v(m.get());
+    if (c.raises) {
+      try {
+        manage->ValidateMembership(v);
+        ADD_FAILURE() << c.name << " did not raise";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), c.code) << c.name;
+      }
+    } else {
+      EXPECT_EQ(manage->ValidateMembership(v), c.message.empty()) << c.name;
+    }
+    EXPECT_EQ(userErrors, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message}) << c.name;
+  }
+  EXPECT_EQ(Count("donor_memberships"), "0");
+}
+
+TEST_F(SaveTest, RenewalDateDecisionTable) {
+  const double jun25 = Day(2025, 6, 30), jun26 = Day(2026, 6, 30), jun24 = Day(2024, 6, 30), jun23 = Day(2023, 6, 30);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::int32_t, double>> list;  // status type, expiry (0: none), list order
+    Variant expected;                                   // Empty: nothing written; Null: no date
+  } cases[] = {
+      {"one active", {{1, jun25}}, Variant(com::Date{jun25})},
+      {"active and pending", {{2, jun26}, {1, jun25}}, Variant(com::Date{jun26})},
+      {"active without expiry and pending", {{2, jun26}, {1, 0}}, Variant::Null()},
+      {"pending without expiry and active", {{2, 0}, {1, jun25}}, Variant::Null()},
+      {"pending and inactive", {{2, jun26}, {3, jun24}, {3, jun23}}, Variant(com::Date{jun26})},
+      {"pending without expiry and inactive", {{2, 0}, {3, jun24}}, Variant::Null()},
+      {"pending alone", {{2, jun26}}, Variant(com::Date{jun26})},
+      {"inactive in any order", {{3, jun23}, {3, jun24}}, Variant(com::Date{jun24})},
+      {"two active: the last in list order", {{1, jun26}, {1, jun25}}, Variant(com::Date{jun25})},
+      {"status type 0 only", {{0, jun25}}, Variant()},
+  };
+  for (const auto& c : cases) {
+    auto list = com::MakeObject<cMemberships>();
+    std::int32_t id = 0;
+    for (auto [type, expiry] : c.list) {
+      auto m = com::MakeObject<cMembership>();
+      m->SetStatusType(Variant(type));
+      m->Put("ExpireDate", Variant(com::Date{expiry}));
+      list->AddKeyed(Variant(m.get()), ++id);
+    }
+    const Variant got = MembershipsManage::RenewalDateOf(*list);
+    EXPECT_EQ(got.IsEmpty(), c.expected.IsEmpty()) << c.name;
+    EXPECT_EQ(got.IsNull(), c.expected.IsNull()) << c.name;
+    if (!got.IsEmpty() && !got.IsNull()) {
+      EXPECT_EQ(got.ToDate().days, c.expected.ToDate().days) << c.name;
+    }
+  }
+}
+
+TEST_F(SaveTest, RenewalDateOnTheDatabase) {
+  Sql("UPDATE donor_donors SET renewalDate = " + Date(Day(2020, 1, 1)) + " WHERE id = " + std::to_string(ada));
+  manage->ChangeDonorRenewalDate(Variant(ada));
+  EXPECT_EQ(Renewal(), "NULL") << "no memberships";
+  Add(ada, program, yearly, Day(2023, 7, 1), Day(2024, 6, 30));
+  EXPECT_EQ(Count("donor_donors", "renewalDate = " + Date(Day(2024, 6, 30))), "1");
+  // A status without a type changes nothing.
+  Sql("UPDATE donor_list_membership_statuses SET StatusType = 0");
+  Sql("UPDATE donor_donors SET renewalDate = " + Date(Day(2020, 1, 1)) + " WHERE id = " + std::to_string(ada));
+  const std::string before = Renewal();
+  manage->ChangeDonorRenewalDate(Variant(ada));
+  EXPECT_EQ(Renewal(), before);
+}
+
+TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(m->IsNew()) << "flags cleared after the commit";
+  EXPECT_FALSE(m->IsDirty());
+  EXPECT_EQ(Count("donor_memberships", "Id = " + std::to_string(id) + " AND CreateUser = 7"), "1");
+  EXPECT_NE(MemberSince(), "NULL");
+  EXPECT_NE(Renewal(), "NULL");
+  ASSERT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(Entries()[0].action, 1);
+  EXPECT_EQ(Entries()[0].group, 10);
+  EXPECT_EQ(Entries()[0].target, 16);
+  EXPECT_EQ(Entries()[0].description, "Added membership \"Annual - Gold 1/1/2023\" for \"Ada\"");
+  EXPECT_EQ(Entries()[0].entities, (std::vector<std::string>{std::to_string(id) + ":12", std::to_string(ada) + ":1"}));
+  // A second save of the same object updates rather than inserting again.
+  const std::string since = MemberSince();
+  m->Put("Notes", Variant("renewed by phone"));
+  EXPECT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  EXPECT_EQ(Count("donor_memberships"), "1");
+  EXPECT_EQ(Entries().back().action, 2);
+  EXPECT_EQ(Entries().back().description, "Edited membership \"Annual - Gold 1/1/2023\" for \"Ada\"");
+  // A second membership leaves the member-since date as it was.
+  Add(ada, program, yearly, Day(2024, 1, 1), Day(2024, 12, 31));
+  EXPECT_EQ(MemberSince(), since);
+}
+
+TEST_F(SaveTest, AStatusChangeIsNamedInTheHistoryAndAPresetEntryWins) {
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  m->SetFKMembershipStatus(Variant(std::int32_t{2}));
+  com::Put(m->HistoryEntry(), "Description", Variant(""));
+  com::Put(m->HistoryEntry(), "Source", Variant(std::int32_t{5}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  EXPECT_EQ(Entries().back().description,
+            "Edited membership \"Annual - Gold 1/1/2023\" for \"Ada\", changed status from 'Active' to 'Pending'");
+  EXPECT_EQ(Entries().back().source, 5);
+  EXPECT_EQ(Count("donor_memberships", "FKMembershipStatus = 2"), "1");
+  m->Put("HistoryRecord", Variant(false));
+  const auto entries = Entries().size();
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  EXPECT_EQ(Entries().size(), entries);
+}
+
+TEST_F(SaveTest, WithoutTheRightNothingIsWritten) {
+  refused = {"memberships/edit", "memberships/delete"};
+  auto m = Valid();
+  EXPECT_FALSE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  Variant none = com::Missing();
+  EXPECT_FALSE(manage->DeleteMembership(Variant(std::int32_t{1}), Variant(false), none));
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(Count("donor_memberships"), "0");
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(SaveTest, DeleteUnlinksOrDeletesTheGifts) {
+  for (bool withGifts : {false, true}) {
+    auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+    const std::int32_t id = m->Int("Id");
+    const std::int32_t gift = Gift(ada, id, 10, Day(2023, 2, 1));
+    Variant object(m.get());
+    ASSERT_TRUE(manage->DeleteMembership(Variant(id), Variant(withGifts), object)) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(Count("donor_memberships", "Id = " + std::to_string(id)), "0");
+    EXPECT_EQ(Count("donor_gifts", "Id = " + std::to_string(gift) + " AND FKMembershipId = 0"), withGifts ? "0" : "1");
+    EXPECT_EQ(deletedGifts.empty(), !withGifts);
+    EXPECT_EQ(Entries().back().action, 3);
+    EXPECT_EQ(Renewal(), "NULL");
+  }
+  Variant none = com::Missing();
+  EXPECT_FALSE(manage->DeleteMembership(Variant(std::int32_t{9999}), Variant(false), none)) << "gone: False, silently";
+  EXPECT_THROW(manage->DeleteMembership(Variant(std::int32_t{0}), Variant(false), none), com::ComError);
+}
+
+TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  const std::int32_t kept = Gift(ada, id, 10, Day(2023, 2, 1)), refusedGift = Gift(ada, id, 20, Day(2023, 3, 1));
+  refusedGifts = {refusedGift};
+  const auto entries = Entries().size();
+  Variant none = com::Missing();
+  EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
+  EXPECT_EQ(Count("donor_memberships"), "1");
+  EXPECT_EQ(Count("donor_gifts", "deleted = 0 AND FKMembershipId = " + std::to_string(id)), "2")
+      << "the gift deleted before the refusal came back";
+  EXPECT_EQ(Entries().size(), entries);
+  (void)kept;
+  refused = {"donations/delete"};
+  EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
+  EXPECT_EQ(Count("donor_memberships"), "1");
+}
+
+TEST_F(SaveTest, AFaultAtAnyStepLeavesNothing) {
+  const struct {
+    const char* step;
+    std::function<void()> inject;
+  } faults[] = {
+      {"donor's name", [this] { app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetSmallDonor", [](std::span<Variant>) -> Variant { throw com::ComError::FromNumber(5, "Donor", "gone"); }); }},
+      {"history", [this] { app->Child("Modules")->Child("Provider")->Child("History")->On("InsertHistoryEntry", [](std::span<Variant>) -> Variant { throw com::ComError::FromNumber(5, "History", "full"); }); }},
+      {"renewal date", [this] { Sql("ALTER TABLE donor_donors DROP COLUMN renewalDate"); }},
+  };
+  int round = 0;
+  for (const auto& f : faults) {
+    nameSuffix = std::to_string(++round);
+    SetUp();
+    const std::int32_t kept = Add(ada, program, yearly, Day(2022, 1, 1), Day(2022, 12, 31))->Int("Id");
+    auto m = Valid();
+    auto edited = MembershipsManage::Find(kept);
+    edited->Put("Notes", Variant("changed"));
+    f.inject();
+    const auto entries = Entries().size();
+    unexpected.clear();
+    userErrors.clear();
+    // The checks need the donor: the saves run without them here, the fault is in the write.
+    EXPECT_FALSE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(true))) << f.step;
+    EXPECT_FALSE(manage->UpdateMembership(Variant(edited.get()), Variant(false), Variant(true))) << f.step;
+    Variant object(edited.get());
+    EXPECT_FALSE(manage->DeleteMembership(Variant(kept), Variant(false), object)) << f.step;
+    EXPECT_FALSE(unexpected.empty()) << f.step;
+    EXPECT_EQ(Count("donor_memberships"), "1") << f.step;
+    EXPECT_EQ(Count("donor_memberships", "Notes = 'changed'"), "0") << f.step;
+    EXPECT_TRUE(m->IsNew()) << f.step;
+    EXPECT_EQ(m->Int("Id"), 0) << f.step << ": the key given to the record is taken back";
+    EXPECT_EQ(Entries().size(), entries) << f.step;
+    TearDown();
+  }
+  nameSuffix = "last";
+  SetUp();  // the fixture's own TearDown follows
+}
+
+}  // namespace
+}  // namespace memberships::testing

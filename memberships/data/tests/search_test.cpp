@@ -1,0 +1,142 @@
+// Reading memberships: the search statement, the search on the database, one membership by id
+// and the request check.
+#include "com/late.h"
+#include "memberships_fixture.h"
+
+namespace memberships::testing {
+namespace {
+
+using com::Variant;
+
+const std::string kSelect =
+    " donor_memberships.*, donor_list_membership_statuses.StatusType FROM donor_memberships LEFT JOIN "
+    "donor_list_membership_statuses ON donor_memberships.FKMembershipStatus = donor_list_membership_statuses.Id";
+
+TEST(MembershipSearchSql, BuildsTheClausesInOrder) {
+  const struct {
+    Variant id, donor, where, order, maxRows;
+    std::string sql;
+  } cases[] = {
+      {{}, {}, Variant(""), Variant(""), Variant(std::int16_t{0}),
+       "SELECT " + kSelect + " ORDER BY donor_memberships.StartDate DESC"},
+      {{}, {}, Variant(""), Variant(""), Variant(std::int16_t{5}),
+       "SELECT TOP 5" + kSelect + " ORDER BY donor_memberships.StartDate DESC"},
+      {Variant(std::int32_t{7}), Variant(std::int32_t{3}), Variant(""), Variant(""), {},
+       "SELECT " + kSelect + " WHERE donor_memberships.Id = 7 AND FKDonorId = 3 ORDER BY donor_memberships.StartDate DESC"},
+      {{}, {}, Variant("Dues > 10"), Variant(" donor_memberships.StartDate ASC"), {},
+       "SELECT " + kSelect + " WHERE Dues > 10 ORDER BY  donor_memberships.StartDate ASC"},
+  };
+  for (const auto& c : cases) {
+    cMembershipsCriteria criteria;
+    criteria.Field("MembershipId") = c.id;
+    criteria.Field("FKDonorId") = c.donor;
+    criteria.Field("CustomWhere") = c.where;
+    criteria.Field("CustomOrderBy") = c.order;
+    criteria.Field("MaxRows") = c.maxRows;
+    EXPECT_EQ(MembershipsManage::SearchSql(criteria), c.sql);
+  }
+}
+
+class SearchTest : public MembershipsDb {
+ protected:
+  void SetUp() override {
+    MembershipsDb::SetUp();
+    ada = InsertDonor("Ada");
+    bob = InsertDonor("Bob");
+    program = Program("Annual");
+    level = Level(program, "Gold", 1, 4);
+    first = Add(ada, program, level, 44000, 44364, 3)->Int("Id");
+    second = Add(ada, program, level, 44365, 44729, 1)->Int("Id");
+    third = Add(bob, program, level, 44500, 44864, 2)->Int("Id");
+  }
+  std::vector<std::int32_t> Ids(const Variant& list) {
+    std::vector<std::int32_t> out;
+    for (const Variant& v : dynamic_cast<cMemberships*>(list.RawDispatch())->View()) out.push_back(com::Get(v, "Id").ToInt32());
+    return out;
+  }
+  Variant Criteria() { return manage->GetNewMembershipsCriteria(); }
+  std::int32_t ada = 0, bob = 0, program = 0, level = 0, first = 0, second = 0, third = 0;
+};
+
+TEST_F(SearchTest, NewCriteriaAnswerEveryMembershipNewestFirstAsLoadedRecords) {
+  const Variant list = manage->GetMembershipsBySearch(Criteria());
+  EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{third, second, first}));
+  auto* m = dynamic_cast<cMembership*>(com::Get(list, "Item", Variant(std::int32_t{1})).RawDispatch());
+  EXPECT_FALSE(m->IsNew());
+  EXPECT_FALSE(m->IsDirty());
+  EXPECT_FALSE(m->Flag("StatusTypeLoaded"));
+  EXPECT_EQ(m->StatusType(), 2);
+  EXPECT_EQ(com::Get(com::Get(list, "ItemByKey", Variant(std::to_string(first))), "State").ToInt32(), 3);
+  EXPECT_EQ(Ids(manage->GetMemberships(Variant(ada))), (std::vector<std::int32_t>{second, first}));
+  EXPECT_EQ(Ids(manage->GetMemberships(Variant(std::int32_t{0}))).size(), 3u);
+}
+
+TEST_F(SearchTest, StateSelectsAsNumberOrDigitText) {
+  for (const Variant& state : {Variant(std::int32_t{1}), Variant("1")}) {
+    Variant c = Criteria();
+    com::Put(c, "State", state);
+    EXPECT_EQ(Ids(manage->GetMembershipsBySearch(c)), std::vector<std::int32_t>{second});
+  }
+  Variant c = Criteria();
+  com::Put(c, "State", Variant(std::int32_t{2}));
+  com::Put(c, "MaxRows", Variant(std::int16_t{1}));
+  EXPECT_EQ(Ids(manage->GetMembershipsBySearch(c)), std::vector<std::int32_t>{third});
+}
+
+TEST_F(SearchTest, AMembershipWhoseStatusIsGoneIsStillListedAsInactive) {
+  Sql("DELETE FROM donor_list_membership_statuses WHERE Id = 2");
+  auto m = MembershipsManage::Find(third);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->StatusType(), 0);
+  EXPECT_EQ(m->State(), 3);
+}
+
+TEST_F(SearchTest, GetMembershipRefusesIdsBelowOneAndAnswersNothingForAGoneId) {
+  for (std::int32_t bad : {0, -3}) {
+    unexpected.clear();
+    EXPECT_THROW(manage->GetMembership(Variant(bad), Variant()), com::ComError);
+    ASSERT_EQ(unexpected.size(), 2u);
+    EXPECT_EQ(unexpected[0], "Could not retrieve membership because membership id is not valid (membershipid=" +
+                                 std::to_string(bad) + ")");
+    EXPECT_EQ(unexpected[1].rfind("GetMembership could not be executed (membershipid=" + std::to_string(bad) + ", err=", 0),
+              0u);
+  }
+  Sql("DELETE FROM donor_memberships WHERE Id = " + std::to_string(first));
+  EXPECT_TRUE(manage->GetMembership(Variant(first), Variant()).IsNothing());
+  unexpected.clear();
+  EXPECT_THROW(manage->GetMembershipsBySearch(Variant::Nothing()), com::ComError);
+  EXPECT_EQ(unexpected.front(), "The GetMembershipsBySearch method requires a valid search class");
+}
+
+TEST_F(SearchTest, RequestCheckAgainstTheStoredData) {
+  const std::string gone = "The membership no longer exists.</br></br>The request to ";
+  const struct {
+    std::int32_t id, action;
+    bool valid;
+    std::string message;
+  } cases[] = {
+      {0, actionCreate, true, ""},
+      {0, actionEdit, false, gone + "Edit the membership is no longer valid."},
+      {9999, actionDelete, false, gone + "Delete the membership is no longer valid."},
+      {9999, actionView, false, gone + "View the membership is no longer valid."},
+      {-1, actionCreate, true, "raises"},
+  };
+  for (const auto& c : cases) {
+    Variant message, object;
+    if (c.message == "raises") {
+      EXPECT_THROW(manage->IsValidMembershipAction(Variant(c.id), Variant(c.action), message, object), com::ComError);
+      continue;
+    }
+    EXPECT_EQ(manage->IsValidMembershipAction(Variant(c.id), Variant(c.action), message, object), c.valid) << c.id;
+    EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
+  }
+  Variant message, object;
+  EXPECT_TRUE(manage->IsValidMembershipAction(Variant(second), Variant(actionEdit), message, object));
+  EXPECT_EQ(com::Get(object, "Id").ToInt32(), second);
+  EXPECT_FALSE(manage->IsValidMembershipAction(Variant(second), Variant(actionCreate), message, object));
+  EXPECT_EQ(message.ToString(), "The membership already exists.</br></br>The request to Create the membership is no longer valid.");
+  EXPECT_THROW(manage->IsValidMembershipAction(Variant(second), Variant(std::int32_t{5}), message, object), com::ComError);
+}
+
+}  // namespace
+}  // namespace memberships::testing

@@ -1,0 +1,86 @@
+// The module entry: toolbar button, routes and the host events it answers (see
+// mshipsmodule/MshipsModule.h).
+#include "mshipsmodule/MshipsModule.h"
+
+#include "com/guid.h"
+#include "com/registry.h"
+#include "kit/Common.h"
+#include "memberships/DonorMshipStats.h"
+#include "modkit/HostLink.h"
+#include "quorvane/interfaces.h"
+
+namespace memberships {
+
+namespace {
+
+constexpr MshipsRoute kRoutes[] = {
+    {"/membership-details", "titlebar-standard-donor.htm", "membership-details.htm", "browse-navbar.htm", true},
+    {"/membership-fulledit", "titlebar-standard-donor.htm", "membership-fulledit.htm", "edit-navbar.htm", false},
+    {"/manage-data-field-membershipstatus", "titlebar-standard-setup.htm", "manage-data-field-membershipstatus.htm",
+     "edit-navbar.htm", true},
+    {"/manage-data-field-membershipprogram", "titlebar-standard-setup.htm", "manage-data-field-membershipprogram.htm",
+     "edit-navbar.htm", false},
+    {"/manage-data-field-membershiplevel", "titlebar-standard-setup.htm", "manage-data-field-membershiplevel.htm",
+     "edit-navbar.htm", false},
+    {"/manage-data-field-membershipbenefit", "titlebar-standard-setup.htm", "manage-data-field-membershipbenefit.htm",
+     "edit-navbar.htm", true},
+    {"/manage-memberships-process", "titlebar-standard-setup.htm", "manage-memberships-process.htm", "", true},
+};
+
+constexpr std::int32_t kTitlebarHeight = 30;
+
+// The start page's widgets, their pages in the module's folder beside the start page's.
+constexpr modkit::WidgetEntry kWidgets[] = {
+    {"membership-program-analysis", "Membership Program Analysis", 2, "MembershipProgramAnalysis",
+     "../memberships/widget-membership-program-analysis.htm"},
+    {"membership-income-vs-expenses", "Membership Income vs Expenses", 2, "MembershipIncomeVsExpenses",
+     "../memberships/widget-membership-income-vs-expenses.htm"},
+    {"donor-memberships", "Memberships", 2, "DonorMemberships", "../memberships/widget-donors-memberships.htm"},
+};
+
+}  // namespace
+
+std::span<const MshipsRoute> MshipsRoutes() { return kRoutes; }
+
+Module::Module() : modkit::UserModuleWith<memberships::Services>("memberships", "MshipsModule.Module", "memberships module") {}
+
+void Module::OnInitialize() {
+  // The module's records and managers reach the application through the kit's reference.
+  events::kit::OnInitialize(modkit::App(), false);
+  AddToolbarButton("Memberships", "memberships", "quorvane://memberships/manage-memberships-process", 660);
+}
+
+bool Module::RunNavigate(const std::string& url) {
+  for (const MshipsRoute& r : kRoutes) {
+    if (url != r.path) continue;  // letter case counts
+    LoadRoutePages(Context(), r.titlebar, kTitlebarHeight, r.panel, r.navbar);
+    return r.saveTask;
+  }
+  // A page named by the address would let an address choose any file: only the table's pages.
+  RefusePath(url);
+}
+
+void Module::OnEvent(const std::string& key) {
+  if (AnswerWidgetEvent(key, kWidgets)) return;
+  if (key == "security-zones-load") {
+    LoadSecurityZones();
+  } else if (key == "donor-detailspage-tabinit") {
+    if (modkit::Text(modkit::EventData()) == "detail") AddDonorMembershipsSection();
+  }
+}
+
+namespace {
+constexpr com::CLSID Clsid(std::uint8_t n) {
+  com::CLSID id = com::MakeGuid("6B2F0D41-93C7-4E5A-8D16-2F4C7A9E3B00");
+  id.data4[7] = n;
+  return id;
+}
+}  // namespace
+
+void RegisterMshipsClasses(com::ClassRegistry& registry) {
+  quorvane::RegisterContractClass<Module>(registry, "MshipsModule.Module", Clsid(1));
+  // The donors module attaches it to every donor as "MembershipStats".
+  registry.RegisterClass<DonorMshipStats>("MShipsModule.DonorMShipStats", Clsid(2));
+}
+
+}  // namespace memberships

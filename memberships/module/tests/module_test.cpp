@@ -1,0 +1,278 @@
+// The memberships module's entry on the test host: its name, the context settings and the
+// toolbar button, every route of the table (and the addresses it refuses), the events it
+// answers (the security zones, the donor page's section with hostile names) and the services.
+#include <filesystem>
+
+#include "com/late.h"
+#include "memberships_fixture.h"
+#include "mshipsmodule/MshipsModule.h"
+
+namespace memberships::testing {
+namespace {
+
+using com::Variant;
+
+class ModuleTest : public MembershipsDb {
+ protected:
+  void SetUp() override {
+    MembershipsDb::SetUp();
+    app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<Variant> a) {
+      auto button = com::MakeObject<Fake>("Button");
+      buttons.push_back(button);
+      titles.push_back(a[0].Deref().ToString());
+      return Variant(button.get());
+    });
+    context->On("GetUIFile", [](std::span<Variant> a) { return Variant("theme/" + a[1].Deref().ToString()); });
+    std::string name;
+    ASSERT_EQ(module->Load(name), com::S_OK);
+    EXPECT_EQ(name, "memberships");
+    ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+    context->Log().clear();
+  }
+  void Fire(const std::string& key, Variant data = {}) {
+    auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+    event->Value("Key", Variant(key));
+    event->Value("Data", data);
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  }
+  com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
+  com::ComPtr<Module> module = com::MakeObject<Module>();
+  std::vector<com::ComPtr<Fake>> buttons;
+  std::vector<std::string> titles;
+};
+
+TEST_F(ModuleTest, InitializeSetsTheContextAndTheButton) {
+  EXPECT_EQ(context->Stored("UIKey").ToString(), "");
+  EXPECT_TRUE(context->Stored("UIDebugMode").ToBool());
+  ASSERT_EQ(titles, std::vector<std::string>{"Memberships"});
+  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://memberships/manage-memberships-process");
+  EXPECT_EQ(buttons[0]->Stored("ImageUp").ToString(), "theme/memberships-normal.gif");
+}
+
+TEST_F(ModuleTest, RoutesLoadTheirBarsAndPanelsAndRefuseOtherAddresses) {
+  const struct {
+    const char* url;
+    std::vector<std::string> loads;
+    bool saveTask;
+  } cases[] = {
+      {"/membership-details",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, membership-details.htm)",
+        "Context.loadnavbar(1, browse-navbar.htm)"},
+       true},
+      {"/membership-fulledit",
+       {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, membership-fulledit.htm)",
+        "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-membershipstatus",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-data-field-membershipstatus.htm)", "Context.loadnavbar(1, edit-navbar.htm)"},
+       true},
+      {"/manage-data-field-membershipprogram",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-data-field-membershipprogram.htm)", "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-membershiplevel",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-data-field-membershiplevel.htm)", "Context.loadnavbar(1, edit-navbar.htm)"},
+       false},
+      {"/manage-data-field-membershipbenefit",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)",
+        "Context.loadpanel(1, manage-data-field-membershipbenefit.htm)", "Context.loadnavbar(1, edit-navbar.htm)"},
+       true},
+      {"/manage-memberships-process",
+       {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-memberships-process.htm)"},
+       true},
+  };
+  for (const auto& c : cases) {
+    context->Log().clear();
+    bool save = !c.saveTask;
+    ASSERT_EQ(module->Navigate(c.url, save), com::S_OK) << c.url;
+    EXPECT_EQ(save, c.saveTask) << c.url;
+    EXPECT_EQ(context->Log(), c.loads) << c.url;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_PAGES) / (std::string(c.url).substr(1) + ".htm")))
+        << c.url;
+  }
+  // Any other address, one in other letter case and one that climbs out of the folder, loads nothing.
+  for (const char* url : {"/Membership-Details", "/../../etc/passwd", "/widget-memberships"}) {
+    context->Log().clear();
+    bool save = true;
+    EXPECT_NE(module->Navigate(url, save), com::S_OK) << url;
+    EXPECT_TRUE(context->Log().empty()) << url;
+  }
+}
+
+TEST_F(ModuleTest, SecurityZonesAddTheRightsInOrder) {
+  std::vector<std::string> added;
+  auto zones = app->Child("Security")->Child("Zones");
+  zones->On("Add", [&added](std::span<Variant> a) {
+    const std::string key = a[1].Deref().ToString();
+    added.push_back("zone " + key + " " + a[2].Deref().ToDisplayString());
+    auto zone = com::MakeObject<Fake>("Zone");
+    zone->Child("Operations")->On("Add", [&added, key](std::span<Variant> o) {
+      added.push_back(key + "/" + o[1].Deref().ToString());
+      auto op = com::MakeObject<Fake>("Operation");
+      op->Child("Tasks")->On("Add", [&added](std::span<Variant> t) {
+        added.push_back("  task " + t[0].Deref().ToString() + " " + t[1].Deref().ToString());
+        return Variant();
+      });
+      op->On("AddDependency", [&added](std::span<Variant> d) {
+        added.push_back("  needs " + d[0].Deref().ToString() + "/" + d[1].Deref().ToString());
+        return Variant();
+      });
+      return Variant(op.get());
+    });
+    return Variant(zone.get());
+  });
+  Fire("Security-Zones-Load");  // the key is taken in lower case
+  EXPECT_EQ(added, (std::vector<std::string>{
+                       "zone memberships 16", "memberships/edit", "  task memberships membership-fulledit",
+                       "  task memberships manage-memberships-process", "memberships/delete", "  needs memberships/edit",
+                       "memberships/viewhistory", "zone settings 60", "settings/customize",
+                       "  task memberships manage-data-field-membershipstatus",
+                       "  task memberships manage-data-field-membershipprogram",
+                       "  task memberships manage-data-field-membershiplevel",
+                       "  task memberships manage-data-field-membershipbenefit", "settings/other",
+                       "  task memberships manage-memberships-process"}));
+  added.clear();
+  ASSERT_EQ(module->Execute("pageload", nullptr), com::S_OK);
+  EXPECT_TRUE(added.empty()) << "only /qvml-event dispatches events";
+}
+
+TEST_F(ModuleTest, TheDonorPageGetsAnEscapedMembershipsSection) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("<b>Gala</b>"), level = Level(program, "Gold & \"Co\"", 1, 4);
+  Add(ada, program, level, 44927, 45291);  // 1 January 2023 to 31 December 2023
+  auto page = app->Child("Modules")->Child("Benivo")->Child("Donors")->Child("DetailsPage");
+  page->Child("Donor")->Set("Id", Variant(ada));
+  page->Child("Donor")->Set("MemberSince", Variant(com::Date{44927}));
+  page->Child("Donor")->Set("RenewalDate", Variant(com::Date{45291}));
+  std::vector<com::ComPtr<Fake>> sections;
+  std::vector<std::string> rows, tabs;
+  page->On("GetNewSection", [&sections](std::span<Variant>) {
+    sections.push_back(com::MakeObject<Fake>("Section"));
+    return Variant(sections.back().get());
+  });
+  page->On("GetNewSectionRow", [&rows](std::span<Variant>) {
+    auto row = com::MakeObject<Fake>("Row");
+    row->On("put:Value", [&rows, r = row.get()](std::span<Variant> v) {
+      rows.push_back(r->Stored("Name").ToString() + ": " + v.back().Deref().ToString());
+      return Variant();
+    });
+    return Variant(row.get());
+  });
+  page->Child("Tabs")->On("Item", [&tabs, page](std::span<Variant> a) {
+    tabs.push_back(a[0].Deref().ToString());
+    return Variant(page->Child("DetailTab").get());
+  });
+  Fire("donor-detailspage-tabinit", Variant("relationship"));
+  EXPECT_TRUE(sections.empty()) << "only the detail tab";
+  Fire("donor-detailspage-tabinit", Variant("detail"));
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0]->Stored("Title").ToString(), "Memberships");
+  EXPECT_EQ(tabs, std::vector<std::string>{"detail"});
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], "Member Since: 1/1/2023");
+  EXPECT_EQ(rows[1], "Renewal Date: 12/31/2023");
+  EXPECT_EQ(rows[2], "Active Memberships: 1");
+  EXPECT_NE(rows[3].find("&lt;b&gt;Gala&lt;/b&gt; - Gold &amp; &quot;Co&quot; 1/1/2023</a> (Active, expires 12/31/2023)"),
+            std::string::npos)
+      << rows[3];
+  EXPECT_EQ(rows[3].find("<b>"), std::string::npos);
+}
+
+TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents) {
+  auto registry = app->Child("Modules")->Child("Benivo")->Child("Widgets");
+  std::vector<com::ComPtr<Fake>> made;
+  registry->On("GetNewWidget", [&made](std::span<Variant> a) {
+    made.push_back(com::MakeObject<Fake>("Widget"));
+    made.back()->Set("Key", a[0].Deref());
+    return Variant(made.back().get());
+  });
+  std::vector<std::string> added;
+  registry->Child("Widgets")->On("Add", [&added](std::span<Variant> a) {
+    added.push_back(a[1].Deref().ToString());
+    return Variant();
+  });
+  Fire("widgets-load");
+  EXPECT_EQ(added, (std::vector<std::string>{"membership-program-analysis", "membership-income-vs-expenses",
+                                             "donor-memberships"}));
+  ASSERT_EQ(made.size(), 3u);
+  for (const auto& w : made) {
+    EXPECT_EQ(w->Stored("ColumnSpan").ToInt32(), 2);
+    EXPECT_TRUE(w->Stored("DeferredContent").ToBool());
+  }
+  EXPECT_NE(made[0]->Stored("Content").ToString().find("id='MembershipProgramAnalysis'"), std::string::npos);
+  EXPECT_EQ(made[2]->Stored("Title").ToString(), "Memberships");
+  for (const char* page : {"widget-membership-program-analysis.htm", "widget-membership-income-vs-expenses.htm",
+                           "widget-donors-memberships.htm"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_PAGES) / page)) << page;
+
+  // Content and options go to the widget's own page; another module's widget is left alone.
+  std::vector<std::string> calls;
+  auto hosted = com::MakeObject<Fake>("Hosted");
+  hosted->On("Init", [&calls](std::span<Variant> a) {
+    calls.push_back("Init " + a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+    return Variant();
+  });
+  hosted->On("HandleOptions", [&calls](std::span<Variant> a) {
+    calls.push_back(std::string("HandleOptions ") + (a[0].Deref().ToBool() ? "True" : "False"));
+    return Variant();
+  });
+  auto element = com::MakeObject<Fake>("Element");
+  element->Set("contentWindow", Variant(hosted.get()));
+  std::vector<std::string> looked;
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&looked, element](std::span<Variant> a) {
+    looked.push_back(a[0].Deref().ToString());
+    return Variant(element.get());
+  });
+  auto data = com::MakeObject<Fake>("Data");
+  data->Set("LocationKey", Variant("home"));
+  for (const char* key : {"donor-stats", "donor-memberships"}) {
+    data->Child("Widget")->Set("Key", Variant(key));
+    Fire("widgets-content", Variant(data.get()));
+    Fire("widgets-options-action", Variant(data.get()));
+    Fire("widgets-options", Variant(data.get()));
+  }
+  EXPECT_EQ(looked, (std::vector<std::string>{"DonorMemberships", "DonorMemberships", "DonorMemberships"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Init donor-memberships home", "HandleOptions True", "HandleOptions False"}));
+}
+
+TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerThePages) {
+  com::ComPtr<com::IDispatch> first, second;
+  ASSERT_EQ(module->Services(first), com::S_OK);
+  ASSERT_EQ(module->Services(second), com::S_OK);
+  EXPECT_EQ(first.get(), second.get());
+  const Variant services(first.get());
+  EXPECT_EQ(com::Get(services, "MembershipsManage").RawDispatch(), com::Get(services, "MembershipsManage").RawDispatch());
+  const std::int32_t program = Program("Annual"), year = Level(program, "Gold", 1, 4), life = Level(program, "Life", 0, 5);
+  EXPECT_EQ(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), year).ToDate().days, 45291);
+  EXPECT_TRUE(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), life).IsEmpty());
+  EXPECT_TRUE(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), std::int32_t{999}).IsEmpty());
+  const std::int32_t ada = InsertDonor("Ada"), bob = InsertDonor("Bob");
+  const Variant names = com::Call(services, "DonorNames",
+                                  std::to_string(ada) + ",x;DELETE FROM donor_donors, " + std::to_string(bob) + ",999");
+  EXPECT_EQ(com::Get(names, "Count").ToInt32(), 2) << "the part that is no number is left out, 999 has no row";
+  EXPECT_EQ(com::Call(names, "Item", std::to_string(ada)).ToString(), "Ada");
+  EXPECT_EQ(com::Call(names, "Item", std::to_string(bob)).ToString(), "Bob");
+  EXPECT_EQ(Count("donor_donors"), "2");
+
+  // The programs' figures: active and pending memberships, their dues and what was paid.
+  auto m1 = Add(ada, program, year, 44927, 45291, 1), m2 = Add(bob, program, year, 44927, 45291, 2);
+  Add(bob, program, year, 44562, 44926, 3);  // inactive: not counted
+  m1->Put("DuesPaid", Variant(10.0));
+  m1->Put("Dues", Variant(50.0));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m1.get()), Variant(false), Variant(false)));
+  Gift(ada, m1->Int("Id"), 15, 44930);
+  const Variant figures = com::Call(services, "ProgramFigures");
+  ASSERT_EQ(com::Get(figures, "Count").ToInt32(), 1);
+  const Variant f = com::Call(figures, "Item", std::int32_t{1});
+  EXPECT_EQ(com::Get(f, "Name").ToString(), "Annual");
+  EXPECT_EQ(com::Get(f, "Active").ToInt32(), 1);
+  EXPECT_EQ(com::Get(f, "Pending").ToInt32(), 1);
+  EXPECT_EQ(com::Get(f, "Dues").ToDouble(), 50.0) << "the level's dues are not the membership's: 50 and 0";
+  EXPECT_EQ(com::Get(f, "DuesPaid").ToDouble(), 10.0);
+  EXPECT_EQ(com::Get(f, "Received").ToDouble(), 15.0);
+  (void)m2;
+}
+
+}  // namespace
+}  // namespace memberships::testing

@@ -1,0 +1,46 @@
+// The two list pages of the memberships (statuses and benefits): the items, hidden ones too,
+// one chosen to edit or a new one started. `kind` names the list: "Status" or "Benefit".
+function fieldListPage(kind) {
+  var items = [], current = null, isStatus = kind === 'Status';
+  function lists() { return mships().ListManage; }
+  function load() { return itemsOf(isStatus ? lists().GetMembershipStatuses(true) : lists().GetMembershipBenefits(true)); }
+  function show() {
+    byId('form-title').textContent = current.IsNew ? 'New ' + kind.toLowerCase() : kind + ' "' + current.value + '"';
+    byId('name').value = current.value;
+    byId('description').value = current.description;
+    byId('order').value = current.IsNew ? String(items.length + 1) : String(current.Order);
+    byId('visible').checked = !!current.Visible;
+    if (isStatus) fillSelect(byId('type'), [[1, 'Active'], [2, 'Pending'], [3, 'Inactive']], current.IsNew ? 1 : current.StatusType);
+  }
+  var page = {};
+  page.init = guarded(function () {
+    items = load();
+    var columns = [[kind, function (it) { return escapeHtml(it.value); }]];
+    if (isStatus) columns.push(['Type', function (it) { return escapeHtml(kStateNames[it.StatusType] || ''); }]);
+    columns.push(['Visible', function (it) { return it.Visible ? 'Yes' : 'No'; }]);
+    columns.push(['', function (it, i) { return rowButton('edit', i, 'Edit'); }]);
+    drawRows(byId('list'), items, columns, 'None yet. Add the first below.');
+    wireRows(byId('list'), items, { edit: function (it) { current = it; show(); } });
+    page.startNew();
+  });
+  page.startNew = guarded(function () {
+    current = lists().GetNewFieldItem();
+    show();
+  });
+  page.save = guarded(function () {
+    var name = nameField('name', 'the ' + kind.toLowerCase() + '\'s name', 50);
+    var order = wholeField('order', 'the order', 0, 9999, 0);
+    var duplicate = items.filter(function (it) { return it.value.toLowerCase() === name.toLowerCase() && it.Id !== current.Id; });
+    if (duplicate.length) refuse('name', 'A ' + kind.toLowerCase() + ' named "' + name + '" exists already.');
+    current.value = name;
+    current.description = byId('description').value;
+    current.Order = order;
+    current.Visible = byId('visible').checked;
+    if (isStatus) current.StatusType = Number(byId('type').value);
+    var saved = isStatus ? lists().UpdateMembershipStatus(current) : lists().UpdateMembershipBenefit(current);
+    if (!saved) throw new Error('The ' + kind.toLowerCase() + ' could not be saved.');
+    page.init();
+    showSaved('The ' + kind.toLowerCase() + ' "' + name + '" was saved.');
+  });
+  return page;
+}

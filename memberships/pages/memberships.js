@@ -1,0 +1,146 @@
+// What the memberships module's pages share beyond the program's page helpers
+// (../provider/provider.js): the module's services, reading and checking the form fields,
+// dates and money as the pages show them, and the lists the module answers.
+function mships() { return window.external.Modules.memberships; }
+function text(value) { return value === undefined || value === null ? '' : String(value); }
+function guarded(work) {
+  return function () {
+    try { hideSaved(); return work.apply(this, arguments); } catch (e) { showError(e); }
+  };
+}
+function hideSaved() {
+  var box = byId('saved');
+  if (box) box.style.display = 'none';
+  var message = byId('message');
+  if (message) message.style.display = 'none';
+}
+function showSaved(what) {
+  var box = byId('saved');
+  if (!box) return;
+  box.textContent = what;
+  box.style.display = 'block';
+}
+// A whole id from the query string, or 0.
+function queryId(name) {
+  var v = queryValue(name);
+  return /^\d{1,9}$/.test(v) ? Number(v) : 0;
+}
+function itemsOf(collection) {
+  var out = [];
+  for (var i = 1; i <= collection.Count; i++) out.push(collection.Item(i));
+  return out;
+}
+// Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
+function isNoDate(d) { return !(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900; }
+function noDate() { return new Date(1899, 11, 30); }
+function two(n) { return (n < 10 ? '0' : '') + n; }
+function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
+function toInputDate(d) { return isNoDate(d) ? '' : d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()); }
+// The field a check refused, focused with its text chosen, so the user types the mend at once.
+function refuse(id, text) {
+  var field = byId(id);
+  if (field) {
+    field.focus();
+    if (field.select) field.select();
+  }
+  throw new Error(text);
+}
+// A date field's value as a Date at midnight; the zero date when empty; an error naming the
+// field for anything that is no date from 1900 to 9999.
+function dateField(id, label) {
+  var value = byId(id).value.trim();
+  if (!value) return noDate();
+  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  var d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null;
+  if (!d || d.getMonth() !== Number(m[2]) - 1 || d.getDate() !== Number(m[3]))
+    refuse(id, '"' + value + '" is not a date for ' + label + '.');
+  if (d.getFullYear() < 1900 || d.getFullYear() > 9999) refuse(id, 'Please enter a year from 1900 to 9999 for ' + label + '.');
+  return d;
+}
+// A money field: a number of at most two decimals from 0 to 922,337,203,685,477; "" is 0.
+function moneyField(id, label) {
+  var value = byId(id).value.trim().replace(/^\$/, '').replace(/,/g, '');
+  if (!value) return 0;
+  if (!/^\d+(\.\d{1,2})?$/.test(value) || Number(value) > 922337203685477)
+    refuse(id, 'Please enter an amount such as 25 or 25.50 for ' + label + '.');
+  return Number(value);
+}
+// A whole-number field from `min` to `max`; "" is `empty`.
+function wholeField(id, label, min, max, empty) {
+  var value = byId(id).value.trim();
+  if (!value) return empty;
+  if (!/^-?\d+$/.test(value) || Number(value) < min || Number(value) > max)
+    refuse(id, 'Please enter a whole number from ' + min + ' to ' + max + ' for ' + label + '.');
+  return Number(value);
+}
+// A name field: required, at most `max` characters.
+function nameField(id, label, max) {
+  var value = byId(id).value.trim();
+  if (!value) refuse(id, 'Please enter ' + label + '.');
+  if (value.length > max) refuse(id, label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
+  return value;
+}
+function moneyText(v) {
+  var n = Number(v) || 0;
+  return '$' + n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
+var kStateNames = { 1: 'Active', 2: 'Pending', 3: 'Inactive' };
+var kTypeNames = { 0: 'None', 1: 'New', 2: 'Renewal', 3: 'Upgrade', 4: 'Downgrade' };
+var kDurations = { 1: 'Days', 2: 'Weeks', 3: 'Months', 4: 'Years', 5: 'Lifetime' };
+function termText(level) {
+  if (Number(level.Duration) === 5) return 'Lifetime';
+  var unit = kDurations[level.Duration] || '';
+  return level.Units + ' ' + (Number(level.Units) === 1 ? unit.replace(/s$/, '') : unit);
+}
+// Fills `select` with `items` as [value, text] pairs, choosing `chosen`.
+function fillSelect(select, items, chosen) {
+  select.textContent = '';
+  items.forEach(function (it) {
+    var option = document.createElement('option');
+    option.value = String(it[0]);
+    option.textContent = it[1];
+    if (String(it[0]) === String(chosen)) option.selected = true;
+    select.appendChild(option);
+  });
+}
+// A table of `rows` with `columns` [heading, function(row) -> html]; the cells' html is made by
+// the caller from escaped texts.
+function drawRows(box, rows, columns, emptyText) {
+  if (!rows.length) {
+    box.innerHTML = '<div class="empty">' + escapeHtml(emptyText) + '</div>';
+    return;
+  }
+  box.innerHTML = '<table class="list"><tr>' + columns.map(function (c) { return '<th>' + escapeHtml(c[0]) + '</th>'; }).join('') +
+                  '</tr>' + rows.map(function (r, i) {
+                    return '<tr data-row="' + i + '">' + columns.map(function (c) { return '<td>' + c[1](r, i) + '</td>'; }).join('') + '</tr>';
+                  }).join('') + '</table>';
+}
+// Buttons in drawn rows call `handlers[name](row)` through their data-action and data-row.
+function wireRows(box, rows, handlers) {
+  Array.prototype.forEach.call(box.querySelectorAll('[data-action]'), function (el) {
+    el.onclick = guarded(function () {
+      handlers[el.getAttribute('data-action')](rows[Number(el.getAttribute('data-row'))]);
+      return false;
+    });
+  });
+}
+function rowButton(action, i, caption, kind) {
+  return '<button data-action="' + action + '" data-row="' + i + '"' + (kind ? ' class="' + kind + '"' : '') + '>' +
+         escapeHtml(caption) + '</button>';
+}
+// What the module's start-page widgets share: the host's Init (the widget's key and the start
+// page's location, in Ref boxes) draws the widget; its options offer "Open Memberships…".
+function widgetPage(draw) {
+  function value(v) { return v && v.value !== undefined ? v.value : v; }
+  var widget = { key: '', location: '' };
+  widget.init = function (key, location) {
+    widget.key = text(value(key));
+    widget.location = text(value(location));
+    draw();
+  };
+  widget.handleOptions = function (isAction, data) {
+    if (value(isAction)) go('quorvane://memberships/manage-memberships-process');
+    else try { data.OptionsMenu.AppendItem(0, 'Open Memberships…', 1); } catch (e) { showError(e); }
+  };
+  return widget;
+}
