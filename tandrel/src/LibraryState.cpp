@@ -34,6 +34,10 @@ LibraryState& State() {
 QCEnum& Enum(int type) { return *State().enumerations->Item(type); }
 
 void BuildEnumerations() {
+  auto& session = State().session;
+  session.errorMode = true;
+  session.dbUseTxns = true;
+  session.databaseRecursiveUpdates = false;
   auto& set = *State().enumerations;
   if (set.Count() > 0) return;
   for (const auto& row : EnumerationRows()) {

@@ -7,6 +7,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/qcBase.h"
 
 namespace tandrel {
 
@@ -211,6 +212,34 @@ void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
   // The application's own fields come with the company's field definitions, which the object
   // layer reads; until then only the public fields are asked for.
   (void)mObjectType;
+}
+
+void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
+                           std::int32_t (qcBase::*writer)(xmlBldr&)) {
+  const std::string stem =
+      Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
+  OpenAggregate(stem + outer, "requestID", std::to_string(iRequestId));
+  OpenAggregateOnly(stem + inner);
+  (o.*writer)(*this);
+  EndAggregate(stem + inner);
+  EndAggregate(stem + outer);
+}
+
+void xmlBldr::InsertAddRq(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "AddRq", "Add", &qcBase::XMLInsert);
+}
+void xmlBldr::InsertModRq(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "ModRq", "Mod", &qcBase::XMLModify);
+}
+void xmlBldr::InsertQueryRs(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "QueryRs", "Ret", &qcBase::XMLQueryRs);
+}
+
+void xmlBldr::InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t)) {
+  auto* object = dynamic_cast<qcBase*>(o.ToDispatch().get());
+  if (!object) com::RaiseTypeMismatch("XMLBldr");
+  if (id < INT16_MIN || id > INT16_MAX) com::RaiseOverflow("XMLBldr");
+  (this->*insert)(*object, id);
 }
 
 }  // namespace tandrel

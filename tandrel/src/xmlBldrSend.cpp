@@ -130,6 +130,7 @@ com::ComPtr<xml::Document> xmlBldr::QuerySingleExecute(const std::string& QueryT
                                                        std::int32_t ObjType, const std::string& sFilterType,
                                                        bool IncludeDataExtensions) {
   OpenQuery(QueryType);
+  if (MaxRows != 0) CreateElement("MaxReturned", std::to_string(MaxRows));
   if (!sFilterType.empty()) {
     OpenAggregateOnly(sFilterType);
     CreateElement(sIdentifier, sValue);
@@ -272,6 +273,9 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("AddDataExtTag", &B::AddDataExtTag)
                                 .Method("XMLQuerySingleExecute", &B::XMLQuerySingleExecuteMember)
                                 .Method("XMLSendToQB", &B::XMLSendToQB)
+                                .Method("InsertQueryRs", &B::InsertQueryRsMember)
+                                .Method("InsertAddRq", &B::InsertAddRqMember)
+                                .Method("InsertModRq", &B::InsertModRqMember)
                                 .Done();
   return table;
 }

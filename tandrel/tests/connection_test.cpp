@@ -13,6 +13,7 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/xmlBldr.h"
+#include "test_list.h"
 #include "testing/accounting_peer.h"
 
 namespace tandrel {
@@ -224,6 +225,40 @@ TEST_F(Connection, AConnectEndsTheOpenSessionFirst) {
   EXPECT_THROW(builder->QueryFullTableExecute("HostQueryRq", 0), com::ComError);
   State().session.ticket = current;
   EXPECT_NO_THROW(builder->QueryFullTableExecute("HostQueryRq", 0));
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The commit protocol against the package: an add and a modify in one message, each response
+// read back into its element; a name in use recorded on the element; the list read back.
+TEST_F(Connection, CommitsAListAndReadsItBack) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto classes = com::MakeObject<testing::TestClasses>();
+  classes->SetIsMaster(true);
+  auto added = classes->Add("Scholarships");
+  EXPECT_EQ(classes->Commit(), 0);
+  EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  ASSERT_NE(added->ListID(), "");
+  const std::string firstSequence = added->EditSequence();
+
+  added->SetIsActive(false);
+  auto taken = classes->Add("Unrestricted");  // a seed class
+  State().session.errorMode = false;
+  EXPECT_EQ(classes->Commit(), 1);
+  EXPECT_FALSE(added->IsActive());
+  EXPECT_NE(added->EditSequence(), firstSequence);
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(taken->Errors()->Count(), 1);
+  EXPECT_EQ(taken->Errors()->Item(com::Variant(1))->Field(), "Name");
+  EXPECT_EQ(classes->Errors()->Item(com::Variant(1))->Field(), "Unrestricted");
+
+  EXPECT_EQ(classes->GetAll(), 4);
+  EXPECT_FALSE(dynamic_cast<testing::TestClass*>(classes->Item(com::Variant("scholarships")).get())->IsActive());
+  EXPECT_EQ(classes->GetActive(), 3);
 }
 
 }  // namespace

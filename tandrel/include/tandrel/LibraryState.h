@@ -26,6 +26,10 @@ struct SessionState {
   std::string appID, appName;
   bool openedByConnect = false;
   bool personalDataAllowed = false;    // from the company preferences; false until read
+  // Settings the start-up routine gives their start values on every run.
+  bool errorMode = true;               // a commit with errors raises
+  bool dbUseTxns = true;               // the database export wraps its writes in a transaction
+  bool databaseRecursiveUpdates = false;
 };
 
 struct LibraryState {
@@ -46,7 +50,8 @@ QCEnum& Enum(int type);
 // (in ten-thousandths).
 inline bool VersionAtLeast(std::int64_t minimum) { return State().session.versionNumber >= minimum; }
 
-// The start-up routine: fills the set once per thread (a later call changes nothing).
+// The start-up routine: gives the session settings their start values, then fills the set once
+// per thread (a later call changes nothing else).
 void BuildEnumerations();
 // Drops this thread's state (tests only): the next use starts afresh.
 void ResetLibraryState();

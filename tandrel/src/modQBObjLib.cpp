@@ -1,0 +1,97 @@
+#include "tandrel/modQBObjLib.h"
+
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/Lists.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+qcList& ListOfType(std::int32_t listType) {
+  const std::string key = Enum(qoeListType).ItemByCode(static_cast<std::int16_t>(listType))->CollectionKey();
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) com::Raise(91, "Tandrel50", "Object variable or With block variable not set");
+  return *company->GetLists()->Item(com::Variant(key));
+}
+
+com::ComPtr<qcListObject> ResolveRef(qcListObjectRef& ref) {
+  qcList& list = ListOfType(ref.List());
+  const com::Variant key(ref.FullName());
+  if (list.ItemExists(key)) return list.Item(key);
+  if (!ref.ListID().empty()) return list.GetByListID(ref.ListID());
+  auto found = list.GetByFullName(ref.FullName());
+  if (found) ref.SetListID(found->ListID());
+  return found;
+}
+
+bool RefExists(qcListObjectRef& ref) { return ResolveRef(ref) != nullptr; }
+
+bool IsRefValid(qcListObjectRef& ref) { return ref.Empty() || RefExists(ref); }
+
+com::ComPtr<qcListObject> FindListObject(const std::string& fullName, std::int32_t listType) {
+  qcList& list = ListOfType(listType);
+  const com::Variant key(fullName);
+  if (list.ItemExists(key)) return list.Item(key);
+  return list.GetByFullName(fullName);
+}
+
+com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listType) {
+  const std::string parent = entry.Parent();
+  if (parent.empty()) return nullptr;
+  auto found = FindListObject(parent, listType);
+  if (!found) entry.Errors()->Add(kErrInvalidParent, "Parent", "Invalid parent specified");
+  return found;
+}
+
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const std::string& elementName, bool forceFullName,
+                   std::int64_t minimumVersion) {
+  if (!VersionAtLeast(minimumVersion)) return;
+  const char* child = nullptr;
+  std::string value;
+  if (!ref.FullName().empty() || forceFullName) {
+    child = "FullName";
+    value = ref.FullName();
+  } else if (!ref.ListID().empty()) {
+    child = "ListID";
+    value = ref.ListID();
+  } else {
+    return;
+  }
+  b.OpenAggregateOnly(elementName);
+  b.CreateElement(child, value);
+  b.EndAggregate(elementName);
+}
+
+void LinkChildren(qcList& list) {
+  for (const auto& entry : list.Elements()) {
+    if (!entry) continue;
+    const std::string parent = entry->Parent();
+    if (parent.empty() || !list.ItemExists(com::Variant(parent))) continue;
+    list.Item(com::Variant(parent))->Children()->Add(entry->FullName(), list.ListType());
+  }
+}
+
+void LinkToParent(qcList& list, const qcListObject& entry) {
+  const std::string parent = entry.Parent();
+  if (parent.empty()) return;
+  try {
+    list.Item(com::Variant(parent))->Children()->Add(entry.FullName(), list.ListType());
+  } catch (const com::ComError&) {
+    // A parent not loaded, or the child already linked.
+  }
+}
+
+bool IsTxnObjectType(std::int32_t objectType) {
+  switch (objectType) {
+    case 22: case 23: case 27: case 29: case 33: case 34: case 36: case 38: case 39:
+    case 40: case 41: case 42: case 44: case 48: case 50: case 51: case 52:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tandrel
