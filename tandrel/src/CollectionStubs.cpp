@@ -1,6 +1,7 @@
 #include "tandrel/CollectionStubs.h"
 
 #include "com/dispatch.h"
+#include "tandrel/DataExtensionDefinitions.h"
 
 namespace tandrel {
 
@@ -9,6 +10,9 @@ namespace {
 // {property, {kind, list type, object type, hierarchical, modifiable}, key in Lists, place,
 //  list, master, on first read, factory}
 constexpr CollectionFactory S = &MakeCollectionStub;
+constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
+  return com::MakeObject<DataExtensionDefinitions>();
+};
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
     {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
@@ -46,8 +50,8 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
     {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, S},
-    {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, S},
-    {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, S},
+    {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
+    {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},

@@ -5,7 +5,11 @@
 
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
+#include "com/error.h"
 #include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/Preferences.h"
+#include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -22,14 +26,25 @@ int MonthOf(const std::string& name) {
 
 void MarkMaster(com::Object& collection) {
   if (auto* list = dynamic_cast<qcList*>(&collection)) list->SetIsMaster(true);
+  else if (auto* definitions = dynamic_cast<DataExtensionDefinitions*>(&collection)) definitions->SetIsMaster(true);
   else if (auto* stub = dynamic_cast<CollectionStub*>(&collection)) stub->SetIsMaster(true);
+}
+
+constexpr std::size_t kCustomFieldsRow = 36, kApplicationFieldsRow = 37;
+
+DataExtensionDefinitions& DefinitionsIn(const com::ComPtr<com::Object>& collection) {
+  return *dynamic_cast<DataExtensionDefinitions*>(collection.get());
 }
 
 constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
 
 }  // namespace
 
-Company::Company() : lists_(com::MakeObject<Lists>()) {
+Company::Company()
+    : lists_(com::MakeObject<Lists>()),
+      address_(com::MakeObject<tandrel::Address>()),
+      addressForCustomers_(com::MakeObject<tandrel::Address>()),
+      legalAddress_(com::MakeObject<tandrel::Address>()) {
   const auto& rows = CompanyCollections();
   // The lists first, in their places in `Lists`; then every other collection made at construction.
   for (int position = 1; position <= 22; ++position) {
@@ -43,6 +58,140 @@ Company::Company() : lists_(com::MakeObject<Lists>()) {
     if (!collections_[i] && !rows[i].onFirstRead) collections_[i] = rows[i].make(rows[i]);
     if (rows[i].master) MarkMaster(*collections_[i]);
   }
+  DefinitionsIn(collections_[kCustomFieldsRow]).SetOwnerID("0");
+  companyApplicationFields_ = com::MakeObject<DataExtensions>();
+  companyApplicationFields_->SetOwnerType(56);
+}
+
+Company::~Company() = default;
+
+xmlBldr& Company::Builder() {
+  if (!builder_) builder_ = com::MakeObject<xmlBldr>();
+  return *builder_;
+}
+
+com::ComPtr<Preferences> Company::GetPreferences() {
+  if (!preferences_) preferences_ = com::MakeObject<Preferences>();
+  return preferences_;
+}
+
+com::ComPtr<DataExtensionDefinitions> Company::CustomFields() {
+  auto& definitions = DefinitionsIn(collections_[kCustomFieldsRow]);
+  if (!customFieldsLoaded_) {
+    customFieldsLoaded_ = true;  // a failed load is not repeated
+    definitions.GetByOwner("0");
+  }
+  return &definitions;
+}
+
+com::ComPtr<DataExtensionDefinitions> Company::ApplicationFields() {
+  auto& definitions = DefinitionsIn(collections_[kApplicationFieldsRow]);
+  const std::string& guid = State().session.dataExtensionsGUID;
+  if (applicationFieldsLoaded_ || guid.empty()) return &definitions;
+  definitions.SetOwnerID(guid);
+  definitions.GetByOwner(guid);
+  applicationFieldsLoaded_ = true;
+  return &definitions;
+}
+
+com::ComPtr<DataExtensions> Company::CompanyApplicationFields() {
+  companyApplicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
+  return companyApplicationFields_;
+}
+
+std::int32_t Company::SaveApplicationFields() {
+  CompanyApplicationFields()->Commit("Company", "");
+  return 0;
+}
+
+std::int32_t Company::Commit() { return SaveApplicationFields(); }
+
+std::string Company::DefaultAccount(std::int32_t accountType, std::string& cache) {
+  if (!cache.empty()) return cache;
+  xmlBldr b;
+  try {
+    auto reply = b.QuerySingleExecute("AccountQueryRq", EnumToXml(accountType, qoeAccountType), "AccountType", 0, 1);
+    auto root = reply->documentElement();
+    auto messages = root ? ChildElement(*root) : nullptr;
+    auto response = messages ? ChildElement(*messages) : nullptr;
+    auto first = response ? ChildElement(*response, "AccountRet") : nullptr;
+    if (auto fullName = first ? ChildElement(*first, "FullName") : nullptr) cache = fullName->text();
+  } catch (const com::ComError&) {
+    // A failed query leaves the name empty; the next read asks again.
+  }
+  return cache;
+}
+
+std::int32_t Company::XMLVendorQueryRs(xmlBldr& b, std::int16_t iRequestId) {
+  b.OpenAggregate("VendorQueryRs", "requestID", std::to_string(iRequestId));
+  b.OpenAggregateOnly("VendorRet");
+  b.CreateElement("Name", name_);
+  b.CreateElement("CompanyName", name_);
+  b.OpenAggregateOnly("VendorAddress");
+  addressForCustomers_->XMLInsert(b, true);
+  b.EndAggregate("VendorAddress");
+  b.CreateElement("Phone", phone_);
+  b.CreateElement("Fax", fax_);
+  b.CreateElement("Email", email_);
+  b.EndAggregate("VendorRet");
+  b.EndAggregate("VendorQueryRs");
+  return 0;
+}
+
+std::int32_t Company::XMLVendorQueryRsMember(com::Variant& b, std::int16_t id) {
+  auto* builder = dynamic_cast<xmlBldr*>(b.ToDispatch().get());
+  if (!builder) com::RaiseTypeMismatch("Companies");
+  return XMLVendorQueryRs(*builder, id);
+}
+
+std::int32_t Company::SetClearedStatus(std::int32_t ClearedStatus, const std::string& TxnId,
+                                       const std::string& TxnLineId) {
+  const std::string status = EnumToXml(ClearedStatus, qoeClearedStatus);
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  b.OpenAggregate("ClearedStatusModRq", "requestID", "1");
+  b.OpenAggregateOnly("ClearedStatusMod");
+  b.CreateElement("TxnID", TxnId);
+  if (!TxnLineId.empty()) b.CreateElement("TxnLineID", TxnLineId);
+  b.CreateElement("ClearedStatus", status);
+  b.EndAggregate("ClearedStatusMod");
+  b.EndAggregate("ClearedStatusModRq");
+  b.NewSendRequest();
+  // A refusal is kept where the caller can see it rather than lost.
+  if (b.ErrNumber() != 0) errors_->Add(b.ErrNumber(), "ClearedStatus", b.ErrMsg());
+  return 0;
+}
+
+com::Date Company::ActivityTime(const char* field) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  b.OpenAggregateOnly("CompanyActivityQueryRq");
+  b.EndAggregate("CompanyActivityQueryRq");
+  auto reply = b.NewSendRequest();
+  auto root = reply->documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  auto record = response ? ChildElement(*response, "CompanyActivityRet") : nullptr;
+  auto value = record ? ChildElement(*record, field) : nullptr;
+  if (!value) com::Raise(91, "Companies", "Object variable or With block variable not set");
+  std::string text = value->text();
+  return XmlToDate(text);
+}
+
+void Company::Refresh() {
+  xmlBldr& b = Builder();
+  b.NewClear();
+  b.OpenAggregateOnly("CompanyQueryRq");
+  const std::string& guid = State().session.dataExtensionsGUID;
+  if (!guid.empty()) b.CreateElement("OwnerID", guid);
+  b.EndAggregate("CompanyQueryRq");
+  auto reply = b.NewSendRequest();
+  if (b.ErrNumber() != 0) com::Raise(b.ErrNumber(), "Company:Refresh", b.ErrMsg());
+  auto root = reply->documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  if (auto response = messages ? ChildElement(*messages) : nullptr) FromDom(*response);
 }
 
 com::ComPtr<com::Object> Company::Collection(std::size_t index) {
@@ -80,22 +229,30 @@ bool Company::ValidateAll() {
 }
 
 void Company::FromDom(const xml::Node& response) {
-  auto record = ChildElement(response, "CompanyRet");
-  if (!record) return;
-  for (auto c = record->firstChild(); c; c = c->nextSibling()) {
-    if (c->Type() != xml::NodeType::Element) continue;
-    const std::string field = c->baseName();
-    if (field == "CompanyName") name_ = c->text();
-    else if (field == "LegalCompanyName") legalName_ = c->text();
-    else if (field == "Phone") phone_ = c->text();
-    else if (field == "Fax") fax_ = c->text();
-    else if (field == "Email") email_ = c->text();
-    else if (field == "CompanyEmailForCustomer") emailForCustomers_ = c->text();
-    else if (field == "CompanyWebSite") webSite_ = c->text();
-    else if (field == "FirstMonthFiscalYear") firstMonthFiscalYear_ = MonthOf(c->text());
-    else if (field == "FirstMonthIncomeTaxYear") firstMonthIncomeTaxYear_ = MonthOf(c->text());
-    else if (field == "TaxForm") taxForm_ = c->text();
-    // Other fields (addresses, data extensions) are read by the object layer; skipped here.
+  for (auto record = response.firstChild(); record; record = record->nextSibling()) {
+    if (record->Type() != xml::NodeType::Element) continue;
+    for (auto c = record->firstChild(); c; c = c->nextSibling()) {
+      if (c->Type() != xml::NodeType::Element) continue;
+      const std::string field = c->baseName();
+      if (field == "CompanyName") name_ = c->text();
+      else if (field == "LegalCompanyName") legalName_ = c->text();
+      else if (field == "Phone") phone_ = c->text();
+      else if (field == "Fax") fax_ = c->text();
+      else if (field == "Email") email_ = c->text();
+      else if (field == "CompanyEmailForCustomer") emailForCustomers_ = c->text();
+      else if (field == "CompanyWebSite") webSite_ = c->text();
+      else if (field == "CompanyType") companyType_ = c->text();
+      else if (field == "EIN") ein_ = c->text();
+      else if (field == "TaxForm") taxForm_ = c->text();
+      else if (field == "FirstMonthFiscalYear") firstMonthFiscalYear_ = MonthOf(c->text());
+      else if (field == "FirstMonthIncomeTaxYear") firstMonthIncomeTaxYear_ = MonthOf(c->text());
+      else if (field == "IsSampleCompany") isSampleCompany_ = c->text() == "true" || c->text() == "1";
+      else if (field == "Address") address_->FromDom(*c);
+      else if (field == "LegalAddress") legalAddress_->FromDom(*c);
+      else if (field == "CompanyAddressForCustomer") addressForCustomers_->FromDom(*c);
+      else if (field == "DataExtRet") DataExtFromDom(*this, *c);
+      else TraceUnknownField("Companies", "Unknown Field: " + field);
+    }
   }
 }
 
@@ -112,7 +269,19 @@ const com::DispatchTable& Company::Table() const {
                                 .Get("FirstMonthFiscalYear", &C::FirstMonthFiscalYear)
                                 .Get("FirstMonthIncomeTaxYear", &C::FirstMonthIncomeTaxYear)
                                 .Get("qbEnumTaxForm", &C::qbEnumTaxForm)
+                                .Get("CompanyType", &C::CompanyType)
+                                .Get("EIN", &C::EIN)
+                                .Get("CompanyApplicationFields", &C::CompanyApplicationFields)
                                 .Get("ObjectType", &C::ObjectType)
+                                .Method("SaveApplicationFields", &C::SaveApplicationFields)
+                                .Get("IsSampleCompany", &C::IsSampleCompany)
+                                .Get("DefaultARAccount", &C::DefaultARAccount)
+                                .Get("DefaultAPAccount", &C::DefaultAPAccount)
+                                .Get("DefaultBankAccount", &C::DefaultBankAccount)
+                                .Get("Address", &C::GetAddress)
+                                .Get("AddressForCustomers", &C::AddressForCustomers)
+                                .Get("LegalAddress", &C::LegalAddress)
+                                .Get("Preferences", &C::GetPreferences)
                                 .Get("Lists", &C::GetLists)
                                 .Get("Errors", &C::Errors)
                                 .Get("SalesOrders", &C::CollectionAt<0>)
@@ -151,8 +320,8 @@ const com::DispatchTable& Company::Table() const {
                                 .Get("BillPayments", &C::CollectionAt<33>)
                                 .Get("UndepositedFunds", &C::CollectionAt<34>)
                                 .Get("Deposits", &C::CollectionAt<35>)
-                                .Get("CustomFields", &C::CollectionAt<36>)
-                                .Get("ApplicationFields", &C::CollectionAt<37>)
+                                .Get("CustomFields", &C::CustomFields)
+                                .Get("ApplicationFields", &C::ApplicationFields)
                                 .Get("StatementCharges", &C::CollectionAt<38>)
                                 .Get("InventoryAdjustments", &C::CollectionAt<39>)
                                 .Get("SalesTaxPaymentChecks", &C::CollectionAt<40>)
@@ -161,7 +330,13 @@ const com::DispatchTable& Company::Table() const {
                                 .Get("PayrollItemNonWages", &C::CollectionAt<43>)
                                 .Get("TaxCodes", &C::CollectionAt<44>)
                                 .Get("PriceLevels", &C::CollectionAt<45>)
+                                .Method("Commit", &C::Commit)
                                 .Method("ValidateAll", &C::ValidateAll)
+                                .Method("XMLVendorQueryRs", &C::XMLVendorQueryRsMember)
+                                .Method("SetClearedStatus", &C::SetClearedStatus)
+                                .Get("LastCondenseTime", &C::LastCondenseTime)
+                                .Get("LastRestoreTime", &C::LastRestoreTime)
+                                .Method("Refresh", &C::Refresh)
                                 .Get("AssemblyBuilds", &C::CollectionAt<46>)
                                 .Done();
   return table;

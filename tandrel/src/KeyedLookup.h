@@ -24,6 +24,17 @@ std::size_t LocateKeyOrPosition(const KeyMap& byKey, std::size_t count, const co
   return static_cast<std::size_t>(position - 1);
 }
 
+// True when `LocateKeyOrPosition` would find the key; never raises.
+template <class KeyMap>
+bool HasKeyOrPosition(const KeyMap& byKey, std::size_t count, const com::Variant& key) noexcept {
+  try {
+    LocateKeyOrPosition(byKey, count, key);
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
 [[noreturn]] inline void RaiseDuplicateKey() {
   com::Raise(457, "Tandrel50", "This key is already associated with an element of this collection");
 }

@@ -8,6 +8,7 @@
 #include "tandrel/DebugLog.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Preferences.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 
@@ -175,6 +176,7 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
     session.qbxmlVersion = versions.RawArray()->items().back().ToString();
   QueryHost();
   QueryCompany();
+  QueryPreferences();
 }
 
 void QBConnection::QueryHost() {
@@ -220,11 +222,24 @@ void QBConnection::QueryCompany() {
       return;
     }
     auto company = com::MakeObject<Company>();
-    if (auto response = FirstResponse(*reply)) company->FromDom(*response);
+    // The session's company first: its data extensions look their definitions up through it.
     session.company = company;
+    if (auto response = FirstResponse(*reply)) company->FromDom(*response);
   } catch (const com::ComError&) {
     session.company = nullptr;  // the connect goes on without a company
   }
+}
+
+void QBConnection::QueryPreferences() {
+  auto& session = State().session;
+  auto* company = dynamic_cast<Company*>(session.company.get());
+  if (!company || session.versionNumber <= 10000) return;
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  auto response = FirstResponse(*reply);
+  // A record that does not convert ends the connect.
+  if (auto record = response ? ChildElement(*response, "PreferencesRet") : nullptr)
+    company->GetPreferences()->LoadFromDom(*record);
 }
 
 void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::string& AppName) {

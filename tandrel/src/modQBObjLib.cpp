@@ -1,9 +1,12 @@
 #include "tandrel/modQBObjLib.h"
 
 #include "com/error.h"
+#include "com/late.h"
 #include "tandrel/Company.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/Lists.h"
 #include "tandrel/xmlBldr.h"
@@ -91,6 +94,34 @@ bool IsTxnObjectType(std::int32_t objectType) {
       return true;
     default:
       return false;
+  }
+}
+
+void DataExtFromDom(com::IDispatch& owner, const xml::Node& element) {
+  com::ComPtr<com::IDispatch> self(&owner);
+  com::ComPtr<DataExtensions> target;
+  std::string name;
+  for (auto c = element.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string field = c->baseName();
+    if (field == "OwnerID") {
+      const char* property = c->text() == "0"                                          ? "CustomFields"
+                             : com::Get(self, "ObjectType").ToInt32() == 56 ? "CompanyApplicationFields"
+                                                                                       : "ApplicationFields";
+      target = dynamic_cast<DataExtensions*>(com::Get(self, property).ToDispatch().get());
+    } else if (field == "DataExtName") {
+      name = c->text();
+    } else if (field == "DataExtType") {
+      // The type comes from the definitions.
+    } else if (field == "DataExtValue") {
+      if (!target) com::Raise(91, "DataExtRet", "Object variable or With block variable not set");
+      auto value = target->Item(com::Variant(name));
+      value->SetValueAsString(c->text());
+      value->SetValueFromString(c->text());
+      value->SetObjectState(qoObjectStateClean);
+    } else {
+      TraceUnknownField("DataExtRet", "Unknown Field: " + field);
+    }
   }
 }
 

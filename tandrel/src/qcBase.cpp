@@ -28,6 +28,11 @@ std::int32_t qcBase::XMLInsert(xmlBldr&) { Refuse("XMLInsert not allowed"); }
 std::int32_t qcBase::XMLQueryRs(xmlBldr&) { Refuse("XMLQueryRs not allowed"); }
 std::int32_t qcBase::XMLModify(xmlBldr&) { Refuse("XMLModify not allowed"); }
 
+com::ComPtr<qcErrors> qcBase::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
+}
+
 void qcBase::Refuse(const std::string& what) const { RaiseLibraryError(ClassName(), what); }
 
 std::int32_t qcBase::XMLInsertMember(com::Variant& b) { return XMLInsert(BuilderOf(b)); }
@@ -63,11 +68,6 @@ qcListObject::qcListObject()
 }
 
 qcListObject::~qcListObject() = default;
-
-com::ComPtr<qcErrors> qcListObject::Errors() {
-  if (!errors_) errors_ = com::MakeObject<qcErrors>();
-  return errors_;
-}
 
 std::string qcListObject::Parent() const { return parentRef_->FullName(); }
 
@@ -111,7 +111,7 @@ bool qcListObject::Validate() {
   if (state_ == qoObjectStateClean) return true;
   CheckFields();
   if (Traits().hierarchical) ResolveParent(*this, Traits().listType);
-  return errors_->Count() == 0;
+  return Errors()->Count() == 0;
 }
 
 void qcListObject::WriteIdentity(xmlBldr& b) const {

@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "CommitProtocol.h"
 #include "KeyedLookup.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -15,7 +16,6 @@ namespace tandrel {
 namespace {
 
 constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
-constexpr const char* kCommitFailed = "Indicated object failed commit.  Check object's errors for details.";
 
 }  // namespace
 
@@ -45,13 +45,7 @@ std::size_t qcList::Locate(const com::Variant& key) const {
 com::ComPtr<qcListObject> qcList::Item(const com::Variant& vKey) const { return elements_[Locate(vKey)]; }
 
 bool qcList::ItemExists(const com::Variant& vntIndexKey) const {
-  if (vntIndexKey.IsString()) return byKey_.count(vntIndexKey.ToString()) != 0;
-  try {
-    Locate(vntIndexKey);
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasKeyOrPosition(byKey_, elements_.size(), vntIndexKey);
 }
 
 void qcList::AddObject(const com::ComPtr<qcListObject>& oObject) {
@@ -188,44 +182,10 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
 }
 
 std::int32_t qcList::SendAndApply(bool sent) {
-  xmlBldr& b = Builder();
-  if (sent) {
-    try {
-      auto reply = b.NewSendRequest();
-      ApplyResponses(*reply);
-    } catch (const com::ComError&) {
-      // The builder keeps the failure's number and message; judged below.
-    }
-  }
+  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind);
   pending_.clear();
-  if (State().session.errorMode) {
-    if (errors_->Count() > 0)
-      com::Raise(kErrCommitErrors, traits_.kind, "Error(s) occurred during commit.  Check each object's Errors for details.");
-    if (sent && b.ErrNumber() != 0) com::Raise(b.ErrNumber(), traits_.kind, b.ErrMsg());
-  }
-  return errors_->Count();
-}
-
-void qcList::ApplyResponses(const xml::Document& reply) {
-  const PairedResponses paired = Builder().PairResponses(reply);
-  for (std::size_t i = 0; i < paired.responses.size() && i < pending_.size(); ++i) {
-    const ResponseStatus& response = paired.responses[i];
-    qcListObject& element = *pending_[i];
-    if (!response.element) continue;  // the package answered nothing for this request
-    if (response.statusCode == 0) {
-      if (auto record = ChildElement(*response.element)) element.FromDom(*record);
-      continue;
-    }
-    errors_->Add(kErrCommitFailed, element.CollectionKey(), kCommitFailed);
-    if (response.statusCode == 3100) element.Errors()->Add(kErrNameExists, "Name", "Name specified already exists on file");
-    else element.Errors()->Add(kErrFromPackage, "QuickBooks: ", response.statusMessage);
-  }
-  // A response whose id names no request of the message is a fault of the reply; kept so the
-  // caller sees it, while the responses that do pair are applied.
-  for (const std::string& id : paired.strayIDs)
-    errors_->Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
-  // The elements' ListIDs changed; keys stay (a commit never re-keys here).
-  listIDsStale_ = true;
+  listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
+  return count;
 }
 
 // ---- queries ----

@@ -99,12 +99,7 @@ std::size_t qcListObjectRefs::Locate(const com::Variant& key) const {
 }
 
 bool qcListObjectRefs::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    Locate(vntIndexKey);
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasKeyOrPosition(byName_, refs_.size(), vntIndexKey);
 }
 
 com::ComPtr<qcListObjectRef> qcListObjectRefs::Item(const com::Variant& vntIndexKey) const {

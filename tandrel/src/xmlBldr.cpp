@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/LibraryState.h"
@@ -206,12 +207,31 @@ std::string xmlBldr::XMLInsertBegin(const std::string& QueryType, const std::str
   return {};
 }
 
+namespace {
+
+// True when one of the application's field definitions is assigned to the object type; an
+// entity stands for the four name lists.
+bool HasApplicationFields(std::int32_t objectType) {
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) return false;
+  auto definitions = company->ApplicationFields();
+  for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
+    for (std::int32_t assigned : definitions->Item(com::Variant(i))->AssignedTos()->Types()) {
+      const bool match = objectType == 57 ? (assigned == 20 || assigned == 21 || assigned == 26 || assigned == 14)
+                                          : assigned == objectType;
+      if (match) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
   if (!bAdd || !VersionAtLeast(20000)) return;
   CreateElement("OwnerID", "0");
-  // The application's own fields come with the company's field definitions, which the object
-  // layer reads; until then only the public fields are asked for.
-  (void)mObjectType;
+  const std::string& guid = State().session.dataExtensionsGUID;
+  if (!guid.empty() && HasApplicationFields(mObjectType)) CreateElement("OwnerID", guid);
 }
 
 void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,

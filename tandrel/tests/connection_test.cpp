@@ -263,3 +263,55 @@ TEST_F(Connection, CommitsAListAndReadsItBack) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The connect reads the preferences; the company's custom fields are defined, given a value
+// on an account and read back through the package.
+TEST_F(Connection, PreferencesAndCustomFieldsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto company = connection->GetCompany();
+  auto preferences = company->GetPreferences();
+  EXPECT_TRUE(preferences->Value("IsUsingClassTracking").ToBool());
+  EXPECT_TRUE(preferences->Value("IsUsingAccountNumbers").ToBool());
+  EXPECT_TRUE(preferences->IsSensitiveDataAccessAllowed());
+  EXPECT_TRUE(State().session.personalDataAllowed);  // the gate of personal data reads it
+
+  auto fields = company->CustomFields();
+  auto defined = fields->Add("Fund code", qbDataExtTypeSTR255TYPE);
+  defined->AssignedTos()->Add(1);
+  EXPECT_EQ(fields->Commit(), 0);
+  EXPECT_EQ(defined->ObjectState(), qoObjectStateClean);
+
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QuerySingleExecute("AccountQueryRq", "Checking", "FullName", 0, 1);
+  const std::string text = reply->documentElement()->xml();
+  const auto at = text.find("<ListID>") + 8;
+  const std::string listID = text.substr(at, text.find("</ListID>") - at);
+
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(1);
+  values->Item(com::Variant("Fund code"))->SetValue(com::Variant("GEN-01"));
+  EXPECT_EQ(values->Commit(listID), 0);
+  EXPECT_EQ(values->Item(com::Variant(1))->ObjectState(), qoObjectStateClean);
+
+  // Read back with the account: the value comes as a data extension of the record.
+  auto readBack = builder->QuerySingleExecute("AccountQueryRq", "Checking", "FullName", 0, 1, {}, true);
+  EXPECT_NE(readBack->documentElement()->xml().find("<DataExtValue>GEN-01</DataExtValue>"), std::string::npos);
+}
+
+TEST_F(Connection, CompanyRequestsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto company = connection->GetCompany();
+  EXPECT_GT(company->LastRestoreTime().days, 40000.0);
+  EXPECT_EQ(company->DefaultBankAccount(), "Checking");
+  company->SetClearedStatus(1, "no-such-transaction", "");
+  EXPECT_EQ(company->Errors()->Count(), 1);
+  EXPECT_NO_THROW(company->Refresh());
+  EXPECT_EQ(company->Name(), "Company");
+}
+
+}  // namespace
+}  // namespace tandrel

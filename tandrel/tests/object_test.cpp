@@ -27,10 +27,7 @@ class ObjectBase : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLibraryState();
-    State().session.qbxmlVersion = "6.0";
-    State().session.versionNumber = 60000;
-    State().session.processor = processor;
-    State().session.ticket = "T-1";
+    testing::OpenCannedSession(processor);
     list->SetIsMaster(true);
   }
   void TearDown() override { ResetLibraryState(); }

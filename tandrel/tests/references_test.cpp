@@ -30,12 +30,7 @@ class References : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLibraryState();
-    auto& s = State().session;
-    s.qbxmlVersion = "6.0";
-    s.versionNumber = 60000;
-    s.processor = processor;
-    s.ticket = "T-1";
-    s.company = company;
+    testing::OpenCannedSession(processor, company);
   }
   void TearDown() override { ResetLibraryState(); }
 

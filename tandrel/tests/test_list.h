@@ -9,6 +9,7 @@
 
 #include "com/error.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
 #include "tandrel/xmlBldr.h"
@@ -67,6 +68,17 @@ class TestClasses : public ListCollection<TestClass> {
     return element;
   }
 };
+
+// A session at qbXML 6.0 (US) whose requests go to `processor`, with `company` as its company.
+inline void OpenCannedSession(const com::ComPtr<com::IDispatch>& processor,
+                              const com::ComPtr<com::IDispatch>& company = nullptr) {
+  auto& s = State().session;
+  s.qbxmlVersion = "6.0";
+  s.versionNumber = 60000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  s.company = company;
+}
 
 // A reply message around the responses' text.
 inline std::string Reply(const std::string& responses) {

@@ -94,6 +94,7 @@ class QBConnection : public com::Object {
                     const std::string& CompanyPath);
   void QueryHost();
   void QueryCompany();
+  void QueryPreferences();
   void EndOpenSession();
   void OpenForSubscriptions();
   std::int32_t ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,

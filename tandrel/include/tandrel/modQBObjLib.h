@@ -38,5 +38,9 @@ void LinkChildren(qcList& list);
 // Adds one element to its parent's children; every failure is ignored.
 void LinkToParent(qcList& list, const qcListObject& entry);
 bool IsTxnObjectType(std::int32_t objectType);
+// Reads one "DataExtRet" element into the owner's custom fields (owner id "0"), else its
+// application fields (the company's `CompanyApplicationFields`); the owner's properties are
+// found by name, so any object offering them can own values.
+void DataExtFromDom(com::IDispatch& owner, const xml::Node& element);
 
 }  // namespace tandrel

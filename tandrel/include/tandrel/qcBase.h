@@ -39,6 +39,10 @@ class qcBase : public com::Object {
   virtual std::int32_t ObjectType() const { return 0; }
   // Fills the object from its record element; the object is Clean afterwards.
   virtual void FromDom(const xml::Node& obj) { (void)obj; }
+  // The key its collection holds it under, which the collection's errors name it by.
+  virtual std::string CollectionKey() const { return {}; }
+  // The object's errors: created on first use, never null.
+  com::ComPtr<qcErrors> Errors();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.qcBase"; }
@@ -53,6 +57,7 @@ class qcBase : public com::Object {
   std::int32_t XMLQueryRsMember(com::Variant& b);
   std::int32_t XMLModifyMember(com::Variant& b);
   com::Variant FromDomMember(com::Variant& obj);
+  com::ComPtr<qcErrors> errors_;
 };
 
 class qcListObject : public qcBase {
@@ -67,8 +72,7 @@ class qcListObject : public qcBase {
   std::string EditSequence() const { return editSequence_; }
   std::string Name() const { return name_; }
   // The key under which a collection holds the element: its full name.
-  virtual std::string CollectionKey() const { return FullName(); }
-  com::ComPtr<qcErrors> Errors();
+  std::string CollectionKey() const override { return FullName(); }
   bool SupportsChildren() const { return Traits().hierarchical; }
   std::string Parent() const;
   com::ComPtr<qcListObjectRefs> Children() const { return children_; }
@@ -120,7 +124,6 @@ class qcListObject : public qcBase {
   std::int16_t sublevel_ = 0;
   com::Date timeCreated_{}, timeModified_{};
   com::Variant userData_;
-  com::ComPtr<qcErrors> errors_;
   com::ComPtr<qcListObjectRef> parentRef_;
   com::ComPtr<qcListObjectRefs> children_;
 };

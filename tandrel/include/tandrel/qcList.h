@@ -93,7 +93,6 @@ class qcList : public com::Object {
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
-  void ApplyResponses(const xml::Document& reply);
   void Reindex();
   std::size_t Locate(const com::Variant& key) const;  // 0-based; raises the lookup error
 
@@ -105,7 +104,7 @@ class qcList : public com::Object {
   // ListID → position + 1; rebuilt when elements come or go, checked on every hit.
   mutable std::unordered_map<std::string, std::size_t> byListID_;
   mutable bool listIDsStale_ = true;
-  std::vector<com::ComPtr<qcListObject>> pending_;  // request id - 1 → element of the message
+  std::vector<com::ComPtr<qcBase>> pending_;  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
 };

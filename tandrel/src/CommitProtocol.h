@@ -1,0 +1,28 @@
+// The end of every commit, shared by the lists, the field definitions and the field values:
+// the message the builder holds is sent when a request was written, each response is paired
+// with the object whose request carried its id, a success is read into that object and a
+// failure recorded on it and on the collection; then the error mode decides whether to raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "tandrel/qcBase.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+struct CommitOptions {
+  // The package's status messages start with a prefix some collections cut off.
+  bool cutAtMessageMarker = false;
+};
+
+// `pending[i]` is the object of the i-th request the builder framed. Returns the count of
+// errors in `errors`.
+std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
+                          qcErrors& errors, const std::string& source, CommitOptions options = {});
+
+}  // namespace tandrel
