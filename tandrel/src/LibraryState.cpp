@@ -5,6 +5,7 @@
 #include "EnumerationData.h"
 #include "com/error.h"
 #include "tandrel/Errors.h"
+#include "tandrel/modSystem.h"
 #include "tandrel/rptDescriptor.h"
 
 namespace tandrel {
@@ -15,6 +16,22 @@ thread_local std::unique_ptr<LibraryState> tState;
 
 void BuildReportList(QCEnum& reports) {
   for (const auto& row : ReportRows()) reports.AddObject(com::MakeObject<rptDescriptor>(row));
+}
+
+// The database export's log under the common data folder; none when there is no such folder
+// or it cannot be written.
+void OpenExportLog() {
+  const std::string folder = CommonAppDataFolder();
+  if (folder.empty()) return;
+  auto log = com::MakeObject<LogFile>();
+  log->MaxKB = 100;
+  log->Source = "ModAccess";
+  try {
+    log->SetLogPath(folder + "/Veradyne/TandrelDB.Log");
+  } catch (const com::ComError&) {
+    return;
+  }
+  State().dbLog = log;
 }
 
 }  // namespace
@@ -46,6 +63,7 @@ void BuildEnumerations() {
     for (const auto& v : row.values) e->Add(v.code, v.description, v.xmlTag);
     if (row.type == 30) BuildReportList(*e);
   }
+  OpenExportLog();
 }
 
 void ResetLibraryState() {

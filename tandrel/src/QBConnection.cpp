@@ -155,14 +155,16 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
   session.appName = AppName;
   session.processor = CreateRequestProcessor();
   auto& processor = session.processor;
-  if (RequestProcessorProgId == kAlternativeProcessor)
+  if (plainOpen_)
+    com::Call(processor, "OpenConnection", AppID, AppName);
+  else if (RequestProcessorProgId == kAlternativeProcessor)
     com::Call(processor, "OpenConnection", AppID, AppName, std::string(kAlternativeProcessorId));
   else if (useOpenConnection2_)
     com::Call(processor, "OpenConnection2", AppID, AppName, connectionPreference_);
   else
     com::Call(processor, "OpenConnection", AppID, AppName);
   com::ComPtr<com::IDispatch> preferences;
-  if (useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
+  if (!plainOpen_ && useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
     preferences = com::Get(processor, "AuthPreferences").ToDispatch();
     GetAuthPreferences()->PutInto(preferences.get(), true);
   }
@@ -369,6 +371,20 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Method("Connect2", &Q::Connect2)
                                 .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
                                 .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
+                                .Get("DBLog", &Q::DBLog)
+                                .Property("DBLogDetail", &Q::DBLogDetail, &Q::SetDBLogDetail)
+                                .Property("DBUseTxns", &Q::DBUseTxns, &Q::SetDBUseTxns)
+                                .Property("IsRemote", &Q::IsRemote, &Q::SetIsRemote)
+                                .Method("UpdateDatabase", &Q::UpdateDatabase)
+                                .Method("RegisterEventGUID", &Q::RegisterEventGUID)
+                                .Property("ErrorMode", &Q::ErrorMode, &Q::SetErrorMode)
+                                .Get("LastOpenCompanyFile", &Q::LastOpenCompanyFile)
+                                .Method("CloseConnectionDB", &Q::CloseConnectionDB)
+                                .Method("ConnectForDB", &Q::ConnectForDBMember)
+                                .Method("DisplayQBForm", &Q::DisplayQBFormMember)
+                                .Property("DatabaseMode", &Q::DatabaseMode, &Q::SetDatabaseMode)
+                                .Property("adoConnStr", &Q::adoConnStr, &Q::SetAdoConnStr)
+                                .Property("DBExcludeJobs", &Q::DBExcludeJobs, &Q::SetDBExcludeJobs)
                                 .Done();
   return table;
 }

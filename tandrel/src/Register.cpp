@@ -1,7 +1,10 @@
 // The module library: registers the library's creatable classes when the host loads it.
 #include "com/guid.h"
 #include "com/registry.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/xmlBldr.h"
@@ -13,6 +16,11 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<xmlBldr>("Tandrel50.XMLBLDR", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A12"));
   registry.RegisterClass<QBConnection>("Tandrel50.QBConnection", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A13"));
   registry.RegisterClass<TandrelGlobals>("Tandrel50.TandrelGlobals", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A14"));
+  registry.RegisterClass<LogFile>("Tandrel50.LogFile", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A15"));
+  registry.RegisterClass<DataExtensionDefinitions>("Tandrel50.DataExtensionDefinitions",
+                                                   com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A16"));
+  registry.RegisterClass<DataExtensions>("Tandrel50.DataExtensions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A17"));
+  registry.RegisterClass<qcBase>("Tandrel50.qcBase", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A18"));
 }
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -234,6 +235,26 @@ std::string xmlBldr::XMLQuerySingleExecuteMember(const std::string& type, const 
   return XMLQuerySingleExecute(type, value, identifier, maxRows, objType, filterType.value_or(""),
                                dataExt.value_or(false));
 }
+namespace {
+
+std::vector<std::string> Names(const com::Variant& array) {
+  if (!array.IsArray() || !array.RawArray()) com::RaiseTypeMismatch("XMLBldr");
+  std::vector<std::string> names;
+  for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
+  return names;
+}
+
+}  // namespace
+
+com::Variant xmlBldr::InsertAccountFilterMember(const com::Variant& accounts, bool withChildren) {
+  InsertAccountFilter(Names(accounts), withChildren);
+  return {};
+}
+com::Variant xmlBldr::InsertEntityFilterMember(const com::Variant& entities, bool withChildren) {
+  InsertEntityFilter(Names(entities), withChildren);
+  return {};
+}
+
 std::int32_t xmlBldr::InsertDateFilterMember(const std::string& filterType, std::optional<com::Date> from,
                                              std::optional<com::Date> to, std::optional<std::int32_t> macro) {
   return InsertDateFilter(filterType, from.value_or(com::Date{}), to.value_or(com::Date{}), macro.value_or(0));
@@ -259,6 +280,8 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("EnterValueOnly", &B::EnterValueOnly)
                                 .Method("QueryFullTableExecute", &B::QueryFullTableExecute)
                                 .Method("QuerySingleExecute", &B::QuerySingleExecuteMember)
+                                .Method("InsertAccountFilter", &B::InsertAccountFilterMember)
+                                .Method("InsertEntityFilter", &B::InsertEntityFilterMember)
                                 .Method("InsertDateFilter", &B::InsertDateFilterMember)
                                 .Method("NewClearSubscriptions", &B::NewClearSubscriptions)
                                 .Method("NewClear", &B::NewClear)

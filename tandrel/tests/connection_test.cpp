@@ -7,6 +7,7 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "qbxmlrp/errors.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -311,6 +312,53 @@ TEST_F(Connection, CompanyRequestsThroughThePackage) {
   EXPECT_EQ(company->Errors()->Count(), 1);
   EXPECT_NO_THROW(company->Refresh());
   EXPECT_EQ(company->Name(), "Company");
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The global object hands out the company's collections behind the session guard.
+TEST_F(Connection, TheGlobalObjectsCollectionsNeedASession) {
+  auto globals = com::MakeObject<TandrelGlobals>();
+  try {
+    com::Get(globals, "Accounts");
+    ADD_FAILURE() << "a collection without a session";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+  }
+  ASSERT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+  auto classes = com::Get(globals, "Classes").ToDispatch();
+  EXPECT_EQ(classes.get(), globals->GetCompany()->Collection("Classes").get());
+  EXPECT_EQ(com::Get(classes, "GetAll").ToInt32(), 3);  // the seed's classes, through the stand-in list
+  EXPECT_TRUE(com::Get(globals, "customfields").ToDispatch());
+}
+
+// The export's connect raises no event and leaves the session to `Connect`'s owner.
+TEST_F(Connection, TheExportsConnectAndClose) {
+  auto listener = com::MakeObject<Listener>();
+  std::uint32_t cookie = 0;
+  connection->Events().Advise(listener.get(), cookie);
+  ASSERT_EQ(connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare), 0);
+  EXPECT_TRUE(listener->heard.empty());
+  EXPECT_TRUE(connection->GetCompany());
+  connection->CloseConnectionDB();
+  ExpectNoSession();
+
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->CloseConnectionDB();  // opened by Connect: kept
+  EXPECT_TRUE(connection->GetCompany());
+  connection->Events().Unadvise(cookie);
+
+  try {
+    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, (peer->dir() / "missing.sqlite").string());
+    ADD_FAILURE() << "a missing company file connected";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "TandrelDB");
+  }
+  EXPECT_EQ(State().session.ticket, "");
 }
 
 }  // namespace

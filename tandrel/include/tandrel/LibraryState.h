@@ -8,6 +8,7 @@
 
 #include "com/object.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/LogFile.h"
 
 namespace tandrel {
 
@@ -30,6 +31,11 @@ struct SessionState {
   bool errorMode = true;               // a commit with errors raises
   bool dbUseTxns = true;               // the database export wraps its writes in a transaction
   bool databaseRecursiveUpdates = false;
+  // The database export's settings, which the export reads.
+  bool dbLogDetail = false, dbExcludeJobs = false, isRemote = false;
+  std::int32_t databaseMode = 0;
+  std::string adoConnStr;
+  std::string eventGUID;  // the event subscriber's GUID
 };
 
 struct LibraryState {
@@ -40,6 +46,7 @@ struct LibraryState {
   SessionState session;
   std::int32_t pendingKeys = 0;                  // the last temporary key handed out
   com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
+  com::ComPtr<LogFile> dbLog;                    // the database export's log; null when none
 };
 
 // This thread's state; built (enumerations filled) on first use.

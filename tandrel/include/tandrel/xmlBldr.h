@@ -120,6 +120,9 @@ class xmlBldr : public com::Object {
   void InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                     std::int32_t (qcBase::*writer)(xmlBldr&));
   void InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t));
+  // The filters late-bound: the names arrive as an array, walked from its lower to its upper bound.
+  com::Variant InsertAccountFilterMember(const com::Variant& accounts, bool withChildren);
+  com::Variant InsertEntityFilterMember(const com::Variant& entities, bool withChildren);
   void InsertAddRqMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertAddRq); }
   void InsertModRqMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertModRq); }
   void InsertQueryRsMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertQueryRs); }
