@@ -25,8 +25,9 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
     std::string message = response.statusMessage;
     if (options.cutAtMessageMarker)
       if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
-    if (response.statusCode == 3100) object.Errors()->Add(kErrNameExists, "Name", "Name specified already exists on file");
-    else object.Errors()->Add(kErrFromPackage, "QuickBooks: ", message);
+    qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
+    if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
+    else detail.Add(kErrFromPackage, "QuickBooks: ", message);
   }
   // A response whose id names no request of the message is a fault of the reply; kept so the
   // caller sees it, while the responses that do pair are applied.
@@ -40,7 +41,7 @@ std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::Co
                           qcErrors& errors, const std::string& source, CommitOptions options) {
   if (sent) {
     try {
-      auto reply = builder.NewSendRequest();
+      auto reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
       Apply(builder.PairResponses(*reply), pending, errors, options);
     } catch (const com::ComError&) {
       // The builder keeps the failure's number and message; judged below.

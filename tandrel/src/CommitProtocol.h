@@ -18,6 +18,10 @@ namespace tandrel {
 struct CommitOptions {
   // The package's status messages start with a prefix some collections cut off.
   bool cutAtMessageMarker = false;
+  // Sent in the subscription message set.
+  bool subscription = false;
+  // The detail of a failure goes to the collection's errors too, not to the object's.
+  bool detailOnCollection = false;
 };
 
 // `pending[i]` is the object of the i-th request the builder framed. Returns the count of

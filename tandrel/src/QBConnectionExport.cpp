@@ -1,5 +1,5 @@
 // The connection's members for the database export (its connect, close and settings), the
-// package's forms and its last opened company file.
+// package's forms, its last opened company file and the data event subscriptions.
 #include "com/error.h"
 #include "com/late.h"
 #include "tandrel/Conversions.h"
@@ -42,6 +42,14 @@ com::Variant QBConnection::UpdateDatabase(const com::Variant&, const std::string
 std::int32_t QBConnection::RegisterEventGUID(const std::string& sGUID) {
   State().session.eventGUID = sGUID;
   return 0;
+}
+
+com::ComPtr<DataEventSubcriptions> QBConnection::DataEventSubscriptions() {
+  if (!dataEventSubscriptions_) {
+    dataEventSubscriptions_ = com::MakeObject<DataEventSubcriptions>();
+    dataEventSubscriptions_->SetIsMaster(true);
+  }
+  return dataEventSubscriptions_;
 }
 
 std::string QBConnection::LastOpenCompanyFile() const {

@@ -1,12 +1,14 @@
 // The module library: registers the library's creatable classes when the host loads it.
 #include "com/guid.h"
 #include "com/registry.h"
+#include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/DataExtensions.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
+#include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -21,6 +23,11 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
                                                    com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A16"));
   registry.RegisterClass<DataExtensions>("Tandrel50.DataExtensions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A17"));
   registry.RegisterClass<qcBase>("Tandrel50.qcBase", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A18"));
+  registry.RegisterClass<qbEvent>("Tandrel50.qbEvent", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A19"));
+  registry.RegisterClass<DataEventSubcription>("Tandrel50.DataEventSubcription",
+                                               com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1A"));
+  registry.RegisterClass<DataEventSubcriptions>("Tandrel50.DataEventSubcriptions",
+                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1B"));
 }
 
 }  // namespace tandrel

@@ -363,3 +363,35 @@ TEST_F(Connection, TheExportsConnectAndClose) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A data event subscription added, listed and deleted at the package.
+TEST_F(Connection, DataEventSubscriptionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000001}");
+  auto subscriptions = connection->DataEventSubscriptions();
+  EXPECT_EQ(subscriptions.get(), connection->DataEventSubscriptions().get());
+  auto s = subscriptions->Add("Benivo", "Benivo.GiftEvents");
+  s->SubscriberId = "{B0A1F0E2-0000-4000-8000-000000000001}";
+  s->EventDescriptors()->Add(14, true, true, false, false);
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  EXPECT_EQ(subscriptions->Item(com::Variant(1))->SubscriberId, "{B0A1F0E2-0000-4000-8000-000000000001}");
+  auto again = subscriptions->Add("Benivo", "Benivo.GiftEvents");
+  EXPECT_EQ(again->CollectionKey(), "2");
+  again->SubscriberId = s->SubscriberId;
+  again->EventDescriptors()->Add(1, true, false, false, false);
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions->Commit(), 2);  // a second subscription of the subscriber: 3100
+  EXPECT_EQ(subscriptions->Errors()->Item(com::Variant(2))->Field(), "Name");
+
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

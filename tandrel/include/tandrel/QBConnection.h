@@ -13,6 +13,7 @@
 #include "com/variant.h"
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
+#include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
@@ -59,6 +60,8 @@ class QBConnection : public com::Object {
   // The company file the package opened last, from its settings file; empty when none.
   std::string LastOpenCompanyFile() const;
   std::int32_t RegisterEventGUID(const std::string& sGUID);
+  // The connection's data event subscriptions, made (and marked master) on first use.
+  com::ComPtr<DataEventSubcriptions> DataEventSubscriptions();
   com::ComPtr<LogFile> DBLog() const { return State().dbLog; }
   bool ErrorMode() const { return State().session.errorMode; }
   void SetErrorMode(bool v) { State().session.errorMode = v; }
@@ -144,7 +147,8 @@ class QBConnection : public com::Object {
   std::string companyPath_, productName_, majorVersion_, minorVersion_, qbxmlVersion_, country_, qbFileMode_;
   bool isAutomaticLogin_ = false;
   bool useOpenConnection2_ = false;
-  bool plainOpen_ = false;  // the export's connect: always the two-argument OpenConnection
+  bool plainOpen_ = false;
+  com::ComPtr<DataEventSubcriptions> dataEventSubscriptions_;  // the export's connect: always the two-argument OpenConnection
   std::int32_t connectionPreference_ = 0;
   com::ComPtr<tandrel::AuthPreferences> authPreferences_;
   com::ConnectionPoint events_;

@@ -1,0 +1,111 @@
+// Data event subscriptions' requests over a canned processor, and incoming event messages.
+#include <gtest/gtest.h>
+
+#include "fake_processor.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/PublicConstants.h"
+#include "tandrel/qbEvent.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+TEST(DataEvents, TheAddRequestNamesEachTrackedOperation) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  auto subscriptions = com::MakeObject<DataEventSubcriptions>();
+  EXPECT_EQ(ErrorOf([&] { subscriptions->Add("Benivo"); }), 0x800403FDu);
+  subscriptions->SetIsMaster(true);
+  auto s = subscriptions->Add("Benivo");
+  EXPECT_EQ(s->CollectionKey(), "1");
+  s->SubscriberId = "{S1}";
+  s->CLSID = "";
+  s->EventDescriptors()->Add(36, true, true, false, true);  // merge is never sent
+  s->EventDescriptors()->Add(14, true, true, true, false);
+  s->EventDescriptors()->Add(1, false, false, false, false);
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionAddRs requestID=\"1\" "
+      "statusCode=\"0\"><DataEventSubscriptionRet><SubscriberID>{S1}</SubscriberID></DataEventSubscriptionRet>"
+      "</DataEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(processor->calls.back(), "subscription");
+  EXPECT_NE(processor->sent.back().find(
+                "<QBXMLSubscriptionMsgsRq><DataEventSubscriptionAddRq requestID = \"1\"><DataEventSubscriptionAdd>"
+                "<SubscriberID>{S1}</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><CLSID></CLSID>"
+                "</COMCallbackInfo><DeliveryPolicy>DeliverAlways</DeliveryPolicy>"
+                "<TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>Add</TxnEventOperation>"
+                "</TxnEventSubscription><TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>"
+                "Modify</TxnEventOperation></TxnEventSubscription>"
+                "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Add"
+                "</ListEventOperation></ListEventSubscription><ListEventSubscription><ListEventType>Customer"
+                "</ListEventType><ListEventOperation>Delete</ListEventOperation></ListEventSubscription>"
+                "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Modify"
+                "</ListEventOperation></ListEventSubscription></DataEventSubscriptionAdd></DataEventSubscriptionAddRq>"
+                "</QBXMLSubscriptionMsgsRq>"),
+            std::string::npos);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+
+  // A Clean one sends nothing; one of another collection is no member.
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(subscriptions->Commit(s), 0);
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions->Commit(com::MakeObject<DataEventSubcription>()), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(subscriptions->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(ErrorOf([&] { xmlBldr b; s->XMLModify(b); }), 0x800403EBu);
+  ResetLibraryState();
+}
+
+TEST(EventMessages, KindHostAndDetailsByElement) {
+  const auto message = [](const std::string& event, const std::string& details) {
+    return "<?xml version=\"1.0\" ?>\n<?qbxml version=\"13.0\"?>\n<QBXML><QBXMLEvents><" + event +
+           "><CompanyFilePath>/data/Hope.sqlite</CompanyFilePath><HostInfo><ProductName>Responder</ProductName>"
+           "<MajorVersion>13</MajorVersion><MinorVersion>0</MinorVersion></HostInfo>" + details + "</" + event +
+           "></QBXMLEvents></QBXML>";
+  };
+  qbEvent e;
+  e.ParseXML(message("UIExtensionEvent", "<EventTag>post-gifts</EventTag>"));
+  EXPECT_EQ(e.EventType, qbEventUIExtension);
+  EXPECT_EQ(e.EventTag, "post-gifts");
+  EXPECT_EQ(e.CompanyPath, "/data/Hope.sqlite");
+  EXPECT_EQ(e.MajorVersion, "13");
+
+  struct Case {
+    const char* details;
+    bool opened, newCompany;
+  };
+  const Case cases[] = {
+      {"<CompanyFileEvent><CompanyFileEventOperation>Open</CompanyFileEventOperation><IsNewCompany>1</IsNewCompany>"
+       "</CompanyFileEvent>", true, true},
+      {"<COMPANYFILEEVENT><CompanyFileEventOperation>open</CompanyFileEventOperation><IsNewCompany>false</IsNewCompany>"
+       "</COMPANYFILEEVENT>", true, false},
+      {"<CompanyFileEvent><CompanyFileEventOperation>Close</CompanyFileEventOperation></CompanyFileEvent>", false, false},
+  };
+  for (const auto& c : cases) {
+    e.ParseXML(message("UIEvent", c.details));
+    EXPECT_EQ(e.EventType, qbEventUI);
+    EXPECT_EQ(e.CompanyfileOpened, c.opened) << c.details;
+    EXPECT_EQ(e.NewCompany, c.newCompany) << c.details;
+  }
+  e.ParseXML(message("DataEvent", "<ListEvent><ListEventType>Customer</ListEventType></ListEvent>"));
+  EXPECT_EQ(e.EventType, qbEventData);
+  EXPECT_EQ(e.EventTag, "post-gifts");  // kept from before
+  EXPECT_EQ(e.ListID, "");
+  e.EventType = 0;
+  e.ParseXML(message("uievent", ""));
+  EXPECT_EQ(e.EventType, 0);
+  EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIExtensionEvent", "")); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIEvent", "<CompanyFileEvent><IsNewCompany>maybe</IsNewCompany>"
+                                                          "</CompanyFileEvent>")); }),
+            13u);
+}
+
+}  // namespace
+}  // namespace tandrel
