@@ -13,12 +13,18 @@ constexpr std::string_view kMessageMarker = "QuickBooks error message: ";
 
 void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
            CommitOptions options) {
+  const ResponseStatus* raised = nullptr;
   for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i) {
     const ResponseStatus& response = paired.responses[i];
     qcBase& object = *pending[i];
     if (!response.element) continue;  // the package answered nothing for this request
     if (response.statusCode == 0) {
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
+      continue;
+    }
+    if (options.raiseFailures) {
+      errors.Add(kErrCommitFailed, "", kCommitFailedText);
+      if (response.statusCode != 3100 && !raised) raised = &response;
       continue;
     }
     errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);
@@ -33,6 +39,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
   // caller sees it, while the responses that do pair are applied.
   for (const std::string& id : paired.strayIDs)
     errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
+  if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
 }
 
 }  // namespace
@@ -40,12 +47,13 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
 std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
                           qcErrors& errors, const std::string& source, CommitOptions options) {
   if (sent) {
+    com::ComPtr<xml::Document> reply;
     try {
-      auto reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
-      Apply(builder.PairResponses(*reply), pending, errors, options);
+      reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
     } catch (const com::ComError&) {
       // The builder keeps the failure's number and message; judged below.
     }
+    if (reply) Apply(builder.PairResponses(*reply), pending, errors, options);
   }
   if (State().session.errorMode) {
     if (errors.Count() > 0)

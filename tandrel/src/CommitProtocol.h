@@ -22,6 +22,9 @@ struct CommitOptions {
   bool subscription = false;
   // The detail of a failure goes to the collection's errors too, not to the object's.
   bool detailOnCollection = false;
+  // A failure is recorded without a field or detail, and one other than a name in use is
+  // raised once every response was read.
+  bool raiseFailures = false;
 };
 
 // `pending[i]` is the object of the i-th request the builder framed. Returns the count of

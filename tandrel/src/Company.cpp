@@ -1,3 +1,4 @@
+#include "tandrel/Errors.h"
 #include "tandrel/Company.h"
 
 #include "com/dispatch.h"
@@ -35,8 +36,6 @@ constexpr std::size_t kCustomFieldsRow = 36, kApplicationFieldsRow = 37;
 DataExtensionDefinitions& DefinitionsIn(const com::ComPtr<com::Object>& collection) {
   return *dynamic_cast<DataExtensionDefinitions*>(collection.get());
 }
-
-constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
 
 }  // namespace
 
@@ -222,7 +221,7 @@ bool Company::ValidateAll() {
   for (std::int32_t i = 1; i <= lists_->Count(); ++i) {
     if (lists_->Item(com::Variant(i))->Validate()) continue;
     // Named by the key in `Lists`, which every list has (the price levels have no list type).
-    errors_->Add(qErrorValidateFailed, lists_->Key(static_cast<std::size_t>(i)), kValidateFailed);
+    errors_->Add(qErrorValidateFailed, lists_->Key(static_cast<std::size_t>(i)), kValidateFailedText);
     valid = false;
   }
   return valid;

@@ -2,6 +2,7 @@
 
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
+#include "SubscriptionRequests.h"
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -16,7 +17,6 @@ namespace tandrel {
 namespace {
 
 constexpr const char* kSource = "DataEventSubscription";
-constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void DataEventSubcription::PutEventDescriptorsMember(const com::Variant& v) {
   descriptors_ = list;
 }
 
-std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
+void qcSubscription::WriteCallback(xmlBldr& b) const {
   b.CreateElement("SubscriberID", SubscriberId);
   b.OpenAggregateOnly("COMCallbackInfo");
   b.CreateElement("AppName", AppName);
@@ -103,6 +103,18 @@ std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
   else b.CreateElement("CLSID", CLSID);
   b.EndAggregate("COMCallbackInfo");
   b.CreateElement("DeliveryPolicy", DeliveryAlways ? "DeliverAlways" : "DeliverOnlyIfRunning");
+}
+
+std::int32_t qcSubscription::XMLModify(xmlBldr&) { Refuse("XMLModify not supported"); }
+
+void qcSubscription::FromDom(const xml::Node& node) {
+  for (auto c = node.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == "SubscriberID") SubscriberId = c->text();
+  state_ = qoObjectStateClean;
+}
+
+std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
+  WriteCallback(b);
   for (const auto& d : EventDescriptors()->Items()) {
     const std::string family = IsTxnObjectType(d->ObjectType) ? "Txn" : "List";
     const std::pair<bool, const char*> operations[] = {{d->TrackAdd, "Add"}, {d->TrackDelete, "Delete"},
@@ -116,14 +128,6 @@ std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
     }
   }
   return 0;
-}
-
-std::int32_t DataEventSubcription::XMLModify(xmlBldr&) { Refuse("XMLModify not supported"); }
-
-void DataEventSubcription::FromDom(const xml::Node& node) {
-  for (auto c = node.firstChild(); c; c = c->nextSibling())
-    if (c->Type() == xml::NodeType::Element && c->baseName() == "SubscriberID") SubscriberId = c->text();
-  state_ = qoObjectStateClean;
 }
 
 const com::DispatchTable& DataEventSubcription::Table() const {
@@ -146,27 +150,12 @@ const com::DispatchTable& DataEventSubcription::Table() const {
 
 // ---- the collection ----
 
-com::ComPtr<qcErrors> DataEventSubcriptions::Errors() {
-  if (!errors_) errors_ = com::MakeObject<qcErrors>();
-  return errors_;
-}
-
-xmlBldr& DataEventSubcriptions::Builder() {
-  if (!builder_) builder_ = com::MakeObject<xmlBldr>();
-  return *builder_;
-}
-
 bool DataEventSubcriptions::ItemExists(const com::Variant& vntIndexKey) const {
   return HasKeyOrPosition(byKey_, items_.size(), vntIndexKey);
 }
 
 com::ComPtr<DataEventSubcription> DataEventSubcriptions::Item(const com::Variant& vntIndexKey) const {
   return items_[LocateKeyOrPosition(byKey_, items_.size(), vntIndexKey)];
-}
-
-com::ComPtr<com::IEnumVARIANT> DataEventSubcriptions::NewEnum() const {
-  std::vector<com::Variant> items(items_.begin(), items_.end());
-  return com::MakeSnapshotEnum(std::move(items));
 }
 
 void DataEventSubcriptions::Append(const com::ComPtr<DataEventSubcription>& s, const std::string& key) {
@@ -206,33 +195,13 @@ com::ComPtr<DataEventSubcription> DataEventSubcriptions::Add(const std::string& 
   return s;
 }
 
-std::int32_t DataEventSubcriptions::Delete() {
-  xmlBldr& b = Builder();
-  b.NewClearSubscriptions();
-  b.OpenAggregateOnly("SubscriptionDelRq");
-  b.CreateElement("SubscriberID", State().session.eventGUID);
-  b.CreateElement("SubscriptionType", "Data");
-  b.EndAggregate("SubscriptionDelRq");
-  b.NewSendSubscriptionRequest();
-  return 0;
-}
+std::int32_t DataEventSubcriptions::Delete() { return DeleteOfType("Data"); }
 
 std::int32_t DataEventSubcriptions::GetAll() {
-  Errors()->Clear();
-  xmlBldr& b = Builder();
-  b.NewClear();
-  b.OpenAggregateOnly("DataEventSubscriptionQueryRq");
-  b.EndAggregate("DataEventSubscriptionQueryRq");
-  auto reply = b.NewSendRequest();
+  auto found = Query("DataEventSubscriptionQueryRq");
   Clear();
-  auto root = reply->documentElement();
-  auto messages = root ? ChildElement(*root) : nullptr;
-  auto response = messages ? ChildElement(*messages) : nullptr;
   std::int16_t n = 0;
-  for (auto c = response ? response->firstChild() : nullptr; c; c = c->nextSibling()) {
-    if (c->Type() != xml::NodeType::Element) continue;
-    auto s = com::MakeObject<DataEventSubcription>();
-    s->FromDom(*c);
+  for (const auto& s : found) {
     s->Key = std::to_string(++n);
     Append(s, s->Key);
   }
@@ -245,43 +214,8 @@ std::int32_t DataEventSubcriptions::Commit(const com::ComPtr<DataEventSubcriptio
   Errors()->Clear();
   xmlBldr& b = Builder();
   b.NewClearSubscriptions();
-  std::vector<com::ComPtr<qcBase>> pending;
-  const auto write = [&](const com::ComPtr<DataEventSubcription>& s, std::int32_t id) {
-    if (s->ObjectState() != qoObjectStateNew) return;
-    b.InsertAddRq(*s, id);
-    pending.push_back(s);
-  };
-  if (!Member) {
-    std::int32_t position = 0;
-    for (const auto& s : std::vector(items_)) {
-      s->Key = std::to_string(++position);
-      if (s->Validate()) write(s, position);
-      else errors_->Add(qErrorValidateFailed, s->Key, kValidateFailed);
-    }
-  } else if (!Member->Validate()) {
-    errors_->Add(qErrorValidateFailed, "0", kValidateFailed);
-  } else {
-    std::size_t position = 0;
-    for (std::size_t i = 0; i < items_.size() && position == 0; ++i)
-      if (items_[i].get() == Member.get()) position = i + 1;
-    if (position == 0) errors_->Add(kErrNotMember, kSource, "The specified object is not a member of the collection");
-    else write(Member, static_cast<std::int32_t>(position));
-  }
+  const auto pending = WriteSubscriptionRequests(items_, Member, b, *errors_, kSource);
   return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .detailOnCollection = true});
-}
-
-std::int32_t DataEventSubcriptions::CommitMember(const com::Variant& member) {
-  if (member.IsMissing() || member.IsEmpty() || !member.ToDispatch()) return Commit(nullptr);
-  auto* s = dynamic_cast<DataEventSubcription*>(member.ToDispatch().get());
-  if (!s) com::RaiseTypeMismatch(kSource);
-  return Commit(s);
-}
-
-bool DataEventSubcriptions::Validate() {
-  Errors()->Clear();
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (!items_[i]->Validate()) errors_->Add(qErrorValidateFailed, std::to_string(i + 1), kValidateFailed);
-  return errors_->Count() == 0;
 }
 
 const com::DispatchTable& DataEventSubcriptions::Table() const {

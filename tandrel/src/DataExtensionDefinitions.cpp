@@ -14,8 +14,6 @@ namespace tandrel {
 
 namespace {
 
-constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
-
 // The children of the first response of a reply (its records), found by element.
 com::ComPtr<xml::Node> FirstResponse(const xml::Document& reply) {
   auto root = reply.documentElement();
@@ -197,11 +195,11 @@ std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDef
     std::int32_t position = 0;
     for (const auto& d : std::vector(definitions_)) {
       ++position;
-      if (!d->Validate()) errors_->Add(qErrorValidateFailed, d->Name(), kValidateFailed);
+      if (!d->Validate()) errors_->Add(qErrorValidateFailed, d->Name(), kValidateFailedText);
       else if (AddRequest(*d, position)) pending.push_back(d);
     }
   } else if (!Member->Validate()) {
-    errors_->Add(qErrorValidateFailed, "0", kValidateFailed);
+    errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
   } else {
     std::size_t position = 0;
     for (std::size_t i = 0; i < definitions_.size() && position == 0; ++i)
@@ -230,7 +228,7 @@ bool DataExtensionDefinitions::RenameMember(const com::Variant& definition, cons
 bool DataExtensionDefinitions::Validate() {
   Errors()->Clear();
   for (std::size_t i = 0; i < definitions_.size(); ++i)
-    if (!definitions_[i]->Validate()) errors_->Add(qErrorValidateFailed, std::to_string(i + 1), kValidateFailed);
+    if (!definitions_[i]->Validate()) errors_->Add(qErrorValidateFailed, std::to_string(i + 1), kValidateFailedText);
   return errors_->Count() == 0;
 }
 

@@ -52,6 +52,11 @@ com::ComPtr<DataEventSubcriptions> QBConnection::DataEventSubscriptions() {
   return dataEventSubscriptions_;
 }
 
+com::ComPtr<UISubscriptions> QBConnection::UISubscriptions() {
+  if (!uiSubscriptions_) uiSubscriptions_ = com::MakeObject<tandrel::UISubscriptions>();
+  return uiSubscriptions_;
+}
+
 std::string QBConnection::LastOpenCompanyFile() const {
   return ReadIniValue("c:\\Program Files\\Intuit\\QuickBooks Pro\\qbw.ini", "PREFS", "DataFile");
 }

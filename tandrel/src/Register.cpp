@@ -8,6 +8,7 @@
 #include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
+#include "tandrel/UISubscriptions.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
 
@@ -28,6 +29,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1A"));
   registry.RegisterClass<DataEventSubcriptions>("Tandrel50.DataEventSubcriptions",
                                                 com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1B"));
+  registry.RegisterClass<UISubscriptions>("Tandrel50.UISubscriptions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1C"));
 }
 
 }  // namespace tandrel

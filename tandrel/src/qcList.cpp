@@ -13,12 +13,6 @@
 
 namespace tandrel {
 
-namespace {
-
-constexpr const char* kValidateFailed = "Indicated object failed validation.  Check object's errors for details.";
-
-}  // namespace
-
 qcList::qcList(const ListTraits& traits) : traits_(traits) {}
 qcList::~qcList() = default;
 
@@ -103,7 +97,7 @@ bool qcList::Validate() {
   bool valid = true;
   for (const auto& element : elements_) {
     if (element->Validate()) continue;
-    errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailed);
+    errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
     valid = false;
   }
   return valid;
@@ -140,7 +134,7 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
   for (const auto& element : snapshot) {
     ++counter;
     if (!element->Validate()) {
-      errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailed);
+      errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
       continue;
     }
     if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
@@ -171,7 +165,7 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   b.NewClear();
   bool sent = false;
   if (!member->Validate()) {
-    errors_->Add(qErrorValidateFailed, "0", kValidateFailed);
+    errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
   } else if (const std::size_t position = IndexOf(member.get()); position == 0) {
     errors_->Add(kErrNotMember, traits_.kind, "The specified object is not a member of the collection");
   } else if (AddRequest(member, b, false, static_cast<std::int32_t>(position))) {

@@ -395,3 +395,23 @@ TEST_F(Connection, DataEventSubscriptionsThroughThePackage) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A company-file event subscription added, listed and deleted at the package.
+TEST_F(Connection, UIEventSubscriptionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000002}");
+  auto subscriptions = connection->UISubscriptions();
+  auto s = subscriptions->Add("Benivo", "Benivo.FileEvents");
+  s->CompanyFileOpenEvent = true;
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -5,6 +5,7 @@
 #include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/PublicConstants.h"
+#include "tandrel/UISubscriptions.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
@@ -60,6 +61,46 @@ TEST(DataEvents, TheAddRequestNamesEachTrackedOperation) {
   EXPECT_EQ(static_cast<std::uint32_t>(subscriptions->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(ErrorOf([&] { xmlBldr b; s->XMLModify(b); }), 0x800403EBu);
+  ResetLibraryState();
+}
+
+TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1}";
+  UISubscriptions subscriptions;  // no master rule
+  auto both = subscriptions.Add("Benivo", "Benivo.FileEvents");
+  both->CompanyFileOpenEvent = both->CompanyFileCloseEvent = true;
+  auto none = subscriptions.Add("Benivo");
+  auto third = subscriptions.Add("Benivo");
+  EXPECT_FALSE(subscriptions.ItemExists(com::Variant("1")));  // positions only
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs>"
+      "<UIEventSubscriptionAddRs requestID=\"3\" statusCode=\"3100\" statusMessage=\"in use\"/>"
+      "<UIEventSubscriptionAddRs requestID=\"2\" statusCode=\"3120\" statusMessage=\"refused\"/>"
+      "<UIEventSubscriptionAddRs requestID=\"1\" statusCode=\"0\"><UIEventSubscriptionRet><SubscriberID>{E1}"
+      "</SubscriberID></UIEventSubscriptionRet></UIEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  try {
+    subscriptions.Commit();
+    ADD_FAILURE() << "a refused subscription did not raise";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3120);
+    EXPECT_EQ(e.description(), "QuickBooks: refused");
+  }
+  EXPECT_EQ(both->ObjectState(), qoObjectStateClean);  // read although its response came last
+  EXPECT_EQ(subscriptions.Errors()->Count(), 2);
+  EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<UIEventSubscriptionAddRq requestID = \"1\"><UIEventSubscriptionAdd><SubscriberID>{E1}"
+                      "</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.FileEvents</ProgID>"
+                      "</COMCallbackInfo><DeliveryPolicy>DeliverOnlyIfRunning</DeliveryPolicy>"
+                      "<CompanyFileEventSubscription><CompanyFileEventOperation>Close</CompanyFileEventOperation>"
+                      "<CompanyFileEventOperation>Open</CompanyFileEventOperation></CompanyFileEventSubscription>"),
+            std::string::npos);
+  EXPECT_NE(sent.find("<CompanyFileEventSubscription></CompanyFileEventSubscription>"), std::string::npos);
+  (void)none;
+  (void)third;
   ResetLibraryState();
 }
 

@@ -16,6 +16,7 @@
 #include "com/strings.h"
 #include "com/variant.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/SubscriptionCollection.h"
 #include "tandrel/qcBase.h"
 #include "xml/node.h"
 
@@ -52,34 +53,25 @@ class dataEventDescriptors : public com::Object {
   std::vector<com::ComPtr<dataEventDescriptor>> items_;
 };
 
-class DataEventSubcription : public qcBase {
+// What every subscription holds: the subscriber, the callback object, the delivery policy and
+// its state (New until the package returned it, then Clean; never Dirty).
+class qcSubscription : public qcBase {
  public:
   std::string SubscriberId, AppName, CLSID, ProgId;
-  bool DeliveryAlways = false, TrackLostEvents = false;
+  bool DeliveryAlways = false;
   std::string Key;  // its CollectionKey
 
-  com::ComPtr<dataEventDescriptors> EventDescriptors();
-  void SetEventDescriptors(const com::ComPtr<dataEventDescriptors>& list) { descriptors_ = list; }
   std::int32_t ObjectState() const { return state_; }
   bool Validate() { return true; }
   std::string CollectionKey() const override { return Key; }
-
-  // Subscriber, callback, delivery policy, then one list or transaction subscription per
-  // tracked operation (add, delete, modify) of each descriptor.
-  std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
   std::int32_t XMLModify(xmlBldr& b) override;
-  std::int32_t ObjectType() const override { return 65; }
   // Takes the subscriber id of a returned subscription; Clean afterwards.
   void FromDom(const xml::Node& node) override;
 
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "DataEventSubscription"; }
-
  protected:
-  std::string ClassName() const override { return "DataEventSubscription"; }
-
- private:
+  // The subscriber, the callback (its ProgID, else its CLSID) and the delivery policy.
+  void WriteCallback(xmlBldr& b) const;
   std::string GetSubscriberId() const { return SubscriberId; }
   void PutSubscriberId(const std::string& v) { SubscriberId = v; }
   std::string GetAppName() const { return AppName; }
@@ -90,22 +82,41 @@ class DataEventSubcription : public qcBase {
   void PutProgId(const std::string& v) { ProgId = v; }
   bool GetDeliveryAlways() const { return DeliveryAlways; }
   void PutDeliveryAlways(bool v) { DeliveryAlways = v; }
-  bool GetTrackLostEvents() const { return TrackLostEvents; }
-  void PutTrackLostEvents(bool v) { TrackLostEvents = v; }
   void PutKey(const std::string& v) { Key = v; }
-  void PutEventDescriptorsMember(const com::Variant& v);
 
-  com::ComPtr<dataEventDescriptors> descriptors_;
+ private:
   std::int32_t state_ = qoObjectStateNew;
 };
 
-class DataEventSubcriptions : public com::Object {
+class DataEventSubcription : public qcSubscription {
  public:
-  com::ComPtr<qcErrors> Errors();
+  bool TrackLostEvents = false;
+
+  com::ComPtr<dataEventDescriptors> EventDescriptors();
+  void SetEventDescriptors(const com::ComPtr<dataEventDescriptors>& list) { descriptors_ = list; }
+
+  // The callback, then one list or transaction subscription per tracked operation (add,
+  // delete, modify) of each descriptor.
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t ObjectType() const override { return 65; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DataEventSubscription"; }
+
+ protected:
+  std::string ClassName() const override { return "DataEventSubscription"; }
+
+ private:
+  bool GetTrackLostEvents() const { return TrackLostEvents; }
+  void PutTrackLostEvents(bool v) { TrackLostEvents = v; }
+  void PutEventDescriptorsMember(const com::Variant& v);
+  com::ComPtr<dataEventDescriptors> descriptors_;
+};
+
+class DataEventSubcriptions : public SubscriptionCollection<DataEventSubcription> {
+ public:
   bool ItemExists(const com::Variant& vntIndexKey) const;
   com::ComPtr<DataEventSubcription> Item(const com::Variant& vntIndexKey) const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   void Remove(const com::Variant& vntIndexKey);
   void Clear();
   // A New subscription under the next key, delivered always; refused on a copy not the master.
@@ -114,8 +125,7 @@ class DataEventSubcriptions : public com::Object {
   std::int32_t Delete();
   // The package's data event subscriptions in place of the list.
   std::int32_t GetAll();
-  std::int32_t Commit(const com::ComPtr<DataEventSubcription>& Member = nullptr);
-  bool Validate();
+  std::int32_t Commit(const com::ComPtr<DataEventSubcription>& Member = nullptr) override;
 
   // ---- library-internal ----
   void SetIsMaster(bool value) { isMaster_ = value; }
@@ -127,21 +137,15 @@ class DataEventSubcriptions : public com::Object {
  private:
   void RequireMaster() const;
   void Append(const com::ComPtr<DataEventSubcription>& s, const std::string& key);
-  xmlBldr& Builder();
   com::Variant AddMember(const std::string& appName, std::optional<std::string> progId) {
     return com::Variant(Add(appName, progId.value_or("")));
   }
-  std::int32_t CommitMember(const com::Variant& member);
-  std::int32_t Commit2() { return Commit(nullptr); }
   com::Variant ItemMember(const com::Variant& key) const { return com::Variant(Item(key)); }
 
-  std::vector<com::ComPtr<DataEventSubcription>> items_;
   std::vector<std::string> keys_;
   std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
   std::int16_t keyCounter_ = 0;
   bool isMaster_ = false;
-  com::ComPtr<qcErrors> errors_;
-  com::ComPtr<xmlBldr> builder_;
 };
 
 }  // namespace tandrel

@@ -21,6 +21,8 @@ inline constexpr std::int32_t kErrCommitFailed = static_cast<std::int32_t>(0x800
 inline constexpr std::int32_t kErrMasterOnly = static_cast<std::int32_t>(0x800403FDu);
 inline constexpr std::int32_t kErrNotMember = static_cast<std::int32_t>(0x800403FEu);
 inline constexpr std::int32_t kErrCommitErrors = static_cast<std::int32_t>(0x800403FFu);
+inline constexpr const char* kValidateFailedText =
+    "Indicated object failed validation.  Check object's errors for details.";
 
 // Raises 0x800403EB with the source "Tandrel: " + source.
 [[noreturn]] void RaiseLibraryError(const std::string& source, const std::string& description);

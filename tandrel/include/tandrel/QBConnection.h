@@ -14,6 +14,7 @@
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
@@ -62,6 +63,8 @@ class QBConnection : public com::Object {
   std::int32_t RegisterEventGUID(const std::string& sGUID);
   // The connection's data event subscriptions, made (and marked master) on first use.
   com::ComPtr<DataEventSubcriptions> DataEventSubscriptions();
+  // The connection's UI event subscriptions, made on first use.
+  com::ComPtr<tandrel::UISubscriptions> UISubscriptions();
   com::ComPtr<LogFile> DBLog() const { return State().dbLog; }
   bool ErrorMode() const { return State().session.errorMode; }
   void SetErrorMode(bool v) { State().session.errorMode = v; }
@@ -148,7 +151,8 @@ class QBConnection : public com::Object {
   bool isAutomaticLogin_ = false;
   bool useOpenConnection2_ = false;
   bool plainOpen_ = false;
-  com::ComPtr<DataEventSubcriptions> dataEventSubscriptions_;  // the export's connect: always the two-argument OpenConnection
+  com::ComPtr<DataEventSubcriptions> dataEventSubscriptions_;
+  com::ComPtr<tandrel::UISubscriptions> uiSubscriptions_;  // the export's connect: always the two-argument OpenConnection
   std::int32_t connectionPreference_ = 0;
   com::ComPtr<tandrel::AuthPreferences> authPreferences_;
   com::ConnectionPoint events_;

@@ -29,6 +29,8 @@ class TandrelGlobals : public com::Object {
                          std::optional<std::string> QBWFilePath);
   com::ComPtr<tandrel::Company> GetCompany() const;
   com::Variant GetDataPath() const;
+  // The global connection's UI event subscriptions.
+  com::ComPtr<tandrel::UISubscriptions> UISubscriptions() const { return GetQBConnection()->UISubscriptions(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.TandrelGlobals"; }
