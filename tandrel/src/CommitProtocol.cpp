@@ -22,9 +22,9 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
       continue;
     }
-    if (options.raiseFailures) {
+    if (options.bareFailures) {
       errors.Add(kErrCommitFailed, "", kCommitFailedText);
-      if (response.statusCode != 3100 && !raised) raised = &response;
+      if (options.raiseFailures && response.statusCode != 3100 && !raised) raised = &response;
       continue;
     }
     errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);

@@ -22,8 +22,9 @@ struct CommitOptions {
   bool subscription = false;
   // The detail of a failure goes to the collection's errors too, not to the object's.
   bool detailOnCollection = false;
-  // A failure is recorded without a field or detail, and one other than a name in use is
-  // raised once every response was read.
+  // A failure is recorded without a field or detail.
+  bool bareFailures = false;
+  // With bare failures: one other than a name in use is raised once every response was read.
   bool raiseFailures = false;
 };
 

@@ -36,12 +36,7 @@ const com::DispatchTable& dataEventDescriptor::Table() const {
   return table;
 }
 
-std::size_t dataEventDescriptors::Position(const com::Variant& key) const {
-  const std::int32_t position = key.ToInt32();
-  if (position < 1 || static_cast<std::size_t>(position) > items_.size())
-    com::Raise(9, "Tandrel50", "Subscript out of range");
-  return static_cast<std::size_t>(position - 1);
-}
+std::size_t dataEventDescriptors::Position(const com::Variant& key) const { return LocatePosition(key, items_.size()); }
 
 com::ComPtr<com::IEnumVARIANT> dataEventDescriptors::NewEnum() const {
   std::vector<com::Variant> items(items_.begin(), items_.end());
@@ -95,14 +90,14 @@ void DataEventSubcription::PutEventDescriptorsMember(const com::Variant& v) {
   descriptors_ = list;
 }
 
-void qcSubscription::WriteCallback(xmlBldr& b) const {
+void qcSubscription::WriteCallback(xmlBldr& b, bool withPolicy) const {
   b.CreateElement("SubscriberID", SubscriberId);
   b.OpenAggregateOnly("COMCallbackInfo");
   b.CreateElement("AppName", AppName);
   if (!ProgId.empty()) b.CreateElement("ProgID", ProgId);
   else b.CreateElement("CLSID", CLSID);
   b.EndAggregate("COMCallbackInfo");
-  b.CreateElement("DeliveryPolicy", DeliveryAlways ? "DeliverAlways" : "DeliverOnlyIfRunning");
+  if (withPolicy) b.CreateElement("DeliveryPolicy", DeliveryAlways ? "DeliverAlways" : "DeliverOnlyIfRunning");
 }
 
 std::int32_t qcSubscription::XMLModify(xmlBldr&) { Refuse("XMLModify not supported"); }
@@ -110,7 +105,7 @@ std::int32_t qcSubscription::XMLModify(xmlBldr&) { Refuse("XMLModify not support
 void qcSubscription::FromDom(const xml::Node& node) {
   for (auto c = node.firstChild(); c; c = c->nextSibling())
     if (c->Type() == xml::NodeType::Element && c->baseName() == "SubscriberID") SubscriberId = c->text();
-  state_ = qoObjectStateClean;
+  MarkClean();
 }
 
 std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {

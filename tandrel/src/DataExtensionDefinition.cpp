@@ -1,3 +1,4 @@
+#include "KeyedLookup.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -9,12 +10,7 @@ namespace tandrel {
 
 // ---- dataExtAssignedTos ----
 
-std::size_t dataExtAssignedTos::Position(const com::Variant& key) const {
-  const std::int32_t position = key.ToInt32();
-  if (position < 1 || static_cast<std::size_t>(position) > types_.size())
-    com::Raise(9, "Tandrel50", "Subscript out of range");
-  return static_cast<std::size_t>(position - 1);
-}
+std::size_t dataExtAssignedTos::Position(const com::Variant& key) const { return LocatePosition(key, types_.size()); }
 
 void dataExtAssignedTos::Clear() {
   Touch();

@@ -24,6 +24,14 @@ std::size_t LocateKeyOrPosition(const KeyMap& byKey, std::size_t count, const co
   return static_cast<std::size_t>(position - 1);
 }
 
+// The 0-based place of a 1-based position in a list without keys (a text finds nothing).
+inline std::size_t LocatePosition(const com::Variant& key, std::size_t count) {
+  if (key.IsString()) com::Raise(5, "Tandrel50", "Invalid procedure call or argument");
+  const std::int32_t position = key.ToInt32();
+  if (position < 1 || static_cast<std::size_t>(position) > count) com::Raise(9, "Tandrel50", "Subscript out of range");
+  return static_cast<std::size_t>(position - 1);
+}
+
 // True when `LocateKeyOrPosition` would find the key; never raises.
 template <class KeyMap>
 bool HasKeyOrPosition(const KeyMap& byKey, std::size_t count, const com::Variant& key) noexcept {

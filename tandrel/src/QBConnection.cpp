@@ -371,6 +371,7 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Method("Connect2", &Q::Connect2)
                                 .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
                                 .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
+                                .Get("UIExtensionSubscriptions", &Q::UIExtensionSubscriptions)
                                 .Get("UISubscriptions", &Q::UISubscriptions)
                                 .Get("DataEventSubscriptions", &Q::DataEventSubscriptions)
                                 .Get("DBLog", &Q::DBLog)

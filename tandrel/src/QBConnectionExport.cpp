@@ -57,6 +57,11 @@ com::ComPtr<UISubscriptions> QBConnection::UISubscriptions() {
   return uiSubscriptions_;
 }
 
+com::ComPtr<UIExtensionSubscriptions> QBConnection::UIExtensionSubscriptions() {
+  if (!uiExtensionSubscriptions_) uiExtensionSubscriptions_ = com::MakeObject<tandrel::UIExtensionSubscriptions>();
+  return uiExtensionSubscriptions_;
+}
+
 std::string QBConnection::LastOpenCompanyFile() const {
   return ReadIniValue("c:\\Program Files\\Intuit\\QuickBooks Pro\\qbw.ini", "PREFS", "DataFile");
 }

@@ -8,6 +8,7 @@
 #include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
+#include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
@@ -30,6 +31,16 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<DataEventSubcriptions>("Tandrel50.DataEventSubcriptions",
                                                 com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1B"));
   registry.RegisterClass<UISubscriptions>("Tandrel50.UISubscriptions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1C"));
+  // Clients may make every class of the menu extensions themselves.
+  registry.RegisterClass<UIExtensionSubscriptions>("Tandrel50.UIExtensionSubscriptions",
+                                                   com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1D"));
+  registry.RegisterClass<UIExtensionSubscription>("Tandrel50.UIExtensionSubscription",
+                                                  com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1E"));
+  registry.RegisterClass<mnuItems>("Tandrel50.mnuItems", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1F"));
+  registry.RegisterClass<mnuItem>("Tandrel50.mnuItem", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A20"));
+  registry.RegisterClass<mnuDisplayCondition>("Tandrel50.mnuDisplayCondition",
+                                              com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A21"));
+  registry.RegisterClass<mnuConditions>("Tandrel50.mnuConditions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A22"));
 }
 
 }  // namespace tandrel

@@ -102,6 +102,7 @@ const com::DispatchTable& TandrelGlobals::Table() const {
                                 .Get("Company", &G::GetCompany)
                                 .Method("EXMLStr", &G::EXMLStr)
                                 .Get("GetDataPath", &G::GetDataPath)
+                                .Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions)
                                 .Get("UISubscriptions", &G::UISubscriptions)
                                 .Done();
   return table;

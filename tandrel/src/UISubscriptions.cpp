@@ -2,6 +2,7 @@
 
 #include "CommitProtocol.h"
 #include "SubscriptionRequests.h"
+#include "KeyedLookup.h"
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -43,31 +44,6 @@ const com::DispatchTable& UISubscription::Table() const {
   return table;
 }
 
-std::size_t UISubscriptions::Position(const com::Variant& key) const {
-  if (key.IsString()) com::Raise(5, "Tandrel50", "Invalid procedure call or argument");  // no keys
-  const std::int32_t position = key.ToInt32();
-  if (position < 1 || static_cast<std::size_t>(position) > items_.size())
-    com::Raise(9, "Tandrel50", "Subscript out of range");
-  return static_cast<std::size_t>(position - 1);
-}
-
-bool UISubscriptions::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    Position(vntIndexKey);
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
-
-com::ComPtr<UISubscription> UISubscriptions::Item(const com::Variant& vntIndexKey) const {
-  return items_[Position(vntIndexKey)];
-}
-
-void UISubscriptions::Remove(const com::Variant& vntIndexKey) {
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Position(vntIndexKey)));
-}
-
 com::ComPtr<UISubscription> UISubscriptions::Add(const std::string& AppName, const std::string& ProgId) {
   Errors()->Clear();
   auto s = com::MakeObject<UISubscription>();
@@ -88,7 +64,7 @@ std::int32_t UISubscriptions::Commit(const com::ComPtr<UISubscription>& Member) 
   xmlBldr& b = Builder();
   b.NewClearSubscriptions();
   const auto pending = WriteSubscriptionRequests(items_, Member, b, *errors_, kSource);
-  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .raiseFailures = true});
+  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .bareFailures = true, .raiseFailures = true});
 }
 
 const com::DispatchTable& UISubscriptions::Table() const {

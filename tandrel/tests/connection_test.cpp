@@ -415,3 +415,25 @@ TEST_F(Connection, UIEventSubscriptionsThroughThePackage) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A menu item added to the package's menu, listed and deleted.
+TEST_F(Connection, MenuExtensionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000003}");
+  auto subscriptions = connection->UIExtensionSubscriptions();
+  auto s = subscriptions->Add("Benivo", 3, "Benivo.Menu");
+  auto item = s->MenuItems()->Add();
+  item->Text = "Post gifts";
+  item->EventTag = "post";
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

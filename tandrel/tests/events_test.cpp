@@ -5,6 +5,7 @@
 #include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/PublicConstants.h"
+#include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
@@ -101,6 +102,50 @@ TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
   EXPECT_NE(sent.find("<CompanyFileEventSubscription></CompanyFileEventSubscription>"), std::string::npos);
   (void)none;
   (void)third;
+  ResetLibraryState();
+}
+
+TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  UIExtensionSubscriptions subscriptions;
+  EXPECT_EQ(ErrorOf([&] { subscriptions.GetAll(); }), 0x80040B36u);
+  EXPECT_TRUE(processor->sent.empty());
+  State().session.eventGUID = "{M1}";
+  auto one = subscriptions.Add("Benivo", 6, "Benivo.Menu");
+  auto item = one->MenuItems()->Add();
+  item->Text = "Post gifts";
+  item->EventTag = "post";
+  one->DisplayConditions()->VisibleIfs()->Add(1);  // a single item: the subscription's own are not written
+  auto two = subscriptions.Add("Benivo", 2);
+  two->DisplayConditions()->EnabledIfs()->Add(4);
+  two->DisplayConditions()->VisibleIfNots()->Add(1);
+  two->MenuItems()->Add()->Text = "A";
+  two->MenuItems()->Add()->Text = "B";
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs>"
+      "<UIExtensionSubscriptionAddRs requestID=\"1\" statusCode=\"3100\" statusMessage=\"in use\"/>"
+      "<UIExtensionSubscriptionAddRs requestID=\"2\" statusCode=\"0\"><UIExtensionSubscriptionRet/>"
+      "</UIExtensionSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions.Commit(), 1);  // recorded, not raised
+  EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(two->ObjectState(), qoObjectStateClean);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<UIExtensionSubscriptionAdd><SubscriberID>{M1}</SubscriberID><COMCallbackInfo><AppName>Benivo"
+                      "</AppName><ProgID>Benivo.Menu</ProgID></COMCallbackInfo><MenuExtensionSubscription><AddToMenu>"
+                      "Banking</AddToMenu><MenuItem><MenuText>Post gifts</MenuText><EventTag>post</EventTag>"
+                      "<DisplayCondition></DisplayCondition></MenuItem></MenuExtensionSubscription>"),
+            std::string::npos);
+  EXPECT_NE(sent.find("<AddToMenu>Company</AddToMenu><Submenu><DisplayCondition><VisibleIfNot>MultiUserMode"
+                      "</VisibleIfNot><EnabledIf>InventoryEnabled</EnabledIf></DisplayCondition><MenuItem><MenuText>A"
+                      "</MenuText><EventTag></EventTag><DisplayCondition></DisplayCondition></MenuItem><MenuItem>"
+                      "<MenuText>B</MenuText>"),
+            std::string::npos);
+  auto wrong = subscriptions.Add("Benivo", 7);
+  wrong->MenuItems()->Add();
+  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(wrong); }), 0x800403EFu);
   ResetLibraryState();
 }
 

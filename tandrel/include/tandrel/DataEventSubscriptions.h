@@ -70,8 +70,10 @@ class qcSubscription : public qcBase {
   void FromDom(const xml::Node& node) override;
 
  protected:
-  // The subscriber, the callback (its ProgID, else its CLSID) and the delivery policy.
-  void WriteCallback(xmlBldr& b) const;
+  // The subscriber, the callback (its ProgID, else its CLSID) and, unless left out, the
+  // delivery policy.
+  void WriteCallback(xmlBldr& b, bool withPolicy = true) const;
+  void MarkClean() { state_ = qoObjectStateClean; }
   std::string GetSubscriberId() const { return SubscriberId; }
   void PutSubscriberId(const std::string& v) { SubscriberId = v; }
   std::string GetAppName() const { return AppName; }

@@ -14,6 +14,7 @@
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
@@ -65,6 +66,8 @@ class QBConnection : public com::Object {
   com::ComPtr<DataEventSubcriptions> DataEventSubscriptions();
   // The connection's UI event subscriptions, made on first use.
   com::ComPtr<tandrel::UISubscriptions> UISubscriptions();
+  // The connection's UI extension subscriptions, made on first use.
+  com::ComPtr<tandrel::UIExtensionSubscriptions> UIExtensionSubscriptions();
   com::ComPtr<LogFile> DBLog() const { return State().dbLog; }
   bool ErrorMode() const { return State().session.errorMode; }
   void SetErrorMode(bool v) { State().session.errorMode = v; }
@@ -152,7 +155,8 @@ class QBConnection : public com::Object {
   bool useOpenConnection2_ = false;
   bool plainOpen_ = false;
   com::ComPtr<DataEventSubcriptions> dataEventSubscriptions_;
-  com::ComPtr<tandrel::UISubscriptions> uiSubscriptions_;  // the export's connect: always the two-argument OpenConnection
+  com::ComPtr<tandrel::UISubscriptions> uiSubscriptions_;
+  com::ComPtr<tandrel::UIExtensionSubscriptions> uiExtensionSubscriptions_;  // the export's connect: always the two-argument OpenConnection
   std::int32_t connectionPreference_ = 0;
   com::ComPtr<tandrel::AuthPreferences> authPreferences_;
   com::ConnectionPoint events_;

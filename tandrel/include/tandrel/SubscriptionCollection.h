@@ -54,14 +54,17 @@ class SubscriptionCollection : public com::Object {
     b.NewSendSubscriptionRequest();
     return 0;
   }
-  // The package's subscriptions of the query, each read into a new subscription.
-  std::vector<com::ComPtr<S>> Query(const std::string& queryName) {
+  // The package's subscriptions of the query, each read into a new subscription; in the
+  // subscription message set the query names the registered subscriber.
+  std::vector<com::ComPtr<S>> Query(const std::string& queryName, bool subscriptionSet = false) {
     Errors()->Clear();
     xmlBldr& b = Builder();
-    b.NewClear();
+    if (subscriptionSet) b.NewClearSubscriptions();
+    else b.NewClear();
     b.OpenAggregateOnly(queryName);
+    if (subscriptionSet) b.CreateElement("SubscriberID", State().session.eventGUID);
     b.EndAggregate(queryName);
-    auto reply = b.NewSendRequest();
+    auto reply = subscriptionSet ? b.NewSendSubscriptionRequest() : b.NewSendRequest();
     auto root = reply->documentElement();
     auto messages = root ? ChildElement(*root) : nullptr;
     auto response = messages ? ChildElement(*messages) : nullptr;
@@ -88,6 +91,34 @@ class SubscriptionCollection : public com::Object {
 
  private:
   com::ComPtr<xmlBldr> builder_;
+};
+
+// A subscription collection held by position only (a text key finds nothing).
+template <class S>
+class PositionalSubscriptions : public SubscriptionCollection<S> {
+ public:
+  bool ItemExists(const com::Variant& vntIndexKey) const {
+    return vntIndexKey.IsNumber() && Valid(vntIndexKey.ToInt32());
+  }
+  com::ComPtr<S> Item(const com::Variant& vntIndexKey) const { return this->items_[Position(vntIndexKey)]; }
+  void Remove(const com::Variant& vntIndexKey) {
+    this->items_.erase(this->items_.begin() + static_cast<std::ptrdiff_t>(Position(vntIndexKey)));
+  }
+  void Clear() { this->items_.clear(); }
+
+ protected:
+  com::Variant ItemMember(const com::Variant& key) const { return com::Variant(Item(key)); }
+
+ private:
+  bool Valid(std::int32_t position) const {
+    return position >= 1 && static_cast<std::size_t>(position) <= this->items_.size();
+  }
+  std::size_t Position(const com::Variant& key) const {
+    if (key.IsString()) com::Raise(5, "Tandrel50", "Invalid procedure call or argument");
+    const std::int32_t position = key.ToInt32();
+    if (!Valid(position)) com::Raise(9, "Tandrel50", "Subscript out of range");
+    return static_cast<std::size_t>(position - 1);
+  }
 };
 
 }  // namespace tandrel

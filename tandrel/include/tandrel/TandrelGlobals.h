@@ -31,6 +31,9 @@ class TandrelGlobals : public com::Object {
   com::Variant GetDataPath() const;
   // The global connection's UI event subscriptions.
   com::ComPtr<tandrel::UISubscriptions> UISubscriptions() const { return GetQBConnection()->UISubscriptions(); }
+  com::ComPtr<tandrel::UIExtensionSubscriptions> UIExtensionSubscriptions() const {
+    return GetQBConnection()->UIExtensionSubscriptions();
+  }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.TandrelGlobals"; }

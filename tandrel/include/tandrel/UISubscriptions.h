@@ -37,12 +37,8 @@ class UISubscription : public qcSubscription {
   void PutClose(bool v) { CompanyFileCloseEvent = v; }
 };
 
-class UISubscriptions : public SubscriptionCollection<UISubscription> {
+class UISubscriptions : public PositionalSubscriptions<UISubscription> {
  public:
-  bool ItemExists(const com::Variant& vntIndexKey) const;
-  com::ComPtr<UISubscription> Item(const com::Variant& vntIndexKey) const;
-  void Remove(const com::Variant& vntIndexKey);
-  void Clear() { items_.clear(); }
   // A New subscription for the registered event subscriber.
   com::ComPtr<UISubscription> Add(const std::string& AppName, const std::string& ProgId = {});
   std::int32_t Delete() { return DeleteOfType("UI"); }
@@ -54,11 +50,9 @@ class UISubscriptions : public SubscriptionCollection<UISubscription> {
   std::string_view ErrorSource() const override { return "UISubscription"; }
 
  private:
-  std::size_t Position(const com::Variant& key) const;  // 0-based; numbers only
   com::Variant AddMember(const std::string& appName, std::optional<std::string> progId) {
     return com::Variant(Add(appName, progId.value_or("")));
   }
-  com::Variant ItemMember(const com::Variant& key) const { return com::Variant(Item(key)); }
 };
 
 }  // namespace tandrel
