@@ -216,6 +216,7 @@ com::ComPtr<qcErrors> Company::Errors() {
 }
 
 bool Company::ValidateAll() {
+  const ReferenceMissScope misses;
   Errors()->Clear();
   bool valid = true;
   for (std::int32_t i = 1; i <= lists_->Count(); ++i) {

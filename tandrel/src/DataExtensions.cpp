@@ -200,7 +200,7 @@ const com::DispatchTable& DataExtension::Table() const {
                                 .Property("ListOrTxnId", &D::ListOrTxnId, &D::SetListOrTxnId)
                                 .Get("Name", &D::Name)
                                 .Property("DataType", &D::DataType, &D::SetDataType)
-                                .Put("ValueAsString", &D::SetValueAsString)
+                                .Put("ValueAsString", &D::SetValueAsStringMember)
                                 .Property("Value", &D::Value, &D::SetValue)
                                 .Method("FromDom", &D::FromDomMember)
                                 .Done();

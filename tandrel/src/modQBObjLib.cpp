@@ -1,7 +1,10 @@
 #include "tandrel/modQBObjLib.h"
 
+#include <unordered_set>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataExtensions.h"
 #include "tandrel/EnumerationType.h"
@@ -12,6 +15,39 @@
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
+
+namespace {
+
+// The misses of the open scope, by list type and full name (case ignored); null when none is open.
+struct Misses {
+  std::unordered_set<std::string, com::NoCaseHash, com::NoCaseEqual> names;
+};
+thread_local Misses* tMisses = nullptr;
+
+std::string MissKey(std::int32_t listType, const std::string& fullName) {
+  return std::to_string(listType) + '\x1f' + fullName;
+}
+
+bool KnownMiss(std::int32_t listType, const std::string& fullName) {
+  return tMisses && tMisses->names.count(MissKey(listType, fullName)) != 0;
+}
+
+com::ComPtr<qcListObject> Remember(std::int32_t listType, const std::string& fullName, com::ComPtr<qcListObject> found) {
+  if (!found && tMisses) tMisses->names.insert(MissKey(listType, fullName));
+  return found;
+}
+
+}  // namespace
+
+ReferenceMissScope::ReferenceMissScope() : outermost_(tMisses == nullptr) {
+  if (outermost_) tMisses = new Misses;
+}
+
+ReferenceMissScope::~ReferenceMissScope() {
+  if (!outermost_) return;
+  delete tMisses;
+  tMisses = nullptr;
+}
 
 qcList& ListOfType(std::int32_t listType) {
   const std::string key = Enum(qoeListType).ItemByCode(static_cast<std::int16_t>(listType))->CollectionKey();
@@ -25,7 +61,8 @@ com::ComPtr<qcListObject> ResolveRef(qcListObjectRef& ref) {
   const com::Variant key(ref.FullName());
   if (list.ItemExists(key)) return list.Item(key);
   if (!ref.ListID().empty()) return list.GetByListID(ref.ListID());
-  auto found = list.GetByFullName(ref.FullName());
+  if (KnownMiss(ref.List(), ref.FullName())) return nullptr;
+  auto found = Remember(ref.List(), ref.FullName(), list.GetByFullName(ref.FullName()));
   if (found) ref.SetListID(found->ListID());
   return found;
 }
@@ -38,7 +75,8 @@ com::ComPtr<qcListObject> FindListObject(const std::string& fullName, std::int32
   qcList& list = ListOfType(listType);
   const com::Variant key(fullName);
   if (list.ItemExists(key)) return list.Item(key);
-  return list.GetByFullName(fullName);
+  if (KnownMiss(listType, fullName)) return nullptr;
+  return Remember(listType, fullName, list.GetByFullName(fullName));
 }
 
 com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listType) {

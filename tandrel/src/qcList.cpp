@@ -93,6 +93,7 @@ com::ComPtr<com::IEnumVARIANT> qcList::NewEnum() const {
 // ---- validation and commit ----
 
 bool qcList::Validate() {
+  const ReferenceMissScope misses;
   Errors()->Clear();
   bool valid = true;
   for (const auto& element : elements_) {
@@ -125,6 +126,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
 }
 
 bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
+  const ReferenceMissScope misses;
   Errors()->Clear();
   pending_.clear();
   bool wrote = false;

@@ -2,6 +2,7 @@
 // made from the definitions, written by their type and state, and read back; the address.
 #include <gtest/gtest.h>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Address.h"
 #include "tandrel/Company.h"
@@ -181,6 +182,23 @@ TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
             "</DataExtDelRq><DataExtModRq requestID = \"3\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Price"
             "</DataExtName><ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1</ListID></ListObjRef>"
             "<DataExtValue>0000001.23460</DataExtValue></DataExtMod></DataExtModRq>");
+}
+
+TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  xml::Document doc;
+  doc.LoadXml("<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+              "<DataExtValue>Red</DataExtValue></DataExtRet>");
+  auto colour = values->Item(com::Variant("Colour"));
+  colour->FromDom(*doc.documentElement());
+  com::Put(colour, "ValueAsString", "Blue");
+  EXPECT_EQ(colour->ObjectState(), qoObjectStateDirty);
+  processor->replies.push_back(Reply("<DataExtModRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(values->Commit("80000001-1"), 0);
+  EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Colour"),
+            std::string::npos);
 }
 
 TEST_F(CustomFields, ApplicationFieldsNeedTheirDefinitionAndAssignment) {

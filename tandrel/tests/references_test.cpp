@@ -180,6 +180,19 @@ TEST_F(References, ChildrenAndParents) {
   EXPECT_EQ(static_cast<std::uint32_t>(child->Errors()->Item(com::Variant(1))->Number()), 0x800403F2u);
 }
 
+TEST_F(References, AMissingParentIsAskedOncePerValidation) {
+  testing::TestClasses list;
+  list.SetIsMaster(true);
+  for (const char* name : {"A", "B", "C"}) list.Add(name, "Nowhere");
+  processor->replies.push_back(ClassReply(""));
+  processor->replies.push_back(ClassReply(""));
+  EXPECT_FALSE(list.Validate());
+  EXPECT_EQ(list.Errors()->Count(), 3);
+  EXPECT_EQ(processor->sent.size(), 1u);  // the miss is remembered within the validation
+  EXPECT_FALSE(list.Validate());
+  EXPECT_EQ(processor->sent.size(), 2u);  // and asked again by the next one
+}
+
 TEST_F(References, TransactionObjectTypes) {
   for (int type : {22, 23, 27, 29, 33, 34, 36, 38, 39, 40, 41, 42, 44, 48, 50, 51, 52}) EXPECT_TRUE(IsTxnObjectType(type));
   for (int type : {0, 1, 14, 32, 35, 43, 59, 100}) EXPECT_FALSE(IsTxnObjectType(type)) << type;

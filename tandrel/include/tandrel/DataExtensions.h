@@ -83,6 +83,11 @@ class DataExtension : public qcBase {
   std::string WireText(bool modify) const;
   void WriteOwner(xmlBldr& b) const;
   com::Variant FromDomMember(com::Variant& obj);
+  // A client's text marks a stored value Dirty, so the change is sent.
+  void SetValueAsStringMember(const std::string& text) {
+    SetValueAsString(text);
+    if (state_ != qoObjectStateNew) state_ = qoObjectStateDirty;
+  }
 
   std::string txnLineId_, listOrTxnId_, name_, ownerId_;
   std::int32_t dataType_ = 0, state_ = qoObjectStateNew, ownerType_ = 0;

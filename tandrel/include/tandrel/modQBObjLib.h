@@ -15,6 +15,19 @@ namespace tandrel {
 
 class xmlBldr;
 
+// While one lives (a validation or a commit), a full name a list did not find is not asked of
+// the package again; scopes nest, the outermost one holds the misses.
+class ReferenceMissScope {
+ public:
+  ReferenceMissScope();
+  ~ReferenceMissScope();
+  ReferenceMissScope(const ReferenceMissScope&) = delete;
+  ReferenceMissScope& operator=(const ReferenceMissScope&) = delete;
+
+ private:
+  bool outermost_;
+};
+
 // The session company's master list of the list type: the type's key in the list-type
 // enumeration looked up in `Company.Lists`. Raises "Unknown Code" for a type the enumeration
 // lacks, the lookup error for one without a list, 0x800403E8 without a company.
