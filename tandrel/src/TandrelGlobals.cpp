@@ -65,6 +65,9 @@ com::HRESULT TandrelGlobals::ResolveName(std::string_view name, com::DISPID& id)
   const auto& rows = CompanyCollections();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!com::EqualsNoCase(name, rows[i].property)) continue;
+    // The field definitions and the assembly builds are reached through the company only.
+    const std::string_view property = rows[i].property;
+    if (property == "CustomFields" || property == "ApplicationFields" || property == "AssemblyBuilds") break;
     id = kCollectionIds + static_cast<com::DISPID>(i);
     return com::S_OK;
   }

@@ -333,7 +333,8 @@ TEST_F(Connection, TheGlobalObjectsCollectionsNeedASession) {
   auto classes = com::Get(globals, "Classes").ToDispatch();
   EXPECT_EQ(classes.get(), globals->GetCompany()->Collection("Classes").get());
   EXPECT_EQ(com::Get(classes, "GetAll").ToInt32(), 3);  // the seed's classes, through the stand-in list
-  EXPECT_TRUE(com::Get(globals, "customfields").ToDispatch());
+  EXPECT_TRUE(com::Get(globals, "salesorders").ToDispatch());
+  EXPECT_FALSE(com::HasMember(globals, "CustomFields"));  // through the company only
 }
 
 // The export's connect raises no event and leaves the session to `Connect`'s owner.
