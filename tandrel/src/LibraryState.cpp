@@ -5,6 +5,7 @@
 #include "EnumerationData.h"
 #include "com/error.h"
 #include "tandrel/Errors.h"
+#include "tandrel/modSystem.h"
 #include "tandrel/rptDescriptor.h"
 
 namespace tandrel {
@@ -15,6 +16,22 @@ thread_local std::unique_ptr<LibraryState> tState;
 
 void BuildReportList(QCEnum& reports) {
   for (const auto& row : ReportRows()) reports.AddObject(com::MakeObject<rptDescriptor>(row));
+}
+
+// The database export's log under the common data folder; none when there is no such folder
+// or it cannot be written.
+void OpenExportLog() {
+  const std::string folder = CommonAppDataFolder();
+  if (folder.empty()) return;
+  auto log = com::MakeObject<LogFile>();
+  log->MaxKB = 100;
+  log->Source = "ModAccess";
+  try {
+    log->SetLogPath(folder + "/Veradyne/TandrelDB.Log");
+  } catch (const com::ComError&) {
+    return;
+  }
+  State().dbLog = log;
 }
 
 }  // namespace
@@ -34,6 +51,10 @@ LibraryState& State() {
 QCEnum& Enum(int type) { return *State().enumerations->Item(type); }
 
 void BuildEnumerations() {
+  auto& session = State().session;
+  session.errorMode = true;
+  session.dbUseTxns = true;
+  session.databaseRecursiveUpdates = false;
   auto& set = *State().enumerations;
   if (set.Count() > 0) return;
   for (const auto& row : EnumerationRows()) {
@@ -42,6 +63,7 @@ void BuildEnumerations() {
     for (const auto& v : row.values) e->Add(v.code, v.description, v.xmlTag);
     if (row.type == 30) BuildReportList(*e);
   }
+  OpenExportLog();
 }
 
 void ResetLibraryState() {

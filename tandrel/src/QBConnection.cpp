@@ -8,6 +8,7 @@
 #include "tandrel/DebugLog.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Preferences.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 
@@ -154,14 +155,16 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
   session.appName = AppName;
   session.processor = CreateRequestProcessor();
   auto& processor = session.processor;
-  if (RequestProcessorProgId == kAlternativeProcessor)
+  if (plainOpen_)
+    com::Call(processor, "OpenConnection", AppID, AppName);
+  else if (RequestProcessorProgId == kAlternativeProcessor)
     com::Call(processor, "OpenConnection", AppID, AppName, std::string(kAlternativeProcessorId));
   else if (useOpenConnection2_)
     com::Call(processor, "OpenConnection2", AppID, AppName, connectionPreference_);
   else
     com::Call(processor, "OpenConnection", AppID, AppName);
   com::ComPtr<com::IDispatch> preferences;
-  if (useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
+  if (!plainOpen_ && useOpenConnection2_ && RequestProcessorProgId != kAlternativeProcessor) {
     preferences = com::Get(processor, "AuthPreferences").ToDispatch();
     GetAuthPreferences()->PutInto(preferences.get(), true);
   }
@@ -175,6 +178,7 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
     session.qbxmlVersion = versions.RawArray()->items().back().ToString();
   QueryHost();
   QueryCompany();
+  QueryPreferences();
 }
 
 void QBConnection::QueryHost() {
@@ -220,11 +224,24 @@ void QBConnection::QueryCompany() {
       return;
     }
     auto company = com::MakeObject<Company>();
-    if (auto response = FirstResponse(*reply)) company->FromDom(*response);
+    // The session's company first: its data extensions look their definitions up through it.
     session.company = company;
+    if (auto response = FirstResponse(*reply)) company->FromDom(*response);
   } catch (const com::ComError&) {
     session.company = nullptr;  // the connect goes on without a company
   }
+}
+
+void QBConnection::QueryPreferences() {
+  auto& session = State().session;
+  auto* company = dynamic_cast<Company*>(session.company.get());
+  if (!company || session.versionNumber <= 10000) return;
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  auto response = FirstResponse(*reply);
+  // A record that does not convert ends the connect.
+  if (auto record = response ? ChildElement(*response, "PreferencesRet") : nullptr)
+    company->GetPreferences()->LoadFromDom(*record);
 }
 
 void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::string& AppName) {
@@ -354,6 +371,23 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Method("Connect2", &Q::Connect2)
                                 .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
                                 .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
+                                .Get("UIExtensionSubscriptions", &Q::UIExtensionSubscriptions)
+                                .Get("UISubscriptions", &Q::UISubscriptions)
+                                .Get("DataEventSubscriptions", &Q::DataEventSubscriptions)
+                                .Get("DBLog", &Q::DBLog)
+                                .Property("DBLogDetail", &Q::DBLogDetail, &Q::SetDBLogDetail)
+                                .Property("DBUseTxns", &Q::DBUseTxns, &Q::SetDBUseTxns)
+                                .Property("IsRemote", &Q::IsRemote, &Q::SetIsRemote)
+                                .Method("UpdateDatabase", &Q::UpdateDatabase)
+                                .Method("RegisterEventGUID", &Q::RegisterEventGUID)
+                                .Property("ErrorMode", &Q::ErrorMode, &Q::SetErrorMode)
+                                .Get("LastOpenCompanyFile", &Q::LastOpenCompanyFile)
+                                .Method("CloseConnectionDB", &Q::CloseConnectionDB)
+                                .Method("ConnectForDB", &Q::ConnectForDBMember)
+                                .Method("DisplayQBForm", &Q::DisplayQBFormMember)
+                                .Property("DatabaseMode", &Q::DatabaseMode, &Q::SetDatabaseMode)
+                                .Property("adoConnStr", &Q::adoConnStr, &Q::SetAdoConnStr)
+                                .Property("DBExcludeJobs", &Q::DBExcludeJobs, &Q::SetDBExcludeJobs)
                                 .Done();
   return table;
 }

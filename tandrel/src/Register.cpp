@@ -1,9 +1,16 @@
 // The module library: registers the library's creatable classes when the host loads it.
 #include "com/guid.h"
 #include "com/registry.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
+#include "tandrel/UIExtensionSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
+#include "tandrel/qbEvent.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -13,6 +20,27 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<xmlBldr>("Tandrel50.XMLBLDR", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A12"));
   registry.RegisterClass<QBConnection>("Tandrel50.QBConnection", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A13"));
   registry.RegisterClass<TandrelGlobals>("Tandrel50.TandrelGlobals", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A14"));
+  registry.RegisterClass<LogFile>("Tandrel50.LogFile", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A15"));
+  registry.RegisterClass<DataExtensionDefinitions>("Tandrel50.DataExtensionDefinitions",
+                                                   com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A16"));
+  registry.RegisterClass<DataExtensions>("Tandrel50.DataExtensions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A17"));
+  registry.RegisterClass<qcBase>("Tandrel50.qcBase", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A18"));
+  registry.RegisterClass<qbEvent>("Tandrel50.qbEvent", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A19"));
+  registry.RegisterClass<DataEventSubcription>("Tandrel50.DataEventSubcription",
+                                               com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1A"));
+  registry.RegisterClass<DataEventSubcriptions>("Tandrel50.DataEventSubcriptions",
+                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1B"));
+  registry.RegisterClass<UISubscriptions>("Tandrel50.UISubscriptions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1C"));
+  // Clients may make every class of the menu extensions themselves.
+  registry.RegisterClass<UIExtensionSubscriptions>("Tandrel50.UIExtensionSubscriptions",
+                                                   com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1D"));
+  registry.RegisterClass<UIExtensionSubscription>("Tandrel50.UIExtensionSubscription",
+                                                  com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1E"));
+  registry.RegisterClass<mnuItems>("Tandrel50.mnuItems", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1F"));
+  registry.RegisterClass<mnuItem>("Tandrel50.mnuItem", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A20"));
+  registry.RegisterClass<mnuDisplayCondition>("Tandrel50.mnuDisplayCondition",
+                                              com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A21"));
+  registry.RegisterClass<mnuConditions>("Tandrel50.mnuConditions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A22"));
 }
 
 }  // namespace tandrel

@@ -2,6 +2,8 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
 
@@ -53,6 +55,42 @@ com::ComPtr<Company> TandrelGlobals::GetCompany() const {
   return dynamic_cast<Company*>(State().session.company.get());
 }
 
+namespace {
+
+constexpr com::DISPID kCollectionIds = 1000;  // above the table's members
+
+}  // namespace
+
+com::HRESULT TandrelGlobals::ResolveName(std::string_view name, com::DISPID& id) {
+  const auto& rows = CompanyCollections();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!com::EqualsNoCase(name, rows[i].property)) continue;
+    // The field definitions and the assembly builds are reached through the company only.
+    const std::string_view property = rows[i].property;
+    if (property == "CustomFields" || property == "ApplicationFields" || property == "AssemblyBuilds") break;
+    id = kCollectionIds + static_cast<com::DISPID>(i);
+    return com::S_OK;
+  }
+  return com::DISP_E_UNKNOWNNAME;
+}
+
+com::HRESULT TandrelGlobals::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
+                                           com::Variant* result, com::ExcepInfo* excep) {
+  const auto& rows = CompanyCollections();
+  if (id < kCollectionIds || id >= kCollectionIds + static_cast<com::DISPID>(rows.size()) || !args.empty() ||
+      !(flags & com::DISPATCH_PROPERTYGET))
+    return com::DISP_E_MEMBERNOTFOUND;
+  try {
+    auto company = GetCompany();
+    com::Variant value = com::Get(company, rows[static_cast<std::size_t>(id - kCollectionIds)].property);
+    if (result) *result = std::move(value);
+    return com::S_OK;
+  } catch (const com::ComError& e) {
+    if (excep) *excep = e.ToExcepInfo();
+    return com::DISP_E_EXCEPTION;
+  }
+}
+
 com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(CommonAppDataFolder()); }
 
 const com::DispatchTable& TandrelGlobals::Table() const {
@@ -67,6 +105,8 @@ const com::DispatchTable& TandrelGlobals::Table() const {
                                 .Get("Company", &G::GetCompany)
                                 .Method("EXMLStr", &G::EXMLStr)
                                 .Get("GetDataPath", &G::GetDataPath)
+                                .Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions)
+                                .Get("UISubscriptions", &G::UISubscriptions)
                                 .Done();
   return table;
 }

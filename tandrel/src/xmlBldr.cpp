@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/qcBase.h"
 
 namespace tandrel {
 
@@ -205,12 +207,59 @@ std::string xmlBldr::XMLInsertBegin(const std::string& QueryType, const std::str
   return {};
 }
 
+namespace {
+
+// True when one of the application's field definitions is assigned to the object type; an
+// entity stands for the four name lists.
+bool HasApplicationFields(std::int32_t objectType) {
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) return false;
+  auto definitions = company->ApplicationFields();
+  for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
+    for (std::int32_t assigned : definitions->Item(com::Variant(i))->AssignedTos()->Types()) {
+      const bool match = objectType == 57 ? (assigned == 20 || assigned == 21 || assigned == 26 || assigned == 14)
+                                          : assigned == objectType;
+      if (match) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
   if (!bAdd || !VersionAtLeast(20000)) return;
   CreateElement("OwnerID", "0");
-  // The application's own fields come with the company's field definitions, which the object
-  // layer reads; until then only the public fields are asked for.
-  (void)mObjectType;
+  const std::string& guid = State().session.dataExtensionsGUID;
+  if (!guid.empty() && HasApplicationFields(mObjectType)) CreateElement("OwnerID", guid);
+}
+
+void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
+                           std::int32_t (qcBase::*writer)(xmlBldr&)) {
+  const std::string stem =
+      Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
+  OpenAggregate(stem + outer, "requestID", std::to_string(iRequestId));
+  OpenAggregateOnly(stem + inner);
+  (o.*writer)(*this);
+  EndAggregate(stem + inner);
+  EndAggregate(stem + outer);
+}
+
+void xmlBldr::InsertAddRq(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "AddRq", "Add", &qcBase::XMLInsert);
+}
+void xmlBldr::InsertModRq(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "ModRq", "Mod", &qcBase::XMLModify);
+}
+void xmlBldr::InsertQueryRs(qcBase& o, std::int32_t iRequestId) {
+  InsertObject(o, iRequestId, "QueryRs", "Ret", &qcBase::XMLQueryRs);
+}
+
+void xmlBldr::InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t)) {
+  auto* object = dynamic_cast<qcBase*>(o.ToDispatch().get());
+  if (!object) com::RaiseTypeMismatch("XMLBldr");
+  if (id < INT16_MIN || id > INT16_MAX) com::RaiseOverflow("XMLBldr");
+  (this->*insert)(*object, id);
 }
 
 }  // namespace tandrel

@@ -6,6 +6,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -130,6 +131,7 @@ com::ComPtr<xml::Document> xmlBldr::QuerySingleExecute(const std::string& QueryT
                                                        std::int32_t ObjType, const std::string& sFilterType,
                                                        bool IncludeDataExtensions) {
   OpenQuery(QueryType);
+  if (MaxRows != 0) CreateElement("MaxReturned", std::to_string(MaxRows));
   if (!sFilterType.empty()) {
     OpenAggregateOnly(sFilterType);
     CreateElement(sIdentifier, sValue);
@@ -233,6 +235,26 @@ std::string xmlBldr::XMLQuerySingleExecuteMember(const std::string& type, const 
   return XMLQuerySingleExecute(type, value, identifier, maxRows, objType, filterType.value_or(""),
                                dataExt.value_or(false));
 }
+namespace {
+
+std::vector<std::string> Names(const com::Variant& array) {
+  if (!array.IsArray() || !array.RawArray()) com::RaiseTypeMismatch("XMLBldr");
+  std::vector<std::string> names;
+  for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
+  return names;
+}
+
+}  // namespace
+
+com::Variant xmlBldr::InsertAccountFilterMember(const com::Variant& accounts, bool withChildren) {
+  InsertAccountFilter(Names(accounts), withChildren);
+  return {};
+}
+com::Variant xmlBldr::InsertEntityFilterMember(const com::Variant& entities, bool withChildren) {
+  InsertEntityFilter(Names(entities), withChildren);
+  return {};
+}
+
 std::int32_t xmlBldr::InsertDateFilterMember(const std::string& filterType, std::optional<com::Date> from,
                                              std::optional<com::Date> to, std::optional<std::int32_t> macro) {
   return InsertDateFilter(filterType, from.value_or(com::Date{}), to.value_or(com::Date{}), macro.value_or(0));
@@ -258,6 +280,8 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("EnterValueOnly", &B::EnterValueOnly)
                                 .Method("QueryFullTableExecute", &B::QueryFullTableExecute)
                                 .Method("QuerySingleExecute", &B::QuerySingleExecuteMember)
+                                .Method("InsertAccountFilter", &B::InsertAccountFilterMember)
+                                .Method("InsertEntityFilter", &B::InsertEntityFilterMember)
                                 .Method("InsertDateFilter", &B::InsertDateFilterMember)
                                 .Method("NewClearSubscriptions", &B::NewClearSubscriptions)
                                 .Method("NewClear", &B::NewClear)
@@ -272,6 +296,9 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("AddDataExtTag", &B::AddDataExtTag)
                                 .Method("XMLQuerySingleExecute", &B::XMLQuerySingleExecuteMember)
                                 .Method("XMLSendToQB", &B::XMLSendToQB)
+                                .Method("InsertQueryRs", &B::InsertQueryRsMember)
+                                .Method("InsertAddRq", &B::InsertAddRqMember)
+                                .Method("InsertModRq", &B::InsertModRqMember)
                                 .Done();
   return table;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <sstream>
 
+#include "com/late.h"
+#include "com/safearray.h"
 #include "fake_processor.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/LibraryState.h"
@@ -285,6 +287,19 @@ TEST_F(Builder, ALogInAMissingFolderIsNoError) {
   EXPECT_EQ(State().session.debugLogPath, "");
   p->replies.push_back("<QBXML><QBXMLMsgsRs><HostQueryRs statusCode=\"0\"/></QBXMLMsgsRs></QBXML>");
   EXPECT_NO_THROW(b->QueryFullTableExecute("HostQueryRq", 0));
+}
+
+// Late-bound, the filters take an array of names from its lower to its upper bound.
+TEST_F(Builder, FiltersTakeAnArrayLateBound) {
+  com::SafeArray names(com::VT_VARIANT, {{1, 2}});
+  names.items() = {com::Variant("Checking"), com::Variant("Savings & Loans")};
+  com::Call(b, "InsertAccountFilter", com::Variant(std::move(names)), false);
+  com::SafeArray one(com::VT_VARIANT, {{0, 1}});
+  one.items() = {com::Variant("Smith")};
+  com::Call(b, "InsertEntityFilter", com::Variant(std::move(one)), true);
+  EXPECT_EQ(Text(), "<AccountFilter><FullName>Checking</FullName><FullName>Savings &amp; Loans</FullName>"
+                    "</AccountFilter><EntityFilter><FullNameWithChildren>Smith</FullNameWithChildren></EntityFilter>");
+  EXPECT_THROW(com::Call(b, "InsertAccountFilter", com::Variant("Checking"), false), com::ComError);
 }
 
 }  // namespace

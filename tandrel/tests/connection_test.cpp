@@ -7,12 +7,14 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "qbxmlrp/errors.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/xmlBldr.h"
+#include "test_list.h"
 #include "testing/accounting_peer.h"
 
 namespace tandrel {
@@ -224,6 +226,214 @@ TEST_F(Connection, AConnectEndsTheOpenSessionFirst) {
   EXPECT_THROW(builder->QueryFullTableExecute("HostQueryRq", 0), com::ComError);
   State().session.ticket = current;
   EXPECT_NO_THROW(builder->QueryFullTableExecute("HostQueryRq", 0));
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The commit protocol against the package: an add and a modify in one message, each response
+// read back into its element; a name in use recorded on the element; the list read back.
+TEST_F(Connection, CommitsAListAndReadsItBack) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto classes = com::MakeObject<testing::TestClasses>();
+  classes->SetIsMaster(true);
+  auto added = classes->Add("Scholarships");
+  EXPECT_EQ(classes->Commit(), 0);
+  EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  ASSERT_NE(added->ListID(), "");
+  const std::string firstSequence = added->EditSequence();
+
+  added->SetIsActive(false);
+  auto taken = classes->Add("Unrestricted");  // a seed class
+  State().session.errorMode = false;
+  EXPECT_EQ(classes->Commit(), 1);
+  EXPECT_FALSE(added->IsActive());
+  EXPECT_NE(added->EditSequence(), firstSequence);
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(taken->Errors()->Count(), 1);
+  EXPECT_EQ(taken->Errors()->Item(com::Variant(1))->Field(), "Name");
+  EXPECT_EQ(classes->Errors()->Item(com::Variant(1))->Field(), "Unrestricted");
+
+  EXPECT_EQ(classes->GetAll(), 4);
+  EXPECT_FALSE(dynamic_cast<testing::TestClass*>(classes->Item(com::Variant("scholarships")).get())->IsActive());
+  EXPECT_EQ(classes->GetActive(), 3);
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The connect reads the preferences; the company's custom fields are defined, given a value
+// on an account and read back through the package.
+TEST_F(Connection, PreferencesAndCustomFieldsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto company = connection->GetCompany();
+  auto preferences = company->GetPreferences();
+  EXPECT_TRUE(preferences->Value("IsUsingClassTracking").ToBool());
+  EXPECT_TRUE(preferences->Value("IsUsingAccountNumbers").ToBool());
+  EXPECT_TRUE(preferences->IsSensitiveDataAccessAllowed());
+  EXPECT_TRUE(State().session.personalDataAllowed);  // the gate of personal data reads it
+
+  auto fields = company->CustomFields();
+  auto defined = fields->Add("Fund code", qbDataExtTypeSTR255TYPE);
+  defined->AssignedTos()->Add(1);
+  EXPECT_EQ(fields->Commit(), 0);
+  EXPECT_EQ(defined->ObjectState(), qoObjectStateClean);
+
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QuerySingleExecute("AccountQueryRq", "Checking", "FullName", 0, 1);
+  const std::string text = reply->documentElement()->xml();
+  const auto at = text.find("<ListID>") + 8;
+  const std::string listID = text.substr(at, text.find("</ListID>") - at);
+
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(1);
+  values->Item(com::Variant("Fund code"))->SetValue(com::Variant("GEN-01"));
+  EXPECT_EQ(values->Commit(listID), 0);
+  EXPECT_EQ(values->Item(com::Variant(1))->ObjectState(), qoObjectStateClean);
+
+  // Read back with the account: the value comes as a data extension of the record.
+  auto readBack = builder->QuerySingleExecute("AccountQueryRq", "Checking", "FullName", 0, 1, {}, true);
+  EXPECT_NE(readBack->documentElement()->xml().find("<DataExtValue>GEN-01</DataExtValue>"), std::string::npos);
+}
+
+TEST_F(Connection, CompanyRequestsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  auto company = connection->GetCompany();
+  EXPECT_GT(company->LastRestoreTime().days, 40000.0);
+  EXPECT_EQ(company->DefaultBankAccount(), "Checking");
+  company->SetClearedStatus(1, "no-such-transaction", "");
+  EXPECT_EQ(company->Errors()->Count(), 1);
+  EXPECT_NO_THROW(company->Refresh());
+  EXPECT_EQ(company->Name(), "Company");
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// The global object hands out the company's collections behind the session guard.
+TEST_F(Connection, TheGlobalObjectsCollectionsNeedASession) {
+  auto globals = com::MakeObject<TandrelGlobals>();
+  try {
+    com::Get(globals, "Accounts");
+    ADD_FAILURE() << "a collection without a session";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+  }
+  ASSERT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+  auto classes = com::Get(globals, "Classes").ToDispatch();
+  EXPECT_EQ(classes.get(), globals->GetCompany()->Collection("Classes").get());
+  EXPECT_EQ(com::Get(classes, "GetAll").ToInt32(), 3);  // the seed's classes, through the stand-in list
+  EXPECT_TRUE(com::Get(globals, "salesorders").ToDispatch());
+  EXPECT_FALSE(com::HasMember(globals, "CustomFields"));  // through the company only
+}
+
+// The export's connect raises no event and leaves the session to `Connect`'s owner.
+TEST_F(Connection, TheExportsConnectAndClose) {
+  auto listener = com::MakeObject<Listener>();
+  std::uint32_t cookie = 0;
+  connection->Events().Advise(listener.get(), cookie);
+  ASSERT_EQ(connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare), 0);
+  EXPECT_TRUE(listener->heard.empty());
+  EXPECT_TRUE(connection->GetCompany());
+  connection->CloseConnectionDB();
+  ExpectNoSession();
+
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->CloseConnectionDB();  // opened by Connect: kept
+  EXPECT_TRUE(connection->GetCompany());
+  connection->Events().Unadvise(cookie);
+
+  try {
+    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, (peer->dir() / "missing.sqlite").string());
+    ADD_FAILURE() << "a missing company file connected";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "TandrelDB");
+  }
+  EXPECT_EQ(State().session.ticket, "");
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A data event subscription added, listed and deleted at the package.
+TEST_F(Connection, DataEventSubscriptionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000001}");
+  auto subscriptions = connection->DataEventSubscriptions();
+  EXPECT_EQ(subscriptions.get(), connection->DataEventSubscriptions().get());
+  auto s = subscriptions->Add("Benivo", "Benivo.GiftEvents");
+  s->SubscriberId = "{B0A1F0E2-0000-4000-8000-000000000001}";
+  s->EventDescriptors()->Add(14, true, true, false, false);
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  EXPECT_EQ(subscriptions->Item(com::Variant(1))->SubscriberId, "{B0A1F0E2-0000-4000-8000-000000000001}");
+  auto again = subscriptions->Add("Benivo", "Benivo.GiftEvents");
+  EXPECT_EQ(again->CollectionKey(), "2");
+  again->SubscriberId = s->SubscriberId;
+  again->EventDescriptors()->Add(1, true, false, false, false);
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions->Commit(), 2);  // a second subscription of the subscriber: 3100
+  EXPECT_EQ(subscriptions->Errors()->Item(com::Variant(2))->Field(), "Name");
+
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A company-file event subscription added, listed and deleted at the package.
+TEST_F(Connection, UIEventSubscriptionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000002}");
+  auto subscriptions = connection->UISubscriptions();
+  auto s = subscriptions->Add("Benivo", "Benivo.FileEvents");
+  s->CompanyFileOpenEvent = true;
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+// A menu item added to the package's menu, listed and deleted.
+TEST_F(Connection, MenuExtensionsThroughThePackage) {
+  ASSERT_EQ(ConnectError(), 0u);
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000003}");
+  auto subscriptions = connection->UIExtensionSubscriptions();
+  auto s = subscriptions->Add("Benivo", 3, "Benivo.Menu");
+  auto item = s->MenuItems()->Add();
+  item->Text = "Post gifts";
+  item->EventTag = "post";
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(subscriptions->GetAll(), 1);
+  subscriptions->Delete();
+  EXPECT_EQ(subscriptions->GetAll(), 0);
 }
 
 }  // namespace

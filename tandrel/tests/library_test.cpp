@@ -15,7 +15,9 @@ TEST(TandrelLibrary, TheProgramsFolderLibraryRegistersItsClasses) {
   std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
   com::ClassRegistry loaded;
   ASSERT_EQ(loaded.LoadLibraries(folder.path()), com::S_OK);
-  for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum", "Tandrel50.TandrelGlobals"})
+  for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum", "Tandrel50.TandrelGlobals",
+                             "Tandrel50.LogFile", "Tandrel50.DataExtensionDefinitions", "Tandrel50.DataExtensions",
+                             "Tandrel50.qcBase"})
     EXPECT_TRUE(loaded.IsRegistered(progId)) << progId;
 }
 

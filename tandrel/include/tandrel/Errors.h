@@ -13,6 +13,16 @@ inline constexpr std::int32_t kErrSessionRequired = static_cast<std::int32_t>(0x
 inline constexpr std::int32_t kErrVersion = static_cast<std::int32_t>(0x800403EDu);
 inline constexpr std::int32_t kErrInvalidEnumValue = static_cast<std::int32_t>(0x800403EFu);
 inline constexpr std::int32_t kErrInvalidEnumString = static_cast<std::int32_t>(0x800403F0u);
+// Recorded or raised by the object base's validation and commit.
+inline constexpr std::int32_t kErrFromPackage = static_cast<std::int32_t>(0x800403E9u);
+inline constexpr std::int32_t kErrInvalidParent = static_cast<std::int32_t>(0x800403F2u);
+inline constexpr std::int32_t kErrNameExists = static_cast<std::int32_t>(0x800403F9u);
+inline constexpr std::int32_t kErrCommitFailed = static_cast<std::int32_t>(0x800403FAu);
+inline constexpr std::int32_t kErrMasterOnly = static_cast<std::int32_t>(0x800403FDu);
+inline constexpr std::int32_t kErrNotMember = static_cast<std::int32_t>(0x800403FEu);
+inline constexpr std::int32_t kErrCommitErrors = static_cast<std::int32_t>(0x800403FFu);
+inline constexpr const char* kValidateFailedText =
+    "Indicated object failed validation.  Check object's errors for details.";
 
 // Raises 0x800403EB with the source "Tandrel: " + source.
 [[noreturn]] void RaiseLibraryError(const std::string& source, const std::string& description);

@@ -8,6 +8,7 @@
 
 #include "com/object.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/LogFile.h"
 
 namespace tandrel {
 
@@ -26,6 +27,15 @@ struct SessionState {
   std::string appID, appName;
   bool openedByConnect = false;
   bool personalDataAllowed = false;    // from the company preferences; false until read
+  // Settings the start-up routine gives their start values on every run.
+  bool errorMode = true;               // a commit with errors raises
+  bool dbUseTxns = true;               // the database export wraps its writes in a transaction
+  bool databaseRecursiveUpdates = false;
+  // The database export's settings, which the export reads.
+  bool dbLogDetail = false, dbExcludeJobs = false, isRemote = false;
+  std::int32_t databaseMode = 0;
+  std::string adoConnStr;
+  std::string eventGUID;  // the event subscriber's GUID
 };
 
 struct LibraryState {
@@ -36,6 +46,7 @@ struct LibraryState {
   SessionState session;
   std::int32_t pendingKeys = 0;                  // the last temporary key handed out
   com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
+  com::ComPtr<LogFile> dbLog;                    // the database export's log; null when none
 };
 
 // This thread's state; built (enumerations filled) on first use.
@@ -46,7 +57,8 @@ QCEnum& Enum(int type);
 // (in ten-thousandths).
 inline bool VersionAtLeast(std::int64_t minimum) { return State().session.versionNumber >= minimum; }
 
-// The start-up routine: fills the set once per thread (a later call changes nothing).
+// The start-up routine: gives the session settings their start values, then fills the set once
+// per thread (a later call changes nothing else).
 void BuildEnumerations();
 // Drops this thread's state (tests only): the next use starts afresh.
 void ResetLibraryState();

@@ -13,8 +13,13 @@
 #include "com/variant.h"
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/UIExtensionSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/LogFile.h"
 
 namespace tandrel {
 
@@ -42,6 +47,42 @@ class QBConnection : public com::Object {
   com::ComPtr<tandrel::AuthPreferences> GetAuthPreferences();
   // Ends the session and the connection; processor, ticket and company go together.
   void CloseConnection();
+
+  // ---- the database export's connection and settings, and the package's forms ----
+  // A connect for the export: always the plain connection, no event, the opened-by-Connect
+  // flag untouched; a failure closes the processor and raises with the source "TandrelDB".
+  std::int32_t ConnectForDB(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                            const std::string& CompanyPath = {});
+  // Closes the connection unless `Connect` opened it.
+  com::Variant CloseConnectionDB();
+  // Hands a reply's first response to the database export.
+  com::Variant UpdateDatabase(const com::Variant& XmlDom, const std::string& DatabasePath, const std::string& TableName);
+  // Asks the package to show its form of a list element or transaction (new without an id).
+  void DisplayQBForm(std::int32_t FormType, const std::string& ListOrTxnId = {});
+  // The company file the package opened last, from its settings file; empty when none.
+  std::string LastOpenCompanyFile() const;
+  std::int32_t RegisterEventGUID(const std::string& sGUID);
+  // The connection's data event subscriptions, made (and marked master) on first use.
+  com::ComPtr<DataEventSubcriptions> DataEventSubscriptions();
+  // The connection's UI event subscriptions, made on first use.
+  com::ComPtr<tandrel::UISubscriptions> UISubscriptions();
+  // The connection's UI extension subscriptions, made on first use.
+  com::ComPtr<tandrel::UIExtensionSubscriptions> UIExtensionSubscriptions();
+  com::ComPtr<LogFile> DBLog() const { return State().dbLog; }
+  bool ErrorMode() const { return State().session.errorMode; }
+  void SetErrorMode(bool v) { State().session.errorMode = v; }
+  bool DBUseTxns() const { return State().session.dbUseTxns; }
+  void SetDBUseTxns(bool v) { State().session.dbUseTxns = v; }
+  bool DBLogDetail() const { return State().session.dbLogDetail; }
+  void SetDBLogDetail(bool v) { State().session.dbLogDetail = v; }
+  bool DBExcludeJobs() const { return State().session.dbExcludeJobs; }
+  void SetDBExcludeJobs(bool v) { State().session.dbExcludeJobs = v; }
+  bool IsRemote() const { return State().session.isRemote; }
+  void SetIsRemote(bool v) { State().session.isRemote = v; }
+  std::int32_t DatabaseMode() const { return State().session.databaseMode; }
+  void SetDatabaseMode(std::int32_t v) { State().session.databaseMode = v; }
+  std::string adoConnStr() const { return State().session.adoConnStr; }
+  void SetAdoConnStr(const std::string& v) { State().session.adoConnStr = v; }
 
   std::string CompanyPath() const { return companyPath_; }
   com::ComPtr<Company> GetCompany() const;
@@ -94,8 +135,14 @@ class QBConnection : public com::Object {
                     const std::string& CompanyPath);
   void QueryHost();
   void QueryCompany();
+  void QueryPreferences();
   void EndOpenSession();
   void OpenForSubscriptions();
+  std::int32_t ConnectForDBMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                  std::optional<std::string> CompanyPath) {
+    return ConnectForDB(AppID, AppName, OpenMode, CompanyPath.value_or(""));
+  }
+  void DisplayQBFormMember(std::int32_t type, std::optional<std::string> id) { DisplayQBForm(type, id.value_or("")); }
   std::int32_t ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                              std::optional<std::string> CompanyPath);
   bool GetUseRequestProcessor1() const { return UseRequestProcessor1; }
@@ -106,6 +153,10 @@ class QBConnection : public com::Object {
   std::string companyPath_, productName_, majorVersion_, minorVersion_, qbxmlVersion_, country_, qbFileMode_;
   bool isAutomaticLogin_ = false;
   bool useOpenConnection2_ = false;
+  bool plainOpen_ = false;
+  com::ComPtr<DataEventSubcriptions> dataEventSubscriptions_;
+  com::ComPtr<tandrel::UISubscriptions> uiSubscriptions_;
+  com::ComPtr<tandrel::UIExtensionSubscriptions> uiExtensionSubscriptions_;  // the export's connect: always the two-argument OpenConnection
   std::int32_t connectionPreference_ = 0;
   com::ComPtr<tandrel::AuthPreferences> authPreferences_;
   com::ConnectionPoint events_;

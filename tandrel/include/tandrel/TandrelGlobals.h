@@ -1,10 +1,11 @@
 // `TandrelGlobals`, the library's global object: the enumeration look-ups that never raise, a
-// connection of the library's own, and the session's company behind the session guard. The
-// master collections' getters come with the collections.
+// connection of the library's own, and the session's company and its collections behind the
+// session guard (the collections answer by their company property names).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "com/object.h"
@@ -28,9 +29,19 @@ class TandrelGlobals : public com::Object {
                          std::optional<std::string> QBWFilePath);
   com::ComPtr<tandrel::Company> GetCompany() const;
   com::Variant GetDataPath() const;
+  // The global connection's UI event subscriptions.
+  com::ComPtr<tandrel::UISubscriptions> UISubscriptions() const { return GetQBConnection()->UISubscriptions(); }
+  com::ComPtr<tandrel::UIExtensionSubscriptions> UIExtensionSubscriptions() const {
+    return GetQBConnection()->UIExtensionSubscriptions();
+  }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.TandrelGlobals"; }
+
+ protected:
+  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
+  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                             com::ExcepInfo* excep) override;
 };
 
 }  // namespace tandrel

@@ -16,6 +16,8 @@
 
 namespace tandrel {
 
+class qcBase;
+
 // One response of a reply, paired with the request that carried its `requestID`.
 struct ResponseStatus {
   std::string requestID;
@@ -62,6 +64,11 @@ class xmlBldr : public com::Object {
   std::int32_t SaveToFile(const std::string& Path);
   std::string XMLInsertBegin(const std::string& QueryType, const std::string& InsertCmd);
   void AddDataExtTag(bool bAdd, std::int32_t mObjectType);
+  // The object's request framed by its type's stem ("Account" + "AddRq"/"Add"), the request
+  // id on the outer aggregate; the object writes the fields.
+  void InsertAddRq(qcBase& o, std::int32_t iRequestId);
+  void InsertModRq(qcBase& o, std::int32_t iRequestId);
+  void InsertQueryRs(qcBase& o, std::int32_t iRequestId);
 
   // ---- sending ----
   std::int32_t ErrNumber() const;
@@ -110,6 +117,15 @@ class xmlBldr : public com::Object {
   std::int32_t InsertDateFilterMember(const std::string& filterType, std::optional<com::Date> from,
                                       std::optional<com::Date> to, std::optional<std::int32_t> macro);
 
+  void InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
+                    std::int32_t (qcBase::*writer)(xmlBldr&));
+  void InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t));
+  // The filters late-bound: the names arrive as an array, walked from its lower to its upper bound.
+  com::Variant InsertAccountFilterMember(const com::Variant& accounts, bool withChildren);
+  com::Variant InsertEntityFilterMember(const com::Variant& entities, bool withChildren);
+  void InsertAddRqMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertAddRq); }
+  void InsertModRqMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertModRq); }
+  void InsertQueryRsMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertQueryRs); }
   void StartMessage();  // a new message: no pieces, no requests, no status
   void OpenQuery(const std::string& queryName);
   std::string Join();

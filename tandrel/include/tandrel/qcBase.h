@@ -1,0 +1,131 @@
+// The object base: `qcBase`, every object that is written into a request or read from a reply,
+// and `qcListObject`, an element of a list with its identity (ListID, edit sequence, name,
+// parent reference, children, depth, time stamps), state and errors. A list class derives from
+// `qcListObject`, reads its own fields in `ReadField` (the identity fields are read here) and
+// writes its requests in the three writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/qcListObjectRef.h"
+#include "xml/node.h"
+
+namespace tandrel {
+
+class xmlBldr;
+
+// What a list collection and its elements have in common: the names and codes the framing,
+// the error texts and the lookups use.
+struct ListTraits {
+  const char* kind;         // the element class's name: error source and field ("Class")
+  std::int32_t listType;    // qoEnumListType; 0 for a list without a list-type value
+  std::int32_t objectType;  // qoEnumListObjectType: gives the request stem
+  bool hierarchical;        // elements have parents and children
+  bool modifiable;          // a Dirty element is sent as a modify request
+};
+
+class qcBase : public com::Object {
+ public:
+  // The three writers put the children of the object's add, query-reply and modify aggregates
+  // into the builder; the builder frames them. A writer the class cannot support raises.
+  virtual std::int32_t XMLInsert(xmlBldr& cxmlbldr);
+  virtual std::int32_t XMLQueryRs(xmlBldr& cxmlbldr);
+  virtual std::int32_t XMLModify(xmlBldr& cxmlbldr);
+  virtual std::int32_t ObjectType() const { return 0; }
+  // Fills the object from its record element; the object is Clean afterwards.
+  virtual void FromDom(const xml::Node& obj) { (void)obj; }
+  // The key its collection holds it under, which the collection's errors name it by.
+  virtual std::string CollectionKey() const { return {}; }
+  // The object's errors: created on first use, never null.
+  com::ComPtr<qcErrors> Errors();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Tandrel50.qcBase"; }
+
+ protected:
+  // Raises the library error with the class's name, for a writer it cannot support.
+  [[noreturn]] void Refuse(const std::string& what) const;
+  virtual std::string ClassName() const { return "qcBase"; }
+
+ private:
+  std::int32_t XMLInsertMember(com::Variant& b);
+  std::int32_t XMLQueryRsMember(com::Variant& b);
+  std::int32_t XMLModifyMember(com::Variant& b);
+  com::Variant FromDomMember(com::Variant& obj);
+  com::ComPtr<qcErrors> errors_;
+};
+
+class qcListObject : public qcBase {
+ public:
+  qcListObject();
+  ~qcListObject() override;
+
+  virtual const ListTraits& Traits() const = 0;
+
+  std::int32_t ObjectType() const override { return Traits().objectType; }
+  std::string ListID() const { return listID_; }
+  std::string EditSequence() const { return editSequence_; }
+  std::string Name() const { return name_; }
+  // The key under which a collection holds the element: its full name.
+  std::string CollectionKey() const override { return FullName(); }
+  bool SupportsChildren() const { return Traits().hierarchical; }
+  std::string Parent() const;
+  com::ComPtr<qcListObjectRefs> Children() const { return children_; }
+  com::ComPtr<qcListObjectRef> ParentRef() const { return parentRef_; }
+  std::string FullName() const;
+  std::int16_t Sublevel() const { return sublevel_; }
+  std::int32_t ObjectState() const { return state_; }
+  com::Date TimeCreated() const { return timeCreated_; }
+  com::Date TimeModified() const { return timeModified_; }
+  com::Variant UserData() const { return userData_; }
+  void SetUserData(const com::Variant& v) { userData_ = v; }
+
+  // Reads the record's children in document order: the identity fields here, the class's own
+  // in `ReadField`, anything else to the trace hook; Clean at the end.
+  void FromDom(const xml::Node& obj) override;
+  // Clean is valid without a check; otherwise the class's checks and, in a hierarchy, the parent.
+  bool Validate();
+
+  // ---- library-internal ----
+  void SetName(const std::string& name) { name_ = name; }
+  void SetParent(const std::string& fullName);
+  void SetListID(const std::string& id) { listID_ = id; }
+  void SetObjectState(std::int32_t state) { state_ = state; }
+  // Library setters of modifiable fields call this first (the version gate and Dirty mark).
+  void MarkModified(std::int64_t minimumVersion);
+
+  const com::DispatchTable& Table() const override;
+  // The members every list element answers; a class's table inherits them.
+  static const com::DispatchTable& Members();
+
+ protected:
+  std::string ClassName() const override { return Traits().kind; }
+  // One child of the record; false when the class does not know the name.
+  virtual bool ReadField(const std::string& name, const xml::Node& field) {
+    (void)name;
+    (void)field;
+    return false;
+  }
+  // The class's own checks; each failure adds one error and the checks go on.
+  virtual void CheckFields() {}
+  // The key and edit sequence that begin every modify aggregate.
+  void WriteIdentity(xmlBldr& b) const;
+
+  std::int32_t state_;
+
+ private:
+  com::Variant ValidateMember() { return com::Variant(Validate()); }
+  std::string listID_, editSequence_, name_;
+  std::int16_t sublevel_ = 0;
+  com::Date timeCreated_{}, timeModified_{};
+  com::Variant userData_;
+  com::ComPtr<qcListObjectRef> parentRef_;
+  com::ComPtr<qcListObjectRefs> children_;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,122 @@
+// `qcList`: a collection of list elements, built once for every list. It holds its elements
+// in order under their collection keys (an empty key holds an element by position only) with a
+// ListID index, validates them, commits them in one message (each request numbered by the
+// element's position, each response paired with its element through the ids recorded as the
+// requests were written), and loads them by query. A list derives from `ListCollection<E>`
+// with its traits and adds its own members.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/object.h"
+#include "com/strings.h"
+#include "com/variant.h"
+#include "tandrel/Errors.h"
+#include "tandrel/qcBase.h"
+#include "tandrel/qcErrors.h"
+#include "xml/document.h"
+
+namespace tandrel {
+
+class xmlBldr;
+
+class qcList : public com::Object {
+ public:
+  explicit qcList(const ListTraits& traits);
+  ~qcList() override;
+
+  const ListTraits& Traits() const { return traits_; }
+  std::int32_t ListType() const { return traits_.listType; }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  // A text is a key (case ignored), a number a 1-based position; unknown raises 5 or 9.
+  com::ComPtr<qcListObject> Item(const com::Variant& vKey) const;
+  com::ComPtr<qcListObject> Item(std::size_t position) const { return elements_.at(position - 1); }
+  com::ComPtr<qcErrors> Errors();
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(elements_.size()); }
+  void Remove(const com::Variant& vntIndexKey);
+  void Clear();
+  // Sends every New and Dirty element in one message; the count of errors recorded.
+  std::int32_t Commit();
+  // Commits one element of the collection.
+  std::int32_t CommitMember(const com::ComPtr<qcListObject>& member);
+  bool Validate();
+  std::int32_t GetActive(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
+  com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
+
+  // ---- library-internal ----
+  bool IsMaster() const { return isMaster_; }
+  void SetIsMaster(bool value) { isMaster_ = value; }
+  // Appends the element under its collection key; a key held raises 457 and adds nothing.
+  void AddObject(const com::ComPtr<qcListObject>& oObject);
+  // A new element for a collection's `Add`: refused on a copy that is not the master; kept
+  // under its key, New, and linked under its parent.
+  void AddNew(const com::ComPtr<qcListObject>& oObject);
+  // Writes one request per element that needs one, numbered by position, and records which
+  // element each request id belongs to; true when one was written.
+  bool AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs);
+  bool AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, bool bAsQueryRs, std::int32_t iRequestId);
+  // The position (from 1) of the element itself, 0 when not held.
+  std::size_t IndexOf(const qcListObject* o) const noexcept;
+  const std::vector<com::ComPtr<qcListObject>>& Elements() const { return elements_; }
+  xmlBldr& Builder();
+
+  const com::DispatchTable& Table() const override;
+  // The members every list answers; a list's table inherits them.
+  static const com::DispatchTable& Members();
+  std::string_view ErrorSource() const override { return traits_.kind; }
+
+ protected:
+  // A new, empty element of the collection's class, before `FromDom`.
+  virtual com::ComPtr<qcListObject> NewElement() const = 0;
+  // The list's query request ("ClassQueryRq").
+  virtual std::string QueryName() const;
+  // Every record element of a query reply, loaded as new elements (Clean) and linked.
+  void LoadReply(const xml::Document& reply);
+  // Raises the master-only error when this is not the master.
+  void RequireMaster() const;
+
+ private:
+  std::int32_t GetActiveMember(std::optional<std::int32_t> max, std::optional<std::string> path) {
+    return GetActive(max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetAllMember(std::optional<std::int32_t> max, std::optional<std::string> path) {
+    return GetAll(max.value_or(0), path.value_or(""));
+  }
+  std::int32_t Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path);
+  com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
+  // Sends what AddRequests wrote and applies each response to its element.
+  std::int32_t SendAndApply(bool sent);
+  void Reindex();
+  std::size_t Locate(const com::Variant& key) const;  // 0-based; raises the lookup error
+
+  const ListTraits& traits_;
+  bool isMaster_ = false;
+  std::vector<com::ComPtr<qcListObject>> elements_;
+  std::vector<std::string> keys_;  // the key each element was added under; empty: none
+  std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
+  // ListID → position + 1; rebuilt when elements come or go, checked on every hit.
+  mutable std::unordered_map<std::string, std::size_t> byListID_;
+  mutable bool listIDsStale_ = true;
+  std::vector<com::ComPtr<qcBase>> pending_;  // the element of each request of the message, in order
+  com::ComPtr<qcErrors> errors_;
+  com::ComPtr<xmlBldr> builder_;
+};
+
+// A list over element class `E` (which has a default constructor and the list's traits).
+template <class E>
+class ListCollection : public qcList {
+ public:
+  explicit ListCollection(const ListTraits& traits) : qcList(traits) {}
+
+ protected:
+  com::ComPtr<qcListObject> NewElement() const override { return com::MakeObject<E>(); }
+};
+
+}  // namespace tandrel

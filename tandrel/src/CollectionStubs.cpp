@@ -1,0 +1,89 @@
+#include "tandrel/CollectionStubs.h"
+
+#include "com/dispatch.h"
+#include "tandrel/DataExtensionDefinitions.h"
+
+namespace tandrel {
+
+namespace {
+
+// {property, {kind, list type, object type, hierarchical, modifiable}, key in Lists, place,
+//  list, master, on first read, factory}
+constexpr CollectionFactory S = &MakeCollectionStub;
+constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
+  return com::MakeObject<DataExtensionDefinitions>();
+};
+constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
+    {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
+    {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
+    {"Accounts", {"Account", 1, 1, true, true}, "Account", 1, true, true, false, S},
+    {"Classes", {"Class", 10, 13, true, false}, "Class", 12, true, true, false, S},
+    {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
+    {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
+    {"PaymentMethods", {"PaymentMethod", 11, 15, false, false}, "PaymentMethod", 13, true, true, false, S},
+    {"CustomerTypes", {"CustomerType", 6, 16, true, false}, "CustomerType", 14, true, true, false, S},
+    {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
+    {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
+    {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
+    {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
+    {"Terms", {"Terms", 15, 58, false, false}, "Terms", 7, true, true, false, S},
+    {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},
+    {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
+    {"SalesReps", {"SalesRep", 16, 28, false, false}, "SalesRep", 9, true, true, false, S},
+    {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
+    {"CustomerMessages", {"CustomerMsg", 20, 30, false, false}, "CustomerMessage", 10, true, true, false, S},
+    {"ToDoList", {"ToDo", 21, 31, false, false}, "ToDo", 11, true, true, false, S},
+    {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
+    {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
+    {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
+    {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
+    {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
+    {"ShipMethods", {"ShipMethod", 9, 19, false, false}, "ShipMethod", 17, true, true, false, S},
+    {"JobTypes", {"JobType", 7, 17, true, false}, "JobType", 15, true, true, false, S},
+    {"VendorTypes", {"VendorType", 8, 18, true, false}, "VendorType", 16, true, true, false, S},
+    {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
+    {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
+    {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
+    {"Entities", {"Entity", 13, 57, false, false}, "Entity", 19, true, true, false, S},
+    {"PayrollItemWages", {"PayrollItemWage", 22, 37, false, false}, "PayrollItemWage", 20, true, true, false, S},
+    {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
+    {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
+    {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
+    {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, S},
+    {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
+    {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
+    {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
+    {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
+    {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
+    {"Templates", {"Template", 0, 55, false, false}, "Template", 18, true, false, false, S},
+    {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
+    {"PayrollItemNonWages", {"PayrollItemNonWage", 0, 60, false, false}, nullptr, 0, true, false, true, S},
+    {"TaxCodes", {"TaxCodes", 0, 54, false, false}, "TaxCodes", 21, true, false, false, S},
+    {"PriceLevels", {"PriceLevel", 0, 64, false, true}, "PriceLevels", 22, true, false, false, S},
+    {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, S},
+}};
+
+}  // namespace
+
+const std::array<CollectionRow, kCompanyCollectionCount>& CompanyCollections() { return kRows; }
+
+com::ComPtr<com::Object> MakeCollectionStub(const CollectionRow& row) {
+  if (row.list) return com::MakeObject<StubList>(row.traits);
+  return com::MakeObject<CollectionStub>(row.traits);
+}
+
+com::ComPtr<qcErrors> CollectionStub::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
+}
+
+const com::DispatchTable& CollectionStub::Table() const {
+  using C = CollectionStub;
+  static const auto table = com::DispatchTable::Build<C>("CollectionStub")
+                                .Get("Count", &C::Count)
+                                .Get("Errors", &C::Errors)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

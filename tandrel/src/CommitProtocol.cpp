@@ -1,0 +1,66 @@
+#include "CommitProtocol.h"
+
+#include "com/error.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr const char* kCommitFailedText = "Indicated object failed commit.  Check object's errors for details.";
+constexpr std::string_view kMessageMarker = "QuickBooks error message: ";
+
+void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
+           CommitOptions options) {
+  const ResponseStatus* raised = nullptr;
+  for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i) {
+    const ResponseStatus& response = paired.responses[i];
+    qcBase& object = *pending[i];
+    if (!response.element) continue;  // the package answered nothing for this request
+    if (response.statusCode == 0) {
+      if (auto record = ChildElement(*response.element)) object.FromDom(*record);
+      continue;
+    }
+    if (options.bareFailures) {
+      errors.Add(kErrCommitFailed, "", kCommitFailedText);
+      if (options.raiseFailures && response.statusCode != 3100 && !raised) raised = &response;
+      continue;
+    }
+    errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);
+    std::string message = response.statusMessage;
+    if (options.cutAtMessageMarker)
+      if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
+    qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
+    if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
+    else detail.Add(kErrFromPackage, "QuickBooks: ", message);
+  }
+  // A response whose id names no request of the message is a fault of the reply; kept so the
+  // caller sees it, while the responses that do pair are applied.
+  for (const std::string& id : paired.strayIDs)
+    errors.Add(kErrFromPackage, "requestID " + id, "The reply holds a response to no request of the message");
+  if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
+}
+
+}  // namespace
+
+std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
+                          qcErrors& errors, const std::string& source, CommitOptions options) {
+  if (sent) {
+    com::ComPtr<xml::Document> reply;
+    try {
+      reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
+    } catch (const com::ComError&) {
+      // The builder keeps the failure's number and message; judged below.
+    }
+    if (reply) Apply(builder.PairResponses(*reply), pending, errors, options);
+  }
+  if (State().session.errorMode) {
+    if (errors.Count() > 0)
+      com::Raise(kErrCommitErrors, source, "Error(s) occurred during commit.  Check each object's Errors for details.");
+    if (sent && builder.ErrNumber() != 0) com::Raise(builder.ErrNumber(), source, builder.ErrMsg());
+  }
+  return errors.Count();
+}
+
+}  // namespace tandrel

@@ -1,0 +1,36 @@
+// The end of every commit, shared by the lists, the field definitions and the field values:
+// the message the builder holds is sent when a request was written, each response is paired
+// with the object whose request carried its id, a success is read into that object and a
+// failure recorded on it and on the collection; then the error mode decides whether to raise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "tandrel/qcBase.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+struct CommitOptions {
+  // The package's status messages start with a prefix some collections cut off.
+  bool cutAtMessageMarker = false;
+  // Sent in the subscription message set.
+  bool subscription = false;
+  // The detail of a failure goes to the collection's errors too, not to the object's.
+  bool detailOnCollection = false;
+  // A failure is recorded without a field or detail.
+  bool bareFailures = false;
+  // With bare failures: one other than a name in use is raised once every response was read.
+  bool raiseFailures = false;
+};
+
+// `pending[i]` is the object of the i-th request the builder framed. Returns the count of
+// errors in `errors`.
+std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
+                          qcErrors& errors, const std::string& source, CommitOptions options = {});
+
+}  // namespace tandrel

@@ -1,0 +1,50 @@
+// The one lookup of the library's keyed collections: a text is a key (case ignored), anything
+// else a 1-based position. Unknown keys raise 5 and positions out of range 9, as the basic
+// language's collection does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "com/error.h"
+#include "com/variant.h"
+
+namespace tandrel {
+
+// The 0-based place of `key` in a collection of `count` items indexed by `byKey`.
+template <class KeyMap>
+std::size_t LocateKeyOrPosition(const KeyMap& byKey, std::size_t count, const com::Variant& key) {
+  if (key.IsString()) {
+    auto found = byKey.find(key.ToString());
+    if (found == byKey.end()) com::Raise(5, "Tandrel50", "Invalid procedure call or argument");
+    return found->second;
+  }
+  const std::int32_t position = key.ToInt32();
+  if (position < 1 || static_cast<std::size_t>(position) > count) com::Raise(9, "Tandrel50", "Subscript out of range");
+  return static_cast<std::size_t>(position - 1);
+}
+
+// The 0-based place of a 1-based position in a list without keys (a text finds nothing).
+inline std::size_t LocatePosition(const com::Variant& key, std::size_t count) {
+  if (key.IsString()) com::Raise(5, "Tandrel50", "Invalid procedure call or argument");
+  const std::int32_t position = key.ToInt32();
+  if (position < 1 || static_cast<std::size_t>(position) > count) com::Raise(9, "Tandrel50", "Subscript out of range");
+  return static_cast<std::size_t>(position - 1);
+}
+
+// True when `LocateKeyOrPosition` would find the key; never raises.
+template <class KeyMap>
+bool HasKeyOrPosition(const KeyMap& byKey, std::size_t count, const com::Variant& key) noexcept {
+  try {
+    LocateKeyOrPosition(byKey, count, key);
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
+[[noreturn]] inline void RaiseDuplicateKey() {
+  com::Raise(457, "Tandrel50", "This key is already associated with an element of this collection");
+}
+
+}  // namespace tandrel

@@ -1,0 +1,49 @@
+#include "tandrel/Lists.h"
+
+#include "KeyedLookup.h"
+
+#include "com/dispatch.h"
+#include "com/enum.h"
+#include "com/error.h"
+
+namespace tandrel {
+
+void Lists::AddObject(const com::ComPtr<qcList>& NewObject, const std::string& Key) {
+  if (!byKey_.emplace(Key, lists_.size()).second) RaiseDuplicateKey();
+  lists_.push_back(NewObject);
+  keys_.push_back(Key);
+}
+
+com::Variant Lists::AddObjectMember(const com::Variant& list, const std::string& key) {
+  auto* l = dynamic_cast<qcList*>(list.ToDispatch().get());
+  if (!l) com::RaiseTypeMismatch("Tandrel50");
+  AddObject(l, key);
+  return {};
+}
+
+qcList* Lists::Find(const std::string& key) const noexcept {
+  auto found = byKey_.find(key);
+  return found == byKey_.end() ? nullptr : lists_[found->second].get();
+}
+
+com::ComPtr<qcList> Lists::Item(const com::Variant& vntIndexKey) const {
+  return lists_[LocateKeyOrPosition(byKey_, lists_.size(), vntIndexKey)];
+}
+
+com::ComPtr<com::IEnumVARIANT> Lists::NewEnum() const {
+  std::vector<com::Variant> items(lists_.begin(), lists_.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+const com::DispatchTable& Lists::Table() const {
+  using L = Lists;
+  static const auto table = com::DispatchTable::Build<L>("Lists")
+                                .Method("AddObject", &L::AddObjectMember)
+                                .Method("Item", &L::Item, com::DISPID_VALUE)
+                                .Get("Count", &L::Count)
+                                .NewEnum(&L::NewEnum)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

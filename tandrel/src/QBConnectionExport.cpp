@@ -1,0 +1,99 @@
+// The connection's members for the database export (its connect, close and settings), the
+// package's forms, its last opened company file and the data event subscriptions.
+#include "com/error.h"
+#include "com/late.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/modSystem.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+std::int32_t QBConnection::ConnectForDB(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
+                                        const std::string& CompanyPath) {
+  auto& session = State().session;
+  plainOpen_ = true;
+  try {
+    OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);
+  } catch (const com::ComError& e) {
+    plainOpen_ = false;
+    session.ticket.clear();
+    auto processor = std::move(session.processor);
+    session.processor = nullptr;
+    if (processor) com::Call(processor, "CloseConnection");  // its error is raised instead
+    com::Raise(e.number(), "TandrelDB", e.description());
+  }
+  plainOpen_ = false;
+  return 0;
+}
+
+com::Variant QBConnection::CloseConnectionDB() {
+  if (!State().session.openedByConnect) CloseConnection();
+  return {};
+}
+
+com::Variant QBConnection::UpdateDatabase(const com::Variant&, const std::string&, const std::string&) {
+  RaiseLibraryError("QBConnection", "The database export is not available");
+}
+
+std::int32_t QBConnection::RegisterEventGUID(const std::string& sGUID) {
+  State().session.eventGUID = sGUID;
+  return 0;
+}
+
+com::ComPtr<DataEventSubcriptions> QBConnection::DataEventSubscriptions() {
+  if (!dataEventSubscriptions_) {
+    dataEventSubscriptions_ = com::MakeObject<DataEventSubcriptions>();
+    dataEventSubscriptions_->SetIsMaster(true);
+  }
+  return dataEventSubscriptions_;
+}
+
+com::ComPtr<UISubscriptions> QBConnection::UISubscriptions() {
+  if (!uiSubscriptions_) uiSubscriptions_ = com::MakeObject<tandrel::UISubscriptions>();
+  return uiSubscriptions_;
+}
+
+com::ComPtr<UIExtensionSubscriptions> QBConnection::UIExtensionSubscriptions() {
+  if (!uiExtensionSubscriptions_) uiExtensionSubscriptions_ = com::MakeObject<tandrel::UIExtensionSubscriptions>();
+  return uiExtensionSubscriptions_;
+}
+
+std::string QBConnection::LastOpenCompanyFile() const {
+  return ReadIniValue("c:\\Program Files\\Intuit\\QuickBooks Pro\\qbw.ini", "PREFS", "DataFile");
+}
+
+void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListOrTxnId) {
+  RequireVersion(30000);
+  const char* family = nullptr;
+  switch (FormType) {
+    case 14: case 20: case 21: case 26:
+      family = "List";
+      break;
+    case 22: case 23: case 27: case 29: case 32: case 33: case 34: case 36: case 38: case 39: case 40:
+    case 41: case 44: case 48: case 50: case 51: case 52: case 59:
+      family = "Txn";
+      break;
+    case 42:
+      // Which of the two forms a stored payment needs comes with the bill payments' collection.
+      if (!ListOrTxnId.empty()) RaiseLibraryError("QBConnection", "Bill payment forms are not available yet");
+      family = "Txn";
+      break;
+    default:
+      com::Raise(static_cast<std::int32_t>(0x80040406u), "tandrel:QBConnection:DisplayQBForm",
+                 "This operation is not supported for the indicated object type.");
+  }
+  const std::string kind = std::string(family) + "Display" + (ListOrTxnId.empty() ? "Add" : "Mod");
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregateOnly(kind + "Rq");
+  b.CreateElement(kind + "Type", EnumToXml(FormType, qoeObjectType));
+  if (!ListOrTxnId.empty()) b.CreateElement(std::string(family) + "ID", ListOrTxnId);
+  b.EndAggregate(kind + "Rq");
+  b.NewSendRequest();
+}
+
+}  // namespace tandrel

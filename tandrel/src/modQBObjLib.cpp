@@ -1,0 +1,166 @@
+#include "tandrel/modQBObjLib.h"
+
+#include <unordered_set>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "tandrel/Company.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/Lists.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+// The misses of the open scope, by list type and full name (case ignored); null when none is open.
+struct Misses {
+  std::unordered_set<std::string, com::NoCaseHash, com::NoCaseEqual> names;
+};
+thread_local Misses* tMisses = nullptr;
+
+std::string MissKey(std::int32_t listType, const std::string& fullName) {
+  return std::to_string(listType) + '\x1f' + fullName;
+}
+
+bool KnownMiss(std::int32_t listType, const std::string& fullName) {
+  return tMisses && tMisses->names.count(MissKey(listType, fullName)) != 0;
+}
+
+com::ComPtr<qcListObject> Remember(std::int32_t listType, const std::string& fullName, com::ComPtr<qcListObject> found) {
+  if (!found && tMisses) tMisses->names.insert(MissKey(listType, fullName));
+  return found;
+}
+
+}  // namespace
+
+ReferenceMissScope::ReferenceMissScope() : outermost_(tMisses == nullptr) {
+  if (outermost_) tMisses = new Misses;
+}
+
+ReferenceMissScope::~ReferenceMissScope() {
+  if (!outermost_) return;
+  delete tMisses;
+  tMisses = nullptr;
+}
+
+qcList& ListOfType(std::int32_t listType) {
+  const std::string key = Enum(qoeListType).ItemByCode(static_cast<std::int16_t>(listType))->CollectionKey();
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) com::Raise(91, "Tandrel50", "Object variable or With block variable not set");
+  return *company->GetLists()->Item(com::Variant(key));
+}
+
+com::ComPtr<qcListObject> ResolveRef(qcListObjectRef& ref) {
+  qcList& list = ListOfType(ref.List());
+  const com::Variant key(ref.FullName());
+  if (list.ItemExists(key)) return list.Item(key);
+  if (!ref.ListID().empty()) return list.GetByListID(ref.ListID());
+  if (KnownMiss(ref.List(), ref.FullName())) return nullptr;
+  auto found = Remember(ref.List(), ref.FullName(), list.GetByFullName(ref.FullName()));
+  if (found) ref.SetListID(found->ListID());
+  return found;
+}
+
+bool RefExists(qcListObjectRef& ref) { return ResolveRef(ref) != nullptr; }
+
+bool IsRefValid(qcListObjectRef& ref) { return ref.Empty() || RefExists(ref); }
+
+com::ComPtr<qcListObject> FindListObject(const std::string& fullName, std::int32_t listType) {
+  qcList& list = ListOfType(listType);
+  const com::Variant key(fullName);
+  if (list.ItemExists(key)) return list.Item(key);
+  if (KnownMiss(listType, fullName)) return nullptr;
+  return Remember(listType, fullName, list.GetByFullName(fullName));
+}
+
+com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listType) {
+  const std::string parent = entry.Parent();
+  if (parent.empty()) return nullptr;
+  auto found = FindListObject(parent, listType);
+  if (!found) entry.Errors()->Add(kErrInvalidParent, "Parent", "Invalid parent specified");
+  return found;
+}
+
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const std::string& elementName, bool forceFullName,
+                   std::int64_t minimumVersion) {
+  if (!VersionAtLeast(minimumVersion)) return;
+  const char* child = nullptr;
+  std::string value;
+  if (!ref.FullName().empty() || forceFullName) {
+    child = "FullName";
+    value = ref.FullName();
+  } else if (!ref.ListID().empty()) {
+    child = "ListID";
+    value = ref.ListID();
+  } else {
+    return;
+  }
+  b.OpenAggregateOnly(elementName);
+  b.CreateElement(child, value);
+  b.EndAggregate(elementName);
+}
+
+void LinkChildren(qcList& list) {
+  for (const auto& entry : list.Elements()) {
+    if (!entry) continue;
+    const std::string parent = entry->Parent();
+    if (parent.empty() || !list.ItemExists(com::Variant(parent))) continue;
+    list.Item(com::Variant(parent))->Children()->Add(entry->FullName(), list.ListType());
+  }
+}
+
+void LinkToParent(qcList& list, const qcListObject& entry) {
+  const std::string parent = entry.Parent();
+  if (parent.empty()) return;
+  try {
+    list.Item(com::Variant(parent))->Children()->Add(entry.FullName(), list.ListType());
+  } catch (const com::ComError&) {
+    // A parent not loaded, or the child already linked.
+  }
+}
+
+bool IsTxnObjectType(std::int32_t objectType) {
+  switch (objectType) {
+    case 22: case 23: case 27: case 29: case 33: case 34: case 36: case 38: case 39:
+    case 40: case 41: case 42: case 44: case 48: case 50: case 51: case 52:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DataExtFromDom(com::IDispatch& owner, const xml::Node& element) {
+  com::ComPtr<com::IDispatch> self(&owner);
+  com::ComPtr<DataExtensions> target;
+  std::string name;
+  for (auto c = element.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string field = c->baseName();
+    if (field == "OwnerID") {
+      const char* property = c->text() == "0"                                          ? "CustomFields"
+                             : com::Get(self, "ObjectType").ToInt32() == 56 ? "CompanyApplicationFields"
+                                                                                       : "ApplicationFields";
+      target = dynamic_cast<DataExtensions*>(com::Get(self, property).ToDispatch().get());
+    } else if (field == "DataExtName") {
+      name = c->text();
+    } else if (field == "DataExtType") {
+      // The type comes from the definitions.
+    } else if (field == "DataExtValue") {
+      if (!target) com::Raise(91, "DataExtRet", "Object variable or With block variable not set");
+      auto value = target->Item(com::Variant(name));
+      value->SetValueAsString(c->text());
+      value->SetValueFromString(c->text());
+      value->SetObjectState(qoObjectStateClean);
+    } else {
+      TraceUnknownField("DataExtRet", "Unknown Field: " + field);
+    }
+  }
+}
+
+}  // namespace tandrel

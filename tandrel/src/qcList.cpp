@@ -1,0 +1,305 @@
+#include "tandrel/qcList.h"
+
+#include "com/dispatch.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "CommitProtocol.h"
+#include "KeyedLookup.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+qcList::qcList(const ListTraits& traits) : traits_(traits) {}
+qcList::~qcList() = default;
+
+com::ComPtr<qcErrors> qcList::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
+}
+
+xmlBldr& qcList::Builder() {
+  if (!builder_) builder_ = com::MakeObject<xmlBldr>();
+  return *builder_;
+}
+
+std::string qcList::QueryName() const {
+  return Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(traits_.objectType))->CollectionKey() + "QueryRq";
+}
+
+// ---- the store ----
+
+std::size_t qcList::Locate(const com::Variant& key) const {
+  return LocateKeyOrPosition(byKey_, elements_.size(), key);
+}
+
+com::ComPtr<qcListObject> qcList::Item(const com::Variant& vKey) const { return elements_[Locate(vKey)]; }
+
+bool qcList::ItemExists(const com::Variant& vntIndexKey) const {
+  return HasKeyOrPosition(byKey_, elements_.size(), vntIndexKey);
+}
+
+void qcList::AddObject(const com::ComPtr<qcListObject>& oObject) {
+  std::string key = oObject->CollectionKey();
+  if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
+  elements_.push_back(oObject);
+  keys_.push_back(std::move(key));
+  listIDsStale_ = true;
+}
+
+void qcList::AddNew(const com::ComPtr<qcListObject>& oObject) {
+  RequireMaster();
+  oObject->SetObjectState(qoObjectStateNew);
+  AddObject(oObject);
+  LinkToParent(*this, *oObject);
+}
+
+void qcList::Reindex() {
+  byKey_.clear();
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (!keys_[i].empty()) byKey_.emplace(keys_[i], i);
+  listIDsStale_ = true;
+}
+
+void qcList::Remove(const com::Variant& vntIndexKey) {
+  const std::size_t at = Locate(vntIndexKey);
+  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(at));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+  Reindex();
+}
+
+void qcList::Clear() {
+  elements_.clear();
+  keys_.clear();
+  byKey_.clear();
+  byListID_.clear();
+  listIDsStale_ = false;
+}
+
+std::size_t qcList::IndexOf(const qcListObject* o) const noexcept {
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (elements_[i].get() == o) return i + 1;
+  return 0;
+}
+
+com::ComPtr<com::IEnumVARIANT> qcList::NewEnum() const {
+  std::vector<com::Variant> items(elements_.begin(), elements_.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+// ---- validation and commit ----
+
+bool qcList::Validate() {
+  const ReferenceMissScope misses;
+  Errors()->Clear();
+  bool valid = true;
+  for (const auto& element : elements_) {
+    if (element->Validate()) continue;
+    errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+    valid = false;
+  }
+  return valid;
+}
+
+bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, bool bAsQueryRs,
+                        std::int32_t iRequestId) {
+  if (bAsQueryRs) {
+    oXmlBldr.InsertQueryRs(*o, iRequestId);
+    return true;
+  }
+  switch (o->ObjectState()) {
+    case qoObjectStateNew:
+      oXmlBldr.InsertAddRq(*o, iRequestId);
+      return true;
+    case qoObjectStateClean:
+      return false;
+    case qoObjectStateDirty:
+      if (!traits_.modifiable) RaiseLibraryError(traits_.kind, "Modify not allowed");
+      oXmlBldr.InsertModRq(*o, iRequestId);
+      return true;
+    default:
+      RaiseLibraryError(traits_.kind, "Unknown Object State");
+  }
+}
+
+bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
+  const ReferenceMissScope misses;
+  Errors()->Clear();
+  pending_.clear();
+  bool wrote = false;
+  std::int32_t counter = 0;
+  // A snapshot: the ids stay tied to these elements whatever happens to the collection later.
+  const auto snapshot = elements_;
+  for (const auto& element : snapshot) {
+    ++counter;
+    if (!element->Validate()) {
+      errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+      continue;
+    }
+    if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
+      pending_.push_back(element);
+      wrote = true;
+    }
+  }
+  return wrote;
+}
+
+void qcList::RequireMaster() const {
+  if (!isMaster_) com::Raise(kErrMasterOnly, traits_.kind, "This operation is only permitted on the master collection");
+}
+
+std::int32_t qcList::Commit() {
+  RequireMaster();
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  return SendAndApply(AddRequests(b, false));
+}
+
+std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
+  RequireMaster();
+  Errors()->Clear();
+  pending_.clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  bool sent = false;
+  if (!member->Validate()) {
+    errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+  } else if (const std::size_t position = IndexOf(member.get()); position == 0) {
+    errors_->Add(kErrNotMember, traits_.kind, "The specified object is not a member of the collection");
+  } else if (AddRequest(member, b, false, static_cast<std::int32_t>(position))) {
+    pending_.push_back(member);
+    sent = true;
+  }
+  return SendAndApply(sent);
+}
+
+std::int32_t qcList::SendAndApply(bool sent) {
+  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind);
+  pending_.clear();
+  listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
+  return count;
+}
+
+// ---- queries ----
+
+void qcList::LoadReply(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  if (!root) return;
+  for (auto messages = ChildElement(*root); messages; messages = messages->nextSibling()) {
+    if (messages->Type() != xml::NodeType::Element) continue;
+    for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
+      if (response->Type() != xml::NodeType::Element) continue;
+      for (auto record = response->firstChild(); record; record = record->nextSibling()) {
+        if (record->Type() != xml::NodeType::Element) continue;
+        auto element = NewElement();
+        element->FromDom(*record);
+        AddObject(element);
+      }
+    }
+  }
+}
+
+std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  Clear();
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  com::ComPtr<xml::Document> reply;
+  try {
+    reply = b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
+                                 traits_.objectType);
+  } catch (const com::ComError&) {
+  }
+  if (b.ErrNumber() != 0 || !reply) {
+    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+    return Count();
+  }
+  if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  LoadReply(*reply);
+  LinkChildren(*this);
+  return Count();
+}
+
+std::int32_t qcList::GetActive(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return Query("ActiveOnly", MaxReturned, sMDBPath);
+}
+
+std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return Query("All", MaxReturned, sMDBPath);
+}
+
+com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
+  xmlBldr& b = Builder();
+  com::ComPtr<xml::Document> reply;
+  try {
+    reply = b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType);
+  } catch (const com::ComError&) {
+  }
+  if (b.ErrNumber() != 0 || !reply) {
+    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+    return nullptr;
+  }
+  auto root = reply->documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  auto record = response ? ChildElement(*response) : nullptr;
+  if (!record) return nullptr;
+  auto element = NewElement();
+  element->FromDom(*record);
+  AddObject(element);
+  return element;
+}
+
+com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
+  if (sFullName.empty()) return nullptr;
+  Errors()->Clear();
+  if (auto found = byKey_.find(sFullName); found != byKey_.end()) return elements_[found->second];
+  return QueryOne("FullName", sFullName);
+}
+
+com::ComPtr<qcListObject> qcList::GetByListID(const std::string& sListID) {
+  if (sListID.empty()) return nullptr;
+  Errors()->Clear();
+  if (listIDsStale_) {
+    byListID_.clear();
+    for (std::size_t i = 0; i < elements_.size(); ++i) byListID_.emplace(elements_[i]->ListID(), i);
+    listIDsStale_ = false;
+  }
+  if (auto found = byListID_.find(sListID); found != byListID_.end()) {
+    const auto& element = elements_[found->second];
+    if (element->ListID() == sListID) return element;
+  }
+  return QueryOne("ListID", sListID);
+}
+
+// ---- automation ----
+
+const com::DispatchTable& qcList::Members() {
+  using L = qcList;
+  static const auto table =
+      com::DispatchTable::Build<L>("qcList")
+          .Get("ListType", &L::ListType)
+          .NewEnum(&L::NewEnum)
+          .Method("Item", static_cast<com::ComPtr<qcListObject> (L::*)(const com::Variant&) const>(&L::Item),
+                  com::DISPID_VALUE)
+          .Get("Errors", &L::Errors)
+          .Get("ItemExists", &L::ItemExists)
+          .Get("Count", &L::Count)
+          .Method("Remove", &L::Remove)
+          .Method("Clear", &L::Clear)
+          .Method("Commit", static_cast<std::int32_t (L::*)()>(&L::Commit))
+          .Method("Validate", &L::Validate)
+          .Method("GetActive", &L::GetActiveMember)
+          .Method("GetAll", &L::GetAllMember)
+          .Method("GetByFullName", &L::GetByFullName)
+          .Method("GetByListID", &L::GetByListID)
+          .Done();
+  return table;
+}
+
+const com::DispatchTable& qcList::Table() const { return Members(); }
+
+}  // namespace tandrel

@@ -1,0 +1,356 @@
+// Custom fields over a canned processor: definitions read, written and committed; values
+// made from the definitions, written by their type and state, and read back; the address.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "fake_processor.h"
+#include "tandrel/Address.h"
+#include "tandrel/Company.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+#include "testing/temp_dir.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string DefRet(const std::string& name, const std::string& type, const std::string& assigned, const std::string& owner = "0") {
+  return "<DataExtDefRet><OwnerID>" + owner + "</OwnerID><DataExtName>" + name + "</DataExtName><DataExtType>" + type +
+         "</DataExtType>" + assigned + "<Extra>x</Extra></DataExtDefRet>";
+}
+
+class CustomFields : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+  }
+  void TearDown() override { ResetLibraryState(); }
+  std::string Sent() const { return processor->sent.empty() ? std::string() : processor->sent.back(); }
+  static std::string Body(const std::string& message) {
+    const auto from = message.find("<QBXMLMsgsRq onError = \"continueOnError\">");
+    const auto to = message.find("</QBXMLMsgsRq>");
+    return from == std::string::npos ? message : message.substr(from + 41, to - from - 41);
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+};
+
+TEST_F(CustomFields, ADefinitionReadRenamedAndReassigned) {
+  xml::Document doc;
+  doc.LoadXml(DefRet("Colour", "STR255TYPE", "<AssignToObject>Customer</AssignToObject><AssignToObject>Vendor</AssignToObject>"));
+  auto d = com::MakeObject<DataExtensionDefinition>();
+  d->FromDom(*doc.documentElement());
+  EXPECT_EQ(d->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(d->DataType(), qbDataExtTypeSTR255TYPE);
+  EXPECT_EQ(ErrorOf([&] { d->SetDataType(1); }), 0x800403EAu);
+  d->AssignedTos()->Remove(com::Variant(2));
+  d->AssignedTos()->Add(26);
+  EXPECT_EQ(d->ObjectState(), qoObjectStateDirty);
+  d->SetName("Color");
+  xmlBldr b;
+  d->XMLModify(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtNewName>Color</DataExtNewName>"
+            "<AssignToObject>Employee</AssignToObject><RemoveFromObject>Vendor</RemoveFromObject>");
+
+  struct Case {
+    std::size_t length;
+    std::uint32_t error;
+  };
+  for (const Case c : {Case{0, 0x800403F4u}, Case{31, 0u}, Case{32, 0x800403F5u}}) {
+    auto fresh = com::MakeObject<DataExtensionDefinition>();
+    if (c.length) fresh->SetName(std::string(c.length, 'n'));
+    EXPECT_EQ(fresh->Validate(), c.error == 0) << c.length;
+    if (c.error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
+  }
+  auto untyped = com::MakeObject<DataExtensionDefinition>();
+  untyped->SetName("X");
+  EXPECT_EQ(ErrorOf([&] { xmlBldr w; untyped->XMLInsert(w); }), 0x800403EFu);
+}
+
+TEST_F(CustomFields, TheCollectionQueriesAddsAndCommitsByPosition) {
+  auto fields = company->CustomFields();  // the first read loads the public fields
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Colour", "STR255TYPE", "") +
+                                     DefRet("Size", "INTTYPE", "") + "</DataExtDefQueryRs>"));
+  EXPECT_EQ(fields->GetAll(), 2);
+  EXPECT_NE(Sent().find("<DataExtDefQueryRq><OwnerID>0</OwnerID></DataExtDefQueryRq>"), std::string::npos);
+  EXPECT_EQ(ErrorOf([&] { fields->Add("colour"); }), 457u);
+  auto added = fields->Add("Region", qbDataExtTypeSTR255TYPE);
+  added->AssignedTos()->Add(14);
+  fields->Item(com::Variant(2))->SetName("Sizes");  // position 2 Dirty; position 1 Clean
+  processor->replies.push_back(Reply(
+      "<DataExtDefAddRs requestID=\"3\" statusCode=\"3100\" statusMessage=\"in use\"/>"
+      "<DataExtDefModRs requestID=\"2\" statusCode=\"0\">" + DefRet("Sizes", "INTTYPE", "") + "</DataExtDefModRs>"));
+  State().session.errorMode = false;
+  EXPECT_EQ(fields->Commit(), 1);
+  EXPECT_EQ(Body(Sent()),
+            "<DataExtDefModRq requestID = \"2\"><DataExtDefMod><OwnerID>0</OwnerID><DataExtName>Size</DataExtName>"
+            "<DataExtNewName>Sizes</DataExtNewName></DataExtDefMod></DataExtDefModRq>"
+            "<DataExtDefAddRq requestID = \"3\"><DataExtDefAdd><OwnerID>0</OwnerID><DataExtName>Region</DataExtName>"
+            "<DataExtType>STR255TYPE</DataExtType><AssignToObject>Customer</AssignToObject></DataExtDefAdd>"
+            "</DataExtDefAddRq>");
+  EXPECT_EQ(fields->Errors()->Item(com::Variant(1))->Field(), "Region");
+  EXPECT_EQ(fields->Item(com::Variant("sizes"))->ObjectState(), qoObjectStateClean);
+
+  // A name another definition holds is refused before anything moves.
+  EXPECT_EQ(ErrorOf([&] { fields->Rename(fields->Item(com::Variant("Colour")), "Region"); }), 457u);
+  EXPECT_EQ(fields->Item(com::Variant(1))->Name(), "Colour");
+
+  auto own = com::MakeObject<DataExtensionDefinitions>();
+  EXPECT_EQ(ErrorOf([&] { own->Add("X"); }), 0x800403FDu);
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { fields->Add(""); }), 0x80040AF1u);  // public fields below 3.0, before the name test
+}
+
+TEST_F(CustomFields, SavedDefinitionsLoadBackAsNew) {
+  ::testing_support::TempDir dir;
+  auto fields = com::MakeObject<DataExtensionDefinitions>();
+  fields->SetIsMaster(true);
+  fields->SetOwnerID("0");
+  fields->Add("Colour", qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
+  fields->Add("Size", qbDataExtTypeINTTYPE);
+  const std::string path = (dir.path() / "fields.xml").string();
+  fields->SaveToXml(path);
+  auto loaded = com::MakeObject<DataExtensionDefinitions>();
+  loaded->LoadFromXml(path);
+  ASSERT_EQ(loaded->Count(), 2);
+  EXPECT_EQ(loaded->Item(com::Variant("Colour"))->AssignedTos()->Item(com::Variant(1)), 14);
+  EXPECT_EQ(loaded->Item(com::Variant(2))->DataType(), qbDataExtTypeINTTYPE);
+  EXPECT_EQ(loaded->Item(com::Variant(2))->ObjectState(), qoObjectStateNew);
+}
+
+TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Price", "PRICETYPE", "") +
+                                     DefRet("Amount", "AMTTYPE", "") + DefRet("When", "DATETIMETYPE", "") +
+                                     "</DataExtDefQueryRs>"));
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(3);  // an item kind: written as an item
+  auto colour = values->Item(com::Variant("Colour"));
+  EXPECT_EQ(colour->DataType(), qbDataExtTypeSTR255TYPE);  // not defined
+  EXPECT_EQ(values->Item(com::Variant("colour")).get(), colour.get());
+  EXPECT_EQ(ErrorOf([&] { values->Item(com::Variant(9)); }), 0x80040AF0u);
+  colour->SetValue(com::Variant("Red"));
+  values->Item(com::Variant("Price"))->SetValue(com::Variant(1.23456));
+  values->Item(com::Variant("Amount"))->SetValue(com::Variant(12.5));
+  values->Item(com::Variant("When"))->SetValue(com::Variant(com::Date{46024.75}));
+  values->Item(com::Variant("Unset"))->SetValue(com::Variant(""));  // the empty value: Clean, not sent
+  processor->replies.push_back(Reply(
+      "<DataExtAddRs requestID=\"2\" statusCode=\"3140\" statusMessage=\"Bad. QuickBooks error message: No such item\"/>"));
+  State().session.errorMode = false;
+  EXPECT_EQ(values->Commit("80000001-1"), 1);
+  const std::string body = Body(Sent());
+  EXPECT_NE(body.find("<DataExtAddRq requestID = \"1\"><DataExtAdd><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName>"
+                      "<ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1</ListID></ListObjRef>"
+                      "<DataExtValue>Red</DataExtValue></DataExtAdd></DataExtAddRq>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<DataExtValue>0000001.23456</DataExtValue>"), std::string::npos);
+  EXPECT_NE(body.find("<DataExtValue>12.50</DataExtValue>"), std::string::npos);
+  EXPECT_NE(body.find("<DataExtValue>2026-01-02</DataExtValue>"), std::string::npos);
+  EXPECT_EQ(body.find("Unset"), std::string::npos);
+  auto price = values->Item(com::Variant("Price"));
+  EXPECT_EQ(price->Errors()->Item(com::Variant(1))->Description(), "No such item");
+
+  // A value read from the package and emptied is cleared; a price change is written at four places.
+  xml::Document doc;
+  doc.LoadXml("<DataExtRet><OwnerID>0</OwnerID><DataExtName>Amount</DataExtName><DataExtType>AMTTYPE</DataExtType>"
+              "<DataExtValue>3.00</DataExtValue></DataExtRet>");
+  auto amount = values->Item(com::Variant("Amount"));
+  amount->FromDom(*doc.documentElement());
+  EXPECT_EQ(amount->ObjectState(), qoObjectStateClean);
+  amount->SetValue(com::Variant(0));
+  price->SetObjectState(qoObjectStateClean);
+  price->SetValue(com::Variant(1.23456));
+  xmlBldr b;
+  amount->XMLCommitRq(b, 2);
+  price->XMLCommitRq(b, 3);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<DataExtDelRq requestID = \"2\"><DataExtDel><OwnerID>0</OwnerID><DataExtName>Amount</DataExtName>"
+            "<ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1</ListID></ListObjRef></DataExtDel>"
+            "</DataExtDelRq><DataExtModRq requestID = \"3\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Price"
+            "</DataExtName><ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1</ListID></ListObjRef>"
+            "<DataExtValue>0000001.23460</DataExtValue></DataExtMod></DataExtModRq>");
+}
+
+TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  xml::Document doc;
+  doc.LoadXml("<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+              "<DataExtValue>Red</DataExtValue></DataExtRet>");
+  auto colour = values->Item(com::Variant("Colour"));
+  colour->FromDom(*doc.documentElement());
+  com::Put(colour, "ValueAsString", "Blue");
+  EXPECT_EQ(colour->ObjectState(), qoObjectStateDirty);
+  processor->replies.push_back(Reply("<DataExtModRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(values->Commit("80000001-1"), 0);
+  EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Colour"),
+            std::string::npos);
+}
+
+TEST_F(CustomFields, ApplicationFieldsNeedTheirDefinitionAndAssignment) {
+  State().session.dataExtensionsGUID = "{A1}";
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" +
+                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Customer</AssignToObject>", "{A1}") +
+                                     "</DataExtDefQueryRs>"));
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("{A1}");
+  values->SetOwnerType(20);
+  EXPECT_EQ(ErrorOf([&] { values->Item(com::Variant("Nothing")); }), 0x80040AF4u);
+  EXPECT_EQ(values->Count(), 0);
+  EXPECT_EQ(ErrorOf([&] { values->Item(com::Variant("Fund")); }), 0x80040AF4u);  // not assigned to vendors
+  EXPECT_EQ(values->Count(), 1);
+  EXPECT_EQ(processor->sent.size(), 1u);  // the definitions were asked for once
+
+  // Queries with data extensions ask for the application's fields where one is assigned.
+  xmlBldr b;
+  b.AddDataExtTag(true, 57);
+  b.AddDataExtTag(true, 1);
+  EXPECT_EQ(b.GetXML().ToString(), "<OwnerID>0</OwnerID><OwnerID>{A1}</OwnerID><OwnerID>0</OwnerID>");
+}
+
+TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
+  State().session.dataExtensionsGUID = "{A1}";
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" +
+                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Company</AssignToObject>", "{A1}") +
+                                     "</DataExtDefQueryRs>"));
+  xml::Document doc;
+  doc.LoadXml("<CompanyQueryRs><CompanyRet><CompanyName>Hope</CompanyName><Address><Addr1>1 Main</Addr1>"
+              "<Province>ON</Province><Odd>x</Odd></Address><IsSampleCompany>true</IsSampleCompany>"
+              "<DataExtRet><OwnerID>{A1}</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+              "<DataExtValue>General</DataExtValue></DataExtRet><NewElement/></CompanyRet></CompanyQueryRs>");
+  company->FromDom(*doc.documentElement());
+  EXPECT_EQ(company->Name(), "Hope");
+  EXPECT_EQ(company->GetAddress()->Line1(), "1 Main");
+  EXPECT_EQ(company->GetAddress()->State(), "ON");
+  EXPECT_EQ(company->GetAddress()->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(company->IsSampleCompany());
+  auto fund = company->CompanyApplicationFields()->Item(com::Variant("Fund"));
+  EXPECT_EQ(fund->Value().ToString(), "General");
+  EXPECT_EQ(fund->ObjectState(), qoObjectStateClean);
+
+  fund->SetValue(com::Variant("Building"));
+  processor->replies.push_back(Reply("<DataExtModRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(company->Commit(), 0);
+  EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>{A1}</OwnerID><DataExtName>Fund"
+                        "</DataExtName><OtherDataExtType>Company</OtherDataExtType><DataExtValue>Building"),
+            std::string::npos);
+}
+
+TEST_F(CustomFields, TheCompanysOwnRequests) {
+  processor->replies.push_back(Reply("<ClearedStatusModRs requestID=\"1\" statusCode=\"3120\" statusMessage=\"no txn\"/>"));
+  company->SetClearedStatus(2, "T-9", "");
+  EXPECT_EQ(Body(Sent()), "<ClearedStatusModRq requestID = \"1\"><ClearedStatusMod><TxnID>T-9</TxnID>"
+                          "<ClearedStatus>NotCleared</ClearedStatus></ClearedStatusMod></ClearedStatusModRq>");
+  ASSERT_EQ(company->Errors()->Count(), 1);  // the refusal is kept
+  EXPECT_EQ(ErrorOf([&] { company->SetClearedStatus(4, "T-9", ""); }), 0x800403EFu);
+
+  // Activity times by element name, whatever their order.
+  processor->replies.push_back(Reply("<CompanyActivityQueryRs statusCode=\"0\"><CompanyActivityRet><LastCondenseTime>"
+                                     "2026-03-01T00:00:00</LastCondenseTime><LastRestoreTime>2026-02-01T00:00:00"
+                                     "</LastRestoreTime></CompanyActivityRet></CompanyActivityQueryRs>"));
+  EXPECT_EQ(company->LastRestoreTime().days, 46054.0);
+
+  State().session.dataExtensionsGUID = "{A1}";
+  processor->replies.push_back(Reply("<CompanyQueryRs statusCode=\"0\"><CompanyRet><CompanyName>Again</CompanyName>"
+                                     "</CompanyRet></CompanyQueryRs>"));
+  company->Refresh();
+  EXPECT_EQ(Body(Sent()), "<CompanyQueryRq><OwnerID>{A1}</OwnerID></CompanyQueryRq>");
+  EXPECT_EQ(company->Name(), "Again");
+
+  xmlBldr b;
+  company->XMLVendorQueryRs(b, 2);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<VendorQueryRs requestID = \"2\"><VendorRet><Name>Again</Name><CompanyName>Again</CompanyName>"
+            "<VendorAddress><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City></City>"
+            "<State></State><PostalCode></PostalCode><Country></Country></VendorAddress><Phone></Phone><Fax></Fax>"
+            "<Email></Email></VendorRet></VendorQueryRs>");
+
+  // The first accounts-receivable account is kept once found; none found asks again.
+  processor->replies.push_back(Reply("<AccountQueryRs statusCode=\"1\"/>"));
+  processor->replies.push_back(Reply("<AccountQueryRs statusCode=\"0\"><AccountRet><Name>AR</Name><FullName>AR</FullName>"
+                                     "</AccountRet></AccountQueryRs>"));
+  EXPECT_EQ(company->DefaultARAccount(), "");
+  EXPECT_EQ(company->DefaultARAccount(), "AR");
+  const auto asked = processor->sent.size();
+  EXPECT_EQ(company->DefaultARAccount(), "AR");
+  EXPECT_EQ(processor->sent.size(), asked);
+  EXPECT_NE(Sent().find("<AccountType>AccountsReceivable</AccountType>"), std::string::npos);
+}
+
+TEST_F(CustomFields, AddressRules) {
+  struct Case {
+    void (Address::*set)(const std::string&);
+    std::size_t length;
+    const char* field;
+    bool valid;
+  };
+  const Case cases[] = {
+      {&Address::SetLine1, 41, "Line1", true},       {&Address::SetLine1, 42, "Line1", false},
+      {&Address::SetCity, 31, "City", true},         {&Address::SetCity, 32, "City", false},
+      {&Address::SetState, 22, "State", false},      {&Address::SetPostalCode, 14, "Postal Code", false},
+      {&Address::SetCountry, 32, "Country", false},  {&Address::SetLine5, 100, "", true},
+  };
+  for (const auto& c : cases) {
+    Address a;
+    (a.*c.set)(std::string(c.length, 'a'));
+    EXPECT_EQ(a.Validate(), c.valid) << c.field << c.length;
+    if (!c.valid) {
+      EXPECT_EQ(a.Errors()->Item(com::Variant(1))->Field(), c.field);
+    }
+  }
+  Address a;
+  a.SetLine2("\n" + std::string(41, 'b'));
+  EXPECT_TRUE(a.Validate());
+  EXPECT_EQ(a.Line2(), std::string(41, 'b'));
+  EXPECT_EQ(a.ObjectState(), qoObjectStateNew);
+  a.SetCountry(std::string(40, 'c'));
+  qcErrors owner;
+  a.ValidateInto("Ship To", owner);
+  EXPECT_EQ(owner.Item(com::Variant(1))->Description(), "Ship To Address country cannot exceed 31 characters.");
+
+  // The region is named by the edition; an employee's address is shorter; below 6.0 no fifth line.
+  struct Edition {
+    bool us, uk;
+    std::int64_t version;
+    std::int32_t owner;
+    const char* expected;
+  };
+  const Edition editions[] = {
+      {true, false, 60000, 0, "<Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City></City>"
+                              "<State></State><PostalCode></PostalCode><Country></Country>"},
+      {false, false, 50000, 0, "<Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><City></City>"
+                               "<Province></Province><PostalCode></PostalCode><Country></Country>"},
+      {false, true, 60000, 26, "<Addr1></Addr1><Addr2></Addr2><City></City><County></County><PostalCode></PostalCode>"},
+  };
+  for (const auto& e : editions) {
+    State().session.isUSProduct = e.us;
+    State().session.isUK = e.uk;
+    State().session.versionNumber = e.version;
+    Address empty;
+    empty.SetOwnerType(e.owner);
+    xmlBldr b;
+    empty.XMLInsert(b, true);
+    EXPECT_EQ(b.GetXML().ToString(), e.expected);
+  }
+  State().session.versionNumber = 11000;
+  Address old;
+  EXPECT_EQ(ErrorOf([&] { old.SetLine4("x"); }), 0x800403EDu);
+  EXPECT_TRUE(old.IsEmpty());
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,197 @@
+// Data event subscriptions' requests over a canned processor, and incoming event messages.
+#include <gtest/gtest.h>
+
+#include "fake_processor.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/PublicConstants.h"
+#include "tandrel/UIExtensionSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
+#include "tandrel/qbEvent.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+TEST(DataEvents, TheAddRequestNamesEachTrackedOperation) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  auto subscriptions = com::MakeObject<DataEventSubcriptions>();
+  EXPECT_EQ(ErrorOf([&] { subscriptions->Add("Benivo"); }), 0x800403FDu);
+  subscriptions->SetIsMaster(true);
+  auto s = subscriptions->Add("Benivo");
+  EXPECT_EQ(s->CollectionKey(), "1");
+  s->SubscriberId = "{S1}";
+  s->CLSID = "";
+  s->EventDescriptors()->Add(36, true, true, false, true);  // merge is never sent
+  s->EventDescriptors()->Add(14, true, true, true, false);
+  s->EventDescriptors()->Add(1, false, false, false, false);
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionAddRs requestID=\"1\" "
+      "statusCode=\"0\"><DataEventSubscriptionRet><SubscriberID>{S1}</SubscriberID></DataEventSubscriptionRet>"
+      "</DataEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(processor->calls.back(), "subscription");
+  EXPECT_NE(processor->sent.back().find(
+                "<QBXMLSubscriptionMsgsRq><DataEventSubscriptionAddRq requestID = \"1\"><DataEventSubscriptionAdd>"
+                "<SubscriberID>{S1}</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><CLSID></CLSID>"
+                "</COMCallbackInfo><DeliveryPolicy>DeliverAlways</DeliveryPolicy>"
+                "<TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>Add</TxnEventOperation>"
+                "</TxnEventSubscription><TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>"
+                "Modify</TxnEventOperation></TxnEventSubscription>"
+                "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Add"
+                "</ListEventOperation></ListEventSubscription><ListEventSubscription><ListEventType>Customer"
+                "</ListEventType><ListEventOperation>Delete</ListEventOperation></ListEventSubscription>"
+                "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Modify"
+                "</ListEventOperation></ListEventSubscription></DataEventSubscriptionAdd></DataEventSubscriptionAddRq>"
+                "</QBXMLSubscriptionMsgsRq>"),
+            std::string::npos);
+  EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
+
+  // A Clean one sends nothing; one of another collection is no member.
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(subscriptions->Commit(s), 0);
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions->Commit(com::MakeObject<DataEventSubcription>()), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(subscriptions->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(ErrorOf([&] { xmlBldr b; s->XMLModify(b); }), 0x800403EBu);
+  ResetLibraryState();
+}
+
+TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1}";
+  UISubscriptions subscriptions;  // no master rule
+  auto both = subscriptions.Add("Benivo", "Benivo.FileEvents");
+  both->CompanyFileOpenEvent = both->CompanyFileCloseEvent = true;
+  auto none = subscriptions.Add("Benivo");
+  auto third = subscriptions.Add("Benivo");
+  EXPECT_FALSE(subscriptions.ItemExists(com::Variant("1")));  // positions only
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs>"
+      "<UIEventSubscriptionAddRs requestID=\"3\" statusCode=\"3100\" statusMessage=\"in use\"/>"
+      "<UIEventSubscriptionAddRs requestID=\"2\" statusCode=\"3120\" statusMessage=\"refused\"/>"
+      "<UIEventSubscriptionAddRs requestID=\"1\" statusCode=\"0\"><UIEventSubscriptionRet><SubscriberID>{E1}"
+      "</SubscriberID></UIEventSubscriptionRet></UIEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  try {
+    subscriptions.Commit();
+    ADD_FAILURE() << "a refused subscription did not raise";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3120);
+    EXPECT_EQ(e.description(), "QuickBooks: refused");
+  }
+  EXPECT_EQ(both->ObjectState(), qoObjectStateClean);  // read although its response came last
+  EXPECT_EQ(subscriptions.Errors()->Count(), 2);
+  EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<UIEventSubscriptionAddRq requestID = \"1\"><UIEventSubscriptionAdd><SubscriberID>{E1}"
+                      "</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.FileEvents</ProgID>"
+                      "</COMCallbackInfo><DeliveryPolicy>DeliverOnlyIfRunning</DeliveryPolicy>"
+                      "<CompanyFileEventSubscription><CompanyFileEventOperation>Close</CompanyFileEventOperation>"
+                      "<CompanyFileEventOperation>Open</CompanyFileEventOperation></CompanyFileEventSubscription>"),
+            std::string::npos);
+  EXPECT_NE(sent.find("<CompanyFileEventSubscription></CompanyFileEventSubscription>"), std::string::npos);
+  (void)none;
+  (void)third;
+  ResetLibraryState();
+}
+
+TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  UIExtensionSubscriptions subscriptions;
+  EXPECT_EQ(ErrorOf([&] { subscriptions.GetAll(); }), 0x80040B36u);
+  EXPECT_TRUE(processor->sent.empty());
+  State().session.eventGUID = "{M1}";
+  auto one = subscriptions.Add("Benivo", 6, "Benivo.Menu");
+  auto item = one->MenuItems()->Add();
+  item->Text = "Post gifts";
+  item->EventTag = "post";
+  one->DisplayConditions()->VisibleIfs()->Add(1);  // a single item: the subscription's own are not written
+  auto two = subscriptions.Add("Benivo", 2);
+  two->DisplayConditions()->EnabledIfs()->Add(4);
+  two->DisplayConditions()->VisibleIfNots()->Add(1);
+  two->MenuItems()->Add()->Text = "A";
+  two->MenuItems()->Add()->Text = "B";
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs>"
+      "<UIExtensionSubscriptionAddRs requestID=\"1\" statusCode=\"3100\" statusMessage=\"in use\"/>"
+      "<UIExtensionSubscriptionAddRs requestID=\"2\" statusCode=\"0\"><UIExtensionSubscriptionRet/>"
+      "</UIExtensionSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions.Commit(), 1);  // recorded, not raised
+  EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(two->ObjectState(), qoObjectStateClean);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<UIExtensionSubscriptionAdd><SubscriberID>{M1}</SubscriberID><COMCallbackInfo><AppName>Benivo"
+                      "</AppName><ProgID>Benivo.Menu</ProgID></COMCallbackInfo><MenuExtensionSubscription><AddToMenu>"
+                      "Banking</AddToMenu><MenuItem><MenuText>Post gifts</MenuText><EventTag>post</EventTag>"
+                      "<DisplayCondition></DisplayCondition></MenuItem></MenuExtensionSubscription>"),
+            std::string::npos);
+  EXPECT_NE(sent.find("<AddToMenu>Company</AddToMenu><Submenu><DisplayCondition><VisibleIfNot>MultiUserMode"
+                      "</VisibleIfNot><EnabledIf>InventoryEnabled</EnabledIf></DisplayCondition><MenuItem><MenuText>A"
+                      "</MenuText><EventTag></EventTag><DisplayCondition></DisplayCondition></MenuItem><MenuItem>"
+                      "<MenuText>B</MenuText>"),
+            std::string::npos);
+  auto wrong = subscriptions.Add("Benivo", 7);
+  wrong->MenuItems()->Add();
+  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(wrong); }), 0x800403EFu);
+  ResetLibraryState();
+}
+
+TEST(EventMessages, KindHostAndDetailsByElement) {
+  const auto message = [](const std::string& event, const std::string& details) {
+    return "<?xml version=\"1.0\" ?>\n<?qbxml version=\"13.0\"?>\n<QBXML><QBXMLEvents><" + event +
+           "><CompanyFilePath>/data/Hope.sqlite</CompanyFilePath><HostInfo><ProductName>Responder</ProductName>"
+           "<MajorVersion>13</MajorVersion><MinorVersion>0</MinorVersion></HostInfo>" + details + "</" + event +
+           "></QBXMLEvents></QBXML>";
+  };
+  qbEvent e;
+  e.ParseXML(message("UIExtensionEvent", "<EventTag>post-gifts</EventTag>"));
+  EXPECT_EQ(e.EventType, qbEventUIExtension);
+  EXPECT_EQ(e.EventTag, "post-gifts");
+  EXPECT_EQ(e.CompanyPath, "/data/Hope.sqlite");
+  EXPECT_EQ(e.MajorVersion, "13");
+
+  struct Case {
+    const char* details;
+    bool opened, newCompany;
+  };
+  const Case cases[] = {
+      {"<CompanyFileEvent><CompanyFileEventOperation>Open</CompanyFileEventOperation><IsNewCompany>1</IsNewCompany>"
+       "</CompanyFileEvent>", true, true},
+      {"<COMPANYFILEEVENT><CompanyFileEventOperation>open</CompanyFileEventOperation><IsNewCompany>false</IsNewCompany>"
+       "</COMPANYFILEEVENT>", true, false},
+      {"<CompanyFileEvent><CompanyFileEventOperation>Close</CompanyFileEventOperation></CompanyFileEvent>", false, false},
+  };
+  for (const auto& c : cases) {
+    e.ParseXML(message("UIEvent", c.details));
+    EXPECT_EQ(e.EventType, qbEventUI);
+    EXPECT_EQ(e.CompanyfileOpened, c.opened) << c.details;
+    EXPECT_EQ(e.NewCompany, c.newCompany) << c.details;
+  }
+  e.ParseXML(message("DataEvent", "<ListEvent><ListEventType>Customer</ListEventType></ListEvent>"));
+  EXPECT_EQ(e.EventType, qbEventData);
+  EXPECT_EQ(e.EventTag, "post-gifts");  // kept from before
+  EXPECT_EQ(e.ListID, "");
+  e.EventType = 0;
+  e.ParseXML(message("uievent", ""));
+  EXPECT_EQ(e.EventType, 0);
+  EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIExtensionEvent", "")); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIEvent", "<CompanyFileEvent><IsNewCompany>maybe</IsNewCompany>"
+                                                          "</CompanyFileEvent>")); }),
+            13u);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,252 @@
+// The object base over a canned processor: framing an object's requests, the commit protocol
+// (request ids by position, responses paired by id whatever their order or their attributes'
+// order, a stray id, failures recorded on the element and the list, the error mode), the
+// queries and the master rule.
+#include <gtest/gtest.h>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/qcList.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::TestClass;
+using testing::TestClasses;
+
+using testing::ClassRet;
+using testing::Reply;
+
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+class ObjectBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor);
+    list->SetIsMaster(true);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  // An element read from the package (Clean) and held by the list.
+  com::ComPtr<TestClass> Loaded(const std::string& id, const std::string& name) {
+    xml::Document doc;
+    doc.LoadXml(ClassRet(id, name));
+    auto element = com::MakeObject<TestClass>();
+    element->FromDom(*doc.documentElement());
+    list->AddObject(element);
+    return element;
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<TestClasses> list = com::MakeObject<TestClasses>();
+};
+
+TEST_F(ObjectBase, FramingByTheObjectTypesStem) {
+  auto element = com::MakeObject<TestClass>();
+  element->SetName("Programs & Events");
+  xmlBldr b;
+  b.InsertAddRq(*element, 4);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ClassAddRq requestID = \"4\"><ClassAdd><Name>Programs &amp; Events</Name><IsActive>1</IsActive>"
+            "</ClassAdd></ClassAddRq>");
+  b.Clear();
+  b.InsertModRq(*Loaded("80000001-1", "Youth"), -2);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ClassModRq requestID = \"-2\"><ClassMod><ListID>80000001-1</ListID><EditSequence>80000001-1-7"
+            "</EditSequence><Name>Youth</Name><IsActive>1</IsActive></ClassMod></ClassModRq>");
+  // A writer the class does not offer refuses with the library error and its name.
+  b.Clear();
+  try {
+    b.InsertQueryRs(*element, 1);
+    ADD_FAILURE() << "no query-reply writer, yet it wrote";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.source(), "Tandrel: TestClass");
+    EXPECT_EQ(e.description(), "XMLQueryRs not allowed");
+  }
+}
+
+TEST_F(ObjectBase, ReadingAKnownRecordEndsCleanAndSkipsUnknownFields) {
+  xml::Document doc;
+  doc.LoadXml(ClassRet("80000009-1", "Youth", "<ParentRef><ListID>80000002-1</ListID><FullName>Programs</FullName>"
+                                              "</ParentRef><Sublevel>1</Sublevel><NewField>x</NewField>"));
+  auto element = com::MakeObject<TestClass>();
+  element->FromDom(*doc.documentElement());
+  EXPECT_EQ(element->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(element->ListID(), "80000009-1");
+  EXPECT_EQ(element->EditSequence(), "80000009-1-7");
+  EXPECT_EQ(element->Parent(), "Programs");
+  EXPECT_EQ(element->FullName(), "Programs:Youth");
+  EXPECT_EQ(element->Sublevel(), 1);
+  EXPECT_EQ(element->ParentRef()->ListID(), "80000002-1");
+  EXPECT_EQ(element->TimeCreated().days, 46024.0 + 10.0 / 24.0);
+}
+
+TEST_F(ObjectBase, StatesFollowTheSetters) {
+  auto fresh = list->Add("New one");
+  fresh->SetIsActive(false);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  auto loaded = Loaded("80000001-1", "Youth");
+  loaded->SetIsActive(false);
+  EXPECT_EQ(loaded->ObjectState(), qoObjectStateDirty);
+  // A Clean element is valid without its checks.
+  loaded->SetObjectState(qoObjectStateClean);
+  loaded->SetLongName(std::string(40, 'x'));
+  EXPECT_TRUE(loaded->Validate());
+  EXPECT_EQ(loaded->Errors()->Count(), 0);
+}
+
+TEST_F(ObjectBase, CommitNumbersByPositionAndPairsResponsesById) {
+  Loaded("80000001-1", "Clean one");
+  auto added = list->Add("Added");
+  auto changed = Loaded("80000003-1", "Changed");
+  changed->SetIsActive(false);
+  // The responses come out of order, with their attributes in another order, and one id
+  // names no request of the message.
+  processor->replies.push_back(Reply(
+      "<ClassModRs statusMessage=\"Status OK\" statusCode=\"0\" requestID=\"3\">" + ClassRet("80000003-1", "Changed") +
+      "</ClassModRs><ClassAddRs requestID=\"9\" statusCode=\"0\"/>"
+      "<ClassAddRs statusSeverity=\"Info\" requestID=\"2\" statusCode=\"0\">" + ClassRet("80000007-1", "Added") +
+      "</ClassAddRs>"));
+  State().session.errorMode = false;
+  EXPECT_EQ(list->Commit(), 1);
+  ASSERT_EQ(list->Errors()->Count(), 1);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), "requestID 9");
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string& sent = processor->sent.front();
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Added</Name>"), std::string::npos);
+  EXPECT_NE(sent.find("<ClassModRq requestID = \"3\"><ClassMod><ListID>80000003-1</ListID>"), std::string::npos);
+  EXPECT_EQ(sent.find("Clean one"), std::string::npos);
+  EXPECT_EQ(added->ListID(), "80000007-1");
+  EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(changed->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(list->GetByListID("80000007-1").get(), added.get());  // the ListID index follows the commit
+  EXPECT_EQ(processor->sent.size(), 1u);
+}
+
+TEST_F(ObjectBase, FailedResponsesAreRecordedOnTheElementAndTheList) {
+  State().session.errorMode = false;
+  auto taken = list->Add("Taken");
+  auto refused = list->Add("Refused");
+  processor->replies.push_back(Reply(
+      "<ClassAddRs requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"The name &quot;Taken&quot; "
+      "is in use.\"/><ClassAddRs requestID=\"2\" statusCode=\"3140\" statusSeverity=\"Error\" statusMessage=\"Bad ref\"/>"));
+  EXPECT_EQ(list->Commit(), 2);
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateNew);
+  const auto listErrors = list->Errors();
+  EXPECT_EQ(static_cast<std::uint32_t>(listErrors->Item(com::Variant(1))->Number()), 0x800403FAu);
+  EXPECT_EQ(listErrors->Item(com::Variant(1))->Field(), "Taken");
+  EXPECT_EQ(listErrors->Item(com::Variant(1))->Description(),
+            "Indicated object failed commit.  Check object's errors for details.");
+  auto nameError = taken->Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(nameError->Number()), 0x800403F9u);
+  EXPECT_EQ(nameError->Field(), "Name");
+  EXPECT_EQ(nameError->Description(), "Name specified already exists on file");
+  auto otherError = refused->Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(otherError->Number()), 0x800403E9u);
+  EXPECT_EQ(otherError->Description(), "Bad ref");
+}
+
+TEST_F(ObjectBase, AnInvalidElementIsNotSentAndTheErrorModeRaises) {
+  auto invalid = list->Add(std::string(40, 'n'));
+  list->Add("Valid");
+  processor->replies.push_back(
+      Reply("<ClassAddRs requestID=\"2\" statusCode=\"0\">" + ClassRet("80000008-1", "Valid") + "</ClassAddRs>"));
+  EXPECT_EQ(ErrorOf([&] { list->Commit(); }), 0x800403FFu);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(processor->sent.front().find("nnnn"), std::string::npos);
+  EXPECT_NE(processor->sent.front().find("<ClassAddRq requestID = \"2\">"), std::string::npos);
+  ASSERT_EQ(list->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), std::string(40, 'n'));
+  EXPECT_EQ(invalid->Errors()->Count(), 1);
+}
+
+TEST_F(ObjectBase, CommitsThatSendNothingOrMayNotSend) {
+  Loaded("80000001-1", "Clean one");
+  EXPECT_EQ(list->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  auto copy = com::MakeObject<TestClasses>();  // not the master
+  EXPECT_EQ(ErrorOf([&] { copy->Add("Any"); }), 0x800403FDu);
+  EXPECT_EQ(ErrorOf([&] { copy->Commit(); }), 0x800403FDu);
+  EXPECT_TRUE(processor->sent.empty());
+
+  // One element that the list does not hold.
+  State().session.errorMode = false;
+  EXPECT_EQ(list->CommitMember(com::MakeObject<TestClass>()), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), "TestClass");
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+TEST_F(ObjectBase, AFailedExchangeRaisesTheSendersError) {
+  list->Add("Any");
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { list->Commit(); }), 0x80040401u);
+  State().session.errorMode = false;
+  EXPECT_EQ(list->Commit(), 0);
+}
+
+TEST_F(ObjectBase, QueriesLoadCleanElementsAndLinkChildren) {
+  processor->replies.push_back(
+      Reply("<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Programs") +
+            ClassRet("80000002-1", "Youth", "<ParentRef><FullName>Programs</FullName></ParentRef>") +
+            "</ClassQueryRs>"));
+  EXPECT_EQ(list->GetAll(25), 2);
+  EXPECT_NE(processor->sent.back().find("<ClassQueryRq requestID = \"1\"><MaxReturned>25</MaxReturned>"
+                                        "<ActiveStatus>All</ActiveStatus></ClassQueryRq>"),
+            std::string::npos);
+  auto parent = list->Item(com::Variant("programs"));
+  ASSERT_EQ(parent->Children()->Count(), 1);
+  EXPECT_EQ(parent->Children()->Item(com::Variant(1))->FullName(), "Programs:Youth");
+  EXPECT_EQ(list->Item(com::Variant(2))->ObjectState(), qoObjectStateClean);
+
+  // Loaded elements answer without a query; an empty name asks nothing.
+  EXPECT_EQ(list->GetByFullName("Programs:Youth").get(), list->Item(com::Variant(2)).get());
+  EXPECT_EQ(list->GetByListID("80000001-1").get(), parent.get());
+  EXPECT_FALSE(list->GetByFullName(""));
+  EXPECT_EQ(processor->sent.size(), 1u);
+
+  processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  EXPECT_FALSE(list->GetByFullName("Nobody"));
+  EXPECT_NE(processor->sent.back().find("<FullName>Nobody</FullName>"), std::string::npos);
+  EXPECT_EQ(list->Errors()->Count(), 0);
+
+  processor->fail = true;
+  EXPECT_EQ(list->GetActive(), 0);
+  EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x80040401u);
+}
+
+TEST_F(ObjectBase, ValidateNamesFailingElementsByKey) {
+  list->Add("Fine");
+  list->Add(std::string(32, 'k'));
+  EXPECT_FALSE(list->Validate());
+  ASSERT_EQ(list->Errors()->Count(), 1);
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), std::string(32, 'k'));
+  EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Description(),
+            "Indicated object failed validation.  Check object's errors for details.");
+  EXPECT_TRUE(com::MakeObject<TestClasses>()->Validate());
+}
+
+TEST_F(ObjectBase, KeysAreUniqueWithoutCaseAndAnEmptyKeyHoldsByPositionOnly) {
+  list->Add("Youth");
+  EXPECT_EQ(ErrorOf([&] { list->Add("YOUTH"); }), 457u);
+  EXPECT_EQ(list->Count(), 1);
+  list->Add("");
+  list->Add("");
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_FALSE(list->ItemExists(com::Variant("")));
+  EXPECT_TRUE(list->ItemExists(com::Variant(3)));
+  list->Remove(com::Variant(1));
+  EXPECT_FALSE(list->ItemExists(com::Variant("Youth")));
+  EXPECT_EQ(ErrorOf([&] { list->Item(com::Variant(3)); }), 9u);
+}
+
+}  // namespace
+}  // namespace tandrel

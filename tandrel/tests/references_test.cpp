@@ -1,0 +1,246 @@
+// List references and the company's lists over a canned processor: resolving through the
+// master list before asking the package, writing a reference, linking children, the parent
+// check, the transaction object types, and the company's collections and `Lists`.
+#include <gtest/gtest.h>
+
+#include "com/late.h"
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+
+using testing::ClassRet;
+
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+// The answer to a class query: the records, or status 1 (nothing found) without any.
+std::string ClassReply(const std::string& records) {
+  return testing::Reply("<ClassQueryRs requestID=\"1\" statusCode=\"" + std::string(records.empty() ? "1" : "0") +
+                        "\">" + records + "</ClassQueryRs>");
+}
+
+class References : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  qcList& Classes() { return *company->GetLists()->Item(com::Variant("Class")); }
+  // "Youth" loaded in the company's classes.
+  void LoadYouth() {
+    processor->replies.push_back(ClassReply(ClassRet("80000005-1", "Youth")));
+    ASSERT_TRUE(Classes().GetByFullName("Youth"));
+    processor->sent.clear();
+  }
+  com::ComPtr<qcListObjectRef> Ref(const std::string& fullName, const std::string& id, std::int32_t list = 10) {
+    auto ref = com::MakeObject<qcListObjectRef>();
+    ref->SetList(list);
+    ref->SetFullName(fullName);
+    ref->SetListID(id);
+    return ref;
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+};
+
+TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {
+  LoadYouth();
+  EXPECT_EQ(ResolveRef(*Ref("Youth", "80000005-1"))->ListID(), "80000005-1");
+  EXPECT_TRUE(IsRefValid(*Ref("", "")));
+  EXPECT_TRUE(processor->sent.empty());
+
+  // Not loaded, with a ListID: asked by ListID, the full name untouched.
+  processor->replies.push_back(ClassReply(ClassRet("80000006-1", "Adults")));
+  auto byID = Ref("Seniors", "80000006-1");
+  EXPECT_EQ(ResolveRef(*byID)->Name(), "Adults");
+  EXPECT_NE(processor->sent.back().find("<ListID>80000006-1</ListID>"), std::string::npos);
+  EXPECT_EQ(byID->FullName(), "Seniors");
+
+  // Only a full name the package knows: the reference takes the ListID.
+  processor->replies.push_back(ClassReply(ClassRet("80000009-1", "Music")));
+  auto byName = Ref("Music", "");
+  EXPECT_TRUE(RefExists(*byName));
+  EXPECT_EQ(byName->ListID(), "80000009-1");
+}
+
+TEST_F(References, ObjectIsCachedButAMissIsAskedAgain) {
+  auto ref = Ref("", "80000005-1");
+  EXPECT_FALSE(ref->Object());  // a ListID alone is not looked up
+  EXPECT_TRUE(processor->sent.empty());
+
+  auto missing = Ref("Nobody", "");
+  processor->replies.push_back(ClassReply(""));
+  processor->replies.push_back(ClassReply(""));
+  EXPECT_FALSE(missing->Object());
+  EXPECT_FALSE(missing->Object());
+  EXPECT_EQ(processor->sent.size(), 2u);
+
+  LoadYouth();
+  auto youth = Ref("Youth", "");
+  auto first = youth->Object();
+  ASSERT_TRUE(first);
+  Classes().Clear();
+  EXPECT_EQ(youth->Object().get(), first.get());  // kept
+  youth->SetFullName("Youth");                     // dropped by the setter
+  processor->replies.push_back(ClassReply(ClassRet("80000005-1", "Youth")));
+  EXPECT_NE(youth->Object().get(), first.get());
+}
+
+TEST_F(References, ListTypesWithoutAListFail) {
+  EXPECT_EQ(ErrorOf([&] { ResolveRef(*Ref("X", "", 14)); }), 5u);            // journal entries: no list
+  EXPECT_EQ(ErrorOf([&] { ResolveRef(*Ref("X", "", 99)); }), 0x800403EBu);  // no such list type
+  State().session.company = nullptr;
+  EXPECT_EQ(ErrorOf([&] { Ref("X", "")->Object(); }), 91u);
+}
+
+TEST_F(References, WritingAReference) {
+  struct Case {
+    const char* fullName;
+    const char* listID;
+    std::int32_t list;
+    const char* expected;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"Youth", "80000005-1", 10, "<ClassRef><ListID>80000005-1</ListID></ClassRef>", "ClassRef"},
+      {"Youth", "", 10, "<ClassRef><FullName>Youth</FullName></ClassRef>", "ClassRef"},
+      {"Exempt", "", 2, "<SalesTaxCodeRef><FullName>Exempt</FullName></SalesTaxCodeRef>", "SalesTaxCodeRef"},
+      {"", "", 10, "", "ClassRef"},
+  };
+  for (const auto& c : cases) {
+    xmlBldr b;
+    std::string tag;
+    Ref(c.fullName, c.listID, c.list)->XMLInsert(b, tag);
+    EXPECT_EQ(b.GetXML().ToString(), c.expected) << c.fullName;
+    EXPECT_EQ(tag, c.tag);
+  }
+  // A parent reference names itself and takes its element's ListID.
+  LoadYouth();
+  auto parent = Ref("Youth", "");
+  parent->SetIsParentRef(true);
+  xmlBldr b;
+  std::string tag;
+  parent->XMLInsert(b, tag);
+  EXPECT_EQ(b.GetXML().ToString(), "<ParentRef><ListID>80000005-1</ListID></ParentRef>");
+}
+
+TEST_F(References, AddRefElementPrefersTheFullName) {
+  struct Case {
+    const char* fullName;
+    const char* listID;
+    bool force;
+    std::int64_t minimum;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Net 30", "80000001-1", false, 0, "<TermsRef><FullName>Net 30</FullName></TermsRef>"},
+      {"", "80000001-1", false, 0, "<TermsRef><ListID>80000001-1</ListID></TermsRef>"},
+      {"", "", true, 0, "<TermsRef><FullName></FullName></TermsRef>"},
+      {"", "", false, 0, ""},
+      {"", "", true, 70000, ""},
+      {"A<B", "", false, 60000, "<TermsRef><FullName>A&lt;B</FullName></TermsRef>"},
+  };
+  for (const auto& c : cases) {
+    xmlBldr b;
+    AddRefElement(*Ref(c.fullName, c.listID, 15), b, "TermsRef", c.force, c.minimum);
+    EXPECT_EQ(b.GetXML().ToString(), c.expected) << c.fullName << "/" << c.listID;
+  }
+}
+
+TEST_F(References, ChildrenAndParents) {
+  testing::TestClasses list;
+  list.SetIsMaster(true);
+  auto parent = list.Add("Programs");
+  auto child = list.Add("Youth", "Programs");  // linked as it is added
+  EXPECT_EQ(parent->Children()->Count(), 1);
+  LinkToParent(list, *child);  // already there: ignored
+  EXPECT_EQ(parent->Children()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { LinkChildren(list); }), 457u);
+  parent->Children()->Clear();
+  LinkChildren(list);
+  EXPECT_EQ(parent->Children()->Item(com::Variant("programs:youth"))->List(), 10);
+
+  // The parent check asks the company's list of the element's type.
+  EXPECT_FALSE(ResolveParent(*parent, 10));
+  EXPECT_EQ(parent->Errors()->Count(), 0);
+  processor->replies.push_back(ClassReply(""));
+  EXPECT_FALSE(ResolveParent(*child, 10));
+  ASSERT_EQ(child->Errors()->Count(), 1);
+  EXPECT_EQ(child->Errors()->Item(com::Variant(1))->Field(), "Parent");
+  EXPECT_EQ(static_cast<std::uint32_t>(child->Errors()->Item(com::Variant(1))->Number()), 0x800403F2u);
+}
+
+TEST_F(References, AMissingParentIsAskedOncePerValidation) {
+  testing::TestClasses list;
+  list.SetIsMaster(true);
+  for (const char* name : {"A", "B", "C"}) list.Add(name, "Nowhere");
+  processor->replies.push_back(ClassReply(""));
+  processor->replies.push_back(ClassReply(""));
+  EXPECT_FALSE(list.Validate());
+  EXPECT_EQ(list.Errors()->Count(), 3);
+  EXPECT_EQ(processor->sent.size(), 1u);  // the miss is remembered within the validation
+  EXPECT_FALSE(list.Validate());
+  EXPECT_EQ(processor->sent.size(), 2u);  // and asked again by the next one
+}
+
+TEST_F(References, TransactionObjectTypes) {
+  for (int type : {22, 23, 27, 29, 33, 34, 36, 38, 39, 40, 41, 42, 44, 48, 50, 51, 52}) EXPECT_TRUE(IsTxnObjectType(type));
+  for (int type : {0, 1, 14, 32, 35, 43, 59, 100}) EXPECT_FALSE(IsTxnObjectType(type)) << type;
+}
+
+TEST_F(References, TheCompanysListsAndCollections) {
+  const char* keys[] = {"Account", "Customer", "SalesTaxCode", "Item", "Vendor", "OtherName", "Terms", "Employee",
+                        "SalesRep", "CustomerMessage", "ToDo", "Class", "PaymentMethod", "CustomerType", "JobType",
+                        "VendorType", "ShipMethod", "Template", "Entity", "PayrollItemWage", "TaxCodes", "PriceLevels"};
+  auto lists = company->GetLists();
+  ASSERT_EQ(lists->Count(), 22);
+  for (std::size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(lists->Key(i + 1), keys[i]);
+  // Every list type but those without a list leads to its list.
+  const QCEnum& types = Enum(3);
+  for (std::int32_t i = 1; i <= types.Count(); ++i) {
+    const auto value = types.Item(static_cast<std::size_t>(i));
+    const bool hasList = lists->Find(value->CollectionKey()) != nullptr;
+    const std::string key = value->CollectionKey();
+    EXPECT_EQ(hasList, key != "JournalEntry" && key != "Bill" && key != "PayrollItemNonWage" && key != "Currencies")
+        << key;
+  }
+  auto* templates = dynamic_cast<qcList*>(company->Collection("Templates").get());
+  EXPECT_FALSE(templates->IsMaster());
+  EXPECT_TRUE(dynamic_cast<qcList*>(company->Collection("Customers").get())->IsMaster());
+  EXPECT_TRUE(dynamic_cast<CollectionStub*>(company->Collection("JournalEntries").get())->IsMaster());
+  EXPECT_EQ(company->Collection("Invoices").get(), company->Collection("Invoices").get());
+  EXPECT_EQ(ErrorOf([&] { company->Collection("TaxCodes"); }), 0x80040408u);  // the US edition
+  EXPECT_TRUE(company->Collection("SalesTaxCodes"));
+  State().session.isUSProduct = false;
+  EXPECT_TRUE(company->Collection("TaxCodes"));
+  // Through automation the properties are there under their names.
+  EXPECT_TRUE(com::Get(company, "AssemblyBuilds").ToDispatch());
+}
+
+TEST_F(References, ValidateAllNamesTheFailingListByItsKey) {
+  EXPECT_TRUE(company->ValidateAll());
+  EXPECT_EQ(company->Errors()->Count(), 0);
+  // A class whose parent the package does not know fails, and with it the company.
+  auto& classes = Classes();
+  auto element = com::MakeObject<StubListObject>(classes.Traits());
+  element->SetName("Orphan");
+  element->SetParent("Nowhere");
+  classes.AddNew(element);
+  processor->replies.push_back(ClassReply(""));
+  EXPECT_FALSE(company->ValidateAll());
+  ASSERT_EQ(company->Errors()->Count(), 1);
+  EXPECT_EQ(company->Errors()->Item(com::Variant(1))->Field(), "Class");
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,105 @@
+// A small list over the package's classes for the object base's tests: an element with a
+// name, an active flag and a parent, whose writers follow the rules every list class keeps,
+// and a list of them that can be made the master.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/qcBase.h"
+#include "tandrel/qcList.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel::testing {
+
+inline constexpr ListTraits kTestClassTraits{"TestClass", 10, 13, true, true};
+
+class TestClass : public qcListObject {
+ public:
+  const ListTraits& Traits() const override { return kTestClassTraits; }
+  bool IsActive() const { return isActive_; }
+  void SetIsActive(bool value) {
+    MarkModified(0);
+    isActive_ = value;
+  }
+  // Refused by the check: a name longer than 31 characters.
+  void SetLongName(const std::string& name) { SetName(name); }
+
+  std::int32_t XMLInsert(xmlBldr& b) override {
+    b.CreateElement("Name", Name());
+    b.CreateElement("IsActive", BoolToXml(isActive_));
+    std::string tag;
+    ParentRef()->XMLInsert(b, tag);
+    return 0;
+  }
+  std::int32_t XMLModify(xmlBldr& b) override {
+    WriteIdentity(b);
+    b.CreateElement("Name", Name());
+    b.CreateElement("IsActive", BoolToXml(isActive_));
+    return 0;
+  }
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override {
+    if (name != "IsActive") return false;
+    isActive_ = field.text() == "true";
+    return true;
+  }
+  void CheckFields() override {
+    if (Name().size() > 31) Errors()->Add(static_cast<std::int32_t>(0x800403F1u), "Name", "Name is too long");
+  }
+
+ private:
+  bool isActive_ = true;
+};
+
+class TestClasses : public ListCollection<TestClass> {
+ public:
+  TestClasses() : ListCollection<TestClass>(kTestClassTraits) {}
+  com::ComPtr<TestClass> Add(const std::string& name, const std::string& parent = {}) {
+    auto element = com::MakeObject<TestClass>();
+    element->SetName(name);
+    if (!parent.empty()) element->SetParent(parent);
+    AddNew(element);
+    return element;
+  }
+};
+
+// A session at qbXML 6.0 (US) whose requests go to `processor`, with `company` as its company.
+inline void OpenCannedSession(const com::ComPtr<com::IDispatch>& processor,
+                              const com::ComPtr<com::IDispatch>& company = nullptr) {
+  auto& s = State().session;
+  s.qbxmlVersion = "6.0";
+  s.versionNumber = 60000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  s.company = company;
+}
+
+// A reply message around the responses' text.
+inline std::string Reply(const std::string& responses) {
+  return "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs>" + responses + "</QBXMLMsgsRs></QBXML>";
+}
+
+// A class record as the package returns it, with `extra` children at its end.
+inline std::string ClassRet(const std::string& id, const std::string& name, const std::string& extra = {}) {
+  return "<ClassRet><ListID>" + id + "</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated><EditSequence>" + id +
+         "-7</EditSequence><Name>" + name + "</Name><FullName>" + name + "</FullName><IsActive>true</IsActive>" + extra +
+         "</ClassRet>";
+}
+
+// The number of the error `f` raises; 0 when it raises none.
+inline std::uint32_t RaisedNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return static_cast<std::uint32_t>(e.number());
+  }
+  return 0;
+}
+
+}  // namespace tandrel::testing
