@@ -1,0 +1,29 @@
+// The numbered steps of the schema-23 step this version does not carry yet. A page that lets
+// one of them run gets a clear failure, so the driver puts the database back as it was rather
+// than going on with a database that lacks that step's changes.
+#include "com/error.h"
+#include "upgrade/Schema23.h"
+
+namespace benivo::modUpgrade {
+
+namespace {
+[[noreturn]] void NotYet(int step) {
+  com::Raise(1717, "Upgrade",
+             "Step " + std::to_string(step) + " of the upgrade to schema 23 is not available in this version.");
+}
+}  // namespace
+
+void Schema23Run::ApplySchema22Fixes() { NotYet(1); }
+void Schema23Run::CopyRelationshipField() { NotYet(8); }
+void Schema23Run::UpdateListDefinitions() { NotYet(9); }
+void Schema23Run::AddDefaultValues() { NotYet(10); }
+void Schema23Run::FixListDuplicates() { NotYet(11); }
+void Schema23Run::CreateRelationships() { NotYet(12); }
+void Schema23Run::ConvertToAffiliates() { NotYet(13); }
+void Schema23Run::CopySharedContactItems() { NotYet(14); }
+void Schema23Run::CreateAggregates() { NotYet(15); }
+void Schema23Run::ModifyViews() { NotYet(16); }
+void Schema23Run::RepairSmartLists() { NotYet(17); }
+void Schema23Run::CategorizeSmartLists() { NotYet(18); }
+
+}  // namespace benivo::modUpgrade

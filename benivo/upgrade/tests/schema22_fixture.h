@@ -1,0 +1,52 @@
+// A schema-22 Jet database made by the tests themselves: the core's own tables (the data
+// store's test schema) and the schema-22 tables the upgrade reads, with no rows of their own —
+// each test adds the rows that show its case.
+#pragma once
+
+#include <string>
+
+#include "store_schema.h"
+
+namespace benivo::testupgrade {
+
+inline void CreateSchema22File(const std::string& path) {
+  testds::CreateStoreFile(path);
+  auto connection = com::MakeObject<ado::Connection>();
+  connection->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";"), com::Missing(),
+                   com::Missing(), com::Missing());
+  auto& c = *connection;
+  const char* text = " TEXT(50) WITH COMPRESSION NOT NULL DEFAULT ''";
+  auto t = [&](const char* column) { return std::string(column) + text; };
+  testds::RunSql(c, "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_schema', '22')");
+  testds::RunSql(c, "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, [type] LONG DEFAULT 0, " + t("display") + ", " +
+                        t("friendlyDisplay") + ", " + t("salutationFormal") + ", " + t("salutationInformal") + ", " +
+                        t("addresseeFormal") + ", " + t("addresseeInformal") + ", " + t("zip") +
+                        ", assignedTo LONG DEFAULT 0, deleted YESNO DEFAULT 0)");
+  testds::RunSql(c, "CREATE INDEX [type] ON donor_donors ([type])");
+  std::string inds = "CREATE TABLE donor_ext_inds (FKdonorId LONG PRIMARY KEY";
+  for (const char* column : {"fname", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
+                             "jobTitle", "department", "profession", "managerName", "assistantName"})
+    inds += ", " + t(column);
+  testds::RunSql(c, inds + ", FKcontactType LONG, FKorg LONG DEFAULT 0, FKhousehold LONG DEFAULT 0, "
+                           "FKHouseholdRole LONG DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE donor_ext_orgs (FKdonorId LONG PRIMARY KEY, " + t("name") + ", " + t("url") + ", " +
+                        t("matchdescription") + ", acceptsmatch YESNO DEFAULT 0, FKprimaryContact LONG DEFAULT 0, "
+                        "FKbillingContact LONG DEFAULT 0, FKparent LONG DEFAULT 0, FKrelationship LONG DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, donorId LONG, FKcreditId LONG, notes MEMO, "
+                    "deleted YESNO DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100))");
+  testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, "
+                    "assignIsUser YESNO DEFAULT 0, assignFKId LONG)");
+  testds::RunSql(c, "CREATE TABLE donor_saved_lists (id LONG PRIMARY KEY, " + t("name") +
+                        ", [description] MEMO, lastcount LONG DEFAULT 0, [type] LONG DEFAULT 0, queryXML MEMO, "
+                        "[default] YESNO DEFAULT 0, userid LONG DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE donor_list_gifts_payment_subtype (id COUNTER PRIMARY KEY, " + t("value") +
+                        ", [type] LONG DEFAULT 0, [default] YESNO DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE donor_contactInfo_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, " + t("name") +
+                        ", " + t("address1") + ", " + t("city") + ", " + t("zip") + ")");
+  testds::RunSql(c, "CREATE TABLE donor_list_defaultvalues (id COUNTER PRIMARY KEY, contenttype LONG, [value] TEXT(50), "
+                    "[description] MEMO, visible YESNO DEFAULT -1, defaultvalue MEMO, lastupdate DATETIME)");
+  c.Close();
+}
+
+}  // namespace benivo::testupgrade

@@ -1,0 +1,204 @@
+// The numbered steps of the schema-23 step on small schema-22 files: each run alone (the page
+// opens its gate and those it needs), with the rows that show its cases.
+#include <gtest/gtest.h>
+
+#include "upgrade/modUpgrade.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using modUpgrade::UpgradeToSchema23;
+
+class StepsTest : public UpgradeTest {
+ protected:
+  void RunSteps(std::initializer_list<std::int32_t> open) {
+    page().everyGate = Variant(false);
+    page().gates.clear();
+    for (auto n : open) page().gates[n] = Variant(true);
+    ASSERT_TRUE(UpgradeToSchema23());
+  }
+  std::string Setting(const std::string& key) {
+    Variant v = com::Get(doc, "Setting", key);
+    return v.IsEmpty() ? "<none>" : v.ToDisplayString();
+  }
+  static std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char ch : text) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return quoted + "'";
+  }
+  // An individual (with its extension row) and an organization, by id.
+  void Individual(int id, const std::string& first, const std::string& last, int org = 0, int household = 0) {
+    Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay) VALUES (" + std::to_string(id) + ", 0, " +
+         Quoted(last + ", " + first) + ", " + Quoted(first + " " + last) + ")");
+    Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName, title, jobTitle, FKorg, FKhousehold) VALUES (" +
+         std::to_string(id) + ", " + Quoted(first) + ", " + Quoted(last) + ", 'Mr.', 'Director', " +
+         std::to_string(org) + ", " + std::to_string(household) + ")");
+  }
+  void Organization(int id, const std::string& name, int primaryContact = 0) {
+    Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay, salutationFormal) VALUES (" +
+         std::to_string(id) + ", 1, '" + name + "', '" + name + "', 'Old salutation')");
+    Exec("INSERT INTO donor_ext_orgs (FKdonorId, name, url, acceptsmatch, FKprimaryContact) VALUES (" +
+         std::to_string(id) + ", '" + name + "', 'https://example.org', -1, " + std::to_string(primaryContact) + ")");
+  }
+};
+
+TEST_F(StepsTest, Step2DeletesEmptyHouseholdsAndActionsNobodyHas) {
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (10, 3, 'With a member')");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (11, 3, 'Without members')");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (12, 1, 'An organization without members')");
+  Individual(13, "Ann", "Lee", 0, 10);
+  Exec("INSERT INTO actions_actions (actionId, actionSubject) VALUES (1, 'Call a donor')");
+  Exec("INSERT INTO actions_actions (actionId, actionSubject) VALUES (2, 'A task of users only')");
+  Exec("INSERT INTO actions_actions (actionId, actionSubject) VALUES (3, 'Nobody has it')");
+  Exec("INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignFKId) VALUES (1, 0, 13)");
+  Exec("INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignFKId) VALUES (1, -1, 7)");
+  Exec("INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignFKId) VALUES (2, -1, 7)");
+  Exec("INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignFKId) VALUES (9, 0, 13)");
+  RunSteps({2});
+  EXPECT_EQ(Rows("SELECT id FROM donor_donors ORDER BY id"), (std::vector<std::string>{"10", "12", "13"}));
+  EXPECT_EQ(Rows("SELECT actionId FROM actions_actions ORDER BY actionId"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(Rows("SELECT assignFKActionId FROM actions_assignments ORDER BY assignId"),
+            (std::vector<std::string>{"1", "1", "2"}));
+}
+
+TEST_F(StepsTest, Step3ClearsTheVolunteersFlagOnlyWhenItsTableCannotBeRead) {
+  const struct {
+    const char* flag;  // nullptr: no setting
+    bool table;
+    const char* after;
+  } cases[] = {{nullptr, false, "<none>"}, {"", false, ""}, {"0", false, "0"}, {"yes", false, "yes"},
+               {"1", true, "1"},           {"1", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.flag ? c.flag : "none") + (c.table ? " with table" : " without table"));
+    Exec("DELETE FROM INTERNAL_settings WHERE settingName = 'volunteer-addin-init'");
+    if (c.flag) com::Put(doc, "Setting", std::string("volunteer-addin-init"), std::string(c.flag));
+    if (c.table) Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG)");
+    RunSteps({3});
+    EXPECT_EQ(Setting("volunteer-addin-init"), c.after);
+    if (c.table) Exec("DROP TABLE volunteer_volunteer_info");
+  }
+}
+
+TEST_F(StepsTest, Step4AddsTheSchema23Structure) {
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (1, 0, 'Lee, Ann')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype ([value]) VALUES ('Cash')");
+  RunSteps({4});
+  EXPECT_EQ(One("SELECT fName, jobTitle, companyname, acceptsmatch, pictureExt, FKdonortype, profile, entitytype, "
+                "FKcontactType FROM donor_donors"),
+            "|||False||0|0|0|<null>");
+  EXPECT_EQ(One("SELECT [fields], [description], instruct FROM donor_list_gifts_payment_subtype"), "||");
+  EXPECT_TRUE(HasTable("donor_ext_aggregates"));
+  EXPECT_TRUE(HasTable("donor_list_donortypes"));
+  EXPECT_THROW(Exec("SELECT queryXML FROM donor_saved_lists"), com::ComError);
+  EXPECT_EQ(One("SELECT COUNT(paramsXML) FROM donor_saved_lists"), "0");
+  auto donorIndexes = IndexNames("donor_donors");
+  EXPECT_NE(std::find(donorIndexes.begin(), donorIndexes.end(), "idx_FKdonortype"), donorIndexes.end());
+  EXPECT_NE(std::find(donorIndexes.begin(), donorIndexes.end(), "idx_profile"), donorIndexes.end());
+  EXPECT_THROW(Exec("INSERT INTO donor_list_gifts_payment_subtype ([value]) VALUES ('Cash')"), com::ComError);
+  // The new table counts from 1.
+  Exec("INSERT INTO donor_list_donortypes ([value]) VALUES ('Foundation')");
+  EXPECT_EQ(One("SELECT id FROM donor_list_donortypes"), "1");
+}
+
+TEST_F(StepsTest, Step4PassesADatabaseWithoutTheOldQueryColumn) {
+  Exec("ALTER TABLE donor_saved_lists DROP COLUMN queryXML");
+  RunSteps({4});
+  EXPECT_TRUE(HasTable("donor_list_donortypes"));
+}
+
+TEST_F(StepsTest, Step5CopiesNameAndOrganizationFields) {
+  Organization(20, "Acme Inc", 21);
+  Individual(21, "John", "O'Brien", 20);
+  Individual(22, "Ann", "Lee", 99);  // an organization that does not exist
+  Organization(23, "No Contact Ltd", 98);
+  Exec("UPDATE donor_ext_inds SET mName = 'Quincy', suffix = 'Jr. ' WHERE FKdonorId = 21");
+  Exec("UPDATE donor_donors SET salutationFormal = 'Dear John', addresseeFormal = 'Mr. John O''Brien' WHERE id = 21");
+  RunSteps({4, 5});
+  EXPECT_EQ(One("SELECT fName, mName, lName, title, suffix, jobTitle, companyname FROM donor_donors WHERE id = 21"),
+            "John|Quincy|O'Brien|Mr.|Jr. |Director|Acme Inc");
+  EXPECT_EQ(One("SELECT companyname FROM donor_donors WHERE id = 22"), "");
+  // The organization has its own fields and its contact's person fields.
+  EXPECT_EQ(One("SELECT companyname, url, acceptsmatch, fName, lName, title, jobTitle FROM donor_donors WHERE id = 20"),
+            "Acme Inc|https://example.org|True|John|O'Brien|Mr.|Director");
+  EXPECT_EQ(One("SELECT companyname, fName FROM donor_donors WHERE id = 23"), "No Contact Ltd|");
+  // No option: display names and mailing texts stay.
+  EXPECT_EQ(One("SELECT display, salutationFormal FROM donor_donors WHERE id = 20"), "Acme Inc|Old salutation");
+  EXPECT_EQ(One("SELECT display FROM donor_donors WHERE id = 21"), "O'Brien, John");
+}
+
+TEST_F(StepsTest, Step5MailingTextsAndDisplayNamesAsTheUserChose) {
+  const struct {
+    const char *nameformat, *orgmailing;
+    const char *display, *organization;
+  } cases[] = {
+      {"FNLN", "", "John O'Brien", "Old salutation|||"},
+      {"lnfn", "Overwrite", "O'Brien, John", "Dear John||Mr. John O'Brien|"},
+      {"", "BENIVO", "O'Brien, John", "Mr. O'Brien|John|Acme Inc\r\nATTN Mr. John O'Brien|Acme Inc\r\nATTN John O'Brien"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.nameformat) + "/" + c.orgmailing);
+    TearDown();
+    SetUp();
+    Organization(20, "Acme Inc", 21);
+    Individual(21, "John", "O'Brien", 20);
+    Exec("UPDATE donor_donors SET salutationFormal = 'Dear John', addresseeFormal = 'Mr. John O''Brien' WHERE id = 21");
+    SetOption("nameformat", Variant(c.nameformat));
+    SetOption("orgmailing", Variant(c.orgmailing));
+    RunSteps({4, 5});
+    EXPECT_EQ(One("SELECT display FROM donor_donors WHERE id = 21"), c.display);
+    EXPECT_EQ(One("SELECT salutationFormal, salutationInformal, addresseeFormal, addresseeInformal FROM donor_donors "
+                  "WHERE id = 20"),
+              c.organization);
+  }
+}
+
+TEST_F(StepsTest, Step5KeepsTheBlanksOfABuiltText) {
+  Organization(20, "Acme Inc", 21);
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (21, 0, 'John')");
+  Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, title) VALUES (21, 'John', 'Mr.')");
+  SetOption("orgmailing", Variant("benivo"));
+  RunSteps({4, 5});
+  // Prefix and first name only: the formal salutation ends in a blank, and keeps it.
+  EXPECT_EQ(One("SELECT salutationFormal, addresseeFormal FROM donor_donors WHERE id = 20"), "Mr. John |Acme Inc");
+}
+
+TEST_F(StepsTest, Step6SettlesGiftsGivenOnBehalfOfOthers) {
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (1, 0, 'Lee, Ann')");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (2, 3, 'The Lee Household')");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (3, 1, 'Acme Inc')");
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (4, 2, 'Another kind')");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, notes) VALUES (1, 1, 2, 'Spring drive')");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, notes) VALUES (2, 1, 3, NULL)");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, notes) VALUES (3, 1, 4, 'untouched')");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, notes) VALUES (4, 1, 1, 'own')");
+  SetOption("hhdonations", Variant("MoveDonations"));
+  RunSteps({6});
+  EXPECT_EQ(page().Reports("Donations"),
+            (std::vector<std::string>{"1 donations given on-behalf-of a household were moved to the household.",
+                                      "1 donations given on-behalf-of an organization were kept with the organization "
+                                      "contact."}));
+  EXPECT_EQ(Rows("SELECT donorId, FKcreditId, notes FROM donor_gifts ORDER BY id"),
+            (std::vector<std::string>{"2|2|Originally entered for Lee, Ann on behalf of The Lee Household.\r\nSpring drive",
+                                      "1|1|Originally on behalf of Acme Inc.\r\n", "1|4|untouched", "1|1|own"}));
+  // Run again: nothing is split any more, and the lines say 0.
+  page().calls.clear();
+  RunSteps({6});
+  EXPECT_EQ(page().Reports("Donations")[0], "0 donations given on-behalf-of a household were moved to the household.");
+}
+
+TEST_F(StepsTest, Step7FillsTheNewDonorColumnsAndSeedsTheDonorTypes) {
+  Exec("INSERT INTO donor_donors (id, [type], display, assignedTo) VALUES (1, 1, 'Acme Inc', 0)");
+  Exec("INSERT INTO donor_donors (id, [type], display, assignedTo) VALUES (2, 0, 'Lee, Ann', 5)");
+  RunSteps({4, 7});
+  EXPECT_EQ(Rows("SELECT FKdonortype, profile, entitytype, assignedTo, FKContactType FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"1|1|0|1|1", "1|0|0|5|1"}));
+  EXPECT_EQ(Rows("SELECT id, [value], [default], [order], [visible] FROM donor_list_donortypes ORDER BY [order]"),
+            (std::vector<std::string>{"1||True|1|True", "5|Individual/Household|False|2|True",
+                                      "2|Corporation|False|3|True", "3|Foundation|False|4|True",
+                                      "4|Government Agency|False|5|True", "6|Religious Institution|False|6|True",
+                                      "7|Community Groups|False|7|True", "8|Educational Institutions|False|8|True"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
