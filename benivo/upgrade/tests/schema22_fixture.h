@@ -21,7 +21,8 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, [type] LONG DEFAULT 0, " + t("display") + ", " +
                         t("friendlyDisplay") + ", " + t("salutationFormal") + ", " + t("salutationInformal") + ", " +
                         t("addresseeFormal") + ", " + t("addresseeInformal") + ", " + t("zip") +
-                        ", assignedTo LONG DEFAULT 0, deleted YESNO DEFAULT 0)");
+                        ", assignedTo LONG DEFAULT 0, deleted YESNO DEFAULT 0, FKMailing LONG DEFAULT 0, "
+                        "FKPhone LONG DEFAULT 0, FKEmail LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE INDEX [type] ON donor_donors ([type])");
   std::string inds = "CREATE TABLE donor_ext_inds (FKdonorId LONG PRIMARY KEY";
   for (const char* column : {"fname", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
@@ -43,7 +44,14 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE donor_list_gifts_payment_subtype (id COUNTER PRIMARY KEY, " + t("value") +
                         ", [type] LONG DEFAULT 0, [default] YESNO DEFAULT 0)");
   testds::RunSql(c, "CREATE TABLE donor_contactInfo_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, " + t("name") +
-                        ", " + t("address1") + ", " + t("city") + ", " + t("zip") + ")");
+                        ", " + t("address1") + ", " + t("address2") + ", " + t("city") + ", FKstate LONG DEFAULT 0, " +
+                        t("zip") + ", FKcountry LONG DEFAULT 0, [order] LONG DEFAULT 0)");
+  for (const char* items : {"donor_contactInfo_phones", "donor_contactInfo_emails"})
+    testds::RunSql(c, std::string("CREATE TABLE ") + items + " (id COUNTER PRIMARY KEY, FKdonorId LONG, " + t("name") +
+                          ", [value] TEXT(255) WITH COMPRESSION NOT NULL DEFAULT '', [order] LONG DEFAULT 0)");
+  testds::RunSql(c, "CREATE TABLE donor_lists (Id COUNTER PRIMARY KEY, LockField TEXT(50), DisplayName TEXT(100), "
+                    "[Key] TEXT(50), [Description] MEMO, TableName TEXT(100), [System] YESNO, [ReadOnly] YESNO, "
+                    "Special YESNO, DefaultValue LONG, EmptyValue LONG, UpdateQuery1 MEMO, UpdateQuery2 MEMO)");
   testds::RunSql(c, "CREATE TABLE donor_list_defaultvalues (id COUNTER PRIMARY KEY, contenttype LONG, [value] TEXT(50), "
                     "[description] MEMO, visible YESNO DEFAULT -1, defaultvalue MEMO, lastupdate DATETIME)");
   c.Close();

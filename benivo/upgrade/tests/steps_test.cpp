@@ -200,5 +200,133 @@ TEST_F(StepsTest, Step7FillsTheNewDonorColumnsAndSeedsTheDonorTypes) {
                                       "7|Community Groups|False|7|True", "8|Educational Institutions|False|8|True"}));
 }
 
+TEST_F(StepsTest, Step9BringsTheListDefinitionsToSchema23) {
+  for (const char* key : {"employee", "industry", "region", "relationship", "revenue", "group", "orggroup", "contacttype",
+                          "role", "assignedto", "status"})
+    Exec(std::string("INSERT INTO donor_lists ([Key], DisplayName, UpdateQuery2) VALUES ('") + key + "', '" + key +
+         "', 'old')");
+  RunSteps({9});
+  EXPECT_THROW(Exec("SELECT [type] FROM donor_donors"), com::ComError);
+  EXPECT_EQ(Rows("SELECT [Key] FROM donor_lists ORDER BY [Key]"),
+            (std::vector<std::string>{"assignedto", "contacttype", "donortype", "paymenttype", "role", "status"}));
+  EXPECT_EQ(One("SELECT DisplayName, [Description], TableName, [System], [ReadOnly], Special, DefaultValue, EmptyValue, "
+                "UpdateQuery1 FROM donor_lists WHERE [Key] = 'donortype'"),
+            "Donor Categories|Category of Donor|donor_list_donortypes|True|False|False|<null>|1|"
+            "UPDATE donor_donors SET FKdonorType = ## WHERE FKdonorType=%%;");
+  EXPECT_EQ(One("SELECT Special, DefaultValue, EmptyValue, UpdateQuery1 FROM donor_lists WHERE [Key] = 'paymenttype'"),
+            "True|0|0|");
+  EXPECT_EQ(One("SELECT UpdateQuery1 FROM donor_lists WHERE [Key] = 'contacttype'"),
+            "UPDATE donor_donors SET FKcontactType = ## WHERE FKcontactType=%%;");
+  EXPECT_EQ(One("SELECT UpdateQuery2 FROM donor_lists WHERE [Key] = 'role'"), "");
+  EXPECT_EQ(One("SELECT [Description] FROM donor_lists WHERE [Key] = 'assignedto'"),
+            "The name of the user or person who is responsbile for a donor");
+}
+
+TEST_F(StepsTest, Step10WritesTheDefaultValuesAndPaymentTypes) {
+  const struct {
+    const char* oldAreaCode;  // nullptr: none stored
+    bool step9;
+    const char *nameformat, *areaCode, *displayName;
+  } cases[] = {{"555", true, "LNFN", "555", "2"},
+               {"5'5\"5", true, "fnln", "5'5\"5", "1"},
+               {nullptr, true, "", "", "1"},
+               {"555", false, "lnfn", "", "2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oldAreaCode ? c.oldAreaCode : "none");
+    TearDown();
+    SetUp();
+    for (int id = 1; id <= 9; ++id) Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value]) VALUES (" +
+                                         std::to_string(id) + ", 'Type " + std::to_string(id) + "')");
+    if (c.oldAreaCode)
+      Exec("INSERT INTO donor_list_defaultvalues (contenttype, [value], defaultvalue) VALUES (0, 'area-code', " +
+           Quoted(c.oldAreaCode) + ")");
+    SetOption("nameformat", Variant(c.nameformat));
+    if (c.step9) RunSteps({4, 9, 10});
+    else RunSteps({4, 10});
+    EXPECT_EQ(Rows("SELECT contenttype, [value], visible, defaultvalue FROM donor_list_defaultvalues "
+                   "WHERE contenttype <> 0 OR [value] = 'displayname' ORDER BY id"),
+              (std::vector<std::string>{"-2|us-mask|True|1", std::string("-2|area-code|True|") + c.areaCode,
+                                        std::string("0|displayname|True|") + c.displayName}));
+  }
+  EXPECT_EQ(Rows("SELECT [fields], instruct, [default] FROM donor_list_gifts_payment_subtype WHERE id IN (1, 2, 9) "
+                 "ORDER BY id"),
+            (std::vector<std::string>{"|Enter details about the cash below.|True",
+                                      "3;4;|Enter details about the credit card below.|False",
+                                      "1;3;4|Enter details about the online payment below.|False"}));
+  EXPECT_EQ(page().Steps().back(), "fix dupes, create indexes|Step 4 of 53");
+}
+
+TEST_F(StepsTest, TheProgressCountsOnlyTheLinesOfStepsThatRan) {
+  RunSteps({4, 13});
+  EXPECT_EQ(page().Steps().back(), "convert to affiliates|Step 4 of 53");
+  TearDown();
+  SetUp();
+  RunSteps({4, 10, 13});
+  EXPECT_EQ(page().Steps().back(), "convert to affiliates|Step 5 of 53");
+}
+
+TEST_F(StepsTest, Step13MakesDonorsWhoNeverGaveAffiliatesAsChosen) {
+  const struct {
+    const char *household, *organization;
+    std::vector<std::string> lines;
+    std::vector<std::string> affiliates;
+  } cases[] = {
+      {"", "",
+       {"0 household members were changed to Affiliate Donors.", "0 primary contacts were changed to Affiliate Donors.",
+        "0 billing contacts were changed to Affiliate Donors."},
+       {}},
+      {"AffiliateDonors", "affiliatedonors",
+       {"2 household members were changed to Affiliate Donors.", "2 primary contacts were changed to Affiliate Donors.",
+        "1 billing contacts were changed to Affiliate Donors."},
+       {"2", "4"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.household);
+    TearDown();
+    SetUp();
+    Exec("INSERT INTO donor_donors (id, [type], display) VALUES (1, 3, 'The Lee Household')");
+    Individual(2, "Ann", "Lee", 0, 1);  // household member without a gift
+    Individual(3, "Bob", "Lee", 0, 1);  // a deleted gift counts as a gift
+    Individual(4, "Cy", "Ng", 5, 1);    // household member, primary contact of two, billing contact of one
+    Organization(5, "Acme Inc", 4);
+    Organization(6, "Other Ltd", 4);
+    Exec("UPDATE donor_ext_orgs SET FKbillingContact = 4 WHERE FKdonorId = 6");
+    Exec("INSERT INTO donor_gifts (donorId, FKcreditId, deleted) VALUES (3, 3, -1)");
+    SetOption("household", Variant(c.household));
+    SetOption("organization", Variant(c.organization));
+    RunSteps({4, 13});
+    EXPECT_EQ(page().Reports("Donors"), c.lines);
+    EXPECT_EQ(Rows("SELECT id FROM donor_donors WHERE entityType = 1 ORDER BY id"), c.affiliates);
+  }
+}
+
+TEST_F(StepsTest, Step14GivesEveryDonorItsOwnCopyOfASharedItem) {
+  for (int id = 1; id <= 5; ++id)
+    Exec("INSERT INTO donor_donors (id, [type], display) VALUES (" + std::to_string(id) + ", 0, 'Donor " +
+         std::to_string(id) + "')");
+  Exec("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, name, address1, city, FKstate, zip, [order]) VALUES "
+       "(10, 4, 'Home', ' 1 Main St ', 'O''Fallon', 0, '63366', 2)");
+  Exec("UPDATE donor_donors SET FKMailing = 10 WHERE id IN (1, 2, 3, 4)");
+  Exec("INSERT INTO donor_contactInfo_phones (id, FKdonorId, name, [value]) VALUES (20, 5, 'Home', '555-0100')");
+  Exec("UPDATE donor_donors SET FKPhone = 20 WHERE id = 1");
+  Exec("UPDATE donor_donors SET FKPhone = 99 WHERE id = 2");  // a row that is gone: not copied
+  RunSteps({14});
+  EXPECT_EQ(Rows("SELECT donor_donors.id, a.FKdonorId, a.address1, a.city, a.FKstate, a.zip, a.[order] FROM donor_donors "
+                 "INNER JOIN donor_contactInfo_addresses AS a ON donor_donors.FKMailing = a.id ORDER BY donor_donors.id"),
+            (std::vector<std::string>{"1|1| 1 Main St |O'Fallon|0|63366|2", "2|2| 1 Main St |O'Fallon|0|63366|2",
+                                      "3|3| 1 Main St |O'Fallon|0|63366|2", "4|4| 1 Main St |O'Fallon|0|63366|2"}));
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_contactInfo_addresses"), "4");
+  EXPECT_EQ(One("SELECT p.FKdonorId, p.[value] FROM donor_donors INNER JOIN donor_contactInfo_phones AS p ON "
+                "donor_donors.FKPhone = p.id WHERE donor_donors.id = 1"),
+            "1|555-0100");
+  EXPECT_EQ(One("SELECT FKPhone FROM donor_donors WHERE id = 2"), "99");
+  const auto lines = page().Reports("Donors");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "3 donors had a primary address that was shared from another donor.  The address information "
+                      "has been copied to the donor.");
+  EXPECT_EQ(lines[1].substr(0, 2), "1 ");
+  EXPECT_EQ(lines[2].substr(0, 2), "0 ");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -102,6 +102,7 @@ class UpgradeTest : public testds::StoreTest {
     StoreTest::SetUp();
     std::filesystem::remove(path);
     CreateSchema22File(path);
+    dialog = com::MakeObject<UpgradeDialog>();  // a fresh page and clipboard each time
     app->shell->dialog = dialog;
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
     doc = com::MakeObject<DocumentProvider>();
