@@ -16,7 +16,6 @@ namespace {
 void Schema23Run::ApplySchema22Fixes() { NotYet(1); }
 void Schema23Run::CopyRelationshipField() { NotYet(8); }
 void Schema23Run::FixListDuplicates() { NotYet(11); }
-void Schema23Run::CreateRelationships() { NotYet(12); }
 void Schema23Run::CreateAggregates() { NotYet(15); }
 void Schema23Run::ModifyViews() { NotYet(16); }
 void Schema23Run::RepairSmartLists() { NotYet(17); }

@@ -54,6 +54,10 @@ inline void CreateSchema22File(const std::string& path) {
                     "Special YESNO, DefaultValue LONG, EmptyValue LONG, UpdateQuery1 MEMO, UpdateQuery2 MEMO)");
   testds::RunSql(c, "CREATE TABLE donor_list_defaultvalues (id COUNTER PRIMARY KEY, contenttype LONG, [value] TEXT(50), "
                     "[description] MEMO, visible YESNO DEFAULT -1, defaultvalue MEMO, lastupdate DATETIME)");
+  testds::RunSql(c, "CREATE TABLE donor_donor_relationships (id COUNTER PRIMARY KEY, FKDonorId LONG, FKRelatedToId LONG, "
+                    "DonorRoleId LONG, DonorRelatedToRoleId LONG, Notes MEMO)");
+  testds::RunSql(c, "CREATE TABLE donor_list_roles (id COUNTER PRIMARY KEY, " + t("value") +
+                        ", [order] LONG DEFAULT 0, [default] YESNO DEFAULT 0, [visible] YESNO DEFAULT -1)");
   c.Close();
 }
 

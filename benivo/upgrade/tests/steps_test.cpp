@@ -328,5 +328,72 @@ TEST_F(StepsTest, Step14GivesEveryDonorItsOwnCopyOfASharedItem) {
   EXPECT_EQ(lines[2].substr(0, 2), "0 ");
 }
 
+TEST_F(StepsTest, Step12TurnsTheOldLinksIntoRelationshipPairsAndRebuildsTheRoles) {
+  for (const auto& [id, value] : std::vector<std::pair<int, const char*>>{
+           {9, "employer"}, {10, "Employee"}, {16, "Parent/Branch"}, {17, "Cousin"}, {30, "Wife"}, {31, "Friend"}})
+    Exec("INSERT INTO donor_list_roles (id, [value], [order]) VALUES (" + std::to_string(id) + ", '" + value + "', " +
+         std::to_string(id) + ")");
+  Organization(1, "Acme Inc", 2);  // the same primary and billing contact
+  Exec("UPDATE donor_ext_orgs SET FKbillingContact = 2 WHERE FKdonorId = 1");
+  Organization(4, "Beta Ltd", 2);  // another billing contact, already related
+  Exec("UPDATE donor_ext_orgs SET FKbillingContact = 3 WHERE FKdonorId = 4");
+  Organization(5, "Parent Co");
+  Organization(6, "Branch Office");
+  Exec("UPDATE donor_ext_orgs SET FKparent = 5 WHERE FKdonorId = 6");
+  Individual(2, "John", "Smith", 1);  // a primary contact: no organization pair of its own
+  Individual(3, "Mary", "Jones", 4);
+  Individual(7, "Kim", "Ng", 4);
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (8, 3, 'The Lee Household')");
+  Individual(9, "Ann", "Lee", 0, 8);
+  Individual(10, "Bob", "Lee", 0, 8);
+  Exec("UPDATE donor_ext_inds SET FKHouseholdRole = 17 WHERE FKdonorId = 9");
+  Exec("UPDATE donor_ext_inds SET FKHouseholdRole = 50 WHERE FKdonorId = 10");  // no such role: skipped
+  Exec("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId, Notes) "
+       "VALUES (4, 3, 9, 10, 'Entered by hand')");
+  Exec("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId, Notes) "
+       "VALUES (2, 7, 17, 30, 'Cousins')");
+  Exec("INSERT INTO donor_lists (Id, [Key]) VALUES (43, 'role')");
+  RunSteps({4, 12});
+  EXPECT_EQ(page().Steps(), (std::vector<std::string>{"preparing schema 23|Step 1 of 53",
+                                                      "structure changes|Step 2 of 53",
+                                                      "initial data changes|Step 3 of 53",
+                                                      "create relationships 1|Step 4 of 53",
+                                                      "create roles|Step 5 of 53",
+                                                      "create relationships 2|Step 6 of 53"}));
+  EXPECT_EQ(page().Reports("Donors"),
+            (std::vector<std::string>{
+                "1 organizations had the same primary and billing contact that was converted to a relationship.",
+                "1 organizations had a primary contact that was converted to a relationship.",
+                "0 organizations had a billing contact that was converted to a relationship.",
+                "1 individuals had an association with an organization that was converted to a relationship.",
+                "1 individuals had membership in a household that was converted to a relationship.",
+                "1 organizations had an association with a parent organization that was converted to a relationship."}));
+  EXPECT_EQ(page().Reports("Miscellaneous"), std::vector<std::string>{"1 relationship roles were moved."});
+  const std::string cousin = One("SELECT id FROM donor_list_roles WHERE [value] = 'Cousin'");
+  EXPECT_GT(std::stoi(cousin), 31);
+  EXPECT_EQ(Rows("SELECT FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId, Notes FROM "
+                 "donor_donor_relationships ORDER BY id"),
+            (std::vector<std::string>{
+                "4|3|9|10|Entered by hand", "2|7|" + cousin + "|30|Cousins",
+                "1|2|9|10|Primary/billing contact relationship created by the upgrade.",
+                "2|1|10|9|Primary/billing contact relationship created by the upgrade.",
+                "4|2|9|10|Primary contact relationship created by the upgrade.",
+                "2|4|10|9|Primary contact relationship created by the upgrade.",
+                "7|4|10|9|Created by the upgrade.", "4|7|9|10|Created by the upgrade.",
+                "9|8|" + cousin + "|18|Created by the upgrade.", "8|9|18|" + cousin + "|Created by the upgrade.",
+                "6|5|16|16|Created by the upgrade.  Parent company of Branch Office.",
+                "5|6|16|16|Created by the upgrade.  Branch company of ."}));
+  EXPECT_EQ(Rows("SELECT id, [type], [value], [default] FROM donor_list_roles WHERE id BETWEEN 17 AND 21 ORDER BY id"),
+            (std::vector<std::string>{"17|3|Parents|False", "18|3|Household|True", "19|3|Child|False",
+                                      "20|3|Partner|False", "21|3|Household Member|True"}));
+  EXPECT_EQ(Rows("SELECT [value], [type] FROM donor_list_roles WHERE id IN (9, 10, 16, 30, 31) ORDER BY id"),
+            (std::vector<std::string>{"employer|1", "Employee|1", "Parent/Branch|0", "Wife|3", "Friend|0"}));
+  EXPECT_EQ(One("SELECT FKHouseholdRole FROM donor_ext_inds WHERE FKdonorId = 9"), cousin);
+  EXPECT_EQ(One("SELECT Special FROM donor_lists WHERE Id = 43"), "True");
+  // A value is unique within its type only.
+  Exec("INSERT INTO donor_list_roles ([type], [value]) VALUES (1, 'Wife')");
+  EXPECT_THROW(Exec("INSERT INTO donor_list_roles ([type], [value]) VALUES (3, 'wife')"), com::ComError);
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade
