@@ -18,7 +18,5 @@ void Schema23Run::CopyRelationshipField() { NotYet(8); }
 void Schema23Run::FixListDuplicates() { NotYet(11); }
 void Schema23Run::CreateAggregates() { NotYet(15); }
 void Schema23Run::ModifyViews() { NotYet(16); }
-void Schema23Run::RepairSmartLists() { NotYet(17); }
-void Schema23Run::CategorizeSmartLists() { NotYet(18); }
 
 }  // namespace benivo::modUpgrade

@@ -58,6 +58,9 @@ inline void CreateSchema22File(const std::string& path) {
                     "DonorRoleId LONG, DonorRelatedToRoleId LONG, Notes MEMO)");
   testds::RunSql(c, "CREATE TABLE donor_list_roles (id COUNTER PRIMARY KEY, " + t("value") +
                         ", [order] LONG DEFAULT 0, [default] YESNO DEFAULT 0, [visible] YESNO DEFAULT -1)");
+  testds::RunSql(c, "CREATE TABLE donor_saved_lists_filters (id COUNTER PRIMARY KEY, parent LONG, setid LONG, "
+                    "includes YESNO DEFAULT -1, [description] MEMO, [filter] TEXT(100), [context] MEMO, "
+                    "moduleId TEXT(50), moduleDisplay TEXT(255))");
   c.Close();
 }
 
