@@ -22,7 +22,8 @@ inline void CreateSchema22File(const std::string& path) {
                         t("friendlyDisplay") + ", " + t("salutationFormal") + ", " + t("salutationInformal") + ", " +
                         t("addresseeFormal") + ", " + t("addresseeInformal") + ", " + t("zip") +
                         ", assignedTo LONG DEFAULT 0, deleted YESNO DEFAULT 0, FKMailing LONG DEFAULT 0, "
-                        "FKPhone LONG DEFAULT 0, FKEmail LONG DEFAULT 0)");
+                        "FKPhone LONG DEFAULT 0, FKEmail LONG DEFAULT 0, FKCustom7 LONG, FKCustom8 LONG, "
+                        "FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
   testds::RunSql(c, "CREATE INDEX [type] ON donor_donors ([type])");
   std::string inds = "CREATE TABLE donor_ext_inds (FKdonorId LONG PRIMARY KEY";
   for (const char* column : {"fname", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
@@ -61,6 +62,16 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE donor_saved_lists_filters (id COUNTER PRIMARY KEY, parent LONG, setid LONG, "
                     "includes YESNO DEFAULT -1, [description] MEMO, [filter] TEXT(100), [context] MEMO, "
                     "moduleId TEXT(50), moduleDisplay TEXT(255))");
+  testds::RunSql(c, "CREATE TABLE donor_field_metadata (id LONG PRIMARY KEY, caption TEXT(100), [description] MEMO, "
+                    "[type] LONG DEFAULT 1, required YESNO DEFAULT 0, visible YESNO DEFAULT 0, columnSpan YESNO DEFAULT 0, "
+                    "[order] LONG DEFAULT 0, [default] TEXT(255))");
+  for (int n = 7; n <= 12; ++n)
+    testds::RunSql(c, "CREATE TABLE donor_list_custom" + std::to_string(n) + " (Id COUNTER PRIMARY KEY, " + t("Value") +
+                          ", [Description] MEMO, [Default] YESNO DEFAULT 0, [Order] LONG DEFAULT 0, [Visible] YESNO "
+                          "DEFAULT -1)");
+  testds::RunSql(c, "CREATE TABLE donor_list_relationships (id COUNTER PRIMARY KEY, " + t("Value") +
+                        ", [description] MEMO, [Default] YESNO DEFAULT 0, [Order] LONG DEFAULT 0, "
+                        "[visible] YESNO DEFAULT -1)");
   c.Close();
 }
 

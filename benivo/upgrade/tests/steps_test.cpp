@@ -2,6 +2,8 @@
 // opens its gate and those it needs), with the rows that show its cases.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
@@ -393,6 +395,51 @@ TEST_F(StepsTest, Step12TurnsTheOldLinksIntoRelationshipPairsAndRebuildsTheRoles
   // A value is unique within its type only.
   Exec("INSERT INTO donor_list_roles ([type], [value]) VALUES (1, 'Wife')");
   EXPECT_THROW(Exec("INSERT INTO donor_list_roles ([type], [value]) VALUES (3, 'wife')"), com::ComError);
+}
+
+TEST_F(StepsTest, Step8CopiesTheOrganizationRelationshipToAHiddenCustomField) {
+  // Field 7 is in use; 8 and 10 are hidden, 10 first in field order.
+  for (const auto& [id, visible, order] : std::vector<std::tuple<int, int, int>>{{7, -1, 1}, {8, 0, 5}, {9, -1, 2},
+                                                                                 {10, 0, 3}, {11, -1, 4}})
+    Exec("INSERT INTO donor_field_metadata (id, caption, visible, [order]) VALUES (" + std::to_string(id) + ", 'Field " +
+         std::to_string(id) + "', " + std::to_string(visible) + ", " + std::to_string(order) + ")");
+  Exec("INSERT INTO donor_list_relationships (id, [Value], [description], [Order]) VALUES (3, 'Vendor', 'Sells to us', 1)");
+  Exec("INSERT INTO donor_list_relationships (id, [Value], [description], [Order], [Default]) VALUES "
+       "(5, 'Sponsor''s partner', NULL, 2, -1)");
+  Exec("INSERT INTO donor_list_custom10 (Id, [Value]) VALUES (1, 'old item')");
+  Organization(20, "Acme Inc");
+  Organization(21, "Beta Ltd");
+  Exec("UPDATE donor_ext_orgs SET FKrelationship = 3 WHERE FKdonorId = 20");
+  Individual(22, "Ann", "Lee");
+  const struct {
+    const char* option;
+    bool copies;
+  } cases[] = {{"", false}, {"drop", false}, {"Custom", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    SetOption("relationship", Variant(c.option));
+    RunSteps({8});
+    EXPECT_EQ(page().Reports("Donors").size(), c.copies ? 1u : 0u);
+    if (!c.copies) EXPECT_EQ(One("SELECT COUNT(*) FROM donor_donors WHERE FKCustom10 IS NOT NULL"), "0");
+  }
+  EXPECT_EQ(page().Reports("Donors")[0], "The organization relationship field was copied to a custom field.");
+  EXPECT_EQ(One("SELECT visible, [type], caption, [description], [default], [order] FROM donor_field_metadata WHERE id = 10"),
+            "True|2|Organization Relationship|Organization Relationship from Benivo 2006|1|4");
+  EXPECT_EQ(Rows("SELECT id FROM donor_field_metadata ORDER BY [order]"),
+            (std::vector<std::string>{"7", "9", "11", "10", "8"}));  // visible ones, the field taken, hidden ones
+  EXPECT_EQ(Rows("SELECT Id, [Value], [Description], [Default], [Order], [Visible] FROM donor_list_custom10 ORDER BY Id"),
+            (std::vector<std::string>{"3|Vendor|Sells to us|False|1|True", "5|Sponsor's partner||True|2|True"}));
+  EXPECT_EQ(Rows("SELECT id, FKCustom10 FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"20|3", "21|1", "22|1"}));
+  // With every field among 7 to 12 in use nothing changes.
+  TearDown();
+  SetUp();
+  for (int id = 7; id <= 12; ++id)
+    Exec("INSERT INTO donor_field_metadata (id, visible, [order]) VALUES (" + std::to_string(id) + ", -1, " +
+         std::to_string(id) + ")");
+  SetOption("relationship", Variant("custom"));
+  RunSteps({8});
+  EXPECT_TRUE(page().Reports("Donors").empty());
 }
 
 }  // namespace
