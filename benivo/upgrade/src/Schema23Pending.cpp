@@ -14,8 +14,6 @@ namespace {
 }  // namespace
 
 void Schema23Run::ApplySchema22Fixes() { NotYet(1); }
-void Schema23Run::FixListDuplicates() { NotYet(11); }
-void Schema23Run::CreateAggregates() { NotYet(15); }
 void Schema23Run::ModifyViews() { NotYet(16); }
 
 }  // namespace benivo::modUpgrade

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store_schema.h"
 
@@ -23,7 +24,7 @@ inline void CreateSchema22File(const std::string& path) {
                         t("addresseeFormal") + ", " + t("addresseeInformal") + ", " + t("zip") +
                         ", assignedTo LONG DEFAULT 0, deleted YESNO DEFAULT 0, FKMailing LONG DEFAULT 0, "
                         "FKPhone LONG DEFAULT 0, FKEmail LONG DEFAULT 0, FKCustom7 LONG, FKCustom8 LONG, "
-                        "FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
+                        "FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG, FKsource LONG DEFAULT 0, FKstatus LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE INDEX [type] ON donor_donors ([type])");
   std::string inds = "CREATE TABLE donor_ext_inds (FKdonorId LONG PRIMARY KEY";
   for (const char* column : {"fname", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
@@ -35,7 +36,8 @@ inline void CreateSchema22File(const std::string& path) {
                         t("matchdescription") + ", acceptsmatch YESNO DEFAULT 0, FKprimaryContact LONG DEFAULT 0, "
                         "FKbillingContact LONG DEFAULT 0, FKparent LONG DEFAULT 0, FKrelationship LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, donorId LONG, FKcreditId LONG, notes MEMO, "
-                    "deleted YESNO DEFAULT 0)");
+                    "deleted YESNO DEFAULT 0, FKSource LONG DEFAULT 0, FKCampaign LONG DEFAULT 0, FKCustom7 LONG, "
+                    "FKCustom8 LONG, FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
   testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100))");
   testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, "
                     "assignIsUser YESNO DEFAULT 0, assignFKId LONG)");
@@ -72,6 +74,19 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE donor_list_relationships (id COUNTER PRIMARY KEY, " + t("Value") +
                         ", [description] MEMO, [Default] YESNO DEFAULT 0, [Order] LONG DEFAULT 0, "
                         "[visible] YESNO DEFAULT -1)");
+  // The code lists the step to schema 23 makes unique, those not made above, and their members.
+  std::vector<std::string> lists = {"donor_list_contacttypes", "donor_list_gifts_solicitors", "donor_list_gifts_sources",
+                                    "donor_list_source", "donor_list_status", "donor_campaigns", "donor_list_titles",
+                                    "donor_list_followups", "donor_list_states", "donor_list_countries",
+                                    "donor_list_prefixes", "donor_list_mailinglists", "donor_list_group"};
+  for (int n = 1; n <= 6; ++n) lists.push_back("donor_list_custom" + std::to_string(n));
+  for (int n = 1; n <= 12; ++n) lists.push_back("donor_list_gifts_custom" + std::to_string(n));
+  for (const std::string& list : lists)
+    testds::RunSql(c, "CREATE TABLE " + list + " (id COUNTER PRIMARY KEY, " + t("value") +
+                          ", [visible] YESNO DEFAULT -1)");
+  testds::RunSql(c, "CREATE TABLE donor_mailing_templates (id COUNTER PRIMARY KEY, name TEXT(200), listid LONG)");
+  testds::RunSql(c, "CREATE TABLE donor_mailing_lists (FKListId LONG, FKContentId LONG)");
+  testds::RunSql(c, "CREATE TABLE donor_donorgroups (FKDonorId LONG, FKGroupId LONG)");
   c.Close();
 }
 

@@ -442,5 +442,52 @@ TEST_F(StepsTest, Step8CopiesTheOrganizationRelationshipToAHiddenCustomField) {
   EXPECT_TRUE(page().Reports("Donors").empty());
 }
 
+TEST_F(StepsTest, Step11KeepsOneItemOfEachValueAndMovesWhatReferredToTheOthers) {
+  // Board three times (all visible), a hidden item before a visible one, a long value, a quote.
+  for (const auto& [id, value, visible] : std::vector<std::tuple<int, std::string, int>>{
+           {4, "Board", -1}, {9, "board", -1}, {12, "Board", -1}, {2, "Donor", 0}, {6, "Donor", -1},
+           {7, "A value of thirty characters..", -1}, {8, "A value of thirty characters..", -1}, {10, "O'Neil", -1},
+           {11, "O'Neil", -1}, {13, "Unique", -1}})
+    Exec("INSERT INTO donor_list_status (id, [value], visible) VALUES (" + std::to_string(id) + ", " + Quoted(value) +
+         ", " + std::to_string(visible) + ")");
+  for (int id = 1; id <= 4; ++id)
+    Exec("INSERT INTO donor_donors (id, [type], display, FKstatus) VALUES (" + std::to_string(id) + ", 0, 'Donor', " +
+         std::to_string(id == 1 ? 9 : id == 2 ? 12 : id == 3 ? 2 : 13) + ")");
+  Exec("INSERT INTO donor_list_roles (id, [value]) VALUES (30, 'Aunt')");
+  Exec("INSERT INTO donor_list_roles (id, [value]) VALUES (31, 'Aunt')");
+  Exec("INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) "
+       "VALUES (1, 2, 31, 31)");
+  Exec("INSERT INTO donor_list_mailinglists (id, [value]) VALUES (1, 'Newsletter')");
+  Exec("INSERT INTO donor_list_mailinglists (id, [value]) VALUES (2, 'Newsletter')");
+  Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (2, 3)");
+  Exec("INSERT INTO donor_mailing_templates (name, listid) VALUES ('Spring', 2)");
+  Exec("INSERT INTO donor_list_group (id, [value]) VALUES (5, 'Volunteers')");
+  Exec("INSERT INTO donor_list_group (id, [value]) VALUES (6, 'Volunteers')");
+  Exec("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES (4, 6)");
+  RunSteps({4, 11});
+  EXPECT_EQ(Rows("SELECT id, [value] FROM donor_list_status ORDER BY id"),
+            (std::vector<std::string>{"2|Donor DELETED-1", "4|Board", "6|Donor", "7|A value of thirty characters..",
+                                      "8|A value of thirty charact DELETED-1", "9|board DELETED-1", "10|O'Neil",
+                                      "11|O'Neil DELETED-1", "12|Board DELETED-2", "13|Unique"}));
+  EXPECT_EQ(Rows("SELECT FKstatus FROM donor_donors ORDER BY id"), (std::vector<std::string>{"4", "4", "6", "13"}));
+  EXPECT_EQ(One("SELECT DonorRoleId, DonorRelatedToRoleId FROM donor_donor_relationships"), "30|30");
+  EXPECT_EQ(One("SELECT listid FROM donor_mailing_templates"), "1");
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"remove 3 from list 2", "add 3 to list 1",
+                                                     "take 4 out of group 6", "put 4 in group 5",
+                                                     "contact information FalseFalseFalseFalse"}));
+  EXPECT_THROW(Exec("INSERT INTO donor_list_status ([value]) VALUES ('unique')"), com::ComError);
+  EXPECT_THROW(Exec("INSERT INTO donor_list_gifts_custom3 ([value]) VALUES ('x'), ('X')"), com::ComError);
+}
+
+TEST_F(StepsTest, Step15HasTheDonorsModuleWriteEveryDonorsAggregates) {
+  RunSteps({15});
+  EXPECT_TRUE(donors->calls.empty());
+  Exec("INSERT INTO donor_donors (id, [type], display, deleted) VALUES (3, 0, 'Lee, Ann', 0)");
+  Exec("INSERT INTO donor_donors (id, [type], display, deleted) VALUES (5, 0, 'Gone', -1)");
+  RunSteps({15});
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"aggregates 3 groups of 3", "aggregates 5 groups of 5"}));
+  EXPECT_EQ(page().Steps().back(), "create aggregates|Step 4 of 53");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

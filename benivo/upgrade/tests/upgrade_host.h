@@ -96,6 +96,63 @@ class ProviderModuleServices : public com::Object {
   }
 };
 
+// App.Modules.Donor as far as the steps call it: every manager is this one object, which keeps
+// each call as a line ("remove 5 from list 3", "aggregates 7 groups of 7", …).
+class DonorModuleDouble : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  com::ComPtr<DonorModuleDouble> Self() { return com::ComPtr<DonorModuleDouble>(this); }
+  static std::string T(const Variant& v) { return v.Deref().ToDisplayString(); }
+  void RemoveFromMailingList(const Variant& item, const Variant& list) {
+    calls.push_back("remove " + T(item) + " from list " + T(list));
+  }
+  void AddToMailingList(const Variant& item, const Variant& list, const Variant& displayError) {
+    calls.push_back("add " + T(item) + " to list " + T(list) + (displayError.Deref().ToBool() ? " telling" : ""));
+  }
+  Variant GetGroup(const Variant& id) { return Variant("group " + T(id)); }
+  void DeleteDonorGroup(const Variant& group, const Variant& donor, const Variant&) {
+    calls.push_back("take " + T(donor) + " out of " + T(group));
+  }
+  void InsertDonorGroup(const Variant& group, const Variant& donor, const Variant&, const Variant&) {
+    calls.push_back("put " + T(donor) + " in " + T(group));
+  }
+  void UpdateDonorsContactInformation(const Variant& a, const Variant& b, const Variant& c, const Variant& d) {
+    calls.push_back("contact information " + T(a) + T(b) + T(c) + T(d));
+  }
+  // A donor is itself again: its id, and its groups as a text.
+  Variant GetSmallDonor(const Variant& id) {
+    auto donor = com::MakeObject<DonorModuleDouble>();
+    donor->id = id.Deref();
+    return Variant(com::ComPtr<com::IDispatch>(donor));
+  }
+  Variant id;
+  Variant Id() const { return id; }
+  Variant Groups() const { return Variant("groups of " + T(id)); }
+  void UpdateDonorGroupsAggregates(const Variant& donor, const Variant& groups) {
+    calls.push_back("aggregates " + T(donor) + " " + T(groups));
+  }
+  const com::DispatchTable& Table() const override {
+    using D = DonorModuleDouble;
+    static const auto t = com::DispatchTable::Build<D>("DonorServices")
+                              .Get("MailingManage", &D::Self)
+                              .Get("GroupManage", &D::Self)
+                              .Get("ContactManage", &D::Self)
+                              .Get("DonorManage", &D::Self)
+                              .Method("RemoveFromMailingList", &D::RemoveFromMailingList)
+                              .Method("AddToMailingList", &D::AddToMailingList)
+                              .Method("GetGroup", &D::GetGroup)
+                              .Method("DeleteDonorGroup", &D::DeleteDonorGroup)
+                              .Method("InsertDonorGroup", &D::InsertDonorGroup)
+                              .Method("UpdateDonorsContactInformation", &D::UpdateDonorsContactInformation)
+                              .Method("GetSmallDonor", &D::GetSmallDonor)
+                              .Get("id", &D::Id)
+                              .Get("Groups", &D::Groups)
+                              .Method("UpdateDonorGroupsAggregates", &D::UpdateDonorGroupsAggregates)
+                              .Done();
+    return t;
+  }
+};
+
 class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
@@ -105,6 +162,8 @@ class UpgradeTest : public testds::StoreTest {
     dialog = com::MakeObject<UpgradeDialog>();  // a fresh page and clipboard each time
     app->shell->dialog = dialog;
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
+    donors = com::MakeObject<DonorModuleDouble>();
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
     doc = com::MakeObject<DocumentProvider>();
     doc->SetDocumentType(0, true);
     doc->Load(path, "Ada");
@@ -160,6 +219,7 @@ class UpgradeTest : public testds::StoreTest {
 
   com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
   com::ComPtr<ProviderModuleServices> provider = com::MakeObject<ProviderModuleServices>();
+  com::ComPtr<DonorModuleDouble> donors;
   com::ComPtr<DocumentProvider> doc;
 };
 
