@@ -1,6 +1,6 @@
 // The core module's classes, registered when the host loads the library from its program
 // folder: the application provider and the provider module, and the data-access classes the
-// data store creates by name.
+// data store creates by name; and the upgrade driver's schema steps.
 #include "com/registry.h"
 #include "core/DialogControllers.h"
 #include "core/Provider.h"
@@ -8,6 +8,7 @@
 #include "core/ProviderModule.h"
 #include "quorvane/interfaces.h"
 #include "security/SecurityDialogs.h"
+#include "upgrade/modUpgrade.h"
 
 namespace benivo {
 
@@ -19,6 +20,8 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<EditCustomCategoryDialog>("Benivo.EditCustomCategoryDialog",
                                                    com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D03"));
   RegisterSecurityClasses(registry);
+  // The schema steps of the upgrade driver.
+  modUpgrade::InstallSchemaSteps();
 }
 
 }  // namespace benivo

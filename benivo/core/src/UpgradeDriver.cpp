@@ -30,6 +30,9 @@ constexpr const char* kLockMessage =
     "To upgrade this database, all users must exit Benivo.  The following users are still using Benivo: "
     "<<LOCKDBUSERS>>";
 
+constexpr const char* kServerTooOld =
+    "This database is too old to be upgraded on a database server. Upgrade it with a file database first.";
+
 std::map<std::int32_t, UpgradeStep>& Steps() {
   static std::map<std::int32_t, UpgradeStep> steps;
   return steps;
@@ -89,6 +92,12 @@ bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string
   auto dialogs = com::MakeObject<Dialogs>();
   try {
     Variant document = Document();
+    // The steps to schemas 23 to 29 speak Jet only: a server database that old is refused before
+    // anything changes, rather than failing half-way with nothing to put back.
+    if (versionId < 29 && IsServer()) {
+      com::Call(core::Shell(), "MsgBox", std::string(kServerTooOld), std::string("Error Upgrading Benivo Database"));
+      return false;
+    }
     if (com::Get(document, "Locked").ToBool()) {
       com::Call(core::Shell(), "MsgBox",
                 std::string("This database must be upgraded.  Other users are connected to this database.  To upgrade "

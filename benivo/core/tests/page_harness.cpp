@@ -204,6 +204,10 @@ var loadListeners = [];
 var window = { external: external, close: function () { rec('window closed'); },
                addEventListener: function (type, fn) { if (type === 'load') loadListeners.push(fn); } };
 function fireLoad() { loadListeners.forEach(function (fn) { fn(); }); }
+// A dialog page that moves the dialog on to another page.
+var location = {};
+Object.defineProperty(location, 'href', { get: function () { return ''; }, set: function (v) { rec('page ' + v); } });
+window.location = location;
 )JS";
 
 }  // namespace

@@ -93,6 +93,26 @@ TEST_F(UpgradeSqlTest, AFailingStepRollsEveryStepBack) {
   EXPECT_TRUE(com::Get(lock, "Locked").ToBool());
 }
 
+// The steps below schema 29 speak Jet only: an older server database is refused at once, with no
+// prompt, no step and no change.
+TEST_F(UpgradeSqlTest, AServerDatabaseBelowSchema29IsRefusedUnchanged) {
+  com::Call(doc, "Execute", std::string("UPDATE INTERNAL_settings SET settingValue='22' WHERE settingName='db_schema'"));
+  const std::string identity = Setting("db_guid");
+  std::vector<std::string> pages;
+  fake->context->page = [&pages](const LoadCall& call) { pages.push_back(call.file); };
+  auto services = com::MakeObject<ProviderServices>();
+  std::int16_t version = 22;
+  EXPECT_FALSE(services->UpdateDBSchema(version, database));
+  EXPECT_EQ(version, 22);
+  EXPECT_TRUE(pages.empty());
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(Setting("db_schema"), "22");
+  EXPECT_EQ(Setting("db_guid"), identity);
+  ASSERT_EQ(fake->shell().messageBoxes.size(), 1u);
+  EXPECT_EQ(fake->shell().messageBoxes[0].message,
+            "This database is too old to be upgraded on a database server. Upgrade it with a file database first.");
+}
+
 TEST_F(UpgradeSqlTest, TheHandlerCreatesServerDatabases) {
   auto handler = com::MakeObject<ProviderHandler>();
   handler->SetDocumentType(Variant(std::int32_t{1}));

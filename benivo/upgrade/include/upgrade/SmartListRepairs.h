@@ -1,0 +1,26 @@
+// What the smart-list repairs of the schema-23 step rewrite in a criterion: the filter keys that
+// changed, and the date ranges that ended at the first moment of their last day (or a minute
+// before its end) and now end on its last second, the week starting on the system's first day.
+#pragma once
+
+#include <string>
+
+namespace benivo::modUpgrade {
+
+// The 18 date-range texts replaced, every occurrence, exactly as stored, in order.
+void FixDateRangeCriteria(std::string& context);
+
+// What becomes of a criterion's key: kept (no new key), renamed, or deleted.
+struct KeyChange {
+  enum Kind { Keep, Rename, Delete } kind = Keep;
+  std::string newKey;
+};
+// `filter` is compared lower-cased; `listType` is the list's schema-22 type; `customField` the
+// custom field the relationship field was copied to (0 for none), used when `relationshipCustom`.
+KeyChange ChangeOfKey(const std::string& filter, int listType, bool relationshipCustom, int customField);
+
+// `context` with the stored key replaced by `newKey` in its key part (before the first colon):
+// the criterion's value is never touched.
+std::string RenameContextKey(const std::string& context, const std::string& oldKey, const std::string& newKey);
+
+}  // namespace benivo::modUpgrade

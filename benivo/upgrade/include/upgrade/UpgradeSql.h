@@ -1,0 +1,41 @@
+// How the schema steps talk to the open database: one statement at a time through the core's
+// document provider (fetched anew for every statement, as the provider may be replaced between
+// sign-ins), the literal helper of this module, and the few read shapes the steps use.
+//
+// The literal helper differs from the core's in one way: its text kinds (5 and 6) keep leading
+// and trailing blanks, so a built salutation that ends in a blank is stored with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/variant.h"
+
+namespace benivo::modUpgrade {
+
+// The SQL literal of `value` of kind `type` (the core's codes): 5 and 6 quote the text exactly
+// as given (6 gives NULL for the empty text); every other kind is the core's VToSQL.
+std::string VToSQL(const com::Variant& value, std::int32_t type);
+
+// The document provider, or error 91 when no document is open.
+com::Variant Document();
+// Runs one statement; a failure goes to the caller.
+void Execute(const std::string& sql);
+// Runs one statement whose only tolerated failure is the provider's "not found" kind (dropping
+// a table, view, query, index or column that is not there). Any other failure goes to the
+// caller. Answers whether the statement ran.
+bool TryExecute(const std::string& sql);
+// Whether `error` is the provider's "not found" kind.
+bool IsNotFound(const std::exception& error);
+// Opens a query with the provider's default cursor and lock types.
+com::Variant GetDataSet(const std::string& sql);
+// The first column of the first row, Empty when the query gives no row.
+com::Variant GetFirstValue(const std::string& sql);
+// The key the last insert of this connection made (SELECT @@IDENTITY).
+std::int32_t LastIdentity();
+
+// A table or column name built from a number read from the database (`donor_list_custom` + n):
+// n must be a whole number from `low` to `high`, or error 1717 is raised before any SQL is built.
+std::string NumberedName(const std::string& prefix, const com::Variant& number, std::int32_t low, std::int32_t high);
+
+}  // namespace benivo::modUpgrade

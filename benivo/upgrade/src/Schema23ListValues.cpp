@@ -1,0 +1,169 @@
+// Steps 11 and 15 of the schema-23 step. Step 11: from schema 23 on the value of every code-list
+// item is unique within its list. Of each value held more than once the first item (visible ones
+// first, then the lowest key) is kept; references to the others are pointed at it, mailing-list
+// and group members move to it through the donors module, the others get new values
+// ("<first 25 characters> DELETED-<n>"), and the list gets its unique index. Every donor's copied
+// contact information is refreshed at the end, as states and countries may have moved. Step 15:
+// the donors module writes every donor's group aggregates.
+#include <vector>
+
+#include "ado/row_reader.h"
+#include "com/late.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "upgrade/Schema23.h"
+#include "upgrade/UpgradeSql.h"
+
+namespace benivo::modUpgrade {
+
+namespace {
+
+struct CodeList {
+  std::string table, refTable, refColumn;
+};
+
+// The lists in the order they are made unique, with the column that refers to their items.
+std::vector<CodeList> CodeLists() {
+  std::vector<CodeList> lists = {
+      {"donor_list_contacttypes", "donor_donors", "FKcontactType"},
+      {"donor_list_gifts_solicitors", "", ""},
+      {"donor_list_gifts_sources", "donor_gifts", "FKSource"},
+      {"donor_list_source", "donor_donors", "FKsource"},
+      {"donor_list_status", "donor_donors", "FKstatus"},
+      {"donor_campaigns", "donor_gifts", "FKCampaign"},
+      {"donor_list_titles", "", ""},
+      {"donor_list_followups", "", ""},
+  };
+  for (int n = 1; n <= 6; ++n) lists.push_back({"donor_list_custom" + std::to_string(n), "", ""});
+  for (int n = 7; n <= 12; ++n)
+    lists.push_back({"donor_list_custom" + std::to_string(n), "donor_donors", "FKCustom" + std::to_string(n)});
+  lists.push_back({"donor_list_roles", "donor_donor_relationships", "DonorRoleId"});
+  lists.push_back({"donor_list_states", "donor_ContactInfo_addresses", "FKstate"});
+  lists.push_back({"donor_list_countries", "donor_ContactInfo_addresses", "FKcountry"});
+  lists.push_back({"donor_list_assignedto", "donor_donors", "assignedTo"});
+  for (int n = 1; n <= 6; ++n) lists.push_back({"donor_list_gifts_custom" + std::to_string(n), "", ""});
+  for (int n = 7; n <= 12; ++n)
+    lists.push_back({"donor_list_gifts_custom" + std::to_string(n), "donor_gifts", "FKCustom" + std::to_string(n)});
+  lists.push_back({"donor_list_prefixes", "", ""});
+  lists.push_back({"donor_list_donortypes", "donor_donors", "FKdonorType"});
+  lists.push_back({"donor_list_mailinglists", "donor_mailing_templates", "listid"});
+  lists.push_back({"donor_list_group", "", ""});
+  return lists;
+}
+
+com::Variant DonorModule(const char* manager) {
+  return com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Donor"), manager);
+}
+
+std::string Key(std::int32_t key) { return VToSQL(com::Variant(key), icNUMBER); }
+std::int32_t Whole(const com::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt32(); }
+
+void RepointReferences(const std::string& table, const std::string& column, std::int32_t old, std::int32_t kept) {
+  Execute("UPDATE " + table + " SET " + column + " = " + Key(kept) + " WHERE " + column + " = " + Key(old));
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < text.size() && n < count; ++n) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return text.substr(0, at);
+}
+
+void RetireDuplicateItem(const std::string& list, std::int32_t id, const std::string& value, std::int32_t& counter) {
+  const std::string retired = FirstCharacters(value, 25) + " DELETED-" + std::to_string(counter);
+  Execute("UPDATE " + list + " SET [value] = " + VToSQL(com::Variant(retired), icSTRING) + " WHERE id = " + Key(id));
+}
+
+void MoveMailingListMembers(std::int32_t old, std::int32_t kept) {
+  std::vector<std::int32_t> members;
+  {
+    ado::RowReader rows(GetDataSet("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = " + Key(old)));
+    for (; !rows.AtEnd(); rows.MoveNext()) members.push_back(Whole(rows.Value(std::size_t{0})));
+  }
+  if (members.empty()) return;
+  com::Variant mailing = DonorModule("MailingManage");
+  for (std::int32_t m : members) {
+    com::Call(mailing, "RemoveFromMailingList", m, old);
+    com::Call(mailing, "AddToMailingList", m, kept, false);
+  }
+}
+
+void MoveGroupMembers(std::int32_t old, std::int32_t kept) {
+  std::vector<std::int32_t> donors;
+  {
+    ado::RowReader rows(GetDataSet("SELECT FKDonorId FROM donor_donorgroups WHERE FKGroupId = " + Key(old)));
+    for (; !rows.AtEnd(); rows.MoveNext()) donors.push_back(Whole(rows.Value(std::size_t{0})));
+  }
+  if (donors.empty()) return;
+  com::Variant groups = DonorModule("GroupManage");
+  com::Variant oldGroup = com::Call(groups, "GetGroup", old), newGroup = com::Call(groups, "GetGroup", kept);
+  for (std::int32_t d : donors) {
+    com::Call(groups, "DeleteDonorGroup", oldGroup, d, false);
+    com::Call(groups, "InsertDonorGroup", newGroup, d, false, false);
+  }
+}
+
+void MergeDuplicateValue(const CodeList& list, const std::string& value) {
+  struct Item {
+    std::int32_t id;
+    std::string value;
+  };
+  std::vector<Item> items;
+  {
+    ado::RowReader rows(GetDataSet("SELECT value, id, visible FROM " + list.table + " AS F1 WHERE F1.value = " +
+                                   VToSQL(com::Variant(value), icSTRING) + " ORDER BY F1.visible, F1.id"));
+    for (; !rows.AtEnd(); rows.MoveNext())
+      items.push_back({Whole(rows.Value(std::size_t{1})), rows.Value(std::size_t{0}).ToDisplayString()});
+  }
+  if (items.empty()) return;
+  const std::int32_t kept = items.front().id;
+  std::int32_t counter = 0;
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::int32_t dup = items[i].id;
+    if (!list.refTable.empty()) RepointReferences(list.refTable, list.refColumn, dup, kept);
+    if (list.table == "donor_list_roles") RepointReferences("donor_donor_relationships", "DonorRelatedToRoleId", dup, kept);
+    if (list.table == "donor_list_mailinglists") MoveMailingListMembers(dup, kept);
+    if (list.table == "donor_list_group") MoveGroupMembers(dup, kept);
+    ++counter;
+    RetireDuplicateItem(list.table, dup, items[i].value, counter);
+  }
+}
+
+void MakeListValuesUnique(const CodeList& list) {
+  std::vector<std::string> values;
+  {
+    ado::RowReader rows(GetDataSet("SELECT value FROM " + list.table + " AS F1 GROUP BY F1.value HAVING COUNT(F1.Value) > 1"));
+    for (; !rows.AtEnd(); rows.MoveNext()) values.push_back(rows.Value(std::size_t{0}).ToDisplayString());
+  }
+  for (const std::string& value : values) MergeDuplicateValue(list, value);
+  Execute("CREATE UNIQUE INDEX idx_value ON " + list.table + " ([value])");
+}
+
+}  // namespace
+
+void Schema23Run::FixListDuplicates() {
+  for (const CodeList& list : CodeLists()) MakeListValuesUnique(list);
+  com::Call(DonorModule("ContactManage"), "UpdateDonorsContactInformation", false, false, false, false);
+}
+
+void Schema23Run::CreateAggregates() {
+  Progress("create aggregates");
+  std::vector<com::Variant> donors;
+  {
+    ado::RowReader rows(GetDataSet("SELECT donor_donors.Id FROM donor_donors "));
+    for (; !rows.AtEnd(); rows.MoveNext()) donors.push_back(rows.Value(std::size_t{0}));
+  }
+  if (donors.empty()) return;
+  com::Variant shell = com::Get(modQuorvane::GetApplication(), "Shell");
+  com::Variant donorManage = DonorModule("DonorManage"), groupManage = DonorModule("GroupManage");
+  for (const com::Variant& id : donors) {
+    com::Call(shell, "DoEvents");
+    com::Variant donor = com::Call(donorManage, "GetSmallDonor", id);
+    com::Call(groupManage, "UpdateDonorGroupsAggregates", com::Get(donor, "id"), com::Get(donor, "Groups"));
+  }
+}
+
+}  // namespace benivo::modUpgrade

@@ -1,0 +1,82 @@
+// The schema steps' statements and reads through the core's document provider, and this
+// module's literal helper (text kinds keep their blanks).
+#include "upgrade/UpgradeSql.h"
+
+#include <cmath>
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+std::string VToSQL(const Variant& value, std::int32_t type) {
+  const Variant& v = value.Deref();
+  if (type == icSTRING) return modCommon::ExactTextLiteral(v.ToString());
+  if (type == icNON_EMPTY_STRING) {
+    if (v.IsEmpty() || (v.IsString() && v.RawString().empty())) return "NULL";
+    return modCommon::ExactTextLiteral(v.ToString());
+  }
+  return modCommon::VToSQL(v, type);
+}
+
+Variant Document() {
+  auto document = modProvider::GetDocumentProvider();
+  if (!document) com::Raise(91, "Upgrade", "No document is open.");
+  return Variant(document);
+}
+
+void Execute(const std::string& sql) { com::Call(Document(), "Execute", sql); }
+
+bool IsNotFound(const std::exception& error) {
+  const auto* com = dynamic_cast<const com::ComError*>(&error);
+  return com && com->hr() == ado::DB_E_NOTABLE;
+}
+
+bool TryExecute(const std::string& sql) {
+  try {
+    Execute(sql);
+    return true;
+  } catch (const com::ComError& e) {
+    if (!IsNotFound(e)) throw;
+    return false;  // what it drops is not there: nothing to do
+  }
+}
+
+Variant GetDataSet(const std::string& sql) {
+  Variant cursor(std::int32_t{-1}), lock(std::int32_t{-1});
+  return com::Call(Document(), "GetDataSet", sql, cursor, lock);
+}
+
+Variant GetFirstValue(const std::string& sql) {
+  Variant rs = GetDataSet(sql);
+  if (!rs.IsObject() || rs.IsNothing() || com::Get(rs, "EOF").ToBool()) return Variant();
+  Variant value = com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value");
+  com::Call(rs, "Close");
+  return value;
+}
+
+std::int32_t LastIdentity() {
+  Variant id = GetFirstValue("SELECT @@IDENTITY");
+  if (id.IsEmpty() || id.IsNull()) com::Raise(1717, "Upgrade", "The database gave no key for the new row.");
+  return id.ToInt32();
+}
+
+std::string NumberedName(const std::string& prefix, const Variant& number, std::int32_t low, std::int32_t high) {
+  double n = 0;
+  try {
+    n = number.Deref().ToDouble();
+  } catch (const com::ComError&) {
+    n = std::nan("");
+  }
+  if (!(n == std::floor(n)) || n < low || n > high)
+    com::Raise(1717, "Upgrade",
+               "The number " + number.Deref().ToDisplayString() + " does not name a " + prefix + " table or column.");
+  return prefix + std::to_string(static_cast<std::int32_t>(n));
+}
+
+}  // namespace benivo::modUpgrade

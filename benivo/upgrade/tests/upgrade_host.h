@@ -1,0 +1,226 @@
+// The host around a schema step in these tests: a schema-22 Jet file opened through the core's
+// document provider, the upgrade page's script (gate answers the test sets, every Increment and
+// AddReport kept in order), the dialog's clipboard for the upgrade options, and the core's
+// default-value manager behind App.Modules.Provider.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ado/catalog.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "host/FakeDialog.h"
+#include "procedures/accessors.h"
+#include "procedures/win_functions.h"
+#include "schema22_fixture.h"
+#include "services/DefaultValues.h"
+#include "store_fixture.h"
+
+namespace benivo::testupgrade {
+
+using com::Variant;
+
+// The upgrade page: ExecuteStep answers what `gates` holds for the step (true when it holds
+// nothing); the calls are kept as "Increment|caption|stage|step" and "AddReport|category|text".
+class PageScript : public com::Object {
+ public:
+  std::map<std::int32_t, Variant> gates;
+  Variant everyGate = Variant(true);
+  std::vector<std::string> calls;
+  std::vector<std::int32_t> asked;
+
+  Variant ExecuteStep(Variant& step) {
+    const std::int32_t number = step.Deref().ToInt32();
+    asked.push_back(number);
+    auto it = gates.find(number);
+    return it == gates.end() ? everyGate : it->second;
+  }
+  void Increment(const std::string& caption, const std::string& stage, const std::string& step) {
+    calls.push_back("Increment|" + caption + "|" + stage + "|" + step);
+  }
+  void AddReport(const std::string& category, const std::string& text) {
+    calls.push_back("AddReport|" + category + "|" + text);
+  }
+  std::vector<std::string> Reports(const std::string& category) const {
+    std::vector<std::string> lines;
+    const std::string head = "AddReport|" + category + "|";
+    for (const auto& c : calls)
+      if (c.rfind(head, 0) == 0) lines.push_back(c.substr(head.size()));
+    return lines;
+  }
+  std::vector<std::string> Steps() const {
+    std::vector<std::string> lines;
+    for (const auto& c : calls) {
+      if (c.rfind("Increment|", 0) != 0) continue;
+      const std::string rest = c.substr(c.find('|') + 1);  // caption|stage|step
+      lines.push_back(rest.substr(rest.find('|') + 1));
+    }
+    return lines;
+  }
+  const com::DispatchTable& Table() const override {
+    using S = PageScript;
+    static const auto t = com::DispatchTable::Build<S>("Script")
+                              .Method("ExecuteStep", &S::ExecuteStep)
+                              .Method("Increment", &S::Increment)
+                              .Method("AddReport", &S::AddReport)
+                              .Done();
+    return t;
+  }
+};
+
+class UpgradeDialog : public hostdouble::FakeDialog {
+ public:
+  com::ComPtr<PageScript> script = com::MakeObject<PageScript>();
+  com::ComPtr<PageScript> Script() const { return script; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<UpgradeDialog>("QuorvaneDialog")
+                              .Inherit(hostdouble::FakeDialog::Table())
+                              .Get("Script", &UpgradeDialog::Script)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Provider as far as the name builders read it.
+class ProviderModuleServices : public com::Object {
+ public:
+  com::ComPtr<DefaultValueManage> defaults = com::MakeObject<DefaultValueManage>();
+  com::ComPtr<DefaultValueManage> DefaultValues() const { return defaults; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ProviderModuleServices>("ProviderServices")
+                              .Get("DefaultValues", &ProviderModuleServices::DefaultValues)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Donor as far as the steps call it: every manager is this one object, which keeps
+// each call as a line ("remove 5 from list 3", "aggregates 7 groups of 7", …).
+class DonorModuleDouble : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  com::ComPtr<DonorModuleDouble> Self() { return com::ComPtr<DonorModuleDouble>(this); }
+  static std::string T(const Variant& v) { return v.Deref().ToDisplayString(); }
+  void RemoveFromMailingList(const Variant& item, const Variant& list) {
+    calls.push_back("remove " + T(item) + " from list " + T(list));
+  }
+  void AddToMailingList(const Variant& item, const Variant& list, const Variant& displayError) {
+    calls.push_back("add " + T(item) + " to list " + T(list) + (displayError.Deref().ToBool() ? " telling" : ""));
+  }
+  Variant GetGroup(const Variant& id) { return Variant("group " + T(id)); }
+  void DeleteDonorGroup(const Variant& group, const Variant& donor, const Variant&) {
+    calls.push_back("take " + T(donor) + " out of " + T(group));
+  }
+  void InsertDonorGroup(const Variant& group, const Variant& donor, const Variant&, const Variant&) {
+    calls.push_back("put " + T(donor) + " in " + T(group));
+  }
+  void UpdateDonorsContactInformation(const Variant& a, const Variant& b, const Variant& c, const Variant& d) {
+    calls.push_back("contact information " + T(a) + T(b) + T(c) + T(d));
+  }
+  // A donor is itself again: its id, and its groups as a text.
+  Variant GetSmallDonor(const Variant& id) {
+    auto donor = com::MakeObject<DonorModuleDouble>();
+    donor->id = id.Deref();
+    return Variant(com::ComPtr<com::IDispatch>(donor));
+  }
+  Variant id;
+  Variant Id() const { return id; }
+  Variant Groups() const { return Variant("groups of " + T(id)); }
+  void UpdateDonorGroupsAggregates(const Variant& donor, const Variant& groups) {
+    calls.push_back("aggregates " + T(donor) + " " + T(groups));
+  }
+  const com::DispatchTable& Table() const override {
+    using D = DonorModuleDouble;
+    static const auto t = com::DispatchTable::Build<D>("DonorServices")
+                              .Get("MailingManage", &D::Self)
+                              .Get("GroupManage", &D::Self)
+                              .Get("ContactManage", &D::Self)
+                              .Get("DonorManage", &D::Self)
+                              .Method("RemoveFromMailingList", &D::RemoveFromMailingList)
+                              .Method("AddToMailingList", &D::AddToMailingList)
+                              .Method("GetGroup", &D::GetGroup)
+                              .Method("DeleteDonorGroup", &D::DeleteDonorGroup)
+                              .Method("InsertDonorGroup", &D::InsertDonorGroup)
+                              .Method("UpdateDonorsContactInformation", &D::UpdateDonorsContactInformation)
+                              .Method("GetSmallDonor", &D::GetSmallDonor)
+                              .Get("id", &D::Id)
+                              .Get("Groups", &D::Groups)
+                              .Method("UpdateDonorGroupsAggregates", &D::UpdateDonorGroupsAggregates)
+                              .Done();
+    return t;
+  }
+};
+
+class UpgradeTest : public testds::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    std::filesystem::remove(path);
+    CreateSchema22File(path);
+    dialog = com::MakeObject<UpgradeDialog>();  // a fresh page and clipboard each time
+    app->shell->dialog = dialog;
+    app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
+    donors = com::MakeObject<DonorModuleDouble>();
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(path, "Ada");
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+  }
+  void TearDown() override {
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    StoreTest::TearDown();
+  }
+  PageScript& page() { return *dialog->script; }
+  void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
+  void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
+  // The names of a table's indexes, as the catalog shows them.
+  std::vector<std::string> IndexNames(const std::string& table) {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    com::Variant connection = com::Call(modDocHelper::GetConnectionManager(), "GetConnection");
+    catalog->SetActiveConnection(connection);
+    Variant indexes = com::Get(catalog->Tables()->Item(Variant(table)), "Indexes");
+    std::vector<std::string> names;
+    const std::int32_t count = com::Get(indexes, "Count").ToInt32();
+    for (std::int32_t i = 0; i < count; ++i) names.push_back(com::Get(com::Call(indexes, "Item", i), "Name").ToDisplayString());
+    return names;
+  }
+  // The rows of a query as "a|b|c" texts (Null as "<null>").
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> rows;
+    Variant rs = com::Call(doc, "Execute", sql);
+    const std::int32_t count = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      std::string row;
+      for (std::int32_t i = 0; i < count; ++i) {
+        Variant v = com::Get(com::Call(rs, "Fields", i), "Value");
+        row += (i ? "|" : "") + (v.IsNull() ? std::string("<null>") : v.ToDisplayString());
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  std::string One(const std::string& sql) {
+    auto rows = Rows(sql);
+    return rows.empty() ? std::string("<no row>") : rows.front();
+  }
+  bool HasTable(const std::string& table) {
+    try {
+      Exec("SELECT COUNT(*) FROM " + table);
+      return true;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }
+
+  com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
+  com::ComPtr<ProviderModuleServices> provider = com::MakeObject<ProviderModuleServices>();
+  com::ComPtr<DonorModuleDouble> donors;
+  com::ComPtr<DocumentProvider> doc;
+};
+
+}  // namespace benivo::testupgrade
