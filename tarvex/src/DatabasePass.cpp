@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 #include "com/convert.h"
 #include "com/late.h"
+#include "imports/served_source.h"
 #include "tarvex/Errors.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/ImportContext.h"
@@ -136,6 +137,21 @@ void ResetTables(xSource& source) {
   }
 }
 
+// A sub-source is read again for every record, filtered on its condition's columns; in a
+// served copy those columns get an index before the first record.
+void IndexSubSources(ImportContext& context, xSource& source) {
+  auto* served = context.ServedInput();
+  if (!served) return;
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) {
+    auto& sub = source.SubSources.At(i);
+    if (!sub.Condition.Has()) continue;
+    std::string table = sub.Name;
+    if (table.size() > 2 && table.front() == '[' && table.back() == ']') table = table.substr(1, table.size() - 2);
+    auto& fields = sub.Condition.Get().cFields;
+    for (std::size_t f = 1; f <= fields.Count(); ++f) served->EnsureIndex(table, fields.At(f).Name);
+  }
+}
+
 enum class TableOutcome { next, skipRecord };
 
 TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
@@ -196,6 +212,7 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
     }
     if (context.ImportMode <= importBindSources) return 0;
     std::int32_t result = 0, position = 0;
+    IndexSubSources(context, source);
     for (; !rs.EOF_(); rs.MoveNext()) {
       ++position;
       if (source.BeginRecord >= 1 && source.BeginRecord > position) continue;

@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "imports/served_source.h"
 #include "tarvex/DatabasePass.h"
 #include "tarvex/Errors.h"
 #include "tarvex/MapObjects.h"
@@ -221,8 +222,11 @@ void ImportContext::OpenInCn() {
       outlookApp_ = com::Variant(com::ClassRegistry::Instance().CreateObject("Outlook.Application"));
       mapiNamespace_ = com::Call(outlookApp_, "GetNamespace", std::string("MAPI"));
     } else {
+      // A workbook, text folder or Access file is copied once and read through the Jet
+      // dialect like a document file.
+      if (imports::ServedSource::NeedsServing(InDSN)) served_ = std::make_unique<imports::ServedSource>(InDSN);
       if (!inCn_) inCn_ = com::MakeObject<ado::Connection>();
-      inCn_->Open(InDSN, std::string(), std::string(), std::int32_t{-1});
+      inCn_->Open(served_ ? served_->ConnectionString() : InDSN, std::string(), std::string(), std::int32_t{-1});
     }
     inCnOpen_ = true;
   } catch (const com::ComError& e) {
@@ -258,6 +262,7 @@ void ImportContext::CloseInCn() {
   } catch (const com::ComError&) {
   }
   inCn_ = nullptr;
+  served_.reset();
 }
 
 void ImportContext::CloseOutCn() {

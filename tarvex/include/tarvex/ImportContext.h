@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "com/collection.h"
@@ -17,6 +18,9 @@
 
 namespace ado {
 class Connection;
+}
+namespace imports {
+class ServedSource;
 }
 namespace xml {
 class Document;
@@ -95,6 +99,9 @@ class ImportContext : public com::FieldObject<ImportContext> {
   // The open connections (for the passes and the custom handlers' own use).
   ado::Connection* InCn() const { return inCn_.get(); }
   ado::Connection* OutCn() const { return outCn_.get(); }
+  // The copy behind the input when it is a workbook, a text folder or an Access file; null
+  // for a document file or a server database.
+  imports::ServedSource* ServedInput() const { return served_.get(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.ImportContext"; }
@@ -115,6 +122,7 @@ class ImportContext : public com::FieldObject<ImportContext> {
   com::ComPtr<com::Collection> customHandlers_;
 
   com::ComPtr<ado::Connection> inCn_, outCn_;
+  std::unique_ptr<imports::ServedSource> served_;
   bool inCnOpen_ = false, outCnOpen_ = false;
   com::Variant outlookApp_, mapiNamespace_;
 };
