@@ -124,6 +124,16 @@ void RunParsers(xSource& source, TraceLog& log) {
   }
 }
 
+// A query on the source reads the input and writes its literals in the input's form; one on the
+// destination, the output's.
+void RunQueries(ImportContext& context, xSource& source) {
+  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {
+    auto& query = source.Queries.At(i);
+    if (query.OnSource()) ExecuteQuery(query, *context.InCn(), source, context.InDBType, context.Trace());
+    else ExecuteQuery(query, *context.OutCn(), source, context.OutDBType, context.Trace());
+  }
+}
+
 // Every table starts the record with no row and empty values, so a handler that reads another
 // table never sees the last record's.
 void ResetTables(xSource& source) {
@@ -198,7 +208,6 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
 std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
   try {
     auto& log = context.Trace();
-    if (source.Queries.Count() > 0) RaiseError("Named queries are not available yet");
     if (context.ImportMax > 0) source.ImportMax = context.ImportMax;
     if (!OpenSource(source, *context.InCn(), source, context.InDBType, log)) RaiseError("Could open database source");
     auto& rs = *source.RS;
@@ -225,6 +234,7 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
       RunParsers(source, log);
+      RunQueries(context, source);
       for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
         auto& table = source.DestTables.At(t);
         if (!table.isEnabled) continue;

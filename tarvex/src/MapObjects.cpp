@@ -1,5 +1,7 @@
 #include "tarvex/MapObjects.h"
 
+#include "com/strings.h"
+
 namespace tarvex {
 
 void xParser::SetHandler(const std::string& text) {
@@ -51,6 +53,8 @@ const com::DispatchTable& xParser::Table() const {
   }();
   return table;
 }
+
+bool xQuery::OnSource() const { return com::ToUpper(QueryType) == "SOURCE"; }
 
 const com::DispatchTable& xQuery::Table() const {
   using C = xQuery;

@@ -8,6 +8,7 @@
 #include "tarvex/MapObjects.h"
 #include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
 
 namespace tarvex {
 
@@ -36,6 +37,7 @@ void CloseRecordSets(xSource& source) {
   };
   release(source.RS);
   for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) release(source.SubSources.At(i).RS);
+  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) release(source.Queries.At(i).RS);
   for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) {
     auto& table = source.DestTables.At(i);
     release(table.RS);
@@ -76,6 +78,42 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
   } catch (const com::ComError& e) {
     source.RS = nullptr;
     ErrorContext(e, "OpenRS");
+  }
+}
+
+bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+  auto defaults = [&] {
+    for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
+      auto& field = query.cFields.At(i);
+      field.Value = ConvertValue(com::Variant(field.Default), field.fldType);
+    }
+  };
+  try {
+    bool built = false;
+    try {
+      built = MakeNamedQuery(query, oSource, dbType, trace);
+    } catch (const com::ComError& e) {
+      ErrorContext(e, "MakeQuery");
+    }
+    if (!built) {
+      defaults();
+      return false;
+    }
+    if (query.RS) CloseQuietly(*query.RS);
+    Open(query.RS, query.Query, cn);
+    if (query.RS->EOF_()) {
+      defaults();
+      return true;
+    }
+    auto columns = query.RS->GetFields();
+    for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
+      auto& field = query.cFields.At(i);
+      field.Value = ConvertValue(columns->Item(com::Variant(field.Name))->Value(), field.fldType);
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    query.RS = nullptr;
+    ErrorContext(e, "Execute");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "ado/recordset.h"
 #include "fixture.h"
 #include "tarvex/Importer.h"
+#include "tarvex/MapObjects.h"
 
 namespace tarvex {
 namespace {
@@ -212,6 +213,51 @@ TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
     if (std::string(c.name) == "a test that cannot be evaluated")
       EXPECT_NE(context->Trace().Log().find("WARNING: Error while evaluating test field ("), std::string::npos);
   }
+}
+
+// Named queries: a fixed statement, one built from the record (its first row, or the default
+// when there is none or when the required value is missing, never the last record's row), and
+// one on the source.
+TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
+  Exec(in, {"INSERT INTO Donors VALUES (4, 'Di', 'Lee', '')", "INSERT INTO Donors VALUES (5, 'Ed', '', '')",
+            "CREATE TABLE Regions (DonorID LONG, Region TEXT(20))",
+            "INSERT INTO Regions VALUES (1, 'North')", "INSERT INTO Regions VALUES (1, 'South')",
+            "INSERT INTO Regions VALUES (4, 'East')"});
+  Exec(out, {"CREATE TABLE donor_funds (id LONG, [value] TEXT(20))", "INSERT INTO donor_funds VALUES (10, 'General')",
+             "INSERT INTO donor_funds VALUES (11, 'Lee')", "INSERT INTO donor_funds VALUES (12, 'Lee')",
+             "CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, FKdonor LONG, general LONG, byname LONG, region TEXT(20))"});
+  const std::string map =
+      "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+      "<sourcedata name='Donors' type='TABLE'>"
+      "<query name='general' query=\"SELECT [id] FROM donor_funds WHERE [value] = 'General'\">"
+      "<field name='id' type='INTEGER' default='-1'/></query>"
+      "<query name='byName' table='donor_funds'><field name='id' type='INTEGER' default='-1'/><condition>"
+      "<updatefield name='value' type='VARCHAR' handler='field::DONORS::Last' operator='=' logic='' required='YES'/>"
+      "</condition></query>"
+      "<query name='region' type='Source' table='Regions'><field name='Region' type='VARCHAR' default='none'/><condition>"
+      "<updatefield name='DonorID' type='INTEGER' handler='field::DONORS::ID' operator='=' logic=''/></condition></query>"
+      "<table name='donor_notes' key='note'>"
+      "<field name='FKdonor' type='INTEGER' handler='field::DONORS::ID'/>"
+      "<field name='general' type='INTEGER' handler='query::general::id'/>"
+      "<field name='byname' type='INTEGER' handler='query::byName::id'/>"
+      "<field name='region' type='VARCHAR' handler='query::region::Region'/></table>"
+      "</sourcedata></import>";
+  com::ComPtr<ImportContext> context;
+  LogWatch watch;
+  ASSERT_EQ(Import(map, importTransferData, nullptr, &context), 0) << watch.Added();
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+  com::Variant affected;
+  auto rs = cn->Execute("SELECT FKdonor & '|' & general & '|' & byname & '|' & region FROM donor_notes ORDER BY FKdonor",
+                        affected, com::Variant(std::int32_t{-1}));
+  std::vector<std::string> rows;
+  for (; !rs->EOF_(); rs->MoveNext()) rows.push_back(rs->Value(0).ToString());
+  rs->Close();
+  cn->Close();
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|10|11|North", "2|10|-1|none", "3|10|-1|none", "4|10|11|East", "5|10|-1|none"}));
+  auto& source = *static_cast<xSource*>(context->Sources().Item(1).ToDispatch().get());
+  EXPECT_EQ(source.Queries.Find("byName")->Query, "SELECT [id] FROM [donor_funds] WHERE   [value] = ''");  // the last record's
+  EXPECT_EQ(source.Queries.Find("region")->Query, "SELECT [Region] FROM [Regions] WHERE   [DonorID] = 5");
 }
 
 // One import is one transaction: a run that fails leaves the document as it was.

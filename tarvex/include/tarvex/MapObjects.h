@@ -116,6 +116,8 @@ class xQuery : public MapObject<xQuery> {
   KeyedList<xField> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
+  com::ComPtr<ado::Recordset> RS;  // kept open between records, opened again for each
+  bool OnSource() const;           // type SOURCE: runs on the input connection
   const com::DispatchTable& Table() const override;
 };
 
