@@ -28,6 +28,16 @@ void CloseQuietly(ado::Recordset& rs) {
   }
 }
 
+// Builds a statement; its failure goes on behind "MakeQuery".
+template <class Make>
+bool Built(Make&& make) {
+  try {
+    return make();
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "MakeQuery");
+  }
+}
+
 }  // namespace
 
 void CloseRecordSets(xSource& source) {
@@ -61,13 +71,7 @@ void SetRange(xSource& source, const std::string& range) {
 
 bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
   try {
-    std::string before = source.Query;
-    bool built = false;
-    try {
-      built = MakeSourceQuery(source, oSource, dbType, trace);
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "MakeQuery");
-    }
+    bool built = Built([&] { return MakeSourceQuery(source, oSource, dbType, trace); });
     if (source.RS) CloseQuietly(*source.RS);
     if (!built) {
       source.RS = nullptr;  // no row for this record, not the rows of the last one
@@ -89,12 +93,7 @@ bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int
     }
   };
   try {
-    bool built = false;
-    try {
-      built = MakeNamedQuery(query, oSource, dbType, trace);
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "MakeQuery");
-    }
+    bool built = Built([&] { return MakeNamedQuery(query, oSource, dbType, trace); });
     if (!built) {
       defaults();
       return false;
@@ -120,12 +119,7 @@ bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int
 bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_t dbType, std::int32_t mode,
                TraceLog& trace) {
   try {
-    bool built = false;
-    try {
-      built = MakeTableQuery(table, oSource, dbType, trace);
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "MakeQuery");
-    }
+    bool built = Built([&] { return MakeTableQuery(table, oSource, dbType, trace); });
     if (!built) return false;
     bool matchesNothing = table.Query.ends_with(" WHERE 1=0");
     // An add-only table keeps its empty set open and adds each record's row to it.
