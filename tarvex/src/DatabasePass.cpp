@@ -164,9 +164,15 @@ void IndexSubSources(ImportContext& context, xSource& source) {
 
 enum class TableOutcome { next, skipRecord };
 
-TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
+TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, std::int32_t& sinceCompaction) {
   auto& log = context.Trace();
   const auto mode = context.ImportMode;
+  if (sinceCompaction == context.CompactInterval && mode == importTransferData) {
+    context.CompactOutput();
+    sinceCompaction = 0;
+  }
+  // After a compaction the output connection is a new one: the table opens its set again.
+  if (mode > importCalculateRecords && sinceCompaction == 0) CloseTable(table);
   StartTableTrace(log, source, table);
   bool ok = CheckTable(source, table, log);
   if (ok && mode > importCalculateRecords) {
@@ -220,10 +226,11 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       context.SourceCount = count;
     }
     if (context.ImportMode <= importBindSources) return 0;
-    std::int32_t result = 0, position = 0;
+    std::int32_t result = 0, position = 0, sinceCompaction = 0;
     IndexSubSources(context, source);
     for (; !rs.EOF_(); rs.MoveNext()) {
       ++position;
+      ++sinceCompaction;
       if (source.BeginRecord >= 1 && source.BeginRecord > position) continue;
       if (source.EndRecord > 0 && source.EndRecord < position) break;
       ResetTables(source);
@@ -239,7 +246,7 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
         auto& table = source.DestTables.At(t);
         if (!table.isEnabled) continue;
         table.ImportMode = context.ImportMode;
-        if (TableStep(context, source, table) == TableOutcome::skipRecord) break;
+        if (TableStep(context, source, table, sinceCompaction) == TableOutcome::skipRecord) break;
       }
       // Also after an update-only miss: the caller sees this record's trace, and the next
       // record starts with an empty tracer.

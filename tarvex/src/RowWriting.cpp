@@ -38,21 +38,23 @@ bool Built(Make&& make) {
   }
 }
 
+void Release(com::ComPtr<ado::Recordset>& rs) {
+  if (rs) CloseQuietly(*rs);
+  rs = nullptr;
+}
+
 }  // namespace
 
+void CloseTable(xTable& table) {
+  Release(table.RS);
+  table.rsOpen = false;
+}
+
 void CloseRecordSets(xSource& source) {
-  auto release = [](com::ComPtr<ado::Recordset>& rs) {
-    if (rs) CloseQuietly(*rs);
-    rs = nullptr;
-  };
-  release(source.RS);
-  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) release(source.SubSources.At(i).RS);
-  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) release(source.Queries.At(i).RS);
-  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) {
-    auto& table = source.DestTables.At(i);
-    release(table.RS);
-    table.rsOpen = false;
-  }
+  Release(source.RS);
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) Release(source.SubSources.At(i).RS);
+  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) Release(source.Queries.At(i).RS);
+  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) CloseTable(source.DestTables.At(i));
 }
 
 void SetRange(xSource& source, const std::string& range) {

@@ -2,6 +2,8 @@
 // event handler, and a nested import refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "ado/recordset.h"
@@ -258,6 +260,60 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
   auto& source = *static_cast<xSource*>(context->Sources().Item(1).ToDispatch().get());
   EXPECT_EQ(source.Queries.Find("byName")->Query, "SELECT [id] FROM [donor_funds] WHERE   [value] = ''");  // the last record's
   EXPECT_EQ(source.Queries.Find("region")->Query, "SELECT [Region] FROM [Regions] WHERE   [DonorID] = 5");
+}
+
+// Compaction gives a Jet output its free pages back in place, only while the run's connection
+// is the only one; with the document open elsewhere each compaction is skipped, and the
+// records are written either way.
+TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
+  const auto file = (dir / "out.bds").string();
+  auto fill = [&] {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    cn->Execute("CREATE TABLE filler (t MEMO)", affected, com::Variant(std::int32_t{-1}));
+    cn->Execute("INSERT INTO filler VALUES ('" + std::string(4000, 'x') + "')", affected, com::Variant(std::int32_t{-1}));
+    for (int i = 0; i < 8; ++i) cn->Execute("INSERT INTO filler SELECT t FROM filler", affected, com::Variant(std::int32_t{-1}));
+    cn->Execute("DROP TABLE filler", affected, com::Variant(std::int32_t{-1}));
+    cn->Close();
+    return std::filesystem::file_size(file);
+  };
+  auto titles = [](const std::string& log) {
+    int n = 0;
+    for (auto at = log.find("Compaction skipped: the database is in use."); at != std::string::npos;
+         at = log.find("Compaction skipped: the database is in use.", at + 1))
+      ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t mode, interval;
+    bool documentOpen, shrinks;
+    int skipped;
+  } cases[] = {
+      {"alone", importTransferData, 2, false, true, 0},
+      {"document open elsewhere", importTransferData, 1, true, false, 3},  // once per record
+      {"convert mode never compacts", importConvertData, 1, true, false, 0},
+      {"interval 0 never compacts", importTransferData, 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    const auto before = fill();
+    auto other = com::MakeObject<ado::Connection>();
+    if (c.documentOpen) other->Open(out, std::string(), std::string(), std::int32_t{-1});
+    auto context = importer->CreateImportContext();
+    context->ImportMode = c.mode;
+    context->CompactInterval = c.interval;
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", Map())), 0);
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    LogWatch watch;
+    EXPECT_EQ(importer->Import(v), 0) << c.name << watch.Added();
+    if (c.documentOpen) other->Close();
+    EXPECT_EQ(titles(context->Trace().Log()), c.skipped) << c.name;
+    EXPECT_EQ(std::filesystem::file_size(file) < before / 2, c.shrinks) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.mode == importTransferData ? 2 : 0) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.mode == importTransferData ? 1 : 0) << c.name;
+  }
 }
 
 // One import is one transaction: a run that fails leaves the document as it was.

@@ -96,6 +96,10 @@ class ImportContext : public com::FieldObject<ImportContext> {
   std::string TraceLogPath() const;
   std::string RecordLogPath() const;
 
+  // Compacts a Jet output in place when this connection is the only one that has it open
+  // (committing what the run wrote so far); otherwise traces that it was skipped.
+  void CompactOutput();
+
   // The open connections (for the passes and the custom handlers' own use).
   ado::Connection* InCn() const { return inCn_.get(); }
   ado::Connection* OutCn() const { return outCn_.get(); }

@@ -42,6 +42,9 @@ bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mo
 // a pass, before the connections close).
 void CloseRecordSets(xSource& source);
 
+// Closes and releases the table's record set, so that its next open reads the output again.
+void CloseTable(xTable& table);
+
 // Sets the source's BeginRecord and EndRecord from a range text such as "10-20", "10", "-20".
 void SetRange(xSource& source, const std::string& range);
 
