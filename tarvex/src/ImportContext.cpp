@@ -12,7 +12,9 @@
 #include "tarvex/DatabasePass.h"
 #include "tarvex/Errors.h"
 #include "tarvex/MapObjects.h"
+#include "win/queue.h"
 #include "win/system.h"
+#include "win/ui.h"
 #include "xml/document.h"
 
 namespace tarvex {
@@ -172,17 +174,44 @@ std::string ImportContext::ResolveContextVariable(const std::string& var) const 
 }
 
 void ImportContext::SetProgress(std::int32_t& i, std::int32_t& iTotal, std::string& sSubject) {
-  if (eventHandler_.IsNothing() || !eventHandler_.IsObject()) return;
-  com::Variant position(i), total(iTotal), subject(sSubject);
-  com::Call(eventHandler_, "SetProgress", com::Ref(position), com::Ref(total), com::Ref(subject));
-  i = position.ToInt32();
-  iTotal = total.ToInt32();
-  sSubject = subject.ToString();
+  if (!eventHandler_.IsNothing() && eventHandler_.IsObject()) {
+    com::Variant position(i), total(iTotal), subject(sSubject);
+    com::Call(eventHandler_, "SetProgress", com::Ref(position), com::Ref(total), com::Ref(subject));
+    i = position.ToInt32();
+    iTotal = total.ToInt32();
+    sSubject = subject.ToString();
+  }
+  if (progress_) {
+    // The window shows its text as written, so the subject's "&" needs no doubling here.
+    progress_->SetText(std::string(ImportMode >= importTransferData ? "Importing" : "Scanning") + " record " +
+                       std::to_string(i) + " of " + std::to_string(iTotal) + "\r\n\r\n" + sSubject);
+    // A total of 0 (an empty source) shows an empty bar rather than dividing by it.
+    progress_->SetValue(iTotal > 0 ? static_cast<float>(i) / static_cast<float>(iTotal) * progressRange_ : 0.0f);
+  }
+  win::PumpMessages();
+}
+
+void ImportContext::OpenProgressWindow() {
+  if (!ShowProgressWindow) return;
+  win::ProgressWindowRequest request;
+  request.title = "Importing";
+  request.text = "Progress";
+  request.font = "Tahoma";
+  progress_ = win::OpenProgressWindow(request);
+  progressRange_ = request.maximum - request.minimum;
+}
+
+void ImportContext::CloseProgressWindow() {
+  win::PumpMessages();
+  if (!progress_) return;
+  progress_.reset();
+  win::PumpMessages();
 }
 
 std::int32_t ImportContext::Execute() {
   try {
     Trace();
+    OpenProgressWindow();
     OpenInCn();
     Trace().TraceTitle("Open source database: successful \r\n");
     OpenOutCn();
@@ -200,9 +229,11 @@ std::int32_t ImportContext::Execute() {
     }
     outCn_->CommitTrans();
     CloseAll();
+    CloseProgressWindow();
     return result;
   } catch (const com::ComError& e) {
     CloseAll();
+    CloseProgressWindow();
     ErrorContext(e, "Executing the import");
   }
 }

@@ -10,6 +10,8 @@
 #include "fixture.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapObjects.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace tarvex {
 namespace {
@@ -313,6 +315,46 @@ TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
     EXPECT_EQ(std::filesystem::file_size(file) < before / 2, c.shrinks) << c.name;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.mode == importTransferData ? 2 : 0) << c.name;
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.mode == importTransferData ? 1 : 0) << c.name;
+  }
+}
+
+// The progress window: opened for the run when asked for, its text per record by the mode,
+// the subject as written (an "&" stays one), the bar at the record's share; closed at the end.
+TEST_F(RunTest, TheProgressWindowFollowsTheRecords) {
+  Exec(in, {"INSERT INTO Donors VALUES (4, 'Al', 'Smith & Sons', '')"});
+  auto map = Map();
+  map.replace(map.find("<tracefield name='ID' handler='field::DONORS::ID'/>"), 51,
+              "<tracefield name='ID' handler='field::DONORS::Last'/>");
+  struct Case {
+    std::int32_t mode;
+    bool show;
+    const char* word;
+  } cases[] = {{importTransferData, true, "Importing"}, {importCalculateRecords, true, "Scanning"},
+               {importTransferData, false, ""}};
+  for (const auto& c : cases) {
+    win::Desktop desktop;
+    auto ui = std::make_shared<win::InProcessUi>();
+    desktop.SetServices(ui);
+    auto context = importer->CreateImportContext();
+    context->ImportMode = c.mode;
+    context->ShowProgressWindow = c.show;
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0);
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    ASSERT_EQ(importer->Import(v), 0);
+    if (!c.show) {
+      EXPECT_TRUE(ui->progressWindows.empty());
+      continue;
+    }
+    ASSERT_EQ(ui->progressWindows.size(), 1u) << c.mode;
+    const auto& shown = ui->progressWindows[0];
+    EXPECT_EQ(shown.request.title, "Importing");
+    EXPECT_EQ(shown.request.font, "Tahoma");
+    const std::string word = c.word;
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"Progress", word + " record 1 of 4\r\n\r\nLee",
+                                                     word + " record 2 of 4\r\n\r\nO'Brien", word + " record 3 of 4\r\n\r\n",
+                                                     word + " record 4 of 4\r\n\r\nSmith & Sons"}));
+    EXPECT_EQ(shown.values, (std::vector<double>{25, 50, 75, 100}));
+    EXPECT_FALSE(shown.open);
   }
 }
 

@@ -22,6 +22,9 @@ class Connection;
 namespace imports {
 class ServedSource;
 }
+namespace win {
+class ProgressWindow;
+}
 namespace xml {
 class Document;
 }
@@ -116,6 +119,8 @@ class ImportContext : public com::FieldObject<ImportContext> {
   void CloseInCn();
   void CloseOutCn();
   void CloseAll();
+  void OpenProgressWindow();
+  void CloseProgressWindow();
 
   com::ComPtr<xml::Document> defDom_;
   com::Variant eventHandler_;
@@ -127,6 +132,8 @@ class ImportContext : public com::FieldObject<ImportContext> {
 
   com::ComPtr<ado::Connection> inCn_, outCn_;
   std::unique_ptr<imports::ServedSource> served_;
+  std::unique_ptr<win::ProgressWindow> progress_;  // while Execute runs, when asked for
+  std::int32_t progressRange_ = 0;
   bool inCnOpen_ = false, outCnOpen_ = false;
   com::Variant outlookApp_, mapiNamespace_;
 };
