@@ -24,7 +24,7 @@ class FileSourcesTest : public ::testing::Test {
     com::Variant affected;
     for (const char* sql : {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
                             "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))"})
-      cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+      cn->Execute(tarvex_test::OutputDdl(sql), affected, com::Variant(std::int32_t{-1}));
     cn->Close();
   }
   // Donors from `donors`; each donor's e-mail from the sub-source `emails` (its first row for
@@ -37,7 +37,7 @@ class FileSourcesTest : public ::testing::Test {
             "</condition></subsourcedata>";
       email = "field::EMAILS::Address";
     }
-    return "<import><source type='ACCESS' connstr='" + connection + "'/><destination type='ACCESS' connstr='" + out +
+    return "<import><source type='ACCESS' connstr='" + connection + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out +
            "'/><sourcedata name='" + donors + "' key='DONORS' type='TABLE'>" + sub +
            "<table name='donor_donors' key='donor'>"
            "<field name='fname' type='VARCHAR' size='50' handler='field::DONORS::First'/>"
@@ -52,18 +52,20 @@ class FileSourcesTest : public ::testing::Test {
     auto cn = com::MakeObject<ado::Connection>();
     cn->Open(out, std::string(), std::string(), std::int32_t{-1});
     com::Variant affected;
-    auto rs = cn->Execute("SELECT d.fname & ' ' & d.lname & ': ' & Nz(e.[value], '-') FROM donor_donors d "
+    auto rs = cn->Execute("SELECT d.fname, d.lname, e.[value] FROM donor_donors d "
                           "LEFT JOIN donor_emails e ON e.FKdonorId = d.id ORDER BY d.id",
                           affected, com::Variant(std::int32_t{-1}));
     std::vector<std::string> rows;
-    for (; !rs->EOF_(); rs->MoveNext()) rows.push_back(rs->Value(0).ToString());
+    for (; !rs->EOF_(); rs->MoveNext())
+      rows.push_back(rs->Value(0).ToString() + " " + rs->Value(1).ToString() + ": " +
+                     (rs->Value(2).IsNull() ? std::string("-") : rs->Value(2).ToString()));
     rs->Close();
     cn->Close();
     return rows;
   }
 
   testing_support::TempDir dir;
-  std::string out = tarvex_test::NewJetFile(dir, "out.bds");
+  std::string out = tarvex_test::NewOutput(dir, "out.bds");
 };
 
 TEST_F(FileSourcesTest, EachKindOfFileImportsThroughItsCopy) {

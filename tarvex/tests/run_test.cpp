@@ -57,11 +57,13 @@ class RunTest : public ::testing::Test {
     Exec(out, {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
                "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))"});
   }
+  // Runs statements on the input or the output (definitions in the output's type words).
   void Exec(const std::string& connection, std::initializer_list<const char*> statements) {
     auto cn = com::MakeObject<ado::Connection>();
     cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
     com::Variant affected;
-    for (const char* sql : statements) cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    for (const char* sql : statements)
+      cn->Execute(connection == out ? tarvex_test::OutputDdl(sql) : std::string(sql), affected, com::Variant(std::int32_t{-1}));
     cn->Close();
   }
   std::int32_t Count(const std::string& sql) {
@@ -78,7 +80,7 @@ class RunTest : public ::testing::Test {
   std::string Map(const std::string& donorKey = "<update><updatefield name='lname' type='VARCHAR' "
                                                 "handler='field::DONORS::Last' operator='=' logic=''/></update>",
                   const std::string& donorAttributes = "") {
-    return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+    return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
            "<sourcedata name='Donors' type='TABLE'>"
            "<trace key='ID' description='Donor row'><tracefield name='ID' handler='field::DONORS::ID'/></trace>"
            "<table name='donor_donors' key='donor'" + donorAttributes + ">"
@@ -107,7 +109,7 @@ class RunTest : public ::testing::Test {
 
   testing_support::TempDir dir;
   std::string in = tarvex_test::NewJetFile(dir, "in.bds");
-  std::string out = tarvex_test::NewJetFile(dir, "out.bds");
+  std::string out = tarvex_test::NewOutput(dir, "out.bds");
   com::ComPtr<Importer> importer = com::MakeObject<Importer>();
 };
 
@@ -231,7 +233,7 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
              "INSERT INTO donor_funds VALUES (11, 'Lee')", "INSERT INTO donor_funds VALUES (12, 'Lee')",
              "CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, FKdonor LONG, general LONG, byname LONG, region TEXT(20))"});
   const std::string map =
-      "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+      "<import><source type='ACCESS' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
       "<sourcedata name='Donors' type='TABLE'>"
       "<query name='general' query=\"SELECT [id] FROM donor_funds WHERE [value] = 'General'\">"
       "<field name='id' type='INTEGER' default='-1'/></query>"
@@ -252,10 +254,12 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
   auto cn = com::MakeObject<ado::Connection>();
   cn->Open(out, std::string(), std::string(), std::int32_t{-1});
   com::Variant affected;
-  auto rs = cn->Execute("SELECT FKdonor & '|' & general & '|' & byname & '|' & region FROM donor_notes ORDER BY FKdonor",
-                        affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn->Execute("SELECT FKdonor, general, byname, region FROM donor_notes ORDER BY FKdonor", affected,
+                        com::Variant(std::int32_t{-1}));
   std::vector<std::string> rows;
-  for (; !rs->EOF_(); rs->MoveNext()) rows.push_back(rs->Value(0).ToString());
+  for (; !rs->EOF_(); rs->MoveNext())
+    rows.push_back(rs->Value(0).ToString() + "|" + rs->Value(1).ToString() + "|" + rs->Value(2).ToString() + "|" +
+                   rs->Value(3).ToString());
   rs->Close();
   cn->Close();
   EXPECT_EQ(rows, (std::vector<std::string>{"1|10|11|North", "2|10|-1|none", "3|10|-1|none", "4|10|11|East", "5|10|-1|none"}));
@@ -267,6 +271,7 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
 // Compaction gives a Jet output its free pages back in place, only while the run's connection
 // is the only one; with the document open elsewhere each compaction is skipped, and the
 // records are written either way.
+#ifndef BV_HAS_PG  // a server database is not compacted
 TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
   const auto file = (dir / "out.bds").string();
   auto fill = [&] {
@@ -317,6 +322,7 @@ TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.mode == importTransferData ? 1 : 0) << c.name;
   }
 }
+#endif
 
 // The progress window: opened for the run when asked for, its text per record by the mode,
 // the subject as written (an "&" stays one), the bar at the record's share; closed at the end.
