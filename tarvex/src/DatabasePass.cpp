@@ -4,7 +4,9 @@
 #include "ado/recordset.h"
 #include "com/convert.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "imports/served_source.h"
+#include "tarvex/ContactSources.h"
 #include "tarvex/Errors.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/ImportContext.h"
@@ -164,15 +166,19 @@ void IndexSubSources(ImportContext& context, xSource& source) {
 
 enum class TableOutcome { next, skipRecord };
 
-TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, std::int32_t& sinceCompaction) {
+// `sinceCompaction`: the records since the output was last compacted (null: a pass that does
+// not compact, the contact pass).
+TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, std::int32_t* sinceCompaction) {
   auto& log = context.Trace();
   const auto mode = context.ImportMode;
-  if (sinceCompaction == context.CompactInterval && mode == importTransferData) {
-    context.CompactOutput();
-    sinceCompaction = 0;
+  if (sinceCompaction) {
+    if (*sinceCompaction == context.CompactInterval && mode == importTransferData) {
+      context.CompactOutput();
+      *sinceCompaction = 0;
+    }
+    // After a compaction the output connection is a new one: the table opens its set again.
+    if (mode > importCalculateRecords && *sinceCompaction == 0) CloseTable(table);
   }
-  // After a compaction the output connection is a new one: the table opens its set again.
-  if (mode > importCalculateRecords && sinceCompaction == 0) CloseTable(table);
   StartTableTrace(log, source, table);
   bool ok = CheckTable(source, table, log);
   if (ok && mode > importCalculateRecords) {
@@ -209,7 +215,81 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, s
   return TableOutcome::next;
 }
 
+// Hands the record's trace to the caller's event handler and empties the tracer; true when
+// the handler stops the pass.
+bool HandOverRecord(ImportContext& context) {
+  auto& log = context.Trace();
+  bool stop = false;
+  auto handler = context.GetEventHandler();
+  if (handler.IsObject() && !handler.IsNothing()) {
+    com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
+    stop = com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2;
+  }
+  log.RecordTracer().RemoveAll();
+  return stop;
+}
+
+// One contact through the source's named queries, parsers and tables, as a record.
+TableOutcome ImportContact(ImportContext& context, xSource& source) {
+  RunQueries(context, source);
+  RunParsers(source, context.Trace());
+  for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
+    auto& table = source.DestTables.At(t);
+    if (!table.isEnabled) continue;
+    table.ImportMode = context.ImportMode;
+    if (TableStep(context, source, table, nullptr) == TableOutcome::skipRecord) return TableOutcome::skipRecord;
+  }
+  return TableOutcome::next;
+}
+
 }  // namespace
+
+std::int32_t RunContactPass(ImportContext& context, xSource& source) {
+  try {
+    auto& log = context.Trace();
+    if (auto r = GetContactSet(source, context.MapiNamespace(), context.Recursive() != 0); r != 0) {
+      AppendErrorLog(r, "Could open Outlook contact folder");
+      return r;
+    }
+    const auto& sets = *source.ResItems;
+    for (std::size_t s = 1; s <= sets.Count(); ++s) context.SourceCount += com::Get(sets.Item(s), "Count").ToInt32();
+    auto safe = com::Variant(com::ClassRegistry::Instance().CreateObject("diZaz.bvSafeContactItem"));
+    if (context.ImportMode < importCalculateRecords) return 0;
+    std::int32_t position = 0, skipped = 0, result = 0;
+    for (std::size_t s = 1; s <= sets.Count() && result == 0; ++s) {
+      const auto set = sets.Item(s);
+      const auto count = com::Get(set, "Count").ToInt32();
+      for (std::int32_t i = 1; i <= count; ++i) {
+        com::Put(safe, "Item", com::Call(set, "Item", i));
+        std::int32_t at = ++position, total = context.SourceCount;
+        std::string subject = com::Get(safe, "FILEAS").ToString();
+        context.SetProgress(at, total, subject);
+        ResetTables(source);
+        if (com::Get(safe, "SENSITIVITY").ToInt32() == 0) {
+          source.CurContact = safe;
+          ImportContact(context, source);
+        } else {
+          log.TraceWarning(0, "Private record: " + std::to_string(++skipped) + ". " + com::Get(safe, "FullName").ToString() +
+                                  ". skipped.");
+        }
+        // Each contact's trace goes to the caller as a record's does, so the tracer does not
+        // grow over the folder.
+        if (HandOverRecord(context)) {
+          result = 2;
+          break;
+        }
+      }
+    }
+    ResetTables(source);
+    source.CurContact = com::Variant();
+    CloseRecordSets(source);
+    return result;
+  } catch (const com::ComError& e) {
+    CloseRecordSets(source);
+    AppendErrorLog(e.number(), "Execute_Outlook() exception: " + e.description());
+    return e.number();
+  }
+}
 
 std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
   try {
@@ -246,20 +326,14 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
         auto& table = source.DestTables.At(t);
         if (!table.isEnabled) continue;
         table.ImportMode = context.ImportMode;
-        if (TableStep(context, source, table, sinceCompaction) == TableOutcome::skipRecord) break;
+        if (TableStep(context, source, table, &sinceCompaction) == TableOutcome::skipRecord) break;
       }
       // Also after an update-only miss: the caller sees this record's trace, and the next
       // record starts with an empty tracer.
-      auto handler = context.GetEventHandler();
-      if (handler.IsObject() && !handler.IsNothing()) {
-        com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
-        if (com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2) {
-          result = 2;
-          log.RecordTracer().RemoveAll();
-          break;
-        }
+      if (HandOverRecord(context)) {
+        result = 2;
+        break;
       }
-      log.RecordTracer().RemoveAll();
     }
     CloseRecordSets(source);
     return result;

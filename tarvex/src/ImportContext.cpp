@@ -223,9 +223,7 @@ std::int32_t ImportContext::Execute() {
     for (std::size_t i = 1; sources_ && i <= sources_->Count(); ++i) {
       auto* source = static_cast<xSource*>(sources_->Item(i).ToDispatch().get());
       Trace().TraceTitle("Import from source: " + source->Key + "\r\n");
-      // Contact folders come with the contact layer: such a map is refused, not reported as imported.
-      if (InDBType == dbOutlook) RaiseError("Contact folders are not available yet");
-      result = RunDatabasePass(*this, *source);
+      result = InDBType == dbOutlook ? RunContactPass(*this, *source) : RunDatabasePass(*this, *source);
     }
     outCn_->CommitTrans();
     CloseAll();

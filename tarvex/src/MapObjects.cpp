@@ -96,6 +96,9 @@ const com::DispatchTable& xSource::Table() const {
     COM_FIELD(b, C, "Range", Range);
     b.Get("cFields", &C::cFieldsObject);
     b.Get("DestTables", &C::DestTablesObject);
+    COM_FIELD(b, C, "SubFolder", SubFolder);
+    b.Get("ResItems", &C::ResItemsObject);
+    b.Get("CurContact", &C::GetCurContact);
     return b.Done();
   }();
   return table;
