@@ -57,13 +57,13 @@ class RunTest : public ::testing::Test {
     Exec(out, {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
                "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))"});
   }
-  // Runs statements on the input or the output (definitions in the output's type words).
+  // Runs statements on the input or the output (definitions in the server's type words there).
   void Exec(const std::string& connection, std::initializer_list<const char*> statements) {
     auto cn = com::MakeObject<ado::Connection>();
     cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
     com::Variant affected;
     for (const char* sql : statements)
-      cn->Execute(connection == out ? tarvex_test::OutputDdl(sql) : std::string(sql), affected, com::Variant(std::int32_t{-1}));
+      cn->Execute(tarvex_test::OutputDdl(sql), affected, com::Variant(std::int32_t{-1}));
     cn->Close();
   }
   std::int32_t Count(const std::string& sql) {
@@ -80,7 +80,7 @@ class RunTest : public ::testing::Test {
   std::string Map(const std::string& donorKey = "<update><updatefield name='lname' type='VARCHAR' "
                                                 "handler='field::DONORS::Last' operator='=' logic=''/></update>",
                   const std::string& donorAttributes = "") {
-    return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
+    return std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
            "<sourcedata name='Donors' type='TABLE'>"
            "<trace key='ID' description='Donor row'><tracefield name='ID' handler='field::DONORS::ID'/></trace>"
            "<table name='donor_donors' key='donor'" + donorAttributes + ">"
@@ -108,7 +108,8 @@ class RunTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir;
-  std::string in = tarvex_test::NewJetFile(dir, "in.bds");
+  // The input is of the output's kind: a document file, or a server database in the server build.
+  std::string in = tarvex_test::NewOutput(dir, "in.bds");
   std::string out = tarvex_test::NewOutput(dir, "out.bds");
   com::ComPtr<Importer> importer = com::MakeObject<Importer>();
 };
@@ -233,7 +234,7 @@ TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
              "INSERT INTO donor_funds VALUES (11, 'Lee')", "INSERT INTO donor_funds VALUES (12, 'Lee')",
              "CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, FKdonor LONG, general LONG, byname LONG, region TEXT(20))"});
   const std::string map =
-      "<import><source type='ACCESS' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
+      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
       "<sourcedata name='Donors' type='TABLE'>"
       "<query name='general' query=\"SELECT [id] FROM donor_funds WHERE [value] = 'General'\">"
       "<field name='id' type='INTEGER' default='-1'/></query>"
