@@ -120,7 +120,8 @@ TEST(ContactProperties, TheTableAndItsChangedEntries) {
   auto folder = store->root.Add("Contacts");
   auto contact = std::make_shared<contacts::Contact>();
   contact->properties = {{"FILEAS", "Lee,\r\nAnn"}, {"MAILINGADDRESSSTREET", "1 Main\r\nApt 2"}, {"ACTIONS", "x"},
-                         {"HOMEADDRESSCITY", "springfield"}, {"MAILINGADDRESSCITY", "Springfield"}};
+                         {"HOMEADDRESSCITY", "springfield"}, {"MAILINGADDRESSCITY", "Springfield"},
+                         {"BUSINESSADDRESSCITY", "Springfield"}};
   folder->contacts.push_back(contact);
   auto item = com::Variant(static_cast<com::IDispatch*>(com::MakeObject<contacts::ContactItem>(contact, folder).get()));
   struct Case { std::int16_t n; std::string text; } cases[] = {
@@ -130,8 +131,12 @@ TEST(ContactProperties, TheTableAndItsChangedEntries) {
   EXPECT_EQ(GetContactPropertyIndex("homeaddresscity"), 0);
   xSource source;
   source.CurContact = item;
-  EXPECT_FALSE(IsMailingAddress(source, "[Outlook].[Home Address]"));  // the city differs in case
-  EXPECT_TRUE(IsMailingAddress(source, "[Outlook].[Other Address]") == false);
+  struct Address { const char* text; bool mailing; } addresses[] = {
+      {"[Outlook].[Home Address]", false},  // the city differs in case
+      {"[outlook].[business address]", true},
+      {"anything else", false},             // the other address, which has no city
+  };
+  for (const auto& a : addresses) EXPECT_EQ(IsMailingAddress(source, a.text), a.mailing) << a.text;
 }
 
 TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
