@@ -2,6 +2,7 @@
 // tables (a donor, its address, its e-mail address, a gift) on the embedded engine, and the same
 // rows written by hand (one record set per table, AddNew and Update per row) as the baseline
 // of the same run, each in one transaction. Counters: records per second; the importer's time over the baseline's.
+// Built as tarvex_pg_bench, the tables are in a database of the PostgreSQL test server.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@
 #include "com/variant.h"
 #include "tarvex/Importer.h"
 #include "testing/temp_dir.h"
+#ifdef BV_HAS_PG
+#include "testing/pg_server.h"
+#endif
 
 namespace {
 
@@ -22,12 +26,23 @@ int Records() {
   return n ? std::atoi(n) : 100000;
 }
 
+#ifdef BV_HAS_PG
+constexpr const char* kOutputType = "MSSQL";
+const char* kTables[] = {
+    "CREATE TABLE donor_donors (id INT IDENTITY(1,1) PRIMARY KEY, fname VARCHAR(50), lname VARCHAR(50))",
+    "CREATE TABLE donor_addresses (id INT IDENTITY(1,1) PRIMARY KEY, FKdonorId INT, address1 VARCHAR(80), city VARCHAR(50))",
+    "CREATE TABLE donor_emails (id INT IDENTITY(1,1) PRIMARY KEY, FKdonorId INT, [value] VARCHAR(80))",
+    "CREATE TABLE donor_gifts (id INT IDENTITY(1,1) PRIMARY KEY, DonorId INT, Amount MONEY)",
+};
+#else
+constexpr const char* kOutputType = "ACCESS";
 const char* kTables[] = {
     "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
     "CREATE TABLE donor_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, address1 TEXT(80), city TEXT(50))",
     "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))",
     "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, DonorId LONG, Amount CURRENCY)",
 };
+#endif
 
 com::ComPtr<ado::Connection> NewFile(const std::string& connection) {
   auto cn = com::MakeObject<ado::Catalog>()->Create(connection);
@@ -55,8 +70,20 @@ std::string Source(const testing_support::TempDir& dir, int records) {
 }
 
 std::string Destination(const testing_support::TempDir& dir, const std::string& name) {
+#ifdef BV_HAS_PG
+  (void)dir;
+  std::string database = "tarvex_bench_" + name.substr(0, name.find('.'));
+  auto& server = testing_support::PgServer::Shared();
+  server.CreateDatabase(database);
+  const std::string connection = "Provider=sqloledb;Data Source=" + server.SocketDir().string() + "," +
+                                 std::to_string(server.Port()) + ";Initial Catalog=" + database + ";User Id=" +
+                                 testing_support::PgServer::kUser + ";Password=;";
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+#else
   auto connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / name).string();
   auto cn = NewFile(connection);
+#endif
   for (const char* sql : kTables) Exec(*cn, sql);
   cn->Close();
   return connection;
@@ -66,7 +93,7 @@ std::string Map(const std::string& in, const std::string& out) {
   auto f = [](const char* name, const char* type, const char* handler) {
     return std::string("<field name='") + name + "' type='" + type + "' handler='" + handler + "'/>";
   };
-  return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+  return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='" + kOutputType + "' connstr='" + out + "'/>"
          "<sourcedata name='Donors' type='TABLE'>"
          "<table name='donor_donors' key='donor'>" + f("fname", "VARCHAR", "field::DONORS::First") +
          f("lname", "VARCHAR", "field::DONORS::Last") +

@@ -4,6 +4,9 @@
 #include "ado/recordset.h"
 #include "com/convert.h"
 #include "com/late.h"
+#include "com/registry.h"
+#include "imports/served_source.h"
+#include "tarvex/ContactSources.h"
 #include "tarvex/Errors.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/ImportContext.h"
@@ -123,6 +126,16 @@ void RunParsers(xSource& source, TraceLog& log) {
   }
 }
 
+// A query on the source reads the input and writes its literals in the input's form; one on the
+// destination, the output's.
+void RunQueries(ImportContext& context, xSource& source) {
+  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {
+    auto& query = source.Queries.At(i);
+    if (query.OnSource()) ExecuteQuery(query, *context.InCn(), source, context.InDBType, context.Trace());
+    else ExecuteQuery(query, *context.OutCn(), source, context.OutDBType, context.Trace());
+  }
+}
+
 // Every table starts the record with no row and empty values, so a handler that reads another
 // table never sees the last record's.
 void ResetTables(xSource& source) {
@@ -136,11 +149,36 @@ void ResetTables(xSource& source) {
   }
 }
 
+// A sub-source is read again for every record, filtered on its condition's columns; in a
+// served copy those columns get an index before the first record.
+void IndexSubSources(ImportContext& context, xSource& source) {
+  auto* served = context.ServedInput();
+  if (!served) return;
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) {
+    auto& sub = source.SubSources.At(i);
+    if (!sub.Condition.Has()) continue;
+    std::string table = sub.Name;
+    if (table.size() > 2 && table.front() == '[' && table.back() == ']') table = table.substr(1, table.size() - 2);
+    auto& fields = sub.Condition.Get().cFields;
+    for (std::size_t f = 1; f <= fields.Count(); ++f) served->EnsureIndex(table, fields.At(f).Name);
+  }
+}
+
 enum class TableOutcome { next, skipRecord };
 
-TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
+// `sinceCompaction`: the records since the output was last compacted (null: a pass that does
+// not compact, the contact pass).
+TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, std::int32_t* sinceCompaction) {
   auto& log = context.Trace();
   const auto mode = context.ImportMode;
+  if (sinceCompaction) {
+    if (*sinceCompaction == context.CompactInterval && mode == importTransferData) {
+      context.CompactOutput();
+      *sinceCompaction = 0;
+    }
+    // After a compaction the output connection is a new one: the table opens its set again.
+    if (mode > importCalculateRecords && *sinceCompaction == 0) CloseTable(table);
+  }
   StartTableTrace(log, source, table);
   bool ok = CheckTable(source, table, log);
   if (ok && mode > importCalculateRecords) {
@@ -177,12 +215,85 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table) {
   return TableOutcome::next;
 }
 
+// Hands the record's trace to the caller's event handler and empties the tracer; true when
+// the handler stops the pass.
+bool HandOverRecord(ImportContext& context) {
+  auto& log = context.Trace();
+  bool stop = false;
+  auto handler = context.GetEventHandler();
+  if (handler.IsObject() && !handler.IsNothing()) {
+    com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
+    stop = com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2;
+  }
+  log.RecordTracer().RemoveAll();
+  return stop;
+}
+
+// One contact through the source's named queries, parsers and tables, as a record.
+TableOutcome ImportContact(ImportContext& context, xSource& source) {
+  RunQueries(context, source);
+  RunParsers(source, context.Trace());
+  for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
+    auto& table = source.DestTables.At(t);
+    if (!table.isEnabled) continue;
+    table.ImportMode = context.ImportMode;
+    if (TableStep(context, source, table, nullptr) == TableOutcome::skipRecord) return TableOutcome::skipRecord;
+  }
+  return TableOutcome::next;
+}
+
 }  // namespace
+
+std::int32_t RunContactPass(ImportContext& context, xSource& source) {
+  try {
+    auto& log = context.Trace();
+    if (auto r = GetContactSet(source, context.MapiNamespace(), context.Recursive() != 0); r != 0) {
+      AppendErrorLog(r, "Could open Outlook contact folder");
+      return r;
+    }
+    const auto& sets = *source.ResItems;
+    for (std::size_t s = 1; s <= sets.Count(); ++s) context.SourceCount += com::Get(sets.Item(s), "Count").ToInt32();
+    auto safe = com::Variant(com::ClassRegistry::Instance().CreateObject("diZaz.bvSafeContactItem"));
+    if (context.ImportMode < importCalculateRecords) return 0;
+    std::int32_t position = 0, skipped = 0, result = 0;
+    for (std::size_t s = 1; s <= sets.Count() && result == 0; ++s) {
+      const auto set = sets.Item(s);
+      const auto count = com::Get(set, "Count").ToInt32();
+      for (std::int32_t i = 1; i <= count; ++i) {
+        com::Put(safe, "Item", com::Call(set, "Item", i));
+        std::int32_t at = ++position, total = context.SourceCount;
+        std::string subject = com::Get(safe, "FILEAS").ToString();
+        context.SetProgress(at, total, subject);
+        ResetTables(source);
+        if (com::Get(safe, "SENSITIVITY").ToInt32() == 0) {
+          source.CurContact = safe;
+          ImportContact(context, source);
+        } else {
+          log.TraceWarning(0, "Private record: " + std::to_string(++skipped) + ". " + com::Get(safe, "FullName").ToString() +
+                                  ". skipped.");
+        }
+        // Each contact's trace goes to the caller as a record's does, so the tracer does not
+        // grow over the folder.
+        if (HandOverRecord(context)) {
+          result = 2;
+          break;
+        }
+      }
+    }
+    ResetTables(source);
+    source.CurContact = com::Variant();
+    CloseRecordSets(source);
+    return result;
+  } catch (const com::ComError& e) {
+    CloseRecordSets(source);
+    AppendErrorLog(e.number(), "Execute_Outlook() exception: " + e.description());
+    return e.number();
+  }
+}
 
 std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
   try {
     auto& log = context.Trace();
-    if (source.Queries.Count() > 0) RaiseError("Named queries are not available yet");
     if (context.ImportMax > 0) source.ImportMax = context.ImportMax;
     if (!OpenSource(source, *context.InCn(), source, context.InDBType, log)) RaiseError("Could open database source");
     auto& rs = *source.RS;
@@ -195,9 +306,11 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       context.SourceCount = count;
     }
     if (context.ImportMode <= importBindSources) return 0;
-    std::int32_t result = 0, position = 0;
+    std::int32_t result = 0, position = 0, sinceCompaction = 0;
+    IndexSubSources(context, source);
     for (; !rs.EOF_(); rs.MoveNext()) {
       ++position;
+      ++sinceCompaction;
       if (source.BeginRecord >= 1 && source.BeginRecord > position) continue;
       if (source.EndRecord > 0 && source.EndRecord < position) break;
       ResetTables(source);
@@ -208,24 +321,19 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
       RunParsers(source, log);
+      RunQueries(context, source);
       for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
         auto& table = source.DestTables.At(t);
         if (!table.isEnabled) continue;
         table.ImportMode = context.ImportMode;
-        if (TableStep(context, source, table) == TableOutcome::skipRecord) break;
+        if (TableStep(context, source, table, &sinceCompaction) == TableOutcome::skipRecord) break;
       }
       // Also after an update-only miss: the caller sees this record's trace, and the next
       // record starts with an empty tracer.
-      auto handler = context.GetEventHandler();
-      if (handler.IsObject() && !handler.IsNothing()) {
-        com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
-        if (com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2) {
-          result = 2;
-          log.RecordTracer().RemoveAll();
-          break;
-        }
+      if (HandOverRecord(context)) {
+        result = 2;
+        break;
       }
-      log.RecordTracer().RemoveAll();
     }
     CloseRecordSets(source);
     return result;

@@ -3,6 +3,7 @@
 #include "com/convert.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "tarvex/ContactProperties.h"
 #include "tarvex/Errors.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapObjects.h"
@@ -21,7 +22,8 @@ com::Variant Column(ado::Recordset& rs, const std::string& name) {
 com::Variant FieldHandler(xSource& source, const std::string& sourceName, const std::string& fieldName,
                           const std::string& defaultValue) {
   if (sourceName == source.Key) {
-    if (source.xType == sourceOutlookContacts) RaiseError("Contact folders are not available yet");
+    if (source.xType == sourceOutlookContacts)
+      return com::Variant(GetContactProperty(source.CurContact, GetContactPropertyIndex(fieldName)));
     if (!source.RS) com::RaiseObjectRequired();
     return Column(*source.RS, fieldName);
   }
@@ -198,7 +200,11 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
         return {};
       }
     case handlerOutlook:
-      Fail("Outlook handler failed: (" + h.param1 + ").");
+      try {
+        return com::Variant(GetContactProperty(source.CurContact, h.numParam));
+      } catch (const com::ComError&) {
+        Fail("Outlook handler failed: (" + h.param1 + ").");
+      }
     case handlerLookup:
       try {
         return LookupHandler(source, h.param1, h.param2, def);

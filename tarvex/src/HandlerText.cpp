@@ -1,6 +1,7 @@
 #include "tarvex/HandlerText.h"
 
 #include "com/strings.h"
+#include "tarvex/ContactProperties.h"
 #include "tarvex/Errors.h"
 
 namespace tarvex {
@@ -66,6 +67,7 @@ void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fiel
       NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
       if (parts[1] == "CONTACTS") out.subType = outlookContacts;
       out.param1 = upper(2);
+      out.numParam = GetContactPropertyIndex(out.param1);
     } else if (kind == "COMMAND") {
       out.type = handlerCommand;
       ParseCommand(parts, handler, out, fieldName, fieldHandler);

@@ -8,10 +8,13 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "imports/served_source.h"
 #include "tarvex/DatabasePass.h"
 #include "tarvex/Errors.h"
 #include "tarvex/MapObjects.h"
+#include "win/queue.h"
 #include "win/system.h"
+#include "win/ui.h"
 #include "xml/document.h"
 
 namespace tarvex {
@@ -171,17 +174,44 @@ std::string ImportContext::ResolveContextVariable(const std::string& var) const 
 }
 
 void ImportContext::SetProgress(std::int32_t& i, std::int32_t& iTotal, std::string& sSubject) {
-  if (eventHandler_.IsNothing() || !eventHandler_.IsObject()) return;
-  com::Variant position(i), total(iTotal), subject(sSubject);
-  com::Call(eventHandler_, "SetProgress", com::Ref(position), com::Ref(total), com::Ref(subject));
-  i = position.ToInt32();
-  iTotal = total.ToInt32();
-  sSubject = subject.ToString();
+  if (!eventHandler_.IsNothing() && eventHandler_.IsObject()) {
+    com::Variant position(i), total(iTotal), subject(sSubject);
+    com::Call(eventHandler_, "SetProgress", com::Ref(position), com::Ref(total), com::Ref(subject));
+    i = position.ToInt32();
+    iTotal = total.ToInt32();
+    sSubject = subject.ToString();
+  }
+  if (progress_) {
+    // The window shows its text as written, so the subject's "&" needs no doubling here.
+    progress_->SetText(std::string(ImportMode >= importTransferData ? "Importing" : "Scanning") + " record " +
+                       std::to_string(i) + " of " + std::to_string(iTotal) + "\r\n\r\n" + sSubject);
+    // A total of 0 (an empty source) shows an empty bar rather than dividing by it.
+    progress_->SetValue(iTotal > 0 ? static_cast<float>(i) / static_cast<float>(iTotal) * progressRange_ : 0.0f);
+  }
+  win::PumpMessages();
+}
+
+void ImportContext::OpenProgressWindow() {
+  if (!ShowProgressWindow) return;
+  win::ProgressWindowRequest request;
+  request.title = "Importing";
+  request.text = "Progress";
+  request.font = "Tahoma";
+  progress_ = win::OpenProgressWindow(request);
+  progressRange_ = request.maximum - request.minimum;
+}
+
+void ImportContext::CloseProgressWindow() {
+  win::PumpMessages();
+  if (!progress_) return;
+  progress_.reset();
+  win::PumpMessages();
 }
 
 std::int32_t ImportContext::Execute() {
   try {
     Trace();
+    OpenProgressWindow();
     OpenInCn();
     Trace().TraceTitle("Open source database: successful \r\n");
     OpenOutCn();
@@ -193,15 +223,15 @@ std::int32_t ImportContext::Execute() {
     for (std::size_t i = 1; sources_ && i <= sources_->Count(); ++i) {
       auto* source = static_cast<xSource*>(sources_->Item(i).ToDispatch().get());
       Trace().TraceTitle("Import from source: " + source->Key + "\r\n");
-      // Contact folders come with the contact layer: such a map is refused, not reported as imported.
-      if (InDBType == dbOutlook) RaiseError("Contact folders are not available yet");
-      result = RunDatabasePass(*this, *source);
+      result = InDBType == dbOutlook ? RunContactPass(*this, *source) : RunDatabasePass(*this, *source);
     }
     outCn_->CommitTrans();
     CloseAll();
+    CloseProgressWindow();
     return result;
   } catch (const com::ComError& e) {
     CloseAll();
+    CloseProgressWindow();
     ErrorContext(e, "Executing the import");
   }
 }
@@ -221,8 +251,11 @@ void ImportContext::OpenInCn() {
       outlookApp_ = com::Variant(com::ClassRegistry::Instance().CreateObject("Outlook.Application"));
       mapiNamespace_ = com::Call(outlookApp_, "GetNamespace", std::string("MAPI"));
     } else {
+      // A workbook, text folder or Access file is copied once and read through the Jet
+      // dialect like a document file.
+      if (imports::ServedSource::NeedsServing(InDSN)) served_ = std::make_unique<imports::ServedSource>(InDSN);
       if (!inCn_) inCn_ = com::MakeObject<ado::Connection>();
-      inCn_->Open(InDSN, std::string(), std::string(), std::int32_t{-1});
+      inCn_->Open(served_ ? served_->ConnectionString() : InDSN, std::string(), std::string(), std::int32_t{-1});
     }
     inCnOpen_ = true;
   } catch (const com::ComError& e) {
@@ -258,6 +291,7 @@ void ImportContext::CloseInCn() {
   } catch (const com::ComError&) {
   }
   inCn_ = nullptr;
+  served_.reset();
 }
 
 void ImportContext::CloseOutCn() {

@@ -1,5 +1,7 @@
 #include "tarvex/MapObjects.h"
 
+#include "com/strings.h"
+
 namespace tarvex {
 
 void xParser::SetHandler(const std::string& text) {
@@ -52,6 +54,8 @@ const com::DispatchTable& xParser::Table() const {
   return table;
 }
 
+bool xQuery::OnSource() const { return com::ToUpper(QueryType) == "SOURCE"; }
+
 const com::DispatchTable& xQuery::Table() const {
   using C = xQuery;
   static const auto table = [] {
@@ -92,6 +96,9 @@ const com::DispatchTable& xSource::Table() const {
     COM_FIELD(b, C, "Range", Range);
     b.Get("cFields", &C::cFieldsObject);
     b.Get("DestTables", &C::DestTablesObject);
+    COM_FIELD(b, C, "SubFolder", SubFolder);
+    b.Get("ResItems", &C::ResItemsObject);
+    b.Get("CurContact", &C::GetCurContact);
     return b.Done();
   }();
   return table;

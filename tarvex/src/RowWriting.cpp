@@ -8,6 +8,7 @@
 #include "tarvex/MapObjects.h"
 #include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
 
 namespace tarvex {
 
@@ -27,20 +28,33 @@ void CloseQuietly(ado::Recordset& rs) {
   }
 }
 
+// Builds a statement; its failure goes on behind "MakeQuery".
+template <class Make>
+bool Built(Make&& make) {
+  try {
+    return make();
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "MakeQuery");
+  }
+}
+
+void Release(com::ComPtr<ado::Recordset>& rs) {
+  if (rs) CloseQuietly(*rs);
+  rs = nullptr;
+}
+
 }  // namespace
 
+void CloseTable(xTable& table) {
+  Release(table.RS);
+  table.rsOpen = false;
+}
+
 void CloseRecordSets(xSource& source) {
-  auto release = [](com::ComPtr<ado::Recordset>& rs) {
-    if (rs) CloseQuietly(*rs);
-    rs = nullptr;
-  };
-  release(source.RS);
-  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) release(source.SubSources.At(i).RS);
-  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) {
-    auto& table = source.DestTables.At(i);
-    release(table.RS);
-    table.rsOpen = false;
-  }
+  Release(source.RS);
+  for (std::size_t i = 1; i <= source.SubSources.Count(); ++i) Release(source.SubSources.At(i).RS);
+  for (std::size_t i = 1; i <= source.Queries.Count(); ++i) Release(source.Queries.At(i).RS);
+  for (std::size_t i = 1; i <= source.DestTables.Count(); ++i) CloseTable(source.DestTables.At(i));
 }
 
 void SetRange(xSource& source, const std::string& range) {
@@ -59,13 +73,7 @@ void SetRange(xSource& source, const std::string& range) {
 
 bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
   try {
-    std::string before = source.Query;
-    bool built = false;
-    try {
-      built = MakeSourceQuery(source, oSource, dbType, trace);
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "MakeQuery");
-    }
+    bool built = Built([&] { return MakeSourceQuery(source, oSource, dbType, trace); });
     if (source.RS) CloseQuietly(*source.RS);
     if (!built) {
       source.RS = nullptr;  // no row for this record, not the rows of the last one
@@ -79,15 +87,41 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
   }
 }
 
+bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+  auto defaults = [&] {
+    for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
+      auto& field = query.cFields.At(i);
+      field.Value = ConvertValue(com::Variant(field.Default), field.fldType);
+    }
+  };
+  try {
+    bool built = Built([&] { return MakeNamedQuery(query, oSource, dbType, trace); });
+    if (!built) {
+      defaults();
+      return false;
+    }
+    if (query.RS) CloseQuietly(*query.RS);
+    Open(query.RS, query.Query, cn);
+    if (query.RS->EOF_()) {
+      defaults();
+      return true;
+    }
+    auto columns = query.RS->GetFields();
+    for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
+      auto& field = query.cFields.At(i);
+      field.Value = ConvertValue(columns->Item(com::Variant(field.Name))->Value(), field.fldType);
+    }
+    return true;
+  } catch (const com::ComError& e) {
+    query.RS = nullptr;
+    ErrorContext(e, "Execute");
+  }
+}
+
 bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_t dbType, std::int32_t mode,
                TraceLog& trace) {
   try {
-    bool built = false;
-    try {
-      built = MakeTableQuery(table, oSource, dbType, trace);
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "MakeQuery");
-    }
+    bool built = Built([&] { return MakeTableQuery(table, oSource, dbType, trace); });
     if (!built) return false;
     bool matchesNothing = table.Query.ends_with(" WHERE 1=0");
     // An add-only table keeps its empty set open and adds each record's row to it.

@@ -81,6 +81,16 @@ bool MakeSourceQuery(xSource& source, xSource& oSource, std::int16_t dbType, Tra
   return true;
 }
 
+bool MakeNamedQuery(xQuery& query, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+  if (!query.Query.empty() && !query.Condition.Has()) return true;
+  std::string clause;
+  int terms = 0;
+  if (query.Condition.Has() && !BuildWhere(query.Condition.Get(), oSource, dbType, WhereForm::query, trace, clause, terms))
+    return false;
+  query.Query = SelectList(query.cFields, 0) + " FROM [" + query.TableName + "]" + clause;
+  return true;
+}
+
 bool MakeTableQuery(xTable& table, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
   std::string clause;
   int terms = 0;

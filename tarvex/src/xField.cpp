@@ -1,6 +1,7 @@
 #include "tarvex/xField.h"
 
 #include "com/strings.h"
+#include "tarvex/ContactProperties.h"
 #include "tarvex/HandlerDispatch.h"
 #include "tarvex/InlineFunctions.h"
 #include "tarvex/TraceLog.h"
@@ -29,9 +30,7 @@ class FieldInlineHost : public InlineHost {
     return tarvex::CallHandler(source_, handlerText_, handler, defaultValue, &trace_);
   }
   void TraceWarning(const std::string& message) override { trace_.TraceWarning(0, message); }
-  bool IsMailingAddress(const std::string&) override {
-    com::Raise(5, {}, "Contact folders are not available yet");
-  }
+  bool IsMailingAddress(const std::string& handlerFunc) override { return tarvex::IsMailingAddress(source_, handlerFunc); }
 
  private:
   xSource& source_;

@@ -2,13 +2,20 @@
 // into a temporary folder, and SQLite document files to import into.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "tarvex/Errors.h"
 #include "testing/temp_dir.h"
+#ifdef BV_HAS_PG
+#include "testing/pg_server.h"
+#endif
 
 namespace tarvex_test {
 
@@ -39,5 +46,38 @@ inline std::string NewJetFile(const testing_support::TempDir& dir, const std::st
   com::MakeObject<ado::Catalog>()->Create(connection)->Close();
   return connection;
 }
+
+// The output the run tests import into: a document file, or in the server build (the tests'
+// twin on PostgreSQL) a database of the test server reached through the SQL Server provider.
+#ifdef BV_HAS_PG
+inline constexpr const char* kOutputType = "MSSQL";
+inline std::string NewOutput(const testing_support::TempDir&, const std::string& name) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string database = "tarvex_" + std::string(test ? test->name() : "run") + "_" + name;
+  for (auto& ch : database)
+    ch = std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(ch))) : '_';
+  database.resize(std::min<std::size_t>(database.size(), 60));  // the server's names hold 63 bytes
+  auto& server = testing_support::PgServer::Shared();
+  server.CreateDatabase(database);
+  return "Provider=sqloledb;Data Source=" + server.SocketDir().string() + "," + std::to_string(server.Port()) +
+         ";Initial Catalog=" + database + ";User Id=" + testing_support::PgServer::kUser + ";Password=;";
+}
+// A table definition written with Jet's type words, in the server's words.
+inline std::string OutputDdl(std::string sql) {
+  const std::pair<const char*, const char*> words[] = {{"COUNTER PRIMARY KEY", "INT IDENTITY(1,1) PRIMARY KEY"},
+                                                       {"TEXT(", "VARCHAR("}, {" LONG", " INT"},
+                                                       {" MEMO", " VARCHAR(MAX)"}, {" CURRENCY", " MONEY"}};
+  for (const auto& [jet, server] : words)
+    for (auto at = sql.find(jet); at != std::string::npos; at = sql.find(jet, at + std::string_view(server).size()))
+      sql.replace(at, std::string_view(jet).size(), server);
+  return sql;
+}
+#else
+inline constexpr const char* kOutputType = "ACCESS";
+inline std::string NewOutput(const testing_support::TempDir& dir, const std::string& name) {
+  return NewJetFile(dir, name);
+}
+inline std::string OutputDdl(std::string sql) { return sql; }
+#endif
 
 }  // namespace tarvex_test

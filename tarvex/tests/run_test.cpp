@@ -2,11 +2,16 @@
 // event handler, and a nested import refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "ado/recordset.h"
 #include "fixture.h"
 #include "tarvex/Importer.h"
+#include "tarvex/MapObjects.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace tarvex {
 namespace {
@@ -52,11 +57,13 @@ class RunTest : public ::testing::Test {
     Exec(out, {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), lname TEXT(50))",
                "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))"});
   }
+  // Runs statements on the input or the output (definitions in the server's type words there).
   void Exec(const std::string& connection, std::initializer_list<const char*> statements) {
     auto cn = com::MakeObject<ado::Connection>();
     cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
     com::Variant affected;
-    for (const char* sql : statements) cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    for (const char* sql : statements)
+      cn->Execute(tarvex_test::OutputDdl(sql), affected, com::Variant(std::int32_t{-1}));
     cn->Close();
   }
   std::int32_t Count(const std::string& sql) {
@@ -73,7 +80,7 @@ class RunTest : public ::testing::Test {
   std::string Map(const std::string& donorKey = "<update><updatefield name='lname' type='VARCHAR' "
                                                 "handler='field::DONORS::Last' operator='=' logic=''/></update>",
                   const std::string& donorAttributes = "") {
-    return "<import><source type='ACCESS' connstr='" + in + "'/><destination type='ACCESS' connstr='" + out + "'/>"
+    return std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
            "<sourcedata name='Donors' type='TABLE'>"
            "<trace key='ID' description='Donor row'><tracefield name='ID' handler='field::DONORS::ID'/></trace>"
            "<table name='donor_donors' key='donor'" + donorAttributes + ">"
@@ -101,8 +108,9 @@ class RunTest : public ::testing::Test {
   }
 
   testing_support::TempDir dir;
-  std::string in = tarvex_test::NewJetFile(dir, "in.bds");
-  std::string out = tarvex_test::NewJetFile(dir, "out.bds");
+  // The input is of the output's kind: a document file, or a server database in the server build.
+  std::string in = tarvex_test::NewOutput(dir, "in.bds");
+  std::string out = tarvex_test::NewOutput(dir, "out.bds");
   com::ComPtr<Importer> importer = com::MakeObject<Importer>();
 };
 
@@ -211,6 +219,149 @@ TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.emails) << c.name;
     if (std::string(c.name) == "a test that cannot be evaluated")
       EXPECT_NE(context->Trace().Log().find("WARNING: Error while evaluating test field ("), std::string::npos);
+  }
+}
+
+// Named queries: a fixed statement, one built from the record (its first row, or the default
+// when there is none or when the required value is missing, never the last record's row), and
+// one on the source.
+TEST_F(RunTest, NamedQueriesKeepTheFirstRowOrTheirDefaults) {
+  Exec(in, {"INSERT INTO Donors VALUES (4, 'Di', 'Lee', '')", "INSERT INTO Donors VALUES (5, 'Ed', '', '')",
+            "CREATE TABLE Regions (DonorID LONG, Region TEXT(20))",
+            "INSERT INTO Regions VALUES (1, 'North')", "INSERT INTO Regions VALUES (1, 'South')",
+            "INSERT INTO Regions VALUES (4, 'East')"});
+  Exec(out, {"CREATE TABLE donor_funds (id LONG, [value] TEXT(20))", "INSERT INTO donor_funds VALUES (10, 'General')",
+             "INSERT INTO donor_funds VALUES (11, 'Lee')", "INSERT INTO donor_funds VALUES (12, 'Lee')",
+             "CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, FKdonor LONG, general LONG, byname LONG, region TEXT(20))"});
+  const std::string map =
+      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out + "'/>"
+      "<sourcedata name='Donors' type='TABLE'>"
+      "<query name='general' query=\"SELECT [id] FROM donor_funds WHERE [value] = 'General'\">"
+      "<field name='id' type='INTEGER' default='-1'/></query>"
+      "<query name='byName' table='donor_funds'><field name='id' type='INTEGER' default='-1'/><condition>"
+      "<updatefield name='value' type='VARCHAR' handler='field::DONORS::Last' operator='=' logic='' required='YES'/>"
+      "</condition></query>"
+      "<query name='region' type='Source' table='Regions'><field name='Region' type='VARCHAR' default='none'/><condition>"
+      "<updatefield name='DonorID' type='INTEGER' handler='field::DONORS::ID' operator='=' logic=''/></condition></query>"
+      "<table name='donor_notes' key='note'>"
+      "<field name='FKdonor' type='INTEGER' handler='field::DONORS::ID'/>"
+      "<field name='general' type='INTEGER' handler='query::general::id'/>"
+      "<field name='byname' type='INTEGER' handler='query::byName::id'/>"
+      "<field name='region' type='VARCHAR' handler='query::region::Region'/></table>"
+      "</sourcedata></import>";
+  com::ComPtr<ImportContext> context;
+  LogWatch watch;
+  ASSERT_EQ(Import(map, importTransferData, nullptr, &context), 0) << watch.Added();
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+  com::Variant affected;
+  auto rs = cn->Execute("SELECT FKdonor, general, byname, region FROM donor_notes ORDER BY FKdonor", affected,
+                        com::Variant(std::int32_t{-1}));
+  std::vector<std::string> rows;
+  for (; !rs->EOF_(); rs->MoveNext())
+    rows.push_back(rs->Value(0).ToString() + "|" + rs->Value(1).ToString() + "|" + rs->Value(2).ToString() + "|" +
+                   rs->Value(3).ToString());
+  rs->Close();
+  cn->Close();
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|10|11|North", "2|10|-1|none", "3|10|-1|none", "4|10|11|East", "5|10|-1|none"}));
+  auto& source = *static_cast<xSource*>(context->Sources().Item(1).ToDispatch().get());
+  EXPECT_EQ(source.Queries.Find("byName")->Query, "SELECT [id] FROM [donor_funds] WHERE   [value] = ''");  // the last record's
+  EXPECT_EQ(source.Queries.Find("region")->Query, "SELECT [Region] FROM [Regions] WHERE   [DonorID] = 5");
+}
+
+// Compaction gives a Jet output its free pages back in place, only while the run's connection
+// is the only one; with the document open elsewhere each compaction is skipped, and the
+// records are written either way.
+#ifndef BV_HAS_PG  // a server database is not compacted
+TEST_F(RunTest, CompactionRunsInPlaceOnlyWhileTheOutputIsNotInUse) {
+  const auto file = (dir / "out.bds").string();
+  auto fill = [&] {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    cn->Execute("CREATE TABLE filler (t MEMO)", affected, com::Variant(std::int32_t{-1}));
+    cn->Execute("INSERT INTO filler VALUES ('" + std::string(4000, 'x') + "')", affected, com::Variant(std::int32_t{-1}));
+    for (int i = 0; i < 8; ++i) cn->Execute("INSERT INTO filler SELECT t FROM filler", affected, com::Variant(std::int32_t{-1}));
+    cn->Execute("DROP TABLE filler", affected, com::Variant(std::int32_t{-1}));
+    cn->Close();
+    return std::filesystem::file_size(file);
+  };
+  auto titles = [](const std::string& log) {
+    int n = 0;
+    for (auto at = log.find("Compaction skipped: the database is in use."); at != std::string::npos;
+         at = log.find("Compaction skipped: the database is in use.", at + 1))
+      ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t mode, interval;
+    bool documentOpen, shrinks;
+    int skipped;
+  } cases[] = {
+      {"alone", importTransferData, 2, false, true, 0},
+      {"document open elsewhere", importTransferData, 1, true, false, 3},  // once per record
+      {"convert mode never compacts", importConvertData, 1, true, false, 0},
+      {"interval 0 never compacts", importTransferData, 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    const auto before = fill();
+    auto other = com::MakeObject<ado::Connection>();
+    if (c.documentOpen) other->Open(out, std::string(), std::string(), std::int32_t{-1});
+    auto context = importer->CreateImportContext();
+    context->ImportMode = c.mode;
+    context->CompactInterval = c.interval;
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", Map())), 0);
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    LogWatch watch;
+    EXPECT_EQ(importer->Import(v), 0) << c.name << watch.Added();
+    if (c.documentOpen) other->Close();
+    EXPECT_EQ(titles(context->Trace().Log()), c.skipped) << c.name;
+    EXPECT_EQ(std::filesystem::file_size(file) < before / 2, c.shrinks) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.mode == importTransferData ? 2 : 0) << c.name;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), c.mode == importTransferData ? 1 : 0) << c.name;
+  }
+}
+#endif
+
+// The progress window: opened for the run when asked for, its text per record by the mode,
+// the subject as written (an "&" stays one), the bar at the record's share; closed at the end.
+TEST_F(RunTest, TheProgressWindowFollowsTheRecords) {
+  Exec(in, {"INSERT INTO Donors VALUES (4, 'Al', 'Smith & Sons', '')"});
+  auto map = Map();
+  map.replace(map.find("<tracefield name='ID' handler='field::DONORS::ID'/>"), 51,
+              "<tracefield name='ID' handler='field::DONORS::Last'/>");
+  struct Case {
+    std::int32_t mode;
+    bool show;
+    const char* word;
+  } cases[] = {{importTransferData, true, "Importing"}, {importCalculateRecords, true, "Scanning"},
+               {importTransferData, false, ""}};
+  for (const auto& c : cases) {
+    win::Desktop desktop;
+    auto ui = std::make_shared<win::InProcessUi>();
+    desktop.SetServices(ui);
+    auto context = importer->CreateImportContext();
+    context->ImportMode = c.mode;
+    context->ShowProgressWindow = c.show;
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0);
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    ASSERT_EQ(importer->Import(v), 0);
+    if (!c.show) {
+      EXPECT_TRUE(ui->progressWindows.empty());
+      continue;
+    }
+    ASSERT_EQ(ui->progressWindows.size(), 1u) << c.mode;
+    const auto& shown = ui->progressWindows[0];
+    EXPECT_EQ(shown.request.title, "Importing");
+    EXPECT_EQ(shown.request.font, "Tahoma");
+    const std::string word = c.word;
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"Progress", word + " record 1 of 4\r\n\r\nLee",
+                                                     word + " record 2 of 4\r\n\r\nO'Brien", word + " record 3 of 4\r\n\r\n",
+                                                     word + " record 4 of 4\r\n\r\nSmith & Sons"}));
+    EXPECT_EQ(shown.values, (std::vector<double>{25, 50, 75, 100}));
+    EXPECT_FALSE(shown.open);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ado/connection_values.h"
 #include "ado/constants.h"
 #include "ado/recordset.h"
 #include "com/strings.h"
@@ -232,7 +233,23 @@ const com::DispatchTable& Connection::Table() const {
           .Get("Provider", &Connection::Provider)
           .Get("Version", &Connection::Version)
           .Get("Errors", &Connection::Errors)
+          .Get("Properties", &Connection::Properties)
           .Done();
+  return table;
+}
+
+com::ComPtr<com::Collection> Connection::Properties() const {
+  auto properties = com::MakeObject<com::Collection>();
+  const std::string source = ConnectionStringValue(connectionString_, "Data Source").value_or("");
+  properties->Add(com::Variant(com::MakeObject<Property>("Data Source Name", com::Variant(source))), "Data Source Name");
+  return properties;
+}
+
+const com::DispatchTable& Property::Table() const {
+  static const auto table = com::DispatchTable::Build<Property>("Property")
+                                .Get("Value", &Property::Value, com::DISPID_VALUE)
+                                .Get("Name", &Property::Name)
+                                .Done();
   return table;
 }
 

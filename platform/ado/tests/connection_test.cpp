@@ -202,6 +202,9 @@ TEST_F(ConnectionTest, LateBoundCallsReachTheSameMembers) {
   EXPECT_EQ(Count(), 0);
   com::Put(c, "CommandTimeout", 0);
   EXPECT_EQ(com::Get(c, "CommandTimeout").ToInt32(), 0);
+  // The file a Jet connection reads, by the property's name in any case.
+  EXPECT_EQ(com::Get(com::Get(c, "Properties", "data source name"), "Value").ToString(), path_);
+  EXPECT_THROW(com::Get(c, "Properties", "no such property"), com::ComError);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "pdf_print.h"
 #include "modal.h"
 #include "print_job.h"
+#include "progress_window.h"
 #include "status_notifier.h"
 #include "win/menu.h"
 #include "win/window.h"
@@ -336,6 +337,7 @@ struct GtkUiServices::Parts {
   ClipboardText clipboard;
   StatusNotifierTray tray;
   PopupNotifier notifications;
+  GtkProgressWindows progress;
   DocumentPrinter printing;
   GtkFileChoosers files;
 };
@@ -351,5 +353,6 @@ win::ClipboardService& GtkUiServices::Clipboard() { return parts_->clipboard; }
 win::PrintService& GtkUiServices::Printing() { return parts_->printing; }
 win::FileDialogService& GtkUiServices::FileDialogs() { return parts_->files; }
 win::NotificationService* GtkUiServices::Notifications() { return &parts_->notifications; }
+win::ProgressWindowService* GtkUiServices::ProgressWindows() { return &parts_->progress; }
 
 }  // namespace gtk

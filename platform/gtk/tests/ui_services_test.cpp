@@ -466,5 +466,66 @@ TEST_F(UiServicesTest, DocumentsPrintToAPdfAndTheTrayIsNotThere) {
   }
 }
 
+// A progress window: titled, its text in the requested font, above the others without taking
+// the focus; the bar follows the value; it goes with its object. Its picture is kept.
+TEST_F(UiServicesTest, ProgressWindowsStayAboveWithoutTakingTheFocus) {
+  auto settle = [](GtkWidget* w) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(gtk_widget_get_window(w) && gdk_window_is_viewable(gtk_widget_get_window(w))))
+      while (gtk_events_pending()) gtk_main_iteration();
+    for (int i = 0; i < 20; ++i) {
+      while (gtk_events_pending()) gtk_main_iteration();
+      g_usleep(10000);
+    }
+  };
+  // The window the user works in has the keyboard, and keeps it.
+  GtkWidget* work = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_move(GTK_WINDOW(work), 0, 0);
+  gtk_widget_show(work);
+  settle(work);
+  gdk_window_focus(gtk_widget_get_window(work), GDK_CURRENT_TIME);
+  settle(work);
+  ASSERT_TRUE(gtk_window_is_active(GTK_WINDOW(work)));
+  win::ProgressWindowRequest request;
+  request.title = "Importing";
+  request.text = "Progress";
+  auto progress = win::OpenProgressWindow(request);
+  ASSERT_NE(progress, nullptr);
+  auto find = [] {
+    return FindToplevel([](GtkWidget* w) { return std::string(gtk_widget_get_name(w)) == "quorvane-progress"; });
+  };
+  GtkWidget* window = find();
+  ASSERT_NE(window, nullptr);
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Importing");
+  EXPECT_FALSE(gtk_window_get_accept_focus(GTK_WINDOW(window)));
+  EXPECT_FALSE(gtk_window_get_focus_on_map(GTK_WINDOW(window)));
+  progress->SetText("Importing record 7 of 120\n\nSmith & Sons");
+  progress->SetValue(7.0 / 120 * 100);
+  settle(window);
+  EXPECT_FALSE(gtk_window_is_active(GTK_WINDOW(window)));
+  EXPECT_TRUE(gtk_window_is_active(GTK_WINDOW(work)));
+  GtkWidget* label = nullptr;
+  GtkWidget* bar = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(window))));
+  for (GList* l = children; l; l = l->next) {
+    if (GTK_IS_LABEL(l->data)) label = GTK_WIDGET(l->data);
+    if (GTK_IS_PROGRESS_BAR(l->data)) bar = GTK_WIDGET(l->data);
+  }
+  g_list_free(children);
+  ASSERT_TRUE(label && bar);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "Importing record 7 of 120\n\nSmith & Sons");  // "&" as written
+  EXPECT_NEAR(gtk_progress_bar_get_fraction(GTK_PROGRESS_BAR(bar)), 7.0 / 120, 1e-6);
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
+                                               gdk_window_get_height(gdkWindow));
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(gdk_pixbuf_save(shot, BV_GTK_ARTEFACTS "/progress-window.png", "png", nullptr, nullptr));
+  g_object_unref(shot);
+  progress.reset();
+  EXPECT_EQ(find(), nullptr);
+  gtk_widget_destroy(work);
+}
+
 }  // namespace
 }  // namespace gtk::testing

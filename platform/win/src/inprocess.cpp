@@ -35,6 +35,28 @@ bool InProcessUi::Show(const NotificationRequest& request) {
   return notificationAnswer ? notificationAnswer(request) : false;
 }
 
+namespace {
+
+// Writes what it is given into its entry of the recorder (by position: the list may grow).
+class RecordedProgress final : public ProgressWindow {
+ public:
+  RecordedProgress(std::vector<InProcessUi::ProgressShown>& all, std::size_t at) : all_(all), at_(at) {}
+  ~RecordedProgress() override { all_[at_].open = false; }
+  void SetText(const std::string& text) override { all_[at_].texts.push_back(text); }
+  void SetValue(double value) override { all_[at_].values.push_back(value); }
+
+ private:
+  std::vector<InProcessUi::ProgressShown>& all_;
+  std::size_t at_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressWindow> InProcessUi::Open(const ProgressWindowRequest& request) {
+  progressWindows.push_back({request, {request.text}, {}, true});
+  return std::make_unique<RecordedProgress>(progressWindows, progressWindows.size() - 1);
+}
+
 bool InProcessUi::Notify(DWORD message, const NOTIFYICONDATA& data) {
   auto key = std::make_pair(data.hWnd, data.uID);
   auto it = trayIcons.find(key);

@@ -97,6 +97,11 @@ bool ShowNotification(const NotificationRequest& request) {
   return service && service->Show(request);
 }
 
+std::unique_ptr<ProgressWindow> OpenProgressWindow(const ProgressWindowRequest& request) {
+  ProgressWindowService* service = Services().ProgressWindows();
+  return service ? service->Open(request) : nullptr;
+}
+
 bool OpenClipboard(HWND owner) {
   Lock lk(Mutex());
   auto& s = S();

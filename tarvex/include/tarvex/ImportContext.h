@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "com/collection.h"
@@ -17,6 +18,12 @@
 
 namespace ado {
 class Connection;
+}
+namespace imports {
+class ServedSource;
+}
+namespace win {
+class ProgressWindow;
 }
 namespace xml {
 class Document;
@@ -92,9 +99,18 @@ class ImportContext : public com::FieldObject<ImportContext> {
   std::string TraceLogPath() const;
   std::string RecordLogPath() const;
 
+  // Compacts a Jet output in place when this connection is the only one that has it open
+  // (committing what the run wrote so far); otherwise traces that it was skipped.
+  void CompactOutput();
+
   // The open connections (for the passes and the custom handlers' own use).
   ado::Connection* InCn() const { return inCn_.get(); }
   ado::Connection* OutCn() const { return outCn_.get(); }
+  // The mail client's namespace of a contact folder input.
+  const com::Variant& MapiNamespace() const { return mapiNamespace_; }
+  // The copy behind the input when it is a workbook, a text folder or an Access file; null
+  // for a document file or a server database.
+  imports::ServedSource* ServedInput() const { return served_.get(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.ImportContext"; }
@@ -105,6 +121,8 @@ class ImportContext : public com::FieldObject<ImportContext> {
   void CloseInCn();
   void CloseOutCn();
   void CloseAll();
+  void OpenProgressWindow();
+  void CloseProgressWindow();
 
   com::ComPtr<xml::Document> defDom_;
   com::Variant eventHandler_;
@@ -115,6 +133,9 @@ class ImportContext : public com::FieldObject<ImportContext> {
   com::ComPtr<com::Collection> customHandlers_;
 
   com::ComPtr<ado::Connection> inCn_, outCn_;
+  std::unique_ptr<imports::ServedSource> served_;
+  std::unique_ptr<win::ProgressWindow> progress_;  // while Execute runs, when asked for
+  std::int32_t progressRange_ = 0;
   bool inCnOpen_ = false, outCnOpen_ = false;
   com::Variant outlookApp_, mapiNamespace_;
 };

@@ -116,6 +116,8 @@ class xQuery : public MapObject<xQuery> {
   KeyedList<xField> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
+  com::ComPtr<ado::Recordset> RS;  // kept open between records, opened again for each
+  bool OnSource() const;           // type SOURCE: runs on the input connection
   const com::DispatchTable& Table() const override;
 };
 
@@ -157,8 +159,14 @@ class xSource : public MapObject<xSource> {
   KeyedList<xSource> SubSources;
   KeyedList<xTable> DestTables;
   KeyedList<xQuery> Queries;
+  // A contact folder source: the item sets of its folder (and sub-folders), and the safe
+  // contact item on the contact being imported.
+  com::ComPtr<com::Collection> ResItems;
+  com::Variant CurContact;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
+  com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
+  com::Variant GetCurContact() const { return CurContact; }
   const com::DispatchTable& Table() const override;
 };
 

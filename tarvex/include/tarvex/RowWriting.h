@@ -12,6 +12,7 @@ class Connection;
 namespace tarvex {
 
 class xField;
+class xQuery;
 class xSource;
 class xTable;
 class TraceLog;
@@ -20,6 +21,13 @@ class TraceLog;
 // value is missing; the source then presents no row (its handlers give their defaults) rather
 // than the rows of an earlier record. Failures raise behind "OpenRS".
 bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
+
+// Runs the named query for the current record of `oSource` on `cn` (the input for a SOURCE
+// query, else the output) and keeps its first row's columns in its fields, or their defaults
+// when there is no row, or when the statement cannot be built for this record (a required
+// condition value missing: false), so no field keeps an earlier record's value. Failures raise
+// behind "Execute".
+bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
 
 // Opens the table's row for the current record: the matching row, or a new one (added in
 // transfer mode). A failure is a warning and false.
@@ -30,9 +38,12 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
 // the save). False stops the table's fields.
 bool UpdateField(xField& field, xTable& table, bool persistOnly, std::int32_t mode, TraceLog& trace);
 
-// Closes and releases the record sets of the source, its sub-sources and its tables (the end of
+// Closes and releases the record sets of the source, its sub-sources, named queries and tables (the end of
 // a pass, before the connections close).
 void CloseRecordSets(xSource& source);
+
+// Closes and releases the table's record set, so that its next open reads the output again.
+void CloseTable(xTable& table);
 
 // Sets the source's BeginRecord and EndRecord from a range text such as "10-20", "10", "-20".
 void SetRange(xSource& source, const std::string& range);

@@ -10,6 +10,7 @@
 namespace tarvex {
 
 class xCondition;
+class xQuery;
 class xSource;
 class xTable;
 class TraceLog;
@@ -28,6 +29,10 @@ bool BuildWhere(xCondition& condition, xSource& oSource, std::int16_t dbType, Wh
 // The source's statement for the current record of `oSource` (itself, or a sub-source's
 // parent) into `source.Query`; false (Query unchanged) when a required condition value is missing.
 bool MakeSourceQuery(xSource& source, xSource& oSource, std::int16_t dbType, TraceLog& trace);
+
+// A named query's statement: its fixed text when it has no condition, else built from its
+// table, fields and condition; false (Query unchanged) when a required condition value is missing.
+bool MakeNamedQuery(xQuery& query, xSource& oSource, std::int16_t dbType, TraceLog& trace);
 
 // The destination table's statement. A table without a key condition, or whose condition gave
 // no term, matches no row: every record adds one (it never updates the table's first row or

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/collection.h"
@@ -32,6 +33,19 @@ class Error : public com::Object {
  private:
   std::int32_t number_;
   std::string source_, description_;
+};
+
+// One of a connection's provider properties: a name and a value (its default member).
+class Property : public com::Object {
+ public:
+  Property(std::string name, com::Variant value) : name_(std::move(name)), value_(std::move(value)) {}
+  std::string Name() const { return name_; }
+  com::Variant Value() const { return value_; }
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::string name_;
+  com::Variant value_;
 };
 
 class Connection : public com::Object {
@@ -68,6 +82,9 @@ class Connection : public com::Object {
   std::string Provider() const { return provider_; }
   std::string Version() const { return "6.1"; }
   com::ComPtr<com::Collection> Errors() const { return errors_; }
+  // The provider's properties, by name without regard to case: "Data Source Name" (the file of
+  // a Jet connection, the server of a SQL Server one, as the connection string names it).
+  com::ComPtr<com::Collection> Properties() const;
 
   // ---- for the layer's own objects and the document code ----
   // The engine of the open connection; raises "object is closed" when there is none.

@@ -1,7 +1,8 @@
 // The window layer's desktop services on GTK: message boxes, pop-up menus whose Track returns
 // the chosen command, the clipboard, printing of a given document (WebKit lays it out; see
 // printing.h for where it goes), open, save and folder choosers, notification pop-ups that
-// answer whether they were clicked, and tray icons as items of the desktop's StatusNotifier
+// answer whether they were clicked, progress windows kept above the others that never take the
+// focus, and tray icons as items of the desktop's StatusNotifier
 // host (requests fail as not supported where none runs). Install with win::Desktop::SetServices; the waits run nested GTK
 // loops that keep serving the layer's messages, so its timers, other windows and pages stay
 // alive while a box, menu, pop-up or dialog is up.
@@ -30,6 +31,7 @@ class GtkUiServices : public win::UiServices {
   win::PrintService& Printing() override;
   win::FileDialogService& FileDialogs() override;
   win::NotificationService* Notifications() override;
+  win::ProgressWindowService* ProgressWindows() override;
 
   struct Parts;
 

@@ -20,6 +20,7 @@ class InProcessUi final : public UiServices,
                           public MenuService,
                           public TrayService,
                           public NotificationService,
+                          public ProgressWindowService,
                           public ClipboardService,
                           public PrintService,
                           public FileDialogService {
@@ -31,12 +32,14 @@ class InProcessUi final : public UiServices,
   PrintService& Printing() override { return *this; }
   FileDialogService& FileDialogs() override { return *this; }
   NotificationService* Notifications() override { return this; }
+  ProgressWindowService* ProgressWindows() override { return this; }
 
   int Show(const MessageBoxRequest& request) override;
   void Beep(UINT type) override;
   UINT Track(const MenuTrackRequest& request) override;
   bool Notify(DWORD message, const NOTIFYICONDATA& data) override;
   bool Show(const NotificationRequest& request) override;
+  std::unique_ptr<ProgressWindow> Open(const ProgressWindowRequest& request) override;
   void Clear() override;
   void Set(UINT format, std::string data) override;
   std::optional<std::string> Get(UINT format) override;
@@ -64,6 +67,15 @@ class InProcessUi final : public UiServices,
   std::vector<PrintJob> printJobs;
   std::vector<std::string> printerDialogs;  // the printer each started on
   std::vector<NotificationRequest> notifications;
+  // Each progress window opened: what it asked for, every text and value it was given, and
+  // whether it is still open.
+  struct ProgressShown {
+    ProgressWindowRequest request;
+    std::vector<std::string> texts;
+    std::vector<double> values;
+    bool open = true;
+  };
+  std::vector<ProgressShown> progressWindows;
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<FolderDialogRequest> folderDialogs;
 

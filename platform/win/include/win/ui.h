@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,22 @@ struct NotificationRequest {
   std::string message;
   std::string heading;      // shown above the message when not empty
   UINT timeoutMs = 6000;    // how long it stays when nobody clicks it
+};
+
+// Progress windows: a small window with a text and a bar, kept above the other windows and
+// never activated, so the window the user works in keeps the keyboard.
+struct ProgressWindowRequest {
+  std::string title;
+  std::string text;  // shown as written, line breaks included
+  std::string font = "Tahoma";
+  int minimum = 0, maximum = 100;
+};
+
+class ProgressWindow {
+ public:
+  virtual ~ProgressWindow() = default;  // closes the window
+  virtual void SetText(const std::string& text) = 0;
+  virtual void SetValue(double value) = 0;  // from minimum to maximum
 };
 
 // Clipboard formats.
@@ -197,6 +214,12 @@ class NotificationService {
   virtual bool Show(const NotificationRequest& request) = 0;
 };
 
+class ProgressWindowService {
+ public:
+  virtual ~ProgressWindowService() = default;
+  virtual std::unique_ptr<ProgressWindow> Open(const ProgressWindowRequest& request) = 0;
+};
+
 class ClipboardService {
  public:
   virtual ~ClipboardService() = default;
@@ -236,6 +259,8 @@ struct UiServices {
   virtual FileDialogService& FileDialogs() = 0;
   // Null on a desktop that shows no pop-ups.
   virtual NotificationService* Notifications() { return nullptr; }
+  // Null on a desktop that shows no progress windows.
+  virtual ProgressWindowService* ProgressWindows() { return nullptr; }
 };
 
 // The owner (when enabled) is disabled while the box is up and enabled again afterwards.
@@ -248,6 +273,10 @@ bool Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA& data);
 // Shows a notification pop-up and answers whether it was clicked; false at once where the
 // desktop shows none.
 bool ShowNotification(const NotificationRequest& request);
+
+// Shows a progress window; null where the desktop shows none. The window closes when the
+// object goes.
+std::unique_ptr<ProgressWindow> OpenProgressWindow(const ProgressWindowRequest& request);
 
 // The clipboard must be open (by one window, or the thread) to be emptied or written.
 bool OpenClipboard(HWND owner);

@@ -1,0 +1,177 @@
+// Imports from contact folders: the shipped folder template over a tree of vCard files
+// (sub-folders, a private card skipped, the mailing address parsed, e-mail rows related to
+// their donor), the contact property table, folder paths and the failure codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ado/recordset.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "contacts/outlook.h"
+#include "contacts/vcard.h"
+#include "fixture.h"
+#include "tarvex/ContactProperties.h"
+#include "tarvex/ContactSources.h"
+#include "tarvex/Importer.h"
+#include "tarvex/MapObjects.h"
+
+namespace tarvex {
+namespace {
+
+using tarvex_test::LogWatch;
+
+class ContactPassTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    contacts::RegisterContactClasses(com::ClassRegistry::Instance());
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    for (const char* sql : {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(255), lname TEXT(255), display TEXT(255))",
+                            "CREATE TABLE donor_contactInfo_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, address1 TEXT(255), "
+                            "address2 TEXT(255), city TEXT(255), zip TEXT(50))",
+                            "CREATE TABLE donor_contactInfo_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(255))"})
+      cn->Execute(tarvex_test::OutputDdl(sql), affected, com::Variant(std::int32_t{-1}));
+    cn->Close();
+    std::filesystem::create_directories(dir / "cards" / "Contacts" / "Board");
+    std::ofstream(dir / "cards" / "Contacts" / "donors.vcf")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nEMAIL:ann@example.org\r\n"
+           "ADR;TYPE=HOME:;;12 Elm St;Springfield;IL;62701;\r\nEND:VCARD\r\n"
+           "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Secret;Sam\r\nFN:Sam Secret\r\nCLASS:PRIVATE\r\nEND:VCARD\r\n";
+    std::ofstream(dir / "cards" / "Contacts" / "Board" / "board.vcf")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:O'Brien;Bo\r\nFN:Bo O'Brien\r\nEND:VCARD\r\n";
+    contacts::SetCurrentStore(contacts::LoadVCardTree((dir / "cards").string()));
+  }
+  void TearDown() override { contacts::SetCurrentStore(nullptr); }
+
+  std::string Template() {
+    std::ifstream in(std::string(TARVEX_TEMPLATES) + "/vcard-folder.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string map = text.str();
+    const std::string destination = "<destination type=\"ACCESS\" connstr=\"\"/>";
+    map.replace(map.find(destination), destination.size(),
+                "<destination type=\"" + std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>");
+    return map;
+  }
+  std::vector<std::string> Rows(const std::string& sql) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    auto rs = cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    std::vector<std::string> rows;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      std::string line;
+      for (std::size_t c = 0; c < rs->FieldCount(); ++c) line += (c ? "|" : "") + rs->Value(c).ToString();
+      rows.push_back(line);
+    }
+    rs->Close();
+    cn->Close();
+    return rows;
+  }
+
+  testing_support::TempDir dir;
+  std::string out = tarvex_test::NewOutput(dir, "out.bds");
+};
+
+TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
+  auto importer = com::MakeObject<Importer>();
+  struct Case { std::int32_t mode; std::size_t donors; } cases[] = {{importBindSources, 0}, {importConvertData, 0},
+                                                                    {importTransferData, 2}};
+  for (const auto& c : cases) {
+    auto context = importer->CreateImportContext();
+    context->ImportMode = c.mode;
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", Template())), 0);
+    LogWatch watch;
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+    EXPECT_EQ(context->SourceCount, 3) << c.mode;  // the sub-folder's card too
+    EXPECT_EQ(Rows("SELECT lname FROM donor_donors").size(), c.donors) << c.mode;
+    if (c.mode == importTransferData) {
+      EXPECT_NE(context->Trace().Log().find("Private record: 1. Sam Secret. skipped."), std::string::npos);
+      EXPECT_EQ(Rows("SELECT fname, lname, display FROM donor_donors ORDER BY id"),
+                (std::vector<std::string>{"Ann|Lee|Ann Lee", "Bo|O'Brien|Bo O'Brien"}));
+      EXPECT_EQ(Rows("SELECT d.lname, a.address1, a.city, a.zip FROM donor_contactInfo_addresses a "
+                     "INNER JOIN donor_donors d ON d.id = a.FKdonorId"),
+                (std::vector<std::string>{"Lee|12 Elm St|Springfield|62701"}));
+      EXPECT_EQ(Rows("SELECT d.lname, e.[value] FROM donor_contactInfo_emails e INNER JOIN donor_donors d ON d.id = e.FKdonorId"),
+                (std::vector<std::string>{"Lee|ann@example.org"}));
+    }
+  }
+}
+
+TEST_F(ContactPassTest, AFolderThatIsNotThereEndsThePassWithItsCode) {
+  auto map = Template();
+  map.replace(map.find("folder=\"Contacts\""), 17, "folder=\"Contacts/Nope\"");
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0);
+  LogWatch watch;
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  EXPECT_EQ(importer->Import(v), 1);
+  EXPECT_EQ(watch.Added(), "Could not open Outlook folder 'Contacts\\Nope'\r\nCould open Outlook contact folder\r\n");
+}
+
+TEST(ContactProperties, TheTableAndItsChangedEntries) {
+  auto store = std::make_shared<contacts::Store>();
+  auto folder = store->root.Add("Contacts");
+  auto contact = std::make_shared<contacts::Contact>();
+  contact->properties = {{"FILEAS", "Lee,\r\nAnn"}, {"MAILINGADDRESSSTREET", "1 Main\r\nApt 2"}, {"ACTIONS", "x"},
+                         {"HOMEADDRESSCITY", "springfield"}, {"MAILINGADDRESSCITY", "Springfield"},
+                         {"BUSINESSADDRESSCITY", "Springfield"}};
+  folder->contacts.push_back(contact);
+  auto item = com::Variant(static_cast<com::IDispatch*>(com::MakeObject<contacts::ContactItem>(contact, folder).get()));
+  struct Case { std::int16_t n; std::string text; } cases[] = {
+      {52, "Lee, Ann"}, {93, "1 Main  Apt 2"}, {2, ""}, {26, "40"}, {0, ""}, {145, ""}, {64, "springfield"}};
+  for (const auto& c : cases) EXPECT_EQ(GetContactProperty(item, c.n), c.text) << c.n;
+  EXPECT_EQ(GetContactPropertyIndex("HOMEADDRESSCITY"), 64);
+  EXPECT_EQ(GetContactPropertyIndex("homeaddresscity"), 0);
+  xSource source;
+  source.CurContact = item;
+  struct Address { const char* text; bool mailing; } addresses[] = {
+      {"[Outlook].[Home Address]", false},  // the city differs in case
+      {"[outlook].[business address]", true},
+      {"anything else", false},             // the other address, which has no city
+  };
+  for (const auto& a : addresses) EXPECT_EQ(IsMailingAddress(source, a.text), a.mailing) << a.text;
+}
+
+TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
+  contacts::RegisterContactClasses(com::ClassRegistry::Instance());
+  auto store = std::make_shared<contacts::Store>();
+  auto a = store->root.Add("Store")->Add("A");
+  a->Add("B")->Add("B1");
+  a->Add("C");
+  store->root.Add("Public Folders")->Add("All Public Folders")->Add("Donors")->Add("2024");
+  contacts::SetCurrentStore(store);
+  auto ns = com::Call(com::Variant(com::ClassRegistry::Instance().CreateObject("Outlook.Application")), "GetNamespace",
+                      std::string("MAPI"));
+  struct Case { std::string path, normalised, found; } cases[] = {
+      {"Public Folders\\All Public Folders\\Donors\\2024", "Public Folders\\All Public Folders\\Donors\\2024",
+       "\\\\Public Folders\\All Public Folders\\Donors\\2024"},
+      {"Public Folders/All Public Folders/Donors/2024", "Public Folders\\All Public Folders\\Donors\\2024",
+       "\\\\Public Folders\\All Public Folders\\Donors\\2024"},
+      {"public folders\\All Public Folders\\Donors", "public folders\\All Public Folders\\Donors",
+       "\\\\Public Folders\\All Public Folders\\Donors"},  // a store of that name, not the public path
+      {"\\\\Store\\A", "Store\\A", "\\\\Store\\A"},
+      {"Store\\A\\", "Store\\A\\", ""},
+  };
+  for (auto c : cases) {
+    auto folder = GetOutlookFolder(c.path, ns);
+    EXPECT_EQ(c.path, c.normalised);
+    EXPECT_EQ(folder.IsObject() ? com::Get(folder, "FolderPath").ToString() : std::string(), c.found) << c.path;
+  }
+  xSource source;
+  source.SubFolder = "Store\\A";
+  ASSERT_EQ(GetContactSet(source, ns, true), 0);
+  EXPECT_EQ(source.ResItems->Count(), 4u);  // A, B, B1, C
+  ASSERT_EQ(GetContactSet(source, ns, false), 0);
+  EXPECT_EQ(source.ResItems->Count(), 1u);
+  contacts::SetCurrentStore(nullptr);
+}
+
+}  // namespace
+}  // namespace tarvex
