@@ -192,20 +192,14 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 4));
   Keep(shell, "events-workflow-12-figures.png");
 
-  // Its report: the list of reports after the event's last link ("Choose the tabs"), its first
-  // entry kept (the participant list), then Tab to "Show the report" (beyond the display's right
-  // edge) and Return; it shows this event's two invited donors, and Export CSV… writes them to a
-  // file that is read back.
+  // Its report: the list of reports after the event's last link keeps its first entry (the
+  // participant list); "Show the report", the row's last blue run, shows this event's two invited
+  // donors, and Export CSV… writes them to a file that is read back.
   const auto actions = Runs(shell, kAction, 8, kBelowBars);
   ASSERT_FALSE(actions.empty());
   const auto links = ButtonsOfColour(shell, kAction, actions.front().y, actions.front().y + 1, 8, 6);
   ASSERT_FALSE(links.empty());
-  Click(shell, {RunEnd(shell, kAction, links.back()) + 40, links.back().y - 4});
-  std::this_thread::sleep_for(700ms);
-  Key(XK_Escape);
-  std::this_thread::sleep_for(300ms);
-  Key(XK_Tab);
-  Key(XK_Return);
+  Click(shell, {(links.back().x + RunEnd(shell, kAction, links.back())) / 2, links.back().y});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
   Keep(shell, "events-workflow-13-report.png");
   EXPECT_NE(program->Stderr().find("report-name=events-event-participant-list&report-path="), std::string::npos)

@@ -32,7 +32,7 @@ class XvfbEnvironment : public ::testing::Environment {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       close(pipefd[0]);
       std::string fd = std::to_string(pipefd[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
