@@ -2,7 +2,7 @@
 // gifts unless BV_GRANTS_BENCH_DONORS and BV_GRANTS_BENCH_GIFTS say otherwise) with 100,000 grants
 // added over 20,000 funders and one gift in three paying a grant (with a received payment). On this build's engine (the Jet
 // file; PostgreSQL in the pg build), each against a baseline measured in the same run through the
-// same document:
+// same document's data sets:
 // - the gift figures of 500 grants (one figures pass each) against the engine's own indexed
 //   aggregate of the same payment rows (goal: at most 1.5 times);
 // - the grant figures of 500 funders (their grants loaded, each grant's figures) against the
@@ -26,6 +26,7 @@
 #include "grantsdata/Grant.h"
 #include "grantsmodule/Module.h"
 #include "testing/bench_timing.h"
+#include "testing/recordset_rows.h"
 #ifdef BV_HAS_PG
 #include "testing/pg_server.h"
 #endif
@@ -47,6 +48,11 @@ constexpr const char* kEngine = "jet";
 
 class GrantsBench : public testing::GrantsDb {
  protected:
+  // A statement's rows read as the figures read theirs (the document's data set, not its
+  // statement path).
+  std::vector<std::vector<std::string>> DataSet(const std::string& sql) {
+    return testing_support::RecordsetRows(com::Call(Variant(doc.get()), "GetDataSet", sql));
+  }
   void SetUp() override {
     databaseName = "Grants Bench " + std::to_string(::getpid());
     GrantsDb::SetUp();
@@ -78,15 +84,19 @@ class GrantsBench : public testing::GrantsDb {
         "SELECT Id, 1, GiftDate, Amount, GiftDate, Amount FROM donor_gifts WHERE FKGrantId > 0");
     doc->CommitTrans();
     ASSERT_GE(gifts, 3 * kGrants) << "every grant needs a gift";
-    // The engine's statistics again, now that the gifts name their grants.
+    // The engine's statistics again, now that the gifts name their grants; the document reads them
+    // when it connects again.
+    doc->CloseDataStore();
 #ifdef BV_HAS_PG
     testing_support::PgClient(benivo::ConnectionManagerSQL::GetFixedName(pgName)).Exec("ANALYZE");
 #else
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(jetPath.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 30000);
+    EXPECT_EQ(sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 #endif
+    doc = Connect();
   }
 };
 
@@ -108,6 +118,7 @@ TEST_F(GrantsBench, FiguresAndMerge) {
               static_cast<long long>(size.donors), static_cast<long long>(size.gifts), Count("donor_grants").c_str(),
               Count("donor_gifts", "FKGrantId > 0").c_str(),
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::fflush(stdout);
 
   const auto grantOf = [](std::int32_t i) { return 1 + (static_cast<std::int64_t>(i) * 7919) % kGrants; };
   const auto funderOf = [](std::int32_t i) { return 1 + (static_cast<std::int64_t>(i) * 13) % kFunders; };
@@ -125,14 +136,15 @@ TEST_F(GrantsBench, FiguresAndMerge) {
   const double aggregate = Median(3, [&] {
     byHand = 0;
     for (std::int32_t i = 0; i < kSample; ++i) {
-      const auto rows = Rows("SELECT COUNT(*), SUM(p.actualAmount), MAX(p.actualAmount), MIN(p.actualDate), MAX(p.actualDate), "
+      const auto rows = DataSet("SELECT COUNT(*), SUM(p.actualAmount), MAX(p.actualAmount), MIN(p.actualDate), MAX(p.actualDate), "
                              "SUM(p.expectedAmount) FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id "
-                             "WHERE g.FKGrantId = " + std::to_string(grantOf(i)) + " AND g.deleted = 0");
+                             "WHERE (g.FKGrantId = " + std::to_string(grantOf(i)) + ") AND (g.deleted = 0)");
       byHand += rows[0][1] == "NULL" ? 0 : std::stod(rows[0][1]);
     }
   });
   std::printf("%-4s gift figures of %d grants: %.1f ms; the engine's aggregate %.1f ms; ratio %.2f; goal 1.5 %s\n", kEngine,
               kSample, figures, aggregate, figures / aggregate, figures / aggregate <= 1.5 ? "met" : "MISSED");
+  std::fflush(stdout);
   EXPECT_GT(received, 0);
   EXPECT_LE(figures / aggregate, 1.5);
 
@@ -154,14 +166,15 @@ TEST_F(GrantsBench, FiguresAndMerge) {
   const double donorAggregate = Median(3, [&] {
     for (std::int32_t i = 0; i < kSample; ++i) {
       const std::string donor = std::to_string(funderOf(i));
-      Rows("SELECT COUNT(*), SUM(requestedAmount), SUM(awardedAmount), MIN(responseDate), MAX(responseDate) FROM donor_grants "
+      DataSet("SELECT COUNT(*), SUM(requestedAmount), SUM(awardedAmount), MIN(responseDate), MAX(responseDate) FROM donor_grants "
            "WHERE FKDonorId = " + donor);
-      Rows("SELECT SUM(p.actualAmount) FROM (donor_grants r INNER JOIN donor_gifts g ON g.FKGrantId = r.Id) INNER JOIN "
-           "donor_gifts_payments p ON p.giftId = g.Id WHERE r.FKDonorId = " + donor + " AND g.deleted = 0");
+      DataSet("SELECT SUM(p.actualAmount) FROM (donor_grants r INNER JOIN donor_gifts g ON g.FKGrantId = r.Id) INNER JOIN "
+           "donor_gifts_payments p ON p.giftId = g.Id WHERE (r.FKDonorId = " + donor + ") AND (g.deleted = 0)");
     }
   });
   std::printf("%-4s grant figures of %d funders: %.1f ms; the engine's aggregates %.1f ms; ratio %.2f; goal 1.5 %s\n", kEngine,
               kSample, stats, donorAggregate, stats / donorAggregate, stats / donorAggregate <= 1.5 ? "met" : "MISSED");
+  std::fflush(stdout);
   EXPECT_GT(awarded, 0);
   EXPECT_LE(stats / donorAggregate, 1.5);
 
@@ -176,8 +189,8 @@ TEST_F(GrantsBench, FiguresAndMerge) {
       join += e.join + ")";
     }
   std::size_t merged = 0;
-  const double merge = Median(3, [&] { merged = Rows("SELECT T1.* " + select + " " + from + join).size(); });
-  const double alone = Median(3, [&] { Rows("SELECT T1.* FROM " + base + " T1"); });
+  const double merge = Median(3, [&] { merged = DataSet("SELECT T1.* " + select + " " + from + join).size(); });
+  const double alone = Median(3, [&] { DataSet("SELECT T1.* FROM " + base + " T1"); });
   const double rate = merged / (merge / 1000);
   std::printf("%-4s merge of %zu recipients with the funder fields: %.1f ms = %.0f recipients/s; alone %.1f ms, ratio %.2f; "
               "goal 50000/s %s\n",

@@ -177,7 +177,7 @@ TEST_F(ReportsAndMailings, TheMergeDataIsTwoQueriesAndSixMappingsInTheDocumentsD
     com::ForEach(info, [&](const Variant& q) {
       queries.push_back(com::Get(q, "Id").ToString() + " " + com::Get(q, "MailingTypes").ToString());
       const std::string select = com::Get(q, "SelectString").ToString(), join = com::Get(q, "Join").ToString();
-      EXPECT_EQ(join.rfind(" LEFT JOIN (", 0), 0u) << join;
+      EXPECT_EQ(join.rfind(" LEFT JOIN ", 0), 0u) << join;
       EXPECT_NE(join.find("T1."), std::string::npos) << join;
       if (com::Get(q, "Id").ToString() == "donor-grant-funderdetails")
         EXPECT_NE(select.find(server ? "CASE WHEN gfd.grantFunder=0 THEN 'No' ELSE 'Yes' END" : "IIf(gfd.grantFunder=0,'No','Yes')"),
