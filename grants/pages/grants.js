@@ -158,3 +158,12 @@ function readGrantFields(g) {
   for (var p in values) g[p] = values[p];
   return '';
 }
+// The sections of the grant's details page the user may hide (the customise dialog's choices,
+// kept in the session's settings under the prefix and the section's name; unset means shown).
+var kGrantDetailSections = [['gifts', 'Gifts of this grant'], ['tasks', 'Next task, notes and tasks'],
+                            ['funder', 'The funder\'s grants']];
+var kGrantDetailPrefix = 'grantdetails-show-';
+function grantSectionShown(settings, name) {
+  var v = settings ? settings.Value(kGrantDetailPrefix + name) : '';
+  return v === '' || v === null || v === undefined || !!v;
+}

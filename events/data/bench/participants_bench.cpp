@@ -41,11 +41,6 @@ using testing_support::Median;
 constexpr std::int64_t kEvents = 10000, kParticipants = 500000, kFirstEvent = 20000, kReservations = 200000;
 constexpr std::int32_t kAdded = 2000;
 
-std::int64_t Env(const char* name, std::int64_t fallback) {
-  const char* v = std::getenv(name);
-  return v ? std::atoll(v) : fallback;
-}
-
 #ifdef BV_HAS_PG
 constexpr const char* kEngine = "pg";
 #else
@@ -212,8 +207,8 @@ class ParticipantsBench : public testing::EventsDb {
 
 TEST_F(ParticipantsBench, LoadAndAdd) {
   donors::bench::Size size;
-  size.donors = Env("BV_EVENTS_BENCH_DONORS", size.donors);
-  size.gifts = Env("BV_EVENTS_BENCH_GIFTS", size.gifts);
+  size.donors = testing_support::EnvCount("BV_EVENTS_BENCH_DONORS", size.donors);
+  size.gifts = testing_support::EnvCount("BV_EVENTS_BENCH_GIFTS", size.gifts);
   ASSERT_GE(size.donors, 100000) << "the events need 100,000 donors at least";
   auto start = std::chrono::steady_clock::now();
   doc->CloseDataStore();  // the generator writes alone; the program's document comes back after

@@ -71,6 +71,11 @@ void Module::OnEvent(const std::string& key) {
   if (key == "security-zones-load") LoadSecurityZones();
   else if (key == "smartlist-modifytypes") ModifySmartListTypes();
   else if (key == "smartlist-columns") AddSmartListColumns();
+  else if (key == "reports-categories") LoadReportCategories();
+  else if (key == "reports-categories-reports") LoadCategoryReports();
+  else if (key == "reports-chooser-dialog") AddChooserReports();
+  else if (key == "mailing-fields") LoadMailingFields();
+  else if (key == "mailing-data") LoadMailingData();
   else if (key == "widgets-load") LoadWidgets(false);
   else if (key == "widgets-content") LoadWidgets(true);
   else if (key == "widgets-options") HandleWidgetOptions(false);
@@ -80,7 +85,7 @@ void Module::OnEvent(const std::string& key) {
 void Module::ModifySmartListTypes() {
   const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
   const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  const std::string folder = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/";
+  const std::string folder = GrantsFolder() + "/";
   for (const char* list : {"donors", "donations"}) {
     const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
     com::Call(com::Call(types, "Item", list), "AppendSchema", file, ModuleName(), "Grants");
@@ -89,9 +94,15 @@ void Module::ModifySmartListTypes() {
 
 void Module::AddSmartListColumns() {
   const com::Variant data = modkit::EventData();
-  // Only the donor lists have grant columns so far.
-  if (modkit::Text(com::Get(data, "ListType")) != "donors") return;
-  const std::string file = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/donor-record.xml";
+  // The list type exactly, with case.
+  static constexpr std::pair<std::string_view, const char*> kFiles[] = {
+      {"donors", "donor-record.xml"}, {"donations", "donation-record.xml"}, {"pledges", "pledge-record.xml"}};
+  const std::string listType = modkit::Text(com::Get(data, "ListType"));
+  for (const auto& [type, name] : kFiles)
+    if (listType == type) AddColumnsFromFile(GrantsFolder() + "/" + name, data);
+}
+
+void Module::AddColumnsFromFile(const std::string& file, const com::Variant& data) {
   const com::Variant doc = com::Get(com::Get(modkit::App(), "Utils"), "NewXmlDocument");
   com::Put(doc, "async", false);
   com::Call(doc, "load", file);

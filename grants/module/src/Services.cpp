@@ -27,6 +27,8 @@ Variant Kept(Variant& slot) {
 
 }  // namespace
 
+std::string GrantsFolder() { return modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants"; }
+
 Variant Services::Workflow() { return Kept<module::Workflow>(workflow_); }
 Variant Services::GrantsManage() { return Kept<grants::GrantsManage>(manage_); }
 Variant Services::ListManage() { return Kept<grants::ListManage>(lists_); }

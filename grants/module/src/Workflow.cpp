@@ -4,6 +4,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "grantsdata/Grant.h"
+#include "grantsmodule/Services.h"
 #include "kit/DataAccess.h"
 #include "modkit/HostLink.h"
 #include "net/url.h"
@@ -113,7 +114,7 @@ void WorkflowGrants::ShowReport(const Variant& GrantId, const char* title, const
     id = com::Get(finder, "GrantId");
   }
   if (single) com::Put(com::Get(modkit::App(), "Session"), "Value", "grant-summary-single", "true");
-  Variant reportKey(key), path(com::Get(modkit::App(), "CacheDir").ToDisplayString() + "\\1033\\grants"),
+  Variant reportKey(key), path(GrantsFolder()),
       source(id), type("none");
   const Variant url = com::Call(com::Get(modkit::Sdk(), "Reports"), "GetReportTaskString", com::Ref(reportKey),
                                 com::Ref(path), com::Ref(source), com::Ref(type));

@@ -2,7 +2,9 @@
 // the grant list, "Add a grant..." (the funder found by name, the new grant named with a due
 // date that is no day refused with its message, then saved), the grant's page, a task (a due day
 // that is no day refused first) and a note added to it, the award recorded as a received gift (an
-// amount that is no amount refused first), and the grant's and the funder's figures with it.
+// amount that is no amount refused first), the grant's and the funder's figures with it, then the
+// page customised (its tasks section hidden through the customise dialog) and a report on the
+// grant opened from its page.
 // Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
 // rows are read back from the database.
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ class GrantsRoad : public ProgramRoad {
 TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt) {
   // The funder, a grant type to choose, and the placeholder type hidden so the type is chosen.
   // The road starts from the Donors button (the first module's, shown at any width); Grants
-  // comes after the other modules' buttons and shows once the window is wide.
+  // comes after the other modules' buttons, under More in a window as wide as the test's screen.
   StartRoad(kDonorsButton,
             {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile) VALUES ('Arts Council', "
              "'Arts Council', 0, 1, 0)",
@@ -61,9 +63,11 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
              "('Capital', '', 1, 0, -1)",
              "UPDATE donor_list_grant_types SET [Visible] = 0 WHERE Id = 1"},
             "240", std::string(BENIVO_ARTEFACTS) + "/grants-start-without-button.png");
-  XMoveResizeWindow(X(), shell, 0, 0, 1400, 950);
+  // The whole window on the test's screen (1024 x 768), where every click lands; the toolbar puts
+  // the last buttons, Grants among them, under More.
+  XMoveResizeWindow(X(), shell, 0, 0, 1020, 740);
   XFlush(X());
-  std::this_thread::sleep_for(2s);
+  std::this_thread::sleep_for(3s);
   Keep(shell, "grants-01-start.png");
 
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-no-button.png"));
@@ -154,10 +158,34 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE FKGrantId = 1 AND deleted = 0"), "1") << program->Stderr();
   Keep(shell, "grants-10-gift-recorded.png");
   // The grant's figures and the funder's, at the page's end.
-  Click(shell, {1000, 300});
+  Click(shell, {900, 300});  // the page beside its fields
   Key(XK_End);
   std::this_thread::sleep_for(1s);
   Keep(shell, "grants-11-funder-figures.png");
+
+  // The page's last two link lines: the grant's reports, then "Customize this page".
+  auto links = Runs(shell, kPrimary, 8, kBelowBars);
+  ASSERT_GE(links.size(), 2u) << "the page shows no report or customise links\n" << program->Stderr();
+  Click(shell, OnLink(links.back()));
+  ::Window customise = Dialog("Customize Grant Details", "dialog-customize-grant-details.htm");
+  ASSERT_NE(customise, 0u);
+  Click(customise, {27, 109});  // "Next task, notes and tasks" off
+  std::this_thread::sleep_for(300ms);
+  Keep(customise, "grants-12-customise.png");
+  const auto done = WaitForColour(customise, kPrimary, 5s, 20, 200);
+  ASSERT_TRUE(done) << "the customise dialog has no OK button";
+  Click(customise, {done->x + 10, done->y + 6});
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(WaitForNamedWindow("Customize Grant Details", 500ms).has_value()) << "the customise dialog stayed open";
+  Click(shell, {900, 300});  // the page beside its fields
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-13-tasks-hidden.png");
+  links = Runs(shell, kPrimary, 8, kBelowBars);
+  ASSERT_GE(links.size(), 2u);
+  Click(shell, OnLink(links[links.size() - 2]));  // a report on the grant
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
+  Keep(shell, "grants-14-grant-report.png");
   EXPECT_EQ(program->Stderr().find("Can't find variable"), std::string::npos) << program->Stderr();
 }
 

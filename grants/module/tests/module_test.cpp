@@ -15,6 +15,7 @@
 #include "grantsmodule/Module.h"
 #include "grantsmodule/Workflow.h"
 #include "kit/Common.h"
+#include "module_fixture.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
 #include "testing/module_routes.h"
@@ -22,41 +23,6 @@
 
 namespace grants::module::testing {
 namespace {
-
-using com::Variant;
-using testing_support::Fake;
-using testing_support::V;
-
-class ModuleFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    app->Child("Security")->On("IsAllowed", [this](std::span<Variant> a) { return Variant(!denied.count(a[0].Deref().ToString())); });
-    app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<Variant> a) {
-      buttonTitle = a[0].Deref().ToString();
-      return V(com::MakeObject<Fake>("Button"));
-    });
-    context->On("GetUIFile", [](std::span<Variant> a) { return Variant("theme/" + a[1].Deref().ToString()); });
-    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
-    benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context.get()));
-  }
-  void TearDown() override {
-    events::kit::ResetForTesting();
-    benivo::modQuorvane::SetApplication(nullptr);
-    benivo::modQuorvane::SetModuleContext(nullptr);
-  }
-  void Start() {
-    std::string name;
-    ASSERT_EQ(module->Load(name), com::S_OK);
-    ASSERT_EQ(name, "grants");
-    ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
-    context->Log().clear();
-  }
-  com::ComPtr<Fake> app = com::MakeObject<Fake>("App");
-  com::ComPtr<Fake> context = com::MakeObject<Fake>("Context");
-  com::ComPtr<Module> module = com::MakeObject<Module>();
-  std::set<std::string> denied;
-  std::string buttonTitle;
-};
 
 class Routes : public testing_support::RoutesOf<ModuleFixture> {};
 
@@ -186,7 +152,7 @@ TEST_F(ModuleFixture, TheDonorAndDonationListsTakeTheBuilderFilesOfTheDocumentsD
                                                 "/app/Cache/1033/grants/builder-donations-sql.xml grants Grants"}));
 }
 
-TEST_F(ModuleFixture, DonorListsTakeTheGrantColumnsOfTheFileAndABrokenFileIsTold) {
+TEST_F(ModuleFixture, EachListTypeTakesTheGrantColumnsOfItsFileAndABrokenFileIsTold) {
   Start();
   const auto folder = std::filesystem::temp_directory_path() / ("grants-columns-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "1033" / "grants");
@@ -203,12 +169,25 @@ TEST_F(ModuleFixture, DonorListsTakeTheGrantColumnsOfTheFileAndABrokenFileIsTold
   auto columns = data->Child("Columns");
   int added = 0;
   columns->On("Add", [&added](std::span<Variant>) { ++added; return Variant(); });
-  const auto write = [&](const std::string& text) { std::ofstream(folder / "1033" / "grants" / "donor-record.xml") << text; };
+  const auto write = [&](const std::string& text, const char* file = "donor-record.xml") {
+    std::ofstream(folder / "1033" / "grants" / file) << text;
+  };
   write("<columns><column key=\"donor_grant_awarded\" width=\"110\" datafield=\"donor_grant_awarded\">Total Awarded</column>"
         "<column>Plain</column></columns>");
-  data->Set("ListType", Variant("donations"));  // not a donor list: nothing
-  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
-  EXPECT_EQ(added, 0);
+  // The donation and pledge lists read their own files; a list type in another case reads none.
+  write("<columns><column key=\"d\">D</column></columns>", "donation-record.xml");
+  write("<columns><column key=\"p1\">P</column><column key=\"p2\" width=\"\">Q</column></columns>", "pledge-record.xml");
+  for (const auto& [type, columns] : {std::pair{"Donors", 0}, {"donations", 1}, {"pledges", 2}, {"grants", 0}}) {
+    made.clear();
+    added = 0;
+    data->Set("ListType", Variant(type));
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    EXPECT_EQ(added, columns) << type;
+  }
+  EXPECT_EQ(made[1]->Stored("Key").ToString(), "p2");
+  EXPECT_TRUE(made[1]->Stored("Width").IsEmpty());  // an empty attribute is not copied
+  made.clear();
+  added = 0;
   data->Set("ListType", Variant("donors"));
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   ASSERT_EQ(added, 2);

@@ -1,9 +1,11 @@
 // The benchmarks' clock: the time of one run of a piece of work, and the median over several,
-// in milliseconds. Header-only.
+// in milliseconds; and the sizes the environment sets. Header-only.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,12 @@ inline double Median(int runs, const std::function<void()>& f) {
   for (int i = 0; i < runs; ++i) times.push_back(Millis(f));
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// A size the environment variable `name` may set (a bench's database size), else `fallback`.
+inline std::int64_t EnvCount(const char* name, std::int64_t fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::atoll(v) : fallback;
 }
 
 }  // namespace testing_support

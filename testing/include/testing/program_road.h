@@ -241,7 +241,9 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     const std::size_t at = trace.rfind(marker);
     if (at == std::string::npos) return layout;
     const std::size_t end = trace.find('\n', at);
-    const std::string line = trace.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
+    std::string line = trace.substr(at + marker.size(), end == std::string::npos ? std::string::npos : end - at - marker.size());
+    // The trace's lines may end with a carriage return, which is no part of the last title.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     layout.width = std::atoi(line.c_str());
     std::size_t from = std::min(line.find('|'), line.size()) + 1;
     while (from <= line.size()) {

@@ -12,6 +12,10 @@
 
 namespace grants::module {
 
+// The module's folder of pages, list files and report definitions: App.CacheDir followed by
+// "/1033/grants" (no separator at the end).
+std::string GrantsFolder();
+
 class Dialogs : public com::Object {
  public:
   // A new controller for the key (trimmed, any case); Empty, reported, for another key.
