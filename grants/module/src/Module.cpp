@@ -6,9 +6,10 @@
 
 #include "com/enum.h"
 #include "com/late.h"
+#include "kit/AddinAnswers.h"
 #include "kit/Common.h"
-#include "procedures/common.h"
 #include "modkit/HostLink.h"
+#include "procedures/common.h"
 
 namespace grants::module {
 
@@ -78,43 +79,15 @@ void Module::OnEvent(const std::string& key) {
 }
 
 void Module::ModifySmartListTypes() {
-  const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
-  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  const std::string folder = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/";
-  for (const char* list : {"donors", "donations"}) {
-    const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
-    com::Call(com::Call(types, "Item", list), "AppendSchema", file, ModuleName(), "Grants");
-  }
+  events::kit::AppendBuilderSchemas(modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/", ModuleName(), "Grants");
 }
 
 void Module::AddSmartListColumns() {
   const com::Variant data = modkit::EventData();
   // Only the donor lists have grant columns so far.
   if (modkit::Text(com::Get(data, "ListType")) != "donors") return;
-  const std::string file = modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/donor-record.xml";
-  const com::Variant doc = com::Get(com::Get(modkit::App(), "Utils"), "NewXmlDocument");
-  com::Put(doc, "async", false);
-  com::Call(doc, "load", file);
-  const com::Variant error = com::Get(doc, "parseError");
-  if (com::Get(error, "errorCode").ToInt32() != 0) {
-    // A file that does not parse is told and gives no columns.
-    com::Call(modkit::Shell(), "ErrorUnexpected",
-              "Could not load columns from file '" + file + "', " + modkit::Text(com::Get(error, "reason")) + ".");
-    return;
-  }
-  const com::Variant columns = com::Get(data, "Columns");
-  com::ForEach(com::Call(doc, "selectNodes", "/columns/column"), [&](const com::Variant& node) {
-    const auto attribute = [&](const char* name) { return modkit::Text(com::Call(node, "getAttribute", name)); };
-    const com::Variant column = com::Call(com::Get(modkit::Sdk(), "Sievra"), "GetNewColumn");
-    com::Put(column, "ModuleId", ModuleName());
-    if (const std::string key = attribute("key"); !key.empty()) com::Put(column, "Key", key);
-    com::Put(column, "Caption", modkit::Text(com::Get(node, "text")));
-    static constexpr std::pair<const char*, const char*> kCopied[] = {
-        {"visible", "Visible"}, {"width", "Width"}, {"datafield", "DataField"}, {"datatype", "DataType"}, {"operation", "Operation"}};
-    for (const auto& [from, to] : kCopied)
-      if (const std::string v = attribute(from); !v.empty()) com::Put(column, to, v);
-    com::Call(columns, "Add", column);
-  });
+  events::kit::LoadColumnFile(modkit::Text(com::Get(modkit::App(), "CacheDir")) + "/1033/grants/donor-record.xml", ModuleName(),
+                              com::Get(data, "Columns"));
 }
 
 void Module::LoadWidgets(bool content) {

@@ -64,6 +64,14 @@ void Module::OnEvent(const std::string& key) {
   if (AnswerWidgetEvent(key, kWidgets)) return;
   if (key == "security-zones-load") {
     LoadSecurityZones();
+  } else if (key == "smartlist-modifytypes") {
+    AppendBuilderSchemas();
+  } else if (key == "smartlist-columns") {
+    AddListColumns();
+  } else if (key == "reports-categories" || key == "reports-categories-reports") {
+    LoadReports(Context(), key == "reports-categories");
+  } else if (key == "reports-chooser-dialog") {
+    AddChooserReports();
   } else if (key == "donor-detailspage-tabinit") {
     if (modkit::Text(modkit::EventData()) == "detail") AddDonorMembershipsSection();
   }
