@@ -8,10 +8,11 @@ function entryDialog(kind) {
   var page = {};
   page.init = guarded(function () {
     var form = byId('entry');
-    form.innerHTML = '<label for="value">Name</label><input type="text" id="value" maxlength="50">' + (kind.fields || '') +
+    // The message first: the window is small, and a refusal shows at once above the fields.
+    form.innerHTML = '<div id="message"></div><label for="value">Name</label><input type="text" id="value" maxlength="50">' + (kind.fields || '') +
       '<label for="description">Description</label><textarea id="description"></textarea>' +
       '<div class="check"><label><input type="checkbox" id="visible"> Shown in the lists</label></div>' +
-      '<div id="message"></div><div class="buttons"><button type="submit" id="ok" class="primary">OK</button>' +
+      '<div class="buttons"><button type="submit" id="ok" class="primary">OK</button>' +
       '<button type="button" id="cancel">Cancel</button></div>';
     form.onsubmit = function () { page.ok(); return false; };
     byId('cancel').onclick = function () { closeDialog(false); };

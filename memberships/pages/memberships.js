@@ -153,10 +153,11 @@ function dialogTexts(fallback) {
   var box = byId('description');
   if (box && box.tagName === 'P') box.textContent = text(clipValue('description'));
 }
-// An object the opener handed over, or null for Nothing.
+// An object the opener handed over, or null for Nothing (a collection comes as a function: its
+// default member is its Item).
 function clipObject(name) {
   var o = clipValue(name);
-  return o && typeof o === 'object' ? o : null;
+  return o && (typeof o === 'object' || typeof o === 'function') ? o : null;
 }
 function isTrue(v) { return v === true || v === 'True' || v === 'true' || Number(v) === -1 || Number(v) === 1; }
 // The core's code list `key` (funds, campaigns, appeals) as [id, name] pairs after "(none)".
