@@ -68,6 +68,13 @@ bool IsPlainIdentifier(std::string_view name) {
   return true;
 }
 
+void AddMailingFieldSchema(const std::string& file, const std::string& key) {
+  const com::Variant files = com::Call(modkit::App(), "CreateObject", "QVFSL.FileSystemLib");
+  if (!com::Call(files, "FileExists", file).ToBool()) return;
+  const com::Variant document = LoadTemplateFieldFile(file);
+  com::Call(com::Get(com::Get(com::Get(modkit::Sdk(), "Mailings"), "FieldSchema"), "Doms"), "Add", document, key);
+}
+
 void AppendBuilderSchemas(const std::string& folder, const std::string& moduleId, const std::string& display) {
   const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
   const bool sqlServer = benivo::modCommon::IsSqlServerDocument();

@@ -9,6 +9,7 @@
 #include "com/collection.h"
 #include "com/late.h"
 #include "memberships_fixture.h"
+#include "mshipsmodule/Mailing.h"
 #include "mshipsmodule/MshipsModule.h"
 #include "xml/document.h"
 
@@ -406,6 +407,54 @@ TEST_F(ModuleTest, TheReportsGetTheModulesFolderAndTheChooserItsReportsByEntity)
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_REPORTS) / (std::string(r) + ".rpt"))) << r;
     EXPECT_NE(listed.find("key=\"" + std::string(r) + "\""), std::string::npos) << r;
   }
+}
+
+
+TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
+  const std::int32_t ada = InsertDonor("Ada"), bob = InsertDonor("Bob");
+  const std::int32_t program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto active = Add(ada, program, level, 45000, 45364, 1);
+  active->Put("Dues", Variant(100.0));
+  active->Put("DuesPaid", Variant(30.0));
+  active->Put("MembershipType", Variant(std::int32_t{2}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(active.get()), Variant(false), Variant(false)));
+  Add(bob, program, level, 44000, 44364, 3);  // inactive: no active membership for Bob
+  const std::int32_t gift = Gift(ada, active->Int("Id"), 25, 45010);
+  Gift(bob, 0, 10, 45010);  // a gift of no membership
+  const auto queries = MembershipMergeQueries(SqlServer());
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[0].id, "donation-membership");
+  EXPECT_EQ(queries[1].mailingTypes, "-1,2,4,5");
+  // Each join runs against the merge's base rows (T1: a donor, and a gift for gift mailings).
+  const auto gifts = Rows("SELECT T1.Giftid, MembershipGifts.donationmembershipprogram, MembershipGifts.donationmembershiplevel, "
+                          "MembershipGifts.donationmembershiptype FROM (SELECT g.Id AS Giftid, g.DonorId FROM donor_gifts g) T1" +
+                          queries[0].join + " ORDER BY T1.Giftid");
+  ASSERT_EQ(gifts.size(), 2u);
+  EXPECT_EQ(gifts[0], (std::vector<std::string>{std::to_string(gift), "Annual", "Gold", "Renewal"}));
+  EXPECT_EQ(gifts[1][1], "NULL") << "a gift of no membership merges empty";
+  const auto donors = Rows("SELECT T1.DonorId, ActiveMembership.donormembershipprogram, ActiveMembership.donormembershipdues, "
+                           "ActiveMembership.donormembershipoutstandingdues FROM (SELECT id AS DonorId FROM donor_donors) T1" +
+                           queries[1].join + " ORDER BY T1.DonorId");
+  ASSERT_EQ(donors.size(), 2u);
+  EXPECT_EQ(donors[0][1], "Annual");
+  EXPECT_EQ(std::stod(donors[0][2]), 100.0);
+  EXPECT_EQ(std::stod(donors[0][3]), 70.0);
+  EXPECT_EQ(donors[1][1], "NULL") << "Bob has no active membership";
+
+  // "mailing-data" registers both queries and the 24 field mappings, the money ones formatted.
+  std::vector<std::string> calls;
+  auto info = app->Child("Modules")->Child("Benivo")->Child("Mailings")->Child("Info");
+  info->On("AddQuery", [&](std::span<Variant> a) { calls.push_back("query " + a[0].Deref().ToString()); return Variant(); });
+  info->On("AddFieldMapping", [&](std::span<Variant> a) {
+    calls.push_back(a[0].Deref().ToString() + (a[2].Deref().IsMissing() ? "" : "$"));
+    return Variant();
+  });
+  Fire("mailing-data");
+  ASSERT_EQ(calls.size(), 26u);
+  EXPECT_EQ(calls[0], "query donation-membership");
+  EXPECT_EQ(calls[1], "query donor-membership-membershipdetails");
+  EXPECT_EQ(calls[18], "donor-membership-dues$");
+  EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$");
 }
 
 }  // namespace
