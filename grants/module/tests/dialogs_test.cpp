@@ -93,17 +93,13 @@ TEST_F(GrantDialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnsw
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    context->loads.clear();
-    dialog->clipboard->log.clear();
+    context->Clear();
     Page(c.answers, true);
     const Variant d = New(c.key);
     ASSERT_TRUE(d.IsObject());
     c.set(d);
     EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
-    ASSERT_EQ(context->loads.size(), 1u);
-    EXPECT_EQ(context->loads[0].file, c.page);
-    EXPECT_EQ(context->loads[0].width, c.width);
-    EXPECT_EQ(context->loads[0].height, c.height);
+    EXPECT_EQ(context->OneWindow(), std::string(c.page) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_EQ(seen, c.stores);
     if (*c.property) EXPECT_EQ(com::Get(d, c.property).ToDisplayString(), c.expected);
   }

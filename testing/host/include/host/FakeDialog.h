@@ -211,6 +211,17 @@ class FakeModuleContext : public com::Object {
   std::function<void()> page;  // what the page does while it is open
   bool closeAfterPage = true;
 
+  // The one window opened since the last `Clear`, as "file widthxheight" ("N windows" else).
+  std::string OneWindow() const {
+    if (loads.size() != 1) return std::to_string(loads.size()) + " windows";
+    return loads[0].file + " " + std::to_string(loads[0].width) + "x" + std::to_string(loads[0].height);
+  }
+  // No window opened yet, and the clipboard's log empty.
+  void Clear() {
+    loads.clear();
+    dialog->clipboard->log.clear();
+  }
+
   // A page that writes `answers` and closes with `result`; what the clipboard's log held when it
   // opened goes to `seen`.
   void Answer(std::vector<std::pair<std::string, com::Variant>> answers, bool result, std::vector<std::string>* seen = nullptr) {
