@@ -113,12 +113,6 @@ class ActionsDesktop : public ProgramRoad {
     Keep(shell, picture);
     return separator;
   }
-  ::Window Dialog(const std::string& title, const std::string& page, int count = 1) {
-    EXPECT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << "\n" << program->Stderr();
-    ::Window w = WaitForWindow(title, 10s);
-    std::this_thread::sleep_for(1200ms);
-    return w;
-  }
   void PressOk(::Window dialog) {
     auto ok = ButtonOnScreen(dialog, kPrimary, 40, 120);
     ASSERT_TRUE(ok) << "no OK button";
@@ -141,12 +135,12 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   ASSERT_TRUE(separator) << "no tasks box on the start page\n" << program->Stderr();
   Click(shell, {separator->x - 45, separator->y + 6});
 
-  ::Window type = Dialog("Task Type", "dialog-task-type.htm");
+  ::Window type = WaitForDialog("Task Type", "dialog-task-type.htm");
   ASSERT_NE(type, 0u);
   Keep(type, "actions-02-task-type.png");
   PressOk(type);  // "A donor" is chosen already
 
-  ::Window find = Dialog("Find a Donor", "dialog-getdonor1.htm");
+  ::Window find = WaitForDialog("Find a Donor", "dialog-getdonor1.htm");
   ASSERT_NE(find, 0u);
   PressOk(find);  // nobody chosen yet: refused
   EXPECT_TRUE(OnScreen(find, kMessage, 5s, 2)) << "no message for a missing donor";
@@ -161,7 +155,7 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   std::this_thread::sleep_for(300ms);
   PressOk(find);
 
-  ::Window task = Dialog("Task", "dialog-followup.htm");
+  ::Window task = WaitForDialog("Task", "dialog-followup.htm");
   ASSERT_NE(task, 0u);
   Click(task, {250, 65});
   SelectAll();
@@ -193,7 +187,7 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   auto link = OnScreen(shell, 0x0000ee, 5s, 30, kBelowBars);  // the task's own link
   ASSERT_TRUE(link) << "the task is not listed";
   Click(shell, {link->x, link->y - 4});
-  ::Window edit = Dialog("Task", "dialog-followup.htm", 2);
+  ::Window edit = WaitForDialog("Task", "dialog-followup.htm", 2);
   ASSERT_NE(edit, 0u);
   Keep(edit, "actions-10-opened.png");
   Click(edit, {23, 162});  // Completed
@@ -243,7 +237,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   ASSERT_GE(links.size(), 5u) << "the overview's links are not shown";
 
   Click(shell, links[0]);
-  ::Window task = Dialog("New Task", "dialog-edit-task.htm");
+  ::Window task = WaitForDialog("New Task", "dialog-edit-task.htm");
   ASSERT_NE(task, 0u);
   Click(task, {270, 67});  // the title
   Key(XK_Return);  // no title: refused
@@ -265,7 +259,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   auto listed = OnScreen(shell, kLink, 5s, 30, kBelowBars);
   ASSERT_TRUE(listed) << "the task is not listed";
   Click(shell, {listed->x, listed->y - 4});
-  ::Window edit = Dialog("Edit Task", "dialog-edit-task.htm", 2);
+  ::Window edit = WaitForDialog("Edit Task", "dialog-edit-task.htm", 2);
   ASSERT_NE(edit, 0u);
   Click(edit, {75, 286});  // "Completed"
   std::this_thread::sleep_for(300ms);
@@ -289,7 +283,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   const auto titles = Runs(shell, kLink, 30, kBelowBars);
   ASSERT_EQ(titles.size(), 2u) << "the history does not list the task and the note";
   Click(shell, {titles[1].x, titles[1].y - 4});
-  ::Window note = Dialog("Edit Note", "dialog-edit-note.htm");
+  ::Window note = WaitForDialog("Edit Note", "dialog-edit-note.htm");
   ASSERT_NE(note, 0u);
   Keep(note, "actions-21-note.png");
   Click(note, {270, 67});  // the title
@@ -395,7 +389,7 @@ TEST_F(ActionsDesktop, TheDonorsTaskPagesListSearchCompleteAndShowTheMonth) {
   auto link = OnScreen(shell, kTaskLink, 5s, 20, kBelowBars);
   ASSERT_TRUE(link);
   Click(shell, {link->x, link->y - 4});
-  ::Window edit = Dialog("Task", "dialog-followup.htm");
+  ::Window edit = WaitForDialog("Task", "dialog-followup.htm");
   ASSERT_NE(edit, 0u);
   Keep(edit, "actions-37-calendar-opened.png");
   Key(XK_Escape);

@@ -1,9 +1,37 @@
 // The two list pages of the memberships (statuses and benefits): the items, hidden ones too,
-// one chosen to edit or a new one started. `kind` names the list: "Status" or "Benefit".
+// a new one added on the form below, one edited in the list's dialog (Edit…). `kind` names the
+// list: "Status" or "Benefit".
 function fieldListPage(kind) {
-  var items = [], current = null, isStatus = kind === 'Status';
+  var all = null, items = [], current = null, isStatus = kind === 'Status';
   function lists() { return mships().ListManage; }
-  function load() { return itemsOf(isStatus ? lists().GetMembershipStatuses(true) : lists().GetMembershipBenefits(true)); }
+  function load() {
+    all = isStatus ? lists().GetMembershipStatuses(true) : lists().GetMembershipBenefits(true);
+    return itemsOf(all);
+  }
+  function store(item, name) {
+    var saved = isStatus ? lists().UpdateMembershipStatus(item) : lists().UpdateMembershipBenefit(item);
+    if (!saved) throw new Error('The ' + kind.toLowerCase() + ' could not be saved.');
+    page.init();
+    showSaved('The ' + kind.toLowerCase() + ' "' + name + '" was saved.');
+  }
+  // An entry edited in the list's dialog; stored when it answers True.
+  function editInDialog(it) {
+    var d = mships().Dialogs.NewDialog(isStatus ? 'editmembershipstatus' : 'editmembershipbenefit');
+    d.Title = 'Membership ' + kind;
+    d.Heading = 'Edit the ' + kind.toLowerCase() + ' "' + it.value + '"';
+    d.Value = it.value;
+    d.Description = it.description;
+    d.Visible = it.Visible;
+    if (isStatus) d.StatusType = it.StatusType;
+    d.FieldItems = all;
+    d.EditId = it.Id;
+    if (!d.Create()) return;
+    it.value = d.Value;
+    it.description = d.Description;
+    it.Visible = d.Visible;
+    if (isStatus) it.StatusType = d.StatusType;
+    store(it, d.Value);
+  }
   function show() {
     byId('form-title').textContent = current.IsNew ? 'New ' + kind.toLowerCase() : kind + ' "' + current.value + '"';
     byId('name').value = current.value;
@@ -18,9 +46,9 @@ function fieldListPage(kind) {
     var columns = [[kind, function (it) { return escapeHtml(it.value); }]];
     if (isStatus) columns.push(['Type', function (it) { return escapeHtml(kStateNames[it.StatusType] || ''); }]);
     columns.push(['Visible', function (it) { return it.Visible ? 'Yes' : 'No'; }]);
-    columns.push(['', function (it, i) { return rowButton('edit', i, 'Edit'); }]);
+    columns.push(['', function (it, i) { return rowButton('edit', i, 'Edit…'); }]);
     drawRows(byId('list'), items, columns, 'None yet. Add the first below.');
-    wireRows(byId('list'), items, { edit: function (it) { current = it; show(); } });
+    wireRows(byId('list'), items, { edit: editInDialog });
     page.startNew();
   });
   page.startNew = guarded(function () {
@@ -37,10 +65,7 @@ function fieldListPage(kind) {
     current.Order = order;
     current.Visible = byId('visible').checked;
     if (isStatus) current.StatusType = Number(byId('type').value);
-    var saved = isStatus ? lists().UpdateMembershipStatus(current) : lists().UpdateMembershipBenefit(current);
-    if (!saved) throw new Error('The ' + kind.toLowerCase() + ' could not be saved.');
-    page.init();
-    showSaved('The ' + kind.toLowerCase() + ' "' + name + '" was saved.');
+    store(current, name);
   });
   return page;
 }

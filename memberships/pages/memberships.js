@@ -144,3 +144,35 @@ function widgetPage(draw) {
   };
   return widget;
 }
+// A dialog page's title and heading from its opener ("title", "heading"), `fallback` when none;
+// a description when the page has a box for it.
+function dialogTexts(fallback) {
+  var title = text(clipValue('title')), heading = text(clipValue('heading'));
+  document.title = title || fallback;
+  byId('heading').textContent = heading || title || fallback;
+  var box = byId('description');
+  if (box && box.tagName === 'P') box.textContent = text(clipValue('description'));
+}
+// An object the opener handed over, or null for Nothing (a collection comes as a function: its
+// default member is its Item).
+function clipObject(name) {
+  var o = clipValue(name);
+  return o && (typeof o === 'object' || typeof o === 'function') ? o : null;
+}
+function isTrue(v) { return v === true || v === 'True' || v === 'true' || Number(v) === -1 || Number(v) === 1; }
+// The core's code list `key` (funds, campaigns, appeals) as [id, name] pairs after "(none)".
+function codeChoices(key) {
+  return [[0, '(none)']].concat(itemsOf(window.external.Modules.Provider.Codes.GetList(key, false)).map(function (i) {
+    return [Number(i.Id), text(i.Value)];
+  }));
+}
+// The donors whose names hold the words (at most 50) as [{ id, name }]; the words are required,
+// the field `fieldId` refused without them.
+function findDonors(fieldId) {
+  var words = byId(fieldId).value.trim();
+  if (!words) refuse(fieldId, 'Please enter a part of the donor\'s name to find.');
+  var manage = window.external.Modules.donor.DonorManage, criteria = manage.GetNewDonorCriteria();
+  criteria.SearchString = words;
+  criteria.MaxResults = 50;
+  return itemsOf(manage.GetDonorsBySearch(criteria, false)).map(function (d) { return { id: Number(d.id), name: text(d.Display) }; });
+}

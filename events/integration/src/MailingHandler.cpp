@@ -3,6 +3,7 @@
 
 #include "com/late.h"
 #include "com/strings.h"
+#include "kit/AddinAnswers.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
@@ -288,12 +289,8 @@ void MailingHandler::EventHandler(com::Variant& Ev) {
 }
 
 void MailingHandler::LoadMailingFields() {
-  const std::string path = com::Get(com::Get(modkit::Modules(), "Events"), "Path").ToString() + "cache/lists/template-fields.xml";
-  const com::Variant files = com::Call(modkit::App(), "CreateObject", "QVFSL.FileSystemLib");
-  if (!com::Call(files, "FileExists", path).ToBool()) return;
-  const com::Variant document = kit::LoadTemplateFieldFile(path);
-  com::Call(com::Get(com::Get(com::Get(modkit::Sdk(), "Mailings"), "FieldSchema"), "Doms"), "Add", document,
-            "events-center-mailing-fields");
+  kit::AddMailingFieldSchema(com::Get(com::Get(modkit::Modules(), "Events"), "Path").ToString() + "cache/lists/template-fields.xml",
+                             "events-center-mailing-fields");
 }
 
 void MailingHandler::MailingInfoInit() {

@@ -9,6 +9,7 @@
 #include "com/strings.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
+#include "procedures/common.h"
 
 namespace events::kit {
 
@@ -65,6 +66,47 @@ bool IsPlainIdentifier(std::string_view name) {
   for (const char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
   return true;
+}
+
+void AddMailingFieldSchema(const std::string& file, const std::string& key) {
+  const com::Variant files = com::Call(modkit::App(), "CreateObject", "QVFSL.FileSystemLib");
+  if (!com::Call(files, "FileExists", file).ToBool()) return;
+  const com::Variant document = LoadTemplateFieldFile(file);
+  com::Call(com::Get(com::Get(com::Get(modkit::Sdk(), "Mailings"), "FieldSchema"), "Doms"), "Add", document, key);
+}
+
+void AppendBuilderSchemas(const std::string& folder, const std::string& moduleId, const std::string& display) {
+  const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
+  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
+  for (const char* list : {"donors", "donations"}) {
+    const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
+    com::Call(com::Call(types, "Item", list), "AppendSchema", file, moduleId, display);
+  }
+}
+
+void LoadColumnFile(const std::string& file, const std::string& moduleId, const com::Variant& columns) {
+  const com::Variant doc = com::Get(com::Get(modkit::App(), "Utils"), "NewXmlDocument");
+  com::Put(doc, "async", false);
+  com::Call(doc, "load", file);
+  const com::Variant error = com::Get(doc, "parseError");
+  if (com::Get(error, "errorCode").ToInt32() != 0) {
+    // A file that does not parse is told and gives no columns; the other files still load.
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              "Could not load columns from file '" + file + "', " + modkit::Text(com::Get(error, "reason")) + ".");
+    return;
+  }
+  com::ForEach(com::Call(doc, "selectNodes", "/columns/column"), [&](const com::Variant& node) {
+    const auto attribute = [&](const char* name) { return modkit::Text(com::Call(node, "getAttribute", name)); };
+    const com::Variant column = com::Call(com::Get(modkit::Sdk(), "Sievra"), "GetNewColumn");
+    com::Put(column, "ModuleId", moduleId);
+    if (const std::string key = attribute("key"); !key.empty()) com::Put(column, "Key", key);
+    com::Put(column, "Caption", modkit::Text(com::Get(node, "text")));
+    static constexpr std::pair<const char*, const char*> kCopied[] = {
+        {"visible", "Visible"}, {"width", "Width"}, {"datafield", "DataField"}, {"datatype", "DataType"}, {"operation", "Operation"}};
+    for (const auto& [from, to] : kCopied)
+      if (const std::string v = attribute(from); !v.empty()) com::Put(column, to, v);
+    com::Call(columns, "Add", column);
+  });
 }
 
 }  // namespace events::kit

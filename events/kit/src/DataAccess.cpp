@@ -5,7 +5,9 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "kit/Common.h"
+#include "modkit/HostLink.h"
 #include "procedures/clock.h"
+#include "procedures/text.h"
 
 namespace events::kit {
 
@@ -60,6 +62,19 @@ com::Variant ReadIdentity(const com::Variant& document) {
   ado::RowReader k(com::Call(document, "GetDataSet", std::string("SELECT @@IDENTITY"), std::int32_t{3}));
   if (k.AtEnd()) return {};
   return k.Value(std::size_t{0});
+}
+
+bool RequestStillValid(const com::Variant& manage, const char* check, std::int32_t id, std::int32_t action,
+                       bool quietWhenBlank) {
+  com::Variant message{std::string()}, none = com::Missing();
+  if (com::Call(manage, check, id, action, com::Ref(message), none).ToBool()) return true;
+  const std::string reason = message.IsEmpty() ? std::string() : message.ToDisplayString();
+  if (quietWhenBlank && benivo::TrimBlanks(reason).empty()) return false;
+  std::string text = reason;
+  for (std::size_t at; (at = text.find("</br>")) != std::string::npos;) text.replace(at, 5, "\r\n");
+  com::Call(modkit::Shell(), "MsgBox", text + "\r\nClick OK to continue.", "Request Is Not Valid");
+  RefreshPages();
+  return false;
 }
 
 com::Variant TakeLock(const std::string& entity, std::int32_t id) {

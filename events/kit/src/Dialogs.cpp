@@ -22,24 +22,29 @@ com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shel
 
 // ---- DialogTemplate ----
 
-DialogTemplate::DialogTemplate(modkit::DialogTemplateEvents* events) : modkit::DialogTemplate(events) {
+DialogTemplate::DialogTemplate(modkit::DialogTemplateEvents* events, bool modulePage)
+    : modkit::DialogTemplate(events), modulePage_(modulePage) {
   refuseMissingInput_ = true;
   SetMayNotWait(true);  // the progress window
 }
 
 void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
+  if (modulePage_) return modkit::DialogTemplate::OpenOwnWindow(height, width);
   com::Call(Addin(), "ShowDialog", ContentFile(), com::Missing(), com::Missing(), std::int16_t(height),
             std::int16_t(width));
 }
 
-void DialogTemplate::OpenChildPage() { com::Call(Addin(), "LoadDialog", ContentFile()); }
+void DialogTemplate::OpenChildPage() {
+  if (modulePage_) return modkit::DialogTemplate::OpenChildPage();
+  com::Call(Addin(), "LoadDialog", ContentFile());
+}
 
 const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
 // ---- AddinDialog ----
 
 AddinDialog::AddinDialog(const DialogDefinition& definition)
-    : definition_(definition), template_(com::MakeObject<DialogTemplate>(this)) {
+    : definition_(definition), template_(com::MakeObject<DialogTemplate>(this, definition.modulePage)) {
   // An object input holds no object until the caller sets one.
   for (const DialogInput& in : definition_.inputs)
     if (in.byRef) values_[in.property] = com::Variant::Nothing();
@@ -67,6 +72,11 @@ com::Variant AddinDialog::Property(const std::string& name) const {
 }
 
 void AddinDialog::SetProperty(const std::string& name, const com::Variant& value) {
+  for (const DialogObject& o : definition_.objects)
+    if (com::EqualsNoCase(o.property, name)) {
+      const com::Variant& v = value.Deref();
+      if (v.IsObject() && !v.IsNothing() && !o.accepts(v)) com::RaiseTypeMismatch(definition_.className);
+    }
   for (const DialogTyped& t : definition_.typed)
     if (com::EqualsNoCase(t.property, name)) {
       values_[name] = ConvertField(t.type, value.Deref());

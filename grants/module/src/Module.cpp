@@ -6,9 +6,10 @@
 
 #include "com/enum.h"
 #include "com/late.h"
+#include "kit/AddinAnswers.h"
 #include "kit/Common.h"
-#include "procedures/common.h"
 #include "modkit/HostLink.h"
+#include "procedures/common.h"
 
 namespace grants::module {
 
@@ -83,13 +84,7 @@ void Module::OnEvent(const std::string& key) {
 }
 
 void Module::ModifySmartListTypes() {
-  const com::Variant types = com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types");
-  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  const std::string folder = GrantsFolder() + "/";
-  for (const char* list : {"donors", "donations"}) {
-    const std::string file = folder + "builder-" + list + (sqlServer ? "-sql.xml" : ".xml");
-    com::Call(com::Call(types, "Item", list), "AppendSchema", file, ModuleName(), "Grants");
-  }
+  events::kit::AppendBuilderSchemas(GrantsFolder() + "/", ModuleName(), "Grants");
 }
 
 void Module::AddSmartListColumns() {
@@ -99,33 +94,7 @@ void Module::AddSmartListColumns() {
       {"donors", "donor-record.xml"}, {"donations", "donation-record.xml"}, {"pledges", "pledge-record.xml"}};
   const std::string listType = modkit::Text(com::Get(data, "ListType"));
   for (const auto& [type, name] : kFiles)
-    if (listType == type) AddColumnsFromFile(GrantsFolder() + "/" + name, data);
-}
-
-void Module::AddColumnsFromFile(const std::string& file, const com::Variant& data) {
-  const com::Variant doc = com::Get(com::Get(modkit::App(), "Utils"), "NewXmlDocument");
-  com::Put(doc, "async", false);
-  com::Call(doc, "load", file);
-  const com::Variant error = com::Get(doc, "parseError");
-  if (com::Get(error, "errorCode").ToInt32() != 0) {
-    // A file that does not parse is told and gives no columns.
-    com::Call(modkit::Shell(), "ErrorUnexpected",
-              "Could not load columns from file '" + file + "', " + modkit::Text(com::Get(error, "reason")) + ".");
-    return;
-  }
-  const com::Variant columns = com::Get(data, "Columns");
-  com::ForEach(com::Call(doc, "selectNodes", "/columns/column"), [&](const com::Variant& node) {
-    const auto attribute = [&](const char* name) { return modkit::Text(com::Call(node, "getAttribute", name)); };
-    const com::Variant column = com::Call(com::Get(modkit::Sdk(), "Sievra"), "GetNewColumn");
-    com::Put(column, "ModuleId", ModuleName());
-    if (const std::string key = attribute("key"); !key.empty()) com::Put(column, "Key", key);
-    com::Put(column, "Caption", modkit::Text(com::Get(node, "text")));
-    static constexpr std::pair<const char*, const char*> kCopied[] = {
-        {"visible", "Visible"}, {"width", "Width"}, {"datafield", "DataField"}, {"datatype", "DataType"}, {"operation", "Operation"}};
-    for (const auto& [from, to] : kCopied)
-      if (const std::string v = attribute(from); !v.empty()) com::Put(column, to, v);
-    com::Call(columns, "Add", column);
-  });
+    if (listType == type) events::kit::LoadColumnFile(GrantsFolder() + "/" + name, ModuleName(), com::Get(data, "Columns"));
 }
 
 void Module::LoadWidgets(bool content) {

@@ -25,18 +25,8 @@ bool Given(const Variant& v) {
 }
 std::int32_t IdOf(const Variant& v) { return Given(v) ? v.Deref().ToInt32() : 0; }
 
-// Whether the action may still run; when not, the reason (its "</br>" as line breaks, then "Click
-// OK to continue.") is shown, unless `quietWhenBlank` and it is blank, and the pages refreshed.
 bool StillValid(std::int32_t id, std::int32_t action, bool quietWhenBlank) {
-  Variant message{std::string()}, none = com::Missing();
-  if (com::Call(Manage(), "IsValidGrantAction", id, action, com::Ref(message), none).ToBool()) return true;
-  const std::string reason = message.IsEmpty() ? std::string() : message.ToDisplayString();
-  if (quietWhenBlank && benivo::TrimBlanks(reason).empty()) return false;
-  std::string text = reason;
-  for (std::size_t at; (at = text.find("</br>")) != std::string::npos;) text.replace(at, 5, "\r\n");
-  com::Call(modkit::Shell(), "MsgBox", text + "\r\nClick OK to continue.", "Request Is Not Valid");
-  kit::RefreshPages();
-  return false;
+  return kit::RequestStillValid(Manage(), "IsValidGrantAction", id, action, quietWhenBlank);
 }
 
 }  // namespace

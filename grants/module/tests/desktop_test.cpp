@@ -32,12 +32,6 @@ constexpr std::uint32_t kDonorsButton = 0xD9A441, kGrantsButton = 0x8A4F9E, kAdd
 
 class GrantsRoad : public ProgramRoad {
  protected:
-  ::Window Dialog(const std::string& title, const std::string& page) {
-    EXPECT_TRUE(WaitForLoads(*program, page, 1, 15s)) << page << "\n" << program->Stderr();
-    ::Window w = WaitForWindow(title, 10s);
-    std::this_thread::sleep_for(1200ms);
-    return w;
-  }
   // Focus on the page's heading (the page scrolled to its top), then `tabs` presses of Tab: the
   // page's fields in their order.
   void FocusField(int tabs) {
@@ -77,7 +71,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   ASSERT_TRUE(add) << "the list has no Add button\n" << program->Stderr();
   Click(shell, {add->x + 10, add->y + 6});
 
-  ::Window find = Dialog("Find a Donor", "dialog-getdonor1.htm");
+  ::Window find = WaitForDialog("Find a Donor", "dialog-getdonor1.htm");
   ASSERT_NE(find, 0u);
   Click(find, {200, 54});
   Type("Arts");
@@ -92,7 +86,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   std::this_thread::sleep_for(1s);
   Keep(find, "grants-03b-after-ok.png");
 
-  ::Window named = Dialog("Add a Grant", "dialog-new-grant1.htm");
+  ::Window named = WaitForDialog("Add a Grant", "dialog-new-grant1.htm");
   ASSERT_NE(named, 0u);
   Click(named, {340, 161});  // the name
   Type("Mural project");

@@ -43,21 +43,9 @@ class GrantDialogsTest : public ::testing::Test {
     Variant k(key);
     return com::Call(Variant(factory.get()), "NewDialog", com::Ref(k));
   }
-  std::vector<std::string> Stores() const {
-    std::vector<std::string> out;
-    for (const auto& s : dialog->clipboard->log)
-      out.push_back(s.name + (s.byRef ? "&" : "=") +
-                    (s.value.IsObject() ? "object" : s.value.IsEmpty() ? "Empty" : s.value.ToDisplayString()));
-    return out;
-  }
+  std::vector<std::string> Stores() const { return dialog->clipboard->LogText(); }
   // The page writes `answers` and closes with `result`.
-  void Page(const std::vector<std::pair<std::string, Variant>>& answers, bool result) {
-    context->page = [this, answers, result] {
-      seen = Stores();
-      for (const auto& [k, v] : answers) dialog->clipboard->values[k] = v;
-      dialog->returnValue = Variant(result);
-    };
-  }
+  void Page(std::vector<std::pair<std::string, Variant>> answers, bool result) { context->Answer(std::move(answers), result, &seen); }
 
   com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
   com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
@@ -105,17 +93,13 @@ TEST_F(GrantDialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnsw
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    context->loads.clear();
-    dialog->clipboard->log.clear();
+    context->Clear();
     Page(c.answers, true);
     const Variant d = New(c.key);
     ASSERT_TRUE(d.IsObject());
     c.set(d);
     EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
-    ASSERT_EQ(context->loads.size(), 1u);
-    EXPECT_EQ(context->loads[0].file, c.page);
-    EXPECT_EQ(context->loads[0].width, c.width);
-    EXPECT_EQ(context->loads[0].height, c.height);
+    EXPECT_EQ(context->OneWindow(), std::string(c.page) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
     EXPECT_EQ(seen, c.stores);
     if (*c.property) EXPECT_EQ(com::Get(d, c.property).ToDisplayString(), c.expected);
   }

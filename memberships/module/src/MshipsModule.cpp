@@ -7,6 +7,7 @@
 #include "kit/Common.h"
 #include "memberships/DonorMshipStats.h"
 #include "modkit/HostLink.h"
+#include "mshipsmodule/Mailing.h"
 #include "quorvane/interfaces.h"
 
 namespace memberships {
@@ -64,6 +65,18 @@ void Module::OnEvent(const std::string& key) {
   if (AnswerWidgetEvent(key, kWidgets)) return;
   if (key == "security-zones-load") {
     LoadSecurityZones();
+  } else if (key == "smartlist-modifytypes") {
+    AppendBuilderSchemas();
+  } else if (key == "smartlist-columns") {
+    AddListColumns();
+  } else if (key == "reports-categories" || key == "reports-categories-reports") {
+    LoadReports(Context(), key == "reports-categories");
+  } else if (key == "reports-chooser-dialog") {
+    AddChooserReports();
+  } else if (key == "mailing-fields") {
+    AddMailingFieldSchema();
+  } else if (key == "mailing-data") {
+    AddMailingData();
   } else if (key == "donor-detailspage-tabinit") {
     if (modkit::Text(modkit::EventData()) == "detail") AddDonorMembershipsSection();
   }

@@ -5,12 +5,15 @@
 #include "com/collection.h"
 #include "com/late.h"
 #include "kit/DataAccess.h"
+#include "kit/DetailsPage.h"
 #include "kit/FieldRecord.h"
 #include "memberships/LevelManage.h"
 #include "memberships/Levels.h"
 #include "memberships/ListManage.h"
 #include "memberships/MembershipsManage.h"
 #include "memberships/ProgramManage.h"
+#include "mshipsmodule/Dialogs.h"
+#include "mshipsmodule/Workflow.h"
 #include "procedures/clock.h"
 
 #include <cmath>
@@ -28,6 +31,9 @@ com::Variant Kept(com::Variant& slot) {
 }
 }  // namespace
 
+com::Variant Services::Workflow() { return Kept<memberships::Workflow>(workflow_); }
+com::Variant Services::Dialogs() { return Kept<memberships::Dialogs>(dialogs_); }
+com::Variant Services::MembershipDetailsPage() { return Kept<events::kit::DetailsPage>(detailsPage_); }
 com::Variant Services::MembershipsManage() { return Kept<memberships::MembershipsManage>(memberships_); }
 com::Variant Services::ProgramManage() { return Kept<memberships::ProgramManage>(programs_); }
 com::Variant Services::LevelManage() { return Kept<memberships::LevelManage>(levels_); }
@@ -128,10 +134,13 @@ com::Variant Services::ProgramFigures() {
 const com::DispatchTable& Services::Table() const {
   using S = Services;
   static const auto t = com::DispatchTable::Build<S>("Services")
+                            .Get("Workflow", &S::Workflow)
                             .Get("MembershipsManage", &S::MembershipsManage)
                             .Get("ProgramManage", &S::ProgramManage)
                             .Get("LevelManage", &S::LevelManage)
                             .Get("ListManage", &S::ListManage)
+                            .Get("Dialogs", &S::Dialogs)
+                            .Get("MembershipDetailsPage", &S::MembershipDetailsPage)
                             .Method("GetExpireDate", &S::GetExpireDate)
                             .Method("Today", &S::Today)
                             .Method("DonorNames", &S::DonorNames)

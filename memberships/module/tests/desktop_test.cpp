@@ -1,10 +1,12 @@
 // The real program on the desktop under a private Xvfb, on the memberships road: the Memberships
 // button opens the memberships page; a program is added on the programs page (first with no
 // name, which is refused), then two levels on its levels page, one yearly with both seeded
-// benefits (first with dues that are no amount) and one lifetime; the donor seeded from outside
-// is found by name and given a membership at the yearly level (first with dues paid that are no
-// amount), which is then renewed; the donor's member-since and renewal dates follow. Each step
-// is kept as a picture for review (memberships-*.png among the test's artefacts).
+// benefits (first with dues that are no amount) and one lifetime; the yearly level's dues are
+// changed in the level's dialog (an amount that is no amount refused first); the donor seeded
+// from outside is found by name and given a membership at the yearly level in the add dialog
+// (first with dues paid that are no amount), which is then renewed in the same dialog from the
+// membership's page; the donor's member-since and renewal dates follow. Each step is kept as a
+// picture for review (memberships-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,7 +26,8 @@ using namespace testing_support::desktop;
 
 // The Donors and Memberships buttons' discs, a page's main action and the buttons to the set-up
 // pages.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kMembershipsButton = 0x8E4A8C, kPrimary = 0x7A2E6E, kSetup = 0x2E6E7A;
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kMembershipsButton = 0x8E4A8C, kPrimary = 0x7A2E6E, kSetup = 0x2E6E7A,
+                        kMembershipLink = 0x6A2A8A, kMessage = 0xA02020;
 
 class MembershipsRoad : public ProgramRoad {
  protected:
@@ -40,6 +43,13 @@ class MembershipsRoad : public ProgramRoad {
   }
   void Tabs(int n) {
     for (int i = 0; i < n; ++i) Key(XK_Tab);
+  }
+  // The dialog's main action pressed (its Save or OK, the first button of that colour).
+  void PressInDialog(::Window dialog, const std::string& what) {
+    const auto at = WaitForColour(dialog, kPrimary, 10s, 20, 0);
+    ASSERT_TRUE(at) << "the dialog shows no " << what << " button\n" << program->Stderr();
+    Click(dialog, {at->x, at->y + 4});
+    std::this_thread::sleep_for(1500ms);
   }
 };
 
@@ -106,20 +116,42 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   Keep(shell, "memberships-05-levels.png");
   ASSERT_EQ(Count("donor_list_membership_levels", "[Value] = 'Patron' AND Duration = 5"), "1") << program->Stderr();
 
-  // The donor found by name and given a membership at Gold: dues paid that are no amount are
-  // refused first.
+  // Gold's dues changed in the level's dialog (its row's Edit…): an amount that is no amount is
+  // refused with its message, then 120 is kept, the benefits as they were.
+  Click(shell, {400, kBelowBars + 60});  // the page's heading: the keyboard on the page
+  Tabs(2);                               // the program, then Gold's Edit…
+  Key(XK_Return);
+  ::Window level = WaitForDialog("Membership Level", "dialog-edit-membership-level.htm");
+  ASSERT_NE(level, 0u) << "the level's dialog did not open\n" << program->Stderr();
+  Click(level, {70, 161});  // the dues
+  SelectAll();
+  Type("12.345");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(level, kMessage, 5s, 6).has_value()) << "no message for dues that are no amount";
+  Keep(level, "memberships-05b-level-dialog-dues-refused.png");
+  Type("120");  // the dues have the focus again, their text chosen
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Count("donor_list_membership_levels", "[Value] = 'Gold' AND Dues = 120"), "1") << program->Stderr();
+  EXPECT_EQ(Count("donor_list_membership_level_benefits"), "2") << "the benefits kept";
+
+  // The donor found by name and given a membership at Gold in the add dialog: dues paid that are
+  // no amount are refused first.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Memberships", std::string(BENIVO_ARTEFACTS) + "/memberships-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-memberships-process.htm", 2));
-  // The toolbar kept the keyboard: a click on the page's heading, then past its four set-up
-  // buttons to the name field.
+  // The toolbar kept the keyboard: a click on the page's heading, then past its six buttons
+  // (the four set-up pages, a new membership, a membership found) to the name field.
   Click(shell, {400, kBelowBars + 60});
-  Tabs(5);
+  Tabs(7);
   Type("Lovel");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "memberships-06-donor-found.png");
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Add Membership"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("membership-fulledit.htm"));
+  ::Window added = WaitForDialog("Add a Membership", "dialog-new-membership2.htm");
+  ASSERT_NE(added, 0u) << "the add dialog did not open (the donor's first membership)\n" << program->Stderr();
+  Click(added, {300, 30});  // the dialog's text takes the keyboard: then its first field
+  Key(XK_Tab);
   Type("A");  // the program: Annual
   std::this_thread::sleep_for(700ms);
   Key(XK_Tab);
@@ -127,25 +159,30 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   std::this_thread::sleep_for(700ms);
   Tabs(2);
   Type("abc");
-  ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
-  Keep(shell, "memberships-07-membership-dues-paid-refused.png");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(added, kMessage, 5s, 6).has_value()) << "no message for dues paid that are no amount";
+  Keep(added, "memberships-07-membership-dues-paid-refused.png");
   EXPECT_EQ(Count("donor_memberships"), "0");
   Type("20");
-  ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("membership-details.htm"));
-  Keep(shell, "memberships-08-membership.png");
-  ASSERT_EQ(Count("donor_memberships", "Dues = 100 AND DuesPaid = 20 AND MembershipType = 1 AND FKMembershipStatus = 1"),
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  ASSERT_EQ(Count("donor_memberships", "Dues = 120 AND DuesPaid = 20 AND MembershipType = 1 AND FKMembershipStatus = 1"),
             "1")
       << program->Stderr();
   EXPECT_EQ(Count("donor_donors", "memberSince IS NOT NULL AND renewalDate = (SELECT ExpireDate FROM donor_memberships)"),
             "1");
+  Keep(shell, "memberships-08-listed.png");
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kMembershipLink, 0, "membership-details.htm"));
+  Keep(shell, "memberships-08b-membership.png");
 
-  // Renewed: a pending renewal starting the day after, and the renewal date moves to its end.
+  // Renewed in the add dialog from the membership's page: a pending renewal starting the day
+  // after, and the renewal date moves to its end.
   ASSERT_NO_FATAL_FAILURE(PressPrimary("Renew"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("membership-fulledit.htm", 2));
-  Keep(shell, "memberships-09-renewal.png");
-  ASSERT_NO_FATAL_FAILURE(PressPrimary("Save"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("membership-details.htm", 2));
+  ::Window renewal = WaitForDialog("Add a Membership", "dialog-new-membership2.htm", 2);
+  ASSERT_NE(renewal, 0u) << "the renewal's dialog did not open\n" << program->Stderr();
+  Keep(renewal, "memberships-09-renewal.png");
+  ASSERT_NO_FATAL_FAILURE(PressInDialog(renewal, "Save"));
+  std::this_thread::sleep_for(1s);
   Keep(shell, "memberships-10-renewed.png");
   ASSERT_EQ(Count("donor_memberships", "MembershipType = 2 AND FromMembershipId > 0 AND FKMembershipStatus = 2"), "1")
       << program->Stderr();

@@ -1,16 +1,27 @@
 // The memberships module's entry on the test host: its name, the context settings and the
 // toolbar button, every route of the table (and the addresses it refuses), the events it
 // answers (the security zones, the donor page's section with hostile names) and the services.
-#include <filesystem>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "com/collection.h"
 #include "com/late.h"
 #include "memberships_fixture.h"
+#include "mshipsmodule/Mailing.h"
 #include "mshipsmodule/MshipsModule.h"
+#include "xml/document.h"
 
 namespace memberships::testing {
 namespace {
 
 using com::Variant;
+
+constexpr const char* kNineReportKeys[] = {"membership-summary", "membership-history", "membership-history-by-program",
+                                           "membership-history-by-level", "membership-history-by-status",
+                                           "membership-activity-analysis", "membership-overdue-renewals",
+                                           "donation-history-by-membership", "membership-income-vs-expenses"};
 
 class ModuleTest : public MembershipsDb {
  protected:
@@ -272,6 +283,178 @@ TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerThePages) {
   EXPECT_EQ(com::Get(f, "DuesPaid").ToDouble(), 10.0);
   EXPECT_EQ(com::Get(f, "Received").ToDouble(), 15.0);
   (void)m2;
+}
+
+
+TEST_F(ModuleTest, TheSmartListsTakeTheBuilderFilesOfTheDialectAndTheColumnFileOfTheirListType) {
+  const auto folder = std::filesystem::temp_directory_path() / ("mships-lists-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "1033");
+  std::filesystem::copy(BV_MSHIPS_LISTS, folder / "1033" / "memberships");
+  app->Set("CacheDir", Variant(folder.string()));
+  bool sqlServer = false;
+  app->Child("Provider")->On("GetDocumentType", [&](std::span<Variant>) { return Variant(std::int32_t{sqlServer ? 1 : 0}); });
+  std::vector<std::string> appended;
+  auto type = com::MakeObject<Fake>("Type");
+  type->On("AppendSchema", [&](std::span<Variant> a) {
+    appended.push_back(std::filesystem::path(a[0].Deref().ToString()).filename().string() + " " + a[1].Deref().ToString() + " " +
+                       a[2].Deref().ToString());
+    return Variant();
+  });
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [&](std::span<Variant>) {
+    return Variant(type.get());
+  });
+  Fire("smartlist-modifytypes");
+  sqlServer = true;
+  Fire("smartlist-modifytypes");
+  EXPECT_EQ(appended, (std::vector<std::string>{"builder-donors.xml memberships Memberships", "builder-donations.xml memberships Memberships",
+                                                "builder-donors-sql.xml memberships Memberships",
+                                                "builder-donations-sql.xml memberships Memberships"}));
+
+  // Each list type its own file, every column a field of the builder schema of its list.
+  app->Child("Utils")->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>().get()); });
+  std::vector<com::ComPtr<Fake>> made;
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->On("GetNewColumn", [&](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Column"));
+    return Variant(made.back().get());
+  });
+  auto data = com::MakeObject<Fake>("Data");
+  const auto schemaText = [&](const char* file) {
+    std::ifstream in(folder / "1033" / "memberships" / file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const struct {
+    const char* listType;
+    std::size_t columns;
+    const char* schema;
+  } cases[] = {{"donors", 6, "builder-donors-sql.xml"}, {"donations", 3, "builder-donations.xml"}, {"pledges", 3, "builder-donations.xml"},
+               {"memberships", 0, ""}, {"", 0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listType);
+    made.clear();
+    data->Set("ListType", Variant(c.listType));
+    std::size_t added = 0;
+    data->Child("Columns")->On("Add", [&](std::span<Variant>) { ++added; return Variant(); });
+    Fire("smartlist-columns", Variant(data.get()));
+    EXPECT_EQ(added, c.columns);
+    if (!c.columns) continue;
+    const std::string schema = schemaText(c.schema);
+    for (const auto& column : made) {
+      EXPECT_EQ(column->Stored("ModuleId").ToString(), "memberships");
+      const std::string field = column->Stored("DataField").ToString();
+      EXPECT_NE(schema.find("field key=\"" + field + "\""), std::string::npos) << field;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(ModuleTest, TheReportsGetTheModulesFolderAndTheChooserItsReportsByEntity) {
+  app->Set("CacheDir", Variant("/app/Cache"));
+  auto reports = app->Child("Modules")->Child("Benivo")->Child("Reports");
+  std::vector<std::string> loaded;
+  reports->On("LoadReportsFromXml", [&](std::span<Variant> a) {
+    loaded.push_back(a[0].Deref().ToString() + (a[1].Deref().ToBool() ? " categories" : " reports"));
+    return Variant();
+  });
+  // A category holding one report of this module's token (in capitals) and one of another's.
+  auto ours = com::MakeObject<Fake>("Ours"), theirs = com::MakeObject<Fake>("Theirs");
+  ours->Set("Path", Variant("#MembershipModulePath#"));
+  theirs->Set("Path", Variant("[module]/donation-history.rpt"));
+  auto list = com::MakeObject<com::Collection>();
+  auto category = com::MakeObject<Fake>("Category");
+  auto inCategory = com::MakeObject<com::Collection>();
+  inCategory->Add(Variant(ours.get()));
+  inCategory->Add(Variant(theirs.get()));
+  category->Set("Reports", Variant(inCategory.get()));
+  list->Add(Variant(category.get()));
+  reports->Set("Categories", Variant(list.get()));
+  Fire("reports-categories");
+  Fire("reports-categories-reports");
+  EXPECT_EQ(loaded, (std::vector<std::string>{"theme/memberships-reports.xml categories", "theme/memberships-reports.xml reports"}));
+  EXPECT_EQ(ours->Stored("Path").ToString(), "/app/Cache/1033/memberships");
+  EXPECT_EQ(theirs->Stored("Path").ToString(), "[module]/donation-history.rpt");
+
+  std::vector<com::ComPtr<Fake>> made;
+  reports->On("GetNewReport", [&](std::span<Variant>) {
+    made.push_back(com::MakeObject<Fake>("Report"));
+    return Variant(made.back().get());
+  });
+  auto data = com::MakeObject<Fake>("Data");
+  const auto chosen = [&](bool smartList, const char* entity) {
+    made.clear();
+    data->Set("IsEntitySmartList", Variant(smartList));
+    data->Set("EntityType", Variant(entity));
+    Fire("reports-chooser-dialog", Variant(data.get()));
+    std::string out;
+    for (const auto& r : made)
+      out += r->Stored("Key").ToString() + (r->Stored("Operation").IsEmpty() ? "" : "@" + r->Stored("Operation").ToString()) + ";";
+    return out;
+  };
+  const std::string nine = chosen(false, "donors");
+  EXPECT_EQ(nine, chosen(true, "donors"));
+  EXPECT_EQ(nine, "membership-summary;membership-history;membership-history-by-program;membership-history-by-level;"
+                  "membership-history-by-status;membership-activity-analysis;membership-overdue-renewals;"
+                  "donation-history-by-membership@donations/view;membership-income-vs-expenses;");
+  EXPECT_EQ(chosen(true, "donations"), "donation-history-by-membership@donations/view;");
+  EXPECT_EQ(chosen(false, "memberships"), "membership-summary;");
+  EXPECT_EQ(made[0]->Stored("Name").ToString(), "Membership Summary");
+  EXPECT_EQ(made[0]->Stored("Path").ToString(), "/app/Cache/1033/memberships");
+  EXPECT_EQ(chosen(false, "donations"), "");
+  EXPECT_EQ(chosen(true, "pledges"), "");
+  // Every report the chooser offers has its definition and is in the report centre's list.
+  std::ifstream in(std::string(BV_MSHIPS_REPORTS) + "/memberships-reports.xml");
+  const std::string listed(std::istreambuf_iterator<char>(in), {});
+  for (const auto& r : kNineReportKeys) {
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_REPORTS) / (std::string(r) + ".rpt"))) << r;
+    EXPECT_NE(listed.find("key=\"" + std::string(r) + "\""), std::string::npos) << r;
+  }
+}
+
+
+TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
+  const std::int32_t ada = InsertDonor("Ada"), bob = InsertDonor("Bob");
+  const std::int32_t program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto active = Add(ada, program, level, 45000, 45364, 1);
+  active->Put("Dues", Variant(100.0));
+  active->Put("DuesPaid", Variant(30.0));
+  active->Put("MembershipType", Variant(std::int32_t{2}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(active.get()), Variant(false), Variant(false)));
+  Add(bob, program, level, 44000, 44364, 3);  // inactive: no active membership for Bob
+  const std::int32_t gift = Gift(ada, active->Int("Id"), 25, 45010);
+  Gift(bob, 0, 10, 45010);  // a gift of no membership
+  const auto queries = MembershipMergeQueries(SqlServer());
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[0].id, "donation-membership");
+  EXPECT_EQ(queries[1].mailingTypes, "-1,2,4,5");
+  // Each join runs against the merge's base rows (T1: a donor, and a gift for gift mailings).
+  const auto gifts = Rows("SELECT T1.Giftid, MembershipGifts.donationmembershipprogram, MembershipGifts.donationmembershiplevel, "
+                          "MembershipGifts.donationmembershiptype FROM (SELECT g.Id AS Giftid, g.DonorId FROM donor_gifts g) T1" +
+                          queries[0].join + " ORDER BY T1.Giftid");
+  ASSERT_EQ(gifts.size(), 2u);
+  EXPECT_EQ(gifts[0], (std::vector<std::string>{std::to_string(gift), "Annual", "Gold", "Renewal"}));
+  EXPECT_EQ(gifts[1][1], "NULL") << "a gift of no membership merges empty";
+  const auto donors = Rows("SELECT T1.DonorId, ActiveMembership.donormembershipprogram, ActiveMembership.donormembershipdues, "
+                           "ActiveMembership.donormembershipoutstandingdues FROM (SELECT id AS DonorId FROM donor_donors) T1" +
+                           queries[1].join + " ORDER BY T1.DonorId");
+  ASSERT_EQ(donors.size(), 2u);
+  EXPECT_EQ(donors[0][1], "Annual");
+  EXPECT_EQ(std::stod(donors[0][2]), 100.0);
+  EXPECT_EQ(std::stod(donors[0][3]), 70.0);
+  EXPECT_EQ(donors[1][1], "NULL") << "Bob has no active membership";
+
+  // "mailing-data" registers both queries and the 24 field mappings, the money ones formatted.
+  std::vector<std::string> calls;
+  auto info = app->Child("Modules")->Child("Benivo")->Child("Mailings")->Child("Info");
+  info->On("AddQuery", [&](std::span<Variant> a) { calls.push_back("query " + a[0].Deref().ToString()); return Variant(); });
+  info->On("AddFieldMapping", [&](std::span<Variant> a) {
+    calls.push_back(a[0].Deref().ToString() + (a[2].Deref().IsMissing() ? "" : "$"));
+    return Variant();
+  });
+  Fire("mailing-data");
+  ASSERT_EQ(calls.size(), 26u);
+  EXPECT_EQ(calls[0], "query donation-membership");
+  EXPECT_EQ(calls[1], "query donor-membership-membershipdetails");
+  EXPECT_EQ(calls[18], "donor-membership-dues$");
+  EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$");
 }
 
 }  // namespace

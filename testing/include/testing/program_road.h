@@ -117,6 +117,14 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     std::this_thread::sleep_for(settle);
   }
 
+  // The dialog window `title` once its page `page` has loaded (the `count`-th load), settled.
+  ::Window WaitForDialog(const std::string& title, const std::string& page, int count = 1) {
+    EXPECT_TRUE(WaitForLoads(*program, page, count, 15s)) << page << "\n" << program->Stderr();
+    ::Window w = WaitForWindow(title, 10s);
+    std::this_thread::sleep_for(1200ms);
+    return w;
+  }
+
   // Where a link is pressed: just above its underline (the run of its colour), into its text.
   static Point OnLink(Point underline, int across = 4) { return {underline.x + across, underline.y - 3}; }
 

@@ -40,4 +40,18 @@ std::string SeparatedLinks(std::string links);
 // digits and "_", at most 128 characters.
 bool IsPlainIdentifier(std::string_view name);
 
+// On "mailing-fields": the merge-field file `file` (when it exists) loaded and added to the
+// mailings' field schema under `key`; a file that does not parse is told and adds an empty one.
+void AddMailingFieldSchema(const std::string& file, const std::string& key);
+
+// On "smartlist-modifytypes": the module's builder schema files in `folder` ("builder-donors.xml"
+// and "builder-donations.xml", "-sql.xml" for a SQL Server database) merged into the donors and
+// then the donations list type, under the module's id and display name.
+void AppendBuilderSchemas(const std::string& folder, const std::string& moduleId, const std::string& display);
+// On "smartlist-columns": each `column` of the column file `file` (its text the caption; key,
+// visible, width, datafield, datatype and operation from the attributes that are not empty) added
+// to `columns` with the module's id. A file that does not parse is told ("Could not load columns
+// from file '<file>', <reason>.") and gives no column.
+void LoadColumnFile(const std::string& file, const std::string& moduleId, const com::Variant& columns);
+
 }  // namespace events::kit

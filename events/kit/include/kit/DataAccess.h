@@ -55,6 +55,14 @@ com::Variant ReadIdentity(const com::Variant& document);
 // when another user holds it (the document has told the user who).
 com::Variant TakeLock(const std::string& entity, std::int32_t id);
 
+// A workflow verb's check that its request still fits the stored data: `manage`'s `check`
+// (IsValidGrantAction, IsValidMembershipAction, …) asked for `id` and `action`. When it answers
+// False its reason is shown under "Request Is Not Valid" (each "</br>" a line break, then
+// "Click OK to continue.") and the pages refreshed; a blank reason is not shown when
+// `quietWhenBlank`.
+bool RequestStillValid(const com::Variant& manage, const char* check, std::int32_t id, std::int32_t action,
+                       bool quietWhenBlank);
+
 // A user's search words as a LIKE pattern: their own `%`, `_` and `[` taken as characters, each
 // blank a wildcard, the whole wrapped in wildcards ("spr gala" gives %spr%gala%).
 std::string LikeWords(const std::string& words);

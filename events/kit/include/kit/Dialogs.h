@@ -29,12 +29,17 @@ namespace events::kit {
 
 class DialogTemplate : public modkit::DialogTemplate {
  public:
-  explicit DialogTemplate(modkit::DialogTemplateEvents* events = nullptr);
+  // `modulePage`: the content is a page file of the module's own folder, shown the way a user
+  // module's dialogs are (through the module's context and the host dialog), not an add-in key.
+  explicit DialogTemplate(modkit::DialogTemplateEvents* events = nullptr, bool modulePage = false);
   const com::DispatchTable& Table() const override;
 
  protected:
   void OpenOwnWindow(std::int32_t height, std::int32_t width) override;
   void OpenChildPage() override;
+
+ private:
+  bool modulePage_;
 };
 
 struct DialogInput {
@@ -64,6 +69,13 @@ struct DialogTyped {
   FieldType type;
 };
 
+// An object property that takes only objects of one kind: another object is a type mismatch
+// (Nothing is always taken).
+struct DialogObject {
+  const char* property;
+  bool (*accepts)(const com::Variant& object);
+};
+
 class AddinDialog;
 // The page a dialog opens when it depends on the controller's values (the definition's key,
 // or its alternate, otherwise).
@@ -89,6 +101,9 @@ struct DialogDefinition {
   // A controller's own step before its inputs are handed over (a dialog that edits a working
   // copy makes it here and writes it back in `returned`).
   void (*beforeInputs)(AddinDialog&) = nullptr;
+  // The key is a page file of the module's folder (a user module's dialog), not an add-in key.
+  bool modulePage = false;
+  std::span<const DialogObject> objects = {};
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {

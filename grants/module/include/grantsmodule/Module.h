@@ -64,9 +64,6 @@ class Module : public modkit::UserModuleWith<Services> {
   void OnEvent(const std::string& key) override;
 
  private:
-  // The columns of a record-columns file added to the event's `data`.
-  void AddColumnsFromFile(const std::string& file, const com::Variant& data);
-
   com::ComPtr<com::IDispatch> button_;
 };
 

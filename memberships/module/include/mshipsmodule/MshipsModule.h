@@ -1,11 +1,14 @@
 // The memberships module's entry ("MshipsModule.Module", module name "memberships"): its
 // toolbar button, its route table, and the host events it answers (the start page's three
-// widgets, the security zones, the memberships section of a donor's page). Everything else is the services object's
-// (App.Modules.memberships).
+// widgets, the security zones, the smart lists' schemas and columns, the report centre and the
+// report chooser, the memberships section of a donor's page). Everything else is the services
+// object's (App.Modules.memberships).
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "com/variant.h"
 #include "modkit/UserModule.h"
 #include "mshipsmodule/Services.h"
 
@@ -40,6 +43,19 @@ std::span<const MshipsRoute> MshipsRoutes();
 void AddDonorMembershipsSection();
 // On "security-zones-load": the zone "memberships" and the module's settings operations.
 void LoadSecurityZones();
+
+// The module's data folder (CacheDir/1033/memberships): its list files and report definitions.
+std::string ModuleDataFolder();
+// On "smartlist-modifytypes": the builder schemas of the donors and then the donations lists.
+void AppendBuilderSchemas();
+// On "smartlist-columns": the columns of the donor, donation or pledge list's column file.
+void AddListColumns();
+// On "reports-categories" (`categories`) and "reports-categories-reports": the module's reports
+// list through `context`; the reports named by the module's folder token get the folder.
+void LoadReports(const com::Variant& context, bool categories);
+// On "reports-chooser-dialog": the nine donor reports for a donor or a donor list, the one by
+// membership level for a donation list, the summary for one membership.
+void AddChooserReports();
 
 void RegisterMshipsClasses(com::ClassRegistry& registry);
 

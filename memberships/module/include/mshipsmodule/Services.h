@@ -1,4 +1,5 @@
-// Services: the memberships module's services object (App.Modules.memberships): its managers,
+// Services: the memberships module's services object (App.Modules.memberships): its workflow
+// verbs, managers, dialog factory and membership details-page model,
 // each made on first read and kept, so every caller shares one; and what its pages ask of the
 // module beyond them (a level's expiry for a start date, today's date, donors' names).
 #pragma once
@@ -11,10 +12,13 @@ namespace memberships {
 
 class Services : public com::Object {
  public:
+  com::Variant Workflow();
   com::Variant MembershipsManage();
   com::Variant ProgramManage();
   com::Variant LevelManage();
   com::Variant ListManage();
+  com::Variant Dialogs();
+  com::Variant MembershipDetailsPage();
   // The expiry of a membership at `LevelId` that starts on `StartDate`: Empty for a lifetime
   // level or a level that no longer exists.
   com::Variant GetExpireDate(const com::Variant& StartDate, const com::Variant& LevelId);
@@ -31,7 +35,7 @@ class Services : public com::Object {
   std::string_view ErrorSource() const override { return "Memberships.Services"; }
 
  private:
-  com::Variant memberships_, programs_, levels_, lists_;
+  com::Variant workflow_, memberships_, programs_, levels_, lists_, dialogs_, detailsPage_;
 };
 
 }  // namespace memberships

@@ -39,6 +39,16 @@ class FakeClipBoard : public com::Object {
     if (it != values.end()) return it->second;
     return defaultValue.IsMissing() ? com::Variant() : defaultValue.Deref();
   }
+  // The stores logged, each as "name=value" ("name&object" by reference; Empty, Nothing, object
+  // for what has no text).
+  std::vector<std::string> LogText() const {
+    std::vector<std::string> out;
+    for (const auto& s : log)
+      out.push_back(s.name + (s.byRef ? "&" : "=") +
+                    (s.value.IsObject() ? (s.value.IsNothing() ? "Nothing" : "object")
+                                        : s.value.IsEmpty() ? "Empty" : s.value.ToDisplayString()));
+    return out;
+  }
   void SetValue(const std::string& name, const com::Variant& value) { Store(name, value, false); }
   void SetValueRef(const std::string& name, const com::Variant& value) { Store(name, value, true); }
   const com::DispatchTable& Table() const override {
@@ -200,6 +210,27 @@ class FakeModuleContext : public com::Object {
   std::vector<LoadCall> loads;
   std::function<void()> page;  // what the page does while it is open
   bool closeAfterPage = true;
+
+  // The one window opened since the last `Clear`, as "file widthxheight" ("N windows" else).
+  std::string OneWindow() const {
+    if (loads.size() != 1) return std::to_string(loads.size()) + " windows";
+    return loads[0].file + " " + std::to_string(loads[0].width) + "x" + std::to_string(loads[0].height);
+  }
+  // No window opened yet, and the clipboard's log empty.
+  void Clear() {
+    loads.clear();
+    dialog->clipboard->log.clear();
+  }
+
+  // A page that writes `answers` and closes with `result`; what the clipboard's log held when it
+  // opened goes to `seen`.
+  void Answer(std::vector<std::pair<std::string, com::Variant>> answers, bool result, std::vector<std::string>* seen = nullptr) {
+    page = [this, answers = std::move(answers), result, seen] {
+      if (seen) *seen = dialog->clipboard->LogText();
+      for (const auto& [k, v] : answers) dialog->clipboard->values[k] = v;
+      dialog->returnValue = com::Variant(result);
+    };
+  }
 
   void LoadDialog(std::int32_t from, const std::string& file, const std::string& title, std::int32_t width,
                   std::int32_t height, const com::Variant& flags) {

@@ -1,0 +1,351 @@
+// The memberships module's dialogs and workflow verbs on the events records' test host (a real
+// document) with the host double's dialog: every controller from its key with its page, size
+// and inputs as it opens and its answers after True, the answers kept after anything else, the
+// type checks of the object inputs, the add dialog's choice of page, the level's benefits as a
+// working copy; the verbs' addresses, request checks, locks and dialogs, and the activation of
+// a membership with the donor's active one made inactive in one transaction.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/collection.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "host/FakeDialog.h"
+#include "memberships/Levels.h"
+#include "memberships_fixture.h"
+#include "mshipsmodule/Dialogs.h"
+#include "mshipsmodule/Services.h"
+#include "mshipsmodule/Workflow.h"
+#include "modkit/DialogController.h"
+#include "procedures/accessors.h"
+
+namespace memberships::testing {
+namespace {
+
+using com::Variant;
+using hostdouble::FakeDialog;
+using hostdouble::FakeModuleContext;
+
+class DialogsTest : public MembershipsDb {
+ protected:
+  void SetUp() override {
+    MembershipsDb::SetUp();
+    app->Child("Shell")->Set("Dialog", Variant(static_cast<com::IDispatch*>(dialog.get())));
+    app->Child("Shell")->On("Navigate", [this](std::span<Variant> a) {
+      navigated.push_back(a[0].Deref().ToString() + (a.size() > 1 && !a[1].Deref().IsMissing() ? " ignore" : ""));
+      return Variant();
+    });
+    app->Child("Modules")->Set("memberships", Variant(static_cast<com::IDispatch*>(services.get())));
+    // The donors module's donor: its memberships counted from the table.
+    app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [this](std::span<Variant> a) {
+      auto d = com::MakeObject<Fake>("Donor");
+      const std::string donor = std::to_string(a[0].Deref().ToInt32());
+      d->Child("Memberships")->Set("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + donor))));
+      return Variant(static_cast<com::IDispatch*>(d.get()));
+    });
+    context->dialog = dialog;
+    dialog->clipboard->logStores = true;
+    benivo::modQuorvane::SetModuleContext(context);
+  }
+  void TearDown() override {
+    dialog->handler.reset();
+    benivo::modQuorvane::SetModuleContext(nullptr);
+    MembershipsDb::TearDown();
+  }
+  Variant New(const std::string& key) {
+    Variant k(key);
+    return com::Call(Variant(factory.get()), "NewDialog", com::Ref(k));
+  }
+  std::vector<std::string> Stores() const { return dialog->clipboard->LogText(); }
+  // The page writes `answers` and closes with `result`.
+  void Page(std::vector<std::pair<std::string, Variant>> answers, bool result) { context->Answer(std::move(answers), result, &seen); }
+  Variant Obj(com::IDispatch* d) { return Variant(d); }
+
+  com::ComPtr<FakeDialog> dialog = com::MakeObject<FakeDialog>();
+  com::ComPtr<FakeModuleContext> context = com::MakeObject<FakeModuleContext>();
+  com::ComPtr<Dialogs> factory = com::MakeObject<Dialogs>();
+  com::ComPtr<Services> services = com::MakeObject<Services>();
+  std::vector<std::string> seen, navigated;
+};
+
+TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) {
+  const std::int32_t donor = InsertDonor("Ada");
+  auto membership = manage->GetNewMembership(Variant(donor));
+  auto programs = com::MakeObject<cPrograms>();
+  auto items = com::MakeObject<com::Collection>();
+  struct Case {
+    const char* key;
+    std::function<void(const Variant&)> set;
+    const char* page;
+    std::int32_t width, height;
+    std::vector<std::string> stores;
+    std::vector<std::pair<std::string, Variant>> answers;
+    // Read back after True: what the page wrote, or else what the clipboard still holds.
+    std::vector<std::pair<const char*, std::string>> expected;
+  };
+  const Case cases[] = {
+      {" AddMembership ", [&](const Variant& d) { com::Put(d, "Title", "Add a Membership"); com::PutRef(d, "MembershipInfo", membership); },
+       "dialog-new-membership2.htm", 550, 468, {"title=Add a Membership", "heading=Empty", "description=Empty", "MembershipInfo&object"},
+       {}, {}},
+      {"deletemembership", [](const Variant& d) { com::Put(d, "MembershipId", "9"); }, "dialog-delete-membership.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "description=Empty", "membershipid=9"}, {}, {}},
+      {"activatemembership", [&](const Variant& d) { com::PutRef(d, "ActivatingMembership", membership); },
+       "dialog-activate-membership.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "action=Empty", "deactivatingmembership&Nothing", "activatingmembership&object"},
+       {{"activestatusid", Variant("1")}, {"inactivedate", Variant("3/1/2027")}},
+       {{"ActiveStatusId", "1"}, {"InactiveStatusId", "0"}, {"InactiveDate", "3/1/2027"}}},
+      {"editmembershipstatus",
+       [&](const Variant& d) {
+         com::Put(d, "Value", "Lapsed");
+         com::Put(d, "StatusType", "3");
+         com::PutRef(d, "FieldItems", Obj(items.get()));
+         com::Put(d, "EditId", 4);
+       },
+       "dialog-edit-membership-status.htm", 600, 200,
+       {"title=Empty", "heading=Empty", "value=Lapsed", "description=", "visible=False", "statustype=3", "protected=False",
+        "action=Empty", "fielditems&object", "editid=4"},
+       {{"value", Variant("Gone")}, {"visible", Variant(true)}},
+       {{"Value", "Gone"}, {"Description", ""}, {"Visible", "True"}, {"StatusType", "3"}}},
+      {"editmembershipbenefit", [&](const Variant& d) { com::Put(d, "Cost", "2.5"); }, "dialog-edit-membership-benefit.htm", 600,
+       200,
+       {"title=Empty", "heading=Empty", "value=", "description=", "visible=False", "cost=2.5", "protected=False", "action=Empty",
+        "fielditems&Nothing", "editid=0"},
+       {{"value", Variant("Mug")}, {"cost", Variant(12.34567)}}, {{"Value", "Mug"}, {"Cost", "12.3457"}}},
+      {"editmembershipprogram",
+       [&](const Variant& d) {
+         com::Put(d, "FKFund", 2);
+         com::PutRef(d, "FieldItems", Obj(programs.get()));
+       },
+       "dialog-edit-membership-program.htm", 600, 225,
+       {"title=Empty", "heading=Empty", "value=", "description=", "visible=False", "fkfund=2", "fkcampaign=0", "fkappeal=0",
+        "protected=False", "action=Empty", "fielditems&object", "editid=0"},
+       {{"value", Variant("Annual")}, {"FKCampaign", Variant("7")}},
+       {{"Value", "Annual"}, {"FKFund", "2"}, {"FKCampaign", "7"}, {"FKAppeal", "0"}}},
+      {"editmembershiplevel", [](const Variant& d) { com::Put(d, "Dues", "100"); }, "dialog-edit-membership-level.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "value=", "fkprogram=0", "dues=100", "units=0", "duration=0", "start=0", "description=",
+        "visible=False", "protected=False", "action=Empty", "levels&Nothing", "benefits&Nothing", "editid=0"},
+       {{"value", Variant("Gold")}, {"FKProgram", Variant("3")}, {"Units", Variant("1")}, {"Duration", Variant("4")}},
+       {{"Value", "Gold"}, {"FKProgram", "3"}, {"Dues", "100"}, {"Units", "1"}, {"Duration", "4"}, {"Start", "0"}}},
+      {"customizemembershipdetails", [&](const Variant& d) { com::PutRef(d, "Settings", Obj(items.get())); },
+       "dialog-customize-membership-details.htm", 550, 468, {"title=Empty", "heading=Empty", "settings&object"}, {}, {}},
+      {"selectmembership", [](const Variant& d) { com::Put(d, "DonorId", "12"); }, "../memberships/dialog-select-membership.htm",
+       550, 468, {"title=Empty", "heading=Empty", "description=Empty", "donorid=12"}, {{"membershipid", Variant("7")}},
+       {{"MembershipId", "7"}}},
+      {"FINDMEMBERSHIP", [](const Variant& d) { com::Put(d, "NextPage", "next.htm"); }, "dialog-membership-find.htm", 550, 468,
+       {"title=Empty", "heading=Empty", "description=Empty", "navigateurl=Empty", "nextpage=next.htm"},
+       {{"membershipid", Variant("0042")}}, {{"MembershipId", "0042"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    context->Clear();
+    Page(c.answers, true);
+    const Variant d = New(c.key);
+    ASSERT_TRUE(d.IsObject());
+    c.set(d);
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
+    EXPECT_EQ(context->OneWindow(), std::string(c.page) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(seen, c.stores);
+    for (const auto& [property, value] : c.expected) EXPECT_EQ(com::Get(d, property).ToDisplayString(), value) << property;
+  }
+}
+
+TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
+  Page({{"value", Variant("Other")}, {"statustype", Variant("2")}, {"membershipid", Variant("5")}}, false);
+  const Variant status = New("editmembershipstatus");
+  com::Put(status, "Value", "Lapsed");
+  com::Put(status, "StatusType", 3);
+  EXPECT_FALSE(modkit::IsTrueReturn(com::Call(status, "Create")));
+  EXPECT_EQ(com::Get(status, "Value").ToDisplayString(), "Lapsed");
+  EXPECT_EQ(com::Get(status, "StatusType").ToInt32(), 3);
+  const Variant select = New("selectmembership"), find = New("findmembership"), activate = New("activatemembership");
+  com::Put(select, "DonorId", 1);
+  com::Call(select, "Create");
+  EXPECT_EQ(com::Get(select, "MembershipId").ToInt32(), 0);
+  com::Call(find, "Create");
+  EXPECT_TRUE(com::Get(find, "MembershipId").IsEmpty());
+  com::Call(activate, "Create");
+  EXPECT_EQ(com::Get(activate, "ActiveStatusId").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(activate, "InactiveDate").IsEmpty());
+}
+
+TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
+  auto programs = com::MakeObject<cPrograms>();
+  auto levels = com::MakeObject<cLevels>();
+  const struct {
+    const char* key;
+    const char* property;
+    Variant wrong;
+  } cases[] = {
+      {"editmembershipprogram", "FieldItems", Obj(levels.get())},
+      {"editmembershiplevel", "Levels", Obj(programs.get())},
+      {"editmembershiplevel", "Benefits", Obj(programs.get())},
+      {"editmembershipstatus", "FieldItems", Obj(programs.get())},
+      {"addmembership", "MembershipInfo", Obj(programs.get())},
+      {"activatemembership", "DeactivatingMembership", Obj(levels.get())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "." + c.property);
+    const Variant d = New(c.key);
+    EXPECT_THROW(com::PutRef(d, c.property, c.wrong), com::ComError);
+    EXPECT_NO_THROW(com::PutRef(d, c.property, Variant::Nothing()));
+  }
+  unexpected.clear();
+  EXPECT_THROW(New("membership"), com::ComError);
+  EXPECT_EQ(unexpected, std::vector<std::string>{"A valid dialog key must be provided."});
+}
+
+TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership) {
+  const std::int32_t donor = InsertDonor("Ada");
+  const std::int32_t program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  const struct {
+    std::int32_t memberships, from;
+    const char* page;
+  } cases[] = {{1, 0, "dialog-new-membership1.htm"}, {1, 40, "dialog-new-membership2.htm"}, {0, 0, "dialog-new-membership2.htm"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    if (c.memberships && Count("donor_memberships") == "0") Add(donor, program, level, 45000, 45364);
+    if (!c.memberships) Sql("DELETE FROM donor_memberships");
+    context->loads.clear();
+    Page({}, false);
+    const Variant m = manage->GetNewMembership(Variant(donor));
+    com::Put(m, "FromMembershipId", c.from);
+    const Variant d = New("addmembership");
+    com::PutRef(d, "MembershipInfo", m);
+    com::Call(d, "Create");
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+  }
+  // Without a membership the page does not open: the missing input is told.
+  unexpected.clear();
+  context->loads.clear();
+  const Variant d = New("addmembership");
+  EXPECT_ANY_THROW(com::Call(d, "Create"));
+  EXPECT_TRUE(context->loads.empty());
+}
+
+TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
+  auto benefits = com::MakeObject<com::Collection>();
+  benefits->Add(Variant("mug"));
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    // The page swaps the benefits it was handed for another one.
+    context->page = [this, answer] {
+      const Variant copy = dialog->clipboard->values["benefits"];
+      com::Call(copy, "Remove", 1);
+      com::Call(copy, "Add", "newsletter");
+      dialog->returnValue = Variant(answer);
+    };
+    const Variant d = New("editmembershiplevel");
+    com::PutRef(d, "Benefits", Obj(benefits.get()));
+    com::Call(d, "Create");
+    ASSERT_EQ(benefits->Count(), 1);
+    EXPECT_EQ(com::Call(Obj(benefits.get()), "Item", 1).ToString(), answer ? "newsletter" : "mug");
+  }
+}
+
+// ---- the workflow ----
+
+class WorkflowTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    donor = InsertDonor("Ada");
+    program = Program("Annual");
+    level = Level(program, "Gold", 1, 4, 100);
+  }
+  Variant Verbs() { return com::Get(com::Get(Variant(static_cast<com::IDispatch*>(services.get())), "Workflow"), "Memberships"); }
+  std::int32_t donor = 0, program = 0, level = 0;
+};
+
+TEST_F(WorkflowTest, CreateEditAndViewGoToTheirPages) {
+  Variant none = com::Missing(), membership = manage->GetNewMembership(Variant(donor)), three(3);
+  com::Call(Verbs(), "CreateMembership", com::Ref(none));
+  com::Call(Verbs(), "CreateMembership", com::Ref(membership), true);
+  EXPECT_EQ(dialog->closes, 1) << "the open dialog closed towards the full edit";
+  EXPECT_TRUE(app->Child("Session")->Stored("Value").IsObject()) << "the membership handed on in the session";
+  const auto m = Add(donor, program, level, 46000, 46364);
+  com::Call(Verbs(), "EditMembership", m->Int("Id"), com::Ref(three));
+  com::Call(Verbs(), "ViewMembership", m->Int("Id"));
+  const std::string id = std::to_string(m->Int("Id"));
+  EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://memberships/membership-fulledit?action=new",
+                                                 "quorvane://memberships/membership-fulledit?id=" + id + "&action=edit&actiontype=3",
+                                                 "quorvane://memberships/membership-details?id=" + id + " ignore"}));
+  EXPECT_TRUE(boxes.empty());
+  // A membership another user deleted: the reason, and no page.
+  Sql("DELETE FROM donor_memberships");
+  navigated.clear();
+  com::Call(Verbs(), "ViewMembership", m->Int("Id"));
+  EXPECT_TRUE(navigated.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Click OK to continue."), std::string::npos);
+  EXPECT_EQ(boxes[0].find("</br>"), std::string::npos);
+}
+
+TEST_F(WorkflowTest, AddAsksForTheDonorFirstAndMarksARenewal) {
+  auto finder = com::MakeObject<Fake>("GetDonor");
+  finder->On("Create", [](std::span<Variant>) { return Variant(false); });
+  app->Child("Modules")->Child("donor")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant>) {
+    return Variant(static_cast<com::IDispatch*>(finder.get()));
+  });
+  context->loads.clear();
+  com::Call(Verbs(), "AddMembership");
+  EXPECT_EQ(finder->Stored("Title").ToString(), "Find a Donor for the Membership");
+  EXPECT_TRUE(context->loads.empty()) << "cancelled with the donor's finder";
+
+  Variant handed;
+  context->page = [&] { handed = dialog->clipboard->values["MembershipInfo"]; dialog->returnValue = Variant(false); };
+  com::Call(Verbs(), "AddMembership", donor, 40);
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-new-membership2.htm");
+  ASSERT_TRUE(handed.IsObject());
+  EXPECT_EQ(com::Get(handed, "FKDonorId").ToInt32(), donor);
+  EXPECT_EQ(com::Get(handed, "MembershipType").ToInt32(), 2);
+  EXPECT_EQ(com::Get(handed, "FromMembershipId").ToInt32(), 40);
+}
+
+TEST_F(WorkflowTest, ActivatingMakesTheDonorsActiveMembershipInactiveInOneTransaction) {
+  const struct {
+    const char* name;
+    bool othersActive;    // the donor has an active membership besides the one activated
+    bool activeAlready;   // the one activated is active already
+    bool withDate;        // the page gave the inactive date (without it the second save is refused)
+    const char* statuses;  // the statuses afterwards: the other's, then the activated one's
+  } cases[] = {
+      {"pending one activated, the active one ends", true, false, true, "3,1"},
+      {"no other active membership", false, false, true, "-,1"},
+      {"the active one activated again is not deactivated", false, true, true, "-,1"},
+      {"a refused second save takes the first back", true, false, false, "1,2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM donor_memberships");
+    const std::int32_t other = c.othersActive ? Add(donor, program, level, 45000, 45364, 1)->Int("Id") : 0;
+    const std::int32_t id = Add(donor, program, level, 45365, 45729, c.activeAlready ? 1 : 2)->Int("Id");
+    std::vector<std::pair<std::string, Variant>> answers = {{"activestatusid", Variant(1)}, {"inactivestatusid", Variant(3)}};
+    if (c.withDate) answers.push_back({"inactivedate", Variant(com::Date{45400})});
+    std::vector<std::string> handed;
+    context->Answer(answers, true, &handed);
+    dialog->clipboard->log.clear();
+    com::Call(Verbs(), "ActivateMembership", id);
+    EXPECT_EQ(handed[3], c.othersActive ? "deactivatingmembership&object" : "deactivatingmembership&Nothing");
+    const std::string others = other ? Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + std::to_string(other)) : "-";
+    EXPECT_EQ(others + "," + Text("SELECT FKMembershipStatus FROM donor_memberships WHERE Id = " + std::to_string(id)), c.statuses);
+  }
+}
+
+TEST_F(WorkflowTest, DeleteOpensItsDialogForAMembershipThatStillExists) {
+  const auto m = Add(donor, program, level, 46000, 46364);
+  std::vector<std::string> handed;
+  context->Answer({}, false, &handed);
+  com::Call(Verbs(), "DeleteMembership", m->Int("Id"));
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-delete-membership.htm");
+  EXPECT_EQ(handed.back(), "membershipid=" + std::to_string(m->Int("Id")));
+  context->loads.clear();
+  com::Call(Verbs(), "DeleteMembership", 999);
+  EXPECT_TRUE(context->loads.empty());
+}
+
+}  // namespace
+}  // namespace memberships::testing
