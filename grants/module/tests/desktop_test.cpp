@@ -161,7 +161,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   auto links = Runs(shell, kPrimary, 8, kBelowBars);
   ASSERT_GE(links.size(), 2u) << "the page shows no report or customise links\n" << program->Stderr();
   Click(shell, OnLink(links.back()));
-  ::Window customise = Dialog("Customize Grant Details", "dialog-customize-grant-details.htm");
+  ::Window customise = WaitForDialog("Customize Grant Details", "dialog-customize-grant-details.htm");
   ASSERT_NE(customise, 0u);
   Click(customise, {27, 109});  // "Next task, notes and tasks" off
   std::this_thread::sleep_for(300ms);

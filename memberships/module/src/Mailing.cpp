@@ -50,33 +50,26 @@ constexpr FieldMapping kMappings[] = {
     {"donor-active-membership-outstanding-dues", "donormembershipoutstandingdues", true, kDonorTypes},
 };
 
-// The membership type's name (the types are fixed: none, new, renewal, upgrade, downgrade).
-std::string TypeName(bool sqlServer) {
-  return sqlServer ? "CASE dme.MembershipType WHEN 1 THEN 'New' WHEN 2 THEN 'Renewal' WHEN 3 THEN 'Upgrade' WHEN 4 THEN "
-                     "'Downgrade' ELSE 'None' END"
-                   : "IIf(dme.MembershipType = 1, 'New', IIf(dme.MembershipType = 2, 'Renewal', IIf(dme.MembershipType = 3, "
-                     "'Upgrade', IIf(dme.MembershipType = 4, 'Downgrade', 'None'))))";
-}
-
 }  // namespace
 
 std::vector<MergeQuery> MembershipMergeQueries(bool sqlServer) {
-  const std::string display = sqlServer ? "dme.ProgramName + ' - ' + dme.LevelName"
-                                        : "IIf(IsNull(dme.Id), '', dme.ProgramName & ' - ' & dme.LevelName)";
+  // The view names a membership's program, level, type and status and sums what it owes.
+  const std::string display = sqlServer ? "dme.MembershipDisplay" : "IIF(IsNull(dme.MembershipId),'',dme.MembershipDisplay)";
   const std::string gift =
       "SELECT " + display + " As donationmembershipdisplay, dg.Id As MembershipGiftId, "
       "dme.StartDate as donationmembershipstartdate, dme.ExpireDate as donationmembershipexpiredate, "
-      "dme.ProgramName as donationmembershipprogram, dme.LevelName as donationmembershiplevel, " +
-      TypeName(sqlServer) + " as donationmembershiptype, dme.StatusName as donationmembershipstatus, "
-      "dme.InactiveDate as donationmembershipinactivedate, dme.BenefitSent as donationmembershipbenefitsent "
-      "FROM vw_donor_memberships dme INNER JOIN donor_gifts dg ON dme.Id = dg.FKMembershipId ";
+      "dme.MembershipProgramDisplay as donationmembershipprogram, "
+      "dme.MembershipLevelDisplay as donationmembershiplevel, dme.MembershipTypeDisplay as donationmembershiptype, "
+      "dme.MembershipStatusDisplay as donationmembershipstatus, dme.InactiveDate as donationmembershipinactivedate, "
+      "dme.BenefitSent as donationmembershipbenefitsent "
+      "FROM vw_donor_memberships dme INNER JOIN donor_gifts dg ON dme.MembershipId = dg.FKMembershipId ";
   const std::string active =
       "SELECT dme.StartDate as donormembershipstartdate, dme.ExpireDate as donormembershipexpiredate, "
-      "dme.ProgramName as donormembershipprogram, dme.LevelName as donormembershiplevel, " +
-      TypeName(sqlServer) + " as donormembershiptype, dme.StatusName as donormembershipstatus, "
-      "dme.BenefitSent as donormembershipbenefitsent, dme.Dues as donormembershipdues, "
-      "dme.Dues - dme.DuesPaid as donormembershipoutstandingdues, dme.FKDonorId "
-      "FROM donor_donors dd LEFT JOIN vw_donor_memberships dme ON dd.id = dme.FKDonorId WHERE dme.StatusType = 1 ";
+      "dme.MembershipProgramDisplay as donormembershipprogram, "
+      "dme.MembershipLevelDisplay as donormembershiplevel, dme.MembershipTypeDisplay as donormembershiptype, "
+      "dme.MembershipStatusDisplay as donormembershipstatus, dme.BenefitSent as donormembershipbenefitsent, "
+      "dme.Dues as donormembershipdues, dme.OutstandingDues as donormembershipoutstandingdues, dme.FKDonorId "
+      "FROM donor_donors dd LEFT JOIN vw_donor_memberships dme ON dd.id = dme.FKDonorId WHERE dme.statustype = 1 ";
   return {
       {"donation-membership",
        "donationmembershipdisplay, donationmembershipstartdate, donationmembershipexpiredate, donationmembershipprogram, "

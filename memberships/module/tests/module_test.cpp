@@ -11,6 +11,7 @@
 #include "memberships_fixture.h"
 #include "mshipsmodule/Mailing.h"
 #include "mshipsmodule/MshipsModule.h"
+#include "testing/report_definitions.h"
 #include "xml/document.h"
 
 namespace memberships::testing {
@@ -438,7 +439,7 @@ TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
   ASSERT_EQ(donors.size(), 2u);
   EXPECT_EQ(donors[0][1], "Annual");
   EXPECT_EQ(std::stod(donors[0][2]), 100.0);
-  EXPECT_EQ(std::stod(donors[0][3]), 70.0);
+  EXPECT_EQ(std::stod(donors[0][3]), 45.0) << "the dues less what was paid outside gifts (30) and through them (25)";
   EXPECT_EQ(donors[1][1], "NULL") << "Bob has no active membership";
 
   // "mailing-data" registers both queries and the 24 field mappings, the money ones formatted.
@@ -455,6 +456,16 @@ TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
   EXPECT_EQ(calls[1], "query donor-membership-membershipdetails");
   EXPECT_EQ(calls[18], "donor-membership-dues$");
   EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$");
+}
+
+// Every report definition runs on both back ends over a membership with a gift: keys, rows,
+// filters, view orders and charts, each column a field the data reads.
+TEST_F(ModuleTest, EveryReportDefinitionRuns) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto m = Add(ada, program, level, 45000, 45364, 1);
+  Gift(ada, m->Int("Id"), 25, 45010);
+  const testing_support::ReportDefinitions reports(SqlServer(), [this](const std::string& q) { return Rows(q); });
+  EXPECT_EQ(reports.RunEvery(BV_MSHIPS_REPORTS, std::to_string(m->Int("Id"))), 9);
 }
 
 }  // namespace

@@ -8,51 +8,21 @@
 
 #include "grants_fixture.h"
 #include "grantsmodule/Module.h"
-#include "xml/document.h"
-#include "xml/node_list.h"
+#include "testing/report_definitions.h"
 
 namespace grants::testing {
 namespace {
 
-using XmlNode = com::ComPtr<xml::Node>;
-
 class ModuleFiles : public GrantsDb {
  protected:
-  std::string Attr(const XmlNode& n, const char* name) const { return n->Attribute(name).value_or(""); }
-  // A condition in the back end's spelling.
-  std::string Where(const XmlNode& n) const { return SqlServer() && n->Attribute("wheresql") ? Attr(n, "wheresql") : Attr(n, "where"); }
-  struct Definition {
-    std::string fields, from, keys, where, order, source;
-    com::ComPtr<xml::Document> doc;
-  };
-  Definition Load(const std::string& file) {
-    Definition d;
-    d.doc = com::MakeObject<xml::Document>();
-    EXPECT_TRUE(d.doc->Load(file)) << file;
-    auto data = d.doc->SelectSingleNode("/report/data");
-    EXPECT_TRUE(data) << file;
-    for (auto& f : data->SelectNodes("field")->Nodes())
-      d.fields += (d.fields.empty() ? "" : ", ") + (SqlServer() && f->Attribute("sql") ? Attr(f, "sql") : f->text()) + " AS " +
-                  Attr(f, "name");
-    d.from = " FROM " + Attr(data, "from");
-    // The engine reads the keys first, from `keyfrom` when the definition names fewer tables.
-    d.keys = "SELECT " + Attr(data, "key") + " FROM " + (data->Attribute("keyfrom") ? Attr(data, "keyfrom") : Attr(data, "from"));
-    d.where = Where(data);
-    d.order = Attr(data, "order");
-    d.source = Attr(data, "source");
-    return d;
+  using Definition = testing_support::ReportDefinitions::Definition;
+  testing_support::ReportDefinitions Reports() {
+    return testing_support::ReportDefinitions(SqlServer(), [this](const std::string& q) { return Rows(q); });
   }
-  // The rows of a definition the way the report engine reads them, on one record when `record` is
-  // given.
+  Definition Load(const std::string& file) { return Reports().Load(file); }
   std::vector<std::vector<std::string>> ReportRows(const Definition& d, const std::string& extra, const std::string& record,
-                                                   const std::string& order, bool keysOnly = false) {
-    std::vector<std::string> parts;
-    if (!d.where.empty()) parts.push_back("(" + d.where + ")");
-    if (!d.source.empty()) parts.push_back(d.source + " = " + (record.empty() ? "0" : record));
-    if (!extra.empty()) parts.push_back("(" + extra + ")");
-    std::string where;
-    for (const auto& p : parts) where += (where.empty() ? " WHERE " : " AND ") + p;
-    return Rows((keysOnly ? d.keys : "SELECT " + d.fields + d.from) + where + (order.empty() ? "" : " ORDER BY " + order));
+                                                   const std::string& order) {
+    return Reports().ReportRows(d, extra, record, order);
   }
   std::string Dir() const { return std::string(BV_GRANTS_DIR) + "/reports"; }
 };
@@ -62,29 +32,7 @@ TEST_F(ModuleFiles, EveryDefinitionsRowsFiltersOrdersAndChartsRun) {
   const std::int32_t grant = InsertGrant(funder, "Roof", 2, 400);
   InsertGift(grant, funder, false, 250, kMarch5, 0);
   InsertAction(grant, "Task");
-  int definitions = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
-    ++definitions;
-    const std::string name = entry.path().filename().string(), record = std::to_string(grant);
-    const Definition d = Load(entry.path().string());
-    for (const bool keys : {true, false}) {
-      EXPECT_NO_THROW(ReportRows(d, "", record, d.order, keys)) << name;
-      for (auto& f : d.doc->SelectNodes("/report/filters/filter")->Nodes())
-        EXPECT_NO_THROW(ReportRows(d, Where(f), record, d.order, keys)) << name << " " << Attr(f, "caption");
-      for (auto& v : d.doc->SelectNodes("/report/views/view")->Nodes())
-        if (v->Attribute("order")) EXPECT_NO_THROW(ReportRows(d, "", record, Attr(v, "order"), keys)) << name;
-    }
-    for (auto& v : d.doc->SelectNodes("/report/views/view")->Nodes()) {
-      if (!v->Attribute("label")) continue;
-      std::string where = d.where.empty() ? "" : " WHERE " + d.where;
-      EXPECT_NO_THROW(Rows("SELECT " + Attr(v, "label") + ", " + Attr(v, "value") + d.from + where + " GROUP BY " + Attr(v, "label")))
-          << name << " " << Attr(v, "caption");
-    }
-    // Every column shows a field the data reads.
-    for (auto& c : d.doc->SelectNodes("/report/settings/columns/column")->Nodes())
-      EXPECT_NE(d.fields.find(" AS " + Attr(c, "field")), std::string::npos) << name << " " << Attr(c, "field");
-  }
-  EXPECT_EQ(definitions, 11);
+  EXPECT_EQ(Reports().RunEvery(Dir(), std::to_string(grant)), 11);
 }
 
 // The four reports on one grant, on two grants of two funders: each gives its grant's rows only.
