@@ -18,9 +18,9 @@ constexpr std::int16_t kOutlookInput = 4;
 
 // The table donor_lists names for a list kind, read again when the destination changed; a kind
 // it does not list raises.
-std::string ListTable(const std::string& kind) {
+std::string ListTable(const std::string& kind, const com::Variant& context) {
   auto& state = State();
-  if (!state.donorListsLoaded || state.donorListsDsn != state.destinationDsn) LoadDonorLists(state.destinationDsn);
+  if (!state.donorListsLoaded || state.donorListsDsn != state.destinationDsn) LoadDonorLists(state.destinationDsn, context);
   auto at = state.donorLists.find(kind);
   if (at == state.donorLists.end()) com::Raise(5, "BVHandler.cAttribHandler", "Unknown list kind: " + kind);
   return at->second;
@@ -59,10 +59,10 @@ void cAttribs::Add(const std::string& attribName, std::int32_t attribId) {
 }
 
 void cAttribs::LoadAttribs(const std::string& destination, const std::string& destinationTable,
-                           const std::string& destinationField) {
+                           const std::string& destinationField, const com::Variant& context) {
   auto& state = State();
   state.attribsLoaded = false;
-  DestinationConnection cn(com::Variant(), destination);
+  DestinationConnection cn(context, destination);
   com::Variant affected;
   auto rs = cn->Execute("SELECT " + destinationField + ",id FROM " + destinationTable, affected,
                         com::Variant(std::int32_t{-1}));
@@ -91,10 +91,10 @@ com::Variant cAttribs::GetValue(const com::Variant& context, const com::Variant&
                                 const std::string& sParam3, std::int16_t, const com::Variant& defaultValue) {
   const std::string& dsn = CopyDestination(context);
   const std::string kind = AttribKind(sHandler);
-  const std::string table = ListTable(kind);
+  const std::string table = ListTable(kind, context);
   if (!State().attribsLoaded || destinationDsn_ != dsn) {
     items_->Clear();
-    LoadAttribs(dsn, table, "value");
+    LoadAttribs(dsn, table, "value", context);
   }
   com::Variant value;
   if (const auto fixed = StaticText(sParam3)) {
@@ -118,7 +118,7 @@ const com::DispatchTable& cAttribs::Table() const {
   using C = cAttribs;
   static const auto table = com::DispatchTable::Build<C>("cAttribs")
       .Method("GetValue", &C::GetValue)
-      .Method("LoadAttribs", &C::LoadAttribs)
+      .Method("LoadAttribs", &C::LoadAttribsMember)
       .Method("Add", &C::Add)
       .Method("Remove", &C::Remove)
       .Method("Item", &C::Item)
@@ -158,7 +158,7 @@ com::Variant cAttribHandler::GetValue(const com::Variant& context, const com::Va
     def = com::Variant(benivo::ValueText(
         LookupHandler(oSource, "donor_donors_persist_FKdefaultReceiptGroup", "FKdefaultReceiptGroup", "1")));
   if (com::ToUpper(sParam3) == "?IGNORE?") return def;
-  const std::string table = ListTable(kind);
+  const std::string table = ListTable(kind, context);
   if (listsDsn_ != dsn) {
     lists_->Clear();  // the lists of another destination hold none of this one's ids
     listsDsn_ = dsn;
@@ -168,7 +168,7 @@ com::Variant cAttribHandler::GetValue(const com::Variant& context, const com::Va
     list = com::ComPtr<cAttribs>(dynamic_cast<cAttribs*>(found->ToDispatch().get()));
   } else {
     list = com::MakeObject<cAttribs>();
-    list->LoadAttribs(dsn, table, "value");
+    list->LoadAttribs(dsn, table, "value", context);
     lists_->Add(com::Variant(static_cast<com::IDispatch*>(list.get())), kind);
   }
   return list->GetValue(context, oSource, sHandler, iHandlerType, iSubType, sParam1, sParam2, sParam3, iParam1, def);

@@ -76,10 +76,11 @@ void GroupHandlerBase::Reset() {
   state.groupsLoaded = false;
 }
 
-void GroupHandlerBase::Load(const std::string& destination, const std::string& table, const std::string& field) {
+void GroupHandlerBase::Load(const std::string& destination, const std::string& table, const std::string& field,
+                            const com::Variant& context) {
   auto& state = State();
   state.groupsLoaded = false;
-  DestinationConnection cn(com::Variant(), destination);
+  DestinationConnection cn(context, destination);
   com::Variant affected;
   auto rs = cn->Execute("SELECT " + field + ",description, id FROM " + table, affected, com::Variant(std::int32_t{-1}));
   Groups()->Clear();  // a cache read from another destination keeps none of its ids
@@ -98,7 +99,7 @@ void GroupHandlerBase::Load(const std::string& destination, const std::string& t
 void GroupHandlerBase::Prepare(const com::Variant& context) {
   const std::string& dsn = CopyDestination(context);
   auto& state = State();
-  if (!state.groupsLoaded || state.groupsDsn != dsn) Load(dsn, "donor_list_group", "value");
+  if (!state.groupsLoaded || state.groupsDsn != dsn) Load(dsn, "donor_list_group", "value", context);
 }
 
 std::int32_t GroupHandlerBase::IdOf(const com::Variant& context, const std::string& name) {

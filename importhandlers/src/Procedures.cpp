@@ -80,10 +80,10 @@ com::Variant LookupHandler(const com::Variant& source, const std::string& table,
 
 void NoteError(const std::exception&, const std::string&) {}
 
-void LoadDonorLists(const std::string& dsn) {
+void LoadDonorLists(const std::string& dsn, const com::Variant& context) {
   auto& state = State();
   state.donorListsLoaded = false;
-  DestinationConnection cn(com::Variant(), dsn);
+  DestinationConnection cn(context, dsn);
   com::Variant affected;
   auto rs = cn->Execute("SELECT * FROM donor_lists", affected, com::Variant(std::int32_t{-1}));
   state.donorLists.clear();

@@ -34,8 +34,13 @@ class cAttribs : public com::Object {
                         std::int16_t iHandlerType, std::int16_t iSubType, const std::string& sParam1,
                         const std::string& sParam2, const std::string& sParam3, std::int16_t iParam1,
                         const com::Variant& defaultValue);
+  // Through the run's connection when `context` is the running import's.
   void LoadAttribs(const std::string& destination, const std::string& destinationTable,
-                   const std::string& destinationField);
+                   const std::string& destinationField, const com::Variant& context);
+  void LoadAttribsMember(const std::string& destination, const std::string& destinationTable,
+                         const std::string& destinationField) {
+    LoadAttribs(destination, destinationTable, destinationField, com::Variant());
+  }
   // A key already present changes nothing: the first item stays.
   void Add(const std::string& attribName, std::int32_t attribId);
   void Remove(const com::Variant& key) { items_->RemoveMember(key); }

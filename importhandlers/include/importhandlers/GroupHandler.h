@@ -44,7 +44,9 @@ class GroupHandlerBase : public com::Object {
 
  protected:
   // Reads donor_list_group into the cache (the value, description and id columns).
-  void Load(const std::string& destination, const std::string& table, const std::string& field);
+  // Through the run's connection when `context` is the running import's.
+  void Load(const std::string& destination, const std::string& table, const std::string& field,
+            const com::Variant& context = com::Variant());
   // The id of the group `name`, created when the cache has none saved. A failed creation raises.
   std::int32_t IdOf(const com::Variant& context, const std::string& name);
   // Copies OutDSN and loads the cache when it is not loaded or was read from another destination.

@@ -34,8 +34,9 @@ com::Variant LookupHandler(const com::Variant& source, const std::string& table,
 void NoteError(const std::exception& error, const std::string& procedure);
 
 // Reads donor_lists (key -> tableName) into the thread's cache; a repeated key fails, leaving the
-// cache as far as it was filled and the loaded flag False.
-void LoadDonorLists(const std::string& dsn);
+// cache as far as it was filled and the loaded flag False. With the running import's context it
+// reads through the run's connection, so rows the run added are seen.
+void LoadDonorLists(const std::string& dsn, const com::Variant& context = com::Variant());
 
 // The handler text's part `index` (0 = the handler kind), upper-cased; fewer parts raise.
 std::string HandlerPart(const std::string& handler, std::size_t index);
