@@ -81,27 +81,6 @@ std::optional<std::string> IndividualDisplay(std::int16_t format, const NamePart
 
 }  // namespace
 
-std::string CapitalizeWords(const std::string& text) {
-  std::string t = Trim(text);
-  if (t.empty()) return "";
-  auto upFirst = [](std::string w) {
-    if (!w.empty()) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
-    return w;
-  };
-  if (t.find(' ') == std::string::npos) return upFirst(t);
-  std::string out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t blank = t.find(' ', start);
-    std::string word = t.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
-    out += Lower(word) == "and" ? word : upFirst(word);
-    if (blank == std::string::npos) break;
-    out += ' ';
-    start = blank + 1;
-  }
-  return out;
-}
-
 std::optional<std::string> DisplayName(std::int16_t format, const std::string& display, const NameParts& p,
                                        std::int32_t order) {
   if (!Trim(display).empty()) return CapitalizeWords(display);

@@ -59,11 +59,11 @@ std::int16_t GetContactPropertyIndex(const std::string& name) {
   return 0;
 }
 
-std::string GetContactProperty(const com::Variant& item, std::int16_t n) {
+std::string GetContactProperty(const com::Variant& item, std::int16_t n, bool fileAsAsHeld) {
   if (n < 1 || n > 144 || ReadsNothing(n)) return {};
   const std::string name = n == 26 ? std::string("Class") : std::string(kNames[n - 1]);
   std::string text = com::Get(item, name).ToString();
-  if (n == 52) return Replace(text, "\r\n", " ");
+  if (n == 52) return fileAsAsHeld ? text : Replace(text, "\r\n", " ");
   if (IsStreet(n) && !text.empty()) return Replace(Replace(text, "\n", " "), "\r", " ");
   return text;
 }

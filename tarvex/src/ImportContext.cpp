@@ -125,6 +125,10 @@ com::Collection& ImportContext::CustomHandlers() {
   if (!customHandlers_) customHandlers_ = com::MakeObject<com::Collection>();
   return *customHandlers_;
 }
+com::Variant ImportContext::GetOutputConnection() const {
+  return com::Variant(static_cast<com::IDispatch*>(outCnOpen_ ? outCn_.get() : nullptr));
+}
+
 com::Variant ImportContext::GetCustomHandlers() { return AsVariant(&CustomHandlers()); }
 
 void ImportContext::AddCustom() {
@@ -348,6 +352,7 @@ const com::DispatchTable& ImportContext::Table() const {
     COM_FIELD(b, C, "Name", Name);
     b.Method("DumpTraceLog", &C::DumpTraceLog);
     b.Method("DumpRecordLog", &C::DumpRecordLog);
+    b.Get("OutputConnection", &C::GetOutputConnection);
     b.Get("TraceLogPath", &C::TraceLogPath);
     b.Get("RecordLogPath", &C::RecordLogPath);
     return b.Done();

@@ -1,5 +1,7 @@
 #include "tarvex/MapObjects.h"
 
+#include "ado/recordset.h"
+
 #include "com/strings.h"
 
 namespace tarvex {
@@ -85,6 +87,10 @@ const com::DispatchTable& xTable::Table() const {
   return table;
 }
 
+com::Variant xSource::GetRS() const {
+  return com::Variant(static_cast<com::IDispatch*>(RS.get()));
+}
+
 const com::DispatchTable& xSource::Table() const {
   using C = xSource;
   static const auto table = [] {
@@ -99,6 +105,7 @@ const com::DispatchTable& xSource::Table() const {
     COM_FIELD(b, C, "SubFolder", SubFolder);
     b.Get("ResItems", &C::ResItemsObject);
     b.Get("CurContact", &C::GetCurContact);
+    b.Get("RS", &C::GetRS);
     return b.Done();
   }();
   return table;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "procedures/capitalize.h"
+
 namespace donors::names {
 
 // The name parts of one donor, and of the second person of a household.
@@ -22,9 +24,8 @@ struct NameParts {
 // Profiles as output formats.
 inline constexpr std::int16_t kIndividual = 0, kOrganization = 1, kHousehold = 3;
 
-// Trims, then upper-cases the first letter of every word but "and" (any case); runs of
-// blanks keep their empty words.
-std::string CapitalizeWords(const std::string& text);
+// Capitalisation is the shared procedure (procedures/capitalize.h).
+using benivo::CapitalizeWords;
 
 // The display name; nullopt where no rule yields one. `order` 1 first name first, 2 last name
 // first.

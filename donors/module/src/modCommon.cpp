@@ -16,32 +16,6 @@ namespace donors::module {
 
 namespace modCommon {
 
-std::string CapitalizeFirstLetter(const com::Variant& word) {
-  std::string w = host::Text(word);
-  if (w.empty()) return w;
-  if (static_cast<unsigned char>(w[0]) < 0x80) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
-  return w;
-}
-
-std::string CapitalizeWords(const std::string& text) {
-  const std::string trimmed = benivo::TrimBlanks(text);
-  if (trimmed.empty()) return {};
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t at; (at = trimmed.find(' ', start)) != std::string::npos; start = at + 1)
-    pieces.push_back(trimmed.substr(start, at - start));
-  pieces.push_back(trimmed.substr(start));
-  if (pieces.size() == 1) return CapitalizeFirstLetter(com::Variant(trimmed));
-  std::string out;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    std::string lower = pieces[i];
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (i) out += ' ';
-    out += lower == "and" ? pieces[i] : CapitalizeFirstLetter(com::Variant(pieces[i]));
-  }
-  return out;
-}
-
 namespace {
 
 bool MatchesEmailPattern(const std::string& piece) {

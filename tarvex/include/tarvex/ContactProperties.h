@@ -17,8 +17,9 @@ std::int16_t GetContactPropertyIndex(const std::string& name);
 
 // Property `n` of `item` as text: "" outside 1 to 144 and for the entries that read nothing;
 // 26 is the item's Class; FILEAS has each CR LF as one blank, the four streets each line
-// break character as a blank.
-std::string GetContactProperty(const com::Variant& item, std::int16_t n);
+// break character as a blank. The handler library asks for FILEAS as the item holds it
+// (`fileAsAsHeld`), line breaks included.
+std::string GetContactProperty(const com::Variant& item, std::int16_t n, bool fileAsAsHeld = false);
 
 // Whether the address `text` names ("[Outlook].[Home Address]", "[Outlook].[Business
 // Address]", else the other address) equals the mailing address of the source's contact in

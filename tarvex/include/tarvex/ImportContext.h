@@ -106,6 +106,9 @@ class ImportContext : public com::FieldObject<ImportContext> {
   // The open connections (for the passes and the custom handlers' own use).
   ado::Connection* InCn() const { return inCn_.get(); }
   ado::Connection* OutCn() const { return outCn_.get(); }
+  // The output connection while a run has it open, else Nothing: custom handlers write through it,
+  // so their rows join the run's one transaction.
+  com::Variant GetOutputConnection() const;
   // The mail client's namespace of a contact folder input.
   const com::Variant& MapiNamespace() const { return mapiNamespace_; }
   // The copy behind the input when it is a workbook, a text folder or an Access file; null

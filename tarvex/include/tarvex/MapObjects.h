@@ -167,6 +167,8 @@ class xSource : public MapObject<xSource> {
   com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
   com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
   com::Variant GetCurContact() const { return CurContact; }
+  // The record set on the current record, for custom handlers (Nothing before the source opens).
+  com::Variant GetRS() const;
   const com::DispatchTable& Table() const override;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/variant.h"
+#include "procedures/capitalize.h"
 #include "procedures/code_lists.h"
 #include "procedures/saved_lists.h"
 
@@ -22,8 +23,9 @@ using benivo::modModule::UpdateDonorListCount;
 }  // namespace modModule
 
 namespace modCommon {
-std::string CapitalizeWords(const std::string& text);
-std::string CapitalizeFirstLetter(const com::Variant& word);
+// Capitalisation is the shared procedure (procedures/capitalize.h).
+using benivo::CapitalizeFirstLetter;
+using benivo::CapitalizeWords;
 bool IsValidEmailAddress(const com::Variant& address, const com::Variant& separator);
 com::Variant FormatAddressLine(const com::Variant& line1, const com::Variant& line2, const com::Variant& city,
                                const com::Variant& state, const com::Variant& zip, const com::Variant& country);

@@ -1,0 +1,71 @@
+// The handler library's module-wide state, one copy per thread: the destination connection text
+// the handlers last copied from their import context, the donor-list table cache, the group cache
+// and the loaded flags. Every cache remembers the destination it was read from; a handler that
+// finds another destination reads it again, so ids of one database never answer for another.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "com/collection.h"
+#include "com/object.h"
+#include "com/strings.h"
+#include "com/variant.h"
+
+namespace ado {
+class Connection;
+}
+
+namespace bvhandler {
+
+struct LibraryState {
+  std::string destinationDsn;
+
+  // donor_lists: list kind -> table name.
+  std::map<std::string, std::string, com::NoCaseLess> donorLists;
+  bool donorListsLoaded = false;
+  std::string donorListsDsn;
+
+  // donor_list_group by name (keys ignore case), shared by both group handlers; made by the
+  // first group handler of the thread.
+  com::ComPtr<com::Collection> groups;
+  bool groupsLoaded = false;
+  std::string groupsDsn;
+
+  // One flag for every attribute list of the thread.
+  bool attribsLoaded = false;
+};
+
+LibraryState& State();
+
+// Copies the context's OutDSN into the destination connection text; every handler does this
+// before it touches a cache or the database. Answers the text.
+const std::string& CopyDestination(const com::Variant& context);
+
+// The destination a handler writes through: the run's own output connection while the context
+// has it open on the same destination (so the handler's rows join the run's one transaction and
+// no second writer waits on the document's lock), else a connection of its own that this object
+// closes when it goes.
+class DestinationConnection {
+ public:
+  DestinationConnection(const com::Variant& context, const std::string& dsn);
+  ~DestinationConnection();
+  DestinationConnection(const DestinationConnection&) = delete;
+  DestinationConnection& operator=(const DestinationConnection&) = delete;
+
+  ado::Connection& operator*() const { return *cn_; }
+  ado::Connection* operator->() const { return cn_.get(); }
+  // Runs a statement that gives no rows.
+  void Run(const std::string& sql);
+  // The first column of the first row of a query; Empty when it gives no row.
+  com::Variant Scalar(const std::string& sql);
+  // True for a Jet document file, False for a SQL Server database.
+  bool IsJet() const;
+
+ private:
+  com::ComPtr<ado::Connection> cn_;
+  bool own_ = false;
+};
+
+}  // namespace bvhandler

@@ -1,0 +1,61 @@
+// The procedures the handler classes share: flag reading, the receipt flag, look-ups in the
+// current source's destination tables, the donor-list table cache, the handler text's parts,
+// and the one way a new row goes into a code list (groups and attribute lists alike).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/variant.h"
+
+namespace bvhandler {
+
+class DestinationConnection;
+
+// True for "X", "Y", "YES", "YE", "TRUE", "T", "1" and "-1" in any case (untrimmed); False for
+// anything else, Empty, Null, or a value without a text.
+bool ToBoolean(const com::Variant& value);
+
+// The receipt flag of a record: "?IGNORE?" gives the fallback; the true words give True, "", "N",
+// "NO", "FALSE", "F", "0" give False, anything else the fallback. The fallback for the key
+// "DONORRECEIPT" is the donor's stored receiptGifts (LookupHandler), else the default as a flag.
+bool ReceiptFlag(const com::Variant& key, const com::Variant& source, const com::Variant& value,
+                 const com::Variant& defaultValue);
+
+// A value of the source's destination table `table`: its row flag for the field "hasrecord" (any
+// case), the field's value while the table holds a row, else `defaultValue` as text. Never
+// raises; a missing table or field gives Empty.
+com::Variant LookupHandler(const com::Variant& source, const std::string& table, const std::string& field,
+                           const std::string& defaultValue);
+
+// Swallows an error a caller has chosen to ignore.
+void NoteError(const std::exception& error, const std::string& procedure);
+
+// Reads donor_lists (key -> tableName) into the thread's cache; a repeated key fails, leaving the
+// cache as far as it was filled and the loaded flag False. With the running import's context it
+// reads through the run's connection, so rows the run added are seen.
+void LoadDonorLists(const std::string& dsn, const com::Variant& context = com::Variant());
+
+// The handler text's part `index` (0 = the handler kind), upper-cased; fewer parts raise.
+std::string HandlerPart(const std::string& handler, std::size_t index);
+
+// The fixed text a parameter holding "|STATIC|" gives: upper-cased, every "|STATIC|" removed;
+// nullopt when the parameter names a source column instead.
+std::optional<std::string> StaticText(const std::string& param);
+
+// The field `column` of the source's record set on its current record (Value and Name are read
+// from it); a missing column raises.
+com::Variant SourceColumn(const com::Variant& source, const std::string& column);
+
+// "'text'" with quotes doubled and blanks trimmed, as the literal helper writes a text.
+std::string SqlText(const std::string& text);
+
+// Adds a visible, non-default row to the code list `table` after its last [order] (a table
+// without rows, or with only Null orders, starts at 1) and answers its id. `columns` and
+// `values` are extra leading columns and their literals ("[value]", "'x'"). Failures raise.
+std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, const std::string& columns,
+                        const std::string& values, const std::string& description);
+
+}  // namespace bvhandler

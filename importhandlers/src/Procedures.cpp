@@ -1,0 +1,138 @@
+#include "importhandlers/Procedures.h"
+
+#include <array>
+#include <optional>
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "importhandlers/LibraryState.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+
+namespace bvhandler {
+
+namespace {
+
+constexpr std::array<const char*, 8> kTrueWords = {"X", "Y", "YES", "YE", "TRUE", "T", "1", "-1"};
+constexpr std::array<const char*, 6> kFalseWords = {"", "N", "NO", "FALSE", "F", "0"};
+
+template <std::size_t N>
+bool IsOneOf(const std::string& word, const std::array<const char*, N>& words) {
+  for (const char* w : words)
+    if (word == w) return true;
+  return false;
+}
+
+// The upper-cased text of a value; nullopt when it has none.
+std::optional<std::string> UpperText(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  if (v.IsEmpty() || v.IsNull() || v.IsMissing()) return std::string();
+  try {
+    return com::ToUpper(v.ToString());
+  } catch (const com::ComError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool ToBoolean(const com::Variant& value) {
+  auto text = UpperText(value);
+  return text && !text->empty() && IsOneOf(*text, kTrueWords);
+}
+
+bool ReceiptFlag(const com::Variant& key, const com::Variant& source, const com::Variant& value,
+                 const com::Variant& defaultValue) {
+  bool fallback = false;
+  try {
+    if (UpperText(key).value_or("") == "DONORRECEIPT")
+      fallback = ToBoolean(LookupHandler(source, "donor_donors_persist_receiptgifts", "receiptGifts", "0"));
+    else
+      fallback = ToBoolean(defaultValue);
+  } catch (const std::exception& e) {
+    NoteError(e, "ReceiptFlag");
+  }
+  auto text = UpperText(value);
+  if (!text) return fallback;
+  if (*text == "?IGNORE?") return fallback;
+  if (IsOneOf(*text, kTrueWords)) return true;
+  if (IsOneOf(*text, kFalseWords)) return false;
+  return fallback;
+}
+
+com::Variant LookupHandler(const com::Variant& source, const std::string& table, const std::string& field,
+                           const std::string& defaultValue) {
+  try {
+    com::Variant tables = com::Get(source, "DestTables");
+    com::Variant destination = com::Call(tables, "Item", table);
+    const bool hasRecord = com::Get(destination, "HasRecord").ToBool();
+    if (com::ToLower(field) == "hasrecord") return com::Variant(hasRecord);
+    if (hasRecord) return com::Get(com::Call(com::Get(destination, "cFields"), "Item", field), "Value");
+    return com::Variant(defaultValue);
+  } catch (const std::exception& e) {
+    NoteError(e, "LookupHandler");
+    return {};
+  }
+}
+
+void NoteError(const std::exception&, const std::string&) {}
+
+void LoadDonorLists(const std::string& dsn, const com::Variant& context) {
+  auto& state = State();
+  state.donorListsLoaded = false;
+  DestinationConnection cn(context, dsn);
+  com::Variant affected;
+  auto rs = cn->Execute("SELECT * FROM donor_lists", affected, com::Variant(std::int32_t{-1}));
+  state.donorLists.clear();
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    auto fields = rs->GetFields();
+    const std::string key = benivo::ValueText(fields->Item(com::Variant("key"))->Value());
+    if (!state.donorLists.emplace(key, benivo::ValueText(fields->Item(com::Variant("tableName"))->Value())).second) {
+      rs->Close();
+      com::Raise(457, "BVHandler", "This key is already associated with an element of this collection");
+    }
+  }
+  rs->Close();
+  state.donorListsDsn = dsn;
+  state.donorListsLoaded = true;
+}
+
+std::string HandlerPart(const std::string& handler, std::size_t index) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = handler.find("::", start)) != std::string::npos; start = at + 2)
+    parts.push_back(handler.substr(start, at - start));
+  parts.push_back(handler.substr(start));
+  if (index >= parts.size()) com::Raise(9, "BVHandler", "Subscript out of range");
+  return com::ToUpper(parts[index]);
+}
+
+std::optional<std::string> StaticText(const std::string& param) {
+  std::string upper = com::ToUpper(param);
+  if (upper.find("|STATIC|") == std::string::npos) return std::nullopt;
+  for (auto at = upper.find("|STATIC|"); at != std::string::npos; at = upper.find("|STATIC|")) upper.erase(at, 8);
+  return upper;
+}
+
+com::Variant SourceColumn(const com::Variant& source, const std::string& column) {
+  return com::Call(com::Get(com::Get(source, "RS"), "Fields"), "Item", column);
+}
+
+std::string SqlText(const std::string& text) { return "'" + benivo::modCommon::QuoteSQLText(text) + "'"; }
+
+std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, const std::string& columns,
+                        const std::string& values, const std::string& description) {
+  const com::Variant last = cn.Scalar("SELECT Max([Order]) FROM " + table);
+  std::int32_t next = 1;
+  if (last.IsNumber()) next = last.ToInt32() + 1;
+  const char* no = "0";
+  const char* yes = cn.IsJet() ? "-1" : "1";
+  cn.Run("INSERT INTO " + table + " (" + columns + ", [default], visible, description, [order]) VALUES (" + values +
+         ", " + no + ", " + yes + ", " + SqlText(description) + ", " + std::to_string(next) + ")");
+  return cn.Scalar("SELECT @@IDENTITY").ToInt32();
+}
+
+}  // namespace bvhandler

@@ -1,0 +1,280 @@
+// The group and attribute handlers against a destination document (or, in the server build, a
+// database of the test server): names found and created, fixed and Boolean names, trimming and
+// case, the list kinds, the modes that touch nothing, two destinations on one thread, and whole
+// imports whose handler rows go into the run's one transaction.
+#include <gtest/gtest.h>
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "fixture.h"
+#include "importhandlers/AttribHandler.h"
+#include "importhandlers/GroupHandler.h"
+#include "importhandlers/LibraryState.h"
+#include "importhandlers/Register.h"
+#include "tarvex/ImportContext.h"
+#include "tarvex/Importer.h"
+#include "tarvex/MapObjects.h"
+
+namespace bvhandler {
+namespace {
+
+using com::Variant;
+
+constexpr const char* kListColumns = "(id COUNTER PRIMARY KEY, [value] TEXT(50), description TEXT(255), [default] BIT, "
+                                     "visible BIT, [order] LONG";
+
+class CodeListHandlerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool registered = false;
+    if (!registered) RegisterHandlerClasses(com::ClassRegistry::Instance());
+    registered = true;
+  }
+  void SetUp() override {
+    Exec(in, {"CREATE TABLE Donors (ID LONG, [Last] TEXT(50), Grp TEXT(50), Vip TEXT(10), Receipt TEXT(50))",
+              "INSERT INTO Donors VALUES (1, 'Lee', 'Board', 'yes', ' Annual ')",
+              "INSERT INTO Donors VALUES (2, 'Ng', '  board ', 'no', 'annual')",
+              "INSERT INTO Donors VALUES (3, 'Ott', NULL, NULL, 'Monthly')"});
+    const std::string list = kListColumns;
+    Exec(out, {("CREATE TABLE donor_list_group " + list + ")").c_str(),
+               ("CREATE TABLE donor_list_receiptgroup " + list + ")").c_str(),
+               ("CREATE TABLE donor_list_honorarium " + list + ", [title] TEXT(50))").c_str(),
+               "CREATE TABLE donor_lists (id COUNTER PRIMARY KEY, [key] TEXT(50), tableName TEXT(50))",
+               "INSERT INTO donor_lists ([key], tableName) VALUES ('RECEIPTGROUP', 'donor_list_receiptgroup')",
+               "INSERT INTO donor_lists ([key], tableName) VALUES ('HONORARIUM', 'donor_list_honorarium')",
+               "INSERT INTO donor_list_group ([value], description, [default], visible, [order]) "
+               "VALUES ('Board', 'the board', 0, 1, 4)",
+               "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, lname TEXT(50), FKgroup LONG, FKvip LONG, "
+               "FKreceipt LONG)"});
+    com::MakeObject<cGroupHandler>()->Reset();
+  }
+  void Exec(const std::string& connection, std::initializer_list<const char*> statements) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+    Variant affected;
+    for (const char* sql : statements) cn->Execute(tarvex_test::OutputDdl(sql), affected, Variant(std::int32_t{-1}));
+    cn->Close();
+  }
+  // The rows of a query on the output, each as "a|b|c".
+  std::vector<std::string> Rows(const std::string& db, const std::string& sql) {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(db, std::string(), std::string(), std::int32_t{-1});
+    Variant affected;
+    auto rs = cn->Execute(sql, affected, Variant(std::int32_t{-1}));
+    std::vector<std::string> rows;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      std::string row;
+      auto fields = rs->GetFields();
+      for (std::int32_t i = 0; i < fields->Count(); ++i) {
+        const Variant value = fields->Item(Variant(i))->Value();  // flags as 0/1 in both dialects
+        row += (i ? "|" : "") + (value.IsBool() ? std::string(value.ToBool() ? "1" : "0") : value.ToDisplayString());
+      }
+      rows.push_back(row);
+    }
+    rs->Close();
+    cn->Close();
+    return rows;
+  }
+  static std::vector<std::string> Lower(std::vector<std::string> rows) {
+    for (auto& row : rows) row = com::ToLower(row);
+    return rows;
+  }
+  // A context on `db` and a source on the input's Donors row `id`.
+  Variant Context(const std::string& db, std::int16_t inType = 1) {
+    context = importer->CreateImportContext();
+    context->OutDSN = db;
+    context->InDBType = inType;
+    return Variant(static_cast<com::IDispatch*>(context.get()));
+  }
+  Variant SourceOn(std::int32_t id) {
+    inCn = com::MakeObject<ado::Connection>();
+    inCn->Open(in, std::string(), std::string(), std::int32_t{-1});
+    Variant affected;
+    source = com::MakeObject<tarvex::xSource>();
+    source->RS = inCn->Execute("SELECT * FROM Donors WHERE ID = " + std::to_string(id), affected, Variant(std::int32_t{-1}));
+    return Variant(static_cast<com::IDispatch*>(source.get()));
+  }
+  template <class H>
+  Variant Value(H& handler, const Variant& ctx, const Variant& src, const std::string& text, const std::string& p3,
+                const std::string& def = "") {
+    return handler.GetValue(ctx, src, text, 8, 0, "x", "DONORS", p3, 0, Variant(def));
+  }
+
+  testing_support::TempDir dir;
+  std::string in = tarvex_test::NewOutput(dir, "in.bds");
+  std::string out = tarvex_test::NewOutput(dir, "out.bds");
+  com::ComPtr<tarvex::Importer> importer = com::MakeObject<tarvex::Importer>();
+  com::ComPtr<tarvex::ImportContext> context;
+  com::ComPtr<tarvex::xSource> source;
+  com::ComPtr<ado::Connection> inCn;
+};
+
+TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
+  auto handler = com::MakeObject<cGroupHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  struct Case {
+    std::int32_t row;
+    const char* p3;
+    const char* type;
+    std::int32_t id;  // 0: Empty
+  } cases[] = {
+      {1, "GRP", "text", 1},          // stored
+      {2, "GRP", "TEXT", 1},          // surrounding blanks, other case
+      {3, "GRP", "TEXT", 0},          // Null
+      {1, "VIP", "BOOLEAN", 2},       // "yes": the group named like the column, created
+      {2, "VIP", "BOOLEAN", 0},       // "no"
+      {1, "|static|Donors", "TEXT", 3},  // a fixed name, in capitals
+      {2, "|STATIC|DONORS", "TEXT", 3},
+      {1, "?IGNORE?", "TEXT", 0},
+  };
+  for (const auto& c : cases) {
+    Variant v = Value(*handler, ctx, SourceOn(c.row), std::string("custom::groups::DONORS::x::") + c.type, c.p3);
+    if (c.id) EXPECT_EQ(v.ToInt32(), c.id) << c.p3 << " row " << c.row;
+    else EXPECT_TRUE(v.IsEmpty()) << c.p3 << " row " << c.row;
+  }
+  // The Boolean group is named as the server spells the column (the test server folds it to lower case).
+  EXPECT_EQ(Lower(Rows(out, "SELECT id, [value], description, [default], visible, [order] FROM donor_list_group ORDER BY id")),
+            (std::vector<std::string>{"1|board|the board|0|1|4", "2|vip||0|1|5", "3|donors||0|1|6"}));
+}
+
+TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {
+  auto handler = com::MakeObject<cGroupHandler>();
+  Variant node;
+  handler->Init(node, 2);
+  EXPECT_TRUE(Value(*handler, Context("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent/x.bds"), SourceOn(1),
+                    "custom::groups::DONORS::x::TEXT", "GRP")
+                  .IsEmpty());
+  handler->Init(node, 3);
+  EXPECT_THROW(Value(*handler, Context(out), SourceOn(1), "custom::groups::DONORS::x", "GRP"), com::ComError);
+}
+
+TEST_F(CodeListHandlerTest, AFailedCreationRaisesRatherThanAnsweringAnId) {
+  auto handler = com::MakeObject<cGroupHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
+  Exec(out, {"DROP TABLE donor_list_group"});
+  EXPECT_THROW(Value(*handler, ctx, SourceOn(3), "custom::groups::DONORS::x::TEXT", "RECEIPT"), com::ComError);
+}
+
+TEST_F(CodeListHandlerTest, TheOutlookGroupIsTheContactsFolderAndBothClassesShareTheCache) {
+  // A contact whose folder is named "Friends".
+  class Folder : public com::Object {
+   public:
+    std::string Name() const { return "Friends"; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Folder>("Folder").Get("Name", &Folder::Name).Done();
+      return t;
+    }
+  };
+  class Contact : public com::Object {
+   public:
+    com::ComPtr<Folder> folder = com::MakeObject<Folder>();
+    Variant Parent() const { return Variant(static_cast<com::IDispatch*>(folder.get())); }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Contact>("Contact").Get("Parent", &Contact::Parent).Done();
+      return t;
+    }
+  };
+  auto outlook = com::MakeObject<cGroupHandlerOutlook>();
+  auto plain = com::MakeObject<cGroupHandler>();
+  Variant node;
+  outlook->Init(node, 3);
+  plain->Init(node, 3);
+  const Variant ctx = Context(out, 4);
+  auto contactSource = com::MakeObject<tarvex::xSource>();
+  auto contact = com::MakeObject<Contact>();
+  contactSource->CurContact = Variant(static_cast<com::IDispatch*>(contact.get()));
+  const std::int32_t id =
+      Value(*outlook, ctx, Variant(static_cast<com::IDispatch*>(contactSource.get())), "custom::g::X::Y::TEXT", "")
+          .ToInt32();
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(Value(*plain, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "|STATIC|friends").ToInt32(), id);
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_group"), std::vector<std::string>{"2"});
+}
+
+TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
+  auto handler = com::MakeObject<cAttribHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::receiptgroup", "RECEIPT").ToInt32(), 1);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(3), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 2);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::HONORARIUM", "|STATIC|In memory").ToInt32(), 1);
+  EXPECT_EQ(Rows(out, "SELECT [value], [default], visible, [order] FROM donor_list_receiptgroup ORDER BY id"),
+            (std::vector<std::string>{"Annual|0|1|1", "Monthly|0|1|2"}));
+  EXPECT_EQ(Rows(out, "SELECT [value], [title] FROM donor_list_honorarium"), std::vector<std::string>{"IN MEMORY|IN MEMORY"});
+  // An unknown kind fails; outside transfer mode and for "?IGNORE?" the default comes back.
+  EXPECT_THROW(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::NOSUCHLIST", "RECEIPT"), com::ComError);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "?ignore?", "9").ToString(), "9");
+  handler->Init(node, 2);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
+}
+
+TEST_F(CodeListHandlerTest, TheDonorsReceiptGroupIsTheDefaultForIgnoredValues) {
+  auto handler = com::MakeObject<cAttribHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  Variant src = SourceOn(1);
+  auto table = com::MakeObject<tarvex::xTable>();
+  auto field = com::MakeObject<tarvex::xField>();
+  field->Name = "FKdefaultReceiptGroup";
+  field->Value = Variant(std::int32_t{5});
+  table->cFields.Add(field, field->Name);
+  source->DestTables.Add(table, "donor_donors_persist_FKdefaultReceiptGroup");
+  const char* text = "custom::a::DONORS::x::DONORRECEIPTGROUP";
+  EXPECT_EQ(Value(*handler, ctx, src, text, "?IGNORE?").ToString(), "1");  // no stored donor
+  table->HasRecord = true;
+  EXPECT_EQ(Value(*handler, ctx, src, text, "?IGNORE?").ToString(), "5");
+}
+
+TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {
+  testing_support::TempDir other;
+  const std::string second = tarvex_test::NewOutput(other, "second.bds");
+  Exec(second, {(std::string("CREATE TABLE donor_list_group ") + kListColumns + ")").c_str(),
+                "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('x', 0, 1, 1)",
+                "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('Board', 0, 1, 2)"});
+  auto handler = com::MakeObject<cGroupHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const char* text = "custom::groups::DONORS::x::TEXT";
+  EXPECT_EQ(Value(*handler, Context(out), SourceOn(1), text, "GRP").ToInt32(), 1);
+  EXPECT_EQ(Value(*handler, Context(second), SourceOn(1), text, "GRP").ToInt32(), 2);
+  EXPECT_EQ(Value(*handler, Context(out), SourceOn(1), text, "GRP").ToInt32(), 1);
+}
+
+TEST_F(CodeListHandlerTest, AnImportWritesTheHandlersRowsInItsOwnTransaction) {
+  const std::string map =
+      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in +
+      "'/><destination type='" + tarvex_test::kOutputType + "' connstr='" + out +
+      "'/><sourcedata name='Donors' type='TABLE'>"
+      "<custom name='groups' progid='BVHandler.cGroupHandler'/>"
+      "<custom name='attribs' progid='BVHandler.cAttribHandler'/>"
+      "<table name='donor_donors' key='donor'>"
+      "<field name='lname' type='VARCHAR' size='50' handler='field::DONORS::Last'/>"
+      "<field name='FKgroup' type='INTEGER' handler='custom::groups::DONORS::Grp::TEXT'/>"
+      "<field name='FKvip' type='INTEGER' handler='custom::groups::DONORS::Vip::BOOLEAN'/>"
+      "<field name='FKreceipt' type='INTEGER' handler='custom::attribs::DONORS::Receipt::RECEIPTGROUP'/>"
+      "</table></sourcedata></import>";
+  auto ctx = importer->CreateImportContext();
+  ctx->ImportMode = tarvex::importTransferData;
+  tarvex_test::LogWatch watch;
+  ASSERT_EQ(ctx->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
+  Variant v(static_cast<com::IDispatch*>(ctx.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  // An Empty answer is written as 0 into an INTEGER field.
+  EXPECT_EQ(Rows(out, "SELECT lname, FKgroup, FKvip, FKreceipt FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"Lee|1|2|1", "Ng|1|0|1", "Ott|0|0|2"}));
+  EXPECT_EQ(Lower(Rows(out, "SELECT [value] FROM donor_list_group ORDER BY id")), (std::vector<std::string>{"board", "vip"}));
+}
+
+}  // namespace
+}  // namespace bvhandler
