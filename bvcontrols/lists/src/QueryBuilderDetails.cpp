@@ -1187,6 +1187,13 @@ com::Variant QueryBuilderDetails::GetFormattedSql() {
     }
     if (checked == 0) {
       if (!Trim(c.SqlDefault).empty()) return Variant(c.SqlDefault);
+      // A code written bare (`x = %s`, `x IN (%s)`) would leave the comparison without a value:
+      // no code checked is then the field holding none, Null or 0.
+      if (S.find("\"%s\"") == std::string::npos && !singleQuoted) {
+        std::string field = F;
+        if (const auto in = S.find(" IN "); field.empty() && in != std::string::npos) field = S.substr(0, in);
+        if (!Trim(field).empty()) return Variant("(" + Trim(field) + " IS NULL OR " + Trim(field) + " = 0)");
+      }
       const std::string bare = ReplaceAll(S, "%s", "");
       return Variant(F.empty() ? bare : bare + " OR " + F + " IS NULL");
     }

@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
         SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
         SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
+        SqlCase{"ListNoneOfBareCodes", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId = %s"), [](auto&) {}, 0,
+                "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
+        SqlCase{"ListNoneOfCodesInAList", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId IN (%s)"),
+                [](auto&) {}, 0, "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
         SqlCase{"CurrencyBetweenTakesBothBounds", Category("currency", ""),
                 [](auto& q) {
                   q.Input("CurrencyRadio", Variant(2));
