@@ -75,15 +75,15 @@ class Registrations : public AddinDb {
     for (const std::string& j : joins) from += j + ")";
     return Rows("SELECT T1.donorId, " + select + " FROM " + from + " ORDER BY T1.donorId");
   }
-  std::string Hour(std::int32_t donor, std::int32_t job, double day, const char* hours) {
+  std::string Hour(std::int32_t donor, std::int32_t job, double day, const char* amount) {
     Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, StartDate, Hours, Notes) VALUES (" +
-        std::to_string(donor) + ", " + std::to_string(job) + ", " + Date(day) + ", " + hours + ", '')");
+        std::to_string(donor) + ", " + std::to_string(job) + ", " + Date(day) + ", " + amount + ", '')");
     return Text("SELECT MAX(Id) FROM volunteer_volunteer_hours");
   }
   com::ComPtr<xml::Document> Load(const std::string& file) {
-    auto doc = com::MakeObject<xml::Document>();
-    EXPECT_TRUE(doc->Load(std::string(BV_VOLUNTEERS_DIR) + "/module/" + file)) << file;
-    return doc;
+    auto loaded = com::MakeObject<xml::Document>();
+    EXPECT_TRUE(loaded->Load(std::string(BV_VOLUNTEERS_DIR) + "/module/" + file)) << file;
+    return loaded;
   }
 
   com::ComPtr<bvsdk::Reports> reports = com::MakeObject<bvsdk::Reports>();
@@ -320,9 +320,9 @@ TEST_F(Registrations, TheBuilderFilesTablesRunAndGiveEachDonorsVolunteerFields) 
       std::to_string(skill) + ")");
   Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" +
       std::to_string(gardening) + ", " + std::to_string(ann) + ", " + Date(45000) + ", 0, '')");
-  auto doc = Load(std::string("lists/builder-donors") + (SqlServer() ? "-sql" : "") + ".xml");
+  auto builder = Load(std::string("lists/builder-donors") + (SqlServer() ? "-sql" : "") + ".xml");
   std::map<std::string, std::string> tables;
-  for (auto& table : doc->SelectNodes("//tables/table[@type='DERIVED']")->Nodes()) {
+  for (auto& table : builder->SelectNodes("//tables/table[@type='DERIVED']")->Nodes()) {
     std::string sql = "SELECT ";
     bool first = true;
     for (auto& e : table->SelectNodes("sql/SELECT/e")->Nodes()) sql += (first ? "" : ", ") + e->text(), first = false;
@@ -337,14 +337,14 @@ TEST_F(Registrations, TheBuilderFilesTablesRunAndGiveEachDonorsVolunteerFields) 
   }
   ASSERT_EQ(tables.size(), 4u);
   // Each field names a column of its table, and each column's data field is a field's key.
-  for (auto& f : doc->SelectNodes("//fields/field")->Nodes()) {
+  for (auto& f : builder->SelectNodes("//fields/field")->Nodes()) {
     const std::string table = f->Attribute("table").value_or("");
     ASSERT_TRUE(tables.count(table)) << table;
     EXPECT_NO_THROW(Rows("SELECT " + f->Attribute("id").value_or("") + " FROM (" + tables.at(table) + ") t"))
         << f->Attribute("key").value_or("");
   }
   for (const auto& c : addin::VolunteerListColumns())
-    EXPECT_TRUE(doc->SelectSingleNode("//fields/field[@key='" + std::string(c.dataField) + "']")) << c.dataField;
+    EXPECT_TRUE(builder->SelectSingleNode("//fields/field[@key='" + std::string(c.dataField) + "']")) << c.dataField;
   const std::string a = std::to_string(ann);
   EXPECT_EQ(Rows("SELECT StateString, ScreenResult FROM (" + tables.at("vol_profile") + ") t WHERE FKDonorId = " + a),
             (R{{"Available", "Accepted"}}));
@@ -362,8 +362,8 @@ TEST_F(Registrations, EveryReportDefinitionsRowsAndChartsRun) {
   const std::int32_t ann = Profile("Ann");
   Hour(ann, Job("Gardening", 2), 45000, "2.5");
   for (const auto& r : addin::VolunteerReports()) {
-    auto doc = Load("reports/" + std::string(r.key) + ".rpt");
-    auto data = doc->SelectSingleNode("/report/data");
+    auto definition = Load("reports/" + std::string(r.key) + ".rpt");
+    auto data = definition->SelectSingleNode("/report/data");
     ASSERT_TRUE(data) << r.key;
     auto attr = [&](const com::ComPtr<xml::Node>& n, const char* name) {
       if (SqlServer())
@@ -385,9 +385,11 @@ TEST_F(Registrations, EveryReportDefinitionsRowsAndChartsRun) {
     EXPECT_NO_THROW(Rows("SELECT " + attr(data, "key") + " FROM " + keyFrom + (where.empty() ? "" : " WHERE " + where) +
                          " ORDER BY " + attr(data, "order")))
         << r.key;
-    for (auto& filter : doc->SelectNodes("//filter")->Nodes())
-      if (const std::string w = attr(filter, "where"); !w.empty()) EXPECT_NO_THROW(Rows("SELECT COUNT(*)" + from + (where.empty() ? " WHERE " : " AND ") + "(" + w + ")")) << r.key << " " << w;
-    for (auto& view : doc->SelectNodes("//views/view[@type='barchart']")->Nodes())
+    for (auto& filter : definition->SelectNodes("//filter")->Nodes()) {
+      const std::string w = attr(filter, "where");
+      if (!w.empty()) EXPECT_NO_THROW(Rows("SELECT COUNT(*)" + from + (where.empty() ? " WHERE " : " AND ") + "(" + w + ")")) << r.key << " " << w;
+    }
+    for (auto& view : definition->SelectNodes("//views/view[@type='barchart']")->Nodes())
       EXPECT_NO_THROW(Rows("SELECT " + attr(view, "label") + " AS label, " + attr(view, "value") + " AS amount" + from +
                            " GROUP BY " + attr(view, "label")))
           << r.key;
