@@ -232,3 +232,25 @@ function saveRecording() {
   } catch (e) { showError(e); }
   return false;
 }
+// A button of a list's row that runs `run`, its error shown on the page.
+function rowButton(caption, run) {
+  var b = document.createElement('button');
+  b.textContent = caption;
+  b.onclick = function () { try { run(); } catch (e) { showError(e); } };
+  return b;
+}
+// A settings list's form: its description, "shown" and (with `withOrder`) order fields into the
+// entry, saved by `save`; then the form is cleared and the list shown again. False when the
+// order will not do or the save refused.
+function saveEntryForm(entry, save, withOrder) {
+  var order = withOrder ? byId('order').value.trim() : '';
+  if (order && !/^\d{1,4}$/.test(order)) return refuse('order', 'The order must be a whole number from 0 to 9999.');
+  entry.Description = byId('description').value;
+  entry.Visible = byId('visible').checked;
+  if (withOrder) entry.Order = Number(order || 0);
+  if (!save(entry)) return false;
+  clearForm();
+  byId('message').style.display = 'none';
+  init();
+  return true;
+}
