@@ -6,6 +6,7 @@
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
 #include "kit/HostEvents.h"
+#include "kit/ManagerAccess.h"
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -257,6 +258,35 @@ void WorkflowVolunteer::CreateVolunteersBySkillList(const Variant& SkillId, cons
   com::Call(context, "Done");
 }
 
+std::int32_t WorkflowVolunteer::AddProfilesForList(const Variant& ListId) {
+  namespace access = events::kit::access;
+  const Variant list = com::Call(com::Get(com::Get(modkit::Modules(), "Sievra"), "ListManager"), "GetList", Id(ListId));
+  if (modkit::Text(com::Get(list, "ContentType")) != "donors")
+    throw com::ComError(com::DISP_E_EXCEPTION, "WorkflowVolunteer",
+                        "Volunteer profiles are added for the donors of a donor SmartList.");
+  // The list's records as its engine selects them; the statement is the engine's, never typed.
+  const Variant items = com::Get(list, "ItemList");
+  const std::string idField =
+      modkit::Text(com::Get(com::Get(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors"), "RecordIdField"));
+  const std::string listed =
+      "SELECT listRecords." + idField + " FROM (" + modkit::Text(com::Get(items, "sqltext")) + ") listRecords";
+  const std::string user = access::Num(access::CurrentUserId()), now = access::Sql(Variant(access::Now()), access::kDate);
+  const std::string without = "FROM donor_donors d WHERE d.id IN (" + listed +
+                              ") AND d.deleted = 0 AND NOT EXISTS (SELECT 1 FROM volunteer_volunteer_info v WHERE "
+                              "v.FKDonorId = d.id)";
+  std::int32_t added = 0;
+  {
+    access::Unit unit;
+    added = access::Scalar("SELECT COUNT(*) " + without).ToInt32();
+    access::Execute("INSERT INTO volunteer_volunteer_info (FKDonorId, FKManagerId, Status, ScreenResult, ScreenUserId, Notes, "
+                    "CreateUser, CreateDate, LastUpdateUser, LastUpdateDate) SELECT d.id, 0, 0, 0, 0, '', " + user + ", " +
+                    now + ", " + user + ", " + now + " " + without);
+    unit.Commit();
+  }
+  ForceUpdate();
+  return added;
+}
+
 const com::DispatchTable& WorkflowVolunteer::Table() const {
   using W = WorkflowVolunteer;
   static const auto table = com::DispatchTable::Build<W>("WorkflowVolunteer")
@@ -275,6 +305,7 @@ const com::DispatchTable& WorkflowVolunteer::Table() const {
                                 .Method("ShowSummaryReport", &W::ShowSummaryReport)
                                 .Method("ShowHourReport", &W::ShowHourReport)
                                 .Method("CreateVolunteersBySkillList", &W::CreateVolunteersBySkillList)
+                                .Method("AddProfilesForList", &W::AddProfilesForList)
                                 .Done();
   return table;
 }

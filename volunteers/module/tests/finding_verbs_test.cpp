@@ -178,5 +178,29 @@ TEST_F(FindingVerbs, ASkillsVolunteersBecomeASavedDonorListOpenedInTheListPages)
   EXPECT_EQ(context->CallsOf("Done").size(), 1u);
 }
 
+TEST_F(FindingVerbs, TheBatchUpdateAddsAProfileForEachListedDonorWithoutOneInOneStatement) {
+  const std::int32_t ann = InsertDonor("Ann"), bo = Profile("Bo");
+  const std::int32_t gone = InsertDonor("Gone");
+  Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id = " + std::to_string(gone));
+  InsertDonor("Zed");  // not on the list
+  auto list = com::MakeObject<Fake>("List");
+  list->Set("ContentType", Variant("donors"));
+  list->Child("ItemList")->Set("sqltext", Variant("SELECT id AS donorid FROM donor_donors WHERE display <> 'Zed'"));
+  app->Child("Modules")->Child("Sievra")->Child("ListManager")->On("GetList", [list](std::span<Variant>) {
+    return Variant(list.get());
+  });
+  auto donorType = com::MakeObject<Fake>("DonorType");
+  donorType->Set("RecordIdField", Variant("donorid"));
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [donorType](std::span<Variant>) {
+    return Variant(donorType.get());
+  });
+  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
+  EXPECT_EQ(Rows("SELECT FKDonorId, ScreenUserId FROM volunteer_volunteer_info ORDER BY FKDonorId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(ann), "0"}, {std::to_string(bo), "7"}}));
+  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
+  list->Set("ContentType", Variant("donations"));
+  EXPECT_THROW(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
+}
+
 }  // namespace
 }  // namespace volunteers::testing

@@ -39,6 +39,9 @@ class WorkflowVolunteer : public com::Object {
   void ShowHourReport(const com::Variant& DonorId);
   // A saved donor list of the volunteers holding the skill, opened in the list pages.
   void CreateVolunteersBySkillList(const com::Variant& SkillId, const com::Variant& SkillName);
+  // The batch update: a profile for each donor of the donor SmartList `ListId` who has none
+  // (deleted donors passed over), in one statement and one transaction; answers how many were made.
+  std::int32_t AddProfilesForList(const com::Variant& ListId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowVolunteer"; }
 };
