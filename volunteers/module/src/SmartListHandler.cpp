@@ -41,8 +41,6 @@ constexpr events::kit::ListColumn kColumns[] = {
     {"volunteer_first_assignment_jobname", "Job Name of First Assignment", 200, "AssignmentFirstJobName", 0, {}},
 };
 
-constexpr const char* kUpdateKey = "volunteers-add-volunteer-profile";
-
 }  // namespace
 
 std::span<const events::kit::ListColumn> VolunteerListColumns() { return kColumns; }
@@ -63,23 +61,9 @@ void SmartListHandler::EventHandler(com::Variant& Ev) {
     const com::Variant data = com::Get(ev, "Data");
     if (modkit::Text(com::Get(data, "ListType")) != "donors") return;
     events::kit::AddListColumns(com::Get(data, "Columns"), "volunteer", kColumns);
-  } else if (key == "smartlist-updates") {
-    AddUpdateOption();
   }
-}
-
-void SmartListHandler::AddUpdateOption() {
-  const com::Variant update = com::Get(modkit::Sdk(), "SmartListUpdate");
-  const com::Variant option = com::Call(update, "GetNewSmartListUpdateOption");
-  com::Put(option, "Key", kUpdateKey);
-  com::Put(option, "Name", "Add Volunteer Profiles for SmartList members");
-  com::Put(option, "DescriptionSelectSmartList",
-           "Choose a SmartList, then add Volunteer Profiles for all the donors in the SmartList.");
-  com::Put(option, "DescriptionWithSmartList", "Add Volunteer Profiles for all the donors in this SmartList.");
-  com::Put(option, "SmartListType", "");
-  com::Put(option, "Path", "quorvane://volunteer/manage-batchupdates-add-volunteer-profile");
-  com::Put(option, "Operation", "");
-  com::Call(com::Call(update, "Options"), "Add", option, kUpdateKey);
+  // "smartlist-updates": the batch update is not offered in the SmartLists' batch updates yet
+  // (with it there, that page's own updates cannot be chosen); its page opens from the overview.
 }
 
 }  // namespace volunteers::addin

@@ -189,7 +189,7 @@ TEST_F(Registrations, DonorListsGetTheTwentyOneHiddenColumnsAndOtherListsNone) {
   for (const char* type : {"donations", "pledges", "Donors", ""}) EXPECT_EQ(com::Get(Columns(type), "Count").ToInt32(), 0) << type;
 }
 
-TEST_F(Registrations, TheDialectsBuilderFileGoesIntoTheDonorTypeAndTheBatchUpdateIsOffered) {
+TEST_F(Registrations, TheDialectsBuilderFileGoesIntoTheDonorType) {
   auto donors = com::MakeObject<Fake>("donors");
   donors->Set("Operation", Variant(""));
   com::Call(com::Get(Variant(sievra.get()), "Types"), "Add", Variant(donors.get()), "donors");
@@ -204,12 +204,8 @@ TEST_F(Registrations, TheDialectsBuilderFileGoesIntoTheDonorTypeAndTheBatchUpdat
   EXPECT_EQ(addin::VolunteerBuilderFile(false), "cache/lists/builder-donors.xml");
 
   Fire("smartlist-updates");
-  const Variant options = com::Call(Variant(updates.get()), "Options");
-  ASSERT_EQ(com::Get(options, "Count").ToInt32(), 1);
-  const Variant option = com::Get(options, "Item", "volunteers-add-volunteer-profile");
-  EXPECT_EQ(com::Get(option, "Name").ToString(), "Add Volunteer Profiles for SmartList members");
-  EXPECT_EQ(com::Get(option, "DescriptionWithSmartList").ToString(), "Add Volunteer Profiles for all the donors in this SmartList.");
-  EXPECT_EQ(com::Get(option, "Path").ToString(), "quorvane://volunteer/manage-batchupdates-add-volunteer-profile");
+  EXPECT_EQ(com::Get(com::Call(Variant(updates.get()), "Options"), "Count").ToInt32(), 0)
+      << "the batch update's page opens from the overview";
 }
 
 TEST_F(Registrations, TheMailingDataIsRegisteredOnceAndTheFieldSchemaOnlyWhenItIsThere) {

@@ -2,8 +2,8 @@
 // (cache/lists/builder-donors[-sql].xml in its folder, the open database's dialect) to the donor
 // list type — the criteria group "Volunteers" with "volunteer-skills" and the fields of the
 // volunteer columns; on "smartlist-columns" it offers a donor list's 21 volunteer columns, hidden;
-// on "smartlist-updates" it registers the batch update that adds volunteer profiles for a list's
-// donors. "smartlist-loadtypes", "smartlist-schema" and other keys do nothing.
+// "smartlist-updates" (the batch update is not registered yet, see the source), "smartlist-loadtypes",
+// "smartlist-schema" and other keys do nothing.
 #pragma once
 
 #include <span>
@@ -23,9 +23,6 @@ std::string_view VolunteerBuilderFile(bool sqlServer);
 class SmartListHandler : public HandlerObject {
  public:
   void EventHandler(com::Variant& Ev) override;
-
- private:
-  void AddUpdateOption();
 };
 
 }  // namespace volunteers::addin
