@@ -127,3 +127,130 @@ function enable(id, on, why) {
   b.disabled = !on;
   b.title = on ? '' : (why || '');
 }
+// A find dialog's page: the heading and description the caller gave (or the page's own), the
+// words typed searched by `search(words)` (blank: everything), the rows offered in the list
+// `choice` as `caption(row)` by `idOf(row)`; OK hands the chosen id back as `output` and
+// answers True.
+var finder_ = null;
+function initFinder(ownHeading, ownDescription, search, idOf, caption, output, nothingChosen) {
+  finder_ = { search: search, idOf: idOf, caption: caption, output: output, nothingChosen: nothingChosen };
+  try {
+    byId('heading').textContent = text(clipValue('heading')) || text(clipValue('title')) || ownHeading;
+    byId('description').textContent = text(clipValue('description')) || ownDescription;
+  } catch (e) { showError(e); }
+  findRows();
+  byId('words').focus();
+}
+function findRows() {
+  try {
+    var words = byId('words').value.trim(), select = byId('choice');
+    var rows = finder_.search(words);
+    select.innerHTML = '';
+    rows.forEach(function (r) {
+      var o = document.createElement('option');
+      o.value = String(finder_.idOf(r));
+      o.textContent = finder_.caption(r);
+      select.appendChild(o);
+    });
+    if (rows.length) select.selectedIndex = 0;
+    byId('message').textContent = rows.length ? '' : (words ? 'Nothing matches "' + words + '".' : 'There is nothing to choose yet.');
+  } catch (e) { showError(e); }
+  return false;
+}
+function chooseFound() {
+  var id = Number(byId('choice').value) || 0;
+  if (!id) return refuse('choice', finder_.nothingChosen);
+  try { setClipValue(finder_.output, id); closeDialog(true); } catch (e) { showError(e); }
+  return false;
+}
+// The day, hours and notes of an hours form (fields `day`, `hours`, `notes`) into `entry`;
+// false, with the message by the field at fault, when one will not do.
+function readHourFields(entry) {
+  var day = parseDay(byId('day').value), hours = byId('hours').value.trim();
+  if (!day) return refuse('day', 'Please enter the day the hours were worked, such as 2027-03-01.');
+  if (day > new Date()) return refuse('day', 'Hours cannot be recorded for a day still to come.');
+  if (!/^\d{1,3}(\.\d{1,2})?$/.test(hours) || Number(hours) <= 0 || Number(hours) > 24)
+    return refuse('hours', 'The hours must be a number above 0 and at most 24, such as 2.5.');
+  entry.StartDate = day;
+  entry.EndDate = day;
+  entry.Hours = Number(hours);
+  entry.Notes = byId('notes').value;
+  return true;
+}
+// The jobs of a volunteer's assignments into the list `select` (each once), the one chosen `chosen`.
+function fillVolunteerJobs(select, donorId, chosen) {
+  var v = manage('VolunteerManage').GetVolunteerProfile(donorId), jm = manage('JobManage'), seen = {};
+  itemsOf(v.Assignments).forEach(function (a) {
+    if (seen[a.FKJobId] || !(a.FKJobId > 0)) return;
+    var j = jm.GetJob(a.FKJobId);
+    if (!j) return;
+    seen[a.FKJobId] = true;
+    var o = document.createElement('option');
+    o.value = String(a.FKJobId);
+    o.textContent = text(j.Title);
+    select.appendChild(o);
+  });
+  select.value = String(chosen || 0);
+  if (select.selectedIndex < 0) select.value = '0';
+  return v;
+}
+// The volunteers assigned to a job into the list `select` (each once), the one chosen `chosen`.
+function fillJobVolunteers(select, jobId, chosen) {
+  var job = manage('JobManage').GetJob(jobId), vm = manage('VolunteerManage'), seen = {};
+  itemsOf(job ? job.Assignments : null).forEach(function (a) {
+    if (seen[a.FKDonorId]) return;
+    seen[a.FKDonorId] = true;
+    var o = document.createElement('option');
+    o.value = String(a.FKDonorId);
+    o.textContent = text(vm.GetVolunteerProfile(a.FKDonorId).Display);
+    select.appendChild(o);
+  });
+  select.value = String(chosen || 0);
+  if (select.selectedIndex < 0) select.value = '0';
+  return job;
+}
+// The repeated recording's page: a new hours entry for the record `id` (filled by `fill`),
+// saved with the choice to go on with another record ("savecontinue") handed back.
+var recording_ = null;
+function initRecording(idName, fill) {
+  try {
+    var id = Number(clipValue(idName)) || 0;
+    recording_ = { entry: manage('HourManage').GetNewHour(), fill: fill };
+    fill.init(recording_.entry, id);
+    byId('continue').checked = clipValue('savecontinue') === true;
+    byId('day').value = dayValue(new Date());
+    byId('hours').focus();
+  } catch (e) { showError(e); }
+}
+function saveRecording() {
+  try {
+    var entry = recording_.entry;
+    if (!recording_.fill.read(entry) || !readHourFields(entry)) return false;
+    if (!manage('HourManage').UpdateHour(entry)) return false;
+    setClipValue('savecontinue', byId('continue').checked);
+    closeDialog(true);
+  } catch (e) { showError(e); }
+  return false;
+}
+// A button of a list's row that runs `run`, its error shown on the page.
+function rowButton(caption, run) {
+  var b = document.createElement('button');
+  b.textContent = caption;
+  b.onclick = function () { try { run(); } catch (e) { showError(e); } };
+  return b;
+}
+// A settings list's form: its description, "shown" and (with `withOrder`) order fields into the
+// entry, saved by `save`; then the form is cleared and the list shown again. False when the
+// order will not do or the save refused.
+function saveEntryForm(entry, save, withOrder) {
+  var order = withOrder ? byId('order').value.trim() : '';
+  if (order && !/^\d{1,4}$/.test(order)) return refuse('order', 'The order must be a whole number from 0 to 9999.');
+  entry.Description = byId('description').value;
+  entry.Visible = byId('visible').checked;
+  if (withOrder) entry.Order = Number(order || 0);
+  if (!save(entry)) return false;
+  clearForm();
+  byId('message').style.display = 'none';
+  init();
+  return true;
+}

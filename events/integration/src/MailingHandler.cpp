@@ -167,22 +167,8 @@ std::string PaymentsDue(const Dialect& d) {
          z("SUM(eer.AmountPaid)") + " - " + z("SUM(erds.reservationdonationamount)") + ">0 ORDER BY eei.StartDateTime ASC";
 }
 
-struct LayoutColumn {
-  const char* display;
-  int width;
-  const char* field;
-  bool money;
-};
-
-std::string Layout(std::initializer_list<LayoutColumn> columns) {
-  std::string header, row;
-  for (const LayoutColumn& c : columns) {
-    header += "<column display=\"" + std::string(c.display) + "\" width=\"" + std::to_string(c.width) + "\" />";
-    row += "<column field=\"" + std::string(c.field) + "\"" + (c.money ? " formatcurrency=\"1\"" : "") + " />";
-  }
-  return "<format><header fontsize=\"9\" bold=\"true\" underline=\"true\">" + header +
-         "</header><rows fontsize=\"9\" bold=\"false\"><row>" + row + "</row></rows></format>";
-}
+using LayoutColumn = kit::LayoutColumn;
+std::string Layout(std::initializer_list<LayoutColumn> columns) { return kit::LookupLayout(columns); }
 
 const LayoutColumn kEvent{"Event", 2500, "EventName", false}, kDate{"Date", 2200, "EventStartDateTime", false};
 
@@ -293,33 +279,6 @@ void MailingHandler::LoadMailingFields() {
                              "events-center-mailing-fields");
 }
 
-void MailingHandler::MailingInfoInit() {
-  const com::Variant info = com::Call(com::Get(modkit::Sdk(), "Mailings"), "Info");
-  const bool sqlServer = benivo::modCommon::IsSqlServerDocument();
-  const com::Variant missing = com::Variant::Missing();
-  for (const MailingEntry& e : MailingEntries(sqlServer)) {
-    const com::Variant types = e.mailingTypes.empty() ? missing : com::Variant(e.mailingTypes);
-    switch (e.kind) {
-      case MailingEntry::Query: {
-        std::string join = e.second;
-        if (join.find('{') != std::string::npos) {
-          // The fiscal settings are read afresh for each fiscal-year join.
-          const com::Variant dv = com::Get(com::Get(modkit::Modules(), "Provider"), "DefaultValues");
-          const com::Variant month = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalmonth"), "DefaultValue");
-          const com::Variant day = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalday"), "DefaultValue");
-          // The add-in's fiscal rules; the text is registered in lower case, as it always was.
-          join = com::ToLower(kit::ReplaceFiscalYearMacros(join, month, day));
-        }
-        com::Call(info, "AddQuery", e.id, e.first, join, missing, types);
-        break;
-      }
-      case MailingEntry::FieldMapping:
-        if (e.formatCurrency) com::Call(info, "AddFieldMapping", e.id, e.first, true, types);
-        else com::Call(info, "AddFieldMapping", e.id, e.first, missing, types);
-        break;
-      case MailingEntry::FieldLookup: com::Call(info, "AddFieldLookup", e.id, e.first, e.second, types); break;
-    }
-  }
-}
+void MailingHandler::MailingInfoInit() { kit::RegisterMailingEntries(MailingEntries(benivo::modCommon::IsSqlServerDocument())); }
 
 }  // namespace events::integration

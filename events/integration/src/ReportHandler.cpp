@@ -51,8 +51,6 @@ constexpr std::size_t kDonorChooser[] = {6, 7};
 constexpr std::size_t kEventChooser[] = {8, 9, 10, 11, 12, 13};
 
 std::string AddinPath() { return com::Get(com::Get(modkit::Modules(), "Events"), "Path").ToString(); }
-// The folder of the report definitions, a definition to each report key.
-std::string DefinitionFolder() { return AddinPath() + "Cache\\Reports"; }
 
 }  // namespace
 
@@ -66,37 +64,11 @@ void ReportHandler::EventHandler(com::Variant& Ev) {
 }
 
 void ReportHandler::AddReportCategory() {
-  const com::Variant reports = com::Get(modkit::Sdk(), "Reports");
-  const com::Variant category = com::Call(reports, "GetNewCategory");
-  com::Put(category, "Key", "events-reports");
-  com::Put(category, "Name", "Events Reports");
-  com::Put(category, "Description", "Create reports to better understand your events.");
-  com::Call(com::Call(reports, "Categories"), "Add", category);
+  kit::AddReportCategory("events-reports", "Events Reports", "Create reports to better understand your events.");
 }
 
 void ReportHandler::AddCategoryReports() {
-  const com::Variant reports = com::Get(modkit::Sdk(), "Reports");
-  const std::string icon = AddinPath() + "Cache/1033/Events/gif/report.gif", folder = DefinitionFolder();
-  com::ForEach(com::Call(reports, "Categories"), [&](const com::Variant& category) {
-    if (com::ToLower(modkit::Text(com::Get(category, "Key"))) != "events-reports") return;
-    const com::Variant into = com::Get(category, "Reports");
-    for (const EventsReport& r : kReports) {
-      const com::Variant report = com::Call(reports, "GetNewReport");
-      com::Put(report, "Key", std::string(r.key));
-      com::Put(report, "Name", std::string(r.name));
-      com::Put(report, "Description", std::string(r.description));
-      com::Put(report, "IconImage", icon);
-      if (r.script.empty()) {
-        com::Put(report, "Path", folder);
-      } else {
-        // The program's scripts are JavaScript.
-        com::Put(report, "Language", "JavaScript");
-        com::Put(report, "Script", std::string(r.script));
-      }
-      if (!r.operation.empty()) com::Put(report, "Operation", std::string(r.operation));
-      com::Call(into, "Add", report);
-    }
-  });
+  kit::AddCategoryReports("events-reports", kReports, AddinPath(), "Cache/1033/Events/gif/report.gif");
 }
 
 void ReportHandler::AddChooserReports(const com::Variant& Ev) {
@@ -107,18 +79,7 @@ void ReportHandler::AddChooserReports(const com::Variant& Ev) {
   if (type == "donors") chosen = kDonorChooser;
   else if (type == "events" && !smartList) chosen = kEventChooser;
   else return;
-  const com::Variant reports = com::Get(modkit::Sdk(), "Reports");
-  const com::Variant into = com::Get(data, "Reports");
-  const std::string folder = DefinitionFolder();
-  for (std::size_t i : chosen) {
-    const EventsReport& r = kReports[i];
-    const com::Variant report = com::Call(reports, "GetNewReport");
-    com::Put(report, "Key", std::string(r.key));
-    com::Put(report, "Name", std::string(r.name));
-    com::Put(report, "Path", folder);
-    if (!r.operation.empty()) com::Put(report, "Operation", std::string(r.operation));
-    com::Call(into, "Add", report);
-  }
+  kit::AddChooserReports(data, kReports, chosen, AddinPath());
 }
 
 }  // namespace events::integration

@@ -70,13 +70,6 @@ constexpr EventsListColumn kPledgeColumns[] = {
     {"donation_eventid", "Event Id", 70, "donationFKEventId", L, {}},
 };
 
-std::string WithoutUnderscores(std::string_view key) {
-  std::string out;
-  for (char c : key)
-    if (c != '_') out += c;
-  return out;
-}
-
 }  // namespace
 
 std::span<const EventsListColumn> EventsListColumns(std::string_view listType) {
@@ -103,7 +96,7 @@ void SmartListHandler::AppendEventSchemas() {
   const std::string path = com::Get(com::Get(modkit::Modules(), "Events"), "Path").ToString();
   auto append = [&](const com::Variant& type, std::string_view schemaOf) {
     const std::string file = path + std::string(EventsBuilderFile(schemaOf, benivo::modCommon::IsSqlServerDocument()));
-    com::Call(type, "AppendSchema", file, "events", "Events");
+    kit::AppendBuilderFile(type, file, "events", "Events");
   };
   append(com::Get(types, "Item", "donors"), "donors");
   append(com::Get(types, "Item", "donations"), "donations");
@@ -119,20 +112,7 @@ void SmartListHandler::AddSmartListColumns(const com::Variant& Ev) {
   const std::string listType = modkit::Text(com::Get(data, "ListType"));
   const std::span<const EventsListColumn> columns = EventsListColumns(listType);
   if (columns.empty()) return;
-  const com::Variant sievra = com::Get(modkit::Sdk(), "Sievra");
-  const com::Variant target = com::Get(data, "Columns");
-  for (const EventsListColumn& c : columns) {
-    const com::Variant column = com::Call(sievra, "GetNewColumn");
-    com::Put(column, "ModuleId", "events");
-    com::Put(column, "Key", std::string(c.key));
-    com::Put(column, "Caption", std::string(c.caption));
-    com::Put(column, "Visible", false);
-    com::Put(column, "Width", c.width);
-    com::Put(column, "DataField", c.dataField.empty() ? WithoutUnderscores(c.key) : std::string(c.dataField));
-    if (c.dataType != 0) com::Put(column, "DataType", c.dataType);
-    if (!c.operation.empty()) com::Put(column, "Operation", std::string(c.operation));
-    com::Call(target, "Add", column);
-  }
+  kit::AddListColumns(com::Get(data, "Columns"), "events", columns);
 }
 
 }  // namespace events::integration

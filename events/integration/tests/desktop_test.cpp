@@ -7,6 +7,7 @@
 // among the test's artefacts).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -110,38 +111,54 @@ TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesW
   EXPECT_EQ(program->Stderr().find("Event delivery stopped: Key=widgets-content"), std::string::npos)
       << program->Stderr();
 
-  // The report centre: its categories, the events' last; the category's page lists its fourteen
-  // reports, and the first, "Events List", runs from its definition and shows both events.
+  // The report centre: its categories, the events' after the others but the volunteers'; the
+  // category's page lists its fourteen reports, and the first, "Events List", runs from its
+  // definition and shows both events.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Reports", std::string(BENIVO_ARTEFACTS) + "/events-no-reports-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-overview.htm"));
-  // The wheel turned over the page's empty right margin, down to the end.
+  // The wheel turned over the page's empty right margin (button 5 down, 4 up), down to the end.
+  const auto wheel = [](unsigned int wheelButton, int notches) {
+    for (int i = 0; i < notches; ++i) {
+      XTestFakeButtonEvent(X(), wheelButton, True, CurrentTime);
+      XTestFakeButtonEvent(X(), wheelButton, False, CurrentTime);
+      XFlush(X());
+      std::this_thread::sleep_for(50ms);
+    }
+  };
   Click(shell, {960, 200});
-  for (int i = 0; i < 30; ++i) {
-    XTestFakeButtonEvent(X(), 5, True, CurrentTime);
-    XTestFakeButtonEvent(X(), 5, False, CurrentTime);
-    XFlush(X());
-    std::this_thread::sleep_for(50ms);
-  }
+  wheel(5, 30);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "events-07-report-centre.png");
-  const auto headings = Runs(shell, kCategoryLink, 30, kBelowBars);
-  ASSERT_FALSE(headings.empty()) << "the report centre shows no category\n" << program->Stderr();
-  // The events' category is the last: the right one of the lowest row of headings (the rows are
-  // found by their first heading; the second is found along that row, in the second column).
-  Point events = headings.back();
-  if (GdkPixbuf* shot = Capture(shell)) {
+  // The events' category comes after the others but the volunteers' (whose category, when that
+  // add-in is there, starts the lowest row by itself): the right one of the lowest row of headings
+  // that has two (the rows are found by their first heading; the second is found along that row,
+  // in the second column). When the end of the page shows no such row, the wheel goes up a little.
+  std::vector<Point> headings;
+  std::optional<Point> found;
+  for (int turn = 0; turn < 12 && !found; ++turn) {
+    if (turn > 0) {
+      wheel(4, 2);
+      std::this_thread::sleep_for(700ms);
+    }
+    headings = Runs(shell, kCategoryLink, 30, kBelowBars);
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) continue;
     const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
-    const guchar* row = gdk_pixbuf_get_pixels(shot) + events.y * stride;
-    // The second column begins past the window's middle.
-    for (int x = gdk_pixbuf_get_width(shot) / 2; x < gdk_pixbuf_get_width(shot); ++x) {
-      const guchar* px = row + x * channels;
-      if (px[0] == (kCategoryLink >> 16) && px[1] == ((kCategoryLink >> 8) & 0xFF) && px[2] == (kCategoryLink & 0xFF)) {
-        events.x = x;
-        break;
+    for (auto h = headings.rbegin(); h != headings.rend() && !found; ++h) {
+      const guchar* row = gdk_pixbuf_get_pixels(shot) + h->y * stride;
+      // The second column begins past the window's middle.
+      for (int x = gdk_pixbuf_get_width(shot) / 2; x < gdk_pixbuf_get_width(shot); ++x) {
+        const guchar* px = row + x * channels;
+        if (px[0] == (kCategoryLink >> 16) && px[1] == ((kCategoryLink >> 8) & 0xFF) && px[2] == (kCategoryLink & 0xFF)) {
+          found = Point{x, h->y};
+          break;
+        }
       }
     }
     g_object_unref(shot);
   }
+  ASSERT_FALSE(headings.empty()) << "the report centre shows no category\n" << program->Stderr();
+  const Point events = found ? *found : headings.back();
   std::string seen;
   for (const Point& h : headings) seen += " (" + std::to_string(h.x) + "," + std::to_string(h.y) + ")";
   seen += " chosen (" + std::to_string(events.x) + "," + std::to_string(events.y) + ")";

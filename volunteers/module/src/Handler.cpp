@@ -3,8 +3,11 @@
 
 #include "addin/DonorHandler.h"
 #include "addin/GeneralHandler.h"
+#include "addin/MailingHandler.h"
+#include "addin/ReportHandler.h"
 #include "addin/SecurityHandler.h"
 #include "addin/SettingHandler.h"
+#include "addin/SmartListHandler.h"
 #include "kit/Common.h"
 #include "volunteers/Services.h"
 
@@ -54,10 +57,9 @@ com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind) {
     case K::Setting: return com::MakeObject<SettingHandler>();
     case K::General: return com::MakeObject<GeneralHandler>();
     case K::Security: return com::MakeObject<SecurityHandler>();
-    // The report, smart-list and mailing handlers come with their own work.
-    case K::Report:
-    case K::SmartList:
-    case K::Mailing: return nullptr;
+    case K::Report: return com::MakeObject<ReportHandler>();
+    case K::SmartList: return com::MakeObject<SmartListHandler>();
+    case K::Mailing: return com::MakeObject<MailingHandler>();
   }
   return nullptr;
 }

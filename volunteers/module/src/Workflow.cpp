@@ -6,6 +6,7 @@
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
 #include "kit/HostEvents.h"
+#include "kit/ManagerAccess.h"
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -70,6 +71,31 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
 
 // A record lock, or Empty when another user holds it (the document has said who): the verb stops.
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
+
+// Asks for a volunteer or a job with the find dialog `key`; 0 when the user cancels.
+std::int32_t Find(const char* key, const char* output, const char* title, const char* heading = nullptr,
+                  const char* description = nullptr) {
+  const Variant dialog = NewDialog(key);
+  if (title) com::Put(dialog, "Title", title);
+  if (heading) com::Put(dialog, "Heading", heading);
+  if (description) com::Put(dialog, "Description", description);
+  if (!IsTrue(com::Call(dialog, "Create"))) return 0;
+  return Id(com::Get(dialog, output));
+}
+
+// Opens the report `key` of the add-in's definitions for the record `id` (`selectKey`: the id
+// goes as the report's selection rather than its source).
+void ShowReport(const char* key, std::int32_t id, bool selectKey = false, const char* sourceType = nullptr,
+                const char* sourcePage = nullptr) {
+  const std::string folder = modkit::Text(com::Get(events::kit::AddinModule(), "Path")) + "Cache/Reports";
+  const Variant reports = com::Get(modkit::Sdk(), "Reports");
+  const Variant missing = Variant::Missing();
+  const Variant url =
+      selectKey ? com::Call(reports, "GetReportTaskString", std::string(key), folder, missing, missing, missing, id)
+                : com::Call(reports, "GetReportTaskString", std::string(key), folder, id,
+                            sourceType ? Variant(sourceType) : missing, sourcePage ? Variant(sourcePage) : missing);
+  Navigate(modkit::Text(url));
+}
 
 }  // namespace
 
@@ -194,6 +220,73 @@ void WorkflowVolunteer::FindVolunteer() {
 
 void WorkflowVolunteer::ManageVolunteers() { Navigate(PageAddress("volunteer-view"), true); }
 
+void WorkflowVolunteer::FindProfile() { com::Call(NewDialog("findvolunteer"), "Create"); }
+
+void WorkflowVolunteer::ShowSummaryReport(const Variant& DonorId) {
+  std::int32_t donor = Id(DonorId);
+  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Summary")) == 0) return;
+  ShowReport("volunteer-summary", donor);
+}
+
+void WorkflowVolunteer::ShowHourReport(const Variant& DonorId) {
+  std::int32_t donor = Id(DonorId);
+  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Hours Report")) == 0) return;
+  ShowReport("volunteer-volunteer-hour-history", donor, false, "donor", "smartlist");
+}
+
+void WorkflowVolunteer::CreateVolunteersBySkillList(const Variant& SkillId, const Variant& SkillName) {
+  const Variant lists = com::Get(com::Get(modkit::Modules(), "Sievra"), "ListManager");
+  const Variant list = com::Call(lists, "CreateList", Variant::Missing());
+  const Variant context = com::Get(com::Get(lists, "Builder"), "Context");
+  com::Call(context, "SetEditList", list);
+  com::Put(list, "ContentType", "donors");
+  com::Put(list, "ActionType", std::int32_t{1});
+  const std::string skill = Trimmed(SkillName);
+  const Variant filters = com::Get(com::Call(com::Get(list, "FilterSets"), "Add", true), "filters");
+  com::Call(filters, "Add", "volunteer-skills", Variant(Id(SkillId)), "volunteer skill is " + skill);
+  com::Call(filters, "Add", "details-entitytype", "all", "Donors/Affiliate Donors designation is *ALL*");
+  std::string select = "<select>";
+  for (const char* field : {"donor_queryid", "donor_display", "donor_address1", "donor_citystate", "donor_donorid",
+                            "donor_status", "donor_deleted", "donor_type"})
+    select += "<field key=\"" + std::string(field) + "\" />";
+  com::Put(list, "SelectXML", select + "</select>");
+  com::Put(list, "Name", "Volunteers with skill: " + skill);
+  com::Put(list, "Published", false);
+  com::Call(list, "Update");
+  com::Put(context, "ReturnTask", "quorvane://sievra/list-browse-list");
+  com::Put(context, "ReturnTaskArgs", "id=" + std::to_string(Id(com::Get(list, "id"))));
+  com::Call(context, "Done");
+}
+
+std::int32_t WorkflowVolunteer::AddProfilesForList(const Variant& ListId) {
+  namespace access = events::kit::access;
+  const Variant list = com::Call(com::Get(com::Get(modkit::Modules(), "Sievra"), "ListManager"), "GetList", Id(ListId));
+  if (modkit::Text(com::Get(list, "ContentType")) != "donors")
+    throw com::ComError(com::DISP_E_EXCEPTION, "WorkflowVolunteer",
+                        "Volunteer profiles are added for the donors of a donor SmartList.");
+  // The list's records as its engine selects them; the statement is the engine's, never typed.
+  const Variant items = com::Get(list, "ItemList");
+  const std::string idField =
+      modkit::Text(com::Get(com::Get(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors"), "RecordIdField"));
+  const std::string listed =
+      "SELECT listRecords." + idField + " FROM (" + modkit::Text(com::Get(items, "sqltext")) + ") listRecords";
+  const std::string user = access::Num(access::CurrentUserId()), now = access::Sql(Variant(access::Now()), access::kDate);
+  const std::string without = "FROM donor_donors d WHERE d.id IN (" + listed +
+                              ") AND d.deleted = 0 AND NOT EXISTS (SELECT 1 FROM volunteer_volunteer_info v WHERE "
+                              "v.FKDonorId = d.id)";
+  std::int32_t added = 0;
+  {
+    access::Unit unit;
+    added = access::Scalar("SELECT COUNT(*) " + without).ToInt32();
+    access::Execute("INSERT INTO volunteer_volunteer_info (FKDonorId, FKManagerId, Status, ScreenResult, ScreenUserId, Notes, "
+                    "CreateUser, CreateDate, LastUpdateUser, LastUpdateDate) SELECT d.id, 0, 0, 0, 0, '', " + user + ", " +
+                    now + ", " + user + ", " + now + " " + without);
+    unit.Commit();
+  }
+  ForceUpdate();
+  return added;
+}
+
 const com::DispatchTable& WorkflowVolunteer::Table() const {
   using W = WorkflowVolunteer;
   static const auto table = com::DispatchTable::Build<W>("WorkflowVolunteer")
@@ -208,6 +301,11 @@ const com::DispatchTable& WorkflowVolunteer::Table() const {
                                 .Method("AssignJob", &W::AssignJob)
                                 .Method("FindVolunteer", &W::FindVolunteer)
                                 .Method("ManageVolunteers", &W::ManageVolunteers)
+                                .Method("FindProfile", &W::FindProfile)
+                                .Method("ShowSummaryReport", &W::ShowSummaryReport)
+                                .Method("ShowHourReport", &W::ShowHourReport)
+                                .Method("CreateVolunteersBySkillList", &W::CreateVolunteersBySkillList)
+                                .Method("AddProfilesForList", &W::AddProfilesForList)
                                 .Done();
   return table;
 }
@@ -285,6 +383,38 @@ void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   com::Call(dialog, "Create");
 }
 
+void WorkflowJob::NewJob() {
+  const Variant dialog = NewDialog("addjob");
+  com::Put(dialog, "Title", "Add a Job");
+  com::Put(dialog, "Heading", "Add a Job");
+  com::Put(dialog, "Description", "Add a job by providing some information.");
+  const Variant job = com::Call(Manage("JobManage"), "GetNewJob");
+  com::Put(dialog, "Job", job);
+  const Variant schedule = com::Call(job, "GetNewSchedule");
+  Variant key(std::int32_t{0});
+  Variant keyRef = Variant::ByRef(key);
+  com::Call(com::Get(job, "Schedules"), "Add", schedule, keyRef);
+  com::Put(schedule, "Id", key);
+  com::Put(dialog, "Schedule", schedule);
+  com::Call(dialog, "Create");
+}
+
+void WorkflowJob::FindJob() {
+  if (const std::int32_t job = Find("findjob", "JobId", "Find a Job"); job != 0) ViewJob(Variant(job));
+}
+
+void WorkflowJob::ShowSummaryReport(const Variant& JobId) {
+  std::int32_t job = Id(JobId);
+  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Summary")) == 0) return;
+  ShowReport("volunteer-job-summary", job);
+}
+
+void WorkflowJob::ShowHourReport(const Variant& JobId) {
+  std::int32_t job = Id(JobId);
+  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Hours Report")) == 0) return;
+  ShowReport("volunteer-volunteer-hours-by-job", job, true);
+}
+
 const com::DispatchTable& WorkflowJob::Table() const {
   using W = WorkflowJob;
   static const auto table = com::DispatchTable::Build<W>("WorkflowJob")
@@ -296,6 +426,10 @@ const com::DispatchTable& WorkflowJob::Table() const {
                                 .Method("ActivateJob", &W::ActivateJob)
                                 .Method("ReOpenJob", &W::ReOpenJob)
                                 .Method("AssignVolunteer", &W::AssignVolunteer)
+                                .Method("NewJob", &W::NewJob)
+                                .Method("FindJob", &W::FindJob)
+                                .Method("ShowSummaryReport", &W::ShowSummaryReport)
+                                .Method("ShowHourReport", &W::ShowHourReport)
                                 .Done();
   return table;
 }
@@ -351,6 +485,22 @@ void AssignmentDialog(const Variant& assignmentId, const Variant& inDialog, cons
 }
 }  // namespace
 
+Variant WorkflowAssignment::AssignmentAction(const Variant& AssignmentId) {
+  const std::int32_t id = Id(AssignmentId);
+  const Variant lock = Lock("assignment", id);
+  if (lock.IsEmpty()) return {};
+  Variant record;
+  if (!Valid("AssignmentManage", id, assignmentManage, record)) return {};
+  const Variant jobLock = Lock("job", Id(com::Get(record, "FKJobId")));
+  if (jobLock.IsEmpty()) return {};
+  const Variant donorLock = Lock("donor", Id(com::Get(record, "FKDonorId")));
+  if (donorLock.IsEmpty()) return {};
+  const Variant dialog = NewDialog("assignmentaction");
+  com::Put(dialog, "Assignment", record);
+  com::Call(dialog, "Create");
+  return {};
+}
+
 void WorkflowAssignment::CompleteAssignment(const Variant& AssignmentId, const Variant& InDialog) {
   AssignmentDialog(AssignmentId, InDialog, "completeassignment", assignmentComplete, Variant(std::int32_t{1}), false);
 }
@@ -365,6 +515,7 @@ const com::DispatchTable& WorkflowAssignment::Table() const {
   using W = WorkflowAssignment;
   static const auto table = com::DispatchTable::Build<W>("WorkflowAssignment")
                                 .Method("CreateAssignment", &W::CreateAssignment)
+                                .Method("AssignmentAction", &W::AssignmentAction)
                                 .Method("CompleteAssignment", &W::CompleteAssignment)
                                 .Method("EditAssignment", &W::EditAssignment)
                                 .Method("DeleteAssignment", &W::DeleteAssignment)
@@ -402,6 +553,55 @@ void WorkflowHour::DeleteHour(const Variant& Hour) {
   if (com::Call(modkit::Shell(), "MsgPrompt", text, kYesNoQuestion, "Delete Hours").ToInt32() != kRetYes) return;
   com::Call(Manage("HourManage"), "DeleteHour", Hour.Deref());
   ForceUpdate();
+}
+
+namespace {
+// The repeated recording of `kind`'s hours: the record given, once; none given, the find dialog
+// after each one recorded while the hours dialog's "save and continue" stays chosen.
+struct HoursLoop {
+  const char *find, *output, *heading, *description, *lockKey, *dialogKey, *idName;
+  std::int32_t action;
+};
+void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& nextPage) {
+  const bool given = Id(givenId) != 0;
+  const std::string next = Trimmed(nextPage);
+  for (bool repeat = !given; ; ) {
+    std::int32_t id = Id(givenId);
+    if (!given && (id = Find(loop.find, loop.output, nullptr, loop.heading, loop.description)) == 0) return;
+    {
+      const Variant lock = Lock(loop.lockKey, id);
+      if (!lock.IsEmpty() && ValidHour(id, loop.action)) {
+        const Variant dialog = NewDialog(loop.dialogKey);
+        com::Put(dialog, loop.idName, id);
+        com::Put(dialog, "SaveContinue", !given);
+        if (!IsTrue(com::Call(dialog, "Create"))) return;
+        if (!Flag(com::Get(dialog, "SaveContinue"))) {
+          repeat = false;
+          if (!next.empty()) {
+            Navigate(next + std::to_string(id));
+            return;
+          }
+          ForceUpdate();
+        }
+      }
+    }
+    if (!repeat) return;
+  }
+}
+}  // namespace
+
+void WorkflowHour::CreateVolunteerHours(const Variant& DonorId, const Variant& NextPage) {
+  RecordHours({"findvolunteer", "DonorId", "Select a Volunteer With Hours to Record",
+               "Enter all or part of the volunteer name with hours to record. Leave blank to show all volunteers.", "donor",
+               "createvolunteerhours", "DonorId", hourRecordVolunteerHours},
+              DonorId, NextPage);
+}
+
+void WorkflowHour::CreateJobHours(const Variant& JobId, const Variant& NextPage) {
+  RecordHours({"findjob", "JobId", "Select a Job to Record Hours",
+               "Enter all or part of the job name to record hours. Leave blank to show all jobs.", "job", "createjobhours",
+               "JobId", hourRecordJobHours},
+              JobId, NextPage);
 }
 
 void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& JobId, const Variant& InDialog,
@@ -459,6 +659,8 @@ const com::DispatchTable& WorkflowHour::Table() const {
   using W = WorkflowHour;
   static const auto table = com::DispatchTable::Build<W>("WorkflowHour")
                                 .Method("DeleteHour", &W::DeleteHour)
+                                .Method("CreateVolunteerHours", &W::CreateVolunteerHours)
+                                .Method("CreateJobHours", &W::CreateJobHours)
                                 .Method("CreateVolunteerHour", &W::CreateVolunteerHour)
                                 .Method("CreateJobHour", &W::CreateJobHour)
                                 .Method("ViewVolunteerHours", &W::ViewVolunteerHours)

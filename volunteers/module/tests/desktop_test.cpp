@@ -3,7 +3,8 @@
 // opens the overview; a job is added (refused first without a title); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
-// number), which the profile then shows. Each step is kept as a picture for review
+// number), which the profile then shows; more hours through the repeated recording, and the
+// volunteer's summary report chosen through the find dialog. Each step is kept as a picture for review
 // (volunteers-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -146,6 +147,44 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();
   Keep(shell, "volunteers-11-hours-on-the-profile.png");
+
+  // More hours through the overview's repeated recording: the volunteer found (refused first
+  // with nothing chosen), 1.5 hours saved with "save and continue" cleared, which ends it.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 3));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "findvolunteer.htm"));
+  const auto findVolunteer = [&](const char* picture) {
+    const NamedWindow pick = Dialog("Find a Volunteer", "findvolunteer.htm", "volunteers-no-find.png");
+    Press(pick, {165, 149});  // the name's field
+    Type("nobody");
+    Key(XK_Return);
+    std::this_thread::sleep_for(1s);
+    Press(pick, kOk);
+    EXPECT_TRUE(WaitForColour(pick.window, kRefused, 5s, 2)) << "no message when no volunteer is chosen";
+    Keep(pick.window, picture);
+    Press(pick, {165, 149});  // the name's field
+    SelectAll();
+    Type("hopper");
+    Key(XK_Return);
+    std::this_thread::sleep_for(1s);
+    Press(pick, kOk);
+  };
+  findVolunteer("volunteers-12-find-nothing-chosen.png");
+  const NamedWindow record = Dialog("Record Hours", "createvolunteerhours.htm", "volunteers-no-recording.png");
+  Press(record, {194, 196});  // the hours' field
+  Type("1.5");
+  Press(record, {27, 308});  // "save and continue" cleared
+  Keep(record.window, "volunteers-13-record-hours.png");
+  Press(record, {405, 413});  // Save
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "2") << program->Stderr();
+
+  // The volunteer's summary report: the volunteer chosen, the report shows the 4 hours.
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 6, "findvolunteer.htm", 2));
+  findVolunteer("volunteers-14-summary-find.png");
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm"));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "volunteers-15-summary-report.png");
 }
 
 }  // namespace

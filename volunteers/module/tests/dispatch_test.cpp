@@ -73,8 +73,8 @@ TEST_F(Dispatch, EachKeyMakesItsHandlerOnceAndKeysOutsideTheTableAreIgnored) {
   ASSERT_TRUE(donor);
   Fire("donor-detailspage-relationshipsections");
   EXPECT_EQ(handler->Made(HandlerKind::Donor), donor);
-  for (const char* key : {"widgets-load", "Application-Signin", "attribute-delete", "reports-categories"}) Fire(key);
-  EXPECT_FALSE(handler->Made(HandlerKind::Report)) << "the report handler is not built yet";
+  for (const char* key : {"widgets-load", "Application-Signin", "Reports-Categories", "attribute-delete"}) Fire(key);
+  EXPECT_FALSE(handler->Made(HandlerKind::Report)) << "a key in another case is outside the table";
   EXPECT_TRUE(unexpected.empty() && userErrors.empty());
 }
 

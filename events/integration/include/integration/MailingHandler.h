@@ -12,17 +12,11 @@
 #include <vector>
 
 #include "integration/Handler.h"
+#include "kit/Registrations.h"
 
 namespace events::integration {
 
-struct MailingEntry {
-  enum Kind { Query, FieldMapping, FieldLookup } kind;
-  std::string id;
-  std::string first;   // the query's select list, the mapping's data field, the lookup's statement
-  std::string second;  // the query's join, the lookup's layout
-  bool formatCurrency = false;
-  std::string mailingTypes;  // empty: not passed
-};
+using MailingEntry = kit::MailingEntry;
 
 // The registrations of "mailing-data" in order: 8 queries, 25 field mappings, 7 field lookups.
 // The fiscal-year joins are as written, before their macros are replaced.

@@ -11,14 +11,11 @@
 #include <string_view>
 
 #include "integration/Handler.h"
+#include "kit/Registrations.h"
 
 namespace events::integration {
 
-struct EventsReport {
-  std::string_view key, name, description;
-  std::string_view script;     // empty: run from the definition named by the key
-  std::string_view operation;  // empty: none
-};
+using EventsReport = kit::AddinReport;
 
 // The category's fourteen reports, in order.
 std::span<const EventsReport> EventsReports();

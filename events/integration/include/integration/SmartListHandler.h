@@ -11,16 +11,11 @@
 #include <string_view>
 
 #include "integration/Handler.h"
+#include "kit/Registrations.h"
 
 namespace events::integration {
 
-struct EventsListColumn {
-  std::string_view key, caption;
-  std::int32_t width;
-  std::string_view dataField;  // empty: the key without its underscores
-  std::int32_t dataType;       // a bvsdk::ColumnDataType; 0 leaves the SDK's default
-  std::string_view operation;  // empty: none
-};
+using EventsListColumn = kit::ListColumn;
 
 // The columns offered for the list type `listType` (exact case), in order; none for another.
 std::span<const EventsListColumn> EventsListColumns(std::string_view listType);

@@ -1,8 +1,7 @@
 // The volunteers add-in's host-event entry, `Handler`: the definition routes the 27 host event
 // keys of `HostEventRoutes` to it, and it passes each event, by its exact key, to one of seven
 // handler objects made on first use and kept (the kit's dispatch, kit/HostEvents.h). A key
-// outside the table is ignored. The report, smart-list and mailing handlers are not built yet:
-// their keys are routed and, until their classes come, an event for them does nothing.
+// outside the table is ignored.
 #pragma once
 
 #include <span>
@@ -24,7 +23,7 @@ using HandlerObject = events::kit::HandlerObject;
 // The 27 keys, each with the handler object it goes to, in the order they are tried.
 std::span<const HostEventRoute> HostEventRoutes();
 
-// The handler object of `kind`, new; null for the kinds whose classes are not built yet.
+// The handler object of `kind`, new.
 com::ComPtr<HandlerObject> MakeHandlerObject(HandlerKind kind);
 
 class Handler : public com::Object {

@@ -32,6 +32,16 @@ class WorkflowVolunteer : public com::Object {
   void AssignJob(const com::Variant& DonorId);
   void FindVolunteer();
   void ManageVolunteers();
+  // Opens the volunteer search and nothing after it.
+  void FindProfile();
+  // The report of one volunteer (0 or none: the volunteer is asked for first).
+  void ShowSummaryReport(const com::Variant& DonorId);
+  void ShowHourReport(const com::Variant& DonorId);
+  // A saved donor list of the volunteers holding the skill, opened in the list pages.
+  void CreateVolunteersBySkillList(const com::Variant& SkillId, const com::Variant& SkillName);
+  // The batch update: a profile for each donor of the donor SmartList `ListId` who has none
+  // (deleted donors passed over), in one statement and one transaction; answers how many were made.
+  std::int32_t AddProfilesForList(const com::Variant& ListId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowVolunteer"; }
 };
@@ -46,6 +56,11 @@ class WorkflowJob : public com::Object {
   void ActivateJob(const com::Variant& JobId);
   void ReOpenJob(const com::Variant& JobId);
   void AssignVolunteer(const com::Variant& JobId);
+  // The job wizard with a new job and its one schedule.
+  void NewJob();
+  void FindJob();
+  void ShowSummaryReport(const com::Variant& JobId);
+  void ShowHourReport(const com::Variant& JobId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowJob"; }
 };
@@ -53,6 +68,8 @@ class WorkflowJob : public com::Object {
 class WorkflowAssignment : public com::Object {
  public:
   com::Variant CreateAssignment(const com::Variant& DonorId, const com::Variant& JobId, const com::Variant& Order);
+  // The action dialog of an active assignment, under the locks of it, its job and its volunteer.
+  com::Variant AssignmentAction(const com::Variant& AssignmentId);
   void CompleteAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
   void EditAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
   void DeleteAssignment(const com::Variant& AssignmentId, const com::Variant& InDialog);
@@ -63,6 +80,10 @@ class WorkflowAssignment : public com::Object {
 class WorkflowHour : public com::Object {
  public:
   void DeleteHour(const com::Variant& Hour);
+  // The repeated recording: without a volunteer (job) the search comes back after each one
+  // recorded until the user clears "save and continue" or cancels.
+  void CreateVolunteerHours(const com::Variant& DonorId, const com::Variant& NextPage);
+  void CreateJobHours(const com::Variant& JobId, const com::Variant& NextPage);
   void CreateVolunteerHour(const com::Variant& DonorId, const com::Variant& JobId, const com::Variant& InDialog,
                            const com::Variant& NextPage);
   void CreateJobHour(const com::Variant& JobId, const com::Variant& InDialog, const com::Variant& NextPage);

@@ -1,0 +1,25 @@
+// The mailing handler object. "mailing-fields" adds the add-in's merge-field schema
+// (cache/lists/template-fields.xml in its folder) as "volunteer-center-mailing-fields" when the
+// file is there; "mailing-data" registers, in the open database's dialect, the seven joins onto
+// the merge query, the nine field mappings and the three table lookups. The joins over a donor's
+// hours are key joins: the total as a correlated sum and the latest hours as a probe of the one
+// hour row that no other of the donor's follows (latest day, then highest id), so a merge reads
+// only its recipients' hours. Only constants enter the texts; a lookup's `<<donorId>>` is the
+// recipient's id, which the merge preparation puts in as a number.
+#pragma once
+
+#include <vector>
+
+#include "addin/Handler.h"
+#include "kit/Registrations.h"
+
+namespace volunteers::addin {
+
+std::vector<events::kit::MailingEntry> VolunteerMailingEntries(bool sqlServer);
+
+class MailingHandler : public HandlerObject {
+ public:
+  void EventHandler(com::Variant& Ev) override;
+};
+
+}  // namespace volunteers::addin

@@ -1,0 +1,206 @@
+// The verbs that ask for a volunteer or a job first, on a real database: the summary and hours
+// reports (opened at once for a record given, after the find dialog otherwise, not at all when
+// it is cancelled), finding a job, the job wizard's new job, the repeated hours recording (the
+// find dialog back after each volunteer while "save and continue" stays chosen, a held lock
+// passing over that volunteer), the assignment's action dialog under its locks, and the donor
+// list of a skill's volunteers.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "bvsdk/Reports.h"
+#include "module_fixture.h"
+
+namespace volunteers::testing {
+namespace {
+
+class FindingVerbs : public AddinDb {
+ protected:
+  void SetUp() override {
+    AddinDb::SetUp();
+    app->Child("Modules")->Child("volunteer")->Set("Path", Variant("/addin/"));
+    app->Child("Modules")->Child("Benivo")->Set("Reports", Variant(reports.get()));
+    // The dialogs: each shown is recorded with its inputs; a find dialog answers the next id
+    // of `found` (0: cancelled), an hours dialog the next "save and continue" of `continues`.
+    services->Child("Dialogs")->On("NewDialog", [this](std::span<Variant> a) {
+      auto dialog = com::MakeObject<Fake>("Dialog");
+      const std::string key = a[0].Deref().ToString();
+      dialog->On("Create", [this, key, d = dialog.get()](std::span<Variant>) {
+        std::string shown = key;
+        for (const char* input : {"DonorId", "JobId", "Title", "Heading", "SaveContinue"})
+          if (!d->Stored(input).IsEmpty()) shown += " " + std::string(input) + "=" + d->Stored(input).ToDisplayString();
+        shown_.push_back(shown);
+        if (key == "findvolunteer" || key == "findjob") {
+          const std::int32_t id = found.empty() ? 0 : found.front();
+          if (!found.empty()) found.pop_front();
+          d->Set(key == "findjob" ? "JobId" : "DonorId", Variant(id));
+          return Variant(id != 0);
+        }
+        if (key == "createvolunteerhours" || key == "createjobhours") {
+          const bool more = !continues.empty() && continues.front();
+          if (!continues.empty()) continues.pop_front();
+          d->Set("SaveContinue", Variant(more));
+        }
+        dialogsMade[key] = d;
+        return Variant(true);
+      });
+      held_.push_back(dialog);
+      return Variant(dialog.get());
+    });
+  }
+  Variant Of(const char* object) { return com::Get(Variant(workflow.get()), object); }
+
+  com::ComPtr<bvsdk::Reports> reports = com::MakeObject<bvsdk::Reports>();
+  std::deque<std::int32_t> found;
+  std::deque<bool> continues;
+  std::vector<std::string> shown_;
+  std::map<std::string, Fake*> dialogsMade;
+  std::vector<com::ComPtr<Fake>> held_;
+};
+
+TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchIsCancelled) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  const std::string report = "quorvane://reports/report-show?report-name=";
+  struct Case {
+    const char *object, *verb;
+    std::int32_t given, chosen;
+    std::vector<std::string> dialogs, pages;
+  };
+  const std::string a = std::to_string(ava), j = std::to_string(job);
+  const Case cases[] = {
+      {"volunteer", "ShowSummaryReport", ava, 0, {}, {report + "volunteer-summary"}},
+      {"volunteer", "ShowSummaryReport", 0, ava, {"findvolunteer Title=Show Volunteer Summary"}, {report + "volunteer-summary"}},
+      {"volunteer", "ShowSummaryReport", 0, 0, {"findvolunteer Title=Show Volunteer Summary"}, {}},
+      {"volunteer", "ShowHourReport", 0, ava, {"findvolunteer Title=Show Volunteer Hours Report"},
+       {report + "volunteer-volunteer-hour-history"}},
+      {"Job", "ShowSummaryReport", job, 0, {}, {report + "volunteer-job-summary"}},
+      {"Job", "ShowHourReport", 0, job, {"findjob Title=Show Job Hours Report"}, {report + "volunteer-volunteer-hours-by-job"}},
+      {"Job", "FindJob", 0, job, {"findjob Title=Find a Job"}, {"quorvane://volunteer/job-details?id=" + j}},
+      {"Job", "FindJob", 0, 0, {"findjob Title=Find a Job"}, {}},
+  };
+  for (const Case& c : cases) {
+    shown_.clear();
+    navigated.clear();
+    found = {c.chosen};
+    if (std::string(c.verb) == "FindJob") com::Call(Of(c.object), c.verb);
+    else com::Call(Of(c.object), c.verb, Variant(c.given));
+    EXPECT_EQ(shown_, c.dialogs) << c.object << "." << c.verb << " " << c.given;
+    ASSERT_EQ(navigated.size(), c.pages.size()) << c.object << "." << c.verb;
+    if (c.pages.empty()) continue;
+    // The report's address names the report, the add-in's definitions and the record.
+    const std::string& url = navigated.front();
+    EXPECT_EQ(url.rfind(c.pages.front(), 0), 0u) << url;
+    if (url.rfind(report, 0) == 0) {
+      EXPECT_NE(url.find("addin"), std::string::npos) << url;
+      EXPECT_NE(url.find("=" + (std::string(c.object) == "Job" ? j : a)), std::string::npos) << url;
+    }
+  }
+  // Opened from the report centre with no argument at all, the summary asks first.
+  shown_.clear();
+  found = {ava};
+  com::Call(Of("volunteer"), "ShowSummaryReport");
+  EXPECT_EQ(shown_, std::vector<std::string>{"findvolunteer Title=Show Volunteer Summary"});
+}
+
+TEST_F(FindingVerbs, TheJobWizardGetsANewJobWithItsOneSchedule) {
+  com::Call(Of("Job"), "NewJob");
+  ASSERT_EQ(shown_, std::vector<std::string>{"addjob Title=Add a Job Heading=Add a Job"});
+  Fake* dialog = dialogsMade.at("addjob");
+  const Variant job = dialog->Stored("Job"), schedule = dialog->Stored("Schedule");
+  EXPECT_EQ(com::Get(job, "Id").ToInt32(), 0) << "a job not saved yet";
+  EXPECT_EQ(com::Get(com::Get(job, "Schedules"), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(schedule, "Id").ToInt32(), -1);
+  EXPECT_EQ(dialog->Stored("Description").ToString(), "Add a job by providing some information.");
+}
+
+TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
+  const std::int32_t ava = Profile("Ava"), bo = Profile("Bo"), held = Profile("Held");
+  HoldElsewhere("donor", held);
+  const std::string a = std::to_string(ava), b = std::to_string(bo);
+  // No volunteer given: Ava (continue), the held one (passed over), Bo (stop).
+  found = {ava, held, bo};
+  continues = {true, false};
+  com::Call(Of("Hour"), "CreateVolunteerHours", Variant::Missing(), Variant(" quorvane://volunteer/volunteer-details?id= "));
+  const std::string find = "findvolunteer Heading=Select a Volunteer With Hours to Record";
+  EXPECT_EQ(shown_, (std::vector<std::string>{find, "createvolunteerhours DonorId=" + a + " SaveContinue=True", find, find,
+                                              "createvolunteerhours DonorId=" + b + " SaveContinue=True"}));
+  EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + b});
+  // A volunteer given: the hours dialog once, "save and continue" off; a cancelled search ends at once.
+  shown_.clear();
+  com::Call(Of("Hour"), "CreateVolunteerHours", Variant(ava));
+  EXPECT_EQ(shown_, std::vector<std::string>{"createvolunteerhours DonorId=" + a + " SaveContinue=False"});
+  shown_.clear();
+  found = {0};
+  const std::int32_t job = Job("Soup", 2);
+  com::Call(Of("Hour"), "CreateJobHours");
+  EXPECT_EQ(shown_, std::vector<std::string>{"findjob Heading=Select a Job to Record Hours"});
+  shown_.clear();
+  continues = {false};
+  com::Call(Of("Hour"), "CreateJobHours", Variant(job));
+  EXPECT_EQ(shown_, std::vector<std::string>{"createjobhours JobId=" + std::to_string(job) + " SaveContinue=False"});
+}
+
+TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignmentThatExists) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
+      ", " + std::to_string(ava) + ", " + Date(45000) + ", 0, '')");
+  const std::int32_t id = std::stoi(Text("SELECT MAX(Id) FROM volunteer_job_assignments"));
+  com::Call(Of("Assignment"), "AssignmentAction", Variant(4242));
+  EXPECT_TRUE(shown_.empty()) << "an assignment that is gone";
+  HoldElsewhere("job", job);
+  com::Call(Of("Assignment"), "AssignmentAction", Variant(id));
+  EXPECT_TRUE(shown_.empty()) << "its job held by another user";
+  Sql("DELETE FROM INTERNAL_locks");
+  com::Call(Of("Assignment"), "AssignmentAction", Variant(id));
+  ASSERT_EQ(shown_, std::vector<std::string>{"assignmentaction"});
+  EXPECT_EQ(com::Get(dialogsMade.at("assignmentaction")->Stored("Assignment"), "Id").ToInt32(), id);
+}
+
+TEST_F(FindingVerbs, ASkillsVolunteersBecomeASavedDonorListOpenedInTheListPages) {
+  auto catalogue = app->Child("Modules")->Child("Sievra")->Child("ListManager");
+  auto list = com::MakeObject<Fake>("List");
+  auto set = com::MakeObject<Fake>("Set");
+  list->Child("FilterSets")->On("Add", [set](std::span<Variant>) { return Variant(set.get()); });
+  list->Set("id", Variant(std::int32_t{77}));
+  catalogue->On("CreateList", [list](std::span<Variant>) { return Variant(list.get()); });
+  com::Call(Of("volunteer"), "CreateVolunteersBySkillList", Variant(std::int32_t{5}), Variant("Cooking"));
+  EXPECT_EQ(set->Child("filters")->CallsOf("Add"),
+            (std::vector<std::string>{"Add(volunteer-skills, 5, volunteer skill is Cooking)",
+                                      "Add(details-entitytype, all, Donors/Affiliate Donors designation is *ALL*)"}));
+  EXPECT_EQ(list->Stored("ContentType").ToString(), "donors");
+  EXPECT_EQ(list->Stored("Name").ToString(), "Volunteers with skill: Cooking");
+  EXPECT_FALSE(list->Stored("Published").ToBool());
+  EXPECT_EQ(list->Stored("SelectXML").ToString().rfind("<select><field key=\"donor_queryid\" />", 0), 0u);
+  EXPECT_EQ(list->CallsOf("Update").size(), 1u);
+  auto context = catalogue->Child("Builder")->Child("Context");
+  EXPECT_EQ(context->Stored("ReturnTask").ToString(), "quorvane://sievra/list-browse-list");
+  EXPECT_EQ(context->Stored("ReturnTaskArgs").ToString(), "id=77");
+  EXPECT_EQ(context->CallsOf("Done").size(), 1u);
+}
+
+TEST_F(FindingVerbs, TheBatchUpdateAddsAProfileForEachListedDonorWithoutOneInOneStatement) {
+  const std::int32_t ann = InsertDonor("Ann"), bo = Profile("Bo");
+  const std::int32_t gone = InsertDonor("Gone");
+  Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id = " + std::to_string(gone));
+  InsertDonor("Zed");  // not on the list
+  auto list = com::MakeObject<Fake>("List");
+  list->Set("ContentType", Variant("donors"));
+  list->Child("ItemList")->Set("sqltext", Variant("SELECT id AS donorid FROM donor_donors WHERE display <> 'Zed'"));
+  app->Child("Modules")->Child("Sievra")->Child("ListManager")->On("GetList", [list](std::span<Variant>) {
+    return Variant(list.get());
+  });
+  auto donorType = com::MakeObject<Fake>("DonorType");
+  donorType->Set("RecordIdField", Variant("donorid"));
+  app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [donorType](std::span<Variant>) {
+    return Variant(donorType.get());
+  });
+  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
+  EXPECT_EQ(Rows("SELECT FKDonorId, ScreenUserId FROM volunteer_volunteer_info ORDER BY FKDonorId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(ann), "0"}, {std::to_string(bo), "7"}}));
+  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
+  list->Set("ContentType", Variant("donations"));
+  EXPECT_THROW(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
+}
+
+}  // namespace
+}  // namespace volunteers::testing
