@@ -81,6 +81,10 @@ const std::string kSummaryColumns =
     "vw_donor_gift_summary_query.topGiftDate, vw_donor_gift_summary_query.lastPaymentAmount, "
     "vw_donor_gift_summary_query.lastPaymentDate, vw_donor_gift_summary_query.lastPaymentGiftId";
 
+// The joins of every query are written left to right, the inner joins first: the engine's check
+// of the stored queries when a table is renamed cannot resolve a subquery's outer column whose
+// table stands inside a parenthesised right side of a join (the results are the same).
+
 const std::string kGiftOrder = " ORDER BY donor_gifts.created DESC, donor_gifts.id DESC";
 
 // ---- donor lists
@@ -167,10 +171,10 @@ const std::string kPaymentSummary =
     "outstandingPayments, Min(donor_gifts_payments.actualDate) "
     "AS startDate, Max(donor_gifts_payments.actualDate) AS endDate, donor_gifts.deleted, " +
     NextPayment("expectedDate") + " AS nextPaymentDue, " + NextPayment("expectedAmount") +
-    " AS nextPaymentAmount FROM donor_gifts INNER JOIN ((donor_gifts_payments INNER JOIN "
-    "donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id) "
-    "INNER JOIN donor_list_gifts_payment_type ON donor_list_gifts_payment_subtype.type = "
-    "donor_list_gifts_payment_type.id) ON donor_gifts.id = donor_gifts_payments.giftId GROUP BY "
+    " AS nextPaymentAmount FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = "
+    "donor_gifts_payments.giftId) INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
+    "donor_list_gifts_payment_subtype.id) INNER JOIN donor_list_gifts_payment_type ON "
+    "donor_list_gifts_payment_subtype.type = donor_list_gifts_payment_type.id GROUP BY "
     "donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted ORDER BY donor_gifts_payments.giftId, "
     "Max(donor_gifts_payments.actualDate) DESC";
 
@@ -284,10 +288,10 @@ std::string DonationHistory(int form) {
   if (form >= 2) columns += ", donor_gifts_payments.checkdate";
   if (form >= 3) columns += ", " + kHouseholdColumns;
   return "SELECT " + columns +
-         " FROM (donor_gifts_payments INNER JOIN (((donor_gifts INNER JOIN vw_donor_list_query_simple ON "
-         "donor_gifts.donorId = vw_donor_list_query_simple.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = "
-         "donor_campaigns.id) LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = "
-         "donor_list_honorariums.id) ON donor_gifts_payments.giftId = donor_gifts.id) LEFT JOIN donor_funds ON "
+         " FROM ((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id) "
+         "INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) LEFT JOIN "
+         "donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_list_honorariums ON "
+         "donor_gifts.FKhonorarium = donor_list_honorariums.id) LEFT JOIN donor_funds ON "
          "donor_gifts_payments.FKFund = donor_funds.id" +
          kGiftOrder;
 }
@@ -330,12 +334,12 @@ std::string TransactionHistory(int form) {
   if (form >= 3) columns += ", donor_gifts_payments.checkdate";
   if (form >= 4) columns += ", " + kHouseholdColumns;
   return "SELECT " + columns +
-         " FROM (donor_gifts_payments_transactions INNER JOIN (donor_gifts_payments INNER JOIN (((donor_gifts INNER "
-         "JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) LEFT JOIN "
-         "donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_list_honorariums ON "
-         "donor_gifts.FKhonorarium = donor_list_honorariums.id) ON donor_gifts_payments.giftId = donor_gifts.id) ON "
-         "donor_gifts_payments_transactions.FKPayment = donor_gifts_payments.id) LEFT JOIN donor_funds ON "
-         "donor_gifts_payments_transactions.FKFund = donor_funds.id WHERE " +
+         " FROM (((((donor_gifts_payments_transactions INNER JOIN donor_gifts_payments ON "
+         "donor_gifts_payments_transactions.FKPayment = donor_gifts_payments.id) INNER JOIN donor_gifts ON "
+         "donor_gifts_payments.giftId = donor_gifts.id) INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = "
+         "vw_donor_list_query_simple.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) "
+         "LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id) LEFT JOIN "
+         "donor_funds ON donor_gifts_payments_transactions.FKFund = donor_funds.id WHERE " +
          std::string(form == 1 ? "(((donor_gifts_payments_transactions.active)<>0))"
                                : "(((donor_gifts_payments_transactions.active)=True))") +
          kGiftOrder;
@@ -366,9 +370,10 @@ std::string GiftList(int form) {
       "vw_donor_gift_payment_summary_query.nextPaymentAmount";
   if (final) columns += ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") + ", donor_donors.FKdonortype";
   if (form == 2) columns += ", " + kHouseholdColumns;
-  return "SELECT " + columns + " FROM (((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN " +
-         donor + " ON donor_gifts.donorId = " + donor +
-         ".id) ON vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) LEFT JOIN donor_campaigns ON "
+  return "SELECT " + columns +
+         " FROM ((((vw_donor_gift_payment_summary_query INNER JOIN donor_gifts ON "
+         "vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) INNER JOIN " +
+         donor + " ON donor_gifts.donorId = " + donor + ".id) LEFT JOIN donor_campaigns ON "
          "donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_funds ON donor_gifts.FKfund = donor_funds.id) "
          "LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id" +
          kGiftOrder;

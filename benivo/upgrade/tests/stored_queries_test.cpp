@@ -113,13 +113,8 @@ TEST_F(StoredQueriesTest, TheFormsTheFixesLeaveCompileWithTheirColumnsInOrder) {
 }
 
 TEST_F(StoredQueriesTest, Step16LeavesTheFinalFormsAndDropsTheObsoleteQueries) {
-  // The structure first, in a run of its own: the engine's check of the stored queries when a
-  // table changes cannot yet read the payment summary that step 1 makes.
-  Gates({4});
-  ASSERT_TRUE(UpgradeToSchema23());
+  Gates({1, 4, 16});
   Schema22Queries();
-  page().gates.clear();
-  page().gates[1] = page().gates[16] = Variant(true);
   ASSERT_TRUE(UpgradeToSchema23());
   const std::string matching = " MatchingDonor MatchedDonor ";
   const struct {
@@ -167,6 +162,37 @@ TEST_F(StoredQueriesTest, Step16LeavesTheFinalFormsAndDropsTheObsoleteQueries) {
   for (const char* gone : {"vw_donor_individual_list_query", "vw_donor_list_topten_donors"})
     EXPECT_FALSE(HasTable(gone)) << gone;
   EXPECT_FALSE(HasTable("vw_volunteer_jobs"));
+}
+
+TEST_F(StoredQueriesTest, AfterEveryStepTheGiftQueriesShowAPledgeAndItsPayments) {
+  Gates({});
+  page().everyGate = Variant(true);
+  Schema22Queries();
+  Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay) VALUES (1, 0, 'Lee, Ann', 'Ann Lee')");
+  Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (1, 'Ann', 'Lee')");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, created) VALUES (1, 1, 1, -1, #2024-01-01#)");
+  // A pledge of 100: two payments of 30 and 10 received, one of 60 open; the same-day payments
+  // of 30 and 10 make the higher key the last payment.
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+       "actualAmount) VALUES (1, 1, 1, #2024-01-05#, #2024-01-05#, 30, 30)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+       "actualAmount) VALUES (2, 1, 1, #2024-01-05#, #2024-01-05#, 10, 10)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, expectedAmount, actualAmount) "
+       "VALUES (3, 1, 1, #2024-03-01#, 60, 0)");
+  ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_donation_history"), "3");
+  EXPECT_EQ(One("SELECT openPledge, outstandingAmount, nextPaymentAmount FROM vw_donor_gift_payment_summary_query "
+                "WHERE nextPaymentDue = #2024-03-01#"),
+            "1|60|60");
+  EXPECT_EQ(Rows("SELECT giftType, expectedAmount, actualAmount FROM vw_donor_gift_list_query"),
+            (std::vector<std::string>{"Unfulfilled Pledge|100|40"}));
+  EXPECT_EQ(One("SELECT totalGiftAmount, topGiftAmount, lastPaymentAmount, lastPaymentDate FROM "
+                "vw_donor_gift_summary_query"),
+            "40|30|10|1/5/2024");
+  Exec("UPDATE donor_gifts_payments SET actualAmount = 60, actualDate = #2024-03-01# WHERE id = 3");
+  EXPECT_EQ(One("SELECT giftType FROM vw_donor_gift_list_query"), "Fulfilled Pledge");
 }
 
 }  // namespace
