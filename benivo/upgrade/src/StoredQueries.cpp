@@ -461,19 +461,21 @@ const std::string kVolunteerHours =
     "volunteer_volunteer_hours.FKDonorId = volunteer_volunteer_info.FKDonorId GROUP BY donor_donors.display, "
     "volunteer_volunteer_info.FKDonorId";
 
+// The job summary is a parenthesised derived table: its bracketed names cannot stand inside the
+// [SELECT …]. form.
 const std::string kVolunteerJobs =
     "SELECT volunteer_jobs.Id, volunteer_jobs.Title, volunteer_jobs.Description, volunteer_jobs.Notes, "
     "volunteer_jobs.FKProjectId, volunteer_jobs.FKManagerId, volunteer_jobs.StartDate, "
     "volunteer_jobs.NumberOfAssignments, volunteer_jobs.ActiveAssignments, volunteer_jobs.Status, "
     "volunteer_jobs.CreateUser, volunteer_jobs.CreateDate, volunteer_jobs.LastUpdateUser, "
     "volunteer_jobs.LastUpdateDate, vjs.EndDate, vjs.openCount, vjs.State, donor_donors.Display AS Manager FROM "
-    "(volunteer_jobs INNER JOIN [SELECT volunteer_jobs.Id, Max(volunteer_job_assignments.EndDate) AS EndDate, "
+    "(volunteer_jobs INNER JOIN (SELECT volunteer_jobs.Id, Max(volunteer_job_assignments.EndDate) AS EndDate, "
     "[NumberOfAssignments]-[volunteer_jobs].[ActiveAssignments] AS openCount, "
     "IIf(([volunteer_jobs].[NumberOfAssignments]=0 And (IsNull([EndDate]) Or "
     "[EndDate]<Date())),8,IIf([volunteer_jobs].[Status]=1,4,IIf([volunteer_jobs].[NumberOfAssignments]>[volunteer_"
     "jobs].[ActiveAssignments],1,2))) AS State FROM volunteer_job_assignments RIGHT JOIN volunteer_jobs ON "
     "volunteer_job_assignments.FKJobId = volunteer_jobs.Id GROUP BY volunteer_jobs.Id, "
-    "volunteer_jobs.NumberOfAssignments, volunteer_jobs.ActiveAssignments, volunteer_jobs.Status]. AS vjs ON "
+    "volunteer_jobs.NumberOfAssignments, volunteer_jobs.ActiveAssignments, volunteer_jobs.Status) AS vjs ON "
     "volunteer_jobs.Id = vjs.Id) LEFT JOIN donor_donors ON volunteer_jobs.FKManagerId = donor_donors.id";
 
 const std::string kVolunteerProfiles =

@@ -195,5 +195,52 @@ TEST_F(StoredQueriesTest, AfterEveryStepTheGiftQueriesShowAPledgeAndItsPayments)
   EXPECT_EQ(One("SELECT giftType FROM vw_donor_gift_list_query"), "Fulfilled Pledge");
 }
 
+TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
+  Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG, FKManagerId LONG, Status LONG, ScreenUserId LONG, "
+       "ScreenResult LONG)");
+  Exec("CREATE TABLE volunteer_volunteer_hours (FKDonorId LONG, StartDate DATETIME, Hours DOUBLE)");
+  Exec("CREATE TABLE volunteer_jobs (Id COUNTER PRIMARY KEY, Title TEXT(50), Description MEMO, Notes MEMO, "
+       "FKProjectId LONG, FKManagerId LONG, StartDate DATETIME, NumberOfAssignments LONG, ActiveAssignments LONG, "
+       "Status LONG, CreateUser LONG, CreateDate DATETIME, LastUpdateUser LONG, LastUpdateDate DATETIME)");
+  Exec("CREATE TABLE volunteer_job_assignments (Id COUNTER PRIMARY KEY, FKJobId LONG, EndDate DATETIME)");
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee, Ann')");
+  const struct {
+    const char* status;
+    const char* screenUser;
+    const char* result;
+    const char* state;
+  } volunteers[] = {{"NULL", "5", "1", "0|Not a Volunteer"},
+                    {"1", "NULL", "1", "2|Unscreened"},  // screening is asked before the status
+                    {"1", "5", "0", "16|Rejected"},
+                    {"1", "5", "1", "8|Inactive"},
+                    {"0", "5", "1", "4|Available"}};
+  for (const char* flag : {"0", "1"}) {
+    SCOPED_TRACE(flag);
+    com::Put(doc, "Setting", std::string("volunteer-addin-init"), std::string(flag));
+    Gates({16});
+    ASSERT_TRUE(UpgradeToSchema23());
+    EXPECT_EQ(HasTable("vw_volunteer_profiles"), std::string(flag) == "1");
+    Exec("ALTER TABLE donor_saved_lists_filters ADD moduleId TEXT(50), moduleDisplay TEXT(255)");
+  }
+  for (const auto& v : volunteers) {
+    Exec("DELETE FROM volunteer_volunteer_info");
+    Exec(std::string("INSERT INTO volunteer_volunteer_info (FKDonorId, Status, ScreenUserId, ScreenResult) VALUES (1, ") +
+         v.status + ", " + v.screenUser + ", " + v.result + ")");
+    EXPECT_EQ(One("SELECT State, StateString FROM vw_volunteer_profiles"), v.state);
+  }
+  // A job that wants no assignments and whose assignment ended yesterday; one that wants two of
+  // which one is active.
+  Exec("INSERT INTO volunteer_jobs (Id, Title, NumberOfAssignments, ActiveAssignments, Status, FKManagerId) VALUES "
+       "(1, 'Done', 0, 0, 0, 1)");
+  Exec("INSERT INTO volunteer_jobs (Id, Title, NumberOfAssignments, ActiveAssignments, Status) VALUES "
+       "(2, 'Open', 2, 1, 0)");
+  Exec("INSERT INTO volunteer_job_assignments (FKJobId, EndDate) VALUES (1, Date() - 1)");
+  EXPECT_EQ(Rows("SELECT Id, State, openCount, Manager FROM vw_volunteer_jobs ORDER BY Id"),
+            (std::vector<std::string>{"1|8|0|Lee, Ann", "2|1|1|<null>"}));
+  Exec("INSERT INTO volunteer_volunteer_hours (FKDonorId, StartDate, Hours) VALUES (1, #2024-01-02#, 2)");
+  Exec("INSERT INTO volunteer_volunteer_hours (FKDonorId, StartDate, Hours) VALUES (1, #2024-02-03#, 4)");
+  EXPECT_EQ(One("SELECT display, AverageHours, TotalHours FROM vw_volunteer_hours_info"), "Lee, Ann|3|6");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade
