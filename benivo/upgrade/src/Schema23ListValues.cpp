@@ -51,10 +51,6 @@ std::vector<CodeList> CodeLists() {
   return lists;
 }
 
-com::Variant DonorModule(const char* manager) {
-  return com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Donor"), manager);
-}
-
 std::string Key(std::int32_t key) { return VToSQL(com::Variant(key), icNUMBER); }
 std::int32_t Whole(const com::Variant& v) { return v.IsNull() || v.IsEmpty() ? 0 : v.ToInt32(); }
 

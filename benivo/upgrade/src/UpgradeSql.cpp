@@ -66,6 +66,10 @@ std::int32_t LastIdentity() {
   return id.ToInt32();
 }
 
+Variant DonorModule(const char* manager) {
+  return com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Donor"), manager);
+}
+
 std::string NumberedName(const std::string& prefix, const Variant& number, std::int32_t low, std::int32_t high) {
   double n = 0;
   try {

@@ -92,16 +92,5 @@ TEST_F(FrameTest, AFailureIsReportedAndRaisedAs1717WithWhatFailed) {
   EXPECT_EQ(One("SELECT COUNT(fName) FROM donor_donors"), "0");
 }
 
-TEST_F(FrameTest, AStepThisVersionLacksFailsRatherThanPassingUnseen) {
-  OnlyGates({1});
-  try {
-    UpgradeToSchema23();
-    FAIL() << "the step went on";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.number(), 1717);
-    EXPECT_EQ(e.description(), "Step 1 of the upgrade to schema 23 is not available in this version.");
-  }
-}
-
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -83,8 +83,49 @@ inline void CreateSchema22File(const std::string& path) {
   for (int n = 1; n <= 12; ++n) lists.push_back("donor_list_gifts_custom" + std::to_string(n));
   for (const std::string& list : lists)
     testds::RunSql(c, "CREATE TABLE " + list + " (id COUNTER PRIMARY KEY, " + t("value") +
-                          ", [visible] YESNO DEFAULT -1)");
-  testds::RunSql(c, "CREATE TABLE donor_mailing_templates (id COUNTER PRIMARY KEY, name TEXT(200), listid LONG)");
+                          ", [default] YESNO DEFAULT 0, [visible] YESNO DEFAULT -1)");
+  testds::RunSql(c, "CREATE TABLE donor_mailing_templates (id COUNTER PRIMARY KEY, name TEXT(200), [type] LONG, "
+                    "listid LONG, content MEMO, textcontent MEMO)");
+  testds::RunSql(c, "ALTER TABLE donor_list_mailinglists ADD contentType LONG, [description] MEMO, FKtemplate LONG");
+  // What the gift and payment queries read: the rest of a schema-22 donor and gift, the payments,
+  // their ledger transactions and batches, and the lists they name.
+  std::string donor = "ALTER TABLE donor_donors ADD [description] MEMO, memberSince DATETIME, dateEntered DATETIME, "
+                      "dateLastAction DATETIME, anonymous YESNO DEFAULT 0, doNotCall YESNO DEFAULT 0, "
+                      "doNotMail YESNO DEFAULT 0, doNotEmail YESNO DEFAULT 0";
+  for (const char* column : {"address", "citystate", "country", "addressName", "address1", "address2", "city", "state",
+                             "emailName", "email", "phoneName", "phone", "bestTimeToContact", "bestWayToContact",
+                             "lastActionBy", "lastAction", "custom1", "custom2", "custom3", "custom4", "custom5",
+                             "custom6"})
+    donor += ", " + t(column);
+  testds::RunSql(c, donor);
+  std::string gift = "ALTER TABLE donor_gifts ADD created DATETIME, pledge YESNO DEFAULT 0, solicitor LONG DEFAULT 0, "
+                     "FKfund LONG DEFAULT 0, FKhonorarium LONG DEFAULT 0, FKMatch LONG DEFAULT 0, userId LONG DEFAULT 0, "
+                     "anonymous YESNO DEFAULT 0, closed YESNO DEFAULT 0, directed YESNO DEFAULT 0, "
+                     "acknowledged YESNO DEFAULT 0, howAcknowledged LONG DEFAULT 0, acknowledgedDate DATETIME, "
+                     "acknowledgedMailingList LONG DEFAULT 0";
+  for (const char* column : {"directedPurpose", "custom1", "custom2", "custom3", "custom4", "custom5", "custom6"})
+    gift += ", " + t(column);
+  testds::RunSql(c, gift);
+  std::string payments = "CREATE TABLE donor_gifts_payments (id COUNTER PRIMARY KEY, giftId LONG, paymentType LONG, "
+                         "expectedDate DATETIME, actualDate DATETIME, expectedAmount CURRENCY DEFAULT 0, "
+                         "actualAmount CURRENCY DEFAULT 0, receiptedAmount CURRENCY DEFAULT 0, "
+                         "creditExpiresMonth LONG DEFAULT 0, creditExpiresYear LONG DEFAULT 0, "
+                         "creditCardType LONG DEFAULT 0, checkDate DATETIME, securityShares DOUBLE DEFAULT 0, "
+                         "acknowledged YESNO DEFAULT 0, howAcknowledged LONG DEFAULT 0, acknowledgedDate DATETIME, "
+                         "acknowledgedMailingList LONG DEFAULT 0, FKMatch LONG DEFAULT 0, FKFund LONG DEFAULT 0, "
+                         "receiptDate DATETIME";
+  for (const char* column : {"description", "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
+                             "equipmentCondition", "transactionId", "creditAccountNumber", "creditNameOnCard",
+                             "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip",
+                             "checkNumber", "securityCompany", "receiptNumber"})
+    payments += ", " + t(column);
+  testds::RunSql(c, payments + ")");
+  testds::RunSql(c, "CREATE TABLE donor_gifts_payments_transactions (id COUNTER PRIMARY KEY, FKPayment LONG, "
+                    "amount CURRENCY DEFAULT 0, FKFund LONG DEFAULT 0, active YESNO DEFAULT -1)");
+  testds::RunSql(c, "CREATE TABLE donor_transaction_batch (id COUNTER PRIMARY KEY, " + t("name") + ")");
+  for (const char* list : {"donor_funds", "donor_list_accounts", "donor_list_honorariums", "donor_list_creditcards",
+                           "donor_list_gifts_payment_type"})
+    testds::RunSql(c, std::string("CREATE TABLE ") + list + " (id COUNTER PRIMARY KEY, " + t("value") + ")");
   testds::RunSql(c, "CREATE TABLE donor_mailing_lists (FKListId LONG, FKContentId LONG)");
   testds::RunSql(c, "CREATE TABLE donor_donorgroups (FKDonorId LONG, FKGroupId LONG)");
   c.Close();

@@ -1,8 +1,8 @@
 // The upgrade of a schema-22 database in the real program on the desktop under a private Xvfb:
 // the database the program made, marked as schema 22, is opened at the next start; the user
-// is asked, goes on to the upgrade options, starts the upgrade, and is told why it stopped (this
-// version does not carry every step to schema 23 yet): the file is left at schema 22 with its
-// backup archive beside it. Each step is kept as a picture (benivo-upgrade-*.png).
+// is asked, goes on to the upgrade options, starts the upgrade, and is told why it stopped (the
+// file has today's tables, not schema 22's, so the first fix finds no organizations' table): the
+// file is left at schema 22 with its backup archive beside it. Each step is kept as a picture (benivo-upgrade-*.png).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -34,6 +34,9 @@ com::Variant GetFirstValue(const std::string& sql);
 // The key the last insert of this connection made (SELECT @@IDENTITY).
 std::int32_t LastIdentity();
 
+// One of the donors module's managers (App.Modules.Donor.<manager>), reached by name.
+com::Variant DonorModule(const char* manager);
+
 // A table or column name built from a number read from the database (`donor_list_custom` + n):
 // n must be a whole number from `low` to `high`, or error 1717 is raised before any SQL is built.
 std::string NumberedName(const std::string& prefix, const com::Variant& number, std::int32_t low, std::int32_t high);

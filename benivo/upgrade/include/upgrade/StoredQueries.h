@@ -1,0 +1,24 @@
+// The stored queries the schema-23 step writes: every form a one-time fix or the "modify views"
+// step creates, by name and form, and the one way a query is replaced (its old definition
+// dropped, a missing one being no failure, then the new one created).
+#pragma once
+
+#include <string>
+
+namespace benivo::modUpgrade {
+
+struct StoredQuery {
+  const char* name;
+  bool procedure;  // a parameter or action query, dropped with DROP PROCEDURE (else DROP VIEW)
+  std::string definition;  // the statement after "CREATE PROCEDURE <name>", its parameters first
+};
+
+// The forms a query has had: 1 its first, 2 its second and so on; kFinal the form the step to
+// schema 23 leaves. Error 1717 for a name or form there is none of.
+constexpr int kFinal = 0;
+const StoredQuery& StoredQueryForm(const std::string& name, int form);
+
+// Drops the query of that name (tolerating only "not found") and creates the given form.
+void ReplaceStoredQuery(const std::string& name, int form);
+
+}  // namespace benivo::modUpgrade

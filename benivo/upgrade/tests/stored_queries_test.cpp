@@ -1,0 +1,246 @@
+// The stored queries of the schema-23 step: every form the fixes create and the forms step 16
+// leaves compile and give their columns in order; the final forms on a pledge's payments; the
+// volunteers add-in's queries only while it is set up; the obsolete queries dropped.
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "com/strings.h"
+#include "upgrade/modUpgrade.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using modUpgrade::UpgradeToSchema23;
+
+const std::string kGiftDetails =
+    "anonymous closed notes directed directedPurpose acknowledged howAcknowledged acknowledgedDate "
+    "acknowledgedMailingList";
+const std::string kGiftCustom =
+    "custom1 custom2 custom3 custom4 custom5 custom6 FKcustom7 FKcustom8 FKcustom9 FKcustom10 FKcustom11 FKcustom12";
+const std::string kPaymentMethod =
+    "equipmentManufacturer equipmentSerialNumber equipmentCondition equipmentModel transactionId creditCardType "
+    "creditAccountNumber creditNameOnCard creditExpiresMonth creditExpiresYear creditBillingAddress creditBillingCity "
+    "creditBillingState creditBillingZip securityCompany securityShares receiptedAmount receiptNumber receiptDate";
+const std::string kDonorBlock =
+    "profile address citystate title fName mName lName suffix nickname companyname salutationFormal "
+    "salutationInformal addresseeFormal addresseeInformal donorDescription gender maritalStatus url phoneName phone "
+    "emailName email addressName address1 address2 city state zip country";
+const std::string kHousehold = "HouseholdName OnBehalfOfHouseHold OnBehalfOfOrganization";
+const std::string kSummary =
+    "totalGifts totalGiftAmount totalGiftExpectedAmount donorSince averageGiftAmount topGiftAmount topGiftDate "
+    "lastPaymentAmount lastPaymentDate lastPaymentGiftId";
+const std::string kPaymentRun =
+    "expectedDate actualDate expectedAmount actualAmount receiptedAmount description equipmentManufacturer "
+    "equipmentSerialNumber equipmentCondition equipmentModel transactionId creditAccountNumber creditNameOnCard "
+    "creditBillingAddress creditBillingCity creditBillingState creditBillingZip creditExpiresMonth creditExpiresYear "
+    "creditTypeId";
+
+class StoredQueriesTest : public UpgradeTest {
+ protected:
+  void Gates(std::initializer_list<std::int32_t> open) {
+    page().everyGate = Variant(false);
+    page().gates.clear();
+    for (auto n : open) page().gates[n] = Variant(true);
+    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");  // fix 10 adds them
+    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+  }
+  // The schema-22 forms of the two queries the fixes' forms read.
+  void Schema22Queries() {
+    Exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+    Exec("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS "
+         "totalGiftAmount, 0 AS totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS "
+         "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId "
+         "FROM donor_donors");
+  }
+  // The engine marks a repeated name with ":n"; the name is what the query gives.
+  std::string ColumnsOf(const std::string& query) {
+    return std::regex_replace(com::ToLower(Columns("SELECT * FROM " + query)), std::regex(":[0-9]+"), "");
+  }
+  static std::string Lower(const std::string& s) { return com::ToLower(s); }
+};
+
+TEST_F(StoredQueriesTest, TheFormsTheFixesLeaveCompileWithTheirColumnsInOrder) {
+  Gates({1});
+  Schema22Queries();
+  ASSERT_TRUE(UpgradeToSchema23());
+  const struct {
+    const char* query;
+    std::string columns;
+  } cases[] = {
+      {"vw_donor_gift_lastpayment_query", "giftid actualamount donorId endDate deleted"},
+      {"vw_donor_gift_topgift_query", "giftid actualamount donorId endDate deleted"},
+      {"vw_donor_list_topten_donors",
+       "id totalGiven display phone citystate email donorType type householdName lastPaymentAmount lastPaymentDate"},
+      {"vw_donor_gift_payment_summary_query",
+       "giftId pledge openPledge expectedAmount actualAmount receiptedAmount outstandingAmount primaryType subType "
+       "expectedPayments actualPayments outstandingPayments startDate endDate deleted nextPaymentDue "
+       "nextPaymentAmount"},
+      {"vw_donor_donation_history",
+       "createDate id type giftType giftId FKcreditId donorName donorFriendlyName expectedDate actualDate "
+       "expectedAmount actualAmount pledge donorId solicitor FKsource FKFund FKcampaign " +
+           kGiftDetails + " fund campaign honorarium " + kGiftCustom +
+           " deleted FKMatch checknumber paymentDescription checkdate " + kHousehold},
+      {"vw_donor_donation_transaction_history",
+       "createDate id type giftType giftId FKcreditId donorName donorFriendlyName actualDate actualAmount pledge "
+       "donorId solicitor FKsource FKFund FKcampaign " +
+           kGiftDetails + " fund campaign honorarium " + kGiftCustom +
+           " deleted FKMatch checknumber paymentDescription checkdate " + kHousehold},
+      {"vw_donor_gift_list_query",
+       "createDate id type giftId FKcreditId donorName donorFriendlyName giftType pledge openPledge expectedAmount "
+       "actualAmount receiptedAmount outstandingAmount primaryType subType expectedPayments actualPayments "
+       "outstandingPayments donorId startDate endDate solicitor FKsource FKfund FKcampaign " +
+           kGiftDetails + " fund campaign honorarium " + kGiftCustom + " deleted FKMatch nextPaymentDue nextPaymentAmount " +
+           kHousehold},
+      {"vw_donor_gift_payment_query",
+       "id giftId typeId primaryType subType " + kPaymentRun +
+           " creditType checkNumber checkDate securityCompany securityShares acknowledged howAcknowledged "
+           "acknowledgedDate acknowledgedMailingList deleted FKMatch FKFund " +
+           kHousehold},
+      {"vw_donor_individual_list_query", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    if (c.columns.empty())
+      EXPECT_NE(ColumnsOf(c.query).find(Lower("orgDisplay orgCity orgState orgZip HouseHoldName")), std::string::npos);
+    else
+      EXPECT_EQ(ColumnsOf(c.query), Lower(c.columns));
+  }
+  EXPECT_EQ(ColumnsOf("vw_donor_list_query").substr(ColumnsOf("vw_donor_list_query").find("totalgifts ")),
+            Lower(kSummary + " JobTitle HouseHoldName"));
+  const std::string payments = ColumnsOf("vw_donor_gift_payments_query");
+  EXPECT_EQ(payments.substr(payments.find("fkfund ")), Lower("FKFund " + kHousehold));
+}
+
+TEST_F(StoredQueriesTest, Step16LeavesTheFinalFormsAndDropsTheObsoleteQueries) {
+  Gates({1, 4, 16});
+  Schema22Queries();
+  ASSERT_TRUE(UpgradeToSchema23());
+  const std::string matching = " MatchingDonor MatchedDonor ";
+  const struct {
+    const char* query;
+    std::string columns;
+  } cases[] = {
+      {"vw_donor_list_query_simple", "id profile display friendlyDisplay FKdonortype DonorType"},
+      {"vw_donor_donation_history",
+       "createDate id FKdonortype DonorType giftType giftId FKcreditId donorName donorFriendlyName expectedDate "
+       "actualDate expectedAmount actualAmount pledge donorId solicitor FKsource FKFund FKcampaign " +
+           kGiftDetails + " " + kGiftCustom + " deleted FKMatch checkNumber paymentDescription checkDate" + matching +
+           "PaymentID paymentTypeDescription " + kPaymentMethod + " FKhonorarium " + kDonorBlock},
+      {"vw_donor_donation_transaction_history",
+       "createDate id giftType giftId FKcreditId donorName donorFriendlyName expectedDate actualDate expectedAmount "
+       "actualAmount pledge donorId solicitor FKsource FKFund FKcampaign " +
+           kGiftDetails + " " + kGiftCustom + " deleted FKMatch checkNumber paymentDescription checkDate" + matching +
+           "PaymentTransactionId PaymentId paymentTypeDescription " + kPaymentMethod + " FKhonorarium " + kDonorBlock +
+           " FKDonorType"},
+      {"vw_donor_gift_list_query",
+       "createDate id giftId FKcreditId donorName donorFriendlyName giftType pledge openPledge expectedAmount "
+       "actualAmount receiptedAmount outstandingAmount primaryType subType expectedPayments actualPayments "
+       "outstandingPayments donorId startDate endDate solicitor FKsource FKfund FKcampaign " +
+           kGiftDetails + " fund campaign honorarium " + kGiftCustom +
+           " deleted FKMatch nextPaymentDue nextPaymentAmount FKhonorarium " + kDonorBlock + " FKdonortype"},
+      {"vw_donor_gift_payment_query",
+       "id giftId typeId primaryType subType " + kPaymentRun +
+           " creditType checkNumber checkDate securityCompany securityShares acknowledged howAcknowledged "
+           "acknowledgedDate acknowledgedMailingList deleted FKMatch FKFund" +
+           matching + "receiptDate receiptNumber"},
+      {"vw_donor_gift_payments_query",
+       "id giftId paymentTypeId paymentSubTypeId pledge " + kPaymentRun +
+           " checkNumber checkDate securityCompany securityShares acknowledged howAcknowledged solicitor FKsource "
+           "FKcampaign userId anonymous closed donorName donorId acknowledgedDate acknowledgedMailingList deleted "
+           "FKMatch FKFund" +
+           matching + kDonorBlock + " FKdonortype PaymentId FKHonorarium createDate " + kGiftCustom +
+           " notes directed directedPurpose"},
+      {"vw_donor_gift_summary_query", "donorId " + kSummary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(ColumnsOf(c.query), Lower(c.columns));
+  }
+  const std::string list = ColumnsOf("vw_donor_list_query");
+  EXPECT_NE(list.find(Lower(" donorId " + kSummary + " FKDonorId FKGroupIdString GroupNameString")), std::string::npos);
+  for (const char* gone : {"vw_donor_individual_list_query", "vw_donor_list_topten_donors"})
+    EXPECT_FALSE(HasTable(gone)) << gone;
+  EXPECT_FALSE(HasTable("vw_volunteer_jobs"));
+}
+
+TEST_F(StoredQueriesTest, AfterEveryStepTheGiftQueriesShowAPledgeAndItsPayments) {
+  Gates({});
+  page().everyGate = Variant(true);
+  Schema22Queries();
+  Exec("INSERT INTO donor_donors (id, [type], display, friendlyDisplay) VALUES (1, 0, 'Lee, Ann', 'Ann Lee')");
+  Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (1, 'Ann', 'Lee')");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, created) VALUES (1, 1, 1, -1, #2024-01-01#)");
+  // A pledge of 100: two payments of 30 and 10 received, one of 60 open; the same-day payments
+  // of 30 and 10 make the higher key the last payment.
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+       "actualAmount) VALUES (1, 1, 1, #2024-01-05#, #2024-01-05#, 30, 30)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+       "actualAmount) VALUES (2, 1, 1, #2024-01-05#, #2024-01-05#, 10, 10)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, expectedAmount, actualAmount) "
+       "VALUES (3, 1, 1, #2024-03-01#, 60, 0)");
+  ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_donation_history"), "3");
+  EXPECT_EQ(One("SELECT openPledge, outstandingAmount, nextPaymentAmount FROM vw_donor_gift_payment_summary_query "
+                "WHERE nextPaymentDue = #2024-03-01#"),
+            "1|60|60");
+  EXPECT_EQ(Rows("SELECT giftType, expectedAmount, actualAmount FROM vw_donor_gift_list_query"),
+            (std::vector<std::string>{"Unfulfilled Pledge|100|40"}));
+  EXPECT_EQ(One("SELECT totalGiftAmount, topGiftAmount, lastPaymentAmount, lastPaymentDate FROM "
+                "vw_donor_gift_summary_query"),
+            "40|30|10|1/5/2024");
+  Exec("UPDATE donor_gifts_payments SET actualAmount = 60, actualDate = #2024-03-01# WHERE id = 3");
+  EXPECT_EQ(One("SELECT giftType FROM vw_donor_gift_list_query"), "Fulfilled Pledge");
+}
+
+TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
+  Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG, FKManagerId LONG, Status LONG, ScreenUserId LONG, "
+       "ScreenResult LONG)");
+  Exec("CREATE TABLE volunteer_volunteer_hours (FKDonorId LONG, StartDate DATETIME, Hours DOUBLE)");
+  Exec("CREATE TABLE volunteer_jobs (Id COUNTER PRIMARY KEY, Title TEXT(50), Description MEMO, Notes MEMO, "
+       "FKProjectId LONG, FKManagerId LONG, StartDate DATETIME, NumberOfAssignments LONG, ActiveAssignments LONG, "
+       "Status LONG, CreateUser LONG, CreateDate DATETIME, LastUpdateUser LONG, LastUpdateDate DATETIME)");
+  Exec("CREATE TABLE volunteer_job_assignments (Id COUNTER PRIMARY KEY, FKJobId LONG, EndDate DATETIME)");
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee, Ann')");
+  const struct {
+    const char* status;
+    const char* screenUser;
+    const char* result;
+    const char* state;
+  } volunteers[] = {{"NULL", "5", "1", "0|Not a Volunteer"},
+                    {"1", "NULL", "1", "2|Unscreened"},  // screening is asked before the status
+                    {"1", "5", "0", "16|Rejected"},
+                    {"1", "5", "1", "8|Inactive"},
+                    {"0", "5", "1", "4|Available"}};
+  for (const char* flag : {"0", "1"}) {
+    SCOPED_TRACE(flag);
+    com::Put(doc, "Setting", std::string("volunteer-addin-init"), std::string(flag));
+    Gates({16});
+    ASSERT_TRUE(UpgradeToSchema23());
+    EXPECT_EQ(HasTable("vw_volunteer_profiles"), std::string(flag) == "1");
+    Exec("ALTER TABLE donor_saved_lists_filters ADD moduleId TEXT(50), moduleDisplay TEXT(255)");
+  }
+  for (const auto& v : volunteers) {
+    Exec("DELETE FROM volunteer_volunteer_info");
+    Exec(std::string("INSERT INTO volunteer_volunteer_info (FKDonorId, Status, ScreenUserId, ScreenResult) VALUES (1, ") +
+         v.status + ", " + v.screenUser + ", " + v.result + ")");
+    EXPECT_EQ(One("SELECT State, StateString FROM vw_volunteer_profiles"), v.state);
+  }
+  // A job that wants no assignments and whose assignment ended yesterday; one that wants two of
+  // which one is active.
+  Exec("INSERT INTO volunteer_jobs (Id, Title, NumberOfAssignments, ActiveAssignments, Status, FKManagerId) VALUES "
+       "(1, 'Done', 0, 0, 0, 1)");
+  Exec("INSERT INTO volunteer_jobs (Id, Title, NumberOfAssignments, ActiveAssignments, Status) VALUES "
+       "(2, 'Open', 2, 1, 0)");
+  Exec("INSERT INTO volunteer_job_assignments (FKJobId, EndDate) VALUES (1, Date() - 1)");
+  EXPECT_EQ(Rows("SELECT Id, State, openCount, Manager FROM vw_volunteer_jobs ORDER BY Id"),
+            (std::vector<std::string>{"1|8|0|Lee, Ann", "2|1|1|<null>"}));
+  Exec("INSERT INTO volunteer_volunteer_hours (FKDonorId, StartDate, Hours) VALUES (1, #2024-01-02#, 2)");
+  Exec("INSERT INTO volunteer_volunteer_hours (FKDonorId, StartDate, Hours) VALUES (1, #2024-02-03#, 4)");
+  EXPECT_EQ(One("SELECT display, AverageHours, TotalHours FROM vw_volunteer_hours_info"), "Lee, Ann|3|6");
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
