@@ -2,6 +2,7 @@
 
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/accounts/Accounts.h"
 
 namespace tandrel {
 
@@ -13,10 +14,13 @@ constexpr CollectionFactory S = &MakeCollectionStub;
 constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
   return com::MakeObject<DataExtensionDefinitions>();
 };
+// A row whose collection has its own class.
+template <class C>
+constexpr CollectionFactory Made = [](const CollectionRow&) -> com::ComPtr<com::Object> { return com::MakeObject<C>(); };
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
     {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
-    {"Accounts", {"Account", 1, 1, true, true}, "Account", 1, true, true, false, S},
+    {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", {"Class", 10, 13, true, false}, "Class", 12, true, true, false, S},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},

@@ -6,7 +6,9 @@
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
@@ -203,24 +205,124 @@ void qcList::LoadReply(const xml::Document& reply) {
   }
 }
 
-std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
-  Clear();
-  Errors()->Clear();
-  xmlBldr& b = Builder();
+com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send) {
   com::ComPtr<xml::Document> reply;
   try {
-    reply = b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
-                                 traits_.objectType);
+    reply = send();
   } catch (const com::ComError&) {
+    // The builder keeps the failure's number and message.
   }
   if (b.ErrNumber() != 0 || !reply) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
-    return Count();
+    return nullptr;
   }
+  return reply;
+}
+
+std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path) {
+  if (!reply) return Count();  // a failed query keeps what the store held
   if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  Clear();
   LoadReply(*reply);
   LinkChildren(*this);
   return Count();
+}
+
+std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  auto reply = Answer(b, [&] {
+    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
+                                traits_.objectType, {}, IncludesDataExtensions());
+  });
+  return LoadAnswer(reply, path);
+}
+
+std::int32_t qcList::QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  write(b);
+  b.EndAggregate(name);
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }), path);
+}
+
+namespace {
+void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
+  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
+}
+}  // namespace
+
+std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
+                                    const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("NameRangeFilter");
+        b.CreateElement("FromName", FromName);
+        b.CreateElement("ToName", ToName);
+        b.EndAggregate("NameRangeFilter");
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
+                                    const std::string& sMDBPath) {
+  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises for a code outside 1 to 3
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("NameFilter");
+        b.CreateElement("MatchCriterion", criterion);
+        b.CreateElement("Name", MatchString);
+        b.EndAggregate("NameFilter");
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
+                                   const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.CreateElement("ActiveStatus", "All");
+        b.CreateElement("FromModifiedDate", DateTimeToXml(FromDate));
+        b.CreateElement("ToModifiedDate", DateTimeToXml(ToDate));
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::Delete(const std::string& ListID, bool bRemove) {
+  auto found = GetByListID(ListID);
+  const bool held = found && IndexOf(found.get()) != 0;
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregate("ListDelRq", "requestID", "1");
+  b.CreateElement("ListDelType",
+                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(traits_.objectType))->Description());
+  b.CreateElement("ListID", ListID);
+  b.EndAggregate("ListDelRq");
+  try {
+    b.NewSendRequest();
+  } catch (const com::ComError&) {
+  }
+  if (b.ErrNumber() != 0) com::Raise(kErrDeleteFailed, traits_.kind, b.ErrMsg());
+  if (bRemove && held) {
+    const std::size_t at = IndexOf(found.get()) - 1;
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(at));
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+    Reindex();
+  }
+  return 0;
+}
+
+std::int32_t qcList::CommitOptionalMember(const com::Variant& member) {
+  if (member.IsMissing() || member.IsEmpty()) return Commit();
+  auto* element = dynamic_cast<qcListObject*>(member.ToDispatch().get());
+  if (!element) com::RaiseTypeMismatch(traits_.kind);
+  return CommitMember(com::ComPtr<qcListObject>(element));
 }
 
 std::int32_t qcList::GetActive(std::int32_t MaxReturned, const std::string& sMDBPath) {
@@ -233,15 +335,11 @@ std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPat
 
 com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
   xmlBldr& b = Builder();
-  com::ComPtr<xml::Document> reply;
-  try {
-    reply = b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType);
-  } catch (const com::ComError&) {
-  }
-  if (b.ErrNumber() != 0 || !reply) {
-    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
-    return nullptr;
-  }
+  // A lookup by ListID never asks for the custom fields.
+  const bool dataExt = identifier == "FullName" && IncludesDataExtensions();
+  auto reply =
+      Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  if (!reply) return nullptr;
   auto root = reply->documentElement();
   auto messages = root ? ChildElement(*root) : nullptr;
   auto response = messages ? ChildElement(*messages) : nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,18 @@ class qcList : public com::Object {
   std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
+  // The filtered queries most lists offer: each replaces the store with the answer and returns
+  // `Count`; a failed one records the package's status and keeps the store.
+  std::int32_t GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  // `MatchType`: 1 starts with, 2 contains, 3 ends with.
+  std::int32_t GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned = 0,
+                             const std::string& sMDBPath = {});
+  // Deletes the element in the package ("ListDelRq"); with `bRemove` it leaves the store too.
+  // A refusal raises 0x80040402 with the package's message. Returns 0.
+  std::int32_t Delete(const std::string& ListID, bool bRemove = true);
 
   // ---- library-internal ----
   bool IsMaster() const { return isMaster_; }
@@ -81,6 +94,27 @@ class qcList : public com::Object {
   void LoadReply(const xml::Document& reply);
   // Raises the master-only error when this is not the master.
   void RequireMaster() const;
+  // Whether the list's full queries and name lookups ask for the custom fields.
+  virtual bool IncludesDataExtensions() const { return false; }
+  // A query whose children `write` puts inside the list's query request: the store replaced by
+  // the answer, `Count` returned; a failure is recorded and the store kept.
+  std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
+  // Dispatch forms of the members above, for a list's table.
+  std::int32_t GetByNameRangeMember(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path) {
+    return GetByNameRange(from, to, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetByNameMatchMember(const std::string& match, std::int32_t type, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path) {
+    return GetByNameMatch(match, type, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetByDateSpanMember(com::Date from, com::Date to, std::optional<std::int32_t> max,
+                                   std::optional<std::string> path) {
+    return GetByDateSpan(from, to, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove) { return Delete(id, remove.value_or(true)); }
+  // `Commit([Member])`: the whole list, or the member given.
+  std::int32_t CommitOptionalMember(const com::Variant& member);
 
  private:
   std::int32_t GetActiveMember(std::optional<std::int32_t> max, std::optional<std::string> path) {
@@ -90,6 +124,9 @@ class qcList : public com::Object {
     return GetAll(max.value_or(0), path.value_or(""));
   }
   std::int32_t Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path);
+  // The reply of a query the builder holds, or null with the failure recorded.
+  com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send);
+  std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
