@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/simplelists/Classes.h"
 
 namespace tandrel {
 
@@ -21,7 +22,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
     {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
-    {"Classes", {"Class", 10, 13, true, false}, "Class", 12, true, true, false, S},
+    {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
     {"PaymentMethods", {"PaymentMethod", 11, 15, false, false}, "PaymentMethod", 13, true, true, false, S},

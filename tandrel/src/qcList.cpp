@@ -180,7 +180,7 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
 }
 
 std::int32_t qcList::SendAndApply(bool sent) {
-  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind);
+  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, CommitSettings());
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;

@@ -16,6 +16,7 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
+#include "tandrel/CommitOptions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcErrors.h"
@@ -94,6 +95,8 @@ class qcList : public com::Object {
   void LoadReply(const xml::Document& reply);
   // Raises the master-only error when this is not the master.
   void RequireMaster() const;
+  // How the list's commit records the package's refusals.
+  virtual CommitOptions CommitSettings() const { return {}; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
   // A query whose children `write` puts inside the list's query request: the store replaced by

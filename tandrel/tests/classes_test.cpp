@@ -1,0 +1,111 @@
+// The class list over a canned processor: the bodies, the keys and children of `Add`, the
+// commit's request ids and refusals, and what only the master may do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/simplelists/Classes.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::ClassRet;
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+class ClassesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    classes = dynamic_cast<Classes*>(company->Collection("Classes").get());
+    ASSERT_TRUE(classes);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  Classes* classes = nullptr;
+};
+
+TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
+  auto admin = classes->Add("Admin");
+  xmlBldr b;
+  admin->XMLInsert(b);
+  EXPECT_EQ(b.GetXML().ToString(), "<Name>Admin</Name><IsActive>1</IsActive>");
+  b.Clear();
+  admin->XMLQueryRs(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Admin</Name><FullName></FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>");
+
+  // The answer's two-level full name without a parent: the public one is the name alone.
+  auto read = com::MakeObject<Class>();
+  xml::Document two;
+  two.LoadXml("<ClassRet><ListID>80000002-1</ListID><Name>B</Name><FullName>A:B</FullName><Newer>x</Newer></ClassRet>");
+  read->FromDom(*two.documentElement());
+  EXPECT_EQ(read->FullName(), "B");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  b.Clear();
+  read->XMLQueryRs(b);
+  EXPECT_NE(b.GetXML().ToString().find("<FullName>A:B</FullName>"), std::string::npos);
+  b.Clear();
+  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  EXPECT_EQ(b.GetXML().ToString(), "");
+}
+
+TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
+  auto dept = classes->Add("Dept");
+  auto payroll = classes->Add("Payroll", true, "Dept");
+  EXPECT_EQ(payroll->CollectionKey(), "Dept:Payroll");
+  ASSERT_EQ(dept->Children()->Count(), 1);
+  EXPECT_EQ(dept->Children()->Item(com::Variant(1))->FullName(), "Dept:Payroll");
+  EXPECT_EQ(ErrorOf([&] { classes->Add("payroll", true, "DEPT"); }), 457u);
+
+  auto own = com::MakeObject<Classes>();
+  EXPECT_EQ(ErrorOf([&] { own->Add("Admin"); }), 0x800403FDu);
+  EXPECT_EQ(own->Count(), 0);
+}
+
+TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
+  State().session.errorMode = false;
+  for (const char* id : {"80000001-1", "80000002-1"}) {
+    xml::Document doc;
+    doc.LoadXml(ClassRet(id, std::string("Read") + id));
+    auto element = com::MakeObject<Class>();
+    element->FromDom(*doc.documentElement());
+    classes->AddObject(element);
+  }
+  classes->Add("Events");
+  classes->Add("Grants");
+  processor->replies.push_back(
+      Reply("<ClassAddRs requestID=\"4\" statusCode=\"3000\" statusSeverity=\"Error\" statusMessage=\"QuickBooks "
+            "error message: The name is odd\"/><ClassAddRs requestID=\"3\" statusCode=\"0\">" +
+            ClassRet("80000003-1", "Events") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 1);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(sent.find("requestID = \"1\""), std::string::npos);
+  auto events = classes->Item(com::Variant("Events"));
+  EXPECT_EQ(events->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(events->ListID(), "80000003-1");
+  auto grants = classes->Item(com::Variant("Grants"));
+  EXPECT_EQ(grants->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(grants->Errors()->Count(), 1);
+  EXPECT_EQ(grants->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
+
+  // A class marked changed is refused before anything is sent.
+  grants->SetObjectState(qoObjectStateDirty);
+  const auto count = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(processor->sent.size(), count);
+}
+
+}  // namespace
+}  // namespace tandrel
