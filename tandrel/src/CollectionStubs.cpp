@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/simplelists/Classes.h"
 
 namespace tandrel {
@@ -20,7 +21,7 @@ template <class C>
 constexpr CollectionFactory Made = [](const CollectionRow&) -> com::ComPtr<com::Object> { return com::MakeObject<C>(); };
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
-    {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
+    {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},

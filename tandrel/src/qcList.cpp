@@ -179,8 +179,43 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   return SendAndApply(sent);
 }
 
+void qcList::RekeyAfterCommit() {
+  std::vector<std::size_t> changed;
+  decltype(byKey_) next;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    if (elements_[i]->CollectionKey() != keys_[i]) changed.push_back(i);
+    else if (!keys_[i].empty()) next.emplace(keys_[i], i);
+  }
+  if (changed.empty()) return;
+  for (const std::size_t i : changed) {
+    std::string wanted = elements_[i]->CollectionKey();
+    if (wanted.empty() || next.emplace(wanted, i).second) {
+      keys_[i] = std::move(wanted);
+      continue;
+    }
+    elements_[i]->Errors()->Add(kErrNameExists, "Name", DuplicateKeyText(wanted));
+    Errors()->Add(kErrCommitFailed, keys_[i], "Indicated object failed commit.  Check object's errors for details.");
+    if (!keys_[i].empty()) next.emplace(keys_[i], i);
+  }
+  byKey_ = std::move(next);
+  listIDsStale_ = true;
+}
+
+void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
+  const std::size_t position = IndexOf(&o);
+  if (position == 0) return;
+  const std::size_t at = position - 1;
+  if (auto held = byKey_.find(newKey); held != byKey_.end() && held->second != at)
+    com::Raise(kErrNameExists, std::string(traits_.kind) + "s:Getxxx", DuplicateKeyText(newKey));
+  if (!keys_[at].empty()) byKey_.erase(keys_[at]);
+  keys_[at] = newKey;
+  if (!newKey.empty()) byKey_[newKey] = at;
+}
+
 std::int32_t qcList::SendAndApply(bool sent) {
-  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, CommitSettings());
+  CommitOptions options = CommitSettings();
+  options.applied = [this] { RekeyAfterCommit(); };
+  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;

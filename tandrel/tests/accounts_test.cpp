@@ -139,7 +139,7 @@ TEST_F(AccountsTest, AddLinksUnderTheParentAndOnlyTheMasterAdds) {
 
 TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
   auto account = Read(AccountRet("80000001-1", "Checking",
-                                 "<AccountType>???</AccountType><AccountNumber>1010</AccountNumber>"
+                                 "<AccountType>?\?\?</AccountType><AccountNumber>1010</AccountNumber>"
                                  "<Balance>12.5</Balance><TaxLineInfoRet><TaxLineID>7</TaxLineID>"
                                  "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><DetailAccountType>x</DetailAccountType>"));
   EXPECT_EQ(account->ObjectState(), qoObjectStateClean);

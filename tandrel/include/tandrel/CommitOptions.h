@@ -1,9 +1,15 @@
 // How a commit records the package's refusals: what every collection's commit is told.
 #pragma once
 
+#include <functional>
+
 namespace tandrel {
 
 struct CommitOptions {
+  // The field of the detail a refusal other than a name in use records.
+  const char* packageField = "QuickBooks: ";
+  // Run once every response was applied, before the error mode is judged (a list re-keys here).
+  std::function<void()> applied = nullptr;
   // The package's status messages start with a prefix some collections cut off.
   bool cutAtMessageMarker = false;
   // Sent in the subscription message set.

@@ -79,7 +79,8 @@ class qcListObject : public qcBase {
   com::ComPtr<qcListObjectRef> ParentRef() const { return parentRef_; }
   std::string FullName() const;
   std::int16_t Sublevel() const { return sublevel_; }
-  std::int32_t ObjectState() const { return state_; }
+  // The state a commit goes by; a class whose parts change on their own reports them here.
+  virtual std::int32_t ObjectState() const { return state_; }
   com::Date TimeCreated() const { return timeCreated_; }
   com::Date TimeModified() const { return timeModified_; }
   com::Variant UserData() const { return userData_; }

@@ -95,6 +95,18 @@ class qcList : public com::Object {
   void LoadReply(const xml::Document& reply);
   // Raises the master-only error when this is not the master.
   void RequireMaster() const;
+  // After a commit's responses were applied: every element held under its key now (an added
+  // one under its full name instead of its pending key), the store rebuilt once. A key another
+  // element holds is not taken: the element stays under its old key and the clash is recorded
+  // (0x800403F9 on it with `DuplicateKeyText`, 0x800403FA on the list).
+  void RekeyAfterCommit();
+  virtual std::string DuplicateKeyText(const std::string& key) const {
+    (void)key;
+    return "Name specified already exists on file";
+  }
+  // Holds the element under its key now; a key another element holds raises 0x800403F9 with
+  // `DuplicateKeyText` and changes nothing.
+  void Rekey(const qcListObject& o, const std::string& newKey);
   // How the list's commit records the package's refusals.
   virtual CommitOptions CommitSettings() const { return {}; }
   // Whether the list's full queries and name lookups ask for the custom fields.
