@@ -433,6 +433,20 @@ const com::DispatchTable& qcList::Members() {
   return table;
 }
 
+const com::DispatchTable& qcList::ListMembers() {
+  using L = qcList;
+  static const auto table = com::DispatchTable::Build<L>("qcList")
+                                .Method("Delete", &L::DeleteMember)
+                                .Method("GetByNameRange", &L::GetByNameRangeMember)
+                                .Method("GetByNameMatch", &L::GetByNameMatchMember)
+                                .Method("GetByDateSpan", &L::GetByDateSpanMember)
+                                .Method("Commit2", &L::Commit2)
+                                .Method("Commit", &L::CommitOptionalMember)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
 const com::DispatchTable& qcList::Table() const { return Members(); }
 
 }  // namespace tandrel

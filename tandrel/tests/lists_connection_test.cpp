@@ -10,6 +10,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/simplelists/Classes.h"
 #include "testing/accounting_peer.h"
 
@@ -116,6 +117,54 @@ TEST_F(ListsAgainstThePackage, ClassesAreFoundByListIDAndAdded) {
   EXPECT_EQ(youth->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(youth->Sublevel(), 1);
   EXPECT_EQ(youth->FullName(), "Unrestricted:Youth");
+}
+
+// The export's donor step: find each donor's customer by ListID, then by name; rename one;
+// update the found ones and add the new ones in one message, one of them a name in use.
+TEST_F(ListsAgainstThePackage, TheDonorStepFindsRenamesUpdatesAndAddsInOneMessage) {
+  State().session.errorMode = false;
+  auto customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  ASSERT_TRUE(customers);
+  customers->Add("Ann Smith")->SetText(Customer::kEmail, "ann@example.org");
+  customers->Add("Bo Jones");
+  ASSERT_EQ(customers->Commit(), 0);
+  const std::string annID = customers->Item(com::Variant("Ann Smith"))->ListID();
+  ASSERT_FALSE(annID.empty());
+  customers->Clear();
+  Messages();
+
+  auto ann = static_cast<Customer*>(customers->GetByListID(annID).get());
+  ASSERT_TRUE(ann);
+  EXPECT_EQ(ann->TextOf(Customer::kEmail), "ann@example.org");
+  EXPECT_FALSE(customers->GetByListID("80009999-1"));
+  auto bo = static_cast<Customer*>(customers->GetByFullName("Bo Jones").get());
+  ASSERT_TRUE(bo);
+  EXPECT_EQ(Messages(), 3u);
+
+  // Renaming Bo to a name the package holds for Ann is refused; to a free name it holds.
+  EXPECT_FALSE(customers->Rename(*bo, "Ann Smith"));
+  EXPECT_TRUE(customers->Rename(*bo, "Robert Jones"));
+  EXPECT_EQ(Messages(), 2u);
+
+  ann->SetText(Customer::kNotes, "Donor since 2019");
+  ann->BillTo()->SetCity("Leeds");
+  auto cy = customers->Add("Cy Park");
+  auto taken = customers->Add("Ann Smith");  // a name the package holds
+  EXPECT_EQ(customers->Commit(), 1);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(ann->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(bo->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(cy->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(customers->Item(com::Variant("Robert Jones")).get(), bo);
+  EXPECT_EQ(customers->Item(com::Variant("Cy Park")).get(), cy.get());
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(static_cast<std::uint32_t>(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  customers->Clear();
+  auto again = static_cast<Customer*>(customers->GetByListID(annID).get());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->TextOf(Customer::kNotes), "Donor since 2019");
+  EXPECT_EQ(again->BillTo()->City(), "Leeds");
 }
 
 }  // namespace

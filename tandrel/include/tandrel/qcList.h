@@ -84,6 +84,9 @@ class qcList : public com::Object {
   const com::DispatchTable& Table() const override;
   // The members every list answers; a list's table inherits them.
   static const com::DispatchTable& Members();
+  // `Members` and what the lists built on this base share: `Delete`, the name-range,
+  // name-match and date-span queries, `Commit2` and `Commit([Member])`.
+  static const com::DispatchTable& ListMembers();
   std::string_view ErrorSource() const override { return traits_.kind; }
 
  protected:
@@ -130,6 +133,7 @@ class qcList : public com::Object {
   std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove) { return Delete(id, remove.value_or(true)); }
   // `Commit([Member])`: the whole list, or the member given.
   std::int32_t CommitOptionalMember(const com::Variant& member);
+  std::int32_t Commit2() { return Commit(); }
 
  private:
   std::int32_t GetActiveMember(std::optional<std::int32_t> max, std::optional<std::string> path) {

@@ -113,14 +113,8 @@ const com::DispatchTable& Accounts::Table() const {
           .Method("Item", static_cast<com::ComPtr<Account> (A::*)(const com::Variant&) const>(&A::Item),
                   com::DISPID_VALUE)
           .Method("Add", &A::AddMember)
-          .Method("Delete", &A::DeleteMember)
-          .Method("GetByNameRange", &A::GetByNameRangeMember)
-          .Method("GetByNameMatch", &A::GetByNameMatchMember)
           .Method("GetByAccountType", &A::GetByAccountTypeMember)
-          .Method("GetByDateSpan", &A::GetByDateSpanMember)
-          .Method("Commit2", &A::Commit2)
-          .Method("Commit", &A::CommitOptionalMember)
-          .Inherit(qcList::Members())
+          .Inherit(qcList::ListMembers())
           .Done();
   return table;
 }

@@ -282,13 +282,14 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "TotalBalance") totalBalance_ = XmlToCurrency(text);
   else if (name == "OpenBalance") openingBalance_ = XmlToCurrency(text);
   else if (name == "CreditLimit") {
-    creditLimit_ = XmlToCurrency(text);
-    creditLimitEnabled_ = true;
+    // An empty element is a limit cleared, not a limit of nothing.
+    creditLimitEnabled_ = !text.empty();
+    creditLimit_ = creditLimitEnabled_ ? XmlToCurrency(text) : com::Currency{};
   } else if (name == "IsActive") isActive_ = ReadBool(text);
   else if (name == "IsUsingCustomerTaxCode") isUsingCustomerTaxCode_ = ReadBool(text);
   else if (name == "IsStatementWithParent") {
     if (!text.empty()) statementWithParent_ = ReadBool(text);
-  } else if (name == "JobStatus") jobStatus_ = XmlToEnum(text, qoeJobStatus);
+  } else if (name == "JobStatus") jobStatus_ = text.empty() ? 0 : XmlToEnum(text, qoeJobStatus);
   else if (name == "DeliveryMethod") {
     if (!text.empty()) deliveryMethod_ = XmlToEnum(text, qoeDeliveryMethod);
   } else if (name == "BillAddress") billTo_->FromDom(field);

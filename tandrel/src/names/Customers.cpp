@@ -111,14 +111,8 @@ const com::DispatchTable& Customers::Table() const {
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Item", &C::Item, com::DISPID_VALUE)
           .Method("Add", &C::AddMember)
-          .Method("Delete", &C::DeleteMember)
           .Method("Rename", &C::RenameMember)
-          .Method("GetByNameRange", &C::GetByNameRangeMember)
-          .Method("GetByNameMatch", &C::GetByNameMatchMember)
-          .Method("GetByDateSpan", &C::GetByDateSpanMember)
-          .Method("Commit2", &C::Commit2)
-          .Method("Commit", &C::CommitOptionalMember)
-          .Inherit(qcList::Members())
+          .Inherit(qcList::ListMembers())
           .Done();
   return table;
 }

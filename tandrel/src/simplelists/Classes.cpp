@@ -18,13 +18,7 @@ const com::DispatchTable& Classes::Table() const {
   using C = Classes;
   static const auto table = com::DispatchTable::Build<C>("Classes")
                                 .Method("Add", &C::AddMember)
-                                .Method("Delete", &C::DeleteMember)
-                                .Method("GetByNameRange", &C::GetByNameRangeMember)
-                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
-                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
-                                .Method("Commit2", &C::Commit2)
-                                .Method("Commit", &C::CommitOptionalMember)
-                                .Inherit(qcList::Members())
+                                .Inherit(qcList::ListMembers())
                                 .Done();
   return table;
 }

@@ -47,7 +47,6 @@ class Accounts : public ListCollection<Account> {
                                       std::optional<std::string> path) {
     return GetByAccountType(type, max.value_or(0), path.value_or(""));
   }
-  std::int32_t Commit2() { return Commit(); }
   // The first account whose number is `number` exactly, or null.
   com::ComPtr<Account> ByNumber(const std::string& number) const;
 

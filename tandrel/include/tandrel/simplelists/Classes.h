@@ -27,7 +27,6 @@ class Classes : public ListCollection<Class> {
                                std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
   }
-  std::int32_t Commit2() { return Commit(); }
 };
 
 }  // namespace tandrel
