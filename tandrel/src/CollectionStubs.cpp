@@ -4,6 +4,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
 
 namespace tandrel {
@@ -50,7 +51,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
-    {"Entities", {"Entity", 13, 57, false, false}, "Entity", 19, true, true, false, S},
+    {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", {"PayrollItemWage", 22, 37, false, false}, "PayrollItemWage", 20, true, true, false, S},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},

@@ -12,6 +12,7 @@
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/xmlBldr.h"
@@ -47,6 +48,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   // The list collections clients may make to query on their own.
   registry.RegisterClass<Accounts>("Tandrel50.Accounts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A23"));
   registry.RegisterClass<Customers>("Tandrel50.Customers", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A24"));
+  registry.RegisterClass<Entities>("Tandrel50.Entities", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A25"));
   registry.RegisterClass<Classes>("Tandrel50.Classes", com::MakeGuid("1FB2CE04-F4EA-4E21-BF53-D88A889991F0"));
 }
 

@@ -232,7 +232,7 @@ void qcList::LoadReply(const xml::Document& reply) {
       if (response->Type() != xml::NodeType::Element) continue;
       for (auto record = response->firstChild(); record; record = record->nextSibling()) {
         if (record->Type() != xml::NodeType::Element) continue;
-        auto element = NewElement();
+        auto element = NewElementFor(*record);
         element->FromDom(*record);
         AddObject(element);
       }
@@ -240,12 +240,28 @@ void qcList::LoadReply(const xml::Document& reply) {
   }
 }
 
-com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send) {
+namespace {
+// The first record of the first response of a reply, or null.
+com::ComPtr<xml::Node> FirstRecord(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  return response ? ChildElement(*response) : nullptr;
+}
+}  // namespace
+
+com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
+                                          bool listQuery) {
   com::ComPtr<xml::Document> reply;
   try {
     reply = send();
   } catch (const com::ComError&) {
     // The builder keeps the failure's number and message.
+  }
+  partialStatus_ = 0;
+  if (listQuery && reply && b.ErrNumber() != 0 && !PartialAnswerText(b.ErrNumber()).empty() && FirstRecord(*reply)) {
+    partialStatus_ = b.ErrNumber();
+    return reply;
   }
   if (b.ErrNumber() != 0 || !reply) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
@@ -260,6 +276,8 @@ std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const s
   Clear();
   LoadReply(*reply);
   LinkChildren(*this);
+  if (partialStatus_ != 0) errors_->Add(partialStatus_, "", PartialAnswerText(partialStatus_));
+  partialStatus_ = 0;
   return Count();
 }
 
@@ -269,7 +287,7 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   auto reply = Answer(b, [&] {
     return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
                                 traits_.objectType, {}, IncludesDataExtensions());
-  });
+  }, true);
   return LoadAnswer(reply, path);
 }
 
@@ -281,7 +299,7 @@ std::int32_t qcList::QueryWith(const std::function<void(xmlBldr&)>& write, const
   b.OpenAggregateOnly(name);
   write(b);
   b.EndAggregate(name);
-  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }), path);
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true), path);
 }
 
 namespace {
@@ -330,13 +348,17 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
 }
 
 std::int32_t qcList::Delete(const std::string& ListID, bool bRemove) {
+  return DeleteAs(ListID, traits_.objectType, bRemove);
+}
+
+std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove) {
   auto found = GetByListID(ListID);
   const bool held = found && IndexOf(found.get()) != 0;
   xmlBldr b;
   b.NewClear();
   b.OpenAggregate("ListDelRq", "requestID", "1");
   b.CreateElement("ListDelType",
-                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(traits_.objectType))->Description());
+                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(objectType))->Description());
   b.CreateElement("ListID", ListID);
   b.EndAggregate("ListDelRq");
   try {
@@ -375,12 +397,9 @@ com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const 
   auto reply =
       Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
   if (!reply) return nullptr;
-  auto root = reply->documentElement();
-  auto messages = root ? ChildElement(*root) : nullptr;
-  auto response = messages ? ChildElement(*messages) : nullptr;
-  auto record = response ? ChildElement(*response) : nullptr;
+  auto record = FirstRecord(*reply);
   if (!record) return nullptr;
-  auto element = NewElement();
+  auto element = NewElementFor(*record);
   element->FromDom(*record);
   AddObject(element);
   return element;

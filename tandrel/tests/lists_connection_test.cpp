@@ -11,6 +11,7 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
 #include "testing/accounting_peer.h"
 
@@ -165,6 +166,33 @@ TEST_F(ListsAgainstThePackage, TheDonorStepFindsRenamesUpdatesAndAddsInOneMessag
   ASSERT_TRUE(again);
   EXPECT_EQ(again->TextOf(Customer::kNotes), "Donor since 2019");
   EXPECT_EQ(again->BillTo()->City(), "Leeds");
+}
+
+// Every name list in one query; a user without every right gets the customers and other names
+// with the status that says so.
+TEST_F(ListsAgainstThePackage, EntitiesReadEveryNameListAndTakeAPartAnswer) {
+  State().session.errorMode = false;
+  auto customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  auto entities = dynamic_cast<Entities*>(company->Collection("Entities").get());
+  ASSERT_TRUE(customers && entities);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  const std::string annID = customers->Item(com::Variant("Ann Smith"))->ListID();
+
+  ASSERT_GE(entities->GetAll(), 1);
+  EXPECT_EQ(entities->Errors()->Count(), 0);
+  auto ann = dynamic_cast<Customer*>(entities->Item(com::Variant("Ann Smith")).get());
+  ASSERT_TRUE(ann);
+  EXPECT_EQ(ann->ListID(), annID);
+  entities->Clear();
+  ASSERT_TRUE(entities->GetByListID(annID));
+  EXPECT_EQ(entities->LastEntityType(), 1);
+
+  peer->Control({"rights", "none"});
+  EXPECT_GE(entities->GetAll(), 1);
+  ASSERT_EQ(entities->Errors()->Count(), 1);
+  EXPECT_EQ(entities->Errors()->Item(com::Variant(1))->Number(), 3260);
+  EXPECT_TRUE(entities->ItemExists(com::Variant("Ann Smith")));
 }
 
 }  // namespace

@@ -92,6 +92,19 @@ class qcList : public com::Object {
  protected:
   // A new, empty element of the collection's class, before `FromDom`.
   virtual com::ComPtr<qcListObject> NewElement() const = 0;
+  // The element for one record of a reply; a list of several classes picks by the record.
+  virtual com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) {
+    (void)record;
+    return NewElement();
+  }
+  // A list the package may answer in part (a user without every right): the text of the
+  // status it then records beside what it loaded; empty when it takes no part answers.
+  virtual std::string PartialAnswerText(std::int32_t status) const {
+    (void)status;
+    return {};
+  }
+  // `Delete` for an element of another object type than the list's.
+  std::int32_t DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove);
   // The list's query request ("ClassQueryRq").
   virtual std::string QueryName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
@@ -144,7 +157,9 @@ class qcList : public com::Object {
   }
   std::int32_t Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path);
   // The reply of a query the builder holds, or null with the failure recorded.
-  com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send);
+  // A list query (`listQuery`) may take a part answer (`PartialAnswerText`).
+  com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
+                                    bool listQuery = false);
   std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
@@ -160,7 +175,8 @@ class qcList : public com::Object {
   // ListID → position + 1; rebuilt when elements come or go, checked on every hit.
   mutable std::unordered_map<std::string, std::size_t> byListID_;
   mutable bool listIDsStale_ = true;
-  std::vector<com::ComPtr<qcBase>> pending_;  // the element of each request of the message, in order
+  std::vector<com::ComPtr<qcBase>> pending_;
+  std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
 };
