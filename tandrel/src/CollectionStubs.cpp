@@ -6,6 +6,7 @@
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerTypes.h"
 
 namespace tandrel {
 
@@ -28,7 +29,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
     {"PaymentMethods", {"PaymentMethod", 11, 15, false, false}, "PaymentMethod", 13, true, true, false, S},
-    {"CustomerTypes", {"CustomerType", 6, 16, true, false}, "CustomerType", 14, true, true, false, S},
+    {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
     {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
@@ -46,7 +47,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
     {"ShipMethods", {"ShipMethod", 9, 19, false, false}, "ShipMethod", 17, true, true, false, S},
-    {"JobTypes", {"JobType", 7, 17, true, false}, "JobType", 15, true, true, false, S},
+    {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
     {"VendorTypes", {"VendorType", 8, 18, true, false}, "VendorType", 16, true, true, false, S},
     {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},

@@ -2,12 +2,15 @@
 // commit's request ids and refusals, and what only the master may do.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerTypes.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -105,6 +108,43 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   const auto count = processor->sent.size();
   EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403EBu);
   EXPECT_EQ(processor->sent.size(), count);
+}
+
+// The kinds that follow the class list differ in their answer form and their add-only setters.
+TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
+  struct Case {
+    const char* collection;
+    std::function<com::ComPtr<SimpleListElement>()> make;
+    const char* activeText;
+    bool settersRefuseWhenRead;
+    std::int32_t parentList;
+  };
+  const std::vector<Case> cases = {
+      {"Classes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<Class>()); }, "true", false, 10},
+      {"CustomerTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<CustomerType>()); }, "1", false, 6},
+      {"JobTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<JobType>()); }, "true", true, 7},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dynamic_cast<qcList*>(company->Collection(c.collection).get())) << c.collection;
+    auto element = c.make();
+    xml::Document doc;
+    doc.LoadXml("<Ret><ListID>80000001-1</ListID><Name>Walk-in</Name><IsActive>true</IsActive></Ret>");
+    element->FromDom(*doc.documentElement());
+    xmlBldr b;
+    element->XMLQueryRs(b);
+    EXPECT_NE(b.GetXML().ToString().find(std::string("<IsActive>") + c.activeText + "</IsActive>"), std::string::npos)
+        << c.collection;
+    EXPECT_EQ(ErrorOf([&] { element->SetAddedName("Other"); }), c.settersRefuseWhenRead ? 0x800403EAu : 0u)
+        << c.collection;
+    EXPECT_EQ(element->Name(), c.settersRefuseWhenRead ? "Walk-in" : "Other");
+    element->SetObjectState(qoObjectStateNew);
+    element->SetAddedParent("Retail");
+    EXPECT_EQ(element->ParentRef()->List(), c.parentList);
+  }
+  auto jobTypes = dynamic_cast<JobTypes*>(company->Collection("JobTypes").get());
+  auto fresh = jobTypes->Add("Remodel", false, "Building");
+  EXPECT_EQ(fresh->CollectionKey(), "Building:Remodel");
+  EXPECT_FALSE(fresh->IsActive());
 }
 
 }  // namespace

@@ -1,13 +1,35 @@
-#include "tandrel/simplelists/Class.h"
+#include "tandrel/simplelists/SimpleListElement.h"
 
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
 
-bool Class::ReadField(const std::string& name, const xml::Node& field) {
+void SimpleListElement::CheckFieldChange() const {
+  if (kind_.addOnlySetters && state_ != qoObjectStateNew)
+    com::Raise(kErrFieldNotModifiable, kind_.traits.kind, "Field cannot be modified");
+}
+
+void SimpleListElement::SetIsActive(bool value) {
+  CheckFieldChange();
+  isActive_ = value;
+}
+
+void SimpleListElement::SetAddedName(const std::string& name) {
+  CheckFieldChange();
+  SetName(name);
+}
+
+void SimpleListElement::SetAddedParent(const std::string& fullName) {
+  CheckFieldChange();
+  SetParent(fullName);
+}
+
+bool SimpleListElement::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "FullName") storedFullName_ = field.text();
   else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
@@ -15,21 +37,21 @@ bool Class::ReadField(const std::string& name, const xml::Node& field) {
   return true;
 }
 
-std::int32_t Class::XMLInsert(xmlBldr& b) {
+std::int32_t SimpleListElement::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", BoolToXml(isActive_));
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
   return 0;
 }
 
-std::int32_t Class::XMLQueryRs(xmlBldr& b) {
+std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("ListID", ListID());
   b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
   b.CreateElement("TimeModified", DateToXml(TimeModified()));
   b.CreateElement("EditSequence", EditSequence());
   b.CreateElement("Name", Name());
   b.CreateElement("FullName", storedFullName_);
-  b.CreateElement("IsActive", isActive_ ? "true" : "false");
+  b.CreateElement("IsActive", kind_.activeAsDigit ? BoolToXml(isActive_) : (isActive_ ? "true" : "false"));
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
   b.CreateElement("Sublevel", std::to_string(Sublevel()));
   const com::Variant user = UserData();
@@ -37,12 +59,12 @@ std::int32_t Class::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
-std::int32_t Class::XMLModify(xmlBldr&) { Refuse("XMLModify not allowed"); }
+std::int32_t SimpleListElement::XMLModify(xmlBldr&) { Refuse("XMLModify not allowed"); }
 
-const com::DispatchTable& Class::Table() const {
-  using C = Class;
-  static const auto table = com::DispatchTable::Build<C>("Class")
-                                .Get("IsActive", &C::IsActive)
+const com::DispatchTable& SimpleListElement::Table() const {
+  using S = SimpleListElement;
+  static const auto table = com::DispatchTable::Build<S>("SimpleListElement")
+                                .Get("IsActive", &S::IsActive)
                                 .Inherit(qcListObject::Members())
                                 .Done();
   return table;
