@@ -7,6 +7,8 @@
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 
 namespace tandrel {
 
@@ -28,7 +30,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
-    {"PaymentMethods", {"PaymentMethod", 11, 15, false, false}, "PaymentMethod", 13, true, true, false, S},
+    {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
@@ -46,9 +48,9 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
-    {"ShipMethods", {"ShipMethod", 9, 19, false, false}, "ShipMethod", 17, true, true, false, S},
+    {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
     {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
-    {"VendorTypes", {"VendorType", 8, 18, true, false}, "VendorType", 16, true, true, false, S},
+    {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},
     {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},

@@ -16,6 +16,8 @@
 #include "tandrel/qbEvent.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -53,6 +55,9 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<Classes>("Tandrel50.Classes", com::MakeGuid("1FB2CE04-F4EA-4E21-BF53-D88A889991F0"));
   registry.RegisterClass<CustomerTypes>("Tandrel50.CustomerTypes", com::MakeGuid("6AAD60F5-AC59-4BAC-8CE1-B08B7AEF1F89"));
   registry.RegisterClass<JobTypes>("Tandrel50.JobTypes", com::MakeGuid("486EA026-3226-49C7-9C4B-1708820143D9"));
+  registry.RegisterClass<VendorTypes>("Tandrel50.VendorTypes", com::MakeGuid("A9C7CFBE-2793-487E-81B4-09DA59ACB03F"));
+  registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
+  registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
 }
 
 }  // namespace tandrel

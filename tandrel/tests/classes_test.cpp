@@ -11,6 +11,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -123,6 +125,7 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
       {"Classes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<Class>()); }, "true", false, 10},
       {"CustomerTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<CustomerType>()); }, "1", false, 6},
       {"JobTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<JobType>()); }, "true", true, 7},
+      {"VendorTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<VendorType>()); }, "true", true, 8},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(dynamic_cast<qcList*>(company->Collection(c.collection).get())) << c.collection;
@@ -141,6 +144,24 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
     element->SetAddedParent("Retail");
     EXPECT_EQ(element->ParentRef()->List(), c.parentList);
   }
+  // A flat list reads past a parent, level and full name and writes none of them.
+  for (const char* collection : {"ShipMethods", "PaymentMethods"}) {
+    auto* list = dynamic_cast<qcList*>(company->Collection(collection).get());
+    ASSERT_TRUE(list) << collection;
+    EXPECT_FALSE(list->Traits().hierarchical);
+  }
+  auto ship = com::MakeObject<ShipMethod>();
+  xml::Document doc;
+  doc.LoadXml("<ShipMethodRet><ListID>80000002-1</ListID><Name>UPS</Name><FullName>X:UPS</FullName>"
+              "<ParentRef><FullName>X</FullName></ParentRef><Sublevel>1</Sublevel><IsActive>false</IsActive></ShipMethodRet>");
+  ship->FromDom(*doc.documentElement());
+  EXPECT_EQ(ship->FullName(), "UPS");
+  xmlBldr b;
+  ship->XMLQueryRs(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID>80000002-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence></EditSequence><Name>UPS</Name><IsActive>0</IsActive>");
+
   auto jobTypes = dynamic_cast<JobTypes*>(company->Collection("JobTypes").get());
   auto fresh = jobTypes->Add("Remodel", false, "Building");
   EXPECT_EQ(fresh->CollectionKey(), "Building:Remodel");

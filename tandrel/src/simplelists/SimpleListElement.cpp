@@ -30,6 +30,7 @@ void SimpleListElement::SetAddedParent(const std::string& fullName) {
 }
 
 bool SimpleListElement::ReadField(const std::string& name, const xml::Node& field) {
+  if (kind_.flat && (name == "ParentRef" || name == "FullName" || name == "Sublevel")) return true;
   if (name == "FullName") storedFullName_ = field.text();
   else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
@@ -50,10 +51,12 @@ std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("TimeModified", DateToXml(TimeModified()));
   b.CreateElement("EditSequence", EditSequence());
   b.CreateElement("Name", Name());
-  b.CreateElement("FullName", storedFullName_);
+  if (!kind_.flat) b.CreateElement("FullName", storedFullName_);
   b.CreateElement("IsActive", kind_.activeAsDigit ? BoolToXml(isActive_) : (isActive_ ? "true" : "false"));
-  AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
-  b.CreateElement("Sublevel", std::to_string(Sublevel()));
+  if (!kind_.flat) {
+    AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
+    b.CreateElement("Sublevel", std::to_string(Sublevel()));
+  }
   const com::Variant user = UserData();
   if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
   return 0;
