@@ -6,6 +6,8 @@
 
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
+#include "tandrel/names/Customers.h"
+#include "../tests/fake_processor.h"
 
 namespace {
 
@@ -82,6 +84,50 @@ void BM_ParseAndPairReply(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseAndPairReply)->Unit(benchmark::kMillisecond);
+
+// A query reply of 100,000 customers, loaded into the customer list against its parse alone.
+constexpr int kLoadedCustomers = 100000;
+std::string CustomerQueryReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><CustomerQueryRs requestID=\"1\" statusCode=\"0\" "
+                  "statusSeverity=\"Info\" statusMessage=\"Status OK\">";
+  for (int i = 1; i <= kLoadedCustomers; ++i) {
+    const std::string n = std::to_string(i);
+    r += "<CustomerRet><ListID>" + n + "-1767000000</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+         "<EditSequence>1767000000</EditSequence><Name>Donor " + n + "</Name><FullName>Donor " + n +
+         "</FullName><IsActive>true</IsActive><FirstName>Ann</FirstName><LastName>Donor</LastName>"
+         "<BillAddress><Addr1>1 High Street</Addr1><City>Leeds</City><PostalCode>LS1</PostalCode></BillAddress>"
+         "<Phone>0113 000</Phone><Email>donor" + n + "@example.org</Email><Balance>0.00</Balance></CustomerRet>";
+  }
+  return r + "</CustomerQueryRs></QBXMLMsgsRs></QBXML>";
+}
+
+void BM_ParseCustomerQueryReplyOnly(benchmark::State& state) {
+  const std::string reply = CustomerQueryReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kLoadedCustomers) * state.iterations());
+}
+BENCHMARK(BM_ParseCustomerQueryReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCustomers(benchmark::State& state) {
+  const std::string reply = CustomerQueryReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto& s = tandrel::State().session;
+  s.qbxmlVersion = "13.0";
+  s.versionNumber = 130000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  auto customers = com::MakeObject<tandrel::Customers>();
+  for (auto _ : state) {
+    processor->replies.push_back(reply);
+    benchmark::DoNotOptimize(customers->GetAll());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kLoadedCustomers) * state.iterations());
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_LoadCustomers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,13 @@
 
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 
 namespace tandrel {
 
@@ -13,15 +20,18 @@ constexpr CollectionFactory S = &MakeCollectionStub;
 constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
   return com::MakeObject<DataExtensionDefinitions>();
 };
+// A row whose collection has its own class.
+template <class C>
+constexpr CollectionFactory Made = [](const CollectionRow&) -> com::ComPtr<com::Object> { return com::MakeObject<C>(); };
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
-    {"Customers", {"Customer", 5, 14, true, true}, "Customer", 2, true, true, false, S},
-    {"Accounts", {"Account", 1, 1, true, true}, "Account", 1, true, true, false, S},
-    {"Classes", {"Class", 10, 13, true, false}, "Class", 12, true, true, false, S},
+    {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
+    {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
+    {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
-    {"PaymentMethods", {"PaymentMethod", 11, 15, false, false}, "PaymentMethod", 13, true, true, false, S},
-    {"CustomerTypes", {"CustomerType", 6, 16, true, false}, "CustomerType", 14, true, true, false, S},
+    {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
+    {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
     {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
@@ -38,13 +48,13 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
-    {"ShipMethods", {"ShipMethod", 9, 19, false, false}, "ShipMethod", 17, true, true, false, S},
-    {"JobTypes", {"JobType", 7, 17, true, false}, "JobType", 15, true, true, false, S},
-    {"VendorTypes", {"VendorType", 8, 18, true, false}, "VendorType", 16, true, true, false, S},
+    {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
+    {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
+    {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},
     {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
-    {"Entities", {"Entity", 13, 57, false, false}, "Entity", 19, true, true, false, S},
+    {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", {"PayrollItemWage", 22, 37, false, false}, "PayrollItemWage", 20, true, true, false, S},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},

@@ -33,7 +33,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
       if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
     qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
     if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
-    else detail.Add(kErrFromPackage, "QuickBooks: ", message);
+    else detail.Add(kErrFromPackage, options.packageField, message);
   }
   // A response whose id names no request of the message is a fault of the reply; kept so the
   // caller sees it, while the responses that do pair are applied.
@@ -55,6 +55,7 @@ std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::Co
     }
     if (reply) Apply(builder.PairResponses(*reply), pending, errors, options);
   }
+  if (options.applied) options.applied();
   if (State().session.errorMode) {
     if (errors.Count() > 0)
       com::Raise(kErrCommitErrors, source, "Error(s) occurred during commit.  Check each object's Errors for details.");

@@ -9,24 +9,13 @@
 #include <vector>
 
 #include "com/object.h"
+#include "tandrel/CommitOptions.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
 
-struct CommitOptions {
-  // The package's status messages start with a prefix some collections cut off.
-  bool cutAtMessageMarker = false;
-  // Sent in the subscription message set.
-  bool subscription = false;
-  // The detail of a failure goes to the collection's errors too, not to the object's.
-  bool detailOnCollection = false;
-  // A failure is recorded without a field or detail.
-  bool bareFailures = false;
-  // With bare failures: one other than a name in use is raised once every response was read.
-  bool raiseFailures = false;
-};
 
 // `pending[i]` is the object of the i-th request the builder framed. Returns the count of
 // errors in `errors`.

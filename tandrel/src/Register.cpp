@@ -10,7 +10,14 @@
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/qbEvent.h"
+#include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -41,6 +48,16 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<mnuDisplayCondition>("Tandrel50.mnuDisplayCondition",
                                               com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A21"));
   registry.RegisterClass<mnuConditions>("Tandrel50.mnuConditions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A22"));
+  // The list collections clients may make to query on their own.
+  registry.RegisterClass<Accounts>("Tandrel50.Accounts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A23"));
+  registry.RegisterClass<Customers>("Tandrel50.Customers", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A24"));
+  registry.RegisterClass<Entities>("Tandrel50.Entities", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A25"));
+  registry.RegisterClass<Classes>("Tandrel50.Classes", com::MakeGuid("1FB2CE04-F4EA-4E21-BF53-D88A889991F0"));
+  registry.RegisterClass<CustomerTypes>("Tandrel50.CustomerTypes", com::MakeGuid("6AAD60F5-AC59-4BAC-8CE1-B08B7AEF1F89"));
+  registry.RegisterClass<JobTypes>("Tandrel50.JobTypes", com::MakeGuid("486EA026-3226-49C7-9C4B-1708820143D9"));
+  registry.RegisterClass<VendorTypes>("Tandrel50.VendorTypes", com::MakeGuid("A9C7CFBE-2793-487E-81B4-09DA59ACB03F"));
+  registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
+  registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
 }
 
 }  // namespace tandrel

@@ -2,6 +2,7 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -110,8 +111,17 @@ bool qcListObject::Validate() {
   Errors()->Clear();
   if (state_ == qoObjectStateClean) return true;
   CheckFields();
-  if (Traits().hierarchical) ResolveParent(*this, Traits().listType);
+  if (Traits().hierarchical)
+    if (auto parent = ResolveParent(*this, Traits().listType)) CheckParent(*parent);
   return Errors()->Count() == 0;
+}
+
+void qcListObject::CheckName(std::size_t limit) {
+  if (name_.empty()) {
+    Errors()->Add(kErrNameNull, "Name", "Name cannot be null");
+  } else if (com::Utf16Length(name_) > limit) {
+    Errors()->Add(kErrNameTooLong, "Name", "Name cannot exceed " + std::to_string(limit) + " characters");
+  }
 }
 
 void qcListObject::WriteIdentity(xmlBldr& b) const {

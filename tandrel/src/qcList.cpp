@@ -6,7 +6,9 @@
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
@@ -177,8 +179,43 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   return SendAndApply(sent);
 }
 
+void qcList::RekeyAfterCommit() {
+  std::vector<std::size_t> changed;
+  decltype(byKey_) next;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    if (elements_[i]->CollectionKey() != keys_[i]) changed.push_back(i);
+    else if (!keys_[i].empty()) next.emplace(keys_[i], i);
+  }
+  if (changed.empty()) return;
+  for (const std::size_t i : changed) {
+    std::string wanted = elements_[i]->CollectionKey();
+    if (wanted.empty() || next.emplace(wanted, i).second) {
+      keys_[i] = std::move(wanted);
+      continue;
+    }
+    elements_[i]->Errors()->Add(kErrNameExists, "Name", DuplicateKeyText(wanted));
+    Errors()->Add(kErrCommitFailed, keys_[i], "Indicated object failed commit.  Check object's errors for details.");
+    if (!keys_[i].empty()) next.emplace(keys_[i], i);
+  }
+  byKey_ = std::move(next);
+  listIDsStale_ = true;
+}
+
+void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
+  const std::size_t position = IndexOf(&o);
+  if (position == 0) return;
+  const std::size_t at = position - 1;
+  if (auto held = byKey_.find(newKey); held != byKey_.end() && held->second != at)
+    com::Raise(kErrNameExists, std::string(traits_.kind) + "s:Getxxx", DuplicateKeyText(newKey));
+  if (!keys_[at].empty()) byKey_.erase(keys_[at]);
+  keys_[at] = newKey;
+  if (!newKey.empty()) byKey_[newKey] = at;
+}
+
 std::int32_t qcList::SendAndApply(bool sent) {
-  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind);
+  CommitOptions options = CommitSettings();
+  options.applied = [this] { RekeyAfterCommit(); };
+  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;
@@ -195,7 +232,7 @@ void qcList::LoadReply(const xml::Document& reply) {
       if (response->Type() != xml::NodeType::Element) continue;
       for (auto record = response->firstChild(); record; record = record->nextSibling()) {
         if (record->Type() != xml::NodeType::Element) continue;
-        auto element = NewElement();
+        auto element = NewElementFor(*record);
         element->FromDom(*record);
         AddObject(element);
       }
@@ -203,24 +240,146 @@ void qcList::LoadReply(const xml::Document& reply) {
   }
 }
 
-std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
-  Clear();
-  Errors()->Clear();
-  xmlBldr& b = Builder();
+namespace {
+// The first record of the first response of a reply, or null.
+com::ComPtr<xml::Node> FirstRecord(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  return response ? ChildElement(*response) : nullptr;
+}
+}  // namespace
+
+com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
+                                          bool listQuery) {
   com::ComPtr<xml::Document> reply;
   try {
-    reply = b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
-                                 traits_.objectType);
+    reply = send();
   } catch (const com::ComError&) {
+    // The builder keeps the failure's number and message.
+  }
+  partialStatus_ = 0;
+  if (listQuery && reply && b.ErrNumber() != 0 && !PartialAnswerText(b.ErrNumber()).empty() && FirstRecord(*reply)) {
+    partialStatus_ = b.ErrNumber();
+    return reply;
   }
   if (b.ErrNumber() != 0 || !reply) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
-    return Count();
+    return nullptr;
   }
+  return reply;
+}
+
+std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path) {
+  if (!reply) return Count();  // a failed query keeps what the store held
   if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  Clear();
   LoadReply(*reply);
   LinkChildren(*this);
+  if (partialStatus_ != 0) errors_->Add(partialStatus_, "", PartialAnswerText(partialStatus_));
+  partialStatus_ = 0;
   return Count();
+}
+
+std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  auto reply = Answer(b, [&] {
+    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
+                                traits_.objectType, {}, IncludesDataExtensions());
+  }, true);
+  return LoadAnswer(reply, path);
+}
+
+std::int32_t qcList::QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  write(b);
+  b.EndAggregate(name);
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true), path);
+}
+
+namespace {
+void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
+  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
+}
+}  // namespace
+
+std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
+                                    const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("NameRangeFilter");
+        b.CreateElement("FromName", FromName);
+        b.CreateElement("ToName", ToName);
+        b.EndAggregate("NameRangeFilter");
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
+                                    const std::string& sMDBPath) {
+  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises for a code outside 1 to 3
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("NameFilter");
+        b.CreateElement("MatchCriterion", criterion);
+        b.CreateElement("Name", MatchString);
+        b.EndAggregate("NameFilter");
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
+                                   const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.CreateElement("ActiveStatus", "All");
+        b.CreateElement("FromModifiedDate", DateTimeToXml(FromDate));
+        b.CreateElement("ToModifiedDate", DateTimeToXml(ToDate));
+      },
+      sMDBPath);
+}
+
+std::int32_t qcList::Delete(const std::string& ListID, bool bRemove) {
+  return DeleteAs(ListID, traits_.objectType, bRemove);
+}
+
+std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove) {
+  auto found = GetByListID(ListID);
+  const bool held = found && IndexOf(found.get()) != 0;
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregate("ListDelRq", "requestID", "1");
+  b.CreateElement("ListDelType",
+                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(objectType))->Description());
+  b.CreateElement("ListID", ListID);
+  b.EndAggregate("ListDelRq");
+  try {
+    b.NewSendRequest();
+  } catch (const com::ComError&) {
+  }
+  if (b.ErrNumber() != 0) com::Raise(kErrDeleteFailed, traits_.kind, b.ErrMsg());
+  if (bRemove && held) {
+    const std::size_t at = IndexOf(found.get()) - 1;
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(at));
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+    Reindex();
+  }
+  return 0;
+}
+
+std::int32_t qcList::CommitOptionalMember(const com::Variant& member) {
+  if (member.IsMissing() || member.IsEmpty()) return Commit();
+  auto* element = dynamic_cast<qcListObject*>(member.ToDispatch().get());
+  if (!element) com::RaiseTypeMismatch(traits_.kind);
+  return CommitMember(com::ComPtr<qcListObject>(element));
 }
 
 std::int32_t qcList::GetActive(std::int32_t MaxReturned, const std::string& sMDBPath) {
@@ -233,21 +392,14 @@ std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPat
 
 com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
   xmlBldr& b = Builder();
-  com::ComPtr<xml::Document> reply;
-  try {
-    reply = b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType);
-  } catch (const com::ComError&) {
-  }
-  if (b.ErrNumber() != 0 || !reply) {
-    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
-    return nullptr;
-  }
-  auto root = reply->documentElement();
-  auto messages = root ? ChildElement(*root) : nullptr;
-  auto response = messages ? ChildElement(*messages) : nullptr;
-  auto record = response ? ChildElement(*response) : nullptr;
+  // A lookup by ListID never asks for the custom fields.
+  const bool dataExt = identifier == "FullName" && IncludesDataExtensions();
+  auto reply =
+      Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  if (!reply) return nullptr;
+  auto record = FirstRecord(*reply);
   if (!record) return nullptr;
-  auto element = NewElement();
+  auto element = NewElementFor(*record);
   element->FromDom(*record);
   AddObject(element);
   return element;
@@ -297,6 +449,20 @@ const com::DispatchTable& qcList::Members() {
           .Method("GetByFullName", &L::GetByFullName)
           .Method("GetByListID", &L::GetByListID)
           .Done();
+  return table;
+}
+
+const com::DispatchTable& qcList::ListMembers() {
+  using L = qcList;
+  static const auto table = com::DispatchTable::Build<L>("qcList")
+                                .Method("Delete", &L::DeleteMember)
+                                .Method("GetByNameRange", &L::GetByNameRangeMember)
+                                .Method("GetByNameMatch", &L::GetByNameMatchMember)
+                                .Method("GetByDateSpan", &L::GetByDateSpanMember)
+                                .Method("Commit2", &L::Commit2)
+                                .Method("Commit", &L::CommitOptionalMember)
+                                .Inherit(Members())
+                                .Done();
   return table;
 }
 

@@ -2,6 +2,7 @@
 // extensions), the entity query across the name lists, and ListDelRq. Names are unique
 // within a list, and across the customer, vendor, employee and other-name lists (3100).
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -39,23 +40,52 @@ std::vector<ListKind> MakeTable() {
                 {"Desc", "description", "text"}},
                std::string("AccountType*:") + kAccountTypes});
   t.push_back({"Class", "classes", true, true, false, "", {}, ""});
-  t.push_back({"Customer", "customers", true, true, true, "entity",
-               {{"CompanyName", "company_name", "text"},
-                {"FirstName", "first_name", "text"},
-                {"LastName", "last_name", "text"},
-                {"BillAddress/Addr1", "bill_addr1", "text"},
-                {"BillAddress/Addr2", "bill_addr2", "text"},
-                {"BillAddress/City", "bill_city", "text"},
-                {"BillAddress/State", "bill_state", "text"},
-                {"BillAddress/PostalCode", "bill_postal_code", "text"},
-                {"BillAddress/Country", "bill_country", "text"},
-                {"Phone", "phone", "text"},
-                {"Email", "email", "text"},
-                {"CreditCardInfo/CreditCardNumber", "card_number", "text", false, true},
-                {"CreditCardInfo/ExpirationMonth", "card_month", "int"},
-                {"CreditCardInfo/ExpirationYear", "card_year", "int"},
-                {"CreditCardInfo/NameOnCard", "card_name", "text"}},
-               ""});
+  // A customer's fields in the order of its add request (the modify request's are a part of it).
+  std::vector<ListField> customer{{"CompanyName", "company_name", "text"},
+                                  {"Salutation", "salutation", "text"},
+                                  {"FirstName", "first_name", "text"},
+                                  {"MiddleName", "middle_name", "text"},
+                                  {"LastName", "last_name", "text"}};
+  for (const char* side : {"Bill", "Ship"}) {
+    const std::string tag = std::string(side) + "Address/", col = side == std::string("Bill") ? "bill_" : "ship_";
+    for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"}) {
+      std::string column = part;
+      for (auto& c : column) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (column == "postalcode") column = "postal_code";
+      customer.push_back({tag + part, col + column, "text"});
+    }
+  }
+  const auto ref = [&customer](const std::string& tag, const std::string& column) {
+    customer.push_back({tag + "/ListID", column + "_id", "text"});
+    customer.push_back({tag + "/FullName", column, "text"});
+  };
+  for (const char* f : {"Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
+    std::string column;
+    for (const char* c = f; *c; ++c) {
+      if (std::isupper(static_cast<unsigned char>(*c)) && c != f) column += '_';
+      column += char(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    customer.push_back({f, column, "text"});
+  }
+  ref("CustomerTypeRef", "customer_type");
+  ref("TermsRef", "terms");
+  ref("SalesRepRef", "sales_rep");
+  ref("SalesTaxCodeRef", "sales_tax_code");
+  ref("ItemSalesTaxRef", "item_sales_tax");
+  customer.push_back({"ResaleNumber", "resale_number", "text"});
+  customer.push_back({"AccountNumber", "account_number", "text"});
+  customer.push_back({"CreditLimit", "credit_limit", "text"});
+  ref("PreferredPaymentMethodRef", "payment_method");
+  customer.push_back({"CreditCardInfo/CreditCardNumber", "card_number", "text", false, true});
+  customer.push_back({"CreditCardInfo/ExpirationMonth", "card_month", "int"});
+  customer.push_back({"CreditCardInfo/ExpirationYear", "card_year", "int"});
+  customer.push_back({"CreditCardInfo/NameOnCard", "card_name", "text"});
+  customer.push_back({"JobStatus", "job_status", "text"});
+  customer.push_back({"JobDesc", "job_description", "text"});
+  ref("JobTypeRef", "job_type");
+  customer.push_back({"Notes", "notes", "text"});
+  ref("PriceLevelRef", "price_level");
+  t.push_back({"Customer", "customers", true, true, true, "entity", customer, ""});
   t.push_back({"Vendor", "vendors", true, false, true, "", PersonFields(true), ""});
   auto employee = PersonFields(false);
   // The national id of each edition's employees.

@@ -14,6 +14,7 @@
 #include "com/strings.h"
 #include "com/variant.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcErrors.h"
 #include "xml/node.h"
@@ -22,12 +23,8 @@ namespace tandrel {
 
 class xmlBldr;
 
-inline constexpr std::int32_t kErrNameNull = static_cast<std::int32_t>(0x800403F4u);
-inline constexpr std::int32_t kErrNameTooLong = static_cast<std::int32_t>(0x800403F5u);
-inline constexpr std::int32_t kErrFieldNotModifiable = static_cast<std::int32_t>(0x800403EAu);
 inline constexpr std::int32_t kErrApplicationFieldsOnly = static_cast<std::int32_t>(0x80040AF1u);
 inline constexpr std::int32_t kErrNoGuidRegistered = static_cast<std::int32_t>(0x80040AF2u);
-inline constexpr std::int32_t kErrDeleteFailed = static_cast<std::int32_t>(0x80040402u);
 
 class dataExtAssignedTos : public com::Object {
  public:

@@ -16,6 +16,10 @@ inline constexpr std::int32_t kErrInvalidEnumString = static_cast<std::int32_t>(
 // Recorded or raised by the object base's validation and commit.
 inline constexpr std::int32_t kErrFromPackage = static_cast<std::int32_t>(0x800403E9u);
 inline constexpr std::int32_t kErrInvalidParent = static_cast<std::int32_t>(0x800403F2u);
+inline constexpr std::int32_t kErrNameNull = static_cast<std::int32_t>(0x800403F4u);
+inline constexpr std::int32_t kErrNameTooLong = static_cast<std::int32_t>(0x800403F5u);
+inline constexpr std::int32_t kErrFieldNotModifiable = static_cast<std::int32_t>(0x800403EAu);
+inline constexpr std::int32_t kErrDeleteFailed = static_cast<std::int32_t>(0x80040402u);
 inline constexpr std::int32_t kErrNameExists = static_cast<std::int32_t>(0x800403F9u);
 inline constexpr std::int32_t kErrCommitFailed = static_cast<std::int32_t>(0x800403FAu);
 inline constexpr std::int32_t kErrMasterOnly = static_cast<std::int32_t>(0x800403FDu);

@@ -79,7 +79,8 @@ class qcListObject : public qcBase {
   com::ComPtr<qcListObjectRef> ParentRef() const { return parentRef_; }
   std::string FullName() const;
   std::int16_t Sublevel() const { return sublevel_; }
-  std::int32_t ObjectState() const { return state_; }
+  // The state a commit goes by; a class whose parts change on their own reports them here.
+  virtual std::int32_t ObjectState() const { return state_; }
   com::Date TimeCreated() const { return timeCreated_; }
   com::Date TimeModified() const { return timeModified_; }
   com::Variant UserData() const { return userData_; }
@@ -95,6 +96,7 @@ class qcListObject : public qcBase {
   void SetName(const std::string& name) { name_ = name; }
   void SetParent(const std::string& fullName);
   void SetListID(const std::string& id) { listID_ = id; }
+  void SetSublevel(std::int16_t depth) { sublevel_ = depth; }
   void SetObjectState(std::int32_t state) { state_ = state; }
   // Library setters of modifiable fields call this first (the version gate and Dirty mark).
   void MarkModified(std::int64_t minimumVersion);
@@ -113,6 +115,11 @@ class qcListObject : public qcBase {
   }
   // The class's own checks; each failure adds one error and the checks go on.
   virtual void CheckFields() {}
+  // In a hierarchy, what the class asks of the parent the check found.
+  virtual void CheckParent(const qcListObject& parent) { (void)parent; }
+  // The name's checks every list shares: none adds 0x800403F4, more than `limit` characters
+  // 0x800403F5 (its text names the limit).
+  void CheckName(std::size_t limit);
   // The key and edit sequence that begin every modify aggregate.
   void WriteIdentity(xmlBldr& b) const;
 

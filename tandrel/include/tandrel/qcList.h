@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
+#include "tandrel/CommitOptions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcErrors.h"
@@ -49,6 +51,18 @@ class qcList : public com::Object {
   std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
+  // The filtered queries most lists offer: each replaces the store with the answer and returns
+  // `Count`; a failed one records the package's status and keeps the store.
+  std::int32_t GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  // `MatchType`: 1 starts with, 2 contains, 3 ends with.
+  std::int32_t GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned = 0,
+                             const std::string& sMDBPath = {});
+  // Deletes the element in the package ("ListDelRq"); with `bRemove` it leaves the store too.
+  // A refusal raises 0x80040402 with the package's message. Returns 0.
+  std::int32_t Delete(const std::string& ListID, bool bRemove = true);
 
   // ---- library-internal ----
   bool IsMaster() const { return isMaster_; }
@@ -70,17 +84,69 @@ class qcList : public com::Object {
   const com::DispatchTable& Table() const override;
   // The members every list answers; a list's table inherits them.
   static const com::DispatchTable& Members();
+  // `Members` and what the lists built on this base share: `Delete`, the name-range,
+  // name-match and date-span queries, `Commit2` and `Commit([Member])`.
+  static const com::DispatchTable& ListMembers();
   std::string_view ErrorSource() const override { return traits_.kind; }
 
  protected:
   // A new, empty element of the collection's class, before `FromDom`.
   virtual com::ComPtr<qcListObject> NewElement() const = 0;
+  // The element for one record of a reply; a list of several classes picks by the record.
+  virtual com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) {
+    (void)record;
+    return NewElement();
+  }
+  // A list the package may answer in part (a user without every right): the text of the
+  // status it then records beside what it loaded; empty when it takes no part answers.
+  virtual std::string PartialAnswerText(std::int32_t status) const {
+    (void)status;
+    return {};
+  }
+  // `Delete` for an element of another object type than the list's.
+  std::int32_t DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove);
   // The list's query request ("ClassQueryRq").
   virtual std::string QueryName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
   void LoadReply(const xml::Document& reply);
   // Raises the master-only error when this is not the master.
   void RequireMaster() const;
+  // After a commit's responses were applied: every element held under its key now (an added
+  // one under its full name instead of its pending key), the store rebuilt once. A key another
+  // element holds is not taken: the element stays under its old key and the clash is recorded
+  // (0x800403F9 on it with `DuplicateKeyText`, 0x800403FA on the list).
+  void RekeyAfterCommit();
+  virtual std::string DuplicateKeyText(const std::string& key) const {
+    (void)key;
+    return "Name specified already exists on file";
+  }
+  // Holds the element under its key now; a key another element holds raises 0x800403F9 with
+  // `DuplicateKeyText` and changes nothing.
+  void Rekey(const qcListObject& o, const std::string& newKey);
+  // How the list's commit records the package's refusals.
+  virtual CommitOptions CommitSettings() const { return {}; }
+  // Whether the list's full queries and name lookups ask for the custom fields.
+  virtual bool IncludesDataExtensions() const { return false; }
+  // A query whose children `write` puts inside the list's query request: the store replaced by
+  // the answer, `Count` returned; a failure is recorded and the store kept.
+  std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
+  // Dispatch forms of the members above, for a list's table.
+  std::int32_t GetByNameRangeMember(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path) {
+    return GetByNameRange(from, to, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetByNameMatchMember(const std::string& match, std::int32_t type, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path) {
+    return GetByNameMatch(match, type, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetByDateSpanMember(com::Date from, com::Date to, std::optional<std::int32_t> max,
+                                   std::optional<std::string> path) {
+    return GetByDateSpan(from, to, max.value_or(0), path.value_or(""));
+  }
+  std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove) { return Delete(id, remove.value_or(true)); }
+  // `Commit([Member])`: the whole list, or the member given.
+  std::int32_t CommitOptionalMember(const com::Variant& member);
+  std::int32_t Commit2() { return Commit(); }
 
  private:
   std::int32_t GetActiveMember(std::optional<std::int32_t> max, std::optional<std::string> path) {
@@ -90,6 +156,11 @@ class qcList : public com::Object {
     return GetAll(max.value_or(0), path.value_or(""));
   }
   std::int32_t Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path);
+  // The reply of a query the builder holds, or null with the failure recorded.
+  // A list query (`listQuery`) may take a part answer (`PartialAnswerText`).
+  com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
+                                    bool listQuery = false);
+  std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
@@ -104,7 +175,8 @@ class qcList : public com::Object {
   // ListID → position + 1; rebuilt when elements come or go, checked on every hit.
   mutable std::unordered_map<std::string, std::size_t> byListID_;
   mutable bool listIDsStale_ = true;
-  std::vector<com::ComPtr<qcBase>> pending_;  // the element of each request of the message, in order
+  std::vector<com::ComPtr<qcBase>> pending_;
+  std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
 };

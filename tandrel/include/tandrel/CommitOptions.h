@@ -1,0 +1,25 @@
+// How a commit records the package's refusals: what every collection's commit is told.
+#pragma once
+
+#include <functional>
+
+namespace tandrel {
+
+struct CommitOptions {
+  // The field of the detail a refusal other than a name in use records.
+  const char* packageField = "QuickBooks: ";
+  // Run once every response was applied, before the error mode is judged (a list re-keys here).
+  std::function<void()> applied = nullptr;
+  // The package's status messages start with a prefix some collections cut off.
+  bool cutAtMessageMarker = false;
+  // Sent in the subscription message set.
+  bool subscription = false;
+  // The detail of a failure goes to the collection's errors too, not to the object's.
+  bool detailOnCollection = false;
+  // A failure is recorded without a field or detail.
+  bool bareFailures = false;
+  // With bare failures: one other than a name in use is raised once every response was read.
+  bool raiseFailures = false;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,56 @@
+// `Accounts`: the chart of accounts. Besides its full name, an account is found by the text
+// `Account.NameWithNumber` makes ("1010 · Checking") or by its number alone; that fallback is
+// the public `Item` and `ItemExists` only, while the library's own lookups (`GetByFullName`,
+// references) match the exact key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "com/variant.h"
+#include "tandrel/accounts/Account.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+class Accounts : public ListCollection<Account> {
+ public:
+  Accounts() : ListCollection<Account>(kAccountTraits) {}
+
+  bool IncludeDataExtensions() const { return includeDataExtensions_; }
+  // From qbXML 2.0.
+  void SetIncludeDataExtensions(bool value);
+  // The key, or the number the key carries; null when neither finds an account. A position out
+  // of range raises.
+  com::ComPtr<Account> Item(const com::Variant& vntIndexKey) const;
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  // A new account, master only; nothing is sent until `Commit`.
+  com::ComPtr<Account> Add(std::int32_t AccountType, const std::string& Name, const std::string& Parent = {},
+                           const std::string& BankNumber = {}, const std::string& Description = {},
+                           bool IsActive = true, const std::string& Number = {}, com::Currency OpeningBalance = {},
+                           com::Date OpeningBalanceDate = {});
+  std::int32_t GetByAccountType(std::int32_t AccountType, std::int32_t MaxReturned = 0,
+                                const std::string& sMDBPath = {});
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool IncludesDataExtensions() const override { return includeDataExtensions_; }
+
+ private:
+  com::ComPtr<Account> AddMember(const com::Variant& type, const com::Variant& name, const com::Variant& parent,
+                                 const com::Variant& bank, const com::Variant& description,
+                                 const com::Variant& active, const com::Variant& number, const com::Variant& balance,
+                                 const com::Variant& date);
+  std::int32_t GetByAccountTypeMember(std::int32_t type, std::optional<std::int32_t> max,
+                                      std::optional<std::string> path) {
+    return GetByAccountType(type, max.value_or(0), path.value_or(""));
+  }
+  // The first account whose number is `number` exactly, or null.
+  com::ComPtr<Account> ByNumber(const std::string& number) const;
+
+  bool includeDataExtensions_ = false;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,39 @@
+// `Entities`: customers, vendors, employees and other names read together with one query, each
+// record kept as an element of its own list's class; entity references resolve through the
+// company's instance. It reads and deletes names, never adds or changes one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kEntityTraits{"Entity", 13, 57, false, false};
+
+class Entities : public qcList {
+ public:
+  Entities() : qcList(kEntityTraits) {}
+
+  // The entity type (1 customer, 2 employee, 3 other name, 4 vendor) of the element built last.
+  std::int32_t LastEntityType() const { return lastEntityType_; }
+  // `EntityType` says which list the ListID is in.
+  std::int32_t Delete(const std::string& ListID, std::int32_t EntityType, bool bRemove = true);
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  com::ComPtr<qcListObject> NewElement() const override;
+  com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
+  std::string PartialAnswerText(std::int32_t status) const override;
+
+ private:
+  std::int32_t DeleteMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
+    return Delete(id, type, remove.value_or(true));
+  }
+  std::int32_t lastEntityType_ = 0;
+};
+
+}  // namespace tandrel

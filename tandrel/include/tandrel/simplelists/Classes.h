@@ -1,0 +1,19 @@
+// `Classes`: the class list. Callers may make their own to query; only the company's master
+// adds and commits.
+#pragma once
+
+#include "tandrel/simplelists/Class.h"
+#include "tandrel/simplelists/SimpleList.h"
+
+namespace tandrel {
+
+class Classes : public SimpleList<Class> {
+ public:
+  Classes() : SimpleList<Class>(kClassTraits) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = MakeTable<Classes>("Classes");
+    return table;
+  }
+};
+
+}  // namespace tandrel

@@ -1,0 +1,43 @@
+// The ship-method and payment-method lists: flat simple lists (no parent, no level), whose
+// answer form writes the active flag as a digit.
+#pragma once
+
+#include "tandrel/simplelists/SimpleList.h"
+#include "tandrel/simplelists/SimpleListElement.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kShipMethodTraits{"ShipMethod", 9, 19, false, false};
+inline constexpr ListTraits kPaymentMethodTraits{"PaymentMethod", 11, 15, false, false};
+inline constexpr SimpleListKind kShipMethodKind{kShipMethodTraits, true, false, true};
+inline constexpr SimpleListKind kPaymentMethodKind{kPaymentMethodTraits, true, false, true};
+
+class ShipMethod : public SimpleListElement {
+ public:
+  ShipMethod() : SimpleListElement(kShipMethodKind) {}
+};
+
+class PaymentMethod : public SimpleListElement {
+ public:
+  PaymentMethod() : SimpleListElement(kPaymentMethodKind) {}
+};
+
+class ShipMethods : public SimpleList<ShipMethod> {
+ public:
+  ShipMethods() : SimpleList<ShipMethod>(kShipMethodTraits) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = MakeTable<ShipMethods>("ShipMethods");
+    return table;
+  }
+};
+
+class PaymentMethods : public SimpleList<PaymentMethod> {
+ public:
+  PaymentMethods() : SimpleList<PaymentMethod>(kPaymentMethodTraits) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = MakeTable<PaymentMethods>("PaymentMethods");
+    return table;
+  }
+};
+
+}  // namespace tandrel

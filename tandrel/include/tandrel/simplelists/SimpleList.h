@@ -1,0 +1,42 @@
+// What the simple lists' collections share: `Add(Name, IsActive, ParentFullName)` on the master,
+// the queries, delete and commit of the list base, the status prefix cut from refusals.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "com/dispatch.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+template <class E>
+class SimpleList : public ListCollection<E> {
+ public:
+  explicit SimpleList(const ListTraits& traits) : ListCollection<E>(traits) {}
+
+  // A new element under its full name, New; master only. Nothing is sent until `Commit`.
+  com::ComPtr<E> Add(const std::string& Name = {}, bool IsActive = true, const std::string& ParentFullName = {}) {
+    this->RequireMaster();
+    auto element = com::MakeObject<E>();
+    element->SetAddedName(Name);
+    element->SetIsActive(IsActive);
+    if (!ParentFullName.empty()) element->SetAddedParent(ParentFullName);
+    this->AddNew(element);
+    return element;
+  }
+
+ protected:
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
+                           std::optional<std::string> parent) {
+    return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
+  }
+  // The list's table: `Add` and the members every list built on the base shares.
+  template <class C>
+  static com::DispatchTable MakeTable(const char* name) {
+    return com::DispatchTable::Build<C>(name).Method("Add", &C::AddMember).Inherit(qcList::ListMembers()).Done();
+  }
+};
+
+}  // namespace tandrel

@@ -1,0 +1,51 @@
+// What the simple lists' elements share (classes, customer and job types and their kin): a name,
+// an active flag and a parent in the same list, added and never modified through the library.
+// A kind names its traits, how its answer form writes the active flag and whether its
+// library-internal setters refuse once the element is no longer New.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tandrel/qcBase.h"
+
+namespace tandrel {
+
+struct SimpleListKind {
+  const ListTraits& traits;
+  bool activeAsDigit;    // the answer form writes "1"/"0" instead of "true"/"false"
+  bool addOnlySetters;   // name, active flag and parent refuse (0x800403EA) unless New
+  bool flat = false;     // no parent, level or stored full name: read past, never written
+};
+
+class SimpleListElement : public qcListObject {
+ public:
+  explicit SimpleListElement(const SimpleListKind& kind) : kind_(kind) {}
+  const ListTraits& Traits() const override { return kind_.traits; }
+
+  bool IsActive() const { return isActive_; }
+  // ---- library-internal: the collection's `Add` fills a new element through these ----
+  void SetIsActive(bool value);
+  void SetAddedName(const std::string& name);
+  void SetAddedParent(const std::string& fullName);
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return kind_.traits.kind; }
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+  void CheckFields() override { CheckName(31); }
+
+ private:
+  void CheckFieldChange() const;
+
+  const SimpleListKind& kind_;
+  bool isActive_ = true;
+  std::string storedFullName_;  // as the last answer gave it; written back only in the answer form
+};
+
+}  // namespace tandrel

@@ -1,0 +1,120 @@
+#include "tandrel/names/Customers.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Gates.h"
+
+namespace tandrel {
+
+namespace {
+
+std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
+
+void FillAddress(Address& a, const com::Variant* seven) {
+  a.SetLine1(TextOr(seven[0]));
+  a.SetLine2(TextOr(seven[1]));
+  a.SetLine3(TextOr(seven[2]));
+  a.SetCity(TextOr(seven[3]));
+  a.SetState(TextOr(seven[4]));
+  a.SetPostalCode(TextOr(seven[5]));
+  a.SetCountry(TextOr(seven[6]));
+}
+
+}  // namespace
+
+void Customers::SetIncludeDataExtensions(bool value) {
+  RequireVersion(20000);
+  includeDataExtensions_ = value;
+}
+
+com::ComPtr<Customer> Customers::Add(const std::string& Name, const std::string& Parent) {
+  RequireMaster();
+  auto customer = com::MakeObject<Customer>();
+  customer->SetGuardedName(Name);
+  if (!Parent.empty()) {
+    customer->SetParent(Parent);
+    customer->SetSublevel(static_cast<std::int16_t>(std::count(Parent.begin(), Parent.end(), ':') + 1));
+  }
+  AddNew(customer);
+  customer->BillTo()->SetObjectState(qoObjectStateNew);
+  customer->ShipTo()->SetObjectState(qoObjectStateNew);
+  return customer;
+}
+
+com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com::Variant& aParent, const com::Variant& aCustomerType, const com::Variant& aTerms, const com::Variant& aSalesRep, const com::Variant& aSalesTaxCode, const com::Variant& aSalesTaxItem, const com::Variant& aResaleNumber, const com::Variant& aCreditLimit, const com::Variant& aOpeningBalance, const com::Variant& aOpeningBalanceDate, const com::Variant& aJobStatus, const com::Variant& aJobStartDate, const com::Variant& aJobProjectedEndDate, const com::Variant& aJobEndDate, const com::Variant& aJobDescription, const com::Variant& aJobType, const com::Variant& aAccountNumber, const com::Variant& aAltContact, const com::Variant& aAltPhone, const com::Variant& aCompanyName, const com::Variant& aContact, const com::Variant& aEmail, const com::Variant& aFax, const com::Variant& aFirstName, const com::Variant& aMiddleName, const com::Variant& aLastName, const com::Variant& aIsActive, const com::Variant& aPhone, const com::Variant& aSalutation, const com::Variant& aBillToLine1, const com::Variant& aBillToLine2, const com::Variant& aBillToLine3, const com::Variant& aBillToCity, const com::Variant& aBillToState, const com::Variant& aBillToPostalCode, const com::Variant& aBillToCountry, const com::Variant& aShipToLine1, const com::Variant& aShipToLine2, const com::Variant& aShipToLine3, const com::Variant& aShipToCity, const com::Variant& aShipToState, const com::Variant& aShipToPostalCode, const com::Variant& aShipToCountry) {
+  auto c = Add(TextOr(aName), TextOr(aParent));
+  using C = Customer;
+  c->SetRef(C::kCustomerType, TextOr(aCustomerType));
+  c->SetRef(C::kTerms, TextOr(aTerms));
+  c->SetRef(C::kSalesRep, TextOr(aSalesRep));
+  c->SetRef(C::kSalesTaxCode, TextOr(aSalesTaxCode));
+  c->SetRef(C::kSalesTaxItem, TextOr(aSalesTaxItem));
+  c->SetText(C::kResaleNumber, TextOr(aResaleNumber));
+  if (!aCreditLimit.IsMissing() && aCreditLimit.ToCurrency().scaled != 0) c->SetCreditLimit(aCreditLimit.ToCurrency());
+  if (!aOpeningBalance.IsMissing()) c->SetOpeningBalance(aOpeningBalance.ToCurrency());
+  if (!aOpeningBalanceDate.IsMissing()) c->SetOpeningBalanceDate(aOpeningBalanceDate.ToDate());
+  if (!aJobStatus.IsMissing()) c->SetJobStatus(aJobStatus.ToInt32());
+  if (!aJobStartDate.IsMissing()) c->SetJobStartDate(aJobStartDate.ToDate());
+  if (!aJobProjectedEndDate.IsMissing()) c->SetJobProjectedEndDate(aJobProjectedEndDate.ToDate());
+  if (!aJobEndDate.IsMissing()) c->SetJobEndDate(aJobEndDate.ToDate());
+  c->SetText(C::kJobDescription, TextOr(aJobDescription));
+  c->SetRef(C::kJobType, TextOr(aJobType));
+  c->SetText(C::kAccountNumber, TextOr(aAccountNumber));
+  c->SetText(C::kAltContact, TextOr(aAltContact));
+  c->SetText(C::kAltPhone, TextOr(aAltPhone));
+  c->SetText(C::kCompanyName, TextOr(aCompanyName));
+  c->SetText(C::kContact, TextOr(aContact));
+  c->SetText(C::kEmail, TextOr(aEmail));
+  c->SetText(C::kFax, TextOr(aFax));
+  c->SetText(C::kFirstName, TextOr(aFirstName));
+  c->SetText(C::kMiddleName, TextOr(aMiddleName));
+  c->SetText(C::kLastName, TextOr(aLastName));
+  c->SetIsActive(aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  c->SetText(C::kPhone, TextOr(aPhone));
+  c->SetText(C::kSalutation, TextOr(aSalutation));
+  const com::Variant billTo[] = {aBillToLine1, aBillToLine2, aBillToLine3, aBillToCity, aBillToState, aBillToPostalCode, aBillToCountry};
+  const com::Variant shipTo[] = {aShipToLine1, aShipToLine2, aShipToLine3, aShipToCity, aShipToState, aShipToPostalCode, aShipToCountry};
+  FillAddress(*c->BillTo(), billTo);
+  FillAddress(*c->ShipTo(), shipTo);
+  c->BillTo()->SetObjectState(qoObjectStateNew);
+  c->ShipTo()->SetObjectState(qoObjectStateNew);
+  return c;
+}
+
+bool Customers::Rename(Customer& Cust, const std::string& NewName) {
+  const std::string parent = Cust.Parent();
+  const std::string newKey = parent.empty() ? NewName : parent + ":" + NewName;
+  // The package is asked by a list of its own, so this one keeps what it holds.
+  auto scratch = com::MakeObject<Customers>();
+  if (auto found = scratch->GetByFullName(newKey); found && found->ListID() != Cust.ListID()) return false;
+  if (Cust.ObjectState() == qoObjectStateNew) {
+    Cust.SetGuardedName(NewName);  // held under its pending key, which does not change
+    return true;
+  }
+  // The new key is tested before anything changes.
+  Rekey(Cust, newKey);
+  Cust.SetName(NewName);
+  Cust.SetObjectState(qoObjectStateDirty);
+  return true;
+}
+
+bool Customers::RenameMember(com::Variant& cust, const std::string& name) {
+  auto* customer = dynamic_cast<Customer*>(cust.ToDispatch().get());
+  if (!customer) com::RaiseTypeMismatch("Customer");
+  return Rename(*customer, name);
+}
+
+const com::DispatchTable& Customers::Table() const {
+  using C = Customers;
+  static const auto table =
+      com::DispatchTable::Build<C>("Customers")
+          .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+          .Method("Item", &C::Item, com::DISPID_VALUE)
+          .Method("Add", &C::AddMember)
+          .Method("Rename", &C::RenameMember)
+          .Inherit(qcList::ListMembers())
+          .Done();
+  return table;
+}
+
+}  // namespace tandrel

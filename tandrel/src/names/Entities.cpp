@@ -1,0 +1,70 @@
+#include "tandrel/names/Entities.h"
+
+#include <string_view>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/CollectionStubs.h"
+#include "tandrel/Errors.h"
+#include "tandrel/names/Customer.h"
+
+namespace tandrel {
+
+namespace {
+
+struct EntityKind {
+  std::string_view record;
+  std::int32_t entityType;
+  std::int32_t objectType;
+  const char* property;  // the company's collection whose traits the element takes
+};
+constexpr EntityKind kKinds[] = {
+    {"CustomerRet", 1, 14, "Customers"},
+    {"EmployeeRet", 2, 26, "Employees"},
+    {"OtherNameRet", 3, 21, "OtherNames"},
+    {"VendorRet", 4, 20, "Vendors"},
+};
+
+const ListTraits& TraitsOf(const char* property) {
+  for (const auto& row : CompanyCollections())
+    if (std::string_view(row.property) == property) return row.traits;
+  RaiseLibraryError("Entities", "Unknown Entity");
+}
+
+}  // namespace
+
+com::ComPtr<qcListObject> Entities::NewElement() const { return com::MakeObject<Customer>(); }
+
+com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
+  const std::string name = record.baseName();
+  for (const auto& kind : kKinds) {
+    if (kind.record != name) continue;
+    lastEntityType_ = kind.entityType;
+    if (kind.entityType == 1) return com::MakeObject<Customer>();
+    // Vendors, employees and other names are read by their identity until their classes come.
+    return com::MakeObject<StubListObject>(TraitsOf(kind.property));
+  }
+  RaiseLibraryError("Entities", "Unknown Entity");
+}
+
+std::string Entities::PartialAnswerText(std::int32_t status) const {
+  if (status != 3260) return {};
+  return "Insufficient permissions to fully perform requested operation. Only Customer and OtherNames returned.";
+}
+
+std::int32_t Entities::Delete(const std::string& ListID, std::int32_t EntityType, bool bRemove) {
+  for (const auto& kind : kKinds)
+    if (kind.entityType == EntityType) return DeleteAs(ListID, kind.objectType, bRemove);
+  com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
+}
+
+const com::DispatchTable& Entities::Table() const {
+  using E = Entities;
+  static const auto table = com::DispatchTable::Build<E>("Entities")
+                                .Method("Delete", &E::DeleteMember)
+                                .Inherit(qcList::ListMembers())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,271 @@
+// The chart of accounts over a canned processor: checks, the add and answer-form bodies, the
+// add-only guard, reading an answer, the keys an account is found by, and the queries' texts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/late.h"
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string AccountRet(const std::string& id, const std::string& name, const std::string& extra = {}) {
+  return "<AccountRet><ListID>" + id + "</ListID><EditSequence>7</EditSequence><Name>" + name +
+         "</Name><FullName>" + name + "</FullName><IsActive>true</IsActive>" + extra + "</AccountRet>";
+}
+
+class AccountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    accounts = dynamic_cast<Accounts*>(company->Collection("Accounts").get());
+    ASSERT_TRUE(accounts);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  com::ComPtr<Account> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto account = com::MakeObject<Account>();
+    account->FromDom(*doc.documentElement());
+    return account;
+  }
+  std::vector<std::uint32_t> ErrorNumbers(Account& a) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= a.Errors()->Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(a.Errors()->Item(com::Variant(i))->Number()));
+    return out;
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  Accounts* accounts = nullptr;
+};
+
+TEST_F(AccountsTest, ValidateChecksEveryLimitAtItsEdge) {
+  struct Case {
+    std::string name, number, bank, description;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {std::string(31, 'n'), std::string(7, '1'), std::string(25, 'b'), std::string(29, 'd'), {}},
+      {std::string(32, 'n'), "", "", "", {0x800403F5u}},
+      {"", std::string(40, 'n'), "", "", {0x800403F4u, 0x80040514u}},
+      {"Cash", std::string(8, '1'), std::string(26, 'b'), std::string(30, 'd'), {0x80040514u, 0x80040515u, 0x80040516u}},
+      // Characters are counted, not bytes.
+      {std::string(15, 'n') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       "", "", "", {}},
+  };
+  for (const auto& c : cases) {
+    auto account = com::MakeObject<Account>();
+    account->SetName(c.name);
+    account->SetNumber(c.number);
+    account->SetBankNumber(c.bank);
+    account->SetDescription(c.description);
+    EXPECT_EQ(account->Validate(), c.errors.empty()) << c.name;
+    EXPECT_EQ(ErrorNumbers(*account), c.errors) << c.name;
+  }
+  // A Clean account is valid without a check, whatever it holds.
+  auto clean = Read(AccountRet("80000001-1", std::string(40, 'x'), "<AccountNumber>123456789</AccountNumber>"));
+  EXPECT_TRUE(clean->Validate());
+  EXPECT_EQ(clean->Errors()->Count(), 0);
+}
+
+TEST_F(AccountsTest, AddBodyAndAnswerFormBody) {
+  auto checking = accounts->Add(3, "Checking", "", "", "", true, "1010");
+  xmlBldr b;
+  b.InsertAddRq(*checking, 2);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<AccountAddRq requestID = \"2\"><AccountAdd><Name>Checking</Name><IsActive>1</IsActive>"
+            "<AccountType>Bank</AccountType><AccountNumber>1010</AccountNumber><BankNumber></BankNumber>"
+            "<Desc></Desc></AccountAdd></AccountAddRq>");
+
+  // Any opening balance but none is written, a negative one too; a missing date becomes
+  // today's and is kept.
+  struct Case {
+    std::int64_t scaled;
+    bool written;
+  };
+  for (const Case c : {Case{0, false}, Case{1'000'000, true}, Case{-250'000, true}}) {
+    auto a = accounts->Add(13, "Loan" + std::to_string(c.scaled), "", "", "", true, "", com::Currency{c.scaled});
+    b.Clear();
+    a->XMLInsert(b);
+    const std::string body = b.GetXML().ToString();
+    EXPECT_EQ(body.find("<OpenBalance>") != std::string::npos, c.written) << body;
+    EXPECT_EQ(a->OpeningBalanceDateValue().days != 0, c.written);
+  }
+
+  auto savings = accounts->Add(3, "Savings", "Checking");
+  savings->SetUserData(com::Variant("mine"));
+  savings->SetOpeningBalanceDateValue(com::Date{46000});
+  b.Clear();
+  savings->XMLQueryRs(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<Name>Savings</Name><IsActive>1</IsActive><ParentRef><FullName>Checking</FullName></ParentRef>"
+            "<AccountType>Bank</AccountType><AccountNumber></AccountNumber><BankNumber></BankNumber><Desc></Desc>"
+            "<OpenBalance>0.00</OpenBalance><OpenBalanceDate>2025-12-09</OpenBalanceDate><Sublevel>1</Sublevel>"
+            "<LastCheckNumber></LastCheckNumber><Balance>0.00</Balance><TotalBalance>0.00</TotalBalance>"
+            "<UserData>mine</UserData>");
+  EXPECT_EQ(ErrorOf([&] { savings->XMLModify(b); }), 0x800403EBu);
+}
+
+TEST_F(AccountsTest, AddLinksUnderTheParentAndOnlyTheMasterAdds) {
+  auto checking = accounts->Add(3, "Checking");
+  auto savings = accounts->Add(3, "Savings", "Checking");
+  EXPECT_EQ(savings->Sublevel(), 1);
+  EXPECT_EQ(savings->CollectionKey(), "Checking:Savings");
+  ASSERT_EQ(checking->Children()->Count(), 1);
+  EXPECT_EQ(checking->Children()->Item(com::Variant(1))->FullName(), "Checking:Savings");
+  EXPECT_EQ(ErrorOf([&] { accounts->Add(3, "checking"); }), 457u);
+
+  auto other = com::MakeObject<Accounts>();
+  EXPECT_EQ(ErrorOf([&] { other->Add(3, "Cash"); }), 0x800403FDu);
+  EXPECT_EQ(other->Count(), 0);
+}
+
+TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
+  auto account = Read(AccountRet("80000001-1", "Checking",
+                                 "<AccountType>?\?\?</AccountType><AccountNumber>1010</AccountNumber>"
+                                 "<Balance>12.5</Balance><TaxLineInfoRet><TaxLineID>7</TaxLineID>"
+                                 "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><DetailAccountType>x</DetailAccountType>"));
+  EXPECT_EQ(account->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(account->AccountType(), 3);
+  EXPECT_EQ(account->Balance().scaled, 125'000);
+  EXPECT_EQ(account->TaxLineId(), 7);
+  EXPECT_EQ(account->TaxLineName(), "Cash");
+  EXPECT_EQ(account->NameWithNumber(), "1010 \xC2\xB7 Checking");
+
+  // A second answer overwrites what it carries and keeps the rest.
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><AccountType>NonPosting</AccountType><Desc>Main</Desc></AccountRet>");
+  account->FromDom(*doc.documentElement());
+  EXPECT_EQ(account->AccountType(), 16);
+  EXPECT_EQ(account->Number(), "1010");
+  EXPECT_EQ(account->Description(), "Main");
+
+  EXPECT_EQ(ErrorOf([&] { account->SetNumber("2020"); }), 0x800403EAu);
+  EXPECT_EQ(account->Number(), "1010");
+  account->SetIsActive(false);
+  EXPECT_FALSE(account->IsActive());
+  EXPECT_EQ(account->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(account->RollUpBalances().scaled, 125'000);
+}
+
+TEST_F(AccountsTest, ValidateComparesTheParentsType) {
+  accounts->Add(3, "Checking");
+  auto child = accounts->Add(7, "Fees", "Checking");
+  EXPECT_FALSE(child->Validate());
+  EXPECT_EQ(ErrorNumbers(*child), std::vector<std::uint32_t>{0x80040517u});
+}
+
+TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000001-1", "Checking", "<AccountNumber>1010</AccountNumber>") +
+                                     AccountRet("80000002-1", "Savings", "<AccountNumber>1020</AccountNumber>") +
+                                     "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 2);
+  struct Case {
+    com::Variant key;
+    const char* found;  // null: nothing
+  };
+  const std::vector<Case> cases = {
+      {com::Variant("checking"), "Checking"},
+      {com::Variant("1010 \xC2\xB7 Checking"), "Checking"},
+      {com::Variant("1020 \xC2\xB7 Gone"), "Savings"},
+      {com::Variant("1020"), "Savings"},
+      {com::Variant("3030 \xC2\xB7 Gone"), nullptr},
+      {com::Variant("Nothing"), nullptr},
+      {com::Variant(2), "Savings"},
+  };
+  for (const auto& c : cases) {
+    auto found = accounts->Item(c.key);
+    EXPECT_EQ(found ? found->Name() : std::string("(none)"), c.found ? c.found : "(none)") << c.key.ToString();
+    EXPECT_EQ(accounts->ItemExists(c.key), c.found != nullptr) << c.key.ToString();
+  }
+  EXPECT_EQ(ErrorOf([&] { accounts->Item(com::Variant(3)); }), 9u);
+  EXPECT_FALSE(accounts->ItemExists(com::Variant(3)));
+
+  // The library's own lookups match the exact key: a number is no full name, so it is asked.
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  EXPECT_FALSE(accounts->GetByFullName("1020"));
+  EXPECT_EQ(processor->sent.size(), 2u);
+}
+
+TEST_F(AccountsTest, QueryTexts) {
+  struct Case {
+    std::function<void()> query;
+    std::string request;
+  };
+  const std::vector<Case> cases = {
+      {[&] { accounts->GetByNameMatch("Bank", 1, 10); },
+       "<AccountQueryRq><MaxReturned>10</MaxReturned><NameFilter><MatchCriterion>StartsWith</MatchCriterion>"
+       "<Name>Bank</Name></NameFilter></AccountQueryRq>"},
+      {[&] { accounts->GetByNameRange("A", "M"); },
+       "<AccountQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter></AccountQueryRq>"},
+      {[&] { accounts->GetByAccountType(9, 5); },
+       "<AccountQueryRq><MaxReturned>5</MaxReturned><AccountType>Income</AccountType></AccountQueryRq>"},
+      {[&] { accounts->GetByDateSpan(com::Date{46000}, com::Date{46001.5}); },
+       "<AccountQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>2025-12-09T00:00:00</FromModifiedDate>"
+       "<ToModifiedDate>2025-12-10T12:00:00</ToModifiedDate></AccountQueryRq>"},
+      {[&] {
+         accounts->SetIncludeDataExtensions(true);
+         accounts->GetAll();
+       },
+       "<AccountQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus><OwnerID>0</OwnerID></AccountQueryRq>"},
+      // By ListID the custom fields are never asked for.
+      {[&] { accounts->GetByListID("80000009-1"); },
+       "<AccountQueryRq requestID = \"1\"><ListID>80000009-1</ListID></AccountQueryRq>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+    c.query();
+    EXPECT_NE(processor->sent.back().find(c.request), std::string::npos) << processor->sent.back();
+  }
+  EXPECT_EQ(ErrorOf([&] { accounts->GetByNameMatch("x", 4); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { accounts->GetByAccountType(17); }), 0x800403EFu);
+}
+
+TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
+  State().session.errorMode = false;
+  accounts->Add(3, "Checking");
+  accounts->Add(3, "Savings");
+  processor->replies.push_back(
+      Reply("<AccountAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"
+            "<AccountAddRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") + "</AccountAddRs>"));
+  com::IDispatch* late = accounts;
+  EXPECT_EQ(com::Call(late, "Commit").ToInt32(), 1);
+  EXPECT_NE(processor->sent.back().find("<AccountAddRq requestID = \"2\">"), std::string::npos);
+  auto checking = accounts->Item(com::Variant("Checking"));
+  // `Item` is the default member of the list, `Name` of the account.
+  auto byDefault = com::CallId(late, com::DISPID_VALUE, com::Variant("Checking"));
+  EXPECT_EQ(com::CallId(byDefault, com::DISPID_VALUE).ToString(), "Checking");
+  auto savings = accounts->Item(com::Variant("Savings"));
+  EXPECT_EQ(checking->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(checking->ListID(), "80000001-1");
+  EXPECT_EQ(savings->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorNumbers(*savings), std::vector<std::uint32_t>{0x800403F9u});
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+
+  // Only Clean accounts left after a second commit of nothing: nothing is sent.
+  accounts->Remove(com::Variant("Savings"));
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(accounts->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,172 @@
+// The class list over a canned processor: the bodies, the keys and children of `Add`, the
+// commit's request ids and refusals, and what only the master may do.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::ClassRet;
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+class ClassesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    classes = dynamic_cast<Classes*>(company->Collection("Classes").get());
+    ASSERT_TRUE(classes);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  Classes* classes = nullptr;
+};
+
+TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
+  auto admin = classes->Add("Admin");
+  xmlBldr b;
+  admin->XMLInsert(b);
+  EXPECT_EQ(b.GetXML().ToString(), "<Name>Admin</Name><IsActive>1</IsActive>");
+  b.Clear();
+  admin->XMLQueryRs(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Admin</Name><FullName></FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>");
+
+  // The answer's two-level full name without a parent: the public one is the name alone.
+  auto read = com::MakeObject<Class>();
+  xml::Document two;
+  two.LoadXml("<ClassRet><ListID>80000002-1</ListID><Name>B</Name><FullName>A:B</FullName><Newer>x</Newer></ClassRet>");
+  read->FromDom(*two.documentElement());
+  EXPECT_EQ(read->FullName(), "B");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  b.Clear();
+  read->XMLQueryRs(b);
+  EXPECT_NE(b.GetXML().ToString().find("<FullName>A:B</FullName>"), std::string::npos);
+  b.Clear();
+  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  EXPECT_EQ(b.GetXML().ToString(), "");
+}
+
+TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
+  auto dept = classes->Add("Dept");
+  auto payroll = classes->Add("Payroll", true, "Dept");
+  EXPECT_EQ(payroll->CollectionKey(), "Dept:Payroll");
+  ASSERT_EQ(dept->Children()->Count(), 1);
+  EXPECT_EQ(dept->Children()->Item(com::Variant(1))->FullName(), "Dept:Payroll");
+  EXPECT_EQ(ErrorOf([&] { classes->Add("payroll", true, "DEPT"); }), 457u);
+
+  auto own = com::MakeObject<Classes>();
+  EXPECT_EQ(ErrorOf([&] { own->Add("Admin"); }), 0x800403FDu);
+  EXPECT_EQ(own->Count(), 0);
+}
+
+TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
+  State().session.errorMode = false;
+  for (const char* id : {"80000001-1", "80000002-1"}) {
+    xml::Document doc;
+    doc.LoadXml(ClassRet(id, std::string("Read") + id));
+    auto element = com::MakeObject<Class>();
+    element->FromDom(*doc.documentElement());
+    classes->AddObject(element);
+  }
+  classes->Add("Events");
+  classes->Add("Grants");
+  processor->replies.push_back(
+      Reply("<ClassAddRs requestID=\"4\" statusCode=\"3000\" statusSeverity=\"Error\" statusMessage=\"QuickBooks "
+            "error message: The name is odd\"/><ClassAddRs requestID=\"3\" statusCode=\"0\">" +
+            ClassRet("80000003-1", "Events") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 1);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(sent.find("requestID = \"1\""), std::string::npos);
+  auto events = classes->Item(com::Variant("Events"));
+  EXPECT_EQ(events->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(events->ListID(), "80000003-1");
+  auto grants = classes->Item(com::Variant("Grants"));
+  EXPECT_EQ(grants->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(grants->Errors()->Count(), 1);
+  EXPECT_EQ(grants->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
+
+  // A class marked changed is refused before anything is sent.
+  grants->SetObjectState(qoObjectStateDirty);
+  const auto count = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403EBu);
+  EXPECT_EQ(processor->sent.size(), count);
+}
+
+// The kinds that follow the class list differ in their answer form and their add-only setters.
+TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
+  struct Case {
+    const char* collection;
+    std::function<com::ComPtr<SimpleListElement>()> make;
+    const char* activeText;
+    bool settersRefuseWhenRead;
+    std::int32_t parentList;
+  };
+  const std::vector<Case> cases = {
+      {"Classes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<Class>()); }, "true", false, 10},
+      {"CustomerTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<CustomerType>()); }, "1", false, 6},
+      {"JobTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<JobType>()); }, "true", true, 7},
+      {"VendorTypes", [] { return com::ComPtr<SimpleListElement>(com::MakeObject<VendorType>()); }, "true", true, 8},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(dynamic_cast<qcList*>(company->Collection(c.collection).get())) << c.collection;
+    auto element = c.make();
+    xml::Document doc;
+    doc.LoadXml("<Ret><ListID>80000001-1</ListID><Name>Walk-in</Name><IsActive>true</IsActive></Ret>");
+    element->FromDom(*doc.documentElement());
+    xmlBldr b;
+    element->XMLQueryRs(b);
+    EXPECT_NE(b.GetXML().ToString().find(std::string("<IsActive>") + c.activeText + "</IsActive>"), std::string::npos)
+        << c.collection;
+    EXPECT_EQ(ErrorOf([&] { element->SetAddedName("Other"); }), c.settersRefuseWhenRead ? 0x800403EAu : 0u)
+        << c.collection;
+    EXPECT_EQ(element->Name(), c.settersRefuseWhenRead ? "Walk-in" : "Other");
+    element->SetObjectState(qoObjectStateNew);
+    element->SetAddedParent("Retail");
+    EXPECT_EQ(element->ParentRef()->List(), c.parentList);
+  }
+  // A flat list reads past a parent, level and full name and writes none of them.
+  for (const char* collection : {"ShipMethods", "PaymentMethods"}) {
+    auto* list = dynamic_cast<qcList*>(company->Collection(collection).get());
+    ASSERT_TRUE(list) << collection;
+    EXPECT_FALSE(list->Traits().hierarchical);
+  }
+  auto ship = com::MakeObject<ShipMethod>();
+  xml::Document doc;
+  doc.LoadXml("<ShipMethodRet><ListID>80000002-1</ListID><Name>UPS</Name><FullName>X:UPS</FullName>"
+              "<ParentRef><FullName>X</FullName></ParentRef><Sublevel>1</Sublevel><IsActive>false</IsActive></ShipMethodRet>");
+  ship->FromDom(*doc.documentElement());
+  EXPECT_EQ(ship->FullName(), "UPS");
+  xmlBldr b;
+  ship->XMLQueryRs(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID>80000002-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence></EditSequence><Name>UPS</Name><IsActive>0</IsActive>");
+
+  auto jobTypes = dynamic_cast<JobTypes*>(company->Collection("JobTypes").get());
+  auto fresh = jobTypes->Add("Remodel", false, "Building");
+  EXPECT_EQ(fresh->CollectionKey(), "Building:Remodel");
+  EXPECT_FALSE(fresh->IsActive());
+}
+
+}  // namespace
+}  // namespace tandrel

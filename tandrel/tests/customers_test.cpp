@@ -1,0 +1,257 @@
+// Customers over a canned processor: the state guard by version, the length checks, the add
+// and modify bodies by edition and version, pending keys and re-keying after a commit, rename
+// clashes and copies.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string CustomerRet(const std::string& id, const std::string& name, const std::string& extra = {}) {
+  return "<CustomerRet><ListID>" + id + "</ListID><EditSequence>5</EditSequence><Name>" + name + "</Name><FullName>" +
+         name + "</FullName><IsActive>true</IsActive>" + extra + "</CustomerRet>";
+}
+
+class CustomersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+    ASSERT_TRUE(customers);
+  }
+  void TearDown() override { ResetLibraryState(); }
+  void AtVersion(std::int64_t v, bool us = true, bool uk = false) {
+    State().session.versionNumber = v;
+    State().session.isUSProduct = us;
+    State().session.isUK = uk;
+  }
+  static com::ComPtr<Customer> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto c = com::MakeObject<Customer>();
+    c->FromDom(*doc.documentElement());
+    return c;
+  }
+  static std::string Body(Customer& c, bool modify) {
+    xmlBldr b;
+    modify ? c.XMLModify(b) : c.XMLInsert(b);
+    return b.GetXML().ToString();
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  Customers* customers = nullptr;
+};
+
+TEST_F(CustomersTest, TheGuardByStateVersionAndSetter) {
+  struct Case {
+    const char* setter;
+    std::function<void(Customer&)> set;
+    std::int64_t version;
+    bool raises;
+  };
+  const std::vector<Case> cases = {
+      {"FirstName", [](Customer& c) { c.SetText(Customer::kFirstName, "Ann"); }, 20000, false},
+      {"Notes", [](Customer& c) { c.SetText(Customer::kNotes, "n"); }, 20000, false},
+      {"IsActive", [](Customer& c) { c.SetIsActive(false); }, 20000, true},
+      {"IsActive", [](Customer& c) { c.SetIsActive(false); }, 30000, false},
+      {"Terms", [](Customer& c) { c.SetRef(Customer::kTerms, "Net 30"); }, 20000, true},
+      {"JobStatus", [](Customer& c) { c.SetJobStatus(2); }, 30000, false},
+      {"PriceLevel", [](Customer& c) { c.SetRef(Customer::kPriceLevel, "Gold"); }, 30000, true},
+      {"PriceLevel", [](Customer& c) { c.SetRef(Customer::kPriceLevel, "Gold"); }, 40000, false},
+      {"OpeningBalance", [](Customer& c) { c.SetOpeningBalance(com::Currency{10000}); }, 130000, true},
+  };
+  for (const auto& c : cases) {
+    AtVersion(c.version);
+    // A New customer takes every value, whatever the version.
+    auto fresh = com::MakeObject<Customer>();
+    EXPECT_EQ(ErrorOf([&] { c.set(*fresh); }), 0u) << c.setter;
+    EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+
+    auto read = Read(CustomerRet("80000001-1", "Smith", "<Notes></Notes>"));
+    const std::string before = Body(*read, true);
+    EXPECT_EQ(ErrorOf([&] { c.set(*read); }), c.raises ? 0x800403EAu : 0u) << c.setter << " at " << c.version;
+    EXPECT_EQ(read->ObjectState(), c.raises ? qoObjectStateClean : qoObjectStateDirty) << c.setter;
+    if (c.raises) EXPECT_EQ(Body(*read, true), before) << c.setter << " stored a refused value";
+  }
+  // An equal alternative contact is no change; an equal first name is.
+  AtVersion(60000);
+  auto read = Read(CustomerRet("80000001-1", "Smith", "<AltContact>Bo</AltContact><FirstName>Ann</FirstName>"));
+  read->SetText(Customer::kAltContact, "Bo");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  read->SetText(Customer::kFirstName, "Ann");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  // A changed address makes a read customer report Dirty.
+  auto other = Read(CustomerRet("80000002-1", "Jones"));
+  other->BillTo()->SetCity("Leeds");
+  EXPECT_EQ(other->ObjectState(), qoObjectStateDirty);
+}
+
+TEST_F(CustomersTest, ValidateChecksEachLengthAtItsEdge) {
+  struct Case {
+    Customer::Text field;
+    std::size_t limit;
+    std::uint32_t code;
+  };
+  const std::vector<Case> cases = {
+      {Customer::kCompanyName, 41, 0x800405DCu}, {Customer::kMiddleName, 5, 0x800405DFu},
+      {Customer::kEmail, 99, 0x800405E1u},       {Customer::kAccountNumber, 99, 0x800405E3u},
+      {Customer::kJobDescription, 99, 0x800405E4u}, {Customer::kNotes, 4095, 0x800406A7u},
+      {Customer::kFax, 21, 0x800405E0u},
+  };
+  for (const auto& c : cases) {
+    auto customer = com::MakeObject<Customer>();
+    customer->SetName("Smith");
+    customer->SetText(c.field, std::string(c.limit, 'x'));
+    EXPECT_TRUE(customer->Validate()) << c.code;
+    customer->SetText(c.field, std::string(c.limit + 1, 'x'));
+    EXPECT_FALSE(customer->Validate());
+    ASSERT_EQ(customer->Errors()->Count(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(customer->Errors()->Item(com::Variant(1))->Number()), c.code);
+  }
+  auto unnamed = com::MakeObject<Customer>();
+  EXPECT_FALSE(unnamed->Validate());
+  EXPECT_EQ(static_cast<std::uint32_t>(unnamed->Errors()->Item(com::Variant(1))->Number()), 0x800403F4u);
+  auto longName = com::MakeObject<Customer>();
+  longName->SetName(std::string(42, 'n'));
+  EXPECT_FALSE(longName->Validate());
+  EXPECT_EQ(static_cast<std::uint32_t>(longName->Errors()->Item(com::Variant(1))->Number()), 0x800405DCu);
+}
+
+TEST_F(CustomersTest, BodiesByEditionAndVersion) {
+  AtVersion(60000);
+  auto fresh = customers->Add("");
+  EXPECT_EQ(Body(*fresh, false),
+            "<IsActive>1</IsActive><BillAddress><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4>"
+            "<Addr5></Addr5><City></City><State></State><PostalCode></PostalCode><Country></Country></BillAddress>"
+            "<ShipAddress><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City></City>"
+            "<State></State><PostalCode></PostalCode><Country></Country></ShipAddress>");
+
+  struct Case {
+    std::int64_t version;
+    bool us, uk;
+    bool taxCode, salesTax, termsRef, isActive;
+  };
+  const std::vector<Case> cases = {
+      {20000, true, false, false, false, false, false},
+      {30000, true, false, false, true, true, true},
+      {20000, false, true, false, false, false, false},
+      {20000, false, false, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    AtVersion(c.version, c.us, c.uk);
+    auto read = Read(CustomerRet("80000001-1", "Smith", "<JobStatus>In Progress</JobStatus>"));
+    read->SetText(Customer::kNotes, "");
+    const std::string mod = Body(*read, true);
+    EXPECT_EQ(mod.find("<TaxCodeRef>") != std::string::npos, c.taxCode) << mod;
+    EXPECT_EQ(mod.find("<SalesTaxCodeRef>") != std::string::npos, c.salesTax) << mod;
+    EXPECT_EQ(mod.find("<TermsRef><FullName></FullName></TermsRef>") != std::string::npos, c.termsRef) << mod;
+    EXPECT_EQ(mod.find("<IsActive>") != std::string::npos, c.isActive) << mod;
+    EXPECT_EQ(mod.find("<JobStatus>InProgress</JobStatus>") != std::string::npos, c.version >= 30000) << mod;
+    EXPECT_EQ(mod.find("ParentRef"), std::string::npos);
+  }
+
+  // A credit limit turned off leaves the add body and empties the modify body's element.
+  AtVersion(30000);
+  auto limited = customers->Add("Limited");
+  limited->SetCreditLimit(com::Currency{5'000'000});
+  EXPECT_TRUE(limited->CreditLimitEnabled());
+  limited->SetCreditLimitEnabled(false);
+  EXPECT_EQ(limited->CreditLimit().scaled, 0);
+  EXPECT_EQ(Body(*limited, false).find("CreditLimit"), std::string::npos);
+  EXPECT_NE(Body(*limited, true).find("<CreditLimit></CreditLimit>"), std::string::npos);
+}
+
+TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {
+  auto read = Read(CustomerRet("80000001-1", "Smith", "<TermsRef><ListID>80000007-1</ListID><FullName>Net 15</FullName></TermsRef>"));
+  EXPECT_EQ(read->Reference(Customer::kTerms)->ListID(), "80000007-1");
+  read->SetRef(Customer::kTerms, "Net 30");
+  EXPECT_EQ(read->Reference(Customer::kTerms)->ListID(), "");
+  EXPECT_NE(Body(*read, true).find("<TermsRef><FullName>Net 30</FullName></TermsRef>"), std::string::npos);
+}
+
+TEST_F(CustomersTest, AddedCustomersTakeTheirFullNamesAfterTheCommit) {
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     CustomerRet("80000001-1", "Smith") + "</CustomerQueryRs>"));
+  ASSERT_EQ(customers->GetAll(), 1);
+  auto jones = customers->Add("Jones");
+  auto dup = customers->Add("Lee");
+  auto refused = customers->Add("Park");
+  EXPECT_EQ(jones->CollectionKey().rfind("Pending", 0), 0u);
+  EXPECT_TRUE(customers->ItemExists(com::Variant(jones->CollectionKey())));
+  // The package answers out of order, and names the second one Smith, a name the list holds.
+  processor->replies.push_back(Reply(
+      "<CustomerAddRs requestID=\"4\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"
+      "<CustomerAddRs requestID=\"3\" statusCode=\"0\">" + CustomerRet("80000003-1", "Smith") + "</CustomerAddRs>"
+      "<CustomerAddRs requestID=\"2\" statusCode=\"0\">" + CustomerRet("80000002-1", "Jones") + "</CustomerAddRs>"));
+  const std::string pendingOfDup = dup->CollectionKey();
+  EXPECT_EQ(customers->Commit(), 2);  // the refusal and the clash
+  EXPECT_EQ(customers->Item(com::Variant("Jones")).get(), jones.get());
+  EXPECT_EQ(jones->ListID(), "80000002-1");
+  // The clash keeps the element under its pending key and says so.
+  EXPECT_EQ(customers->Item(com::Variant(pendingOfDup)).get(), dup.get());
+  EXPECT_EQ(customers->Item(com::Variant("Smith"))->ListID(), "80000001-1");
+  ASSERT_EQ(dup->Errors()->Count(), 1);
+  EXPECT_EQ(dup->Errors()->Item(com::Variant(1))->Description(), "The Customer:Job: Smith is duplicated in the QuickBooks file.");
+  EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(static_cast<std::uint32_t>(refused->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  EXPECT_EQ(customers->Item(com::Variant(4)).get(), refused.get());  // the order is kept
+}
+
+TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     CustomerRet("80000001-1", "Smith") + CustomerRet("80000002-1", "Jones") +
+                                     "</CustomerQueryRs>"));
+  ASSERT_EQ(customers->GetAll(), 2);
+  auto smith = customers->Item(com::Variant("Smith"));
+  const auto none = [] { return Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"); };
+
+  // The package holds another customer of that name: no rename.
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     CustomerRet("80000009-1", "Brown") + "</CustomerQueryRs>"));
+  EXPECT_FALSE(customers->Rename(*smith, "Brown"));
+  EXPECT_EQ(smith->Name(), "Smith");
+
+  // The list holds the new name (a case away): refused before anything changes.
+  processor->replies.push_back(none());
+  EXPECT_EQ(ErrorOf([&] { customers->Rename(*smith, "JONES"); }), 0x800403F9u);
+  EXPECT_EQ(smith->Name(), "Smith");
+  EXPECT_EQ(smith->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(customers->Item(com::Variant("Smith")).get(), smith.get());
+
+  processor->replies.push_back(none());
+  EXPECT_TRUE(customers->Rename(*smith, "Smythe"));
+  EXPECT_EQ(smith->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(customers->Item(com::Variant("Smythe")).get(), smith.get());
+  EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
+}
+
+TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
+  auto read = Read(CustomerRet("80000001-1", "Smith", "<CreditLimit>500.00</CreditLimit>"));
+  auto copy = read->Clone();
+  EXPECT_EQ(copy->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(copy->Name(), "Smith");
+  EXPECT_TRUE(copy->CreditLimitEnabled());
+  EXPECT_EQ(copy->CreditLimit().scaled, 5'000'000);
+  EXPECT_EQ(copy->CollectionKey().rfind("Pending", 0), 0u);
+  EXPECT_EQ(copy->ListID(), "");
+}
+
+}  // namespace
+}  // namespace tandrel
