@@ -3,7 +3,6 @@
 // opens an event.
 function eventsServices() { return window.external.Modules.Events.Objects('Events'); }
 function eventsManage() { return eventsServices().EventsManage; }
-function text(v) { return v === null || v === undefined ? '' : String(v); }
 // The items of a collection the program hands back (Count and Item from 1); none for null.
 function itemsOf(list) {
   var items = [];
@@ -74,18 +73,6 @@ function showRows(items, cells, empty) {
 // ---- the event pages and dialogs ----
 function workflow() { return window.external.Modules.Events.Objects('Workflow').Events; }
 function listManage() { return eventsServices().ListManage; }
-// The first value of the page address's query item `name`, or ''.
-function queryValue(name) {
-  try {
-    var item = window.external.Shell.QueryString.Item(name);
-    if (item === null || item === undefined) return '';
-    var v = item['get:Item']();
-    return v === null || v === undefined ? '' : String(v);
-  } catch (e) {
-    if (e && e.name === 'QuorvaneStop') throw e;
-    return '';
-  }
-}
 function sessionValue(name) { return window.external.Session.Value(name); }
 // Calls a verb; a failure is shown on the page. Answers whether it ran.
 function verb(name) {

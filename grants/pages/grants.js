@@ -7,24 +7,6 @@ function grantsModule() { return app().Modules.grants; }
 function grantsManage() { return grantsModule().GrantsManage; }
 function grantLists() { return grantsModule().ListManage; }
 function grantVerbs() { return grantsModule().Workflow.Grants; }
-function text(v) { return v === null || v === undefined ? '' : String(v); }
-// The first value of the task's query item `name`, or ''.
-function queryValue(name) {
-  try {
-    var item = app().Shell.QueryString.Item(name);
-    if (item === null || item === undefined) return '';
-    var v = typeof item === 'string' || typeof item === 'number' ? item : item['get:Item']();
-    return v === null || v === undefined ? '' : String(v);
-  } catch (e) {
-    if (e && e.name === 'QuorvaneStop') throw e;
-    return '';
-  }
-}
-// A record id from the query (digits only), or 0.
-function queryId(name) {
-  var v = queryValue(name);
-  return /^\d{1,9}$/.test(v) ? parseInt(v, 10) : 0;
-}
 function moneyText(v) {
   var n = Number(v);
   return isNaN(n) ? text(v) : n.toFixed(2);

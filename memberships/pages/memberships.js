@@ -2,7 +2,6 @@
 // (../provider/provider.js): the module's services, reading and checking the form fields,
 // dates and money as the pages show them, and the lists the module answers.
 function mships() { return window.external.Modules.memberships; }
-function text(value) { return value === undefined || value === null ? '' : String(value); }
 function guarded(work) {
   return function () {
     try { hideSaved(); return work.apply(this, arguments); } catch (e) { showError(e); }
@@ -19,11 +18,6 @@ function showSaved(what) {
   if (!box) return;
   box.textContent = what;
   box.style.display = 'block';
-}
-// A whole id from the query string, or 0.
-function queryId(name) {
-  var v = queryValue(name);
-  return /^\d{1,9}$/.test(v) ? Number(v) : 0;
 }
 function itemsOf(collection) {
   var out = [];

@@ -7,25 +7,12 @@ function guarded(work) {
     try { return work.apply(this, arguments); } catch (e) { showError(e); }
   };
 }
-function text(v) { return v === undefined || v === null ? '' : String(v); }
 // The count under a report: the records shown, and after a render the user stopped, of how
 // many (a total of -1 is one the data could not count).
 function recordCountText(shown, total, stopped) {
   var records = function (n) { return n + (n === 1 ? ' record' : ' records'); };
   if (!stopped) return records(shown);
   return (total > shown ? shown + ' of ' + records(total) : records(shown)) + ' shown (stopped).';
-}
-// The first value of the task's query item `name`, or ''.
-function queryValue(name) {
-  try {
-    var item = window.external.Shell.QueryString.Item(name);
-    if (item === null || item === undefined) return '';
-    var v = item['get:Item']();
-    return v === null || v === undefined ? '' : String(v);
-  } catch (e) {
-    if (e && e.name === 'QuorvaneStop') throw e;
-    return '';
-  }
 }
 // A member the registry offers as a method or as a property.
 function made(o, name) {

@@ -5,7 +5,6 @@ function app() { return window.external; }
 function volunteerServices() { return app().Modules.volunteer.Objects('Volunteers'); }
 function manage(name) { return volunteerServices()[name]; }
 function workflow() { return app().Modules.volunteer.Objects('Workflow'); }
-function text(v) { return v === null || v === undefined ? '' : String(v); }
 // The items of a collection the program hands back (Count and Item from 1); none for null.
 function itemsOf(list) {
   var items = [];
@@ -28,23 +27,6 @@ function OnShellErrorStop() {
   var stop = new Error(message);
   stop.name = 'QuorvaneStop';
   throw stop;
-}
-// The first value of the task's query item `name`, or ''.
-function queryValue(name) {
-  try {
-    var item = app().Shell.QueryString.Item(name);
-    if (item === null || item === undefined) return '';
-    var v = item['get:Item']();
-    return v === null || v === undefined ? '' : String(v);
-  } catch (e) {
-    if (e && e.name === 'QuorvaneStop') throw e;
-    return '';
-  }
-}
-// The task's query value `name` as a whole number above 0, or 0.
-function queryId(name) {
-  var v = queryValue(name);
-  return /^\d{1,9}$/.test(v) ? Number(v) : 0;
 }
 // The name of the donor `donorId` as the donors module shows it ('' when it has none).
 function donorName(donorId) {

@@ -9,18 +9,26 @@ function go(url) {
 function escapeHtml(text) {
   return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 }
+// A value as text: null and undefined as nothing.
+function text(v) { return v === null || v === undefined ? '' : String(v); }
 // The first value of the task's query item `name` ("" when absent): the shell keeps the query of
-// the address it navigated to.
+// the address it navigated to. The item is the query's callable object, whose Item is its first
+// value (a page's test host may hand the value itself).
 function queryValue(name) {
   try {
     var item = window.external.Shell.QueryString.Item(name);
     if (item === null || item === undefined) return '';
-    var v = item['get:Item']();
+    var v = typeof item === 'string' || typeof item === 'number' ? item : item['get:Item']();
     return v === null || v === undefined ? '' : String(v);
   } catch (e) {
     if (e && e.name === 'QuorvaneStop') throw e;
     return '';
   }
+}
+// The task's query value `name` as a whole number above 0, or 0.
+function queryId(name) {
+  var v = queryValue(name);
+  return /^\d{1,9}$/.test(v) ? Number(v) : 0;
 }
 function hostDialog() { return window.external.Shell.Dialog; }
 // The indexed read is named as one: both the page engine and the script host take that form.
@@ -44,6 +52,15 @@ function showError(e, boxId) {
   if (!box) return;
   box.textContent = messageText(e);
   box.style.display = 'block';
+  revealBox(box);
+}
+// A message out of sight (the foot of a long page scrolled away) is brought into the page's own
+// view; the panes around the page stay where they are.
+function revealBox(box) {
+  if (typeof box.getBoundingClientRect !== 'function' || typeof window.scrollBy !== 'function') return;
+  var r = box.getBoundingClientRect();
+  if (r.top < 0 || r.bottom > window.innerHeight)
+    window.scrollBy(0, r.top - Math.max(0, (window.innerHeight - r.height) / 2));
 }
 // A database server's address as the connection takes it: "server" or "server,port". The port
 // comes from its own field, or written after the server as "server:port" or "server,port";

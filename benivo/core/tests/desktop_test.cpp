@@ -443,9 +443,9 @@ TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsTe
 }
 #endif
 
-// Somebody new: the program opens on the welcome, whose link asks for their name; typed, and
-// past the updates question, the program makes the default database for them and shows the
-// start page. The welcome is kept as benivo-first-use.png.
+// Somebody new: the program opens on the welcome, whose link asks for their name; typed and
+// entered with Enter, and past the updates question, the program makes the default database for
+// them and shows the start page. The welcome is kept as benivo-first-use.png.
 TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   fs::remove_all(home / "data");  // nobody has been here: the host makes its default identity
   HostProcess program(home, "welcome", "40", true, {"HOME=" + home.string()});
@@ -465,11 +465,10 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   // (the page's view is hidden while the next page lays out, and takes the keyboard back).
   GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
   ASSERT_NE(form, nullptr) << program.Stderr();
-  const auto nameNext = FindColour(form, kCreateColour);
   g_object_unref(form);
   std::this_thread::sleep_for(1s);
   Type("ada");
-  Click(shell, {nameNext->x, nameNext->y + 8});
+  Key(XK_Return);  // Enter in the name field presses Next
   ASSERT_TRUE(program.WaitFor("updates.htm", 15s)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
   GdkPixbuf* updates = WaitForPictureWith(shell, kCreateColour, 10s);

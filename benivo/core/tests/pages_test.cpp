@@ -132,9 +132,9 @@ const std::vector<PageCase>& Cases() {
       {"the progress page lets every step run", "dialog-update-database.htm", "", "SetValue(55);", "",
        {{"ExecuteStep(5) + ' ' + ExecuteStep(101) + ' ' + done", "true true 0"}}},
       // ---- identities ----
-      {"first use names the identity", "get-identity.htm", "", "byId('name').value = ' Ada '; next();",
+      {"first use names the identity", "get-identity.htm", "", "byId('name').value = ' Ada '; onNext();",
        "navigate quorvane://provider/updates", {{"identityItems[0].Name", "Ada"}}},
-      {"first use refuses the default name", "get-identity.htm", "", "byId('name').value = 'Main identity'; next();", "",
+      {"first use refuses the default name", "get-identity.htm", "", "byId('name').value = 'Main identity'; onNext();", "",
        {{kMessage, "Choose a name of your own."}, {"identityItems[0].Name", "Main Identity"}}},
       {"set identity lists and switches", "set-identity.htm",
        "identityItems.push({ Id: 'id2', Name: 'Grace <Hopper>' });",

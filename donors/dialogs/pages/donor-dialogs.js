@@ -1,9 +1,3 @@
-// What the donors module's dialog pages share beyond the program's page helpers
-// (../provider/provider.js: the host dialog, its clipboard, closing with an answer, errors
-// shown on the page): the heading, the module's services, keys, donor searches, dates and
-// the lists most pages show. Every page is one of the module's own, so it reaches the
-// program through window.external.
-function text(value) { return value === undefined || value === null ? '' : String(value); }
 function donorModule() { return window.external.Modules.Donor; }
 function say(message) { showError({ message: message }); }
 // The page's heading: the "heading" it was given, else its "title", else its own.

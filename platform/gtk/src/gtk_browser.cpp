@@ -19,6 +19,7 @@
 #include "web/url.h"
 #include "win/input.h"
 #include "win/queue.h"
+#include "win/ui.h"
 #include "win/window.h"
 
 namespace gtk {
@@ -115,6 +116,7 @@ void GtkBrowser::Attach(GtkWidget* layout) {
   g_signal_connect(panel_->View(), "key-press-event", G_CALLBACK(&GtkBrowser::OnKeyPress), this);
   g_signal_connect(panel_->View(), "key-release-event", G_CALLBACK(&GtkBrowser::OnKeyRelease), this);
   g_signal_connect(panel_->View(), "notify::title", G_CALLBACK(&GtkBrowser::OnTitle), this);
+  g_signal_connect(panel_->View(), "script-dialog", G_CALLBACK(&GtkBrowser::OnScriptDialog), this);
   // Modifiers released while another window had the keyboard would otherwise stay held.
   g_signal_connect(panel_->View(), "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) {
     for (unsigned vk : {win::VK_SHIFT, win::VK_CONTROL, win::VK_MENU}) win::input::SetKeyState(vk, false);
@@ -394,6 +396,28 @@ void GtkBrowser::OnTitle(void*, void*, void* self) {
   auto* b = static_cast<GtkBrowser*>(self);
   ComPtr<GtkBrowser> keep(b);
   b->events_.Fire(web::DISPID_TITLECHANGE, b->Title());
+}
+
+// A page's alert and confirm are the program's own message boxes, titled with its window's
+// caption; WebKit's own would be titled with the page's address and drawn inside the view.
+// Prompts and leave-page questions keep WebKit's.
+int GtkBrowser::OnScriptDialog(void*, void* dialog, void* self) {
+  auto* b = static_cast<GtkBrowser*>(self);
+  auto* d = static_cast<WebKitScriptDialog*>(dialog);
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(d);
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT && type != WEBKIT_SCRIPT_DIALOG_CONFIRM) return FALSE;
+  ComPtr<GtkBrowser> keep(b);
+  std::string caption = win::IsWindow(b->root_) ? win::GetWindowText(b->root_) : std::string();
+  if (caption.empty() && g_get_application_name()) caption = g_get_application_name();
+  const char* message = webkit_script_dialog_get_message(d);
+  if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
+    win::MessageBox(b->root_, message ? message : "", caption, win::MB_OK | win::MB_ICONWARNING);
+  } else {
+    const int answer = win::MessageBox(b->root_, message ? message : "", caption,
+                                       win::MB_OKCANCEL | win::MB_ICONQUESTION);
+    webkit_script_dialog_confirm_set_confirmed(d, answer == win::IDOK);
+  }
+  return TRUE;
 }
 
 std::uint64_t GtkBrowser::PageId() const { return panel_ ? panel_->PageId() : 0; }

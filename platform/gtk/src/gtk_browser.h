@@ -88,6 +88,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   static int OnKeyRelease(void* view, void* event, void* self);
   static int OnContextMenu(void* view, void* menu, void* event, void* hit, void* self);
   static void OnTitle(void* view, void* spec, void* self);
+  static int OnScriptDialog(void* view, void* dialog, void* self);
   void OnFrameLoaded(std::uint64_t frame, const std::string& location);
   // `previewTemplate`: the print-preview page (a res: address) the preview shows, when given.
   HRESULT Print(bool preview, bool prompt, const std::string& previewTemplate = {});

@@ -30,6 +30,7 @@
 #include "web/ui_handler_defaults.h"
 #include "web/resources.h"
 #include "win/desktop.h"
+#include "win/inprocess.h"
 #include "win/queue.h"
 #include "win/window.h"
 #include "host_objects.h"
@@ -56,6 +57,10 @@ function seenKeys(x) { return keys.join(','); }
 function overflow(x) { return document.body.style.overflow; }
 function windowName(x) { return window.name; }
 function where(x) { return 'top'; }
+var answer = '';
+function ask(x) { answer = ''; setTimeout(function () { answer = confirm(x) ? 'yes' : 'no'; }, 0); return x; }
+function warn(x) { answer = ''; setTimeout(function () { alert(x); answer = 'shown'; }, 0); return x; }
+function answered(x) { return answer; }
 </script></head><body style="margin:0">
 <div id="donor" style="position:absolute;left:0;top:0;width:100px;height:50px">Ada</div>
 <a id="link" href="#x" style="position:absolute;left:0;top:100px;width:100px;height:30px;display:block">next</a>
@@ -904,6 +909,40 @@ TEST_F(BrowserEngineTest, TheDocumentGivesItsBodyWindowAndTitleToTheHost) {
     return std::find(sink_->titles.begin(), sink_->titles.end(), "Gifts by month") !=
            sink_->titles.end();
   }, 3000));
+}
+
+// A page's alert and confirm are the program's message boxes, titled with its window's caption
+// (never the page's address), and confirm answers what the user pressed.
+TEST_F(BrowserEngineTest, APagesAlertAndConfirmAreTheProgramsMessageBoxes) {
+  win::InProcessUi* ui = desktop_.InProcess();
+  ASSERT_NE(ui, nullptr);
+  Open("res://gtkengine/page.html");
+  struct Case {
+    std::string function, text;
+    int pressed;
+    std::string answer;
+    win::UINT buttons;
+  };
+  const Case cases[] = {
+      {"ask", "Delete the level \"Gold\"?", win::IDOK, "yes", win::MB_OKCANCEL},
+      {"ask", "Delete the program?", win::IDCANCEL, "no", win::MB_OKCANCEL},
+      {"warn", "The amount is not a number.", win::IDOK, "shown", win::MB_OK},
+  };
+  for (const Case& c : cases) {
+    ui->messageBoxes.clear();
+    ui->messageBoxAnswer = [&](const win::MessageBoxRequest&) { return c.pressed; };
+    // Asked the way a page asks, from its own event (a call from the program waits on the page,
+    // which waits on the box).
+    Variant result;
+    ASSERT_EQ(CallScript(c.function, Variant(c.text), result), com::S_OK) << c.text;
+    ASSERT_TRUE(RunUntil([&] { return !ui->messageBoxes.empty(); }, 5000)) << c.text;
+    ASSERT_EQ(CallScript("answered", Variant(), result), com::S_OK);
+    EXPECT_EQ(result.ToString(), c.answer) << c.text;
+    ASSERT_EQ(ui->messageBoxes.size(), 1u) << c.text;
+    EXPECT_EQ(ui->messageBoxes[0].text, c.text);
+    EXPECT_EQ(ui->messageBoxes[0].caption, "Donors");
+    EXPECT_EQ(ui->messageBoxes[0].type & 0xF, c.buttons) << c.text;
+  }
 }
 
 using gtk::testing::PreviewWindow;

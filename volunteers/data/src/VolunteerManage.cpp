@@ -30,14 +30,17 @@ constexpr events::kit::ColumnField kProfileColumns[] = {
     {"Deleted", "Deleted"},         {"CreateUser", "CreateUser"},         {"CreateDate", "CreateDate"},
     {"LastUpdateUser", "LastUpdateUser"}, {"LastUpdateDate", "LastUpdateDate"}};
 
-com::ComPtr<cVolunteers> Search(const cVolunteerCriteria& c) {
+// The profiles a statement over the view reads, in its order.
+com::ComPtr<cVolunteers> Load(const std::string& sql) {
   auto list = com::MakeObject<cVolunteers>();
-  for (const auto& p : events::kit::LoadRecords(VolunteerManage::SearchSql(c), kProfileColumns, [] {
+  for (const auto& p : events::kit::LoadRecords(sql, kProfileColumns, [] {
          return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cVolunteer>().get());
        }))
     list->AddKeyed(Variant(p.get()), p->Int("FKDonorId"));
   return list;
 }
+
+com::ComPtr<cVolunteers> Search(const cVolunteerCriteria& c) { return Load(VolunteerManage::SearchSql(c)); }
 
 }  // namespace
 
@@ -57,6 +60,36 @@ std::string VolunteerManage::SearchSql(const cVolunteerCriteria& c) {
   where.States(c.Given("State") ? c.Field("State").ToInt32() : 0,
                {stateAvailableVolunteer, stateUnscreenedVolunteer, stateInactiveVolunteer, stateRejectedVolunteer});
   return sql;
+}
+
+std::string VolunteerManage::MatchupSql(std::int32_t jobId) {
+  const std::string job = Num(jobId);
+  // The job's skills this profile holds (the view's row named by the table's own name).
+  const std::string held = "(SELECT COUNT(*) FROM volunteer_job_skills js INNER JOIN volunteer_volunteer_skills vs "
+                           "ON js.FKSkillId = vs.FKSkillId WHERE js.FKJobId = " + job +
+                           " AND vs.FKDonorId = vw_volunteer_profiles.FKDonorId)";
+  auto criteria = com::MakeObject<cVolunteerCriteria>();
+  cVolunteerCriteria& c = *criteria;
+  c.Field("State") = Variant(std::int32_t(stateAvailableVolunteer));
+  c.Field("IncludeDeleted") = Variant(false);
+  c.Field("WhereString") = Variant(
+      "FKDonorId NOT IN (SELECT a.FKDonorId FROM volunteer_job_assignments a WHERE a.FKJobId = " + job +
+      " AND a.Completed = 0) AND NOT EXISTS (SELECT r.FKSkillId FROM volunteer_job_skills r WHERE r.FKJobId = " + job +
+      " AND r.Required <> 0 AND r.FKSkillId NOT IN (SELECT h.FKSkillId FROM volunteer_volunteer_skills h "
+      "WHERE h.FKDonorId = vw_volunteer_profiles.FKDonorId)) AND (" + held +
+      " > 0 OR NOT EXISTS (SELECT k.FKSkillId FROM volunteer_job_skills k WHERE k.FKJobId = " + job + "))");
+  return SearchSql(c) + " ORDER BY " + held + " DESC, Display";
+}
+
+Variant VolunteerManage::GetMatchupVolunteers(const Variant& JobId) {
+  const std::int32_t job = JobId.Deref().IsEmpty() ? 0 : JobId.Deref().ToInt32();
+  if (job <= 0) return Variant(com::MakeObject<cVolunteers>().get());
+  try {
+    return Variant(Load(MatchupSql(job)).get());
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetMatchupVolunteers could not be executed err=" + e.description() + ")", 1717);
+    return {};
+  }
 }
 
 Variant VolunteerManage::GetNewVolunteerCriteria() {

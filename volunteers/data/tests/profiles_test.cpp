@@ -75,6 +75,56 @@ TEST_F(ProfilesTest, SearchStatementsAndTheProfilesTheyFind) {
   }
 }
 
+// The matchup's volunteers for a job: available ones only, none already on the job, every
+// required skill held, at least one of the job's skills when it asks for any; more of its
+// skills first, then by name.
+TEST_F(ProfilesTest, TheMatchupFindsTheVolunteersWhoCouldTakeAJob) {
+  const std::int32_t category = Category("Outdoors");
+  const std::int32_t digging = Skill(category, "Digging"), driving = Skill(category, "Driving"),
+                     cooking = Skill(category, "Cooking");
+  const std::int32_t ann = Profile("Ann Arbor"), bob = Profile("Bob Brown"), cy = Profile("Cy Circle"),
+                     dee = Profile("Dee Dale"), eve = Profile("Eve Early", 0), fay = Profile("Fay Field"),
+                     gus = Profile("Gus Grove");
+  const auto holds = [&](std::int32_t donor, std::vector<std::int32_t> skills) {
+    for (std::int32_t s : skills)
+      Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (" + std::to_string(donor) + ", " +
+          std::to_string(s) + ")");
+  };
+  holds(ann, {digging});
+  holds(bob, {digging, driving, cooking});
+  holds(cy, {cooking});              // none of the job's skills
+  holds(dee, {driving});             // lacks the required one
+  holds(eve, {digging, driving});    // unscreened
+  holds(fay, {digging, driving});    // already on the job
+  holds(gus, {digging, driving});    // on it once, completed
+  const std::int32_t garden = Job("Garden day", 5), open = Job("Open house", 5);
+  Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + std::to_string(garden) + ", " +
+      std::to_string(digging) + ", " + True() + ")");
+  Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + std::to_string(garden) + ", " +
+      std::to_string(driving) + ", 0)");
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, Completed) VALUES (" + std::to_string(garden) +
+      ", " + std::to_string(fay) + ", 0)");
+  Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, Completed) VALUES (" + std::to_string(garden) +
+      ", " + std::to_string(gus) + ", " + True() + ")");
+  struct Case {
+    Variant job;
+    std::vector<std::int32_t> found;  // in order
+  } cases[] = {
+      {Variant(garden), {bob, gus, ann}},
+      {Variant(open), {ann, bob, cy, dee, fay, gus}},  // a job without skills: every available volunteer
+      {Variant(0), {}},
+      {Variant(), {}},
+  };
+  for (const Case& c : cases) {
+    const Variant result = volunteers->GetMatchupVolunteers(c.job);
+    auto* found = dynamic_cast<cVolunteers*>(result.RawDispatch());
+    ASSERT_TRUE(found) << c.job.ToDisplayString() << ::testing::PrintToString(unexpected);
+    std::vector<std::int32_t> ids;
+    for (const Variant& p : found->View()) ids.push_back(com::Get(p, "FKDonorId").ToInt32());
+    EXPECT_EQ(ids, c.found) << c.job.ToDisplayString();
+  }
+}
+
 TEST_F(ProfilesTest, TheViewAndTheRecordAgreeOnTheState) {
   // A rejected volunteer made inactive: the view's state and the record's are one value, so a
   // search by state and the later check of the state agree.

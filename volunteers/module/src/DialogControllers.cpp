@@ -133,7 +133,7 @@ const DialogDefinition kDefinitions[] = {
     {"SkillsCategoriesDialog", "skillscategories", 300, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::StateGoNext},
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::StateGoNext},
-    {"MatchupDialog", "matchup", kH, kW, kTextInputs, {}, kTextProperties},
+    {"MatchupDialog", "matchup", 600, 720, kTextInputs, {}, kTextProperties},
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
     {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
     {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},

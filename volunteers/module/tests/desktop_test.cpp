@@ -3,8 +3,9 @@
 // opens the overview; a job is added (refused first without a title); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
-// number), which the profile then shows; more hours through the repeated recording, and the
-// volunteer's summary report chosen through the find dialog. Each step is kept as a picture for review
+// number), which the profile then shows; more hours through the repeated recording, the matchup
+// saying no job is open once the job's place is filled, and the volunteer's summary report
+// chosen through the find dialog. Each step is kept as a picture for review
 // (volunteers-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   // with nothing chosen), 1.5 hours saved with "save and continue" cleared, which ends it.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 3));
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "findvolunteer.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "findvolunteer.htm"));
   const auto findVolunteer = [&](const char* picture) {
     const NamedWindow pick = Dialog("Find a Volunteer", "findvolunteer.htm", "volunteers-no-find.png");
     Press(pick, {165, 149});  // the name's field
@@ -179,8 +180,18 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Count("volunteer_volunteer_hours"), "2") << program->Stderr();
 
+  // The matchup: the job's one place is filled, so no job is open to match and the dialog says
+  // so; Close ends it.
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "matchup.htm"));
+  const NamedWindow matchup = Dialog("Match Volunteers and Jobs", "matchup.htm", "volunteers-no-matchup.png");
+  EXPECT_TRUE(WaitForColour(matchup.window, kRefused, 5s, 2)) << "no word that no job is open";
+  Keep(matchup.window, "volunteers-16-matchup.png");
+  Press(matchup, {655, 545});  // Close
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Count("volunteer_job_assignments"), "1") << program->Stderr();
+
   // The volunteer's summary report: the volunteer chosen, the report shows the 4 hours.
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 6, "findvolunteer.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 7, "findvolunteer.htm", 2));
   findVolunteer("volunteers-14-summary-find.png");
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm"));
   std::this_thread::sleep_for(2s);
