@@ -1,12 +1,6 @@
 // The FTP side against a local server the test starts (pyftpdlib on a free loopback port):
 // replies as error numbers, items, listings, streams, renames and deletes, reconnection and
 // keep-alives.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -21,10 +15,9 @@
 #include "com/safearray.h"
 #include "WinInet.h"
 #include "fixture.h"
+#include "ftp_server.h"
 #include "win/desktop.h"
 #include "win/queue.h"
-
-extern char** environ;
 
 namespace qvfsl::testing {
 namespace {
@@ -34,42 +27,13 @@ class FtpTest : public LibraryTest {
   void SetUp() override {
     LibraryTest::SetUp();
     std::filesystem::create_directories(At("home"));
-    StartServer();
+    server_ = std::make_unique<FtpServer>(At("home"), At("commands.log"));
+    port_ = server_->Port();
+    if (!port_) GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/install-deps)";
   }
   void TearDown() override {
-    StopServer();
+    server_.reset();
     LibraryTest::TearDown();
-  }
-
-  void StartServer() {
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const std::string home = At("home"), log = At("commands.log");
-    std::vector<std::string> args = {"/usr/bin/python3", QVFSL_FTP_SERVER, home, log};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(posix_spawn(&server_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    if (line.empty()) GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/install-deps)";
-    port_ = std::stoi(line);
-  }
-  void StopServer() {
-    if (server_ > 0) {
-      ::kill(server_, SIGTERM);
-      ::waitpid(server_, nullptr, 0);
-      server_ = 0;
-    }
   }
 
   com::Variant Connect(bool keepAlives = false) {
@@ -98,7 +62,7 @@ class FtpTest : public LibraryTest {
     return com::ComError(com::S_OK);
   }
 
-  pid_t server_ = 0;
+  std::unique_ptr<FtpServer> server_;
   int port_ = 0;
 };
 
