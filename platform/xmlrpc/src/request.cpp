@@ -1,10 +1,13 @@
-// The call's encoding, the answer's decoding (libxml2's tree, read once) and the transport.
+// The call's encoding, the answer's decoding (libxml2's parser events, no tree) and the transport.
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "com/error.h"
 #include "net/transfer.h"
@@ -62,89 +65,161 @@ void EncodeValue(std::string& out, const Value& v) {
   out += "</value>";
 }
 
-bool Named(const xmlNode* n, const char* name) {
-  return n && n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
-}
+// The answer read in one pass of the parser's events (no tree is built): a stack of the
+// elements open, the value each one is filling, and the text of the element being read.
+class Decoder {
+ public:
+  enum Kind { kResponse, kParams, kParam, kFault, kValue, kTyped, kStruct, kMember, kName, kArray, kData };
+  struct Frame {
+    Kind kind;
+    com::ComPtr<Value> value;  // kValue, kTyped, kStruct, kArray, kData
+    std::string name;          // kMember: the member's name
+    bool typed = false;        // kValue: a type element was met
+  };
 
-const xmlNode* FirstElement(const xmlNode* parent) {
-  for (const xmlNode* c = parent ? parent->children : nullptr; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) return c;
-  return nullptr;
-}
+  std::vector<Frame> stack;
+  std::string text;
+  std::string problem;  // the answer's shape is wrong
+  bool malformed = false;
+  bool sawRoot = false;
+  ParamList* params = nullptr;
+  com::ComPtr<Value> faultValue;
+  bool isFault = false;
 
-const xmlNode* NextElement(const xmlNode* n) {
-  for (n = n->next; n; n = n->next)
-    if (n->type == XML_ELEMENT_NODE) return n;
-  return nullptr;
-}
+  void Start(const char* element) {
+    const Kind parent = stack.empty() ? kResponse : stack.back().kind;
+    auto push = [&](Kind kind, com::ComPtr<Value> value = {}) { stack.push_back({kind, std::move(value), {}, false}); };
+    auto is = [&](const char* name) { return std::strcmp(element, name) == 0; };
+    text.clear();
+    if (stack.empty()) {
+      if (sawRoot || !is("methodResponse")) return Fail("the root element is not methodResponse");
+      sawRoot = true;
+      return push(kResponse);
+    }
+    switch (parent) {
+      case kResponse:
+        if (is("params")) return push(kParams);
+        if (is("fault")) return isFault = true, push(kFault);
+        return Fail("params or a fault were expected");
+      case kParams:
+        if (is("param")) return push(kParam);
+        return Fail("a param was expected");
+      case kParam: case kFault: case kMember: case kData:
+        if (is("value")) {
+          auto v = com::MakeObject<Value>();
+          v->type = xrString;
+          return push(kValue, std::move(v));
+        }
+        if (parent == kMember && is("name")) return push(kName);
+        return Fail("a value was expected");
+      case kValue: {
+        Frame& frame = stack.back();
+        if (frame.typed) return Fail("a value holds one type element");
+        frame.typed = true;
+        Value& v = *frame.value;
+        if (is("struct")) {
+          v.type = xrStruct;
+          v.structure = com::MakeObject<Struct>();
+          return push(kStruct, frame.value);
+        }
+        if (is("array")) {
+          v.type = xrArray;
+          v.array = com::MakeObject<ParamList>();
+          return push(kArray, frame.value);
+        }
+        if (is("string")) v.type = xrString;
+        else if (is("int") || is("i4") || is("i8")) v.type = xrInteger;
+        else if (is("boolean")) v.type = xrBoolean;
+        else if (is("double")) v.type = xrDouble;
+        else if (is("dateTime.iso8601")) v.type = xrDateTime;
+        else if (is("base64")) v.type = xrBase64;
+        else if (is("nil")) v.type = xrEmpty;
+        else return Fail(std::string("an unknown type: ") + element);
+        return push(kTyped, frame.value);
+      }
+      case kStruct:
+        if (is("member")) return push(kMember);
+        return Fail("a struct member was expected");
+      case kArray:
+        if (is("data")) return push(kData, stack.back().value);
+        return Fail("an array's data was expected");
+      default:
+        return Fail("a value's text holds no elements");
+    }
+  }
 
-std::string TextOf(const xmlNode* n) {
-  std::string out;
-  for (const xmlNode* c = n->children; c; c = c->next)
-    if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
-      out += reinterpret_cast<const char*>(c->content);
-  return out;
-}
+  void End() {
+    if (stack.empty()) return;
+    Frame frame = std::move(stack.back());
+    stack.pop_back();
+    switch (frame.kind) {
+      case kTyped: Finish(*frame.value); break;
+      case kName: stack.back().name = std::move(text); break;
+      case kValue: {
+        if (!frame.typed) frame.value->text = std::move(text);
+        Frame& parent = stack.back();
+        if (parent.kind == kParam) params->items.push_back(std::move(frame.value));
+        else if (parent.kind == kFault) faultValue = std::move(frame.value);
+        else if (parent.kind == kData) parent.value->array->items.push_back(std::move(frame.value));
+        else stack.back().value = std::move(frame.value);  // a member's value
+        break;
+      }
+      case kMember: {
+        if (!frame.value) return Fail("a struct member without a value");
+        stack.back().value->structure->members.emplace_back(std::move(frame.name), std::move(frame.value));
+        break;
+      }
+      default: break;
+    }
+    text.clear();
+  }
 
-struct Shape : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  void Text(const char* chars, int length) {
+    const Kind kind = stack.empty() ? kResponse : stack.back().kind;
+    if (kind == kTyped || kind == kName || (kind == kValue && !stack.back().typed))
+      text.append(chars, static_cast<std::size_t>(length));
+  }
+
+  void Fail(const std::string& why) {
+    if (problem.empty()) problem = why;
+  }
+
+ private:
+  void Finish(Value& v) {
+    switch (v.type) {
+      case xrInteger: {
+        char* end = nullptr;
+        v.integer = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || (end && *end && *end != ' ')) Fail("an integer does not read: " + text);
+        break;
+      }
+      case xrBoolean: v.boolean = text == "1"; break;
+      case xrDouble: v.real = std::strtod(text.c_str(), nullptr); break;
+      case xrEmpty: break;
+      default: v.text = std::move(text);
+    }
+  }
 };
 
-com::ComPtr<Value> DecodeValue(const xmlNode* value) {
-  if (!Named(value, "value")) throw Shape("a value was expected");
-  const xmlNode* typed = FirstElement(value);
-  auto v = com::MakeObject<Value>();
-  // A value without a type element is a string.
-  if (!typed) {
-    v->type = xrString;
-    v->text = TextOf(value);
-    return v;
-  }
-  const std::string type = reinterpret_cast<const char*>(typed->name);
-  if (type == "string") {
-    v->type = xrString;
-    v->text = TextOf(typed);
-  } else if (type == "int" || type == "i4" || type == "i8") {
-    v->type = xrInteger;
-    const std::string text = TextOf(typed);
-    char* end = nullptr;
-    v->integer = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || (end && *end && *end != ' ')) throw Shape("an integer does not read: " + text);
-  } else if (type == "boolean") {
-    v->type = xrBoolean;
-    v->boolean = TextOf(typed) == "1";
-  } else if (type == "double") {
-    v->type = xrDouble;
-    v->real = std::strtod(TextOf(typed).c_str(), nullptr);
-  } else if (type == "dateTime.iso8601") {
-    v->type = xrDateTime;
-    v->text = TextOf(typed);
-  } else if (type == "base64") {
-    v->type = xrBase64;
-    v->text = TextOf(typed);
-  } else if (type == "nil") {
-    v->type = xrEmpty;
-  } else if (type == "struct") {
-    v->type = xrStruct;
-    v->structure = com::MakeObject<Struct>();
-    for (const xmlNode* m = FirstElement(typed); m; m = NextElement(m)) {
-      if (!Named(m, "member")) throw Shape("a struct member was expected");
-      const xmlNode* name = FirstElement(m);
-      if (!Named(name, "name")) throw Shape("a member name was expected");
-      v->structure->members.emplace_back(TextOf(name), DecodeValue(NextElement(name)));
-    }
-  } else if (type == "array") {
-    v->type = xrArray;
-    v->array = com::MakeObject<ParamList>();
-    const xmlNode* data = FirstElement(typed);
-    if (!Named(data, "data")) throw Shape("an array's data was expected");
-    for (const xmlNode* item = FirstElement(data); item; item = NextElement(item))
-      v->array->items.push_back(DecodeValue(item));
-  } else {
-    throw Shape("an unknown type: " + type);
-  }
-  return v;
+Decoder& DecoderOf(void* context) {
+  return *static_cast<Decoder*>(static_cast<xmlParserCtxtPtr>(context)->_private);
 }
+
+void OnStart(void* ctx, const xmlChar* local, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+             const xmlChar**) {
+  // After a wrong shape the parse goes on only to learn whether the text is well-formed.
+  Decoder& d = DecoderOf(ctx);
+  if (d.problem.empty()) d.Start(reinterpret_cast<const char*>(local));
+}
+void OnEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  Decoder& d = DecoderOf(ctx);
+  if (d.problem.empty()) d.End();
+}
+void OnText(void* ctx, const xmlChar* chars, int length) {
+  Decoder& d = DecoderOf(ctx);
+  if (d.problem.empty()) d.Text(reinterpret_cast<const char*>(chars), length);
+}
+void OnError(void* ctx, const char*, ...) { DecoderOf(ctx).malformed = true; }
 
 com::ComPtr<Value> Member(const Struct& s, const char* name) {
   for (const auto& [key, value] : s.members)
@@ -183,48 +258,59 @@ void Response::Decode(std::string_view body) {
   status_ = rsNotXmlRpc;
   params_ = com::MakeObject<ParamList>();
   fault_ = com::MakeObject<Fault>();
-  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-      xmlReadMemory(body.data(), static_cast<int>(body.size()), nullptr, "UTF-8",
-                    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-      xmlFreeDoc);
-  if (!doc) {
+  Decoder decoder;
+  decoder.params = params_.get();
+  xmlSAXHandler handler{};
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = OnStart;
+  handler.endElementNs = OnEnd;
+  handler.characters = OnText;
+  handler.cdataBlock = OnText;
+  handler.error = OnError;
+  handler.fatalError = OnError;
+  bool parsed = false;
+  if (xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr)) {
+    ctx->_private = &decoder;
+    xmlCtxtUseOptions(ctx, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const int rc = xmlParseChunk(ctx, body.data(), static_cast<int>(body.size()), 1);
+    parsed = rc == 0 && !decoder.malformed && ctx->wellFormed;
+    xmlFreeParserCtxt(ctx);
+  }
+  if (parsed && (!decoder.problem.empty() || !decoder.sawRoot)) {
+    params_->items.clear();
+    auto error = com::MakeObject<xml::ParseError>();
+    error->errorCode = kNotMethodResponse;
+    error->reason = "The answer is not an XML-RPC method response: " +
+                    (decoder.problem.empty() ? std::string("it is empty") : decoder.problem) + ".";
+    parseError_ = error;
+    return;
+  }
+  if (!parsed) {
     // The XML layer's document tells what is wrong the way every caller reads it.
+    params_->items.clear();
     auto dom = com::MakeObject<xml::Document>();
     dom->LoadXml(body);
     parseError_ = dom->parseError();
     return;
   }
-  try {
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!Named(root, "methodResponse")) throw Shape("the root element is not methodResponse");
-    const xmlNode* part = FirstElement(root);
-    if (Named(part, "fault")) {
-      const auto value = DecodeValue(FirstElement(part));
-      if (value->type != xrStruct) throw Shape("a fault is a struct");
-      if (auto code = Member(*value->structure, "faultCode")) fault_->faultCode = code->IntegerValue();
-      if (auto text = Member(*value->structure, "faultString")) fault_->faultString = text->StringValue();
-      status_ = rsFault;
+  if (decoder.isFault) {
+    if (!decoder.faultValue || decoder.faultValue->type != xrStruct) {
+      auto error = com::MakeObject<xml::ParseError>();
+      error->errorCode = kNotMethodResponse;
+      error->reason = "The answer is not an XML-RPC method response: a fault is a struct.";
+      parseError_ = error;
       return;
     }
-    if (!Named(part, "params")) throw Shape("params or a fault were expected");
-    for (const xmlNode* p = FirstElement(part); p; p = NextElement(p)) {
-      if (!Named(p, "param")) throw Shape("a param was expected");
-      params_->items.push_back(DecodeValue(FirstElement(p)));
+    try {
+      if (auto code = Member(*decoder.faultValue->structure, "faultCode")) fault_->faultCode = code->IntegerValue();
+      if (auto text = Member(*decoder.faultValue->structure, "faultString")) fault_->faultString = text->StringValue();
+    } catch (const com::ComError&) {
+      // A fault code that is no number keeps 0; its text still tells.
     }
-    status_ = rsResponse;
-  } catch (const Shape& e) {
-    params_->items.clear();
-    auto error = com::MakeObject<xml::ParseError>();
-    error->errorCode = kNotMethodResponse;
-    error->reason = std::string("The answer is not an XML-RPC method response: ") + e.what() + ".";
-    parseError_ = error;
-  } catch (const com::ComError& e) {
-    params_->items.clear();
-    auto error = com::MakeObject<xml::ParseError>();
-    error->errorCode = kNotMethodResponse;
-    error->reason = "The answer is not an XML-RPC method response: " + e.description();
-    parseError_ = error;
+    status_ = rsFault;
+    return;
   }
+  status_ = rsResponse;
 }
 
 Request::Request() : params_(com::MakeObject<ParamList>()) {}
