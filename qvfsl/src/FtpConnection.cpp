@@ -155,6 +155,18 @@ void FtpConnection::Callback(std::int32_t status, std::int32_t, std::int32_t) {
   }
 }
 
+bool FtpConnection::Ready() {
+  if (!session_) {
+    TranslateFtpReply({421, "421 Not connected.\r\n"});
+    return false;
+  }
+  if (session_->InTransfer()) {
+    win::SetLastError(kFtpTransferInProgress);
+    return false;
+  }
+  return true;
+}
+
 bool FtpConnection::Reconnected() {
   if (!session_ || !session_->Closed() || !autoReconnect_ || disconnecting_) return false;
   const net::FtpReply dropped = session_->LastReply();
@@ -169,10 +181,7 @@ bool FtpConnection::Reconnected() {
 
 bool FtpConnection::Run(const std::string& command, const std::string& folder) {
   for (int round = 0; round < 2; ++round) {
-    if (!session_) {
-      TranslateFtpReply({421, "421 Not connected.\r\n"});
-      return false;
-    }
+    if (!Ready()) return false;
     const bool ok = (folder.empty() || session_->Command("CWD " + folder)) && session_->Command(command);
     if (ok) {
       SetLastResponse(session_->LastReply());
@@ -190,10 +199,7 @@ std::unique_ptr<net::FtpData> FtpConnection::OpenData(const std::string& command
                                                       bool ascii, int attempts) {
   bool reconnected = false;
   for (int attempt = 1;; ++attempt) {
-    if (!session_) {
-      TranslateFtpReply({421, "421 Not connected.\r\n"});
-      return nullptr;
-    }
+    if (!Ready()) return nullptr;
     if ((folder.empty() || session_->Command("CWD " + folder)) && session_->SetType(ascii))
       if (auto data = session_->OpenData(command)) return data;
     const net::FtpReply reply = session_->LastReply();
@@ -210,10 +216,7 @@ std::unique_ptr<net::FtpData> FtpConnection::OpenData(const std::string& command
 
 bool FtpConnection::List(const std::string& folder, std::string& text) {
   for (int round = 0; round < 2; ++round) {
-    if (!session_) {
-      TranslateFtpReply({421, "421 Not connected.\r\n"});
-      return false;
-    }
+    if (!Ready()) return false;
     if (session_->Command("CWD " + folder) && session_->SetType(false) && session_->Listing("MLSD", text)) return true;
     const net::FtpReply reply = session_->LastReply();
     if (round == 0 && Reconnected()) continue;

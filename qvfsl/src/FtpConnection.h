@@ -67,6 +67,8 @@ class FtpConnection : public com::Object {
 
  private:
   void SetFolder(const qvfsl::Path& path);
+  // Whether the session can take a command: connected, and no transfer open on it (12110).
+  bool Ready();
   // Whether a command may be tried again after logging in anew.
   bool Reconnected();
 

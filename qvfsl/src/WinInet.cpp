@@ -81,6 +81,7 @@ std::string InternetErrorText(std::uint32_t code) {
     case 12030: return "The connection with the server was terminated abnormally.";
     case kInternetConnectionReset: return "The connection with the server was reset.";
     case kInternetForceRetry: return "The request must be made again.";
+    case kFtpTransferInProgress: return "There is already an FTP request in progress on this session.";
     default: return "An Internet error occurred (" + std::to_string(code) + ").";
   }
 }

@@ -27,6 +27,7 @@ inline constexpr std::uint32_t kInternetCannotConnect = 12029;
 inline constexpr std::uint32_t kInternetConnectionReset = 12031;
 inline constexpr std::uint32_t kInternetForceRetry = 12032;
 inline constexpr std::uint32_t kInternetInvalidOperation = 12016;
+inline constexpr std::uint32_t kFtpTransferInProgress = 12110;
 
 // The system error number a reply stands for: 5 for a refusal, 2 or 3 for a missing file or
 // folder, 12031 for a dropped connection (421, 426), 12032 for a command the server did not

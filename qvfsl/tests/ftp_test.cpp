@@ -145,6 +145,24 @@ TEST_F(FtpTest, ItemsAnswerFromTheServer) {
   EXPECT_TRUE(com::Call(file, "IsSupported", static_cast<std::int32_t>(ifiSize)).ToBool());
 }
 
+TEST_F(FtpTest, FtpObjectsAnswerEveryMemberOfTheirInterface) {
+  Put("box/file.txt", "text");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/box/file.txt");
+  auto listing = com::Call(connection, "EnumFolder", "/box");
+  auto stream = com::Call(item, "OpenStreamReader");
+  // The control connection takes no command while the transfer is open.
+  EXPECT_EQ(Raised([&] { com::Call(connection, "GetWorkingFolder"); }).hr(), Win32(12110));
+  ExpectAnswersEveryMember({
+      {"IFolderItem", item},
+      {"IFolderEnumerator", listing},
+      {"IOpenFile", com::Get(stream, "OpenFile")},
+      {"IFileStream", stream},
+      {"IPath", com::Get(item, "Path")},
+  });
+  com::Call(stream, "CloseStream");
+}
+
 TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   Put("box/a.txt", "a");
   Put("box/b.log", "bb");

@@ -207,6 +207,7 @@ std::unique_ptr<FtpData> FtpSession::OpenData(std::string_view command) {
     data->fd_ = -1;
     return nullptr;
   }
+  ++transfers_;
   return data;
 }
 
@@ -245,6 +246,7 @@ bool FtpData::Write(std::span<const char> data) {
 bool FtpData::Finish() {
   if (finished_) return session_->reply_.Positive();
   finished_ = true;
+  --session_->transfers_;
   if (fd_ >= 0) {
     ::shutdown(fd_, SHUT_WR);
     ::close(fd_);

@@ -51,6 +51,9 @@ class FtpSession : public std::enable_shared_from_this<FtpSession> {
   const FtpReply& LastReply() const { return reply_; }
   // Whether the server closed the control connection (or it broke).
   bool Closed() const { return fd_ < 0; }
+  // Whether a data connection is open: the control connection takes no command until the
+  // transfer is finished.
+  bool InTransfer() const { return transfers_ > 0; }
 
   // PASV, then `command` ("RETR name", "STOR name", "APPE name", "MLSD"); the data connection
   // once the server answered 125 or 150, else nullptr. One transfer at a time.
@@ -73,6 +76,7 @@ class FtpSession : public std::enable_shared_from_this<FtpSession> {
   std::chrono::milliseconds timeout_{30000};
   bool ascii_ = false;
   std::string peer_;  // the control connection's peer address
+  int transfers_ = 0;
 };
 
 // One data connection of a transfer. Finish (or the destructor, which aborts an unfinished
