@@ -1,7 +1,12 @@
 // The FTP side against a local server the test starts (pyftpdlib on a free loopback port):
 // replies as error numbers, items, listings, streams, renames and deletes, reconnection and
 // keep-alives.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include <set>
@@ -11,6 +16,7 @@
 #include "FtpConnection.h"
 #include "MFileSystemLib.h"
 #include "OpenFile.h"
+#include "ProxySettings.h"
 #include "TextStream.h"
 #include "com/safearray.h"
 #include "WinInet.h"
@@ -65,6 +71,81 @@ class FtpTest : public LibraryTest {
   std::unique_ptr<FtpServer> server_;
   int port_ = 0;
 };
+
+// An FTP gateway of the "USER user@host:port" kind on a free loopback port: it takes every
+// login and records the commands it was sent.
+class Gateway {
+ public:
+  Gateway() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~Gateway() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  int Port() const { return port_; }
+  std::vector<std::string> Commands() {
+    std::lock_guard lock(mutex_);
+    return commands_;
+  }
+
+ private:
+  void Serve() {
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    auto say = [&](const std::string& line) { ::send(fd, line.data(), line.size(), MSG_NOSIGNAL); };
+    say("220 Gateway ready.\r\n");
+    std::string in;
+    char buffer[512];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+      in.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t eol; (eol = in.find("\r\n")) != std::string::npos; in.erase(0, eol + 2)) {
+        const std::string line = in.substr(0, eol);
+        {
+          std::lock_guard lock(mutex_);
+          commands_.push_back(line);
+        }
+        if (line.starts_with("USER")) say("331 Password required.\r\n");
+        else if (line.starts_with("PASS")) say("230 Logged in.\r\n");
+        else if (line.starts_with("QUIT")) say("221 Bye.\r\n");
+        else say("200 OK.\r\n");
+      }
+    }
+    ::close(fd);
+  }
+
+  int listener_ = -1, port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> commands_;
+};
+
+TEST(FtpGateway, TheProxySettingsReachTheConnection) {
+  Gateway gateway;
+  auto settings = com::MakeObject<ProxySettings>();
+  settings->SetProxyAddress("127.0.0.1:" + std::to_string(gateway.Port()));
+  settings->SetUserID("gate");
+  settings->SetPassword("gatepw");
+  auto fs = com::MakeObject<FileSystemLib>();
+  auto connection = fs->FtpConnect("ftp.target.example", com::Variant("ada"), com::Variant("secret"),
+                                   com::Variant(false), com::Variant(false), com::Variant(3), com::Variant(2121),
+                                   com::Variant(settings), com::Variant(true), com::Variant(false));
+  // Each command was answered before the connection was made, so all are recorded by now.
+  const std::vector<std::string> expected = {"USER gate", "PASS gatepw", "USER ada@ftp.target.example:2121",
+                                             "PASS secret", "TYPE I"};
+  EXPECT_EQ(gateway.Commands(), expected);
+  com::Call(connection, "Disconnect");
+}
 
 TEST(FtpReplies, TranslateToSystemErrors) {
   const struct {
