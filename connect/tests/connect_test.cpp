@@ -10,6 +10,7 @@
 #include "Result.h"
 #include "Service.h"
 #include "com/error.h"
+#include "connect/connect.h"
 #include "com/late.h"
 #include "responder.h"
 #include "win/registry.h"
@@ -113,6 +114,19 @@ class ConnectTest : public ::testing::Test {
   com::ComPtr<FakeApplication> app_;
   com::ComPtr<Context> context_;
 };
+
+TEST(ConnectClasses, TheServerAndTheRequestObjectAreMadeByProgId) {
+  com::ClassRegistry registry;
+  RegisterConnectClasses(registry);
+  xmlrpc::RegisterXmlRpcClasses(registry);
+  for (const char* progId : {"Connect.Server", "QVXMLRPC_1_12.XMLRPCRequest"}) {
+    com::ComPtr<com::IUnknown> object;
+    EXPECT_TRUE(com::Succeeded(registry.CreateInstance(progId, object))) << progId;
+    EXPECT_TRUE(object.As<com::IDispatch>()) << progId;
+  }
+  com::ComPtr<com::IUnknown> context;
+  EXPECT_FALSE(com::Succeeded(registry.CreateInstance("Connect.Context", context)));
+}
 
 TEST_F(ConnectTest, ANewResultAndContextAreEmpty) {
   auto result = com::MakeObject<Result>();
