@@ -75,7 +75,7 @@ FtpOpenFile& FtpFileStream::File() const {
 com::Variant FtpFileStream::Position() const {
   auto* data = File().Data();
   if (!data) RaiseSystemError(6, "MFileSystemLib");
-  return com::Variant(static_cast<std::int32_t>(data->Transferred()));
+  return SizeVariant(data->Transferred());
 }
 
 void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::int32_t> originArg) {

@@ -89,20 +89,25 @@ bool ParseFactLine(const std::string& line, FindRecord& record) {
 
 bool FtpItemExists(FtpConnection& connection, const std::string& folder, const std::string& name, FindRecord* record,
                    bool ignoreCase) {
-  FindRecord found;
-  if (ignoreCase) {
+  auto fromListing = [&] {
     std::string text;
     if (!connection.List(folder, text)) return false;
     for (auto& entry : ParseListing(text))
-      if (strcasecmp(entry.name.c_str(), name.c_str()) == 0) {
+      if (ignoreCase ? strcasecmp(entry.name.c_str(), name.c_str()) == 0 : entry.name == name) {
         if (record) *record = entry;
         return true;
       }
     win::SetLastError(2);
     return false;
+  };
+  if (ignoreCase) return fromListing();
+  // Without MLST (a server that answers 500 or 502 to it) the folder's listing serves.
+  if (!connection.Run("MLST " + name, folder)) {
+    const std::int32_t code = GetLastResponseCode();
+    return code == 500 || code == 502 ? fromListing() : false;
   }
-  // MLST answers on the control connection: "250-…", one fact line starting with a blank, "250 …".
-  if (!connection.Run("MLST " + name, folder)) return false;
+  FindRecord found;
+  // MLST answered on the control connection: "250-…", one fact line starting with a blank, "250 …".
   const std::string reply = GetLastResponseText();
   std::size_t start = 0;
   while (start < reply.size()) {

@@ -14,6 +14,7 @@
 
 #include "Common.h"
 #include "FtpConnection.h"
+#include "FtpFolderEnumerator.h"
 #include "MFileSystemLib.h"
 #include "OpenFile.h"
 #include "ProxySettings.h"
@@ -165,6 +166,33 @@ TEST(FtpReplies, TranslateToSystemErrors) {
       {"550 Not enough privileges.", 12003},
   };
   for (const auto& c : cases) EXPECT_EQ(FtpResponseToError(c.reply), c.error) << c.reply;
+}
+
+TEST(FtpListing, FactLinesBecomeFindRecords) {
+  const struct {
+    const char* line;
+    const char* name;
+    std::int32_t attributes;
+    std::uint64_t size;
+  } cases[] = {
+      {"type=file;size=300;modify=20240102030405; report.txt", "report.txt", kNormal, 300},
+      {"type=dir;modify=20240102030405; sub folder", "sub folder", kDirectory, 0},
+      {"type=cdir; /box", ".", kDirectory, 0},
+      {"type=pdir; /", "..", kDirectory, 0},
+      {"Type=File;Size=5000000000; huge.bin", "huge.bin", kNormal, 5000000000ull},
+      {"type=file;size=1; .profile", ".profile", kNormal | kHidden, 1},
+  };
+  for (const auto& c : cases) {
+    FindRecord record;
+    ASSERT_TRUE(ParseFactLine(c.line, record)) << c.line;
+    EXPECT_EQ(record.name, c.name) << c.line;
+    EXPECT_EQ(record.attributes, c.attributes) << c.line;
+    EXPECT_EQ(record.size, c.size) << c.line;
+  }
+  FindRecord record;
+  ASSERT_TRUE(ParseFactLine("type=file;modify=20240102030405; a", record));
+  EXPECT_EQ(FileTimeToDate(record.lastWriteTime), FileTimeToDate(DateToFileTime(com::Variant("2024-01-02 03:04:05").ToDate())));
+  EXPECT_FALSE(ParseFactLine("nofacts", record));
 }
 
 TEST(FtpReplies, LastLineAndCode) {
