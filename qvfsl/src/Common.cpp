@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FindData.h"
+#include "WinInet.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
@@ -31,7 +32,7 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   if (code == 0) code = win::GetLastError();
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
-  std::string text = win::SystemErrorText(code);
+  std::string text = code >= 12000 && code < 12200 ? InternetErrorText(code) : win::SystemErrorText(code);
   if (lineBreak != "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

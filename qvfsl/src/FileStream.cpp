@@ -64,6 +64,14 @@ BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetAr
   RaiseInvalidArgument();
 }
 
+void PlaceReadText(const BufferView& view, std::size_t bytesRead) {
+  if (!view.text) return;
+  std::string& s = *view.text;
+  const std::string bytes(reinterpret_cast<const char*>(view.data), bytesRead);
+  const std::size_t keepAfter = std::min(s.size(), view.textOffset + view.size);
+  s = s.substr(0, view.textOffset) + bytes + s.substr(keepAfter);
+}
+
 const com::DispatchTable& FileStream::Table() const {
   static const auto table = com::DispatchTable::Build<FileStream>("FileStream")
       .Get("CanRead", &FileStream::CanRead)
@@ -232,12 +240,7 @@ std::int32_t FileStream::ReadStream(com::Variant& buffer, std::optional<std::int
   BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
   if (IsAsync()) return StartAsyncTransfer(true, view.data, view.size);
   const std::size_t n = Read(view.data, view.size);
-  if (view.text) {
-    std::string& s = *view.text;
-    const std::string bytes(reinterpret_cast<const char*>(view.data), n);
-    const std::size_t keepAfter = std::min(s.size(), view.textOffset + view.size);
-    s = s.substr(0, view.textOffset) + bytes + s.substr(keepAfter);
-  }
+  PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
 }
 

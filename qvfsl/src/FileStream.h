@@ -81,5 +81,7 @@ struct BufferView {
 };
 BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count,
                       std::vector<std::uint8_t>& scratch, bool forRead);
+// A text buffer of a read receives the bytes read in place of those at its offset.
+void PlaceReadText(const BufferView& view, std::size_t bytesRead);
 
 }  // namespace qvfsl

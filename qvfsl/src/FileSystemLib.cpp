@@ -1,6 +1,9 @@
 // The entry object and the library's registration.
 #include "FileSystemLib.h"
 
+#include "FtpConnection.h"
+#include "FtpFileStream.h"
+
 #include "BackupStreams.h"
 #include "Common.h"
 #include "FileStream.h"
@@ -204,11 +207,21 @@ com::ComPtr<com::IDispatch> FileSystemLib::Impersonator() {
   return impersonator_;
 }
 
-com::ComPtr<com::IDispatch> FileSystemLib::FtpConnect(const std::string& serverName, const com::Variant&, const com::Variant&,
-                                                      const com::Variant&, const com::Variant&, const com::Variant&,
-                                                      const com::Variant&, const com::Variant&, const com::Variant&,
-                                                      const com::Variant&) {
-  RaiseSystemError(120, kSource, "Could not connect to FTP server " + serverName + ": FTP connections are not available yet.");
+com::ComPtr<com::IDispatch> FileSystemLib::FtpConnect(const std::string& serverName, const com::Variant& userId,
+                                                      const com::Variant& password, const com::Variant& anonymous,
+                                                      const com::Variant& asyncIo, const com::Variant& openMethod,
+                                                      const com::Variant& ftpPort, const com::Variant& proxySettings,
+                                                      const com::Variant& passive, const com::Variant& sendKeepAlives) {
+  auto given = [](const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty() && !v.IsNull(); };
+  auto flag = [&](const com::Variant& v) { return given(v) && v.ToBool(); };
+  auto number = [&](const com::Variant& v) { return given(v) ? v.ToInt32() : 0; };
+  com::ComPtr<com::IDispatch> proxy;
+  if (given(proxySettings) && proxySettings.IsObject()) proxy = proxySettings.ToDispatch();
+  if (!proxy) proxy = DefaultProxy();
+  auto connection = com::MakeObject<FtpConnection>();
+  connection->OpenConnection(serverName, userId, password, flag(anonymous), flag(asyncIo), number(openMethod),
+                             number(ftpPort), proxy, flag(passive), flag(sendKeepAlives));
+  return connection;
 }
 
 com::ComPtr<com::IDispatch> FileSystemLib::OpenBackupStreamReader(const std::string& path, std::optional<std::int32_t> mode,
@@ -272,6 +285,7 @@ std::string FileSystemLib::FormatByteDisplay(const com::Variant& value, std::opt
 void RegisterFileSystemClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<FileSystemLib>("QVFSL.FileSystemLib", com::MakeGuid("2B7C9E40-6A1D-4F3B-9C58-0E1A7D4B6F21"));
   registry.RegisterClass<Volumes>("QVFSL.Volumes", com::MakeGuid("FADF5CBE-F6A2-4639-B8ED-CD81765E62BF"));
+  registry.RegisterClass<FtpFileStream>("QVFSL.FtpFileStream", com::MakeGuid("5C3A9E12-7B4D-4E81-A0F6-2D9B8C417E53"));
   registry.RegisterClass<Volume>("QVFSL.Volume", com::MakeGuid("D2016DEB-3809-4A46-9C56-643F51AD5286"));
 }
 

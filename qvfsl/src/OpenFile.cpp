@@ -95,7 +95,13 @@ const com::DispatchTable& OpenFile::Table() const {
   return table;
 }
 
-OpenFile::~OpenFile() { CloseFile(); }
+OpenFile::~OpenFile() {
+  try {
+    CloseFile();
+  } catch (...) {
+    // A release has no one to report to.
+  }
+}
 
 void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int32_t mode, std::uint32_t access,
                     std::int32_t sharing, std::uint32_t openFlags, std::string deletePath) {
@@ -111,7 +117,7 @@ void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int
 }
 
 com::ComPtr<com::IDispatch> OpenFile::FolderItem() const {
-  if (!dynamic_cast<qvfsl::FolderItem*>(owner_.get())) com::RaiseTypeMismatch();
+  if (!owner_) com::RaiseTypeMismatch();
   return owner_;
 }
 
@@ -182,10 +188,14 @@ void OpenFile::CloseFile() {
   if (fd_ <= 0) return;
   ::close(fd_);
   fd_ = 0;
-  if (!deletePath_.empty()) {
-    ::unlink(deletePath_.c_str());
-    deletePath_.clear();
-  }
+  struct Unlink {
+    std::string& path;
+    ~Unlink() {
+      if (!path.empty()) ::unlink(path.c_str());
+      path.clear();
+    }
+  } unlink{deletePath_};
+  if (auto after = std::move(afterClose_)) after();
 }
 
 }  // namespace qvfsl

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "FileSystemLib.h"
+#include "Interfaces.h"
 #include "com/error.h"
 #include "com/late.h"
 
@@ -51,6 +53,19 @@ class LibraryTest : public ::testing::Test {
   std::string root_;
   com::Variant fs_;
 };
+
+// Each object, named by its shared interface, answers every member of that interface by name.
+inline void ExpectAnswersEveryMember(const std::map<std::string_view, com::Variant>& implementations) {
+  ASSERT_EQ(SharedInterfaces().size(), implementations.size());
+  for (const auto& shared : SharedInterfaces()) {
+    const com::Variant& object = implementations.at(shared.name);
+    ASSERT_TRUE(object.IsObject()) << shared.name;
+    for (std::string_view member : shared.members) {
+      com::DISPID id = 0;
+      EXPECT_EQ(object.RawDispatch()->GetIDsOfNames(member, id), com::S_OK) << shared.name << "." << member;
+    }
+  }
+}
 
 inline constexpr com::HRESULT Win32(std::uint32_t code) { return static_cast<com::HRESULT>(0x80070000u + code); }
 

@@ -15,22 +15,13 @@ TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
   const com::Variant item = com::Call(fs_, "GetFolderItem", At("folder/file.txt"));
   const com::Variant stream = com::Call(item, "OpenStreamReader");
   const com::Variant listing = com::Call(fs_, "EnumFolder", At("folder"));
-  const std::map<std::string_view, com::Variant> implementations = {
+  ExpectAnswersEveryMember({
       {"IFolderItem", item},
       {"IFolderEnumerator", listing},
       {"IOpenFile", com::Get(stream, "OpenFile")},
       {"IFileStream", stream},
       {"IPath", com::Get(item, "Path")},
-  };
-  ASSERT_EQ(SharedInterfaces().size(), implementations.size());
-  for (const auto& shared : SharedInterfaces()) {
-    const com::Variant& object = implementations.at(shared.name);
-    ASSERT_TRUE(object.IsObject()) << shared.name;
-    for (std::string_view member : shared.members) {
-      com::DISPID id = 0;
-      EXPECT_EQ(object.RawDispatch()->GetIDsOfNames(member, id), com::S_OK) << shared.name << "." << member;
-    }
-  }
+  });
   com::Call(stream, "CloseStream");
 }
 

@@ -1,5 +1,8 @@
 // Backup streams with extended attributes and ACLs, privileges, impersonation, volumes, and
 // sharing and byte-range locks between two processes.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fcntl.h>
 #include <sys/capability.h>
 #include <sys/stat.h>
@@ -201,13 +204,23 @@ TEST_F(SystemTest, ShareNoneAndByteRangeLocksHoldAgainstAnotherProcess) {
       });
 }
 
-TEST_F(SystemTest, FtpConnectFailsWithAClearError) {
+TEST_F(SystemTest, FtpConnectToNoServerFailsWithAClearError) {
+  // A loopback port that nothing listens on: bound, then closed.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
   try {
-    com::Call(fs_, "FtpConnect", "ftp.example.org");
+    com::Call(fs_, "FtpConnect", "ftp://127.0.0.1", "", "", true, false, 0, static_cast<std::int32_t>(ntohs(address.sin_port)));
     ADD_FAILURE();
   } catch (const com::ComError& e) {
-    EXPECT_EQ(e.hr(), Win32(120));
-    EXPECT_NE(e.description().find("ftp.example.org"), std::string::npos);
+    EXPECT_EQ(e.hr(), Win32(12029));
+    EXPECT_EQ(e.source(), "FtpConnection");
+    EXPECT_NE(e.description().find("Could not connect to FTP server 127.0.0.1."), std::string::npos);
   }
 }
 

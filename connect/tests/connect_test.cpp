@@ -1,0 +1,359 @@
+// The online account client against a local XML-RPC responder: results and their path
+// queries, sign-in with services and profile, faults and broken answers, method calls of the
+// services, and the settings that guard plain HTTP and name the default host.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Context.h"
+#include "Library.h"
+#include "Result.h"
+#include "Service.h"
+#include "com/error.h"
+#include "connect/connect.h"
+#include "com/late.h"
+#include "responder.h"
+#include "win/registry.h"
+#include "xml/document.h"
+#include "xmlrpc/request.h"
+
+namespace connect {
+namespace {
+
+// The host's utilities as the client uses them: a new XML document, a new request object
+// with its endpoint set.
+class FakeUtils : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<FakeUtils>("QuorvaneUtils")
+        .Get("NewXmlDocument", &FakeUtils::NewXmlDocument)
+        .Get("NewWebService", &FakeUtils::NewWebService)
+        .Done();
+    return table;
+  }
+  com::ComPtr<com::IDispatch> NewXmlDocument() const { return com::MakeObject<xml::Document>(); }
+  com::ComPtr<com::IDispatch> NewWebService(const std::string& url) {
+    urls.push_back(url);
+    auto request = com::MakeObject<xmlrpc::Request>();
+    request->SetEndPoint(url);
+    return request;
+  }
+  std::vector<std::string> urls;
+};
+
+class FakeApplication : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<FakeApplication>("QuorvaneApplication").Get("Utils", &FakeApplication::Utils).Done();
+    return table;
+  }
+  com::ComPtr<com::IDispatch> Utils() const { return utils; }
+  com::ComPtr<FakeUtils> utils = com::MakeObject<FakeUtils>();
+};
+
+constexpr const char* kTwoServices =
+    R"(<services><service version="1.0" secure="true" productionAddress="donations.example/rpc" testAddress="test.example/rpc">donations</service>)"
+    R"(<service version="2.1b" secure="false" productionAddress="HOST/RPC2" testAddress="HOST/test">echo</service></services>)";
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "connect-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    saved_ = win::GetRegistryLocations();
+    win::SetRegistryLocations({folder_ + "/user", folder_ + "/machine"});
+    app_ = com::MakeObject<FakeApplication>();
+    com::Variant application(app_);
+    com::MakeObject<Server>()->OnInitialize(application);
+    context_ = com::MakeObject<Context>();
+  }
+  void TearDown() override {
+    SetApplication({});
+    win::SetRegistryLocations(saved_);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  void SetSetting(const char* name, const std::string& text) const {
+    win::HKEY key{};
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, kSettingsKey, win::KEY_ALL_ACCESS, &key), 0);
+    win::RegSetString(key, name, text);
+    win::RegCloseKey(key);
+  }
+  void RequireResponder() {
+    if (!responder_.Running()) GTEST_SKIP() << "python3 could not start the responder";
+    SetSetting("AllowPlainHttp", "1");
+    std::string services = kTwoServices;
+    for (auto at = services.find("HOST"); at != std::string::npos; at = services.find("HOST"))
+      services.replace(at, 4, responder_.Host());
+    SetScenario(services, "");
+  }
+  void SetScenario(const std::string& services, const std::string& mode) const {
+    auto quoted = [](const std::string& s) {
+      std::string out = "\"";
+      for (char c : s) out += c == '"' ? std::string("\\\"") : std::string(1, c);
+      return out + "\"";
+    };
+    responder_.SetScenario("{\"services\": " + quoted(services) + ", \"mode\": " + quoted(mode) + "}");
+  }
+  void SignIn(const std::string& password = "right") {
+    context_->Authenticate("ada", password, com::Variant(responder_.Host()), com::Variant(false));
+  }
+  // A result of one call of a method of the responder's own, without authentication.
+  com::ComPtr<Result> CallOwn(const std::string& name) {
+    auto service = com::MakeObject<Service>();
+    service->productionAddress = responder_.Host() + "/RPC2";
+    return service->NewMethod(name, com::Variant(false), com::Variant::Missing())->Invoke();
+  }
+
+  xmlrpc::testing::Responder responder_;
+  std::string folder_;
+  win::RegistryLocations saved_;
+  com::ComPtr<FakeApplication> app_;
+  com::ComPtr<Context> context_;
+};
+
+TEST(ConnectClasses, TheServerAndTheRequestObjectAreMadeByProgId) {
+  com::ClassRegistry registry;
+  RegisterConnectClasses(registry);
+  xmlrpc::RegisterXmlRpcClasses(registry);
+  for (const char* progId : {"Connect.Server", "QVXMLRPC_1_12.XMLRPCRequest"}) {
+    com::ComPtr<com::IUnknown> object;
+    EXPECT_TRUE(com::Succeeded(registry.CreateInstance(progId, object))) << progId;
+    EXPECT_TRUE(object.As<com::IDispatch>()) << progId;
+  }
+  com::ComPtr<com::IUnknown> context;
+  EXPECT_FALSE(com::Succeeded(registry.CreateInstance("Connect.Context", context)));
+}
+
+TEST_F(ConnectTest, ANewResultAndContextAreEmpty) {
+  auto result = com::MakeObject<Result>();
+  EXPECT_FALSE(result->Failed());
+  EXPECT_EQ(result->Value()->Raw(), "");
+  EXPECT_FALSE(result->Value()->XmlDocument());
+  EXPECT_FALSE(context_->Authenticated());
+  EXPECT_EQ(context_->Username(), "");
+  EXPECT_FALSE(context_->LastResult()->Failed());
+  try {
+    context_->GetServices();
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.source(), "Connect.Context");
+    EXPECT_EQ(e.description(), "Context is not authenticated");
+  }
+}
+
+TEST_F(ConnectTest, FailedIsAnyErrorCodeThatIsNotBlank) {
+  const struct {
+    const char* code;
+    bool failed;
+  } cases[] = {{"", false}, {"   ", false}, {"0", true}, {"401", true}, {" x ", true}};
+  for (const auto& c : cases) {
+    auto result = com::MakeObject<Result>();
+    result->SetErrorCode(c.code);
+    EXPECT_EQ(result->Failed(), c.failed) << "'" << c.code << "'";
+  }
+}
+
+TEST_F(ConnectTest, PathQueriesOverTheValue) {
+  auto value = com::MakeObject<ResultValue>();
+  value->Load(R"(<a n="1">7<b>x</b><c>seven</c></a>)");
+  const com::Variant none = com::Variant::Missing();
+  auto xpath = [&](const char* path, com::Variant name, com::Variant def, com::Variant type) {
+    return value->XPath(com::Variant(path), name, def, type);
+  };
+  EXPECT_EQ(xpath("/a/c", none, none, none).ToString(), "seven");
+  EXPECT_EQ(xpath("/a", com::Variant("n"), none, none).ToString(), "1");
+  const com::Variant typed = xpath("/a/@n", none, none, com::Variant(3));
+  EXPECT_EQ(typed.vt(), com::VT_I4);
+  EXPECT_EQ(typed.ToInt32(), 1);
+  const struct {
+    const char* path;
+    com::Variant name, type;
+  } defaults[] = {
+      {"/missing", none, none},                    // no node
+      {"/a", com::Variant("absent"), none},        // no such attribute
+      {"/a/c", none, com::Variant(9)},             // no code of the table
+      {"/a/c", none, com::Variant(5)},             // text that is no number
+      {"not a path[", none, none},                 // a bad expression
+  };
+  for (const auto& d : defaults) EXPECT_EQ(xpath(d.path, d.name, com::Variant("dflt"), d.type).ToString(), "dflt") << d.path;
+  EXPECT_EQ(xpath("/missing", none, none, none).ToString(), "");
+  EXPECT_EQ(value->XPathCount(com::Variant("/a/*")), 2);
+
+  auto token = com::MakeObject<ResultValue>();
+  token->Load("TOKEN-abc");
+  EXPECT_EQ(token->Raw(), "TOKEN-abc");
+  for (auto call : {+[](ResultValue& v) { v.XPathCount(com::Variant("/a")); },
+                    +[](ResultValue& v) { v.XPath(com::Variant("/a"), {}, {}, {}); }}) {
+    try {
+      call(*token);
+      ADD_FAILURE();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 1001);
+      EXPECT_EQ(e.source(), "Connect.ResultValue.XPath");
+    }
+  }
+}
+
+TEST_F(ConnectTest, SignInReadsServicesAndProfile) {
+  RequireResponder();
+  SignIn();
+  ASSERT_TRUE(context_->Authenticated()) << context_->LastResult()->ErrorMessage();
+  EXPECT_EQ(context_->Username(), "ada");
+  EXPECT_FALSE(context_->LastResult()->Failed());
+  EXPECT_EQ(context_->LastResult()->Value()->Raw(), "");
+  auto services = context_->GetServices();
+  EXPECT_EQ(services->Count(), 2);  // the first element is read too
+  EXPECT_TRUE(services->Item("donations/1.0")->Secure());
+  EXPECT_EQ(services->Item("DONATIONS/1.0")->ProductionAddress(), "donations.example/rpc");
+  EXPECT_TRUE(services->Supported("Echo/2.1B"));
+  auto profile = context_->GetUserProfile();
+  EXPECT_EQ(profile->Item("firstname"), "Ada");
+  EXPECT_EQ(profile->Item("address/city"), "Leeds");
+  EXPECT_EQ(profile->Item("  "), "");
+  EXPECT_EQ(profile->Item("nickname"), "");
+  for (const auto& url : app_->utils->urls) EXPECT_EQ(url, "http://" + responder_.Host() + "/connect/accounts.rem");
+  // The password went in the sign-in call only; the later calls carry the token.
+  const std::string calls = responder_.Calls();
+  EXPECT_EQ(calls.find("right"), calls.rfind("right"));
+  EXPECT_NE(calls.find(R"({"UserName": "", "Password": "", "IdentityToken": "TOKEN-ada"})"), std::string::npos);
+
+  try {
+    services->Item("MAIL/2.0");
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 100);
+    EXPECT_EQ(e.description(), "Service 'MAIL/2.0' is not supported for the current user");
+  }
+}
+
+TEST_F(ConnectTest, ServiceMethodsCarryTheTokenFirst) {
+  RequireResponder();
+  SignIn();
+  auto echo = context_->GetServices()->Item("ECHO/2.1B");
+  auto method = echo->NewMethod("Echo", com::Variant::Missing(), com::Variant::Missing());
+  com::Call(method->Params(), "AddString", "one");
+  auto result = method->Invoke();
+  ASSERT_FALSE(result->Failed()) << result->ErrorMessage();
+  EXPECT_EQ(result->Value()->Raw(),
+            R"([{"UserName": "", "Password": "", "IdentityToken": "TOKEN-ada"}, "one"])");
+  EXPECT_EQ(context_->LastResult().get(), result.get());
+  EXPECT_EQ(method->Url(), "http://" + responder_.Host() + "/RPC2");
+  EXPECT_EQ(echo->NewMethod("Echo", com::Variant(false), com::Variant(true))->Url(),
+            "http://" + responder_.Host() + "/test");
+}
+
+TEST_F(ConnectTest, RefusedSignInsAndFailedSteps) {
+  RequireResponder();
+  SignIn("wrong");
+  EXPECT_FALSE(context_->Authenticated());
+  EXPECT_EQ(context_->Username(), "ada");
+  EXPECT_EQ(context_->LastResult()->ErrorCode(), "401");
+  EXPECT_EQ(context_->LastResult()->ErrorMessage(), "The user name or password is wrong.");
+
+  const struct {
+    const char* services;
+    const char* why;
+  } broken[] = {
+      {R"(<services><service version="1.0">nosecure</service></services>)", "a service without secure"},
+      {"<services><unclosed>", "a services document that is no XML"},
+  };
+  for (const auto& b : broken) {
+    SetScenario(b.services, "");
+    context_ = com::MakeObject<Context>();
+    SignIn();
+    EXPECT_FALSE(context_->Authenticated()) << b.why;
+  }
+  context_ = com::MakeObject<Context>();
+  SignIn();
+  EXPECT_FALSE(context_->Authenticated());
+  EXPECT_TRUE(context_->LastResult()->ErrorCode().starts_with("XmlParseError.")) << context_->LastResult()->ErrorCode();
+  EXPECT_EQ(context_->LastResult()->Service(), "ConnectContext.UpdateServices");
+
+  SetScenario("<services/>", "");
+  context_ = com::MakeObject<Context>();
+  SignIn();
+  EXPECT_TRUE(context_->Authenticated());
+  EXPECT_EQ(context_->GetServices()->Count(), 0);
+}
+
+TEST_F(ConnectTest, AnswersThatFailTheConvention) {
+  RequireResponder();
+  const struct {
+    const char* method;
+    const char* code;
+    const char* message;
+  } cases[] = {
+      {"Fault", "4", "Too many parameters"},
+      {"WrongShape", "-1", "Unexpected type returned"},
+      {"TwoParams", "-1", "Unexpected type returned"},
+      {"Zero", "0", "Zero is a failure too"},
+  };
+  for (const auto& c : cases) {
+    auto result = CallOwn(c.method);
+    EXPECT_TRUE(result->Failed()) << c.method;
+    EXPECT_EQ(result->ErrorCode(), c.code) << c.method;
+    EXPECT_EQ(result->ErrorMessage(), c.message) << c.method;
+    EXPECT_EQ(result->Value()->Raw(), "") << c.method;
+  }
+  SetScenario("", "invalid");
+  auto invalid = CallOwn("Echo");
+  EXPECT_TRUE(invalid->ErrorCode().starts_with("XmlParseError.")) << invalid->ErrorCode();
+  EXPECT_FALSE(invalid->ErrorMessage().empty());
+  SetScenario("", "cut");
+  auto cut = CallOwn("Echo");
+  EXPECT_EQ(cut->ErrorCode(), "RuntimeError." + std::to_string(static_cast<std::int32_t>(0x80070000u + 12030u)));
+  EXPECT_EQ(cut->Service(), "ConnectService.Invoke");
+  EXPECT_EQ(cut->GetErrorSource(), "XMLRPCRequest");
+}
+
+TEST_F(ConnectTest, AuthenticatedMethodOfASignedOutContextSendsNothing) {
+  RequireResponder();
+  SignIn();
+  auto echo = context_->GetServices()->Item("ECHO/2.1B");
+  // The same service for a context that holds no token.
+  auto orphan = com::MakeObject<Service>();
+  orphan->productionAddress = echo->productionAddress;
+  orphan->context = std::make_shared<ContextState>();
+  auto method = orphan->NewMethod("Echo", com::Variant::Missing(), com::Variant::Missing());
+  const std::string before = responder_.Calls();
+  try {
+    method->Invoke();
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1000);
+  }
+  EXPECT_EQ(responder_.Calls(), before);
+}
+
+TEST_F(ConnectTest, SettingsGuardPlainHttpAndNameTheDefaultHost) {
+  if (!responder_.Running()) GTEST_SKIP() << "python3 could not start the responder";
+  auto refused = [&](auto&& signIn) {
+    try {
+      signIn();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+      return e.description();
+    }
+    ADD_FAILURE() << "nothing was refused";
+    return std::string();
+  };
+  EXPECT_NE(refused([&] { SignIn(); }).find("plain HTTP"), std::string::npos);
+  EXPECT_EQ(responder_.Calls(), "");  // the password never left
+  EXPECT_NE(refused([&] { context_->Authenticate("ada", "right", com::Variant::Missing(), com::Variant(false)); })
+                .find("DefaultHost"),
+            std::string::npos);
+
+  RequireResponder();
+  SetSetting("DefaultHost", responder_.Host());
+  context_->Authenticate("ada", "right", com::Variant::Missing(), com::Variant(false));
+  EXPECT_TRUE(context_->Authenticated());
+  EXPECT_EQ(context_->Endpoint(), responder_.Host());
+}
+
+}  // namespace
+}  // namespace connect

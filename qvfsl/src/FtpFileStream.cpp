@@ -1,0 +1,169 @@
+// Remote file streams.
+#include "FtpFileStream.h"
+
+#include "Common.h"
+#include "FileStream.h"
+#include "WinInet.h"
+#include "com/error.h"
+#include "com/safearray.h"
+#include "win/errors.h"
+
+namespace qvfsl {
+namespace {
+
+constexpr const char* kSource = "FtpFileStream";
+
+}  // namespace
+
+const com::DispatchTable& FtpFileStream::Table() const {
+  static const auto table = com::DispatchTable::Build<FtpFileStream>("FtpFileStream")
+      .Method("Attach", &FtpFileStream::Attach)
+      .Get("CanRead", &FtpFileStream::CanRead)
+      .Get("CanWrite", &FtpFileStream::CanWrite)
+      .Get("CanSeek", &FtpFileStream::CanSeek)
+      .Get("IsAsync", &FtpFileStream::IsAsync)
+      .Get("Length", &FtpFileStream::Length)
+      .Get("Position", &FtpFileStream::Position)
+      .Get("Name", &FtpFileStream::Name)
+      .Method("Flush", &FtpFileStream::NotImplemented)
+      .Method("CloseStream", &FtpFileStream::CloseStream)
+      .Get("Handle", &FtpFileStream::Handle)
+      .Get("OpenFile", &FtpFileStream::OpenFile)
+      .Get("Object", &FtpFileStream::Object)
+      .Method("SeekPosition", &FtpFileStream::SeekPosition)
+      .Method("SetLength", &FtpFileStream::NotImplemented)
+      .Method("LockStream", &FtpFileStream::NotImplemented)
+      .Method("UnlockStream", &FtpFileStream::NotImplemented)
+      .Method("ReadStream", &FtpFileStream::ReadStream)
+      .Method("WriteStream", &FtpFileStream::WriteStream)
+      .Method("AsyncWaitOnIo", &FtpFileStream::AsyncWaitOnIo)
+      .Get("AsyncBytesTransfered", &FtpFileStream::AsyncBytesTransfered)
+      .Get("AsyncBytesToTransfer", &FtpFileStream::AsyncBytesToTransfer)
+      .Get("AsyncErrorNumber", &FtpFileStream::AsyncErrorNumber)
+      .Get("AsyncErrorDescription", &FtpFileStream::AsyncErrorDescription)
+      .Get("AsyncIoPending", &FtpFileStream::AsyncIoPending)
+      .Method("AsyncCancelIo", &FtpFileStream::AsyncCancelIo)
+      .Get("GetAsyncIoBuffer", &FtpFileStream::GetAsyncIoBuffer)
+      .Method("AsyncErrorRaise", &FtpFileStream::AsyncErrorRaise)
+      .Method("Callback", &FtpFileStream::Callback)
+      .Done();
+  return table;
+}
+
+FtpFileStream::~FtpFileStream() {
+  try {
+    CloseStream();
+  } catch (...) {
+    // A release has no one to report to.
+  }
+}
+
+void FtpFileStream::Attach(const com::Variant& openFile, std::optional<bool> asyncronous) {
+  if (!openFile.IsObject() || openFile.IsNothing()) RaiseInvalidArgument();
+  auto* file = dynamic_cast<FtpOpenFile*>(openFile.RawDispatch());
+  if (!file) com::RaiseTypeMismatch(kSource);
+  if (IsInvalidHandle(file->Handle())) com::Raise(-1);
+  file_ = com::ComPtr<FtpOpenFile>(file);
+  async_ = asyncronous.value_or(false);
+}
+
+FtpOpenFile& FtpFileStream::File() const {
+  if (!file_) RaiseInvalidArgument();
+  return *file_;
+}
+
+com::Variant FtpFileStream::Position() const {
+  auto* data = File().Data();
+  if (!data) RaiseSystemError(6, "MFileSystemLib");
+  return SizeVariant(data->Transferred());
+}
+
+void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::int32_t> originArg) {
+  const std::int32_t origin = originArg.value_or(0);
+  if (origin < 0 || origin > 2) com::Raise(380);
+  // A transfer moves forward only: a move to where it stands is the one seek it can make.
+  const std::int64_t distance = SignedWholeNumber(offset);
+  const auto* data = File().Data();
+  const std::int64_t here = data ? static_cast<std::int64_t>(data->Transferred()) : 0;
+  if ((origin == 0 && distance == here) || (origin == 1 && distance == 0)) return;
+  RaiseSystemError(kInternetInvalidOperation, kSource);
+}
+
+std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
+  auto* data = File().Data();
+  if (!data) RaiseSystemError(6, kSource);
+  std::size_t total = 0;
+  while (total < bytes) {
+    const long n = data->Read({reinterpret_cast<char*>(target) + total, bytes - total});
+    if (n < 0) RaiseSystemError(kInternetConnectionReset, kSource);
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) {
+  auto* data = File().Data();
+  if (!data) RaiseSystemError(6, kSource);
+  if (!data->Write({reinterpret_cast<const char*>(source), bytes})) RaiseSystemError(kInternetConnectionReset, kSource);
+  return bytes;
+}
+
+std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset,
+                                       std::optional<std::int32_t> count) {
+  std::vector<std::uint8_t> scratch;
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
+  if (async_) {
+    toTransfer_ = static_cast<std::int32_t>(view.size);
+    errorCode_ = 0;
+    asyncBuffer_.assign(view.size, 0);
+    try {
+      asyncBuffer_.resize(Read(asyncBuffer_.data(), asyncBuffer_.size()));
+    } catch (const com::ComError& e) {
+      errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
+      asyncBuffer_.clear();
+    }
+    transferred_ = static_cast<std::int32_t>(asyncBuffer_.size());
+    return 0;
+  }
+  const std::size_t n = Read(view.data, view.size);
+  PlaceReadText(view, n);
+  return static_cast<std::int32_t>(n);
+}
+
+std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset,
+                                        std::optional<std::int32_t> count) {
+  std::vector<std::uint8_t> scratch;
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
+  if (async_) {
+    toTransfer_ = static_cast<std::int32_t>(view.size);
+    errorCode_ = 0;
+    asyncBuffer_.assign(view.data, view.data + view.size);
+    transferred_ = 0;
+    try {
+      transferred_ = static_cast<std::int32_t>(Write(asyncBuffer_.data(), asyncBuffer_.size()));
+    } catch (const com::ComError& e) {
+      errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
+    }
+    return 0;
+  }
+  return static_cast<std::int32_t>(Write(view.data, view.size));
+}
+
+std::string FtpFileStream::AsyncErrorDescription() const {
+  return errorCode_ == 0 ? win::SystemErrorText(0) : GetSystemErrorMessage(errorCode_);
+}
+
+com::Variant FtpFileStream::GetAsyncIoBuffer() const { return com::Variant(com::SafeArray::FromBytes(asyncBuffer_)); }
+
+void FtpFileStream::AsyncErrorRaise() const {
+  if (errorCode_ != 0) RaiseSystemError(errorCode_, kSource);
+}
+
+void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { throw com::ComError(com::E_NOTIMPL); }
+
+void FtpFileStream::CloseStream() {
+  if (file_) file_->CloseFile();
+}
+
+}  // namespace qvfsl

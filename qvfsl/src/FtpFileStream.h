@@ -1,0 +1,64 @@
+// The stream over a remote file open on an FTP server: reads and writes through the file's
+// data connection, in order (an FTP transfer cannot seek). An asynchronous stream's transfer
+// runs when it is started and is complete when the start returns, so the wait never blocks.
+// What the transfer cannot do (flush, length, locks, cancel) raises E_NOTIMPL.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "FtpOpenFile.h"
+#include "OpenFile.h"
+#include "com/dispatch.h"
+
+namespace qvfsl {
+
+class FtpFileStream : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "FtpFileStream"; }
+  ~FtpFileStream() override;
+
+  void Attach(const com::Variant& openFile, std::optional<bool> asyncronous);
+
+  bool CanRead() const { return (File().AccessBits() & AccessRead) != 0; }
+  bool CanWrite() const { return (File().AccessBits() & AccessWrite) != 0; }
+  bool CanSeek() const { return false; }
+  bool IsAsync() const { return async_; }
+  com::Variant Length() const { return File().Size(); }
+  com::Variant Position() const;
+  std::string Name() const { return File().Name(); }
+  void CloseStream();
+  std::int32_t Handle() const { return file_ ? file_->Handle() : 0; }
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  com::ComPtr<com::IDispatch> Object() { return com::ComPtr<com::IDispatch>(this); }
+  void SeekPosition(const com::Variant& offset, std::optional<std::int32_t> origin);
+  std::int32_t ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count);
+  std::int32_t WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count);
+  bool AsyncWaitOnIo(std::optional<std::int32_t>, std::optional<std::int32_t>) { return true; }
+  std::int32_t AsyncBytesTransfered() const { return transferred_; }
+  std::int32_t AsyncBytesToTransfer() const { return toTransfer_; }
+  std::int32_t AsyncErrorNumber() const { return static_cast<std::int32_t>(errorCode_); }
+  std::string AsyncErrorDescription() const;
+  bool AsyncIoPending() const { return false; }
+  void AsyncCancelIo() {}
+  com::Variant GetAsyncIoBuffer() const;
+  void AsyncErrorRaise() const;
+  void NotImplemented(const com::Variant&, const com::Variant&);
+  void Callback(std::int32_t, std::int32_t, std::int32_t) {}
+
+  // The typed transfers: a read loop until `bytes` arrived or the file ended, and a write.
+  std::size_t Read(std::uint8_t* data, std::size_t bytes);
+  std::size_t Write(const std::uint8_t* data, std::size_t bytes);
+
+ private:
+  FtpOpenFile& File() const;
+
+  com::ComPtr<FtpOpenFile> file_;
+  bool async_ = false;
+  std::vector<std::uint8_t> asyncBuffer_;
+  std::uint32_t errorCode_ = 0;
+  std::int32_t transferred_ = 0, toTransfer_ = 0;
+};
+
+}  // namespace qvfsl

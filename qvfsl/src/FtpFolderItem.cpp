@@ -1,0 +1,334 @@
+// FTP folder items.
+#include "FtpFolderItem.h"
+
+#include <unistd.h>
+
+#include "Common.h"
+#include "FileStream.h"
+#include "FtpFileStream.h"
+#include "FtpFolderEnumerator.h"
+#include "FtpOpenFile.h"
+#include "MFileSystemLib.h"
+#include "OpenFile.h"
+#include "TextStream.h"
+#include "WinInet.h"
+#include "com/error.h"
+#include "win/errors.h"
+
+namespace qvfsl {
+namespace {
+
+constexpr const char* kSource = "FtpFolderItem";
+
+template <class F>
+auto AsOwnError(F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (com::ComError& e) {
+    e.set_source(kSource);
+    throw;
+  }
+}
+
+}  // namespace
+
+const com::DispatchTable& FtpFolderItem::Table() const {
+  static const auto table = com::DispatchTable::Build<FtpFolderItem>("FtpFolderItem")
+      .Get("Path", &FtpFolderItem::Path)
+      .Property("Name", &FtpFolderItem::Name, &FtpFolderItem::SetName, com::DISPID_VALUE)
+      .Get("Exists", &FtpFolderItem::Exists)
+      .Method("CreateFolder", &FtpFolderItem::CreateFolder)
+      .Method("Delete", &FtpFolderItem::Delete)
+      .Method("CascadeDelete", &FtpFolderItem::CascadeDelete)
+      .Get("Size", &FtpFolderItem::Size)
+      .Property("Attributes", &FtpFolderItem::GetAttributes, &FtpFolderItem::SetAttributes)
+      .Get("CreationTime", &FtpFolderItem::CreationTime)
+      .Get("LastWriteTime", &FtpFolderItem::LastWriteTime)
+      .Get("LastAccessTime", &FtpFolderItem::LastAccessTime)
+      .Get("PreciseCreationTime", &FtpFolderItem::PreciseCreationTime)
+      .Get("PreciseLastWriteTime", &FtpFolderItem::PreciseLastWriteTime)
+      .Get("PreciseLastAccessTime", &FtpFolderItem::PreciseLastAccessTime)
+      .Get("IsFolder", &FtpFolderItem::IsFolder)
+      .Get("PathIsRoot", &FtpFolderItem::PathIsRoot)
+      .Get("Parent", &FtpFolderItem::Parent)
+      .Property("Cached", &FtpFolderItem::Cached, &FtpFolderItem::SetCached)
+      .Method("OpenStream", &FtpFolderItem::OpenStream)
+      .Method("OpenTextStream", &FtpFolderItem::OpenTextStream)
+      .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
+      .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
+      .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStream)
+      .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStream)
+      .Method("EnumFolder", &FtpFolderItem::EnumFolder)
+      .Method("Refresh", &FtpFolderItem::Refresh)
+      .Method("GetFolderItem", &FtpFolderItem::GetFolderItem)
+      .Method("IsSupported", &FtpFolderItem::IsSupported)
+      .Done();
+  return table;
+}
+
+void FtpFolderItem::AttachPath(com::ComPtr<FtpConnection> connection, const com::Variant& path) {
+  initialised_ = false;
+  if (path.IsString()) {
+    path_ = qvfsl::Path::New(path.ToString());
+  } else if (auto* p = path.IsObject() ? dynamic_cast<qvfsl::Path*>(path.RawDispatch()) : nullptr) {
+    path_ = com::ComPtr<qvfsl::Path>(p);
+  } else {
+    RaiseInvalidArgument(kSource);
+  }
+  record_ = FindRecord{};
+  connection_ = std::move(connection);
+  if (!connection_) RaiseInvalidArgument(kSource);
+  Refresh();
+}
+
+void FtpFolderItem::CheckInitialised() const {
+  if (!initialised_) RaiseInvalidArgument();
+}
+
+std::string FtpFolderItem::Folder() const {
+  auto parent = path_->ParentPath();
+  return parent ? parent->GetPlatformPath() : "/";
+}
+
+void FtpFolderItem::Refresh() {
+  initialised_ = exists_ = false;
+  AsOwnError([&] {
+    if (path_->PathIsRoot()) {
+      exists_ = connection_->Run("CWD /");
+    } else {
+      exists_ = FtpItemExists(*connection_, Folder(), path_->Name(), &record_, false);
+    }
+    if (!exists_) {
+      const std::uint32_t code = win::GetLastError();
+      if (code != 2 && code != 3 && code != 18) RaiseSystemError(code, kSource);
+    }
+  });
+  initialised_ = true;
+}
+
+void FtpFolderItem::Known() {
+  if (!(cached_ && exists_)) Refresh();
+  if (!exists_) RaiseInvalidArgument();
+}
+
+com::ComPtr<com::IDispatch> FtpFolderItem::Path() const {
+  CheckInitialised();
+  return path_;
+}
+
+std::string FtpFolderItem::Name() const {
+  CheckInitialised();
+  return exists_ && !path_->PathIsRoot() ? record_.name : path_->Name();
+}
+
+bool FtpFolderItem::Exists() {
+  CheckInitialised();
+  if (cached_ && exists_) return true;
+  Refresh();
+  return exists_;
+}
+
+com::Variant FtpFolderItem::Size() { CheckInitialised(); Known(); return MakeDecimal(record_.size); }
+std::int32_t FtpFolderItem::GetAttributes() { CheckInitialised(); Known(); return record_.attributes; }
+void FtpFolderItem::SetAttributes(std::int32_t) { throw com::ComError(com::E_NOTIMPL); }
+com::Date FtpFolderItem::CreationTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.creationTime); }
+com::Date FtpFolderItem::LastWriteTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.lastWriteTime); }
+com::Date FtpFolderItem::LastAccessTime() { CheckInitialised(); Known(); return FileTimeToDate(record_.lastAccessTime); }
+com::Variant FtpFolderItem::PreciseCreationTime() { CheckInitialised(); Known(); return MakeDecimal(record_.creationTime); }
+com::Variant FtpFolderItem::PreciseLastWriteTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastWriteTime); }
+com::Variant FtpFolderItem::PreciseLastAccessTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastAccessTime); }
+
+bool FtpFolderItem::IsFolder() {
+  CheckInitialised();
+  if (path_->PathIsRoot()) return false;
+  Known();
+  return (record_.attributes & kDirectory) != 0;
+}
+
+bool FtpFolderItem::PathIsRoot() const {
+  CheckInitialised();
+  return path_->PathIsRoot();
+}
+
+bool FtpFolderItem::IsSupported(std::int32_t member) const { return member != ifiAttributesLet; }
+
+com::ComPtr<com::IDispatch> FtpFolderItem::Parent() const {
+  CheckInitialised();
+  auto parent = path_->ParentPath();
+  if (!parent || path_->PathIsRoot()) RaiseInvalidArgument(kSource);
+  auto item = com::MakeObject<FtpFolderItem>();
+  item->AttachPath(connection_, com::Variant(parent));
+  return item;
+}
+
+com::ComPtr<com::IDispatch> FtpFolderItem::GetFolderItem(const std::string& path) const {
+  return connection_->GetFolderItem(com::Variant(path));
+}
+
+void FtpFolderItem::SetName(const std::string& newName) {
+  CheckInitialised();
+  if (path_->PathIsRoot()) RaiseInvalidArgument(kSource);
+  // The item keeps its path: a new item names the renamed file.
+  if (!connection_->Run("RNFR " + CanonicalizeUrl(Name()), Folder()) ||
+      !connection_->Run("RNTO " + CanonicalizeUrl(newName)))
+    RaiseSystemError(0, kSource);
+}
+
+void FtpFolderItem::Delete() {
+  CheckInitialised();
+  if (path_->PathIsRoot()) RaiseInvalidArgument(kSource);
+  // A folder goes with RMD: DELE removes files only.
+  const bool folder = IsFolder();
+  if (!connection_->Run((folder ? "RMD " : "DELE ") + CanonicalizeUrl(Name()), Folder())) RaiseSystemError(0, kSource);
+}
+
+void FtpFolderItem::CreateFolder() {
+  AsOwnError([&] { connection_->CreateFolder(path_->FullPath()); });
+  Refresh();
+}
+
+com::ComPtr<FtpFolderEnumerator> FtpFolderItem::Listing(const std::string& filter) {
+  auto enumerator = com::MakeObject<FtpFolderEnumerator>();
+  bool hasEntry = false;
+  com::ComPtr<FtpConnection> listing;
+  try {
+    listing = connection_->CloneConnection(false);
+  } catch (const com::ComError&) {
+    // A listing connection that could not be opened is a missing connection to the listing.
+  }
+  enumerator->OpenEnumerator(connection_, listing, path_->FullPath(), filter, hasEntry);
+  return enumerator;
+}
+
+void FtpFolderItem::CascadeDelete(std::optional<std::string> filter, std::optional<bool> ignoreErrorsArg,
+                                  std::optional<bool> contentsOnlyArg, std::optional<bool> includeSubFolders,
+                                  std::optional<bool> recurse) {
+  CheckInitialised();
+  const bool ignoreErrors = ignoreErrorsArg.value_or(false);
+  auto step = [&](auto&& f) {
+    try {
+      f();
+    } catch (const com::ComError&) {
+      if (!ignoreErrors) throw;
+    }
+  };
+  bool folder = false;
+  step([&] { folder = IsFolder(); });
+  if (!folder) return step([&] { Delete(); });
+  com::ComPtr<FtpFolderEnumerator> listing;
+  step([&] {
+    listing = Listing({});
+    if (listing->IsOpen())
+      qvfsl::CascadeDelete(this, listing.get(), filter.value_or(""), ignoreErrors, contentsOnlyArg.value_or(false),
+                           includeSubFolders.value_or(true), recurse.value_or(true));
+    else if (!contentsOnlyArg.value_or(false))
+      Delete();
+  });
+  if (listing) {
+    try {
+      listing->CloseEnumerator();
+    } catch (...) {
+    }
+  }
+}
+
+com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t> accessArg,
+                                                     std::optional<bool> asciiTransfer,
+                                                     std::optional<bool> asyncronous) {
+  CheckInitialised();
+  return AsOwnError([&] {
+    const std::uint32_t access = accessArg.value_or(0) == 0 ? AccessRead : static_cast<std::uint32_t>(*accessArg);
+    // Writing replaces the remote file (STOR).
+    const std::string command = ((access & AccessWrite) ? "STOR " : "RETR ") + CanonicalizeUrl(Name());
+    auto data = connection_->OpenData(command, Folder(), asciiTransfer.value_or(false));
+    if (!data) RaiseSystemError(0, kSource);
+    auto file = com::MakeObject<FtpOpenFile>();
+    file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), access);
+    auto stream = com::MakeObject<FtpFileStream>();
+    stream->Attach(com::Variant(file), asyncronous.value_or(false));
+    return stream;
+  });
+}
+
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamReader() { return OpenStream(AccessRead, false, false); }
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamWriter() {
+  return OpenStream(static_cast<std::int32_t>(AccessWrite), false, false);
+}
+
+void FtpFolderItem::OpenBackupStream(const com::Variant&, const com::Variant&, const com::Variant&) {
+  // A server keeps no streams of a file but its data: there is nothing to back up beside it.
+  throw com::ComError(com::E_NOTIMPL, kSource);
+}
+
+com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool>) {
+  return AsOwnError([&] {
+    CheckInitialised();
+    const std::int32_t ioMode = ioModeArg.value_or(0) == 0 ? ForReading : *ioModeArg;
+    const bool reading = (ioMode & ForReading) != 0;
+    const std::string temp = GetUniqueTempName("FTP", "", "");
+    const std::string name = CanonicalizeUrl(Name());
+    if (reading) {
+      // The whole file comes down once; the text stream reads the local copy, which goes when
+      // the stream closes.
+      auto data = connection_->OpenData("RETR " + name, Folder(), true);
+      if (!data) RaiseSystemError(0, kSource);
+      const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
+      if (out < 0) RaiseSystemError(0, kSource);
+      char buffer[65536];
+      long n;
+      bool written = true;
+      while ((n = data->Read(buffer)) > 0 && written) written = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
+      ::close(out);
+      const bool finished = data->Finish();
+      if (n < 0 || !written || !finished) {
+        ::unlink(temp.c_str());
+        if (!finished) TranslateFtpReply(data->Reply());
+        RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
+      }
+    }
+    const int fd = OpenHandle(temp, reading ? OpenExisting : CreateNew, AccessRead | AccessWrite, ShareNone, 0);
+    if (fd < 0) {
+      ::unlink(temp.c_str());
+      RaiseSystemError(0, kSource);
+    }
+    auto file = com::MakeObject<qvfsl::OpenFile>();
+    file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, reading ? AccessRead : AccessWrite, ShareNone,
+               DeleteOnClose | SequentialScan | RandomAccess, temp);
+    if (!reading) {
+      // The lines are written to a local copy that goes to the server when the stream closes:
+      // appended for ForAppending (APPE), replacing the file for ForWriting (STOR).
+      const std::string command = ((ioMode & ForAppending) ? "APPE " : "STOR ") + name;
+      const std::string folder = Folder();
+      com::ComPtr<FtpConnection> connection = connection_;
+      file->SetAfterClose([connection, command, folder, temp] {
+        auto data = connection->OpenData(command, folder, true);
+        if (!data) RaiseSystemError(0, kSource);
+        const int in = OpenHandle(temp, OpenExisting, AccessRead, ShareRead, 0);
+        if (in < 0) RaiseSystemError(0, kSource);
+        char buffer[65536];
+        ssize_t n;
+        bool sent = true;
+        while (sent && (n = ::read(in, buffer, sizeof buffer)) > 0) sent = data->Write({buffer, static_cast<std::size_t>(n)});
+        ::close(in);
+        if (!data->Finish() || !sent) {
+          TranslateFtpReply(data->Reply());
+          RaiseSystemError(0, kSource);
+        }
+      });
+    }
+    auto stream = com::MakeObject<FileStream>();
+    stream->Attach(file);
+    auto text = com::MakeObject<TextStream>();
+    text->Attach(file, stream);
+    return text;
+  });
+}
+
+com::ComPtr<FtpFolderEnumerator> FtpFolderItem::EnumFolder(std::optional<std::string> filter) {
+  CheckInitialised();
+  if (!(cached_ && (exists_ || path_->PathIsRoot()))) Refresh();
+  if (!path_->PathIsRoot() && !IsFolder()) RaiseInvalidArgument();
+  return AsOwnError([&] { return Listing(filter.value_or("")); });
+}
+
+}  // namespace qvfsl

@@ -1,0 +1,429 @@
+// The FTP side against a local server the test starts (pyftpdlib on a free loopback port):
+// replies as error numbers, items, listings, streams, renames and deletes, reconnection and
+// keep-alives.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <set>
+#include <sstream>
+
+#include "Common.h"
+#include "FtpConnection.h"
+#include "FtpFolderEnumerator.h"
+#include "MFileSystemLib.h"
+#include "OpenFile.h"
+#include "ProxySettings.h"
+#include "TextStream.h"
+#include "com/safearray.h"
+#include "WinInet.h"
+#include "fixture.h"
+#include "ftp_server.h"
+#include "win/desktop.h"
+#include "win/queue.h"
+
+namespace qvfsl::testing {
+namespace {
+
+class FtpTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    std::filesystem::create_directories(At("home"));
+    server_ = std::make_unique<FtpServer>(At("home"), At("commands.log"));
+    port_ = server_->Port();
+    if (!port_) GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/install-deps)";
+  }
+  void TearDown() override {
+    server_.reset();
+    LibraryTest::TearDown();
+  }
+
+  com::Variant Connect(bool keepAlives = false) {
+    return com::Call(fs_, "FtpConnect", "ftp://127.0.0.1", "ada", "secret", false, false, 0, port_,
+                     com::Variant::Missing(), true, keepAlives);
+  }
+  void Put(const std::string& relative, const std::string& bytes) const { Write("home/" + relative, bytes); }
+  std::string Get(const std::string& relative) const { return Read("home/" + relative); }
+  std::string Log() const { return Read("commands.log"); }
+  // How many commands of the log start with `command`.
+  std::size_t Sent(const std::string& command) const {
+    std::istringstream log(Log());
+    std::size_t n = 0;
+    for (std::string line; std::getline(log, line);) n += line.starts_with(command);
+    return n;
+  }
+
+  template <class F>
+  static com::ComError Raised(F&& f) {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error was raised";
+    return com::ComError(com::S_OK);
+  }
+
+  std::unique_ptr<FtpServer> server_;
+  int port_ = 0;
+};
+
+// An FTP gateway of the "USER user@host:port" kind on a free loopback port: it takes every
+// login and records the commands it was sent.
+class Gateway {
+ public:
+  Gateway() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 1);
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~Gateway() {
+    ::shutdown(listener_, SHUT_RDWR);
+    ::close(listener_);
+    thread_.join();
+  }
+  int Port() const { return port_; }
+  std::vector<std::string> Commands() {
+    std::lock_guard lock(mutex_);
+    return commands_;
+  }
+
+ private:
+  void Serve() {
+    const int fd = ::accept(listener_, nullptr, nullptr);
+    if (fd < 0) return;
+    auto say = [&](const std::string& line) { ::send(fd, line.data(), line.size(), MSG_NOSIGNAL); };
+    say("220 Gateway ready.\r\n");
+    std::string in;
+    char buffer[512];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+      in.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t eol; (eol = in.find("\r\n")) != std::string::npos; in.erase(0, eol + 2)) {
+        const std::string line = in.substr(0, eol);
+        {
+          std::lock_guard lock(mutex_);
+          commands_.push_back(line);
+        }
+        if (line.starts_with("USER")) say("331 Password required.\r\n");
+        else if (line.starts_with("PASS")) say("230 Logged in.\r\n");
+        else if (line.starts_with("QUIT")) say("221 Bye.\r\n");
+        else say("200 OK.\r\n");
+      }
+    }
+    ::close(fd);
+  }
+
+  int listener_ = -1, port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> commands_;
+};
+
+TEST(FtpGateway, TheProxySettingsReachTheConnection) {
+  Gateway gateway;
+  auto settings = com::MakeObject<ProxySettings>();
+  settings->SetProxyAddress("127.0.0.1:" + std::to_string(gateway.Port()));
+  settings->SetUserID("gate");
+  settings->SetPassword("gatepw");
+  auto fs = com::MakeObject<FileSystemLib>();
+  auto connection = fs->FtpConnect("ftp.target.example", com::Variant("ada"), com::Variant("secret"),
+                                   com::Variant(false), com::Variant(false), com::Variant(3), com::Variant(2121),
+                                   com::Variant(settings), com::Variant(true), com::Variant(false));
+  // Each command was answered before the connection was made, so all are recorded by now.
+  const std::vector<std::string> expected = {"USER gate", "PASS gatepw", "USER ada@ftp.target.example:2121",
+                                             "PASS secret", "TYPE I"};
+  EXPECT_EQ(gateway.Commands(), expected);
+  com::Call(connection, "Disconnect");
+}
+
+TEST(FtpReplies, TranslateToSystemErrors) {
+  const struct {
+    const char* reply;
+    std::uint32_t error;
+  } cases[] = {
+      {"550 Permission denied.", 5},
+      {"550 Access is denied.", 5},
+      {"550 No such file or directory.", 2},
+      {"550 The system cannot find the file specified.", 2},
+      {"550 Path not found.", 3},
+      {"550 Directory not found.", 3},
+      {"421 Service not available, closing control connection.", 12031},
+      {"426 Connection closed; transfer aborted.", 12031},
+      {"500 Command not understood.", 12032},
+      {"530 Login incorrect.", 12003},
+      {"550 Not enough privileges.", 12003},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FtpResponseToError(c.reply), c.error) << c.reply;
+}
+
+TEST(FtpListing, FactLinesBecomeFindRecords) {
+  const struct {
+    const char* line;
+    const char* name;
+    std::int32_t attributes;
+    std::uint64_t size;
+  } cases[] = {
+      {"type=file;size=300;modify=20240102030405; report.txt", "report.txt", kNormal, 300},
+      {"type=dir;modify=20240102030405; sub folder", "sub folder", kDirectory, 0},
+      {"type=cdir; /box", ".", kDirectory, 0},
+      {"type=pdir; /", "..", kDirectory, 0},
+      {"Type=File;Size=5000000000; huge.bin", "huge.bin", kNormal, 5000000000ull},
+      {"type=file;size=1; .profile", ".profile", kNormal | kHidden, 1},
+  };
+  for (const auto& c : cases) {
+    FindRecord record;
+    ASSERT_TRUE(ParseFactLine(c.line, record)) << c.line;
+    EXPECT_EQ(record.name, c.name) << c.line;
+    EXPECT_EQ(record.attributes, c.attributes) << c.line;
+    EXPECT_EQ(record.size, c.size) << c.line;
+  }
+  FindRecord record;
+  ASSERT_TRUE(ParseFactLine("type=file;modify=20240102030405; a", record));
+  EXPECT_EQ(FileTimeToDate(record.lastWriteTime), FileTimeToDate(DateToFileTime(com::Variant("2024-01-02 03:04:05").ToDate())));
+  EXPECT_FALSE(ParseFactLine("nofacts", record));
+}
+
+TEST(FtpReplies, LastLineAndCode) {
+  EXPECT_EQ(LastLineOf("226 Transfer complete.\r\n\r\n"), "226 Transfer complete.");
+  EXPECT_EQ(CodeOfLine("226 Transfer complete."), 226);
+  EXPECT_EQ(LastLineOf("250-Listing x\r\n type=file; x\r\n250 End.\r\n"), "250 End.");
+  EXPECT_EQ(CodeOfLine("Transfer complete."), 0);
+  EXPECT_EQ(CodeOfLine(""), 0);
+}
+
+TEST(FtpReplies, ExtendedErrorTextIsTheServersReply) {
+  TranslateFtpReply({530, "530 Login incorrect.\r\n"});
+  EXPECT_EQ(win::GetLastError(), 12003u);
+  EXPECT_EQ(GetSystemErrorMessage(12003), "530 Login incorrect.");
+}
+
+TEST_F(FtpTest, ConnectsAndRefusesBadSettings) {
+  auto connection = Connect();
+  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
+  EXPECT_NE(com::Get(connection, "Handle").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(connection, "IsAsync").ToBool());
+  EXPECT_EQ(com::Call(connection, "GetWorkingFolder").ToString(), "/");
+  // The password reaches the server but never the command log of the test server.
+  EXPECT_EQ(Log().find("secret"), std::string::npos);
+
+  auto badMethod = Raised([&] {
+    com::Call(fs_, "FtpConnect", "127.0.0.1", "ada", "secret", false, false, 2, port_);
+  });
+  EXPECT_EQ(badMethod.number(), 5);
+  EXPECT_EQ(badMethod.source(), "FtpConnection");
+  auto refused = Raised([&] { com::Call(fs_, "FtpConnect", "127.0.0.1", "ada", "wrong", false, false, 0, port_); });
+  EXPECT_EQ(refused.hr(), Win32(12003));
+  EXPECT_NE(refused.description().find("Could not connect to FTP server 127.0.0.1."), std::string::npos);
+
+  com::Call(connection, "Disconnect");
+  EXPECT_FALSE(com::Get(connection, "IsConnected").ToBool());
+  EXPECT_EQ(com::Get(connection, "Handle").ToInt32(), 0);
+}
+
+TEST_F(FtpTest, ItemsAnswerFromTheServer) {
+  Put("docs/report.txt", std::string(300, 'r'));
+  auto connection = Connect();
+  auto file = com::Call(connection, "GetFolderItem", "/docs/report.txt");
+  EXPECT_TRUE(com::Get(file, "Exists").ToBool());
+  EXPECT_EQ(com::Get(file, "Size").ToInt64(), 300);
+  EXPECT_FALSE(com::Get(file, "IsFolder").ToBool());
+  EXPECT_EQ(com::Get(file, "Name").ToString(), "report.txt");
+  EXPECT_TRUE(com::Get(com::Call(connection, "GetFolderItem", "/docs"), "IsFolder").ToBool());
+
+  auto missing = com::Call(connection, "GetFolderItem", "/docs/none.txt");
+  EXPECT_FALSE(com::Get(missing, "Exists").ToBool());
+  EXPECT_EQ(Raised([&] { com::Get(missing, "Size"); }).number(), 5);
+
+  auto root = com::Call(connection, "GetFolderItem", "/");
+  EXPECT_TRUE(com::Get(root, "Exists").ToBool());
+  EXPECT_TRUE(com::Get(root, "PathIsRoot").ToBool());
+  EXPECT_EQ(Raised([&] { com::Get(root, "Parent"); }).number(), 5);
+  EXPECT_FALSE(com::Call(file, "IsSupported", static_cast<std::int32_t>(ifiAttributesLet)).ToBool());
+  EXPECT_TRUE(com::Call(file, "IsSupported", static_cast<std::int32_t>(ifiSize)).ToBool());
+}
+
+TEST_F(FtpTest, FtpObjectsAnswerEveryMemberOfTheirInterface) {
+  Put("box/file.txt", "text");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/box/file.txt");
+  auto listing = com::Call(connection, "EnumFolder", "/box");
+  auto stream = com::Call(item, "OpenStreamReader");
+  // The control connection takes no command while the transfer is open.
+  EXPECT_EQ(Raised([&] { com::Call(connection, "GetWorkingFolder"); }).hr(), Win32(12110));
+  ExpectAnswersEveryMember({
+      {"IFolderItem", item},
+      {"IFolderEnumerator", listing},
+      {"IOpenFile", com::Get(stream, "OpenFile")},
+      {"IFileStream", stream},
+      {"IPath", com::Get(item, "Path")},
+  });
+  com::Call(stream, "CloseStream");
+}
+
+TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
+  Put("box/a.txt", "a");
+  Put("box/b.log", "bb");
+  Put("box/.hidden", "h");
+  Put("box/with space.txt", "s");
+  std::filesystem::create_directories(At("home/box/sub"));
+  auto connection = Connect();
+  auto names = [&](const char* filter) {
+    std::set<std::string> out;
+    auto listing = com::Call(connection, "EnumFolder", "/box", filter);
+    if (!com::Get(listing, "IsOpen").ToBool()) return out;
+    do out.insert(com::Get(listing, "Name").ToString());
+    while (com::Call(listing, "GetNextItem").ToBool());
+    EXPECT_FALSE(com::Get(listing, "IsOpen").ToBool());
+    EXPECT_EQ(com::Get(listing, "Handle").ToInt32(), -1);
+    return out;
+  };
+  EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt"}));
+  EXPECT_EQ(names("*.txt"), (std::set<std::string>{"a.txt", "with space.txt"}));
+  EXPECT_EQ(names("\\B.LOG"), (std::set<std::string>{"b.log"}));
+  EXPECT_TRUE(names("*.none").empty());
+
+  auto listing = com::Call(connection, "EnumFolder", "/box", "sub");
+  EXPECT_TRUE(com::Get(listing, "IsFolder").ToBool());
+  EXPECT_TRUE(com::Get(com::Call(listing, "GetFolderItem"), "IsFolder").ToBool());
+  EXPECT_TRUE(com::Call(listing, "CloneFolderItem").IsNothing());
+  auto empty = com::Call(connection, "EnumFolder", "/box", "*.none");
+  EXPECT_EQ(Raised([&] { com::Call(empty, "GetFolderItem"); }).number(), 425);
+  // The listing ran on a connection of its own; the item's connection is still there.
+  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
+  EXPECT_EQ(Raised([&] { com::Call(connection, "EnumFolder", "/nowhere"); }).number(), 5);
+}
+
+TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
+  Put("in/old.txt", "x");
+  std::filesystem::create_directories(At("home/elsewhere"));
+  auto connection = Connect();
+  com::Call(connection, "RenameFolderItem", "/in/old.txt", "/elsewhere/new.txt");
+  EXPECT_TRUE(std::filesystem::exists(At("home/in/new.txt")));
+  EXPECT_FALSE(std::filesystem::exists(At("home/elsewhere/new.txt")));
+
+  auto item = com::Call(connection, "GetFolderItem", "/in/new.txt");
+  com::Put(item, "Name", "third.txt");
+  EXPECT_EQ(com::Get(item, "Name").ToString(), "new.txt");  // the item keeps its path
+  EXPECT_TRUE(std::filesystem::exists(At("home/in/third.txt")));
+
+  com::Call(connection, "CreateFolder", "/made/deeper/still");
+  EXPECT_TRUE(std::filesystem::is_directory(At("home/made/deeper/still")));
+  com::Call(com::Call(connection, "GetFolderItem", "/made/deeper/still"), "Delete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/made/deeper/still")));
+
+  Put("tree/one.txt", "1");
+  Put("tree/sub/two.txt", "2");
+  com::Call(com::Call(connection, "GetFolderItem", "/tree"), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/tree")));
+
+  auto gone = Raised([&] { com::Call(connection, "DeleteFolderItem", "/in/none.txt"); });
+  EXPECT_EQ(gone.hr(), Win32(2));
+  EXPECT_EQ(gone.source(), "FtpConnection");
+  EXPECT_EQ(Raised([&] { com::Call(connection, "GetPathObject", "ftp://other.example/x"); }).number(), 5);
+  EXPECT_EQ(com::Get(com::Call(connection, "GetPathObject", "FTP://127.0.0.1/a"), "FullPath").ToString(),
+            "FTP://127.0.0.1/a");
+}
+
+TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
+  Put("data.bin", std::string(300, 'd'));
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/data.bin");
+  auto reader = com::Call(item, "OpenStream");
+  EXPECT_FALSE(com::Get(reader, "CanSeek").ToBool());
+  com::Variant buffer(com::SafeArray::FromBytes(std::vector<std::uint8_t>(1000)));
+  EXPECT_EQ(com::Call(reader, "ReadStream", com::Ref(buffer)).ToInt32(), 300);
+  EXPECT_EQ(com::Call(reader, "ReadStream", com::Ref(buffer)).ToInt32(), 0);
+  for (const char* member : {"Flush", "LockStream", "UnlockStream", "SetLength"})
+    EXPECT_EQ(Raised([&] { com::Call(reader, member, 0, 1); }).hr(), com::E_NOTIMPL) << member;
+  com::Call(reader, "AsyncCancelIo");
+  com::Call(reader, "CloseStream");
+
+  auto writer = com::Call(item, "OpenStream", static_cast<std::int32_t>(AccessWrite));
+  com::Variant text(std::string("new"));
+  EXPECT_EQ(com::Call(writer, "WriteStream", com::Ref(text)).ToInt32(), 3);
+  com::Call(writer, "CloseStream");
+  EXPECT_EQ(Get("data.bin"), "new");
+
+  auto async = com::Call(item, "OpenStream", 0, false, true);
+  com::Variant small(com::SafeArray::FromBytes(std::vector<std::uint8_t>(10)));
+  EXPECT_EQ(com::Call(async, "ReadStream", com::Ref(small)).ToInt32(), 0);
+  EXPECT_FALSE(com::Get(async, "AsyncIoPending").ToBool());
+  EXPECT_TRUE(com::Call(async, "AsyncWaitOnIo", 2000).ToBool());
+  EXPECT_EQ(com::Get(async, "AsyncErrorNumber").ToInt32(), 0);
+  const com::Variant got = com::Get(async, "GetAsyncIoBuffer");
+  EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
+}
+
+TEST_F(FtpTest, TextStreamsAppendOrReplace) {
+  Put("notes.txt", "first\r\n");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/notes.txt");
+  auto appending = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForAppending));
+  com::Call(appending, "WriteLine", "second");
+  com::Call(appending, "CloseStream");
+  // Text goes as ASCII: the server keeps its own line ends.
+  EXPECT_EQ(Get("notes.txt"), "first\r\nsecond\n");
+
+  auto reading = com::Call(item, "OpenTextStream");
+  EXPECT_EQ(com::Call(reading, "ReadLine").ToString(), "first");
+  EXPECT_EQ(com::Call(reading, "ReadToEnd").ToString(), "second\r\n");
+  com::Call(reading, "CloseStream");
+
+  auto writing = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting));
+  com::Call(writing, "WriteLine", "only");
+  com::Call(writing, "CloseStream");
+  EXPECT_EQ(Get("notes.txt"), "only\n");
+  // No local copy stays behind.
+  for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("FTP~")) << entry.path();
+}
+
+TEST_F(FtpTest, LogsInAgainAfterTheServerDroppedTheSession) {
+  Put("kept.txt", "k");
+  auto connection = Connect();
+  auto dropNext = [&] { std::ofstream(At("commands.log.drop")) << ""; };
+  dropNext();
+  EXPECT_TRUE(com::Get(com::Call(connection, "GetFolderItem", "/kept.txt"), "Exists").ToBool());
+  EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
+  EXPECT_EQ(Sent("USER ada"), 2u);
+
+  com::Put(connection, "AutoReconnect", false);
+  dropNext();
+  EXPECT_EQ(Raised([&] { com::Call(connection, "GetWorkingFolder"); }).hr(), Win32(12031));
+}
+
+TEST_F(FtpTest, KeepAliveSendsNoopOnTheTimer) {
+  win::Desktop desktop({.virtualClock = true});
+  auto connection = Connect(true);
+  auto clone = com::Call(connection, "Clone");
+  EXPECT_EQ(KeepAliveCount(), 2u);
+  auto noops = [&] { return Sent("NOOP"); };
+  desktop.Virtual()->Advance(89000);
+  win::PumpMessages();
+  EXPECT_EQ(noops(), 0u);
+  desktop.Virtual()->Advance(1000);
+  win::PumpMessages();
+  EXPECT_EQ(noops(), 2u);
+  com::Call(clone, "Disconnect");
+  EXPECT_EQ(KeepAliveCount(), 1u);
+  desktop.Virtual()->Advance(90000);
+  win::PumpMessages();
+  EXPECT_EQ(noops(), 3u);
+  com::Call(connection, "Disconnect");
+  EXPECT_EQ(KeepAliveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace qvfsl::testing
