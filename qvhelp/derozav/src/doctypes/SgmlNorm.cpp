@@ -109,8 +109,10 @@ char** SGMLNORM::FindEndTag(char** entry, const char* tagText) {
 }
 
 void SGMLNORM::AddField(FIELDTABLE* table, const char* name, int32_t start, int32_t end) {
+  // These types read no field-type file: every field is text.
   FIELDDEF def;
   def.SetFieldName(STRING(name));
+  def.SetFieldType(STRING("TEXT"));
   Db->AddFieldDefinition(def);
   FIELD field;
   field.SetFieldName(STRING(name));
