@@ -179,6 +179,7 @@ TEST(TypedFieldsTest, CompactionMovesTypedPositionsToo) {
 
 TEST(TypedFieldsTest, PhoneticKeys) {
   const struct { const char* word; const char* key; } cases[] = {
+      // Letters of one code collapse even across vowels: Tymczak is T520.
       {"ROBERT", "R163"}, {"rupert", "R163"}, {"LEE", "L000"}, {"Tymczak", "T520"}, {"a", "A000"}};
   for (const auto& c : cases) {
     STRING key;
