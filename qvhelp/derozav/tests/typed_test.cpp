@@ -153,6 +153,19 @@ TEST(TypedFieldsTest, DateRelations) {
   EXPECT_EQ(index->DateSearch(STRING("12"), STRING("WHEN"), 3, 5), nullptr);
 }
 
+TEST(TypedFieldsTest, ARangeConditionHoldsForOneOccurrence) {
+  TypedDatabase t(2);
+  // The first record has dates before and after the range but none inside it.
+  t.Dates("WHEN", {{1, 19900101, 19900101}, {1, 20200101, 20200101}, {2, 20040301, 20040301}});
+  t.Sort();
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->DateSearch(STRING("2004/2005"), STRING("WHEN"), 16, 115)), Records{2});
+  // A month compares with months only: the year 2010 is not before June 2005.
+  TypedDatabase u(2);
+  u.Dates("WHEN", {{1, 2010, 2010}, {1, 200601, 200601}, {2, 200501, 200501}});
+  u.Sort();
+  EXPECT_EQ(u.Records(u.Db.GetIndex()->DateSearch(STRING("200506"), STRING("WHEN"), 1, 5)), Records{2});
+}
+
 TEST(TypedFieldsTest, BoxesOnBothSidesOfTheMeridian) {
   TypedDatabase t(3);
   // West, east, north and south of three boxes; the first two cross the query's northern edge.

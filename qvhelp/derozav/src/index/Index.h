@@ -57,8 +57,11 @@ class INDEX {
  private:
   STRING SubIndexName(int n) const;
   STRING FieldType(const STRING& fieldName);
-  IRSET* Before(const class SEARCH_DATE& date, const STRING& fieldName, int which, bool inclusive);
-  IRSET* After(const class SEARCH_DATE& date, const STRING& fieldName, int which, bool inclusive);
+  // Index ranges [first, last] of one sorted table of a date field's file.
+  using TableRanges = std::vector<std::pair<int, int>>;
+  TableRanges Before(const class SEARCH_DATE& date, const STRING& file, int which, bool inclusive);
+  TableRanges After(const class SEARCH_DATE& date, const STRING& file, int which, bool inclusive);
+  IRSET* RangesToSet(const STRING& file, const TableRanges& ranges, int which);
   IRSET* Cross(double x1, double x2, double y1, double y2);
   IRSET* RangeToSet(const std::vector<int32_t>& gps);
   void MergeInto(const std::vector<int>& subIndexes, const STRING& target, unsigned memory);

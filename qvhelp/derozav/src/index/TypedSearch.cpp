@@ -157,37 +157,63 @@ IRSET* INDEX::NumericSearch(double key, const STRING& fieldName, int relation) {
   return RangeToSet(gps);
 }
 
-IRSET* INDEX::IntervalSearch(double key, const STRING& fieldName, int relation, int which) {
-  const STRING type = FieldType(fieldName);
-  if (!IsDate(type)) return new IRSET(Db);
+namespace {
+int SortedCount(const STRING& file) {
+  FILE* f = std::fopen(file.GetBuffer(), "rb");
+  if (!f) return 0;
+  int32_t count = 0;
+  if (std::fread(&count, 4, 1, f) != 1 || count < 0) count = 0;
+  std::fclose(f);
+  return count;
+}
+
+// The entries of table `which` whose value satisfies relation against key: an index range,
+// empty (first > last) when none does.
+std::pair<int, int> Satisfying(const STRING& file, int count, double key, int relation, int which) {
   INTERVALTABLE table;
-  STRING file;
-  Db->GetFieldFileName(fieldName, &file);
   table.SetFileName(file);
-  int index = -1, start = -1, end = -1;
-  bool any = false;
+  int index = -1;
   const int r = table.FindValue(key, relation, which, &index);
   if (relation == 1 || relation == 2) {
-    start = 0;
-    end = index;
-    any = r == 2 || r == 1;
+    if (r == 2) return {0, index};
+    if (r == 1) return {0, count - 1};
   } else if (relation == 4 || relation == 5) {
-    start = index;
-    any = r == 2 || r == 0;
+    if (r == 2) return {index, count - 1};
+    if (r == 0) return {0, count - 1};
   }
+  return {0, -1};
+}
+
+std::pair<int, int> Intersect(std::pair<int, int> a, std::pair<int, int> b) {
+  return {std::max(a.first, b.first), std::min(a.second, b.second)};
+}
+}  // namespace
+
+IRSET* INDEX::RangesToSet(const STRING& file, const TableRanges& ranges, int which) {
   std::vector<int32_t> gps;
-  if (any && table.LoadTable(start, end, which) > 0)
+  for (const auto& [first, last] : ranges) {
+    if (first > last) continue;
+    INTERVALTABLE table;
+    table.SetFileName(file);
+    table.LoadTable(first, last, which);
     for (int i = 0; i < table.GetCount(); ++i) gps.push_back(table.GetGp(i));
+  }
   return RangeToSet(gps);
 }
 
-IRSET* INDEX::Before(const SEARCH_DATE& date, const STRING& field, int which, bool inclusive) {
+IRSET* INDEX::IntervalSearch(double key, const STRING& fieldName, int relation, int which) {
+  if (!IsDate(FieldType(fieldName))) return new IRSET(Db);
+  STRING file;
+  Db->GetFieldFileName(fieldName, &file);
+  return RangesToSet(file, {Satisfying(file, SortedCount(file), key, relation, which)}, which);
+}
+
+// Each precision is a band of values (years below 10000, months below 1000000, days below
+// 100000000, then the ends that are the present), so a date is compared with the entries of its
+// own band only: every part is one index range of the sorted table.
+INDEX::TableRanges INDEX::Before(const SEARCH_DATE& date, const STRING& file, int which, bool inclusive) {
+  const int count = SortedCount(file);
   const int relation = inclusive ? 2 : 1;
-  const auto part = [&](SEARCH_DATE d, double above) -> std::unique_ptr<IRSET> {
-    std::unique_ptr<IRSET> found(IntervalSearch(d.GetValue(), field, relation, which));
-    if (found->GetTotalEntries() == 0) return found;
-    return Join(std::move(found), IntervalSearch(above, field, 5, which), 2, Db);
-  };
   SEARCH_DATE year = date, month = date, day = date;
   year.TrimToYear();
   if (month.IsYearPrecision())
@@ -195,25 +221,23 @@ IRSET* INDEX::Before(const SEARCH_DATE& date, const STRING& field, int which, bo
   else
     month.TrimToMonth();
   inclusive ? day.PromoteToDayEnd() : day.PromoteToDayStart();
-  std::unique_ptr<IRSET> result = part(year, 99.0);
-  result = Join(std::move(result), part(month, 99999.0).release(), 1, Db);
-  result = Join(std::move(result), part(day, 9999999.0).release(), 1, Db);
+  TableRanges ranges;
+  const std::pair<double, SEARCH_DATE> parts[] = {{99.0, year}, {99999.0, month}, {9999999.0, day}};
+  for (const auto& [above, d] : parts)
+    ranges.push_back(Intersect(Satisfying(file, count, d.GetValue(), relation, which),
+                               Satisfying(file, count, above, 5, which)));
   if (which == 1) {
     SEARCH_DATE today;
     today.SetToday();
     const int c = today.Compare(date);
-    if (c == 0 || (c == 2 && inclusive)) result = Join(std::move(result), IntervalSearch(100000000.0, field, 5, 1), 1, Db);
+    if (c == 0 || (c == 2 && inclusive)) ranges.push_back(Satisfying(file, count, 100000000.0, 5, 1));
   }
-  return result.release();
+  return ranges;
 }
 
-IRSET* INDEX::After(const SEARCH_DATE& date, const STRING& field, int which, bool inclusive) {
+INDEX::TableRanges INDEX::After(const SEARCH_DATE& date, const STRING& file, int which, bool inclusive) {
+  const int count = SortedCount(file);
   const int relation = inclusive ? 4 : 5;
-  const auto part = [&](SEARCH_DATE d, double below) -> std::unique_ptr<IRSET> {
-    std::unique_ptr<IRSET> found(IntervalSearch(d.GetValue(), field, relation, which));
-    if (found->GetTotalEntries() == 0 || below <= 0) return found;
-    return Join(std::move(found), IntervalSearch(below, field, 1, which), 2, Db);
-  };
   SEARCH_DATE year = date, month = date, day = date;
   year.TrimToYear();
   if (month.IsYearPrecision())
@@ -221,69 +245,82 @@ IRSET* INDEX::After(const SEARCH_DATE& date, const STRING& field, int which, boo
   else
     month.TrimToMonth();
   inclusive ? day.PromoteToDayStart() : day.PromoteToDayEnd();
-  std::unique_ptr<IRSET> result = part(year, 10000.0);
-  result = Join(std::move(result), part(month, 1000000.0).release(), 1, Db);
-  std::unique_ptr<IRSET> days = part(day, 0);
-  if (which == 1 && days->GetTotalEntries() > 0) {
+  TableRanges ranges;
+  ranges.push_back(Intersect(Satisfying(file, count, year.GetValue(), relation, which),
+                             Satisfying(file, count, 10000.0, 1, which)));
+  ranges.push_back(Intersect(Satisfying(file, count, month.GetValue(), relation, which),
+                             Satisfying(file, count, 1000000.0, 1, which)));
+  std::pair<int, int> days = Satisfying(file, count, day.GetValue(), relation, which);
+  if (which == 1 && days.first <= days.second) {
     SEARCH_DATE today;
     today.SetToday();
     const int c = today.Compare(date);
-    if (c == 0 || c == 2) days = Join(std::move(days), IntervalSearch(100000000.0, field, inclusive ? 1 : 2, 1), 2, Db);
+    if (c == 0 || c == 2) days = Intersect(days, Satisfying(file, count, 100000000.0, inclusive ? 1 : 2, 1));
   }
-  result = Join(std::move(result), days.release(), 1, Db);
-  return result.release();
+  ranges.push_back(days);
+  return ranges;
 }
 
 IRSET* INDEX::DateSearch(const STRING& term, const STRING& fieldName, int relation, int structure) {
   if (!IsDate(FieldType(fieldName))) return nullptr;
+  STRING file;
+  Db->GetFieldFileName(fieldName, &file);
   STRING trimmed(term);
   trimmed.TrimLeading();
   trimmed.TrimTrailing();
   bool range = structure == 115 || structure == 207;
   if (structure == 210) range = trimmed.Search(' ') || trimmed.Search('/') || trimmed.Search(',');
-  if (structure == 4 || structure == 5) range = false;
+  const auto set = [&](const TableRanges& ranges, int which) { return RangesToSet(file, ranges, which); };
   const auto both = [&](IRSET* a, IRSET* b, int op) { return Join(std::unique_ptr<IRSET>(a), b, op, Db).release(); };
+  // Both conditions on one table hold for the same occurrence: the ranges intersect.
+  const auto within = [&](const TableRanges& a, const TableRanges& b) {
+    TableRanges out;
+    for (const auto& x : a)
+      for (const auto& y : b)
+        if (const auto r = Intersect(x, y); r.first <= r.second) out.push_back(r);
+    return out;
+  };
   if (!range) {
     const SEARCH_DATE d(trimmed);
     if (d.IsInvalid()) return nullptr;
     switch (relation) {
-      case 1: case 14: return Before(d, fieldName, 0, false);
-      case 2: case 15: return Before(d, fieldName, 0, true);
-      case 3: case 16: return both(Before(d, fieldName, 0, true), After(d, fieldName, 1, true), 2);
-      case 4: case 17: return After(d, fieldName, 1, true);
-      case 5: case 18: return After(d, fieldName, 1, false);
-      case 3014: return Before(d, fieldName, 1, false);
-      case 3015: return Before(d, fieldName, 1, true);
-      case 3016: return both(Before(d, fieldName, 1, true), After(d, fieldName, 0, true), 2);
-      case 3017: return After(d, fieldName, 0, true);
-      case 3018: return After(d, fieldName, 0, false);
+      case 1: case 14: return set(Before(d, file, 0, false), 0);
+      case 2: case 15: return set(Before(d, file, 0, true), 0);
+      case 3: case 16: return both(set(Before(d, file, 0, true), 0), set(After(d, file, 1, true), 1), 2);
+      case 4: case 17: return set(After(d, file, 1, true), 1);
+      case 5: case 18: return set(After(d, file, 1, false), 1);
+      case 3014: return set(Before(d, file, 1, false), 1);
+      case 3015: return set(Before(d, file, 1, true), 1);
+      case 3016: return both(set(Before(d, file, 1, true), 1), set(After(d, file, 0, true), 0), 2);
+      case 3017: return set(After(d, file, 0, true), 0);
+      case 3018: return set(After(d, file, 0, false), 0);
       default: return nullptr;
     }
   }
   const DATESPAN span(trimmed);
   const SEARCH_DATE s = span.GetStart(), e = span.GetEnd();
   if (s.IsInvalid() || e.IsInvalid()) return nullptr;
-  const auto within = [&](int which, bool inclusive) {
-    return both(Before(e, fieldName, which, inclusive), After(s, fieldName, which, inclusive), 2);
+  const auto inside = [&](int which, bool inclusive) {
+    return set(within(Before(e, file, which, inclusive), After(s, file, which, inclusive)), which);
   };
   switch (relation) {
     case 7: {
-      IRSET* set = After(s, fieldName, 0, true);
+      IRSET* found = set(After(s, file, 0, true), 0);
       char value[64];
       std::snprintf(value, sizeof value, "%f", s.GetValue());
-      derozav::Message(stderr, "Got " + std::to_string(set->GetTotalEntries()) + " with start dates after " + value + "\n");
-      return set;
+      derozav::Message(stderr, "Got " + std::to_string(found->GetTotalEntries()) + " with start dates after " + value + "\n");
+      return found;
     }
-    case 14: return Before(s, fieldName, 0, false);
-    case 15: return Before(e, fieldName, 0, true);
-    case 16: return both(within(0, true), within(1, true), 1);
-    case 17: return After(s, fieldName, 1, true);
-    case 18: return After(e, fieldName, 1, false);
-    case 3014: return Before(s, fieldName, 1, false);
-    case 3015: return Before(e, fieldName, 1, true);
-    case 3016: return both(within(0, false), within(1, false), 2);
-    case 3017: return After(s, fieldName, 0, true);
-    case 3018: return After(e, fieldName, 0, false);
+    case 14: return set(Before(s, file, 0, false), 0);
+    case 15: return set(Before(e, file, 0, true), 0);
+    case 16: return both(inside(0, true), inside(1, true), 1);
+    case 17: return set(After(s, file, 1, true), 1);
+    case 18: return set(After(e, file, 1, false), 1);
+    case 3014: return set(Before(s, file, 1, false), 1);
+    case 3015: return set(Before(e, file, 1, true), 1);
+    case 3016: return both(inside(0, false), inside(1, false), 2);
+    case 3017: return set(After(s, file, 0, true), 0);
+    case 3018: return set(After(e, file, 0, false), 0);
     default: return nullptr;
   }
 }
