@@ -10,9 +10,9 @@
 
 namespace {
 // Higher record numbers first.
-bool ByIndex(const IRSETENTRY& a, const IRSETENTRY& b) { return a.GetMdtIndex() > b.GetMdtIndex(); }
+inline bool ByIndex(const IRSETENTRY& a, const IRSETENTRY& b) { return a.GetMdtIndex() > b.GetMdtIndex(); }
 // Higher scores first; equal scores by ascending record number.
-bool ByScore(const IRSETENTRY& a, const IRSETENTRY& b) {
+inline bool ByScore(const IRSETENTRY& a, const IRSETENTRY& b) {
   if (a.GetScore() != b.GetScore()) return a.GetScore() > b.GetScore();
   return a.GetMdtIndex() < b.GetMdtIndex();
 }
@@ -105,12 +105,13 @@ void IRSET::MergeDuplicates(int addHits) {
 }
 
 void IRSET::SortByIndex() {
-  std::sort(Entries.begin(), Entries.end(), ByIndex);
+  if (!std::is_sorted(Entries.begin(), Entries.end(), ByIndex))
+    std::sort(Entries.begin(), Entries.end(), [](const IRSETENTRY& a, const IRSETENTRY& b) { return ByIndex(a, b); });
   SortedByScore = 0;
 }
 
 void IRSET::SortByScore() {
-  std::sort(Entries.begin(), Entries.end(), ByScore);
+  std::sort(Entries.begin(), Entries.end(), [](const IRSETENTRY& a, const IRSETENTRY& b) { return ByScore(a, b); });
   SortedByScore = 1;
 }
 

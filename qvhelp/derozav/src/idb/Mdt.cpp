@@ -192,6 +192,19 @@ int MDT::LookupByGp(uint32_t gp) {
   return gp >= e.Start && gp <= e.End ? static_cast<int>(e.Number) : 0;
 }
 
+void MDT::LookupSortedGps(const std::vector<uint32_t>& gps, std::vector<int>* out) {
+  out->assign(gps.size(), 0);
+  if (Count == 0) return;
+  if (!PositionsSorted) SortPositions();
+  // One walk over both ascending sequences.
+  size_t p = 0;
+  for (size_t i = 0; i < gps.size(); ++i) {
+    while (p + 1 < Positions.size() && Positions[p + 1].Start <= gps[i]) ++p;
+    const GpEntry& e = Positions[p];
+    (*out)[i] = gps[i] >= e.Start && gps[i] <= e.End ? static_cast<int>(e.Number) : 0;
+  }
+}
+
 int MDT::GetEntryByGp(uint32_t gp, MDTRECORD* out) {
   const int n = LookupByGp(gp);
   *out = MDTRECORD();

@@ -57,6 +57,8 @@ class MDT {
   int GetEntryByKey(const STRING& key, MDTRECORD* out);
   int LookupByGp(uint32_t gp);
   int GetEntryByGp(uint32_t gp, MDTRECORD* out);
+  // LookupByGp of many positions at once: gps ascending, one record number (or 0) each.
+  void LookupSortedGps(const std::vector<uint32_t>& gps, std::vector<int>* out);
   uint32_t GetNextGlobal() const;
   static void GetUniqueKey(STRING* key);
   int GetTotalEntries() const { return static_cast<int>(Count); }

@@ -1,5 +1,7 @@
 #include "index/TypedFields.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -173,7 +175,8 @@ double INTERVALTABLE::GetMinEnd() const {
 }
 
 namespace {
-// Reads values of one table of a sorted file by index, one record at a time.
+// Reads values of one table of a sorted file by index. A probe reads its entry and both
+// neighbours in one read, so the boundary search costs one system call per step.
 template <size_t RecordSize>
 struct DiskTable {
   FILE* File;
@@ -181,10 +184,19 @@ struct DiskTable {
   int Which;
   size_t ValueAt;  // byte offset of the value inside a record
   bool IsGp;
+  mutable int CacheFirst = -1;
+  mutable int CacheCount = 0;
+  mutable unsigned char Cache[3 * RecordSize];
   double operator()(int i) const {
-    unsigned char record[RecordSize];
-    std::fseek(File, 4 + (static_cast<long>(Which) * Count + i) * static_cast<long>(RecordSize), SEEK_SET);
-    if (std::fread(record, RecordSize, 1, File) != 1) return 0.0;
+    if (i < CacheFirst || i >= CacheFirst + CacheCount) {
+      CacheFirst = std::max(i - 1, 0);
+      const int n = std::min(3, Count - CacheFirst);
+      const off_t at = 4 + (static_cast<off_t>(Which) * Count + CacheFirst) * static_cast<off_t>(RecordSize);
+      const ssize_t got = pread(fileno(File), Cache, static_cast<size_t>(n) * RecordSize, at);
+      CacheCount = got > 0 ? static_cast<int>(static_cast<size_t>(got) / RecordSize) : 0;
+      if (i >= CacheFirst + CacheCount) return 0.0;
+    }
+    const unsigned char* record = Cache + static_cast<size_t>(i - CacheFirst) * RecordSize;
     if (IsGp) {
       int32_t gp;
       std::memcpy(&gp, record, 4);
@@ -206,7 +218,7 @@ int SearchFile(const STRING& fileName, double key, int relation, int which, size
     return -1;
   }
   const int count = ReadCount(file);
-  const DiskTable<RecordSize> table{file, count, which, valueAt, isGp};
+  const DiskTable<RecordSize> table{file, count, which, valueAt, isGp, -1, 0, {}};
   int result;
   if (startTable && count > 0) {
     // The start table answers at once when all entries or none satisfy the relation.

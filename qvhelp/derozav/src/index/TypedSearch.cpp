@@ -108,9 +108,13 @@ void INDEX::ShiftTypedFieldData(const STRING& fieldName, const std::function<boo
 IRSET* INDEX::RangeToSet(const std::vector<int32_t>& gps) {
   auto* set = new IRSET(Db);
   MDT* mdt = Db->GetDocumentTable();
-  for (int32_t gp : gps) {
+  std::vector<uint32_t> sorted(gps.begin(), gps.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int> records;
+  mdt->LookupSortedGps(sorted, &records);
+  for (int record : records) {
     IRSETENTRY e;
-    e.SetMdtIndex(mdt->LookupByGp(static_cast<uint32_t>(gp)));
+    e.SetMdtIndex(record);
     e.SetHitCount(1);
     e.SetScore(0.0);
     e.SetMdt(mdt);
