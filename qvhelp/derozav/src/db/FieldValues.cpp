@@ -86,17 +86,7 @@ int IDB::GetFieldText(const RESULT& result, const STRING& field, STRING* out) {
 void IDB::GetResultByKey(const STRING& key, RESULT* out) {
   MDTRECORD entry;
   Mdt->GetEntryByKey(key, &entry);
-  STRING text;
-  entry.GetKey(&text);
-  out->SetKey(text);
-  entry.GetDocumentType(&text);
-  out->SetDocumentType(text);
-  entry.GetPath(&text);
-  out->SetPath(text);
-  entry.GetFileName(&text);
-  out->SetFileName(text);
-  out->SetRecordStart(static_cast<int32_t>(entry.GetLocalRecordStart()));
-  out->SetRecordEnd(static_cast<int32_t>(entry.GetLocalRecordEnd()));
+  entry.ToResult(out);
 }
 
 void IDB::BeginPresent(const STRING& recordSyntax) {

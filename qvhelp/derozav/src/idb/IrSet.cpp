@@ -220,21 +220,6 @@ void IRSET::SetDocumentTable(MDT* mdt) {
   for (IRSETENTRY& e : Entries) e.SetMdt(mdt);
 }
 
-namespace {
-void FillFrom(const MDTRECORD& r, RESULT* result) {
-  STRING text;
-  r.GetKey(&text);
-  result->SetKey(text);
-  r.GetDocumentType(&text);
-  result->SetDocumentType(text);
-  r.GetPath(&text);
-  result->SetPath(text);
-  r.GetFileName(&text);
-  result->SetFileName(text);
-  result->SetRecordStart(static_cast<int32_t>(r.GetLocalRecordStart()));
-  result->SetRecordEnd(static_cast<int32_t>(r.GetLocalRecordEnd()));
-}
-}  // namespace
 
 RESULTTABLE* IRSET::MakeResultTable() const {
   auto* table = new RESULTTABLE;
@@ -244,7 +229,7 @@ RESULTTABLE* IRSET::MakeResultTable() const {
     if (mdt) mdt->GetEntry(e.GetMdtIndex(), &r);
     if (r.GetDeleted()) continue;
     RESULT result;
-    FillFrom(r, &result);
+    r.ToResult(&result);
     result.SetScore(e.GetScore());
     result.SetDbIndex(e.GetDbIndex());
     table->AddEntry(result);
@@ -271,7 +256,7 @@ void IRSET::FillResults(int start, int end, RESULTTABLE* table) const {
     table->GetEntry(k + 1, &result);
     MDTRECORD r;
     if (MDT* mdt = e.GetMdt() ? e.GetMdt() : (Db ? Db->GetDocumentTable() : nullptr)) mdt->GetEntry(e.GetMdtIndex(), &r);
-    FillFrom(r, &result);
+    r.ToResult(&result);
     result.SetScore(e.GetScore());
     table->SetEntry(slot, result);
   }

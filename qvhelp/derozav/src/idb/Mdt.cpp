@@ -30,6 +30,15 @@ void MDTRECORD::GetFullFileName(STRING* out) const {
   out->Cat(Text(335));
 }
 
+void MDTRECORD::ToResult(RESULT* out) const {
+  out->SetKey(STRING(Text(0)));
+  out->SetDocumentType(STRING(Text(16)));
+  out->SetPath(STRING(Text(80)));
+  out->SetFileName(STRING(Text(335)));
+  out->SetRecordStart(static_cast<int32_t>(GetLocalRecordStart()));
+  out->SetRecordEnd(static_cast<int32_t>(GetLocalRecordEnd()));
+}
+
 void MDTRECORD::FlipBytes() {
   for (size_t at : {1360u, 1364u, 1368u, 1372u}) {
     uint32_t v = Word(at);

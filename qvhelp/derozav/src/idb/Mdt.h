@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "idb/Record.h"
 #include "idb/String.h"
 
 class MDTRECORD {
@@ -33,6 +34,8 @@ class MDTRECORD {
   void SetDeleted(bool v) { Bytes[1376] = v ? 1 : 0; }
   bool GetDeleted() const { return Bytes[1376] != 0; }
   void FlipBytes();
+  // The result for this record: key, document type, path, file name, local start and end.
+  void ToResult(RESULT* out) const;
   unsigned char* Data() { return Bytes; }
   const unsigned char* Data() const { return Bytes; }
 

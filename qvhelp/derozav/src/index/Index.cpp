@@ -431,11 +431,33 @@ void INDEX::CollapseLastSubIndexes(unsigned memory) {
   SubIndexCount = n - 1;
 }
 
+STRING INDEX::ChunkName(int i, int count) const {
+  return count == 1 && !FileExists(SubIndexName(1)) ? IndexFileName : SubIndexName(i);
+}
+
+bool INDEX::KeyTextAt(const MDTRECORD& record, uint32_t gp, char* text) {
+  STRING doc;
+  record.GetFullFileName(&doc);
+  std::memset(text, ' ', kKeyLength);
+  text[kKeyLength] = 0;
+  FILE* d = std::fopen(doc.GetBuffer(), "rb");
+  if (!d) {
+    derozav::ErrorText(doc.Str());
+    return false;
+  }
+  std::fseek(d, static_cast<long>(gp - record.GetGlobalFileStart()), SEEK_SET);
+  const size_t got = std::fread(text, 1, kKeyLength, d);
+  std::memset(text + got, ' ', kKeyLength - got);
+  std::fclose(d);
+  NormalizeKey(text);
+  return true;
+}
+
 void INDEX::DumpSubIndexes(int skip) {
   MDT* mdt = Db->GetDocumentTable();
   const int count = std::max(SubIndexCount, 1);
   for (int i = 1; i <= count; ++i) {
-    const STRING name = count == 1 && !FileExists(SubIndexName(1)) ? IndexFileName : SubIndexName(i);
+    const STRING name = ChunkName(i, count);
     std::printf("\nDumping chunk %i\n\n", i);
     FILE* file = std::fopen(name.GetBuffer(), "rb");
     if (!file) continue;
@@ -447,22 +469,10 @@ void INDEX::DumpSubIndexes(int skip) {
     uint32_t gp;
     for (int entry = std::max(skip, 0); Db->GpFread(&gp, 4, 1, file) == 1; ++entry) {
       MDTRECORD r;
-      if (!mdt->GetEntryByGp(gp, &r)) continue;
+      char text[kKeyLength + 1];
+      if (!mdt->GetEntryByGp(gp, &r) || !KeyTextAt(r, gp, text)) continue;
       STRING doc;
       r.GetFullFileName(&doc);
-      char text[kKeyLength + 1];
-      std::memset(text, ' ', kKeyLength);
-      text[kKeyLength] = 0;
-      if (FILE* d = std::fopen(doc.GetBuffer(), "rb")) {
-        std::fseek(d, static_cast<long>(gp - r.GetGlobalFileStart()), SEEK_SET);
-        const size_t got = std::fread(text, 1, kKeyLength, d);
-        std::memset(text + got, ' ', kKeyLength - got);
-        std::fclose(d);
-      } else {
-        derozav::ErrorText(doc.Str());
-        continue;
-      }
-      NormalizeKey(text);
       std::printf("SIString#%i\t", entry);
       if (!previous.empty() && strncasecmp(previous.c_str(), text, kKeyLength) > 0) std::printf("(*)");
       std::printf("%s:%i:%i\n-->%s<--\n\n", doc.GetBuffer(), static_cast<int>(gp),

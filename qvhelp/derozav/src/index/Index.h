@@ -56,6 +56,11 @@ class INDEX {
 
  private:
   STRING SubIndexName(int n) const;
+  // The file of chunk i of count: the single index when there is one.
+  STRING ChunkName(int i, int count) const;
+  // The 64 bytes of document text at gp (blank-filled, normalised); false when the document
+  // cannot be opened.
+  static bool KeyTextAt(const class MDTRECORD& record, uint32_t gp, char* text);
   STRING FieldType(const STRING& fieldName);
   // Index ranges [first, last] of one sorted table of a date field's file.
   using TableRanges = std::vector<std::pair<int, int>>;

@@ -136,16 +136,18 @@ template class TYPEDTABLE<COORDRECORD>;
 void NUMERICTABLE::SortByValue() {
   std::stable_sort(Table.begin(), Table.end(), [](const FIELDVALUE& a, const FIELDVALUE& b) { return a.Value < b.Value; });
 }
-double NUMERICTABLE::GetMaxValue() const {
-  double m = Table.empty() ? 0.0 : Table[0].Value;
-  for (const FIELDVALUE& e : Table) m = std::max(m, e.Value);
+namespace {
+// The largest (or smallest) of one member over the entries, 0 for an empty table.
+template <typename Entry>
+double Extreme(const std::vector<Entry>& table, double Entry::*member, bool largest) {
+  double m = table.empty() ? 0.0 : table[0].*member;
+  for (const Entry& e : table) m = largest ? std::max(m, e.*member) : std::min(m, e.*member);
   return m;
 }
-double NUMERICTABLE::GetMinValue() const {
-  double m = Table.empty() ? 0.0 : Table[0].Value;
-  for (const FIELDVALUE& e : Table) m = std::min(m, e.Value);
-  return m;
-}
+}  // namespace
+
+double NUMERICTABLE::GetMaxValue() const { return Extreme(Table, &FIELDVALUE::Value, true); }
+double NUMERICTABLE::GetMinValue() const { return Extreme(Table, &FIELDVALUE::Value, false); }
 
 void INTERVALTABLE::SortByStart() {
   std::stable_sort(Table.begin(), Table.end(), [](const COORDRECORD& a, const COORDRECORD& b) { return a.Start < b.Start; });
@@ -153,26 +155,10 @@ void INTERVALTABLE::SortByStart() {
 void INTERVALTABLE::SortByEnd() {
   std::stable_sort(Table.begin(), Table.end(), [](const COORDRECORD& a, const COORDRECORD& b) { return a.End < b.End; });
 }
-double INTERVALTABLE::GetMaxStart() const {
-  double m = Table.empty() ? 0.0 : Table[0].Start;
-  for (const COORDRECORD& e : Table) m = std::max(m, e.Start);
-  return m;
-}
-double INTERVALTABLE::GetMinStart() const {
-  double m = Table.empty() ? 0.0 : Table[0].Start;
-  for (const COORDRECORD& e : Table) m = std::min(m, e.Start);
-  return m;
-}
-double INTERVALTABLE::GetMaxEnd() const {
-  double m = Table.empty() ? 0.0 : Table[0].End;
-  for (const COORDRECORD& e : Table) m = std::max(m, e.End);
-  return m;
-}
-double INTERVALTABLE::GetMinEnd() const {
-  double m = Table.empty() ? 0.0 : Table[0].End;
-  for (const COORDRECORD& e : Table) m = std::min(m, e.End);
-  return m;
-}
+double INTERVALTABLE::GetMaxStart() const { return Extreme(Table, &COORDRECORD::Start, true); }
+double INTERVALTABLE::GetMinStart() const { return Extreme(Table, &COORDRECORD::Start, false); }
+double INTERVALTABLE::GetMaxEnd() const { return Extreme(Table, &COORDRECORD::End, true); }
+double INTERVALTABLE::GetMinEnd() const { return Extreme(Table, &COORDRECORD::End, false); }
 
 namespace {
 // Reads values of one table of a sorted file by index. A probe reads its entry and both

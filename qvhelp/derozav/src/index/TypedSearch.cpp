@@ -42,6 +42,21 @@ STRING INDEX::FieldType(const STRING& fieldName) {
   return type;
 }
 
+namespace {
+// Replaces the table's file by its sorted form: the count, then one table per order.
+template <typename Table>
+void WriteSorted(Table& table, const std::vector<std::function<void()>>& orders) {
+  std::remove(table.GetFileName().GetBuffer());
+  if (table.GetCount() == 0) return;
+  int at = 0;
+  for (const auto& sort : orders) {
+    sort();
+    table.WriteTable(at);
+    at += table.GetCount();
+  }
+}
+}  // namespace
+
 void INDEX::SortFieldData() {
   for (int i = 1; i <= Db->GetFieldDefinitionCount(); ++i) {
     FIELDDEF def;
@@ -54,22 +69,12 @@ void INDEX::SortFieldData() {
       NUMERICTABLE table;
       table.SetFileName(file);
       if (table.LoadRaw(0, -1) < 1) continue;
-      std::remove(file.GetBuffer());
-      table.SortByValue();
-      table.WriteTable(0);
-      table.SortByGp();
-      table.WriteTable(table.GetCount());
+      WriteSorted(table, {[&] { table.SortByValue(); }, [&] { table.SortByGp(); }});
     } else if (IsDate(type)) {
       INTERVALTABLE table;
       table.SetFileName(file);
       if (table.LoadRaw(0, -1) < 1) continue;
-      std::remove(file.GetBuffer());
-      table.SortByStart();
-      table.WriteTable(0);
-      table.SortByEnd();
-      table.WriteTable(table.GetCount());
-      table.SortByGp();
-      table.WriteTable(2 * table.GetCount());
+      WriteSorted(table, {[&] { table.SortByStart(); }, [&] { table.SortByEnd(); }, [&] { table.SortByGp(); }});
     }
   }
 }
@@ -79,29 +84,23 @@ void INDEX::ShiftTypedFieldData(const STRING& fieldName, const std::function<boo
   const STRING type = FieldType(fieldName);
   STRING file;
   Db->GetFieldFileName(fieldName, &file);
-  const auto rewrite = [&](auto& table, auto sorts) {
+  const auto load = [&](auto& table) {
     table.SetFileName(file);
-    if (table.LoadTable(0, -1, 0) < 1) return;
+    if (table.LoadTable(0, -1, 0) < 1) return false;
     auto& entries = table.Entries();
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return !keep(static_cast<uint32_t>(e.Gp)); }),
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const auto& e) { return !keep(static_cast<uint32_t>(e.Gp)); }),
                   entries.end());
     for (auto& e : entries) e.Gp = static_cast<int32_t>(shift(static_cast<uint32_t>(e.Gp)));
-    std::remove(file.GetBuffer());
-    if (entries.empty()) return;
-    int at = 0;
-    for (const auto& sort : sorts) {
-      sort();
-      table.WriteTable(at);
-      at += table.GetCount();
-    }
+    return true;
   };
   if (IsNumeric(type)) {
     NUMERICTABLE table;
-    rewrite(table, std::vector<std::function<void()>>{[&] { table.SortByValue(); }, [&] { table.SortByGp(); }});
+    if (load(table)) WriteSorted(table, {[&] { table.SortByValue(); }, [&] { table.SortByGp(); }});
   } else if (IsDate(type)) {
     INTERVALTABLE table;
-    rewrite(table, std::vector<std::function<void()>>{
-                       [&] { table.SortByStart(); }, [&] { table.SortByEnd(); }, [&] { table.SortByGp(); }});
+    if (load(table))
+      WriteSorted(table, {[&] { table.SortByStart(); }, [&] { table.SortByEnd(); }, [&] { table.SortByGp(); }});
   }
 }
 
@@ -215,16 +214,27 @@ IRSET* INDEX::IntervalSearch(double key, const STRING& fieldName, int relation, 
 // Each precision is a band of values (years below 10000, months below 1000000, days below
 // 100000000, then the ends that are the present), so a date is compared with the entries of its
 // own band only: every part is one index range of the sorted table.
+namespace {
+// A date at year, month and day precision; a coarse date widens to its last month and day
+// (toEnd) or its first.
+struct Precisions {
+  SEARCH_DATE Year, Month, Day;
+  Precisions(const SEARCH_DATE& date, bool toEnd) : Year(date), Month(date), Day(date) {
+    Year.TrimToYear();
+    if (Month.IsYearPrecision())
+      toEnd ? Month.PromoteToMonthEnd() : Month.PromoteToMonthStart();
+    else
+      Month.TrimToMonth();
+    toEnd ? Day.PromoteToDayEnd() : Day.PromoteToDayStart();
+  }
+};
+}  // namespace
+
 INDEX::TableRanges INDEX::Before(const SEARCH_DATE& date, const STRING& file, int which, bool inclusive) {
   const int count = SortedCount(file);
   const int relation = inclusive ? 2 : 1;
-  SEARCH_DATE year = date, month = date, day = date;
-  year.TrimToYear();
-  if (month.IsYearPrecision())
-    inclusive ? month.PromoteToMonthEnd() : month.PromoteToMonthStart();
-  else
-    month.TrimToMonth();
-  inclusive ? day.PromoteToDayEnd() : day.PromoteToDayStart();
+  const Precisions p(date, inclusive);
+  const SEARCH_DATE &year = p.Year, &month = p.Month, &day = p.Day;
   TableRanges ranges;
   const std::pair<double, SEARCH_DATE> parts[] = {{99.0, year}, {99999.0, month}, {9999999.0, day}};
   for (const auto& [above, d] : parts)
@@ -242,13 +252,8 @@ INDEX::TableRanges INDEX::Before(const SEARCH_DATE& date, const STRING& file, in
 INDEX::TableRanges INDEX::After(const SEARCH_DATE& date, const STRING& file, int which, bool inclusive) {
   const int count = SortedCount(file);
   const int relation = inclusive ? 4 : 5;
-  SEARCH_DATE year = date, month = date, day = date;
-  year.TrimToYear();
-  if (month.IsYearPrecision())
-    inclusive ? month.PromoteToMonthStart() : month.PromoteToMonthEnd();
-  else
-    month.TrimToMonth();
-  inclusive ? day.PromoteToDayStart() : day.PromoteToDayEnd();
+  const Precisions p(date, !inclusive);
+  const SEARCH_DATE &year = p.Year, &month = p.Month, &day = p.Day;
   TableRanges ranges;
   ranges.push_back(Intersect(Satisfying(file, count, year.GetValue(), relation, which),
                              Satisfying(file, count, 10000.0, 1, which)));
@@ -368,24 +373,15 @@ void INDEX::WriteCentroid(FILE* out) {
   };
   const int count = std::max(SubIndexCount, 1);
   for (int i = 1; i <= count; ++i) {
-    const STRING name = count == 1 && !FileExists(SubIndexName(1)) ? IndexFileName : SubIndexName(i);
+    const STRING name = ChunkName(i, count);
     FILE* file = std::fopen(name.GetBuffer(), "rb");
     if (!file) continue;
     uint32_t gp;
     while (Db->GpFread(&gp, 4, 1, file) == 1) {
       MDTRECORD r;
-      if (!mdt->GetEntryByGp(gp, &r)) continue;
-      STRING doc;
-      r.GetFullFileName(&doc);
       char text[kKeyLength + 1];
-      std::memset(text, ' ', kKeyLength);
-      text[kKeyLength] = 0;
-      if (FILE* d = std::fopen(doc.GetBuffer(), "rb")) {
-        std::fseek(d, static_cast<long>(gp - r.GetGlobalFileStart()), SEEK_SET);
-        std::fread(text, 1, kKeyLength, d);
-        std::fclose(d);
-      }
-      NormalizeKey(text);
+      if (!mdt->GetEntryByGp(gp, &r)) continue;
+      KeyTextAt(r, gp, text);
       std::string word(text);
       word = word.substr(0, word.find(' '));
       for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
