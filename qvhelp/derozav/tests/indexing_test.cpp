@@ -156,6 +156,38 @@ TEST(IndexingTest, BatchesBecomeSubIndexesAndMergeIntoTheSameIndex) {
   const auto single = ReadWords(dir.File("one.inx"));
   EXPECT_GT(single.size(), 150000u);
   EXPECT_EQ(ReadWords(dir.File("merged.inx")), single);
+
+  // The last two sub-indexes collapse into one, then the rest merge into the same index.
+  IDB parts(STRING(dir.Path().c_str()), STRING("parts"));
+  ASSERT_EQ(parts.GetIndex()->GetSubIndexCount(), 3);
+  parts.GetIndex()->CollapseLastSubIndexes(1 << 20);
+  EXPECT_EQ(ReadAll(dir.File("parts.num")), "2\n");
+  EXPECT_FALSE(Exists(dir.File("parts.inx.3")));
+  parts.GetIndex()->MergeSubIndexes(1 << 20);
+  EXPECT_EQ(ReadWords(dir.File("parts.inx")), single);
+}
+
+TEST(IndexingTest, WholeFilesAreSplitByTheirTypeAndTheFirstTypeBecomesTheDefault) {
+  TempDir dir;
+  dir.Write("a.qvc", kPage);
+  IDB db(STRING(dir.Path().c_str()), STRING("qvp"));
+  db.ResetDatabase();
+  RECORD whole = Record(dir, "a.qvc", 0, 0, "whole");
+  db.AddRecord(whole);
+  RECORD other = Record(dir, "a.qvc", 0, 0, "other");
+  other.SetDocumentType(STRING("SGMLNORM"));
+  db.AddRecord(other);
+  ASSERT_EQ(db.Index(), 1);
+  STRING type;
+  db.GetDefaultDocType(&type);
+  EXPECT_EQ(type.Str(), "HTML");
+  MDTRECORD r;
+  ASSERT_EQ(db.GetDocumentTable()->GetTotalEntries(), 2);
+  db.GetDocumentTable()->GetEntry(1, &r);
+  EXPECT_EQ(r.GetLocalRecordEnd(), kPage.size() - 1);
+  db.GetDocumentTable()->GetEntry(2, &r);
+  EXPECT_EQ(r.GetGlobalFileStart(), kPage.size());  // over the same bytes: a range of its own
+  EXPECT_EQ(db.GetDocumentTable()->LookupByGp(static_cast<uint32_t>(kPage.size()) + 5), 2);
 }
 
 TEST(IndexingTest, ARecordLargerThanTheDefaultBudgetIsIndexedWhole) {

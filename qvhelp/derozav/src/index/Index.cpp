@@ -70,6 +70,7 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
   bool currentFailed = false;
   uint32_t fileStart = 0, fileEnd = 0;
   long fileSize = 0;
+  long lastLocalEnd = -1;
   bool carried = false, queueEnded = false, stopped = false;
   RECORD record;
 
@@ -103,8 +104,10 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
       if (newFile) fileSize = GetFileSize(document);
       const int32_t localStart = record.GetRecordStart();
       const long length = record.GetRecordEnd() != 0 ? record.GetRecordEnd() - localStart + 1 : fileSize - localStart;
-      if (newFile) {
-        Db->ReportProgress(1, &fullName, 0);
+      if (newFile) Db->ReportProgress(1, &fullName, 0);
+      // A record that goes back over bytes of its file already indexed gets a file start of its
+      // own, so that no two records share a global position.
+      if (newFile || localStart <= lastLocalEnd) {
         fileStart = mdt->GetNextGlobal();
         fileEnd = fileStart + static_cast<uint32_t>(fileSize) - 1;
       }
@@ -161,6 +164,7 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
       Db->ReportProgress(5, &key, 0);
       mdt->AddEntry(entry);
       records.push_back({fill, globalStart});
+      lastLocalEnd = localStart + length - 1;
       fill += static_cast<unsigned>(length) + 1;
       count += found;
       WriteFieldData(record, globalStart, document, localStart);
