@@ -142,7 +142,7 @@ std::string Joined(const STRINGLIST& list) {
   return out.Str();
 }
 
-TEST(RegistryTest, PathsIgnoreCaseAndValuesReplaceOrAppend) {
+TEST(RegistryTreeTest, PathsIgnoreCaseAndValuesReplaceOrAppend) {
   REGISTRY tree("Derozav");
   tree.AddData(MakeList({"DbInfo", "DocType"}), MakeList({"HTML"}));
   EXPECT_EQ(Joined(Values(tree, {"dbinfo", "DOCTYPE"})), "HTML");
@@ -160,7 +160,7 @@ TEST(RegistryTest, PathsIgnoreCaseAndValuesReplaceOrAppend) {
   EXPECT_EQ(Values(tree, {"No", "Such"}).GetTotalEntries(), 0);
 }
 
-TEST(RegistryTest, DatabaseInfoFileReadsBack) {
+TEST(RegistryTreeTest, DatabaseInfoFileReadsBack) {
   TempDir dir;
   REGISTRY tree("Derozav");
   tree.AddData(MakeList({"DbInfo", "VersionNumber"}), MakeList({"1.47i-NT"}));
@@ -177,7 +177,7 @@ TEST(RegistryTest, DatabaseInfoFileReadsBack) {
   EXPECT_EQ(Values(fresh, {"DbInfo", "VersionNumber"}).GetTotalEntries(), 0);
 }
 
-TEST(RegistryTest, CloneCopiesSiblingsDeeply) {
+TEST(RegistryTreeTest, CloneCopiesSiblingsDeeply) {
   auto* source = new REGISTRY("first");
   source->AddData(MakeList({"a"}), MakeList({"1"}));
   REGISTRY holder("holder");
@@ -191,7 +191,7 @@ TEST(RegistryTest, CloneCopiesSiblingsDeeply) {
   delete source;
 }
 
-TEST(RegistryTest, IniAndTaggedText) {
+TEST(RegistryTreeTest, IniAndTaggedText) {
   TempDir dir;
   dir.Write("a.ini", "# comment\n[Main]\nname=x,y\nbad line\n;also\n[Other]\nk=v\n");
   REGISTRY tree("root");
