@@ -190,6 +190,30 @@ TEST(IndexingTest, WholeFilesAreSplitByTheirTypeAndTheFirstTypeBecomesTheDefault
   EXPECT_EQ(db.GetDocumentTable()->LookupByGp(static_cast<uint32_t>(kPage.size()) + 5), 2);
 }
 
+TEST(IndexingTest, CompactionRewritesEverySubIndex) {
+  TempDir dir;
+  const std::string first = RandomText(600000, 1), second = RandomText(600000, 2);
+  dir.Write("f1.qvc", first);
+  dir.Write("f2.qvc", second);
+  auto db = NewDatabase(dir);
+  db->AddRecord(Record(dir, "f1.qvc", 0, 599999, "first"));
+  db->AddRecord(Record(dir, "f2.qvc", 0, 599999, "second"));
+  ASSERT_EQ(db->Index(), 1);
+  ASSERT_EQ(db->GetIndex()->GetSubIndexCount(), 2);
+  const size_t secondWords = ReadWords(dir.File("qvp.inx.2")).size();
+  db->DeleteRecord(STRING("first"));
+  EXPECT_EQ(db->Compact(), 1);
+  EXPECT_TRUE(ReadWords(dir.File("qvp.inx.1")).empty());
+  const auto words = ReadWords(dir.File("qvp.inx.2"));
+  EXPECT_EQ(words.size(), secondWords);
+  for (uint32_t gp : words) {
+    MDTRECORD r;
+    ASSERT_EQ(db->GetDocumentTable()->GetEntryByGp(gp, &r), 1) << gp;
+    const size_t at = gp - r.GetGlobalFileStart();
+    ASSERT_TRUE(second[at] != ' ' && (at == 0 || second[at - 1] == ' ')) << gp;
+  }
+}
+
 TEST(IndexingTest, ARecordLargerThanTheDefaultBudgetIsIndexedWhole) {
   TempDir dir;
   std::string big;

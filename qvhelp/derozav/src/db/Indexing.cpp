@@ -170,10 +170,15 @@ int IDB::Compact() {
   const auto moved = [&](uint32_t gp) { return gp - shift[static_cast<size_t>(Mdt->LookupByGp(gp))]; };
   STRING scratch;
   MakeFileName(&scratch, ".tmp");
-  for (int j = 0; j <= FieldDefs->GetTotalEntries(); ++j) {
+  // The index, its sub-indexes when it is not merged, then every field's data.
+  std::vector<STRING> indexFiles(1);
+  MakeFileName(&indexFiles[0], ".inx");
+  for (int s = 1; s <= Index_->GetSubIndexCount(); ++s) indexFiles.push_back(Index_->GetSubIndexFileName(s));
+  const int first = 1 - static_cast<int>(indexFiles.size());
+  for (int j = first; j <= FieldDefs->GetTotalEntries(); ++j) {
     STRING file, type, fieldName;
-    if (j == 0) {
-      MakeFileName(&file, ".inx");
+    if (j <= 0) {
+      file = indexFiles[static_cast<size_t>(j - first)];
     } else {
       FIELDDEF def;
       FieldDefs->GetEntry(j, &def);
@@ -188,7 +193,7 @@ int IDB::Compact() {
     }
     FILE* in = std::fopen(file.GetBuffer(), "rb");
     if (!in) {
-      if (j > 0) derozav::ErrorText(file.Str());
+      if (j > 0) derozav::ErrorText(file.Str());  // index files that do not exist are skipped
       continue;
     }
     FILE* out = std::fopen(scratch.GetBuffer(), "wb");

@@ -29,6 +29,8 @@ class INDEX {
   int GetMergeStatus() const { return MergeFlag; }
   void SetDocType(DOCTYPE* docType) { ValueDocType = docType; }
   int GetSubIndexCount() const { return SubIndexCount; }
+  // <db>.inx.<n>
+  STRING GetSubIndexFileName(int n) const { return SubIndexName(n); }
   int IsStopWord(const char*, int) const { return 0; }
 
   // Indexes every record of an open record queue. False when the run stopped (a record that does
