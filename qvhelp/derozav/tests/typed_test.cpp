@@ -110,6 +110,24 @@ TEST(TypedFieldsTest, TheSortedFileLayout) {
   EXPECT_EQ(at, -1);
 }
 
+TEST(TypedFieldsTest, ALaterRunSortsOldAndNewRecordsTogether) {
+  TypedDatabase t(3);
+  t.Numbers("N", {{1, 1}, {2, 2}});
+  t.Sort();
+  t.Db.GetIndex()->UnsortFieldData();
+  STRING file;
+  t.Db.GetFieldFileName(STRING("N"), &file);
+  FILE* raw = std::fopen(file.GetBuffer(), "ab");
+  const int32_t gp = 210;
+  const double value = 3;
+  std::fwrite(&gp, 4, 1, raw);
+  std::fwrite(&value, 8, 1, raw);
+  std::fclose(raw);
+  t.Sort();
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->NumericSearch(0, STRING("N"), 4)), (Records{1, 2, 3}));
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->NumericSearch(3, STRING("N"), 3)), Records{3});
+}
+
 TEST(TypedFieldsTest, EqualValuesAndFieldsWithoutAType) {
   TypedDatabase t(4);
   t.Numbers("N", {{1, 5}, {2, 7}, {3, 7}, {4, 7}});

@@ -65,6 +65,7 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
   std::vector<BatchRecord> records;
   std::vector<uint32_t> globals;
 
+  UnsortFieldData();
   FILE* document = nullptr;
   STRING currentFile("");
   bool currentFailed = false;

@@ -46,6 +46,9 @@ class INDEX {
 
   // Typed field data: sorted tables after each run, and their searches.
   void SortFieldData();
+  // Turns sorted typed field files back into their unsorted form, so that a new run can append
+  // to them and sort old and new records together at its end.
+  void UnsortFieldData();
   IRSET* NumericSearch(double key, const STRING& fieldName, int relation);
   IRSET* DateSearch(const STRING& term, const STRING& fieldName, int relation, int structure);
   IRSET* IntervalSearch(double key, const STRING& fieldName, int relation, int which);

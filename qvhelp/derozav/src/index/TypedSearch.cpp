@@ -79,6 +79,30 @@ void INDEX::SortFieldData() {
   }
 }
 
+void INDEX::UnsortFieldData() {
+  for (int i = 1; i <= Db->GetFieldDefinitionCount(); ++i) {
+    FIELDDEF def;
+    Db->GetFieldDefinition(i, &def);
+    STRING name, type, file;
+    def.GetFieldName(&name);
+    def.GetFieldType(&type);
+    Db->GetFieldFileName(name, &file);
+    if (!FileExists(file)) continue;
+    // The position table is the last one: numbers 1, dates 2.
+    if (IsNumeric(type)) {
+      NUMERICTABLE table;
+      table.SetFileName(file);
+      table.LoadTable(0, -1, 1);
+      table.WriteRaw();
+    } else if (IsDate(type)) {
+      INTERVALTABLE table;
+      table.SetFileName(file);
+      table.LoadTable(0, -1, 2);
+      table.WriteRaw();
+    }
+  }
+}
+
 void INDEX::ShiftTypedFieldData(const STRING& fieldName, const std::function<bool(uint32_t)>& keep,
                                 const std::function<uint32_t(uint32_t)>& shift) {
   const STRING type = FieldType(fieldName);
