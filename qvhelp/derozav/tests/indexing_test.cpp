@@ -230,6 +230,18 @@ TEST(IndexingTest, ARecordLargerThanTheDefaultBudgetIsIndexedWhole) {
   EXPECT_EQ(r.GetLocalRecordEnd(), big.size() - 1);
 }
 
+TEST(IndexingTest, ResettingAnIndexedDatabaseEmptiesIt) {
+  TempDir dir;
+  dir.Write("a.qvc", kPage);
+  auto db = NewDatabase(dir);
+  db->AddRecord(Record(dir, "a.qvc", 0, 62, "a"));
+  ASSERT_EQ(db->Index(), 1);
+  db->ResetDatabase();
+  EXPECT_EQ(db->GetDocumentTable()->GetTotalEntries(), 0);
+  EXPECT_EQ(db->GetFieldDefinitionCount(), 0);
+  for (const char* file : {"qvp.inx", "qvp.mdg", "qvp.mdk", "qvp.001", "qvp.sta"}) EXPECT_FALSE(Exists(dir.File(file))) << file;
+}
+
 TEST(IndexingTest, NoParseQueueAndSkippedFiles) {
   TempDir dir;
   auto db = NewDatabase(dir);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "idb/ByteOrder.h"
 #include "idb/Messages.h"
@@ -115,22 +116,24 @@ void IDB::GetFileStem(STRING* out) const {
 }
 
 void IDB::ResetDatabase() {
+  std::vector<STRING> files;
   for (const char* suffix : {".inx", ".mdt", ".mdk", ".mdg", ".dfd", ".tmp", ".iq1", ".iq2", ".dbi", ".mno", ".sta"}) {
-    STRING name;
-    MakeFileName(&name, suffix);
-    RemoveFile(name);
+    files.emplace_back();
+    MakeFileName(&files.back(), suffix);
   }
   for (int i = 1; i <= FieldDefs->GetTotalEntries(); ++i) {
     FIELDDEF def;
     FieldDefs->GetEntry(i, &def);
-    STRING fieldName, file;
+    STRING fieldName;
     def.GetFieldName(&fieldName);
-    GetFieldFileName(fieldName, &file);
-    RemoveFile(file);
+    files.emplace_back();
+    GetFieldFileName(fieldName, &files.back());
   }
+  // The old table writes itself back when it goes: it goes before its files are removed.
   Registry.reset();
   Index_.reset();
   Mdt.reset();
+  for (const STRING& file : files) RemoveFile(file);
   STRING stem, inx;
   GetFileStem(&stem);
   MakeFileName(&inx, ".inx");
