@@ -85,6 +85,24 @@ TEST(IndexingTest, ASmallHelpDatabaseHasTheseFiles) {
   EXPECT_EQ(text.Str(), "Print labels");
 }
 
+TEST(IndexingTest, TheVocabularySummaryCountsWordsAndListsFields) {
+  TempDir dir;
+  dir.Write("a.qvc", kPage);
+  auto db = NewDatabase(dir);
+  db->AddRecord(Record(dir, "a.qvc", 0, 62, "page1"));
+  ASSERT_EQ(db->Index(), 1);
+  FILE* out = std::fopen(dir.File("centroid").c_str(), "w");
+  db->GetIndex()->WriteCentroid(out);
+  std::fclose(out);
+  std::string expected = "  <centroid>\n";
+  for (const auto& [word, n] : std::vector<std::pair<std::string, int>>{
+           {"content", 2}, {"help", 1}, {"html", 2}, {"labels", 1}, {"print", 1}, {"title", 2}})
+    expected += "    <word freq=\"" + std::to_string(n) + "\">" + word + "</word>\n";
+  for (const char* field : {"HTML", "TITLE", "CONTENT"})
+    expected += std::string("    <field name =\"") + field + "\" type=\"TEXT\">\n    </field>\n";
+  EXPECT_EQ(ReadAll(dir.File("centroid")), expected + "  </centroid>\n");
+}
+
 TEST(IndexingTest, RecordsOfSeveralFilesGetTheirOwnGlobalRanges) {
   TempDir dir;
   const std::string two = "<html><title>One</title></html><html>no title here</html>";

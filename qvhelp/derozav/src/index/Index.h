@@ -67,6 +67,7 @@ class INDEX {
   // cannot be opened.
   static bool KeyTextAt(const class MDTRECORD& record, uint32_t gp, char* text);
   STRING FieldType(const STRING& fieldName);
+  void ForEachField(const std::function<void(const STRING& name, const STRING& type, const STRING& file)>& visit);
   // Index ranges [first, last] of one sorted table of a date field's file.
   using TableRanges = std::vector<std::pair<int, int>>;
   TableRanges Before(const class SEARCH_DATE& date, const STRING& file, int which, bool inclusive);

@@ -57,7 +57,7 @@ void WriteSorted(Table& table, const std::vector<std::function<void()>>& orders)
 }
 }  // namespace
 
-void INDEX::SortFieldData() {
+void INDEX::ForEachField(const std::function<void(const STRING& name, const STRING& type, const STRING& file)>& visit) {
   for (int i = 1; i <= Db->GetFieldDefinitionCount(); ++i) {
     FIELDDEF def;
     Db->GetFieldDefinition(i, &def);
@@ -65,29 +65,28 @@ void INDEX::SortFieldData() {
     def.GetFieldName(&name);
     def.GetFieldType(&type);
     Db->GetFieldFileName(name, &file);
-    if (IsNumeric(type)) {
-      NUMERICTABLE table;
-      table.SetFileName(file);
-      if (table.LoadRaw(0, -1) < 1) continue;
-      WriteSorted(table, {[&] { table.SortByValue(); }, [&] { table.SortByGp(); }});
-    } else if (IsDate(type)) {
-      INTERVALTABLE table;
-      table.SetFileName(file);
-      if (table.LoadRaw(0, -1) < 1) continue;
-      WriteSorted(table, {[&] { table.SortByStart(); }, [&] { table.SortByEnd(); }, [&] { table.SortByGp(); }});
-    }
+    visit(name, type, file);
   }
 }
 
+void INDEX::SortFieldData() {
+  ForEachField([](const STRING&, const STRING& type, const STRING& file) {
+    if (IsNumeric(type)) {
+      NUMERICTABLE table;
+      table.SetFileName(file);
+      if (table.LoadRaw(0, -1) > 0) WriteSorted(table, {[&] { table.SortByValue(); }, [&] { table.SortByGp(); }});
+    } else if (IsDate(type)) {
+      INTERVALTABLE table;
+      table.SetFileName(file);
+      if (table.LoadRaw(0, -1) > 0)
+        WriteSorted(table, {[&] { table.SortByStart(); }, [&] { table.SortByEnd(); }, [&] { table.SortByGp(); }});
+    }
+  });
+}
+
 void INDEX::UnsortFieldData() {
-  for (int i = 1; i <= Db->GetFieldDefinitionCount(); ++i) {
-    FIELDDEF def;
-    Db->GetFieldDefinition(i, &def);
-    STRING name, type, file;
-    def.GetFieldName(&name);
-    def.GetFieldType(&type);
-    Db->GetFieldFileName(name, &file);
-    if (!FileExists(file)) continue;
+  ForEachField([](const STRING&, const STRING& type, const STRING& file) {
+    if (!FileExists(file)) return;
     // The position table is the last one: numbers 1, dates 2.
     if (IsNumeric(type)) {
       NUMERICTABLE table;
@@ -100,7 +99,7 @@ void INDEX::UnsortFieldData() {
       table.LoadTable(0, -1, 2);
       table.WriteRaw();
     }
-  }
+  });
 }
 
 void INDEX::ShiftTypedFieldData(const STRING& fieldName, const std::function<bool(uint32_t)>& keep,
@@ -420,14 +419,8 @@ void INDEX::WriteCentroid(FILE* out) {
     std::fclose(file);
   }
   flush();
-  for (int i = 1; i <= Db->GetFieldDefinitionCount(); ++i) {
-    FIELDDEF def;
-    Db->GetFieldDefinition(i, &def);
-    STRING name, type, file;
-    def.GetFieldName(&name);
-    def.GetFieldType(&type);
-    if (name.Search("METADATA_")) continue;
-    Db->GetFieldFileName(name, &file);
+  ForEachField([&](const STRING& name, const STRING& type, const STRING& file) {
+    if (name.Search("METADATA_")) return;
     std::fprintf(out, "    <field name =\"%s\" type=\"%s\">\n", name.GetBuffer(), type.GetBuffer());
     if (IsNumeric(type)) {
       NUMERICTABLE table;
@@ -453,6 +446,6 @@ void INDEX::WriteCentroid(FILE* out) {
       for (const auto& [year, n] : years) std::fprintf(out, "      <year freq=\"%d\">%d</year>\n", n, year);
     }
     std::fputs("    </field>\n", out);
-  }
+  });
   std::fputs("  </centroid>\n", out);
 }
