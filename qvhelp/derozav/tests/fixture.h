@@ -41,7 +41,7 @@ inline std::string ReadAll(const std::string& path) {
 inline std::vector<uint32_t> ReadWords(const std::string& path) {
   const std::string bytes = ReadAll(path);
   std::vector<uint32_t> words(bytes.size() / 4);
-  std::memcpy(words.data(), bytes.data(), words.size() * 4);
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 4);
   return words;
 }
 
