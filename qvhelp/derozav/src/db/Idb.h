@@ -1,0 +1,114 @@
+// One full-text database: the files sharing the stem <db> (folder + name). It names and opens
+// them, owns the index, the main document table, the field definitions, the document types, the
+// file cache and the database information, converts the byte order of binary data, and queues,
+// indexes and maintains records.
+#pragma once
+
+#include <memory>
+
+#include "db/DocTypeRegistry.h"
+#include "idb/FieldDefTable.h"
+#include "idb/FileCache.h"
+#include "idb/IdbObj.h"
+#include "idb/Mdt.h"
+#include "idb/Registry.h"
+#include "index/Index.h"
+
+class IDB : public IDBOBJ {
+ public:
+  static constexpr unsigned kMinimumBudget = 1024 * 1024;
+
+  IDB(const STRING& path, const STRING& name);
+  IDB(const STRING& path, const STRING& name, const STRINGLIST& docTypeOptions);
+  ~IDB() override;
+
+  unsigned GetMemoryBudget() const override { return MemoryBudget; }
+  void AddFieldDefinition(const FIELDDEF& def) override;
+  void GetFieldDefinition(int index, FIELDDEF* out) const override { FieldDefs->GetEntry(index, out); }
+  int GetFieldDefinitionCount() const override { return FieldDefs->GetTotalEntries(); }
+  void GetFieldFileName(const STRING& field, STRING* out) override;
+  int GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* out) override;
+  int GetFieldText(const RESULT& result, const STRING& field, STRING* out) override;
+  void GetDocTypeOptions(STRINGLIST* out) const override { *out = DocTypeOptions; }
+  void MakeFileName(STRING* out, const char* suffix) const override;
+  void AddParsedRecord(const RECORD& record) override;
+  FILE* OpenFile(const STRING& name, const char* mode) override { return std::fopen(name.GetBuffer(), mode); }
+  int CloseFile(FILE* file) override { return file ? std::fclose(file) : 0; }
+  size_t GpFwrite(void* buffer, size_t size, size_t count, FILE* file) override;
+  size_t GpFread(void* buffer, size_t size, size_t count, FILE* file) override;
+  void GetFileStem(STRING* out) const override;
+  int IsStopWord(const char* word, int maxLength) override { return Index_->IsStopWord(word, maxLength); }
+  MDT* GetDocumentTable() override { return Mdt.get(); }
+  FIELDDEFTABLE* GetFieldDefinitionTable() override { return FieldDefs.get(); }
+  void NormalizeBuffer(const RECORD& record, char* buffer, unsigned length) override;
+  void ParseFields(RECORD* record) override;
+  int ParseWords(const STRING& docType, char* buffer, int length, int offset, int* positions,
+                 int maxPositions) override;
+
+  void ReadByteOrder();
+  int IsByteSwapped() const { return ByteSwap; }
+  int IsCompatible();
+  void GetVersion(STRING* out);
+  void GetDefaultDocType(STRING* out);
+  void SetDefaultDocType(const STRING& name);
+  void SaveDocTypeOptions();
+  void SetMemoryBudget(unsigned bytes) { MemoryBudget = bytes < kMinimumBudget ? kMinimumBudget : bytes; }
+  void SetDebugMode() { Debug = 1; }
+  void SetMergeStatus(int flag) { Index_->SetMergeStatus(flag); }
+  void ResetDatabase();
+  // 1 when the information was written (or nothing had changed), 0 when a file could not be.
+  int WriteDbInfo();
+  int IsDatabaseFile(const STRING& fileName) const;
+  // False when <db>.sta cannot be written.
+  bool WriteIndexingState(int state);
+  int ReadIndexingState();
+  // An impossible state: the message is written and traced, and EngineError raised.
+  [[noreturn]] void Panic(const char* file, int line);
+
+  // Queueing, indexing and maintenance.
+  void AddRecord(const RECORD& record);
+  // 1 when the run indexed its queue (state 0); 0 when it could not (state 2, or an error).
+  int Index();
+  void GetRecordInfo(int index, RECORD* out);
+  void SetRecordInfo(int index, const RECORD& record);
+  int IsRecordDeleted(int index);
+  int DeleteRecord(const STRING& key);
+  int UndeleteRecord(const STRING& key);
+  int Compact();
+
+  // Document types, results and presentation.
+  DOCTYPE* GetDocType(const STRING& name);
+  int IsDocTypeValid(const STRING& name);
+  void GetResultByKey(const STRING& key, RESULT* out);
+  void BeginPresent(const STRING& recordSyntax);
+  void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, int highlight, STRING* out);
+  void EndPresent(const STRING& recordSyntax);
+
+  INDEX* GetIndex() { return Index_.get(); }
+  FILECACHE& GetFileCache() { return FileCache; }
+  int GetQueuedRecordCount() const { return QueuedRecords; }
+
+ private:
+  void Open(const STRINGLIST& options);
+  void CreateDbInfo();
+  STRINGLIST DbInfoValues(const char* key);
+  bool Queue(const char* suffix, const RECORD& record);
+  bool FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document);
+
+  std::unique_ptr<INDEX> Index_;
+  std::unique_ptr<DOCTYPE_REGISTRY> Registry;
+  STRINGLIST DocTypeOptions;
+  std::unique_ptr<MDT> Mdt;
+  STRING DbPath;
+  STRING DbName;
+  std::unique_ptr<FIELDDEFTABLE> FieldDefs;
+  unsigned MemoryBudget = kMinimumBudget;
+  int Debug = 0;
+  int DumpSkip = 0;
+  FILECACHE FileCache{507};
+  int QueuedRecords = 0;
+  long LargestQueued = 0;
+  std::unique_ptr<REGISTRY> DbInfo;
+  int DbInfoChanged = 0;
+  int ByteSwap = 0;
+};

@@ -1,0 +1,86 @@
+// The inverted index of one database. It stores no words: only the global positions at which
+// words start, sorted by the (normalised) text that follows each position, which is always read
+// back from the document files. Built in memory-bounded batches, one sorted sub-index file per
+// batch, optionally merged into one file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "idb/IdbObj.h"
+#include "idb/String.h"
+
+class DOCTYPE;
+class IRSET;
+class MDT;
+
+class INDEX {
+ public:
+  static constexpr int kKeyLength = 64;
+
+  INDEX(IDBOBJ* db, const STRING& indexFileName);
+  INDEX(const INDEX&) = delete;
+  INDEX& operator=(const INDEX&) = delete;
+  ~INDEX() = default;
+
+  void SetMergeStatus(int flag) { MergeFlag = flag; }
+  int GetMergeStatus() const { return MergeFlag; }
+  void SetDocType(DOCTYPE* docType) { ValueDocType = docType; }
+  int GetSubIndexCount() const { return SubIndexCount; }
+  // <db>.inx.<n>
+  STRING GetSubIndexFileName(int n) const { return SubIndexName(n); }
+  int IsStopWord(const char*, int) const { return 0; }
+
+  // Indexes every record of an open record queue. False when the run stopped (a record that does
+  // not fit the memory budget); what was written before stays.
+  bool IndexRecordQueue(FILE* queue);
+  void WriteSubIndex(const uint32_t* positions, int count, uint32_t base);
+  void MergeSubIndexes(unsigned memory);
+  void CollapseLastSubIndexes(unsigned memory);
+  void WriteFieldData(const RECORD& record, uint32_t globalStart, FILE* document, int32_t localStart);
+  void DumpSubIndexes(int skip);
+  void WriteCentroid(FILE* out);
+  static void NormalizeKey(char* buffer);
+
+  // Typed field data: sorted tables after each run, and their searches.
+  void SortFieldData();
+  // Turns sorted typed field files back into their unsorted form, so that a new run can append
+  // to them and sort old and new records together at its end.
+  void UnsortFieldData();
+  IRSET* NumericSearch(double key, const STRING& fieldName, int relation);
+  IRSET* DateSearch(const STRING& term, const STRING& fieldName, int relation, int structure);
+  IRSET* IntervalSearch(double key, const STRING& fieldName, int relation, int which);
+  IRSET* SpatialSearch(double north, double south, double west, double east);
+
+  // Rewrites a typed field's sorted file with every position moved by shift(gp), dropping the
+  // records for which keep(gp) is false (used when deleted records are compacted away).
+  void ShiftTypedFieldData(const STRING& fieldName, const std::function<bool(uint32_t)>& keep,
+                           const std::function<uint32_t(uint32_t)>& shift);
+
+ private:
+  STRING SubIndexName(int n) const;
+  // The file of chunk i of count: the single index when there is one.
+  STRING ChunkName(int i, int count) const;
+  // The 64 bytes of document text at gp (blank-filled, normalised); false when the document
+  // cannot be opened.
+  static bool KeyTextAt(const class MDTRECORD& record, uint32_t gp, char* text);
+  STRING FieldType(const STRING& fieldName);
+  void ForEachField(const std::function<void(const STRING& name, const STRING& type, const STRING& file)>& visit);
+  // Index ranges [first, last] of one sorted table of a date field's file.
+  using TableRanges = std::vector<std::pair<int, int>>;
+  TableRanges Before(const class SEARCH_DATE& date, const STRING& file, int which, bool inclusive);
+  TableRanges After(const class SEARCH_DATE& date, const STRING& file, int which, bool inclusive);
+  IRSET* RangesToSet(const STRING& file, const TableRanges& ranges, int which);
+  IRSET* Cross(double x1, double x2, double y1, double y2);
+  IRSET* RangeToSet(const std::vector<int32_t>& gps);
+  void MergeInto(const std::vector<int>& subIndexes, const STRING& target, unsigned memory);
+
+  int MergeFlag = 0;
+  STRING IndexFileName;
+  IDBOBJ* Db;
+  int SubIndexCount = 0;
+  int CacheProbes = 0, CacheHits = 0, FileHits = 0;
+  DOCTYPE* ValueDocType = nullptr;
+};

@@ -1,0 +1,214 @@
+// Field types, attribute lists, field tables and definitions, the document-type registry and the
+// base document type.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "db/DocTypeRegistry.h"
+#include "fixture.h"
+#include "idb/DocType.h"
+#include "idb/FieldDefTable.h"
+#include "idb/FieldTable.h"
+
+namespace {
+
+TEST(FieldTypesTest, FirstValueStaysAndNamesAreExact) {
+  FIELDTYPES types;
+  EXPECT_EQ(types.AddEntry("TITLE=TEXT"), 0);
+  EXPECT_EQ(types.AddEntry("TITLE=NUM"), 1);
+  STRING value;
+  types.GetValue("TITLE", &value);
+  EXPECT_EQ(value.Str(), "TEXT");
+  types.GetValue("Title", &value);
+  EXPECT_EQ(value.Str(), "");
+}
+
+TEST(FieldTypesTest, NamesWithTheSameHashAreTwoEntries) {
+  // The hash adds c*c - i over the characters: "ABC" and "ACB" collide.
+  const std::string second = "ACB";
+  ASSERT_EQ(FIELDTYPES::Hash("ABC"), FIELDTYPES::Hash("ACB"));
+  FIELDTYPES types(7);
+  EXPECT_EQ(types.AddEntry("ABC=DATE"), 0);
+  EXPECT_EQ(types.AddEntry((second + "=NUM").c_str()), 0);
+  STRING value;
+  types.GetValue("ABC", &value);
+  EXPECT_EQ(value.Str(), "DATE");
+  types.GetValue(second.c_str(), &value);
+  EXPECT_EQ(value.Str(), "NUM");
+}
+
+TEST(AttributeListTest, GrowsAndFindsBySetAndType) {
+  ATTRIBUTELIST list;
+  for (int i = 0; i < 7; ++i) list.SetAttribute(STRING("set"), i + 10, i);
+  EXPECT_EQ(list.GetCapacity(), 7);
+  list.SetAttribute(STRING("set"), 99, 1);
+  EXPECT_EQ(list.GetCapacity(), 17);
+  list.SetFieldName(STRING("title"));
+  STRING name;
+  EXPECT_TRUE(list.GetFieldName(&name));
+  EXPECT_EQ(name.Str(), "TITLE");
+  list.SetRelation(4);
+  EXPECT_EQ(list.GetRelation(), 4);
+  EXPECT_FALSE(list.IsRightTruncated());
+  list.SetRightTruncation(true);
+  EXPECT_TRUE(list.IsRightTruncated());
+  list.SetRightTruncation(false);
+  EXPECT_FALSE(list.IsRightTruncated());
+  int value = -1;
+  EXPECT_FALSE(list.GetAttribute(STRING("other"), 10, &value));
+  EXPECT_EQ(value, 0);
+  // An entry of the private set answers for any set id when the value is given too.
+  EXPECT_NE(list.Find(STRING("any"), 2, 4), 0);
+}
+
+TEST(FieldTableTest, GrowsAndReadsBack) {
+  TempDir dir;
+  FIELDTABLE table;
+  for (int i = 0; i < 250; ++i) {
+    FIELD f;
+    f.SetFieldName(STRING(("f" + std::to_string(i)).c_str()));
+    table.AddEntry(f);
+  }
+  EXPECT_EQ(table.GetCapacity(), 300);
+  FILE* file = std::fopen(dir.File("t").c_str(), "w+");
+  table.Write(file);
+  std::rewind(file);
+  FIELDTABLE back;
+  back.Read(file);
+  std::fclose(file);
+  ASSERT_EQ(back.GetTotalEntries(), 250);
+  EXPECT_EQ(back.Entry(250).Name().Str(), "F249");
+}
+
+FIELDDEF Def(const char* name, const char* type = nullptr) {
+  FIELDDEF def;
+  def.SetFieldName(STRING(name));
+  if (type) def.SetFieldType(STRING(type));
+  return def;
+}
+
+TEST(FieldDefTableTest, NumbersByNameAndReadsBack) {
+  TempDir dir;
+  FIELDDEFTABLE table;
+  table.AddEntry(Def("title"));
+  table.AddEntry(Def("body", "num"));
+  table.AddEntry(Def("TITLE", "text"));
+  ASSERT_EQ(table.GetTotalEntries(), 2);
+  FIELDDEF out;
+  table.GetEntryByName(STRING("title"), &out);
+  EXPECT_EQ(out.GetFieldNumber(), 1);
+  STRING type;
+  out.GetFieldType(&type);
+  EXPECT_EQ(type.Str(), "TEXT");
+  table.AddEntry(Def("tab\tend\t"));
+  EXPECT_TRUE(table.IsChanged());
+  const STRING file(dir.File("db.dfd").c_str());
+  ASSERT_TRUE(table.Write(file));
+  EXPECT_FALSE(table.IsChanged());
+  EXPECT_EQ(ReadAll(file.Str()),
+            "3\n1\n2\n1.2.840.10003.3.1000.34.1\n1\nTITLE\n1.2.840.10003.3.1000.34.1\n8\nTEXT\n"
+            "2\n2\n1.2.840.10003.3.1000.34.1\n1\nBODY\n1.2.840.10003.3.1000.34.1\n8\nNUM\n"
+            "3\n1\n1.2.840.10003.3.1000.34.1\n1\nTAB END\n");
+  FIELDDEFTABLE back;
+  back.Read(file);
+  ASSERT_EQ(back.GetTotalEntries(), 3);
+  back.GetEntry(2, &out);
+  EXPECT_EQ(out.GetFieldNumber(), 2);
+  out.GetFieldType(&type);
+  EXPECT_EQ(type.Str(), "NUM");
+  FIELDDEFTABLE empty;
+  ASSERT_TRUE(empty.Write(file));
+  EXPECT_FALSE(Exists(file.Str()));
+}
+
+TEST(FieldDefTableTest, AnUncreatableFileIsAFailureNotAnExit) {
+  TempDir dir;
+  dir.Write("plain", "x");
+  FIELDDEFTABLE table;
+  table.AddEntry(Def("title"));
+  EXPECT_FALSE(table.Write(STRING(dir.File("plain/db.dfd").c_str())));
+  EXPECT_TRUE(table.IsChanged());
+}
+
+class NoDb : public IDBOBJ {
+ public:
+  void AddFieldDefinition(const FIELDDEF&) override {}
+  int IsStopWord(const char*, int) override { return 0; }
+  int ParseWords(const STRING&, char*, int, int, int*, int) override { return 0; }
+  int GetFieldText(const RESULT&, const STRING& field, STRING* out) override {
+    *out = ("field:" + field.Str()).c_str();
+    return 1;
+  }
+};
+
+TEST(DocTypeRegistryTest, ListsAllNamesAndSharesOneObjectPerName) {
+  NoDb db;
+  DOCTYPE_REGISTRY registry(&db);
+  STRINGLIST names;
+  registry.ListNames(&names);
+  ASSERT_EQ(names.GetTotalEntries(), 37);
+  STRING name;
+  names.GetEntry(1, &name);
+  EXPECT_EQ(name.Str(), "SIMPLE");
+  names.GetEntry(37, &name);
+  EXPECT_EQ(name.Str(), "CIPC");
+  names.GetEntry(15, &name);
+  EXPECT_EQ(name.Str(), "HTML");
+  DOCTYPE* html = registry.GetDocType(STRING("html"));
+  ASSERT_NE(html, nullptr);
+  EXPECT_EQ(registry.GetDocType(STRING("Html")), html);
+  EXPECT_EQ(registry.GetDocType(STRING("HTML")), html);
+  EXPECT_NE(registry.GetDocType(STRING("SGMLNORM")), nullptr);
+  EXPECT_EQ(registry.GetDocType(STRING("")), registry.GetDefault());
+  EXPECT_EQ(registry.GetDocType(STRING("XYZ")), registry.GetDefault());
+  EXPECT_EQ(registry.GetDocType(STRING("MEDLINE")), nullptr);  // not built yet
+}
+
+TEST(DocTypeTest, FindsWordStarts) {
+  NoDb db;
+  DOCTYPE base(&db);
+  const struct { const char* text; int limit; int result; std::vector<int> positions; } cases[] = {
+      {"", 10, 0, {}},
+      {" .,- ", 10, 0, {}},
+      {"ab  cd", 10, 2, {1000, 1004}},
+      {"word", 10, 1, {1000}},
+      {"ab cd", 1, -1, {1000}},
+  };
+  for (const auto& c : cases) {
+    std::string buffer = c.text;
+    std::vector<int> list(10, -1);
+    EXPECT_EQ(base.ParseWords(buffer.data(), static_cast<int>(buffer.size()), 1000, list.data(), c.limit), c.result)
+        << c.text;
+    list.resize(c.positions.size());
+    EXPECT_EQ(list, c.positions) << c.text;
+  }
+}
+
+TEST(DocTypeTest, NormalisesParsesNumbersAndPresents) {
+  NoDb db;
+  DOCTYPE base(&db);
+  char buffer[] = "Ab-CX";
+  base.NormalizeBuffer(buffer, 4);
+  EXPECT_STREQ(buffer, "ab c");
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("12.5"), 12.5);
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("12 kg"), 0.0);
+  EXPECT_DOUBLE_EQ(base.ParseNumeric("-3"), -3.0);
+  RESULT result;
+  result.SetPath(STRING("/help/"));
+  result.SetFileName(STRING("a.qvc"));
+  STRING out;
+  base.Present(result, STRING("B"), &out);
+  EXPECT_EQ(out.Str(), "a.qvc");
+  base.Present(result, STRING("f"), &out);
+  EXPECT_EQ(out.Str(), "field:f");
+  EXPECT_EQ(base.AfterSearching(nullptr), nullptr);
+  REGISTRY* locator = base.GetRecordLocator(RECORD(), STRING(""), nullptr);
+  STRINGLIST title;
+  locator->GetData(MakeList({"locator", "title"}), &title);
+  STRING t;
+  title.GetEntry(1, &t);
+  EXPECT_EQ(t.Str(), "field:title");
+  delete locator;
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Typed field data: the sorted files and the numeric, date, spatial and phonetic searches.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "db/Idb.h"
+#include "fixture.h"
+#include "idb/IrSet.h"
+#include "index/TypedFields.h"
+
+namespace {
+
+// A database of records at global positions [100·i, 100·i + 99] whose typed fields are written
+// straight into their data files, then sorted as an indexing run ends.
+class TypedDatabase {
+ public:
+  explicit TypedDatabase(int records) : Db(STRING(Dir.Path().c_str()), STRING("t")) {
+    Db.ResetDatabase();
+    for (int i = 0; i < records; ++i) {
+      MDTRECORD r;
+      r.SetKey(STRING(("r" + std::to_string(i + 1)).c_str()));
+      r.SetLocalRecordStart(static_cast<uint32_t>(i * 100));
+      r.SetLocalRecordEnd(static_cast<uint32_t>(i * 100 + 99));
+      Db.GetDocumentTable()->AddEntry(r);
+    }
+  }
+  void Define(const char* field, const char* type) {
+    FIELDDEF def;
+    def.SetFieldName(STRING(field));
+    def.SetFieldType(STRING(type));
+    Db.AddFieldDefinition(def);
+    Db.FieldTypes().AddEntry((std::string(field) + "=" + type).c_str());
+  }
+  // value of record i (1-based)
+  void Numbers(const char* field, std::vector<std::pair<int, double>> values) {
+    Define(field, "NUM");
+    NUMERICTABLE table;
+    for (const auto& [record, value] : values) table.Entries().push_back({(record - 1) * 100 + 10, value});
+    Write(field, table);
+  }
+  void Dates(const char* field, std::vector<std::tuple<int, double, double>> values) {
+    Define(field, "DATE-RANGE");
+    INTERVALTABLE table;
+    for (const auto& [record, start, end] : values) table.Entries().push_back({(record - 1) * 100 + 10, start, end});
+    Write(field, table);
+  }
+  template <typename Table>
+  void Write(const char* field, Table& table) {
+    STRING file;
+    Db.GetFieldFileName(STRING(field), &file);
+    table.SetFileName(file);
+    table.WriteRaw();
+  }
+  void Sort() { Db.GetIndex()->SortFieldData(); }
+  std::vector<int> Records(IRSET* found) {
+    std::unique_ptr<IRSET> owned(found);
+    std::vector<int> out;
+    if (!found) return out;
+    found->SortByIndex();
+    for (int i = found->GetTotalEntries(); i >= 1; --i) {
+      IRSETENTRY e;
+      found->GetEntry(i, &e);
+      out.push_back(e.GetMdtIndex());
+    }
+    return out;
+  }
+  TempDir Dir;
+  IDB Db;
+};
+
+using Records = std::vector<int>;
+
+TEST(TypedFieldsTest, NumericRelations) {
+  TypedDatabase t(3);
+  t.Numbers("N", {{1, 1}, {2, 2}, {3, 3}});
+  t.Sort();
+  INDEX* index = t.Db.GetIndex();
+  const struct { double key; int relation; Records found; } cases[] = {
+      {2, 1, {1}}, {2, 2, {1, 2}}, {2, 3, {2}}, {2, 4, {2, 3}}, {2, 5, {3}},
+      {0, 1, {}}, {10, 4, {}}, {0, 4, {1, 2, 3}}, {10, 1, {1, 2, 3}}, {2.5, 3, {}}, {2, 7, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(t.Records(index->NumericSearch(c.key, STRING("n"), c.relation)), c.found) << c.key << " " << c.relation;
+}
+
+TEST(TypedFieldsTest, TheSortedFileLayout) {
+  TypedDatabase t(2);
+  t.Numbers("N", {{2, 9.5}, {1, 4.0}});
+  t.Sort();
+  STRING file;
+  t.Db.GetFieldFileName(STRING("N"), &file);
+  const std::string bytes = ReadAll(file.Str());
+  ASSERT_EQ(bytes.size(), 4u + 4 * 12);
+  NUMERICTABLE byValue, byGp;
+  byValue.SetFileName(file);
+  byGp.SetFileName(file);
+  ASSERT_EQ(byValue.LoadTable(0, -1, 0), 2);
+  ASSERT_EQ(byGp.LoadTable(0, -1, 1), 2);
+  EXPECT_EQ(byValue.GetValue(0), 4.0);
+  EXPECT_EQ(byValue.GetGp(0), 10);
+  EXPECT_EQ(byGp.GetGp(0), 10);
+  EXPECT_EQ(byGp.GetGp(1), 110);
+  // A file shorter than its header holds no records.
+  t.Dir.Write("short", "ab");
+  NUMERICTABLE shortTable;
+  shortTable.SetFileName(STRING(t.Dir.File("short").c_str()));
+  EXPECT_EQ(shortTable.LoadTable(0, -1, 0), 0);
+  int at = 5;
+  EXPECT_EQ(shortTable.FindValue(1.0, 1, &at), 0);
+  EXPECT_EQ(at, -1);
+}
+
+TEST(TypedFieldsTest, ALaterRunSortsOldAndNewRecordsTogether) {
+  TypedDatabase t(3);
+  t.Numbers("N", {{1, 1}, {2, 2}});
+  t.Sort();
+  t.Db.GetIndex()->UnsortFieldData();
+  STRING file;
+  t.Db.GetFieldFileName(STRING("N"), &file);
+  FILE* raw = std::fopen(file.GetBuffer(), "ab");
+  const int32_t gp = 210;
+  const double value = 3;
+  std::fwrite(&gp, 4, 1, raw);
+  std::fwrite(&value, 8, 1, raw);
+  std::fclose(raw);
+  t.Sort();
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->NumericSearch(0, STRING("N"), 4)), (Records{1, 2, 3}));
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->NumericSearch(3, STRING("N"), 3)), Records{3});
+}
+
+TEST(TypedFieldsTest, EqualValuesAndFieldsWithoutAType) {
+  TypedDatabase t(4);
+  t.Numbers("N", {{1, 5}, {2, 7}, {3, 7}, {4, 7}});
+  t.Sort();
+  INDEX* index = t.Db.GetIndex();
+  EXPECT_EQ(t.Records(index->NumericSearch(7, STRING("N"), 3)), (Records{2, 3, 4}));
+  EXPECT_EQ(t.Records(index->NumericSearch(6, STRING("N"), 3)), Records{});
+  EXPECT_EQ(t.Records(index->NumericSearch(6, STRING("N"), 1)), Records{1});
+  EXPECT_EQ(t.Records(index->NumericSearch(4, STRING("N"), 5)), (Records{1, 2, 3, 4}));
+  EXPECT_EQ(t.Records(index->NumericSearch(5, STRING("N"), 1)), Records{});
+  EXPECT_EQ(t.Records(index->NumericSearch(7, STRING("UNTYPED"), 3)), Records{});
+}
+
+TEST(TypedFieldsTest, DateRelations) {
+  TypedDatabase t(6);
+  t.Dates("WHEN", {{1, 20050615, 20050615},
+                   {2, 2004, 2006},
+                   {3, 2003, 2004},
+                   {4, 1999, 100000001.0},  // runs to the present
+                   {5, 2000, 2000},
+                   {6, 2010, 2010}});
+  t.Sort();
+  INDEX* index = t.Db.GetIndex();
+  const struct { const char* term; int relation; int structure; Records found; } cases[] = {
+      {"2005", 3, 5, {1, 2, 4}},
+      {"2000", 4, 5, {2, 3, 4, 5, 6, 1}},
+      {"200506", 1, 5, {2, 3, 4, 5}},
+      {"2011", 3018, 5, {}},
+      {"2009", 3017, 5, {6}},
+      {"2004/2005", 16, 115, {1, 2, 3}},
+      {"2004 2006", 3016, 210, {1}},
+      {"19990101", 99, 5, {}},
+  };
+  for (const auto& c : cases) {
+    Records found = t.Records(index->DateSearch(STRING(c.term), STRING("when"), c.relation, c.structure));
+    Records expected = c.found;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected) << c.term << " " << c.relation;
+  }
+  EXPECT_EQ(index->DateSearch(STRING("2005"), STRING("UNTYPED"), 3, 5), nullptr);
+  EXPECT_EQ(index->DateSearch(STRING("12"), STRING("WHEN"), 3, 5), nullptr);
+}
+
+TEST(TypedFieldsTest, ARangeConditionHoldsForOneOccurrence) {
+  TypedDatabase t(2);
+  // The first record has dates before and after the range but none inside it.
+  t.Dates("WHEN", {{1, 19900101, 19900101}, {1, 20200101, 20200101}, {2, 20040301, 20040301}});
+  t.Sort();
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->DateSearch(STRING("2004/2005"), STRING("WHEN"), 16, 115)), Records{2});
+  // A month compares with months only: the year 2010 is not before June 2005.
+  TypedDatabase u(2);
+  u.Dates("WHEN", {{1, 2010, 2010}, {1, 200601, 200601}, {2, 200501, 200501}});
+  u.Sort();
+  EXPECT_EQ(u.Records(u.Db.GetIndex()->DateSearch(STRING("200506"), STRING("WHEN"), 1, 5)), Records{2});
+}
+
+TEST(TypedFieldsTest, BoxesOnBothSidesOfTheMeridian) {
+  TypedDatabase t(3);
+  // West, east, north and south of three boxes; the first two cross the query's northern edge.
+  t.Numbers("WESTBC", {{1, 172}, {2, -178}, {3, 0}});
+  t.Numbers("EASTBC", {{1, 178}, {2, -172}, {3, 10}});
+  t.Numbers("NORTHBC", {{1, 30}, {2, 30}, {3, 30}});
+  t.Numbers("SOUTHBC", {{1, 10}, {2, 10}, {3, 10}});
+  t.Sort();
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->SpatialSearch(20, -10, 170, -170)), (Records{1, 2}));
+  EXPECT_EQ(t.Records(t.Db.GetIndex()->SpatialSearch(20, -10, -5, 5)), (Records{3}));
+}
+
+TEST(TypedFieldsTest, CompactionMovesTypedPositionsToo) {
+  TypedDatabase t(3);
+  t.Numbers("N", {{1, 1}, {2, 2}, {3, 3}});
+  t.Sort();
+  t.Db.DeleteRecord(STRING("r2"));
+  EXPECT_EQ(t.Db.Compact(), 1);
+  INDEX* index = t.Db.GetIndex();
+  EXPECT_EQ(t.Records(index->NumericSearch(3, STRING("N"), 3)), Records{2});
+  EXPECT_EQ(t.Records(index->NumericSearch(2, STRING("N"), 3)), Records{});
+  EXPECT_EQ(t.Records(index->NumericSearch(0, STRING("N"), 4)), (Records{1, 2}));
+}
+
+TEST(TypedFieldsTest, PhoneticKeys) {
+  const struct { const char* word; const char* key; } cases[] = {
+      // Letters of one code collapse even across vowels: Tymczak is T520.
+      {"ROBERT", "R163"}, {"rupert", "R163"}, {"LEE", "L000"}, {"Tymczak", "T520"}, {"a", "A000"}};
+  for (const auto& c : cases) {
+    STRING key;
+    PhoneticKey(STRING(c.word), &key);
+    EXPECT_EQ(key.Str(), c.key) << c.word;
+  }
+}
+
+}  // namespace
