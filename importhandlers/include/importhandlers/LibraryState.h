@@ -35,6 +35,10 @@ struct LibraryState {
 
   // One flag for every attribute list of the thread.
   bool attribsLoaded = false;
+
+  // The mappings the import pages add before a run (source name -> the application's record),
+  // each made by the first handler object of its class on the thread.
+  com::ComPtr<com::Collection> paymentTypes, membershipLevels, membershipStatuses;
 };
 
 LibraryState& State();
