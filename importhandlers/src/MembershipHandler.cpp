@@ -136,6 +136,7 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
   const std::string selector = parts.size() >= 5 ? com::ToUpper(parts[4]) : std::string();
   if (importMode_ != 3) return selector == "PROCESSMEMBERSHIP" ? com::Variant(true) : com::Variant();
   if (parts.size() < 5) return com::Variant(std::int32_t{1});
+  CopyDestination(context);  // every selector reads the destination of this run, not the last one copied
   const std::int32_t donorId = LookupHandler(oSource, "donor_donors", "id", "0").ToInt32();
   const bool ignored = sParam3 == "?IGNORE?";
   // The mapped status of the source value: its id and status type, both 0 when not mapped.
@@ -148,7 +149,6 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
   if (selector == "MEMBERSHIPSTATUS") {
     pendingInactivation_ = 0;  // one that no saved row took belonged to a row that was not written
     if (ignored) return com::Variant(std::int32_t{0});
-    CopyDestination(context);
     const com::Variant value = SourceValue(oSource, sParam3);
     if (value.IsNull()) return com::Variant(std::int32_t{0});
     const auto [id, type] = status(value);
