@@ -2,10 +2,12 @@
 #include "com/registry.h"
 #include "importhandlers/AttribHandler.h"
 #include "importhandlers/CustomFieldHandler.h"
+#include "importhandlers/FieldHandler.h"
 #include "importhandlers/GroupHandler.h"
 #include "importhandlers/ImportHandler.h"
 #include "importhandlers/MembershipHandler.h"
 #include "importhandlers/PaymentTypeHandler.h"
+#include "importhandlers/RecurringHandler.h"
 #include "importhandlers/Register.h"
 #include "importhandlers/UserHandler.h"
 #include "importhandlers/cMapFields.h"
@@ -35,6 +37,9 @@ void RegisterHandlerClasses(com::ClassRegistry& registry) {
                                                   com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B0F"));
   registry.RegisterClass<cMembershipHandler>("BVHandler.cMembershipHandler",
                                              com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B10"));
+  registry.RegisterClass<cFieldHandler>("BVHandler.cFieldHandler", com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B11"));
+  registry.RegisterClass<cRecurringHandler>("BVHandler.cRecurringHandler",
+                                            com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B12"));
 }
 
 }  // namespace bvhandler
