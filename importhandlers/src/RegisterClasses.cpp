@@ -2,6 +2,7 @@
 #include "com/registry.h"
 #include "importhandlers/AttribHandler.h"
 #include "importhandlers/CustomFieldHandler.h"
+#include "importhandlers/DonorInfoHandler.h"
 #include "importhandlers/FieldHandler.h"
 #include "importhandlers/GroupHandler.h"
 #include "importhandlers/ImportHandler.h"
@@ -40,6 +41,8 @@ void RegisterHandlerClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<cFieldHandler>("BVHandler.cFieldHandler", com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B11"));
   registry.RegisterClass<cRecurringHandler>("BVHandler.cRecurringHandler",
                                             com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B12"));
+  registry.RegisterClass<cDonorInfoHandler>("BVHandler.cDonorInfoHandler",
+                                            com::MakeGuid("5B7E1C30-9A42-4D6B-8F13-2C6A0E9D4B13"));
 }
 
 }  // namespace bvhandler
