@@ -84,6 +84,15 @@ class FakeParser : public com::Object {
   std::string Code() const { return code; }
 };
 
+// A date literal in the dialect of the test's databases.
+std::string DateLiteral(const char* usDate) {
+#ifdef BV_HAS_PG
+  return std::string("'") + usDate + "'";
+#else
+  return std::string("#") + usDate + "#";
+#endif
+}
+
 class FieldHandlerTest : public HandlerTest {
  protected:
   static void SetUpTestSuite() {
@@ -95,12 +104,13 @@ class FieldHandlerTest : public HandlerTest {
     registered = true;
   }
   void SetUp() override {
+    const std::string first = "INSERT INTO Donors VALUES (1, 'John Q. Smith', 'woman', 'yes', '4111222233334444', '12', "
+                              "'', NULL, 'Renewal', 'general', " + DateLiteral("3/15/2024") + ", 'Gold', NULL)";
+    const std::string second = "INSERT INTO Donors VALUES (2, 'Mary Jones', 'W', 'No', '77', '7', '', NULL, 'lapsed', "
+                               "'Building', " + DateLiteral("6/1/2024") + ", 'Two', 'The Ng Family')";
     Exec(in, {"CREATE TABLE Donors (ID LONG, Nm TEXT(50), Sex TEXT(10), Pref TEXT(10), Card TEXT(20), Dp TEXT(5), "
               "Blank TEXT(5), Nothing TEXT(5), Kind TEXT(20), Fund TEXT(20), Start DATETIME, Lvl TEXT(10), Hh TEXT(30))",
-              "INSERT INTO Donors VALUES (1, 'John Q. Smith', 'woman', 'yes', '4111222233334444', '12', '', NULL, "
-              "'Renewal', 'general', #3/15/2024#, 'Gold', NULL)",
-              "INSERT INTO Donors VALUES (2, 'Mary Jones', 'W', 'No', '77', '7', '', NULL, 'lapsed', 'Building', "
-              "#6/1/2024#, 'Two', 'The Ng Family')"});
+              first.c_str(), second.c_str()});
     Exec(out, {"CREATE TABLE donor_funds (id COUNTER PRIMARY KEY, [value] TEXT(50), [order] LONG, [default] BIT, "
                "visible BIT, FKClass LONG)",
                "INSERT INTO donor_funds ([value], [order], [default], visible, FKClass) VALUES ('General', 3, 1, 1, 4)",
@@ -281,7 +291,8 @@ TEST_F(FieldHandlerTest, MembershipProgramsAndExpiryDates) {
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 1)), date(2025, 3, 14));
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2)), date(2024, 6, 14));
   EXPECT_EQ(Shown(Of("NM::MEMBERSHIPEXPIRE::START#LVL", 1)), "John Q. Smith");  // its own value
-  Exec(in, {"UPDATE Donors SET Lvl = 'Life' WHERE ID = 1", "UPDATE Donors SET Lvl = 'None', Start = #1/31/2024# WHERE ID = 2"});
+  const std::string none = "UPDATE Donors SET Lvl = 'None', Start = " + DateLiteral("1/31/2024") + " WHERE ID = 2";
+  Exec(in, {"UPDATE Donors SET Lvl = 'Life' WHERE ID = 1", none.c_str()});
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 1, "d")), "d");  // no expiry: the default
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2, "d")), "d");  // no such level row
   Exec(in, {"UPDATE Donors SET Lvl = 'Month' WHERE ID = 2"});
@@ -314,6 +325,27 @@ TEST_F(FieldHandlerTest, HouseholdCommandsUseTheSourceOrTheRecordsNames) {
   };
   for (const auto& [command, expected] : cases)
     EXPECT_EQ(Shown(Of(std::string("HH::") + command, 1, "", src)), expected) << command;
+}
+
+TEST_F(FieldHandlerTest, TwoDestinationsKeepTheirFundsAndTheConnectionsCloseWithTheHandlers) {
+  testing_support::TempDir other;
+  const std::string second = tarvex_test::NewOutput(other, "second.bds");
+  Exec(second, {"CREATE TABLE donor_funds (id COUNTER PRIMARY KEY, [value] TEXT(50), [order] LONG, [default] BIT, "
+                "visible BIT, FKClass LONG)",
+                "INSERT INTO donor_funds ([value], [order], [default], visible, FKClass) VALUES ('Other', 1, 0, 1, 0)",
+                "INSERT INTO donor_funds ([value], [order], [default], visible, FKClass) VALUES ('General', 2, 0, 1, 0)"});
+  auto fund = [&](const std::string& db) {
+    return handler->GetValue(Context(db), SourceOn(1), "CUSTOM::f::DONORS::FUND::FUND", 6, 0, "f", "DONORS", "FUND", 0,
+                             Variant()).ToInt32();
+  };
+  EXPECT_EQ(fund(out), 1);
+  EXPECT_EQ(fund(second), 2);
+  EXPECT_EQ(fund(out), 1);
+  EXPECT_EQ(PooledConnections(), 2u);  // one per destination, kept between values
+  handler = nullptr;
+  levels = nullptr;
+  app->session->values.clear();  // the level handler the session kept
+  EXPECT_EQ(PooledConnections(), 0u);  // closed with the last handler
 }
 
 }  // namespace

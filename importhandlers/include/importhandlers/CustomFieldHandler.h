@@ -14,6 +14,7 @@
 #include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 
 namespace ado {
 class Connection;
@@ -117,6 +118,7 @@ class CustomFieldHandlerBase : public com::Object {
 
   bool gifts_;
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
   com::Variant app_;
 };
 

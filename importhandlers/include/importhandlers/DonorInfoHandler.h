@@ -13,6 +13,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 #include "importhandlers/NameParsing.h"
 
 namespace bvhandler {
@@ -34,6 +35,7 @@ class cDonorInfoHandler : public com::Object {
   com::Variant Compute(const com::Variant& source, const std::vector<std::string>& parts);
 
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
   NameParser names_;
 };
 

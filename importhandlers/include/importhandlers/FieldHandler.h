@@ -20,6 +20,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 #include "importhandlers/ImportHandler.h"
 #include "importhandlers/NameParsing.h"
 
@@ -84,6 +85,7 @@ class cFieldHandler : public com::Object {
   com::Variant MembershipExpiry(const com::Variant& context, const com::Variant& levelId, const com::Variant& start);
 
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
   NameParser names_;
   Funds funds_;
 };

@@ -49,8 +49,8 @@ const std::string& CopyDestination(const com::Variant& context);
 
 // The destination a handler writes through: the run's own output connection while the context
 // has it open on the same destination (so the handler's rows join the run's one transaction and
-// no second writer waits on the document's lock), else a connection of its own that this object
-// closes when it goes.
+// no second writer waits on the document's lock), else the thread's pooled connection to that
+// destination, opened on first use and kept while any handler object lives.
 class DestinationConnection {
  public:
   DestinationConnection(const com::Variant& context, const std::string& dsn);
@@ -69,7 +69,20 @@ class DestinationConnection {
 
  private:
   com::ComPtr<ado::Connection> cn_;
-  bool own_ = false;
 };
+
+// Every handler object holds one: the thread's pooled connections stay open while any handler
+// lives and are closed with the last of them, that is when the import context that owns the
+// handlers ends.
+class PoolLease {
+ public:
+  PoolLease();
+  ~PoolLease();
+  PoolLease(const PoolLease&);
+  PoolLease& operator=(const PoolLease&) { return *this; }
+};
+
+// The number of connections the thread's pool holds open (for tests and benchmarks).
+std::size_t PooledConnections();
 
 }  // namespace bvhandler

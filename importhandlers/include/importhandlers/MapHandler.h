@@ -39,6 +39,7 @@ class MapHandlerBase : public com::Object {
   }
 
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
 
  private:
   MapSlot slot_;

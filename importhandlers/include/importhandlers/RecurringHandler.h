@@ -9,6 +9,7 @@
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 
 namespace bvhandler {
 
@@ -27,6 +28,7 @@ class cRecurringHandler : public com::Object {
 
  private:
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
 };
 
 }  // namespace bvhandler

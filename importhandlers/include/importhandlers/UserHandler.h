@@ -15,6 +15,7 @@
 #include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 
 namespace bvhandler {
 
@@ -57,6 +58,7 @@ class cUserHandler : public com::Object {
   std::optional<std::int32_t> InsertUser(const com::Variant& context, const std::string& signin);
 
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
   com::ComPtr<com::Collection> users_ = com::MakeObject<com::Collection>();      // by sign-in
   com::ComPtr<com::Collection> fullNames_ = com::MakeObject<com::Collection>();  // by full name
   bool loaded_ = false;
