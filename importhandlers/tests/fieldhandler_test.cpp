@@ -9,6 +9,7 @@
 #include "host/Application.h"
 #include "importhandlers/FieldHandler.h"
 #include "importhandlers/MembershipHandler.h"
+#include "importhandlers/RecurringHandler.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "tarvex/xField.h"
@@ -346,6 +347,38 @@ TEST_F(FieldHandlerTest, TwoDestinationsKeepTheirFundsAndTheConnectionsCloseWith
   levels = nullptr;
   app->session->values.clear();  // the level handler the session kept
   EXPECT_EQ(PooledConnections(), 0u);  // closed with the last handler
+}
+
+TEST_F(FieldHandlerTest, TheRecurringProfileIsTheDonorsNewestOfThatName) {
+  const std::string older = "INSERT INTO donor_recurring_donation_profiles (Id, FKDonorId, Name, StartDate) VALUES (5, 7, "
+                            "'Monthly', " + DateLiteral("1/1/2020") + ")";
+  const std::string newer = "INSERT INTO donor_recurring_donation_profiles (Id, FKDonorId, Name, StartDate) VALUES (6, 7, "
+                            "'Monthly', " + DateLiteral("1/1/2023") + ")";
+  Exec(out, {"CREATE TABLE donor_recurring_donation_profiles (Id LONG, FKDonorId LONG, Name TEXT(50), StartDate DATETIME)",
+             older.c_str(), newer.c_str(),
+             "INSERT INTO donor_recurring_donation_profiles (Id, FKDonorId, Name) VALUES (8, 9, 'Monthly')"});
+  auto recurring = com::MakeObject<cRecurringHandler>();
+  Variant node;
+  recurring->Init(node, 3);
+  auto ask = [&](std::int32_t donor, const std::string& p3, const std::string& text) {
+    Variant src = SourceOn(1);
+    auto table = com::MakeObject<tarvex::xTable>();
+    auto f = com::MakeObject<tarvex::xField>();
+    f->Name = "id";
+    f->Value = Variant(donor);
+    table->cFields.Add(f, "id");
+    table->HasRecord = donor != 0;
+    source->DestTables.Add(table, "donor_donors");
+    return recurring->GetValue(Context(out), src, "CUSTOM::r::DONORS::" + p3 + "::x", 6, 0, "r", "DONORS", p3, 0,
+                               Variant(text)).ToDisplayString();
+  };
+  EXPECT_EQ(ask(7, "|STATIC|monthly", "d"), "6");
+  EXPECT_EQ(ask(7, "|STATIC|yearly", "d"), "0");
+  EXPECT_EQ(ask(0, "|STATIC|monthly", "d"), "d");
+  EXPECT_EQ(ask(7, "BLANK", "d"), "d");
+  EXPECT_EQ(ask(7, "?IGNORE?", "d"), "d");
+  recurring->Init(node, 2);
+  EXPECT_EQ(ask(7, "|STATIC|monthly", "d"), "d");
 }
 
 }  // namespace
