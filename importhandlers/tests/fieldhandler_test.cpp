@@ -328,7 +328,7 @@ TEST_F(FieldHandlerTest, HouseholdCommandsUseTheSourceOrTheRecordsNames) {
     EXPECT_EQ(Shown(Of(std::string("HH::") + command, 1, "", src)), expected) << command;
 }
 
-TEST_F(FieldHandlerTest, TwoDestinationsKeepTheirFundsAndTheConnectionsCloseWithTheHandlers) {
+TEST_F(FieldHandlerTest, TwoDestinationsKeepTheirFunds) {
   testing_support::TempDir other;
   const std::string second = tarvex_test::NewOutput(other, "second.bds");
   Exec(second, {"CREATE TABLE donor_funds (id COUNTER PRIMARY KEY, [value] TEXT(50), [order] LONG, [default] BIT, "
