@@ -3,8 +3,9 @@
 //   funds cached (counter: look-ups per second, connections opened during the loop); baseline
 //   BM_QueriedGiftLookups, the same three look-ups as keyed queries on an open connection.
 //   Report the ratio of the two rates.
-// - BM_ImportWithParsedNames: BVHANDLER_BENCH_RECORDS (default 100,000) donors imported with
-//   first, middle and last names taken from the name parser through the field handler;
+// - BM_ImportWithParsedNames: BVHANDLER_BENCH_RECORDS (default 100,000) donors imported into
+//   four tables (donor, address, e-mail, gift) with the donor's first, middle and last names
+//   taken from the name parser through the field handler;
 //   counters: the import's seconds, the same import from plain columns, and the parses of the
 //   same names alone, with their share of the import's time.
 #include <benchmark/benchmark.h>
@@ -183,12 +184,14 @@ std::vector<std::string> DonorNames(int n) {
 std::string Source(const testing_support::TempDir& dir, const std::vector<std::string>& names) {
   const std::string connection = NewFile(dir, "donors.bds");
   auto cn = Open(connection);
-  Exec(*cn, "CREATE TABLE Donors (ID LONG, FullName TEXT(80), First TEXT(50), Middle TEXT(50), Last TEXT(50))");
+  Exec(*cn, "CREATE TABLE Donors (ID LONG, FullName TEXT(80), First TEXT(50), Middle TEXT(50), Last TEXT(50), "
+            "Street TEXT(80), Email TEXT(80), Amount CURRENCY)");
   cn->BeginTrans();
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string quoted = names[i];
     for (auto at = quoted.find('\''); at != std::string::npos; at = quoted.find('\'', at + 2)) quoted.insert(at, "'");
-    Exec(*cn, "INSERT INTO Donors VALUES (" + std::to_string(i + 1) + ", '" + quoted + "', 'First', 'M', 'Last')");
+    Exec(*cn, "INSERT INTO Donors VALUES (" + std::to_string(i + 1) + ", '" + quoted + "', 'First', 'M', 'Last', '" +
+                  std::to_string(i) + " Main St', 'd" + std::to_string(i) + "@example.org', " + std::to_string(i % 500) + ")");
   }
   cn->CommitTrans();
   cn->Close();
@@ -200,6 +203,9 @@ double ImportSeconds(const testing_support::TempDir& dir, const std::string& in,
   {
     auto cn = Open(out);
     Exec(*cn, "CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(50), mname TEXT(50), lname TEXT(50))");
+    Exec(*cn, "CREATE TABLE donor_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, address1 TEXT(80))");
+    Exec(*cn, "CREATE TABLE donor_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(80))");
+    Exec(*cn, "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, DonorId LONG, Amount CURRENCY)");
     cn->Close();
   }
   auto field = [&](const char* name, const char* part, const char* column) {
@@ -212,7 +218,15 @@ double ImportSeconds(const testing_support::TempDir& dir, const std::string& in,
                           "<custom name='f' progid='BVHandler.cFieldHandler'/>"
                           "<table name='donor_donors' key='donor'>" +
                           field("fname", "first", "First") + field("mname", "middle", "Middle") +
-                          field("lname", "last", "Last") + "</table></sourcedata></import>";
+                          field("lname", "last", "Last") +
+                          "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/></table>"
+                          "<table name='donor_addresses'><field name='FKdonorId' type='INTEGER' handler='lookup::donor::id'/>"
+                          "<field name='address1' type='VARCHAR' size='80' handler='field::DONORS::Street'/></table>"
+                          "<table name='donor_emails'><field name='FKdonorId' type='INTEGER' handler='lookup::donor::id'/>"
+                          "<field name='value' type='VARCHAR' size='80' handler='field::DONORS::Email'/></table>"
+                          "<table name='donor_gifts'><field name='DonorId' type='INTEGER' handler='lookup::donor::id'/>"
+                          "<field name='Amount' type='CURRENCY' handler='field::DONORS::Amount'/></table>"
+                          "</sourcedata></import>";
   const std::string path = (dir / (outName + ".xml")).string();
   std::ofstream(path) << map;
   auto importer = com::MakeObject<tarvex::Importer>();
