@@ -211,10 +211,8 @@ void CustomFieldHandlerBase::LoadFields(const com::Variant& context) {
   const std::string dsn = State().destinationDsn;
   if (cache.dsn != dsn) cache.fields->Clear();  // another destination's definitions are not these
   DestinationConnection cn(context, dsn);
-  com::Variant affected;
-  auto rs = cn->Execute(std::string("SELECT T1.* FROM ") + side.metadata + " AS T1 INNER JOIN " + side.categories +
-                            " AS T2 ON T1.FKCategory = T2.Id  ORDER BY T1.visible ASC, T2.[order] ASC, T1.[order] ASC",
-                        affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query(std::string("SELECT T1.* FROM ") + side.metadata + " AS T1 INNER JOIN " + side.categories +
+                            " AS T2 ON T1.FKCategory = T2.Id  ORDER BY T1.visible ASC, T2.[order] ASC, T1.[order] ASC");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
     auto value = [&](const char* name) { return fields->Item(com::Variant(name))->Value(); };
@@ -329,8 +327,7 @@ void CustomFieldHandlerBase::SaveField(const com::Variant& context, cCustomField
     // The other visible fields keep their order as 1, 2, ...; this one follows; the hidden follow it.
     std::int64_t n = 1;
     auto renumber = [&](const std::string& select) {
-      com::Variant affected;
-      auto rs = cn->Execute(select, affected, com::Variant(std::int32_t{-1}));
+      auto rs = cn.Query(select);
       std::vector<std::int32_t> ids;
       for (; !rs->EOF_(); rs->MoveNext()) ids.push_back(rs->GetFields()->Item(com::Variant("id"))->Value().ToInt32());
       rs->Close();
@@ -366,8 +363,9 @@ void CustomFieldHandlerBase::SaveField(const com::Variant& context, cCustomField
       } catch (const com::ComError&) {
         // there was no lookup table
       }
-      cn.Run(std::string("DELETE FROM donor_lists WHERE [key] = '") + side.key + id + "'");
+      const std::string forget = std::string("DELETE FROM donor_lists WHERE [key] = '") + side.key + id + "'";
       registryChanged = true;
+      if (!IsListType(type)) cn.Run(forget);  // a field that is no longer a list has no code list
       if (IsListType(type)) {
         if (cn.IsJet())
           cn.Run("CREATE TABLE " + list +
@@ -383,6 +381,7 @@ void CustomFieldHandlerBase::SaveField(const com::Variant& context, cCustomField
         const std::string yes = SqlBool(cn, true);
         cn.Run("INSERT INTO " + list + " ([value], [description], [order], [default], [visible]) VALUES ('',''," +
                "1," + yes + "," + yes + ")");
+        cn.Run(forget);
         const std::string emptyValue = type == kDropList ? "1" : "0";
         const std::string update = type == kDropList ? std::string("UPDATE ") + side.rows + " SET FKCustom" + id +
                                                            " = ## WHERE FKCustom" + id + "=%%;"

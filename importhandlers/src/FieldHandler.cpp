@@ -25,7 +25,6 @@ namespace {
 constexpr const char* kIgnore = "?IGNORE?";
 constexpr const char* kStatic = "|STATIC|";
 
-bool HasStatic(const std::string& part) { return part.find(kStatic) != std::string::npos; }
 bool HasParse(const std::string& part) { return part.find(";;PARSE;;") != std::string::npos; }
 
 std::string Text(const com::Variant& v) { return benivo::ValueText(v); }
@@ -335,9 +334,7 @@ cFieldHandler::Funds& cFieldHandler::FundsOf(const com::Variant& context) {
   if (funds_.loaded && funds_.dsn == dsn) return funds_;
   funds_ = Funds{};  // another destination's funds and ids are not this one's
   DestinationConnection cn(context, dsn);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT MIN([id]) As id,[value] FROM donor_funds WHERE [id] <> 1000 GROUP BY [value]", affected,
-                        com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT MIN([id]) As id,[value] FROM donor_funds WHERE [id] <> 1000 GROUP BY [value]");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
     const com::Variant name = fields->Item(com::Variant("value"))->Value();
@@ -358,9 +355,8 @@ cFieldHandler::Funds& cFieldHandler::FundsOf(const com::Variant& context) {
 void cFieldHandler::LoadDetails(const com::Variant& context, Funds& funds) {
   if (funds.detailsLoaded) return;
   DestinationConnection cn(context, funds.dsn);
-  com::Variant affected;
   auto read = [&](const std::string& sql, auto&& row) {
-    auto rs = cn->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+    auto rs = cn.Query(sql);
     for (; !rs->EOF_(); rs->MoveNext()) row(*rs->GetFields());
     rs->Close();
   };
@@ -451,9 +447,7 @@ com::Variant cFieldHandler::HandleClass(const com::Variant& fundId, const std::s
 com::Variant cFieldHandler::MembershipExpiry(const com::Variant& context, const com::Variant& levelId,
                                              const com::Variant& start) {
   DestinationConnection cn(context, State().destinationDsn);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT units, duration FROM donor_list_membership_levels WHERE id = " + SqlNumber(levelId.ToInt32()),
-                        affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT units, duration FROM donor_list_membership_levels WHERE id = " + SqlNumber(levelId.ToInt32()));
   std::int32_t units = 0, duration = 0;
   if (!rs->EOF_()) {
     auto fields = rs->GetFields();

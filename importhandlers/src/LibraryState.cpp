@@ -70,14 +70,22 @@ PoolLease::~PoolLease() {
 
 std::size_t PooledConnections() { return Pool().connections.size(); }
 
-void DestinationConnection::Run(const std::string& sql) {
+namespace {
+thread_local std::vector<std::string>* statementLog = nullptr;
+}
+
+void LogStatementsForTesting(std::vector<std::string>* log) { statementLog = log; }
+
+void DestinationConnection::Run(const std::string& sql) { Query(sql); }
+
+com::ComPtr<ado::Recordset> DestinationConnection::Query(const std::string& sql) {
+  if (statementLog) statementLog->push_back(sql);
   com::Variant affected;
-  cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  return cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
 }
 
 com::Variant DestinationConnection::Scalar(const std::string& sql) {
-  com::Variant affected;
-  auto rs = cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  auto rs = Query(sql);
   com::Variant value;
   if (!rs->EOF_()) value = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value();
   rs->Close();

@@ -87,8 +87,7 @@ void LoadDonorLists(const std::string& dsn, const com::Variant& context) {
   auto& state = State();
   state.donorListsLoaded = false;
   DestinationConnection cn(context, dsn);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT * FROM donor_lists", affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT * FROM donor_lists");
   state.donorLists.clear();
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();

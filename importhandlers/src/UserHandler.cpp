@@ -69,8 +69,7 @@ void cUserHandler::Load(const com::Variant& context, const std::string& destinat
   users_->Clear();
   fullNames_->Clear();
   DestinationConnection cn(context, destination);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT * FROM INTERNAL_users", affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT * FROM INTERNAL_users");
   auto fields = rs->GetFields();
   hasSignin_ = false;
   for (std::int32_t i = 0; i < fields->Count(); ++i)

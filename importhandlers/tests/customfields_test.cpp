@@ -8,6 +8,7 @@
 #include "handler_fixture.h"
 #include "host/Application.h"
 #include "importhandlers/CustomFieldHandler.h"
+#include "importhandlers/LibraryState.h"
 #include "procedures/accessors.h"
 
 namespace bvhandler {
@@ -178,6 +179,54 @@ TEST_F(CustomFieldTest, NothingIsStoredWithoutTheApplicationOrTheRight) {
   EXPECT_TRUE(Cached(2).Dirty);
   EXPECT_EQ(Rows(out, "SELECT [type] FROM donor_field_metadata WHERE id = 2"), std::vector<std::string>{"2"});
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_custom2"), std::vector<std::string>{"2"});
+}
+
+TEST_F(CustomFieldTest, TheStatementsOfATypeChangeAreThoseOfTheDestinationsDialect) {
+#ifdef BV_HAS_PG
+  const std::string yes = "1";
+  const std::string create =
+      "CREATE TABLE donor_list_custom1 (id INT IDENTITY(1,1), [value] NVARCHAR(50) NOT NULL DEFAULT '', [description] "
+      "NTEXT NOT NULL DEFAULT '', [order] INT DEFAULT 0, [default] BIT NOT NULL, [visible] BIT NOT NULL, CONSTRAINT "
+      "donor_list_custom1_primarykey PRIMARY KEY(Id) )";
+#else
+  const std::string yes = "-1";
+  const std::string create =
+      "CREATE TABLE donor_list_custom1 (id IDENTITY(1,1), [value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
+      "[description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [order] INT DEFAULT 0, [default] YESNO, [visible] "
+      "YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(Id) )";
+#endif
+  Variant node;
+  handler->Init(node, 3);
+  Cached(1).SetFieldType(2);
+  std::vector<std::string> log;
+  LogStatementsForTesting(&log);
+  EXPECT_EQ(Field(1, 1, "NOTE").ToInt32(), 2);
+  LogStatementsForTesting(nullptr);
+  const std::vector<std::string> expected = {
+      "SELECT * FROM donor_field_metadata WHERE NOT [Visible] = 0 AND Id<>1 ORDER BY [Order]",
+      "UPDATE donor_field_metadata SET [Order] = 1 WHERE Id = 2",
+      "UPDATE donor_field_metadata SET [Order] = 2 WHERE Id = 3",
+      "SELECT * FROM donor_field_metadata WHERE Visible=0 AND Id<>1 ORDER BY [Order]",
+      "UPDATE donor_field_metadata SET [Order] = 4 WHERE Id = 4",
+      "SELECT [type] FROM donor_field_metadata WHERE [id]=1",
+      "UPDATE donor_field_metadata SET [type]=2, [caption]='Note', [description]='', [visible]=" + yes +
+          ", [order]=3, [FKCategory]=1, [default]='' WHERE [id]=1",
+      "DROP table donor_list_custom1",
+      create,
+      "CREATE UNIQUE INDEX [idx_value] ON donor_list_custom1 ([value])",
+      "INSERT INTO donor_list_custom1 ([value], [description], [order], [default], [visible]) VALUES ('','',1," +
+          yes + "," + yes + ")",
+      "DELETE FROM donor_lists WHERE [key] = 'custom1'",
+      "INSERT INTO donor_lists ([displayName],[key],[tablename],[system],[readonly],[special],[defaultValue],"
+      "[emptyValue],[updateQuery1]) VALUES ('Custom1','custom1','donor_list_custom1'," + yes + "," + yes + "," + yes +
+          ",0,1,'UPDATE donor_donors SET FKCustom1 = ## WHERE FKCustom1=%%;')",
+      "UPDATE donor_donors SET FKcustom1=1",
+      "SELECT Max([Order]) FROM donor_list_custom1",
+      "INSERT INTO donor_list_custom1 ([value], [description], [default], [visible], [order]) VALUES ('hello', '', 0, " +
+          yes + ",2)",
+      "SELECT @@IDENTITY",
+  };
+  EXPECT_EQ(log, expected);
 }
 
 }  // namespace

@@ -203,11 +203,11 @@ TEST_F(DonorInfoTest, OrganisationAddresseesFollowTheSettings) {
 TEST_F(DonorInfoTest, TheDefaultRuleAndTheFailuresWithoutIt) {
   benivo::clock::SetNowForTesting(45000.5);
   const Row blanks{.given = "   "};
-  const std::pair<const char*, const char*> defaults[] = {{"COMMAND::STATIC::Friend", "Friend"},
+  const std::pair<const char*, const char*> rules[] = {{"COMMAND::STATIC::Friend", "Friend"},
                                                           {"COMMAND::AUTO", "<empty>"},
                                                           {"Anonymous", "Anonymous"},
                                                           {"COMMAND", "<empty>"}};
-  for (const auto& [def, expected] : defaults) {
+  for (const auto& [def, expected] : rules) {
     const Variant v = Of(Text(blanks, "TRACENAME", 1, 0, 0), def);
     EXPECT_EQ(v.IsEmpty() ? "<empty>" : v.ToDisplayString(), expected) << def;
   }

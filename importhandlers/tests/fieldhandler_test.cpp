@@ -226,9 +226,27 @@ TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
 }
 
 TEST_F(FieldHandlerTest, FundsAreFoundOrCreatedWithFundOnesAccounts) {
+  std::vector<std::string> log;
+  LogStatementsForTesting(&log);
   EXPECT_EQ(Of("FUND::FUND", 1).ToInt32(), 1);  // "general": another letter case
   const std::int32_t id = Of("FUND::FUND", 2).ToInt32();
+  EXPECT_EQ(Of("FUND::FUND", 2).ToInt32(), id);
+  LogStatementsForTesting(nullptr);
   EXPECT_EQ(id, 3);
+#ifdef BV_HAS_PG
+  const std::string yes = "1";
+#else
+  const std::string yes = "-1";
+#endif
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "SELECT MIN([id]) As id,[value] FROM donor_funds WHERE [id] <> 1000 GROUP BY [value]",
+                     "SELECT MAX([order]) FROM donor_funds",
+                     "INSERT INTO donor_funds ([value], [order], [default], [visible], [FKClass]) VALUES ('Building', 8, "
+                     "0, " + yes + ", 0)",
+                     "SELECT @@IDENTITY",
+                     "INSERT INTO donor_funds_accounts (FKFund, DonationType, FKDebitAccount, FKCreditAccount, [Order]) "
+                     "SELECT 3, DonationType, FKDebitAccount, FKCreditAccount, [Order] FROM donor_funds_accounts WHERE "
+                     "FKFund = 1 ORDER BY [Order]"}));
   EXPECT_EQ(Rows(out, "SELECT [value], [order], [default], visible, FKClass FROM donor_funds WHERE id = 3"),
             std::vector<std::string>{"Building|8|0|1|0"});
   EXPECT_EQ(Rows(out, "SELECT DonationType, FKDebitAccount, FKCreditAccount, [Order] FROM donor_funds_accounts "

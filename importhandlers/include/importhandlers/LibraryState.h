@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "com/collection.h"
 #include "com/object.h"
@@ -15,6 +16,7 @@
 
 namespace ado {
 class Connection;
+class Recordset;
 }
 
 namespace bvhandler {
@@ -62,6 +64,8 @@ class DestinationConnection {
   ado::Connection* operator->() const { return cn_.get(); }
   // Runs a statement that gives no rows.
   void Run(const std::string& sql);
+  // The rows of a query.
+  com::ComPtr<ado::Recordset> Query(const std::string& sql);
   // The first column of the first row of a query; Empty when it gives no row.
   com::Variant Scalar(const std::string& sql);
   // True for a Jet document file, False for a SQL Server database.
@@ -84,5 +88,9 @@ class PoolLease {
 
 // The number of connections the thread's pool holds open (for tests and benchmarks).
 std::size_t PooledConnections();
+
+// While set, every statement the handlers send through a DestinationConnection on this thread
+// is added to `log` as sent (null stops it); for the tests that pin the statements.
+void LogStatementsForTesting(std::vector<std::string>* log);
 
 }  // namespace bvhandler
