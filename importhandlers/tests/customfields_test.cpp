@@ -5,6 +5,7 @@
 // stored without the application or the right.
 #include <gtest/gtest.h>
 
+#include "com/convert.h"
 #include "handler_fixture.h"
 #include "host/Application.h"
 #include "importhandlers/CustomFieldHandler.h"
@@ -100,6 +101,20 @@ TEST_F(CustomFieldTest, ValuesTakeTheStoredFormOfTheFieldsType) {
   // A key that names no field fails in transfer; a short text fails in every pass.
   EXPECT_THROW(Field(9, 1, "NOTE"), com::ComError);
   EXPECT_THROW(Value(*handler, Context(out), SourceOn(1), "CUSTOM::cf::DONORS::NOTE", "NOTE"), com::ComError);
+}
+
+TEST_F(CustomFieldTest, NumbersAndDatesReadInTheUsFormUnderOtherSettings) {
+  Variant node;
+  handler->Init(node, 3);
+  com::RegionalSettings german;
+  german.decimalSeparator = ",";
+  german.thousandsSeparator = ".";
+  german.dateSeparator = ".";
+  german.dateOrder = "DMY";
+  com::ScopedRegional scope(german);
+  EXPECT_DOUBLE_EQ(Field(3, 1, "AMOUNT").ToDouble(), 12.5);  // "12.50"
+  const com::DateParts day = com::PartsFromDate(Field(4, 1, "JOINED").ToDate().days);  // "3/15/2012"
+  EXPECT_EQ(day.year * 10000 + day.month * 100 + day.day, 20120315);
 }
 
 TEST_F(CustomFieldTest, OtherPassesAndIgnoredSourcesGiveTheEmptyValueOfTheType) {
