@@ -244,5 +244,37 @@ TEST_F(CustomFieldTest, TheStatementsOfATypeChangeAreThoseOfTheDestinationsDiale
   EXPECT_EQ(log, expected);
 }
 
+TEST_F(CustomFieldTest, GiftFieldsHaveTheirOwnTablesAndCache) {
+  Exec(out, {"CREATE TABLE donor_field_gifts_metadata (id LONG, [type] LONG, caption TEXT(50), description TEXT(50), "
+             "visible BIT, [order] LONG, FKCategory LONG, [default] TEXT(50))",
+             "CREATE TABLE donor_field_gifts_categories (Id LONG, [order] LONG)",
+             "INSERT INTO donor_field_gifts_categories VALUES (1, 1)",
+             "INSERT INTO donor_field_gifts_metadata VALUES (2, 1, 'Campaign', '', 1, 1, 1, '')",
+             "INSERT INTO donor_field_gifts_metadata VALUES (5, 1, 'Hidden', '', 0, 2, 1, '')",
+             "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, custom2 TEXT(50), FKcustom2 LONG)",
+             "INSERT INTO donor_gifts (custom2, FKcustom2) VALUES ('old', 0)"});
+  auto gifts = com::MakeObject<cCustomDonationHandler>();
+  gifts->Reset();
+  Variant node;
+  gifts->Init(node, 3);
+  gifts->SetDestinationDSN(Variant(out));
+  EXPECT_EQ(gifts->Count(), 0);
+  auto* field = dynamic_cast<cCustomField*>(gifts->Fields()->Item(std::string_view("2")).ToDispatch().get());
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->IsDonationType);
+  EXPECT_EQ(gifts->Count(), 2);
+  EXPECT_EQ(Cached(2).Caption(), "Kind");  // the donor handler's field 2 is another
+  field->SetFieldType(2);
+  EXPECT_EQ(Value(*gifts, Context(out), SourceOn(1), "CUSTOM::g::GIFTS::KIND::2", "KIND").ToInt32(), 2);
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_gifts_custom2 ORDER BY id"), (std::vector<std::string>{"", "Gold"}));
+  EXPECT_EQ(Rows(out, "SELECT [key], tablename, displayName, updateQuery1 FROM donor_lists WHERE [key] = 'gifts_custom2'"),
+            std::vector<std::string>{"gifts_custom2|donor_list_gifts_custom2|Custom2|UPDATE donor_gifts SET FKCustom2 = ## "
+                                     "WHERE FKCustom2=%%;"});
+  EXPECT_EQ(Rows(out, "SELECT FKcustom2 FROM donor_gifts"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Rows(out, "SELECT id, [order] FROM donor_field_gifts_metadata ORDER BY id"),
+            (std::vector<std::string>{"2|1", "5|2"}));
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_custom2"), std::vector<std::string>{"2"});  // the donors' list
+}
+
 }  // namespace
 }  // namespace bvhandler
