@@ -215,5 +215,36 @@ TEST_F(MembershipTest, TheImporterTellsHandlersOfEverySavedRow) {
   EXPECT_EQ(RowRecorder::written, (std::vector<std::string>{"notes", "notes", "notes"}));
 }
 
+TEST_F(MembershipTest, AnImportInactivatesOnlyForMembershipRowsItWrote) {
+  Config("1");
+  Exec(in, {"CREATE TABLE Renewals (ID LONG, Donor LONG, Status TEXT(20), Note TEXT(20))",
+            "INSERT INTO Renewals VALUES (30, 8, 'Active', NULL)",  // required note missing: no row
+            "INSERT INTO Renewals VALUES (31, 7, 'Active', 'ok')"});
+  Exec(out, {"CREATE TABLE donor_donors (id LONG, lname TEXT(50))", "INSERT INTO donor_donors VALUES (7, 'Lee')",
+             "INSERT INTO donor_donors VALUES (8, 'Ng')", "ALTER TABLE donor_memberships ADD note TEXT(20)"});
+  const std::string map =
+      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" +
+      tarvex_test::kOutputType + "' connstr='" + out +
+      "'/><sourcedata name='Renewals' key='R' type='TABLE'>"
+      "<custom name='m' progid='BVHandler.cMembershipHandler'/>"
+      "<table name='donor_donors' key='donor_donors'><update>"
+      "<updatefield name='id' type='INTEGER' handler='field::R::Donor' operator='=' logic='' required='YES'/></update>"
+      "<field name='id' type='INTEGER' handler='field::R::Donor'/></table>"
+      "<table name='donor_memberships' key='membership'>"
+      "<field name='id' type='INTEGER' handler='field::R::ID'/>"
+      "<field name='FKDonorId' type='INTEGER' handler='lookup::donor_donors::id'/>"
+      "<field name='FKMembershipStatus' type='INTEGER' handler='custom::m::R::Status::MEMBERSHIPSTATUS'/>"
+      "<field name='note' type='VARCHAR' size='20' handler='field::R::Note' required='YES'/>"
+      "</table></sourcedata></import>";
+  auto ctx = importer->CreateImportContext();
+  ctx->ImportMode = tarvex::importTransferData;
+  tarvex_test::LogWatch watch;
+  ASSERT_EQ(ctx->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << watch.Added();
+  Variant v(static_cast<com::IDispatch*>(ctx.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  EXPECT_EQ(Rows(out, "SELECT id, FKDonorId, FKMembershipStatus FROM donor_memberships ORDER BY id"),
+            (std::vector<std::string>{"11|7|1", "12|7|2", "15|7|8", "20|8|1", "31|7|1"}));
+}
+
 }  // namespace
 }  // namespace bvhandler
