@@ -63,9 +63,7 @@ void cAttribs::LoadAttribs(const std::string& destination, const std::string& de
   auto& state = State();
   state.attribsLoaded = false;
   DestinationConnection cn(context, destination);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT " + destinationField + ",id FROM " + destinationTable, affected,
-                        com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT " + destinationField + ",id FROM " + destinationTable);
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
     const com::Variant name = fields->Item(com::Variant(std::int32_t{0}))->Value();

@@ -81,8 +81,7 @@ void GroupHandlerBase::Load(const std::string& destination, const std::string& t
   auto& state = State();
   state.groupsLoaded = false;
   DestinationConnection cn(context, destination);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT " + field + ",description, id FROM " + table, affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT " + field + ",description, id FROM " + table);
   Groups()->Clear();  // a cache read from another destination keeps none of its ids
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();

@@ -4,7 +4,24 @@
 #include "ado/recordset.h"
 #include "com/late.h"
 
+#include <map>
+
 namespace bvhandler {
+
+namespace {
+
+// The thread's own connections, by destination connection text.
+struct ConnectionPool {
+  std::map<std::string, com::ComPtr<ado::Connection>> connections;
+  long leases = 0;
+};
+
+ConnectionPool& Pool() {
+  thread_local ConnectionPool pool;
+  return pool;
+}
+
+}  // namespace
 
 LibraryState& State() {
   thread_local LibraryState state;
@@ -27,27 +44,48 @@ DestinationConnection::DestinationConnection(const com::Variant& context, const 
       return;
     }
   }
-  cn_ = com::MakeObject<ado::Connection>();
-  cn_->Open(dsn, std::string(), std::string(), std::int32_t{-1});
-  own_ = true;
-}
-
-DestinationConnection::~DestinationConnection() {
-  if (!own_) return;
-  try {
-    cn_->Close();
-  } catch (const com::ComError&) {
+  auto& pooled = Pool().connections[dsn];
+  if (!pooled || pooled->State() == 0) {
+    pooled = com::MakeObject<ado::Connection>();
+    pooled->Open(dsn, std::string(), std::string(), std::int32_t{-1});
   }
+  cn_ = pooled;
 }
 
-void DestinationConnection::Run(const std::string& sql) {
+DestinationConnection::~DestinationConnection() = default;
+
+PoolLease::PoolLease() { ++Pool().leases; }
+PoolLease::PoolLease(const PoolLease&) { ++Pool().leases; }
+PoolLease::~PoolLease() {
+  auto& pool = Pool();
+  if (--pool.leases > 0) return;
+  for (auto& [dsn, cn] : pool.connections) {
+    try {
+      if (cn && cn->State() != 0) cn->Close();
+    } catch (const com::ComError&) {
+    }
+  }
+  pool.connections.clear();
+}
+
+std::size_t PooledConnections() { return Pool().connections.size(); }
+
+namespace {
+thread_local std::vector<std::string>* statementLog = nullptr;
+}
+
+void LogStatementsForTesting(std::vector<std::string>* log) { statementLog = log; }
+
+void DestinationConnection::Run(const std::string& sql) { Query(sql); }
+
+com::ComPtr<ado::Recordset> DestinationConnection::Query(const std::string& sql) {
+  if (statementLog) statementLog->push_back(sql);
   com::Variant affected;
-  cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  return cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
 }
 
 com::Variant DestinationConnection::Scalar(const std::string& sql) {
-  com::Variant affected;
-  auto rs = cn_->Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  auto rs = Query(sql);
   com::Variant value;
   if (!rs->EOF_()) value = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value();
   rs->Close();

@@ -1,6 +1,7 @@
 #include "importhandlers/Procedures.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "ado/connection.h"
@@ -9,7 +10,10 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "importhandlers/LibraryState.h"
+#include "com/convert.h"
+#include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/international.h"
 #include "procedures/text.h"
 
 namespace bvhandler {
@@ -84,8 +88,7 @@ void LoadDonorLists(const std::string& dsn, const com::Variant& context) {
   auto& state = State();
   state.donorListsLoaded = false;
   DestinationConnection cn(context, dsn);
-  com::Variant affected;
-  auto rs = cn->Execute("SELECT * FROM donor_lists", affected, com::Variant(std::int32_t{-1}));
+  auto rs = cn.Query("SELECT * FROM donor_lists");
   state.donorLists.clear();
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
@@ -100,12 +103,17 @@ void LoadDonorLists(const std::string& dsn, const com::Variant& context) {
   state.donorListsLoaded = true;
 }
 
-std::string HandlerPart(const std::string& handler, std::size_t index) {
+std::vector<std::string> SplitHandler(const std::string& handler) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t at; (at = handler.find("::", start)) != std::string::npos; start = at + 2)
     parts.push_back(handler.substr(start, at - start));
   parts.push_back(handler.substr(start));
+  return parts;
+}
+
+std::string HandlerPart(const std::string& handler, std::size_t index) {
+  const std::vector<std::string> parts = SplitHandler(handler);
   if (index >= parts.size()) com::Raise(9, "BVHandler", "Subscript out of range");
   return com::ToUpper(parts[index]);
 }
@@ -133,6 +141,97 @@ std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, con
   cn.Run("INSERT INTO " + table + " (" + columns + ", [default], visible, description, [order]) VALUES (" + values +
          ", " + no + ", " + yes + ", " + SqlText(description) + ", " + std::to_string(next) + ")");
   return cn.Scalar("SELECT @@IDENTITY").ToInt32();
+}
+
+com::Variant SourceValue(const com::Variant& source, const std::string& param) {
+  if (const auto fixed = StaticText(param)) return com::Variant(*fixed);
+  return com::Get(SourceColumn(source, param), "Value");
+}
+
+std::string SqlBool(const DestinationConnection& cn, bool value) {
+  if (!value) return "0";
+  return cn.IsJet() ? "-1" : "1";
+}
+
+std::string SqlNumber(std::int64_t value) { return std::to_string(value); }
+
+std::string SqlDate(const DestinationConnection& cn, com::Date value) {
+  const std::string text = benivo::modInternational::DateTimeToString(value);
+  return cn.IsJet() ? "#" + text + "#" : "'" + text + "'";
+}
+
+namespace {
+
+// True when every thousands separator of the settings in `text` is followed by three digits:
+// "12.50" is no German number, though the lax conversion reads it as 1250.
+bool GroupsOfThree(const std::string& text) {
+  const std::string& separator = com::Regional().thousandsSeparator;
+  if (separator.empty()) return true;
+  for (auto at = text.find(separator); at != std::string::npos; at = text.find(separator, at + 1)) {
+    std::size_t digits = 0;
+    for (std::size_t i = at + separator.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+      ++digits;
+    if (digits != 3) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> ReadNumber(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+  if (com::IsNumeric(v) && (!v.IsString() || GroupsOfThree(v.RawString()))) return v.ToDouble();
+  if (!v.IsString() || benivo::TrimBlanks(v.RawString()).empty()) return std::nullopt;
+  try {
+    return benivo::modInternational::USStringToDouble(v.RawString());
+  } catch (const com::ComError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<com::Date> ReadDate(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  if (v.IsEmpty() || v.IsNull()) return std::nullopt;
+  if (com::IsDate(v)) return v.ToDate();
+  if (!v.IsString()) return std::nullopt;
+  // "3/15/2012 10:30:00": the date in the US form, a time of day after it in the neutral form.
+  const std::string text = benivo::TrimBlanks(v.RawString());
+  const auto blank = text.find(' ');
+  try {
+    com::Date date = benivo::modInternational::USStringToDate(text.substr(0, blank));
+    if (blank != std::string::npos) {
+      benivo::modInternational::NeutralRegion us;
+      com::Variant time(text.substr(blank + 1));
+      if (!com::IsDate(time)) return std::nullopt;
+      const double t = time.ToDate().days;
+      date.days += t - static_cast<double>(static_cast<std::int64_t>(t));
+    }
+    return date;
+  } catch (const com::ComError&) {
+    return std::nullopt;
+  }
+}
+
+com::Variant DefaultRule(const std::string& defaultText, bool emptyGivesEmpty) {
+  const std::vector<std::string> parts = SplitHandler(defaultText);
+  if (parts[0] != "COMMAND") {
+    if (defaultText.empty() && emptyGivesEmpty) return {};
+    return com::Variant(defaultText);
+  }
+  if (parts.size() < 2) com::Raise(9, "BVHandler", "Subscript out of range");
+  if (parts[1] == "NOW") return com::Variant(com::Date{benivo::clock::Now()});
+  if (parts[1] == "STATIC") {
+    if (parts.size() < 3) com::Raise(9, "BVHandler", "Subscript out of range");
+    return com::Variant(parts[2]);
+  }
+  return {};
+}
+
+bool IsBlank(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  if (v.IsEmpty() || v.IsNull()) return true;
+  return v.IsString() && benivo::TrimBlanks(v.RawString()).empty();
 }
 
 }  // namespace bvhandler

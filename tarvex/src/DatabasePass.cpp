@@ -164,6 +164,22 @@ void IndexSubSources(ImportContext& context, xSource& source) {
   }
 }
 
+// Tells every custom handler that has OnRowWritten that a row of `table` was saved, so that
+// work which must follow the row (a membership it replaces) is done only when the row is there.
+void NotifyRowWritten(ImportContext& context, xSource& source, const std::string& table) {
+  const auto& handlers = context.CustomHandlers();
+  if (handlers.empty()) return;
+  com::Variant ctx(static_cast<com::IDispatch*>(&context)), src(static_cast<com::IDispatch*>(&source));
+  for (const com::Variant& handler : handlers) {
+    if (!com::HasMember(handler, "OnRowWritten")) continue;
+    try {
+      com::Call(handler, "OnRowWritten", ctx, src, table);
+    } catch (const com::ComError& e) {
+      context.Trace().TraceWarning(0, "Custom handler failed after saving a row of " + table + ": " + e.description());
+    }
+  }
+}
+
 enum class TableOutcome { next, skipRecord };
 
 // `sinceCompaction`: the records since the output was last compacted (null: a pass that does
@@ -201,6 +217,7 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, s
         table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
         for (std::size_t i = 1; i <= table.cFields.Count(); ++i)
           if (!UpdateField(table.cFields.At(i), table, true, mode, log)) break;
+        NotifyRowWritten(context, source, table.Name);
       } else {
         table.RS->CancelUpdate();
         log.TraceError(0, "Error while importing field:" + failed->Name + " value:" +

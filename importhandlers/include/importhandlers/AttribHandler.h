@@ -13,6 +13,7 @@
 #include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 
 namespace bvhandler {
 
@@ -60,6 +61,7 @@ class cAttribs : public com::Object {
 
   com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
   std::string destinationDsn_;
+  PoolLease lease_;
 };
 
 class cAttribHandler : public com::Object {
@@ -84,6 +86,7 @@ class cAttribHandler : public com::Object {
 
  private:
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
   com::ComPtr<com::Collection> lists_ = com::MakeObject<com::Collection>();
   std::string listsDsn_;
 };

@@ -13,6 +13,7 @@
 #include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/LibraryState.h"
 
 namespace bvhandler {
 
@@ -53,6 +54,7 @@ class GroupHandlerBase : public com::Object {
   void Prepare(const com::Variant& context);
 
   std::int16_t importMode_ = 0;
+  PoolLease lease_;  // keeps the thread's connections open while the handler lives
 };
 
 class cGroupHandler : public GroupHandlerBase {

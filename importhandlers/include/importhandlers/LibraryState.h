@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "com/collection.h"
 #include "com/object.h"
@@ -15,6 +16,7 @@
 
 namespace ado {
 class Connection;
+class Recordset;
 }
 
 namespace bvhandler {
@@ -35,6 +37,10 @@ struct LibraryState {
 
   // One flag for every attribute list of the thread.
   bool attribsLoaded = false;
+
+  // The mappings the import pages add before a run (source name -> the application's record),
+  // each made by the first handler object of its class on the thread.
+  com::ComPtr<com::Collection> paymentTypes, membershipLevels, membershipStatuses;
 };
 
 LibraryState& State();
@@ -45,8 +51,8 @@ const std::string& CopyDestination(const com::Variant& context);
 
 // The destination a handler writes through: the run's own output connection while the context
 // has it open on the same destination (so the handler's rows join the run's one transaction and
-// no second writer waits on the document's lock), else a connection of its own that this object
-// closes when it goes.
+// no second writer waits on the document's lock), else the thread's pooled connection to that
+// destination, opened on first use and kept while any handler object lives.
 class DestinationConnection {
  public:
   DestinationConnection(const com::Variant& context, const std::string& dsn);
@@ -58,6 +64,8 @@ class DestinationConnection {
   ado::Connection* operator->() const { return cn_.get(); }
   // Runs a statement that gives no rows.
   void Run(const std::string& sql);
+  // The rows of a query.
+  com::ComPtr<ado::Recordset> Query(const std::string& sql);
   // The first column of the first row of a query; Empty when it gives no row.
   com::Variant Scalar(const std::string& sql);
   // True for a Jet document file, False for a SQL Server database.
@@ -65,7 +73,24 @@ class DestinationConnection {
 
  private:
   com::ComPtr<ado::Connection> cn_;
-  bool own_ = false;
 };
+
+// Every handler object holds one: the thread's pooled connections stay open while any handler
+// lives and are closed with the last of them, that is when the import context that owns the
+// handlers ends.
+class PoolLease {
+ public:
+  PoolLease();
+  ~PoolLease();
+  PoolLease(const PoolLease&);
+  PoolLease& operator=(const PoolLease&) { return *this; }
+};
+
+// The number of connections the thread's pool holds open (for tests and benchmarks).
+std::size_t PooledConnections();
+
+// While set, every statement the handlers send through a DestinationConnection on this thread
+// is added to `log` as sent (null stops it); for the tests that pin the statements.
+void LogStatementsForTesting(std::vector<std::string>* log);
 
 }  // namespace bvhandler

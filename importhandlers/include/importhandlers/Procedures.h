@@ -58,4 +58,33 @@ std::string SqlText(const std::string& text);
 std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, const std::string& columns,
                         const std::string& values, const std::string& description);
 
+// The value a handler's third parameter names: the fixed text of a "|STATIC|" parameter, else the
+// field of that name of the source's record set (a missing column raises).
+com::Variant SourceValue(const com::Variant& source, const std::string& param);
+
+// Literals in the dialect of the destination connection: yes/no ("-1"/"0" on a document file,
+// "1"/"0" on a server), a whole number, and a date and time in the locale-independent US form
+// (between "#" on a document file, between apostrophes on a server).
+std::string SqlBool(const DestinationConnection& cn, bool value);
+std::string SqlNumber(std::int64_t value);
+std::string SqlDate(const DestinationConnection& cn, com::Date value);
+
+// A value read as a number or a date: first in the user's regional form (thousands separators
+// only before groups of three digits), then in the US form ("12.50", "3/15/2012"), which text
+// sources often hold whatever the settings; nullopt when it reads as neither.
+std::optional<double> ReadNumber(const com::Variant& value);
+std::optional<com::Date> ReadDate(const com::Variant& value);
+
+// The handler text split at "::", parts as written.
+std::vector<std::string> SplitHandler(const std::string& handler);
+
+// The default rule of the donor and field handlers for a blank result: "COMMAND::NOW" the current
+// date and time, "COMMAND::STATIC::x" the text x, any other "COMMAND::" form Empty, else the
+// default text itself (an empty one gives Empty when `emptyGivesEmpty`). A "COMMAND" without a
+// second part raises.
+com::Variant DefaultRule(const std::string& defaultText, bool emptyGivesEmpty);
+
+// True when the value is Empty, Null, or a text that is empty after trimming blanks.
+bool IsBlank(const com::Variant& value);
+
 }  // namespace bvhandler

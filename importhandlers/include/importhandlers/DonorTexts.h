@@ -1,0 +1,37 @@
+// The texts the donor-information handler composes from a donor's name parts: the profile
+// (0 individual, 1 organisation, 3 household), the display name in natural order or last name
+// first, and the formal and informal salutations and addressees, with the organisation
+// addressee in the layout the application's settings choose. Pure functions of their inputs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bvhandler {
+
+struct DonorName {
+  std::string given, prefix, first, middle, last, suffix, organisation;
+  std::string prefix2, first2, middle2, last2, suffix2;
+};
+
+// The profile a row's names give. Form B (the donation and membership lines) counts a row as a
+// couple when either spouse name and either donor name are there; form A needs both first names.
+std::int32_t ProfileOf(const DonorName& n, bool formB, std::int16_t organisationFlag, std::int16_t householdFlag);
+
+// In a couple, a blank spouse last name takes the donor's.
+void DefaultSpouseLast(DonorName& n);
+
+// Format 1 natural order, 2 last name first.
+std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n);
+
+// The organisation addressee settings: the layout ("1" to "5") and the attention word.
+struct AddresseeSettings {
+  std::string layout = "1", attention = "ATTN";
+};
+
+std::string ComposeFormalSalutation(std::int16_t profile, const DonorName& n);
+std::string ComposeInformalSalutation(std::int16_t profile, const DonorName& n);
+std::string ComposeFormalAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s);
+std::string ComposeInformalAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s);
+
+}  // namespace bvhandler

@@ -1,0 +1,177 @@
+#include "importhandlers/DonorTexts.h"
+
+#include "procedures/capitalize.h"
+#include "procedures/text.h"
+
+namespace bvhandler {
+
+namespace {
+
+bool Blank(const std::string& s) { return benivo::TrimBlanks(s).empty(); }
+bool Has(const std::string& s) { return !s.empty(); }
+
+std::string Capitalized(const std::string& s) { return benivo::CapitalizeWords(s); }
+
+// A household needs the donor's first and last names and the spouse's first name.
+std::int32_t CheckHousehold(std::int32_t profile, const DonorName& n) {
+  return profile == 3 && !(Has(n.last) && Has(n.first) && Has(n.first2)) ? 0 : profile;
+}
+
+struct Parts {
+  std::string initial, suffix, prefix;  // " Q. ", " Jr.", "Mr. "
+  explicit Parts(const DonorName& n)
+      : initial(Has(n.middle) ? " " + n.middle.substr(0, 1) + ". " : std::string()),
+        suffix(Has(n.suffix) ? " " + n.suffix : std::string()),
+        prefix(n.prefix + " ") {}
+};
+
+std::string OrganisationAddressee(const DonorName& n, const AddresseeSettings& s) {
+  if (s.layout == "5") return n.organisation;
+  std::string contact;
+  if (Has(n.prefix) && Has(n.first) && Has(n.last)) contact = n.prefix + " " + n.first + " " + n.last;
+  else if (Has(n.first) && Has(n.last)) contact = n.first + " " + n.last;
+  else if (Has(n.prefix) && Has(n.last)) contact = n.prefix + " " + n.last;
+  else return n.organisation;
+  const std::string crlf = "\r\n";
+  if (s.layout == "2") return s.attention + " " + contact + crlf + n.organisation;
+  if (s.layout == "3") return n.organisation + crlf + contact;
+  if (s.layout == "4") return contact + crlf + n.organisation;
+  return n.organisation + crlf + s.attention + " " + contact;
+}
+
+// Profile 1 (and profiles below 0) of both addressees.
+std::string OrganisationProfileAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s) {
+  if (Has(n.organisation)) return OrganisationAddressee(n, s);
+  if (profile == 1 && Has(n.first) && Has(n.last))
+    return Has(n.prefix) ? n.prefix + " " + n.first + " " + n.last : n.first + " " + n.last;
+  return {};
+}
+
+}  // namespace
+
+std::int32_t ProfileOf(const DonorName& n, bool formB, std::int16_t organisationFlag, std::int16_t householdFlag) {
+  const bool couple = formB ? (!Blank(n.first2) || !Blank(n.last2)) && (!Blank(n.first) || !Blank(n.last))
+                            : !Blank(n.first2) && !Blank(n.first);
+  if (couple) return householdFlag != 0 ? 3 : 0;
+  if (!Blank(n.organisation) && (!Blank(n.first) || !Blank(n.last))) return organisationFlag != 0 ? 1 : 0;
+  if (!Blank(n.organisation)) return 1;
+  return 0;
+}
+
+void DefaultSpouseLast(DonorName& n) {
+  if (Blank(n.last2) && !Blank(n.last)) n.last2 = n.last;
+}
+
+std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n) {
+  if (!Blank(n.given)) return Capitalized(n.given);
+  profile = CheckHousehold(profile, n);
+  if (profile == 0 || profile == 1) {
+    if (profile == 1) return Blank(n.organisation) ? std::string() : Capitalized(n.organisation);
+    std::string natural;
+    for (const std::string* p : {&n.first, &n.middle, &n.last}) {
+      const std::string t = benivo::TrimBlanks(*p);
+      if (t.empty()) continue;
+      natural += (natural.empty() ? "" : " ") + t;
+    }
+    if (format == 1) return natural.empty() ? std::string() : Capitalized(natural);
+    if (format != 2) return {};
+    std::string lastFirst = natural;
+    if (!Blank(n.last) && natural.find(' ') != std::string::npos)
+      lastFirst = benivo::TrimBlanks(benivo::TrimBlanks(n.last) + ", " + benivo::TrimBlanks(n.first) + " " +
+                                     benivo::TrimBlanks(n.middle));
+    return Capitalized(lastFirst);
+  }
+  if (profile == 3) {
+    const bool same = n.last2 == n.last;
+    if (format == 1) {
+      if (same) return n.first + " and " + n.first2 + " " + n.last;
+      return Has(n.last2) ? n.first + " " + n.last + " and " + n.first2 + " " + n.last2 : std::string();
+    }
+    if (format == 2) {
+      if (same) return n.last + ", " + n.first + " and " + n.first2;
+      return Has(n.last2) ? n.last + ", " + n.first + " and " + n.last2 + ", " + n.first2 : std::string();
+    }
+  }
+  return {};
+}
+
+std::string ComposeFormalSalutation(std::int16_t profile, const DonorName& n) {
+  profile = static_cast<std::int16_t>(CheckHousehold(profile, n));
+  const Parts p(n);
+  if (profile == 0 || profile == 1) {
+    if (Has(n.prefix) && Has(n.last)) return n.prefix + " " + n.last;
+    if (Has(n.prefix) && Has(p.initial)) return p.prefix + n.first + p.initial + p.suffix;
+    if (Has(n.prefix)) return p.prefix + n.first + " ";
+    if (Has(n.first)) return n.first;
+    if (Has(p.initial)) return n.first + p.initial + n.last;
+    if (Has(n.last)) return n.last;
+    if (profile == 1 && Has(n.organisation)) return n.organisation;
+    return {};
+  }
+  if (profile == 3) {
+    const bool both = Has(n.prefix) && Has(n.prefix2);
+    if (n.last2 == n.last)
+      return both ? n.prefix + " and " + n.prefix2 + " " + n.last : n.first + " and " + n.first2 + " " + n.last;
+    return both ? n.prefix + " " + n.last + " and " + n.prefix2 + " " + n.last2
+                : n.first + " " + n.last + " and " + n.first2 + " " + n.last2;
+  }
+  return {};
+}
+
+std::string ComposeInformalSalutation(std::int16_t profile, const DonorName& n) {
+  profile = static_cast<std::int16_t>(CheckHousehold(profile, n));
+  const Parts p(n);
+  if (profile == 0 || profile == 1) {
+    if (Has(n.first)) return n.first;
+    if (Has(p.initial)) return n.first + p.initial + n.last;
+    if (Has(n.last)) return n.last;
+    if (Has(n.prefix) && Has(n.suffix)) return p.prefix + n.first + " " + n.last;
+    if (profile == 1 && Has(n.organisation)) return n.organisation;
+    return {};
+  }
+  if (profile == 3) return n.first + " and " + n.first2;
+  return {};
+}
+
+std::string ComposeFormalAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s) {
+  profile = static_cast<std::int16_t>(CheckHousehold(profile, n));
+  const Parts p(n);
+  if (profile == 0) {
+    if (Has(n.prefix)) return p.prefix + n.first + " " + n.last + p.suffix;
+    if (Has(n.first) && Has(n.last)) return n.first + " " + n.last;
+    if (Has(p.initial)) return n.first + p.initial + n.last;
+    if (Has(n.first)) return n.first;
+    if (Has(n.last)) return n.last;
+    return Has(n.organisation) ? OrganisationAddressee(n, s) : std::string();
+  }
+  if (profile == 1 || profile < 0) return OrganisationProfileAddressee(profile, n, s);
+  if (profile == 3) {
+    const bool both = Has(n.prefix) && Has(n.prefix2);
+    if (n.last2 == n.last)
+      return both ? n.prefix + " and " + n.prefix2 + " " + n.first + " " + n.last
+                  : n.first + " and " + n.first2 + " " + n.last;
+    return both ? n.prefix + " " + n.first + " " + n.last + " and " + n.prefix2 + " " + n.first2 + " " + n.last2
+                : n.first + " " + n.last + " and " + n.first2 + " " + n.last2;
+  }
+  return {};
+}
+
+std::string ComposeInformalAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s) {
+  profile = static_cast<std::int16_t>(CheckHousehold(profile, n));
+  const Parts p(n);
+  if (profile == 0) {
+    if (Has(n.first) && Has(n.last)) return n.first + " " + n.last;
+    if (Has(p.initial)) return n.first + p.initial + n.last;
+    if (Has(n.first)) return n.first;
+    if (Has(n.last)) return n.last;
+    if (Has(n.prefix) && Has(n.suffix)) return p.prefix + n.first + " " + n.last;
+    return Has(n.organisation) ? OrganisationAddressee(n, s) : std::string();
+  }
+  if (profile == 1 || profile < 0) return OrganisationProfileAddressee(profile, n, s);
+  if (profile == 3)
+    return n.last2 == n.last ? n.first + " and " + n.first2 + " " + n.last
+                             : n.first + " " + n.last + " and " + n.first2 + " " + n.last2;
+  return {};
+}
+
+}  // namespace bvhandler

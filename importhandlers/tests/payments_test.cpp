@@ -1,0 +1,149 @@
+// The payment type handler: mapped names in any case and with blanks, an unmapped or missing
+// name chosen from the record's payment details, the choice remembered, and the passes that
+// answer nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "com/collection.h"
+#include "host/Application.h"
+#include "importhandlers/PaymentTypeHandler.h"
+#include "procedures/accessors.h"
+#include "tarvex/ImportContext.h"
+#include "tarvex/MapObjects.h"
+#include "tarvex/xField.h"
+
+namespace bvhandler {
+namespace {
+
+using com::Variant;
+
+class PaymentTypeItem : public com::Object {
+ public:
+  std::int32_t id = 0;
+  std::int32_t Id() const { return id; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<PaymentTypeItem>("PaymentType").Get("id", &PaymentTypeItem::Id).Done();
+    return t;
+  }
+};
+
+// The donations module's services as far as the handler uses them: the payment types in their
+// order, each with its list of field types.
+class DonationServices : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, std::string>> types{{2, "5"}, {3, "3;9"}, {4, "1"}, {5, "5"}, {6, "7"}};
+  int reads = 0;
+
+  Variant Self() { return Variant(static_cast<com::IDispatch*>(this)); }
+  Variant GetPaymentTypes(bool) {
+    ++reads;
+    auto list = com::MakeObject<com::Collection>();
+    for (const auto& [id, fields] : types) {
+      auto type = com::MakeObject<PaymentTypeItem>();
+      type->id = id;
+      list->Add(Variant(static_cast<com::IDispatch*>(type.get())));
+    }
+    return Variant(static_cast<com::IDispatch*>(list.get()));
+  }
+  std::string GetTypeFields(std::int32_t id) {
+    for (const auto& [typeId, fields] : types)
+      if (typeId == id) return fields;
+    return {};
+  }
+  bool AreFieldsInFieldString(const std::string& fields, std::int32_t type) {
+    return (";" + fields + ";").find(";" + std::to_string(type) + ";") != std::string::npos;
+  }
+  const com::DispatchTable& Table() const override {
+    using C = DonationServices;
+    static const auto t = com::DispatchTable::Build<C>("DonationServices")
+                              .Get("AttributeManage", &C::Self)
+                              .Get("Donations", &C::Self)
+                              .Get("Payments", &C::Self)
+                              .Method("GetPaymentTypes", &C::GetPaymentTypes)
+                              .Method("GetTypeFields", &C::GetTypeFields)
+                              .Method("AreFieldsInFieldString", &C::AreFieldsInFieldString)
+                              .Done();
+    return t;
+  }
+};
+
+class PaymentTypeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app->modules->Register("Donation", services);
+    benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
+    handler->Reset();
+    handler->Add(9, "Visa", "visa card");
+    handler->Add(0, "None", "unknown");
+    Variant node;
+    handler->Init(node, 3);
+  }
+  void TearDown() override { benivo::modQuorvane::SetApplication({}); }
+
+  // A source whose payment table holds these details and whose current row's PayType is `name`.
+  Variant Source(const Variant& name, const std::map<std::string, Variant>& details) {
+    source = com::MakeObject<tarvex::xSource>();
+    auto table = com::MakeObject<tarvex::xTable>();
+    for (const char* f : {"checkNumber", "checkDate", "creditAccountNumber", "transactionId", "securityCompany",
+                          "securityShares"}) {
+      auto field = com::MakeObject<tarvex::xField>();
+      field->Name = f;
+      auto at = details.find(f);
+      field->Value = at != details.end() ? at->second : Variant(std::string());
+      table->cFields.Add(field, f);
+    }
+    source->DestTables.Add(table, "pay");
+    return Variant(static_cast<com::IDispatch*>(source.get()));
+  }
+  std::int32_t Type(const Variant& src, const std::string& p3) {
+    return handler->GetValue(Variant(static_cast<com::IDispatch*>(context.get())), src, "custom::p::GIFTS::" + p3 + "::pay", 6, 0, "p", "GIFTS", p3, 0, Variant())
+        .ToInt32();
+  }
+
+  com::ComPtr<hostdouble::Application> app = com::MakeObject<hostdouble::Application>();
+  com::ComPtr<DonationServices> services = com::MakeObject<DonationServices>();
+  com::ComPtr<cPaymentTypeHandler> handler = com::MakeObject<cPaymentTypeHandler>();
+  com::ComPtr<tarvex::xSource> source;
+  com::ComPtr<tarvex::ImportContext> context = com::MakeObject<tarvex::ImportContext>();
+};
+
+TEST_F(PaymentTypeTest, MappedNamesWinAndTheRestAreChosenFromTheDetails) {
+  struct Case {
+    const char* p3;
+    std::map<std::string, Variant> details;
+    std::int32_t expected;
+  } cases[] = {
+      {"|STATIC| VISA CARD", {}, 9},                                                     // mapped, other case
+      {"|STATIC|UNKNOWN", {{"checkNumber", Variant("101")}}, 2},                         // id 0 is not mapped
+      {"?IGNORE?", {{"checkDate", Variant("1/2/2024")}}, 2},                             // the first type with check fields
+      {"?IGNORE?", {{"transactionId", Variant("T1")}, {"creditAccountNumber", Variant("4111")}}, 4},
+      {"?IGNORE?", {{"creditAccountNumber", Variant("4111")}}, 3},
+      {"?IGNORE?", {{"securityShares", Variant("0")}}, 1},                               // no security sought
+      {"?IGNORE?", {}, 6},                                                               // both empty: sought
+      {"?IGNORE?", {{"checkDate", Variant::Null()}, {"securityShares", Variant("0")}}, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Type(Source(Variant(), c.details), c.p3), c.expected) << c.p3;
+  EXPECT_EQ(services->reads, 1);  // the list is read once, each choice remembered
+  EXPECT_TRUE(handler->PaymentTypesLoaded());
+  // Another object of the class sees the mappings; Item answers Nothing for a stranger.
+  auto other = com::MakeObject<cPaymentTypeHandler>();
+  EXPECT_EQ(other->Count(), 2);
+  EXPECT_TRUE(other->Item(Variant("cash")).IsNothing());
+}
+
+TEST_F(PaymentTypeTest, OtherPassesAnswerNothingAndAMissingTableFails) {
+  Variant node;
+  handler->Init(node, 2);
+  EXPECT_TRUE(handler->GetValue(Variant(), Source(Variant(), {}), "custom::p::GIFTS::?IGNORE?::pay", 6, 0, "p", "GIFTS",
+                                "?IGNORE?", 0, Variant())
+                  .IsEmpty());
+  handler->Init(node, 3);
+  EXPECT_THROW(handler->GetValue(Variant(), Source(Variant(), {}), "custom::p::GIFTS::?IGNORE?", 6, 0, "p", "GIFTS",
+                                 "?IGNORE?", 0, Variant()),
+               com::ComError);
+  EXPECT_THROW(Type(Source(Variant(), {{"checkNumber", Variant::Null()}}), "?IGNORE?"), com::ComError);
+}
+
+}  // namespace
+}  // namespace bvhandler
