@@ -2,12 +2,14 @@
 // layout of 25 texts, 10 dates and 20 lists with their definitions and list tables moved to the
 // new numbers, the delivery-point, primary-address and seasonal address columns, the wider
 // city/state, the gift queries over the new columns, and Null texts made empty.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
@@ -179,6 +181,23 @@ void MoveFieldDefinitions(const FieldKind& kind) {
             " WHERE id = " + Number(order[i].ToInt32()));
 }
 
+// The columns of a list table of the new shape that the old table has too, in the new order.
+// The copy names them: the old tables' columns stand in other orders, and some lack the
+// description or order, which the new table then fills with its defaults.
+std::string SharedListColumns(const std::string& old) {
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
+  Variant have = com::Get(catalog->Tables()->Item(Variant(old)), "Columns");
+  std::vector<std::string> names;
+  const std::int32_t count = com::Get(have, "Count").ToInt32();
+  for (std::int32_t i = 0; i < count; ++i) names.push_back(com::Get(com::Call(have, "Item", i), "Name").ToDisplayString());
+  std::string columns;
+  for (const char* column : {"id", "value", "description", "order", "default", "visible"})
+    if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return com::EqualsNoCase(n, column); }))
+      columns += std::string(columns.empty() ? "" : ", ") + "[" + column + "]";
+  return columns;
+}
+
 void MoveListTables(const FieldKind& kind) {
   for (std::int32_t i = 7; i <= 12; ++i) {
     const std::int32_t n = i + 93;
@@ -189,8 +208,7 @@ void MoveListTables(const FieldKind& kind) {
               "[description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [order] INT DEFAULT 0, [default] YESNO, "
               "[visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
       Execute("CREATE UNIQUE INDEX [idx_value] ON " + table + " ([value])");
-      // Named columns: the old table's columns stand in another order than the new one's.
-      const std::string columns = "[id], [value], [description], [order], [default], [visible]";
+      const std::string columns = SharedListColumns(old);
       Execute("INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + old);
       Execute("DROP TABLE " + old);
     }

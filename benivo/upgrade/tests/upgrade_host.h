@@ -211,6 +211,14 @@ class UpgradeTest : public testds::StoreTest {
     StoreTest::TearDown();
   }
   PageScript& page() { return *dialog->script; }
+  // The two schema-22 queries the later gift queries read, as far as they read them.
+  void Schema22Queries() {
+    Exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+    Exec("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS "
+         "totalGiftAmount, 0 AS totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS "
+         "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId "
+         "FROM donor_donors");
+  }
   void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
   // The names of a table's indexes, as the catalog shows them.
