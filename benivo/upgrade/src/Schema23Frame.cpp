@@ -77,6 +77,7 @@ bool UpgradeToSchema23() { return Schema23Run().Run(); }
 void InstallSchemaSteps() {
   SetUpgradeStep(23, [](const std::string&) { return UpgradeToSchema23(); });
   SetUpgradeStep(24, [](const std::string& startSchema) { return UpgradeToSchema24(startSchema); });
+  SetUpgradeStep(25, [](const std::string& startSchema) { return UpgradeToSchema25(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

@@ -91,11 +91,6 @@ std::vector<std::string> ServerIndexes(const std::string& table, const std::stri
   return ColumnTexts(GetDataSet(sql + " GROUP BY idx.name"), "name");
 }
 
-bool SettingIsEmpty(const Variant& value) {
-  const Variant& v = value.Deref();
-  return v.IsEmpty() || (v.IsString() && v.RawString().empty());
-}
-
 // An XPath literal of any text: a text holding both kinds of quote becomes a concat() of parts.
 std::string XPathLiteral(const std::string& s) {
   if (s.find('\'') == std::string::npos) return "'" + s + "'";
@@ -117,41 +112,46 @@ std::string LeftCharacters(const std::string& s, std::size_t count) {
   return s.substr(0, i);
 }
 
-// The honorarium values taken, compared as the databases compare them (without regard to case).
-std::set<std::string> TakenHonorariumValues() {
+// The values of the column taken, compared as the databases compare them (without regard to case).
+std::set<std::string> TakenValues(const DuplicateNames& names) {
   std::set<std::string> taken;
-  for (const auto& v : ColumnTexts(GetDataSet("SELECT [value] FROM donor_list_honorariums"), "value"))
+  for (const auto& v : ColumnTexts(GetDataSet("SELECT " + Bracket(names.column) + " FROM " + names.table), names.column))
     taken.insert(com::ToLower(v));
   return taken;
 }
 
-void FixDuplicates(const Variant& value, std::set<std::string>& taken) {
-  // The row kept is a visible one on both back ends: a file database stores True as -1, a
-  // server as 1.
-  const char* order = modCommon::IsSqlServerDocument() ? "ORDER BY F1.visible DESC, F1.id" : "ORDER BY F1.visible, F1.id";
+void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<std::string>& taken) {
+  // The row kept is one whose flag is set, on both back ends: a file database stores True as
+  // -1, a server as 1.
+  const std::string flag = std::string("F1.") + names.flag;
+  const std::string order = modCommon::IsSqlServerDocument() ? "ORDER BY " + flag + " DESC, F1." + names.key
+                                                             : "ORDER BY " + flag + ", F1." + names.key;
   Variant rs = com::Call(Document(), "Execute",
-                         "SELECT value, id, visible FROM donor_list_honorariums AS F1 WHERE F1.value = " +
-                             VToSQL(value, icSTRING) + " " + order);
+                         std::string("SELECT ") + names.column + ", " + names.key + ", " + names.flag + " FROM " +
+                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) + " " +
+                             order);
   std::vector<std::int32_t> later;
-  const std::string text = ValueText(value);
   bool first = true;
   for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
-    if (!first) later.push_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32());
+    if (!first) later.push_back(com::Get(com::Call(rs, "Fields", std::string(names.key)), "Value").ToInt32());
     first = false;
   }
   com::Call(rs, "Close");
   // The counter moves past every name another row already holds, so the unique index that
   // follows cannot fail on a name made here.
   std::int32_t counter = 0;
-  const std::string head = LeftCharacters(text, 75) + " DUPLICATE-";
+  const std::string head = LeftCharacters(ValueText(value), names.keep) + " DUPLICATE-";
   for (std::int32_t id : later) {
     std::string renamed;
     do renamed = head + std::to_string(++counter);
     while (taken.count(com::ToLower(renamed)));
     taken.insert(com::ToLower(renamed));
-    Execute("UPDATE donor_list_honorariums SET [value] = " + Text(renamed) + " WHERE id = " + std::to_string(id));
+    Execute("UPDATE " + std::string(names.table) + " SET " + Bracket(names.column) + " = " + Text(renamed) +
+            " WHERE " + names.key + " = " + std::to_string(id));
   }
 }
+
+const DuplicateNames kHonorariums{"donor_list_honorariums", "value", "id", "visible", 75};
 
 struct ForeignKeyIndex {
   const char* name;
@@ -302,7 +302,7 @@ void DropConstraint(const std::string& table, const std::string& constraint) {
 void InstallSqlProcedure(const std::string& procedureId, const std::string& marker) {
   Variant document = Document();
   const std::string key = procedureId + "-" + marker;
-  if (!marker.empty() && !SettingIsEmpty(com::Get(document, "Setting", key))) return;
+  if (!marker.empty() && !SettingIsDue(com::Get(document, "Setting", key))) return;
 
   const std::string file = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
   auto schema = com::MakeObject<xml::Document>();
@@ -328,35 +328,41 @@ std::string GetTextAfterPrefix(const std::string& prefix, const std::string& tex
   return TrimBlanks(text.substr(lower.find(prefix) + prefix.size()));
 }
 
-std::vector<Variant> GetDuplicateHonorariumValues() {
+std::vector<Variant> GetDuplicateValues(const DuplicateNames& names) {
+  const std::string column = std::string("F1.") + names.column;
   Variant rs = com::Call(Document(), "Execute",
-                         std::string("SELECT value FROM donor_list_honorariums AS F1 GROUP BY F1.value "
-                                     "HAVING COUNT(F1.value) > 1 "));
+                         std::string("SELECT ") + names.column + " FROM " + names.table + " AS F1 GROUP BY " + column +
+                             " HAVING COUNT(" + column + ") > 1 ");
   std::vector<Variant> values;
   if (!rs.IsObject() || rs.IsNothing()) return values;
   for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
-    values.push_back(com::Get(com::Call(rs, "Fields", std::string("value")), "Value"));
+    values.push_back(com::Get(com::Call(rs, "Fields", std::string(names.column)), "Value"));
   com::Call(rs, "Close");
   return values;
 }
 
+void RenameDuplicates(const DuplicateNames& names) {
+  const auto values = GetDuplicateValues(names);
+  if (values.empty()) return;
+  auto taken = TakenValues(names);
+  for (const auto& value : values) FixDuplicates(names, value, taken);
+}
+
+std::vector<Variant> GetDuplicateHonorariumValues() { return GetDuplicateValues(kHonorariums); }
+
 void FixDuplicateHonorariums(const Variant& value) {
-  auto taken = TakenHonorariumValues();
-  FixDuplicates(value, taken);
+  auto taken = TakenValues(kHonorariums);
+  FixDuplicates(kHonorariums, value, taken);
 }
 
 void AddHonorariumValueIndex() {
-  const auto values = GetDuplicateHonorariumValues();
-  if (!values.empty()) {
-    auto taken = TakenHonorariumValues();
-    for (const auto& value : values) FixDuplicates(value, taken);
-  }
+  RenameDuplicates(kHonorariums);
   Execute("CREATE UNIQUE INDEX idx_value ON donor_list_honorariums ([value])");
 }
 
 void FixLastBackupSetting() {
   Variant document = Document();
-  if (!SettingIsEmpty(com::Get(document, "Setting", std::string("last-backup-fixed")))) return;
+  if (!SettingIsDue(com::Get(document, "Setting", std::string("last-backup-fixed")))) return;
   const std::string text = TrimBlanks(ValueText(com::Get(document, "Setting", std::string("last-backup"))));
   double days = 0;
   if (!text.empty() && com::ParseDate(text, days))

@@ -43,6 +43,22 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
 // text's own case and trimmed; otherwise "".
 std::string GetTextAfterPrefix(const std::string& prefix, const std::string& text);
 
+// A column whose values are to be unique: its table, the row key, the flag whose rows are kept
+// first, and how many characters of a value a renamed row keeps.
+struct DuplicateNames {
+  const char* table;
+  const char* column;
+  const char* key;
+  const char* flag;
+  std::size_t keep;
+};
+// The values held by more than one row (the database's comparison decides; Null is none).
+std::vector<com::Variant> GetDuplicateValues(const DuplicateNames& names);
+// Of each value held more than once, the first row by flag (set first), then key, keeps it; the
+// others become "<first `keep` characters> DUPLICATE-<n>", n counting from 1 past every name a
+// row already holds.
+void RenameDuplicates(const DuplicateNames& names);
+
 // Makes the honorarium values unique ("<first 75 characters> DUPLICATE-<n>" for every row after
 // the kept one) and creates the unique index idx_value over them.
 void AddHonorariumValueIndex();

@@ -17,6 +17,10 @@ bool UpgradeToSchema23();
 // schema the whole run started at, as text; it sets the progress numbering only.
 bool UpgradeToSchema24(const std::string& startSchema);
 
+// Brings a schema-24 database to schema 25: two one-time repairs, the suffix and credit card
+// lists, the payments' card codes as ids of that list, and users' full names made unique.
+bool UpgradeToSchema25(const std::string& startSchema);
+
 // Every Null in the table's text and memo columns becomes the empty text; other columns and the
 // rows without such a Null are left as they are.
 void ReplaceNullTextValues(const std::string& table);
