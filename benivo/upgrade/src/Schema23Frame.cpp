@@ -78,6 +78,7 @@ void InstallSchemaSteps() {
   SetUpgradeStep(23, [](const std::string&) { return UpgradeToSchema23(); });
   SetUpgradeStep(24, [](const std::string& startSchema) { return UpgradeToSchema24(startSchema); });
   SetUpgradeStep(25, [](const std::string& startSchema) { return UpgradeToSchema25(startSchema); });
+  SetUpgradeStep(26, [](const std::string& startSchema) { return UpgradeToSchema26(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

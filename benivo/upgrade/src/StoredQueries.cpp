@@ -164,15 +164,21 @@ const std::string kGiftSummary =
     "vw_donor_gift_lastpayment_query.actualamount, vw_donor_gift_lastpayment_query.endDate, "
     "vw_donor_gift_lastpayment_query.giftid";
 
+// What makes a payment paid: before schema 26 a positive amount, from then on a date it was
+// received on, so that gifts of no amount count too.
+const char* const kPaidBefore26 = "t1.actualamount > 0";
+const char* const kPaidFrom26 = "IsDate(t1.actualdate)";
+
 // The gift's earliest unpaid payment, ties to the lower payment key.
-std::string NextPayment(const char* column) {
+std::string NextPayment(const char* column, bool byDate = false) {
   return std::string("Min((SELECT TOP 1 dgp1.") + column +
-         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND dgp1.actualamount = 0 "
-         "ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC))";
+         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND " +
+         (byDate ? "(Not IsDate(dgp1.actualdate))" : "dgp1.actualamount = 0") +
+         " ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC))";
 }
 
-const std::string kPaymentSummary =
-    "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
+std::string PaymentSummary(bool byDate) {
+  return "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
     "(Abs((Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount))>0)) AS openPledge, "
     "Sum(donor_gifts_payments.expectedAmount) AS expectedAmount, Sum(donor_gifts_payments.actualAmount) AS "
     "actualAmount, Sum(donor_gifts_payments.receiptedAmount) AS receiptedAmount, "
@@ -182,32 +188,37 @@ const std::string kPaymentSummary =
     "actualPayments, (Count(donor_gifts_payments.expectedDate)-Count(donor_gifts_payments.actualDate)) AS "
     "outstandingPayments, Min(donor_gifts_payments.actualDate) "
     "AS startDate, Max(donor_gifts_payments.actualDate) AS endDate, donor_gifts.deleted, " +
-    NextPayment("expectedDate") + " AS nextPaymentDue, " + NextPayment("expectedAmount") +
+    NextPayment("expectedDate", byDate) + " AS nextPaymentDue, " + NextPayment("expectedAmount", byDate) +
     " AS nextPaymentAmount FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = "
     "donor_gifts_payments.giftId) INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
     "donor_list_gifts_payment_subtype.id) INNER JOIN donor_list_gifts_payment_type ON "
     "donor_list_gifts_payment_subtype.type = donor_list_gifts_payment_type.id GROUP BY "
     "donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted ORDER BY donor_gifts_payments.giftId, "
     "Max(donor_gifts_payments.actualDate) DESC";
+}
 
 // The donor's latest (or largest) payment of a gift that is not deleted.
-std::string SinglePayment(const std::string& laterOrLarger, const std::string& order) {
+std::string SinglePayment(const std::string& laterOrLarger, const std::string& order, const char* paid) {
   const std::string payments =
       "[SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg "
       "INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
   return "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM " + payments +
          "]. AS t1 LEFT JOIN " + payments + " WHERE dg.deleted<>True]. AS t2 ON " + laterOrLarger +
-         " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY " + order + " DESC";
+         " WHERE (t2.id IS NULL) and (" + paid + ") AND (T1.deleted <> True) ORDER BY " + order + " DESC";
 }
 
-const std::string kLastPayment = SinglePayment(
-    "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
-    "t1.id))",
-    "t1.actualDate");
-const std::string kTopGift = SinglePayment(
-    "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
-    "t1.donorId)",
-    "t1.actualAmount");
+std::string LastPayment(const char* paid) {
+  return SinglePayment(
+      "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
+      "t1.id))",
+      "t1.actualDate", paid);
+}
+std::string TopGift(const char* paid) {
+  return SinglePayment(
+      "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
+      "t1.donorId)",
+      "t1.actualAmount", paid);
+}
 
 const std::string kTopTen =
     "SELECT TOP 10 donor_gifts.donorId AS id, Sum(donor_gifts_payments.actualAmount) AS totalGiven, "
@@ -540,10 +551,12 @@ const std::string kVolunteerProfiles =
     "(volunteer_volunteer_info LEFT JOIN donor_donors ON volunteer_volunteer_info.FKDonorId = donor_donors.id) ON "
     "donor_donors_pm.id = volunteer_volunteer_info.FKManagerId";
 
-const std::string kListSimple =
-    "SELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
-    "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType FROM donor_donors INNER JOIN "
-    "donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
+// From schema 26 a donor without a donor type is listed too.
+std::string ListSimple(const char* join) {
+  return "SELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
+         "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType FROM donor_donors " + std::string(join) +
+         " donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
+}
 
 using Forms = std::map<std::pair<std::string, int>, StoredQuery>;
 
@@ -552,15 +565,19 @@ Forms MakeForms() {
   auto add = [&](const char* name, int form, bool procedure, std::string definition) {
     forms[{name, form}] = StoredQuery{name, procedure, " AS " + std::move(definition)};
   };
-  add("vw_donor_list_query_simple", kFinal, false, kListSimple);
+  add("vw_donor_list_query_simple", kFinal, false, ListSimple("INNER JOIN"));
+  add("vw_donor_list_query_simple", kSchema26, false, ListSimple("LEFT JOIN"));
   add("vw_donor_list_query", 1, false, DonorListQuery(1));
   add("vw_donor_list_query", 2, false, DonorListQuery(2));
   add("vw_donor_list_query", kFinal, false, DonorListQuery(kFinal));
   add("vw_donor_individual_list_query", 1, false, IndividualListQuery());
   add("vw_donor_gift_summary_query", kFinal, false, kGiftSummary);
-  add("vw_donor_gift_payment_summary_query", 1, false, kPaymentSummary);
-  add("vw_donor_gift_lastpayment_query", 1, false, kLastPayment);
-  add("vw_donor_gift_topgift_query", 1, false, kTopGift);
+  add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary(false));
+  add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
+  add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
+  add("vw_donor_gift_payment_summary_query", kSchema26, false, PaymentSummary(true));
+  add("vw_donor_gift_lastpayment_query", kSchema26, false, LastPayment(kPaidFrom26));
+  add("vw_donor_gift_topgift_query", kSchema26, false, TopGift(kPaidFrom26));
   add("vw_donor_list_topten_donors", 1, false, kTopTen);
   forms[{"sp_donor_donation_comparison_yearly", 1}] = {"sp_donor_donation_comparison_yearly", true,
                                                        " " + Comparison("Year", "@years", kYearWindow, false)};

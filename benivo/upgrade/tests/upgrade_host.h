@@ -15,6 +15,7 @@
 #include "procedures/accessors.h"
 #include "procedures/win_functions.h"
 #include "schema22_fixture.h"
+#include "services/CustomFields.h"
 #include "services/DefaultValues.h"
 #include "store_fixture.h"
 
@@ -83,14 +84,17 @@ class UpgradeDialog : public hostdouble::FakeDialog {
   }
 };
 
-// App.Modules.Provider as far as the name builders read it.
+// App.Modules.Provider as far as the steps read it: the default values and the custom fields.
 class ProviderModuleServices : public com::Object {
  public:
   com::ComPtr<DefaultValueManage> defaults = com::MakeObject<DefaultValueManage>();
   com::ComPtr<DefaultValueManage> DefaultValues() const { return defaults; }
+  com::ComPtr<CustomFields> customFields = com::MakeObject<CustomFields>();
+  com::ComPtr<CustomFields> GetCustomFields() const { return customFields; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<ProviderModuleServices>("ProviderServices")
                               .Get("DefaultValues", &ProviderModuleServices::DefaultValues)
+                              .Get("CustomFields", &ProviderModuleServices::GetCustomFields)
                               .Done();
     return t;
   }

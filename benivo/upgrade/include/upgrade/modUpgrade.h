@@ -21,6 +21,11 @@ bool UpgradeToSchema24(const std::string& startSchema);
 // lists, the payments' card codes as ids of that list, and users' full names made unique.
 bool UpgradeToSchema25(const std::string& startSchema);
 
+// Brings a schema-25 database to schema 26: second and third contact columns and their
+// procedures, payment queries that count gifts of no amount, mailing field definitions and the
+// SmartEntry page designs.
+bool UpgradeToSchema26(const std::string& startSchema);
+
 // Every Null in the table's text and memo columns becomes the empty text; other columns and the
 // rows without such a Null are left as they are.
 void ReplaceNullTextValues(const std::string& table);
