@@ -79,7 +79,7 @@ class SchemaChangesSqlTest : public testds::SqlStoreTest {
   com::ComPtr<DocumentProvider> doc;
 };
 
-TEST_F(SchemaChangesSqlTest, DropColumnTakesItsDefaultAndIndexesButNeverTheKey) {
+TEST_F(SchemaChangesSqlTest, DropColumnAndTheKey) {
   Exec("CREATE TABLE [dbo].[t_ix] ([id] [int] NOT NULL, [c] [int] NULL DEFAULT 0, [d] [int] NULL, "
        "CONSTRAINT [aaaaat_ix_PK] PRIMARY KEY CLUSTERED ([id] ASC))");
   Exec("CREATE NONCLUSTERED INDEX [i_c] ON [dbo].[t_ix] ([c] ASC)");
@@ -103,7 +103,7 @@ TEST_F(SchemaChangesSqlTest, DropColumnTakesItsDefaultAndIndexesButNeverTheKey) 
   EXPECT_NO_THROW(DropPrimaryKey("t_ix"));
 }
 
-TEST_F(SchemaChangesSqlTest, KeysAreRebuiltUnderTheirNamesOverTheirColumnsInOrder) {
+TEST_F(SchemaChangesSqlTest, KeysRebuiltInOrder) {
   Exec("CREATE TABLE pair_t (A int NOT NULL, B int NOT NULL, C int, CONSTRAINT [pair_pk] PRIMARY KEY (B, A))");
   Exec("CREATE TABLE temp_pair (A int NOT NULL, CONSTRAINT [temp_pk] PRIMARY KEY (A))");
   Exec("CREATE TABLE unkeyed_t (A int)");
@@ -150,7 +150,8 @@ TEST_F(SchemaChangesSqlTest, AProcedureFromTheSchemaFile) {
   }
 }
 
-TEST_F(SchemaChangesSqlTest, HonorariumDuplicatesKeepAVisibleRow) {
+TEST_F(SchemaChangesSqlTest, HonorariumsKeepAVisibleRow) {
+  Exec("DROP TABLE donor_list_honorariums");  // the new database's list, made again with only what is read
   Exec("CREATE TABLE [dbo].[donor_list_honorariums] ([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](100) NULL, "
        "[visible] [bit] NOT NULL, CONSTRAINT [aaaaadonor_list_honorariums_PK] PRIMARY KEY CLUSTERED ([id] ASC))");
   for (const char* row : {"'Smith', 0", "'smith', 1", "'SMITH', 1", "'Smith DUPLICATE-1', 0"})
