@@ -181,20 +181,30 @@ void MoveFieldDefinitions(const FieldKind& kind) {
             " WHERE id = " + Number(order[i].ToInt32()));
 }
 
-// The columns of a list table of the new shape that the old table has too, in the new order.
-// The copy names them: the old tables' columns stand in other orders, and some lack the
-// description or order, which the new table then fills with its defaults.
-std::string SharedListColumns(const std::string& old) {
+// The columns of a list table of the new shape that the old table has too, in the new order,
+// as the insert names them and as its select reads them. The copy names them: the old tables'
+// columns stand in other orders, and some lack the description or order, which the new table
+// then fills with its defaults. The new value and description are required: a Null there is
+// copied as the empty text.
+struct ListColumns {
+  std::string insert, select;
+};
+ListColumns SharedListColumns(const std::string& old) {
   auto catalog = com::MakeObject<ado::Catalog>();
   catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
   Variant have = com::Get(catalog->Tables()->Item(Variant(old)), "Columns");
   std::vector<std::string> names;
   const std::int32_t count = com::Get(have, "Count").ToInt32();
   for (std::int32_t i = 0; i < count; ++i) names.push_back(com::Get(com::Call(have, "Item", i), "Name").ToDisplayString());
-  std::string columns;
-  for (const char* column : {"id", "value", "description", "order", "default", "visible"})
-    if (std::any_of(names.begin(), names.end(), [&](const std::string& n) { return com::EqualsNoCase(n, column); }))
-      columns += std::string(columns.empty() ? "" : ", ") + "[" + column + "]";
+  ListColumns columns;
+  for (const std::string column : {"id", "value", "description", "order", "default", "visible"}) {
+    if (!std::any_of(names.begin(), names.end(), [&](const std::string& n) { return com::EqualsNoCase(n, column); }))
+      continue;
+    const std::string name = "[" + column + "]";
+    const bool required = column == "value" || column == "description";
+    columns.insert += (columns.insert.empty() ? "" : ", ") + name;
+    columns.select += (columns.select.empty() ? "" : ", ") + (required ? "IIf(" + name + " Is Null, ''," + name + ")" : name);
+  }
   return columns;
 }
 
@@ -208,8 +218,8 @@ void MoveListTables(const FieldKind& kind) {
               "[description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [order] INT DEFAULT 0, [default] YESNO, "
               "[visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
       Execute("CREATE UNIQUE INDEX [idx_value] ON " + table + " ([value])");
-      const std::string columns = SharedListColumns(old);
-      Execute("INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + old);
+      const auto columns = SharedListColumns(old);
+      Execute("INSERT INTO " + table + " (" + columns.insert + ") SELECT " + columns.select + " FROM " + old);
       Execute("DROP TABLE " + old);
     }
     Execute("UPDATE donor_lists SET [displayName] = " + Literal(Variant("Custom" + Number(n)), icSTRING) +

@@ -15,28 +15,6 @@ namespace {
 
 using modUpgrade::UpgradeToSchema25;
 
-// App.Modules.Donation as far as the step reaches it: Donations, Payments and the field-list test.
-class DonationModuleDouble : public com::Object {
- public:
-  com::ComPtr<DonationModuleDouble> Self() { return com::ComPtr<DonationModuleDouble>(this); }
-  // True when one of the ";"-separated pieces is the number `type`.
-  bool AreFieldsInFieldString(const Variant& fields, const Variant& type) {
-    const std::string text = ValueText(fields) + ";";
-    for (std::size_t b = 0, e; (e = text.find(';', b)) != std::string::npos; b = e + 1)
-      if (e > b && text.substr(b, e - b) == std::to_string(type.Deref().ToInt32())) return true;
-    return false;
-  }
-  const com::DispatchTable& Table() const override {
-    using D = DonationModuleDouble;
-    static const auto t = com::DispatchTable::Build<D>("DonationServices")
-                              .Get("Donations", &D::Self)
-                              .Get("Payments", &D::Self)
-                              .Method("AreFieldsInFieldString", &D::AreFieldsInFieldString)
-                              .Done();
-    return t;
-  }
-};
-
 class Schema25Test : public UpgradeTest {
  protected:
   void SetUp() override {

@@ -144,5 +144,54 @@ TEST_F(Schema26Test, TheThreeSmartEntryDesigns) {
   }
 }
 
+// A schema-22 file through every step to 26, as one run: the progress lines count on without a
+// gap from step to step, and the donors, gifts, payments and custom values the steps do not
+// change are all still there (custom fields and card codes followed to their new places).
+TEST_F(Schema26Test, AWholeRunFrom22KeepsTheRecords) {
+  Schema22Queries();
+  Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");  // fix 10 adds them
+  Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+  Exec("INSERT INTO donor_field_metadata (id, caption, [type], visible, [order]) VALUES (7, 'Region', 2, -1, 1)");
+  Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (1, '')");
+  Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (2, 'North')");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Visa', 1)");  // the subtype schema 23 keeps card fields of
+  for (int d = 1; d <= 3; ++d) {
+    const std::string id = std::to_string(d);
+    Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom6, FKCustom7) VALUES (" + id + ", 0, 'Donor " + id +
+         "', 'text " + id + "', 'd" + id + "', " + (d == 1 ? "2" : "0") + ")");
+    Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
+    Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) VALUES (" + id + ", " + id + ", " + id +
+         ", #2024-01-0" + id + "#, 'g" + id + "')");
+    Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, "
+         "creditCardType) VALUES (" + id + ", " + id + ", 2, #2024-01-0" + id + "#, " + id + "0, " + id + "0, " +
+         std::to_string(d - 1) + ")");
+  }
+  page().everyGate = Variant(true);
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+  ASSERT_TRUE(modUpgrade::UpgradeToSchema23());
+  ASSERT_TRUE(modUpgrade::UpgradeToSchema24("22"));
+  Exec("UPDATE donor_list_gifts_payment_subtype SET [fields] = '2;3' WHERE id = 2");  // the card fields
+  ASSERT_TRUE(modUpgrade::UpgradeToSchema25("22"));
+  ASSERT_TRUE(UpgradeToSchema26("22"));
+
+  std::vector<std::string> numbers;
+  for (const auto& line : page().Steps()) numbers.push_back(line.substr(line.find("|Step ") + 6));
+  ASSERT_EQ(numbers.size(), 28u) << "every gate open: 14 lines of the step to 23, then 5, 4 and 5";
+  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1) + " of 53");
+
+  EXPECT_EQ(Rows("SELECT id, display, custom1, custom51, FKcustom100 FROM donor_donors ORDER BY id"),
+            (std::vector<std::string>{"1|Donor 1|text 1|d1|2", "2|Donor 2|text 2|d2|1", "3|Donor 3|text 3|d3|1"}))
+      << "an empty list value points at item 1 from schema 26 on";
+  EXPECT_EQ(Rows("SELECT id, donorId, FKcreditId, custom1 FROM donor_gifts ORDER BY id"),
+            (std::vector<std::string>{"1|1|1|g1", "2|2|2|g2", "3|3|3|g3"}));
+  // Card codes 0, 1, 2 of card payments: Visa (5), Master Card (6), American Express (2).
+  EXPECT_EQ(Rows("SELECT id, giftId, expectedAmount, actualAmount, creditCardType FROM donor_gifts_payments ORDER BY id"),
+            (std::vector<std::string>{"1|1|10|10|5", "2|2|20|20|6", "3|3|30|30|2"}));
+  EXPECT_EQ(Rows("SELECT [value] FROM donor_list_custom100 ORDER BY id"), (std::vector<std::string>{"", "North"}));
+  EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_donation_history"), "3");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_gift_lastpayment_query"), "3");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -13,6 +13,7 @@
 #include "datastore/DocumentProvider.h"
 #include "host/FakeDialog.h"
 #include "procedures/accessors.h"
+#include "procedures/text.h"
 #include "procedures/win_functions.h"
 #include "schema22_fixture.h"
 #include "services/CustomFields.h"
@@ -187,6 +188,28 @@ class DonorModuleDouble : public com::Object {
                               .Get("id", &D::Id)
                               .Get("Groups", &D::Groups)
                               .Method("UpdateDonorGroupsAggregates", &D::UpdateDonorGroupsAggregates)
+                              .Done();
+    return t;
+  }
+};
+
+// App.Modules.Donation as far as the step reaches it: Donations, Payments and the field-list test.
+class DonationModuleDouble : public com::Object {
+ public:
+  com::ComPtr<DonationModuleDouble> Self() { return com::ComPtr<DonationModuleDouble>(this); }
+  // True when one of the ";"-separated pieces is the number `type`.
+  bool AreFieldsInFieldString(const Variant& fields, const Variant& type) {
+    const std::string text = ValueText(fields) + ";";
+    for (std::size_t b = 0, e; (e = text.find(';', b)) != std::string::npos; b = e + 1)
+      if (e > b && text.substr(b, e - b) == std::to_string(type.Deref().ToInt32())) return true;
+    return false;
+  }
+  const com::DispatchTable& Table() const override {
+    using D = DonationModuleDouble;
+    static const auto t = com::DispatchTable::Build<D>("DonationServices")
+                              .Get("Donations", &D::Self)
+                              .Get("Payments", &D::Self)
+                              .Method("AreFieldsInFieldString", &D::AreFieldsInFieldString)
                               .Done();
     return t;
   }
