@@ -197,5 +197,37 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   EXPECT_EQ(One("SELECT acknowledgedDate FROM donor_gifts"), "<null>") << "a Null date stays Null";
 }
 
+// The Null-text repair as one statement gives the rows the record-set walk gives: every Null in a
+// text or memo column becomes the empty text, other columns keep their Nulls.
+TEST_F(Schema24Test, TheNullTextRepairGivesTheRowsOfTheRecordSetWalk) {
+  for (const char* table : {"t_walk", "t_once"}) {
+    Exec(std::string("CREATE TABLE ") + table + " (id LONG PRIMARY KEY, name TEXT(50), note MEMO, amount CURRENCY, "
+         "seen DATETIME, flag YESNO)");
+    for (const char* row : {"(1, NULL, NULL, NULL, NULL, 0)", "(2, 'Ann', NULL, 5, #2024-01-02#, -1)",
+                            "(3, NULL, 'kept', NULL, NULL, 0)", "(4, 'Bo', 'both', 1, NULL, 0)"})
+      Exec(std::string("INSERT INTO ") + table + " (id, name, note, amount, seen, flag) VALUES " + row);
+  }
+  // The walk: an updatable record set, each Null text or memo field set to "" and the row saved.
+  Variant rs = com::Call(doc, "GetDataSet", std::string("SELECT * FROM t_walk"), std::int32_t{1}, std::int32_t{3});
+  const std::int32_t count = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    bool changed = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+      Variant field = com::Call(rs, "Fields", i);
+      const std::int32_t type = com::Get(field, "Type").ToInt32();
+      if ((type == 202 || type == 203) && com::Get(field, "Value").IsNull()) {
+        com::Put(field, "Value", Variant(std::string()));
+        changed = true;
+      }
+    }
+    if (changed) com::Call(rs, "Update");
+  }
+  com::Call(rs, "Close");
+  modUpgrade::ReplaceNullTextValues("t_once");
+  const auto walked = Rows("SELECT * FROM t_walk ORDER BY id");
+  EXPECT_EQ(Rows("SELECT * FROM t_once ORDER BY id"), walked);
+  EXPECT_EQ(walked.front(), "1|||<null>|<null>|False");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade
