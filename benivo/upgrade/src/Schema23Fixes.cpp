@@ -282,14 +282,7 @@ const std::vector<Fix>& Fixes() {
 }  // namespace
 
 void Schema23Run::ApplySchema22Fixes() {
-  for (const Fix& fix : Fixes()) {
-    Variant done = com::Get(Document(), "Setting", std::string(fix.key));
-    // A missing key reads as Empty and is due like the empty text; a Null value is not.
-    const bool due = done.IsEmpty() || (done.IsString() && done.RawString().empty());
-    if (!due) continue;
-    fix.run();
-    com::Put(Document(), "Setting", std::string(fix.key), Variant::FromDate(com::Now()));
-  }
+  for (const Fix& fix : Fixes()) RunOnce(fix.key, fix.run);
 }
 
 }  // namespace benivo::modUpgrade

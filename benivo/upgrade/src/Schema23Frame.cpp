@@ -11,6 +11,7 @@
 #include "core/DialogTemplate.h"
 #include "core/ProviderServices.h"
 #include "upgrade/Schema23.h"
+#include "upgrade/SchemaStep.h"
 #include "upgrade/modUpgrade.h"
 
 namespace benivo::modUpgrade {
@@ -67,11 +68,7 @@ bool Schema23Run::Run() {
     }
     return true;
   } catch (const std::exception& failure) {
-    const auto* error = dynamic_cast<const com::ComError*>(&failure);
-    const std::string description = error ? error->description() : std::string(failure.what());
-    const std::string source = error ? error->source() : std::string("Upgrade");
-    Report("Progress", "The database upgrade from 22 to 23 experienced an error (" + description + ")");
-    com::Raise(1717, source, description);
+    FailStep(script_, 22, 23, failure);
   }
 }
 
@@ -79,6 +76,9 @@ bool UpgradeToSchema23() { return Schema23Run().Run(); }
 
 void InstallSchemaSteps() {
   SetUpgradeStep(23, [](const std::string&) { return UpgradeToSchema23(); });
+  SetUpgradeStep(24, [](const std::string& startSchema) { return UpgradeToSchema24(startSchema); });
+  SetUpgradeStep(25, [](const std::string& startSchema) { return UpgradeToSchema25(startSchema); });
+  SetUpgradeStep(26, [](const std::string& startSchema) { return UpgradeToSchema26(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

@@ -23,6 +23,18 @@ const std::string kGiftCustomFields =
     "donor_gifts.custom6, donor_gifts.FKcustom7, donor_gifts.FKcustom8, donor_gifts.FKcustom9, "
     "donor_gifts.FKcustom10, donor_gifts.FKcustom11, donor_gifts.FKcustom12";
 
+// The gift custom field columns from schema 24 on: 25 texts, 10 dates and 20 list references.
+std::string GiftCustomGroup() {
+  std::string group;
+  auto add = [&](const char* prefix, int from, int to) {
+    for (int n = from; n <= to; ++n) group += std::string(group.empty() ? "" : ", ") + "donor_gifts." + prefix + std::to_string(n);
+  };
+  add("custom", 1, 25);
+  add("custom", 50, 59);
+  add("FKcustom", 100, 119);
+  return group;
+}
+
 const std::string kPaymentMethodDetails =
     "donor_gifts_payments.equipmentManufacturer, donor_gifts_payments.equipmentSerialNumber, "
     "donor_gifts_payments.equipmentCondition, donor_gifts_payments.equipmentModel, "
@@ -152,15 +164,21 @@ const std::string kGiftSummary =
     "vw_donor_gift_lastpayment_query.actualamount, vw_donor_gift_lastpayment_query.endDate, "
     "vw_donor_gift_lastpayment_query.giftid";
 
+// What makes a payment paid: before schema 26 a positive amount, from then on a date it was
+// received on, so that gifts of no amount count too.
+const char* const kPaidBefore26 = "t1.actualamount > 0";
+const char* const kPaidFrom26 = "IsDate(t1.actualdate)";
+
 // The gift's earliest unpaid payment, ties to the lower payment key.
-std::string NextPayment(const char* column) {
+std::string NextPayment(const char* column, bool byDate = false) {
   return std::string("Min((SELECT TOP 1 dgp1.") + column +
-         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND dgp1.actualamount = 0 "
-         "ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC))";
+         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND " +
+         (byDate ? "(Not IsDate(dgp1.actualdate))" : "dgp1.actualamount = 0") +
+         " ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC))";
 }
 
-const std::string kPaymentSummary =
-    "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
+std::string PaymentSummary(bool byDate) {
+  return "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
     "(Abs((Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount))>0)) AS openPledge, "
     "Sum(donor_gifts_payments.expectedAmount) AS expectedAmount, Sum(donor_gifts_payments.actualAmount) AS "
     "actualAmount, Sum(donor_gifts_payments.receiptedAmount) AS receiptedAmount, "
@@ -170,32 +188,37 @@ const std::string kPaymentSummary =
     "actualPayments, (Count(donor_gifts_payments.expectedDate)-Count(donor_gifts_payments.actualDate)) AS "
     "outstandingPayments, Min(donor_gifts_payments.actualDate) "
     "AS startDate, Max(donor_gifts_payments.actualDate) AS endDate, donor_gifts.deleted, " +
-    NextPayment("expectedDate") + " AS nextPaymentDue, " + NextPayment("expectedAmount") +
+    NextPayment("expectedDate", byDate) + " AS nextPaymentDue, " + NextPayment("expectedAmount", byDate) +
     " AS nextPaymentAmount FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = "
     "donor_gifts_payments.giftId) INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
     "donor_list_gifts_payment_subtype.id) INNER JOIN donor_list_gifts_payment_type ON "
     "donor_list_gifts_payment_subtype.type = donor_list_gifts_payment_type.id GROUP BY "
     "donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted ORDER BY donor_gifts_payments.giftId, "
     "Max(donor_gifts_payments.actualDate) DESC";
+}
 
 // The donor's latest (or largest) payment of a gift that is not deleted.
-std::string SinglePayment(const std::string& laterOrLarger, const std::string& order) {
+std::string SinglePayment(const std::string& laterOrLarger, const std::string& order, const char* paid) {
   const std::string payments =
       "[SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg "
       "INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
   return "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM " + payments +
          "]. AS t1 LEFT JOIN " + payments + " WHERE dg.deleted<>True]. AS t2 ON " + laterOrLarger +
-         " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY " + order + " DESC";
+         " WHERE (t2.id IS NULL) and (" + paid + ") AND (T1.deleted <> True) ORDER BY " + order + " DESC";
 }
 
-const std::string kLastPayment = SinglePayment(
-    "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
-    "t1.id))",
-    "t1.actualDate");
-const std::string kTopGift = SinglePayment(
-    "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
-    "t1.donorId)",
-    "t1.actualAmount");
+std::string LastPayment(const char* paid) {
+  return SinglePayment(
+      "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
+      "t1.id))",
+      "t1.actualDate", paid);
+}
+std::string TopGift(const char* paid) {
+  return SinglePayment(
+      "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
+      "t1.donorId)",
+      "t1.actualAmount", paid);
+}
 
 const std::string kTopTen =
     "SELECT TOP 10 donor_gifts.donorId AS id, Sum(donor_gifts_payments.actualAmount) AS totalGiven, "
@@ -252,7 +275,8 @@ const std::string kTemplateInsert =
 // ---- gift and payment histories
 
 std::string DonationHistory(int form) {
-  if (form == kFinal)
+  if (form == kFinal || form == kSchema24) {
+    const bool s24 = form == kSchema24;
     return "SELECT donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.FKdonortype, "
            "vw_donor_list_query_simple.DonorType, IIf([donor_gifts.pledge],'Pledge Payment','Gift') AS giftType, "
            "donor_gifts.id AS giftId, donor_gifts.FKcreditId, vw_donor_list_query_simple.display AS donorName, "
@@ -260,18 +284,20 @@ std::string DonationHistory(int form) {
            "donor_gifts_payments.actualDate, donor_gifts_payments.expectedAmount, donor_gifts_payments.actualAmount, "
            "donor_gifts.pledge, donor_gifts.donorId, donor_gifts.solicitor, donor_gifts.FKsource, "
            "donor_gifts_payments.FKFund, donor_gifts.FKcampaign, " +
-           kGiftDetails + ", " + kGiftCustomFields +
+           kGiftDetails + (s24 ? "" : ", " + kGiftCustomFields) +
            ", donor_gifts.deleted, donor_gifts.FKMatch, donor_gifts_payments.checkNumber, "
            "donor_gifts_payments.description AS paymentDescription, donor_gifts_payments.checkDate, " +
            kMatchingDonors +
            ", donor_gifts_payments.id AS PaymentID, donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
-           kPaymentMethodDetails + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") + " FROM (" +
+           kPaymentMethodDetails + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
+           (s24 ? ", " + GiftCustomGroup() : "") + " FROM (" +
            MatchingChain("donor_gifts_payments INNER JOIN (donor_gifts INNER JOIN vw_donor_list_query_simple ON "
                          "donor_gifts.donorId = vw_donor_list_query_simple.id) ON donor_gifts_payments.giftId = "
                          "donor_gifts.id") +
            " LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) LEFT JOIN "
            "donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id" +
            kGiftOrder;
+  }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, " +
       std::string(form == 3 ? "IIf([pledge],'Pledge Payment','Gift')" : "IIf([pledge],\"Pledge Payment\",\"Gift\")") +
@@ -297,7 +323,8 @@ std::string DonationHistory(int form) {
 }
 
 std::string TransactionHistory(int form) {
-  if (form == kFinal)
+  if (form == kFinal || form == kSchema24) {
+    const bool s24 = form == kSchema24;
     return "SELECT donor_gifts.created AS createDate, donor_gifts.id, IIf([donor_gifts.pledge],'Pledge "
            "Payment','Gift') AS giftType, donor_gifts.id AS giftId, donor_gifts.FKcreditId, donor_donors.display AS "
            "donorName, donor_donors.friendlyDisplay AS donorFriendlyName, donor_gifts_payments.expectedDate, "
@@ -305,14 +332,14 @@ std::string TransactionHistory(int form) {
            "IIf(donor_gifts_payments.actualDate,donor_gifts_payments_transactions.amount,0) AS actualAmount, "
            "donor_gifts.pledge, donor_gifts.donorId, donor_gifts.solicitor, donor_gifts.FKsource, "
            "donor_gifts_payments_transactions.FKFund, donor_gifts.FKcampaign, " +
-           kGiftDetails + ", " + kGiftCustomFields +
+           kGiftDetails + (s24 ? "" : ", " + kGiftCustomFields) +
            ", donor_gifts.deleted, donor_gifts.FKMatch, donor_gifts_payments.checkNumber, "
            "donor_gifts_payments.description AS paymentDescription, donor_gifts_payments.checkDate, " +
            kMatchingDonors +
            ", donor_gifts_payments_transactions.id AS PaymentTransactionId, donor_gifts_payments.id AS PaymentId, "
            "donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
            kPaymentMethodDetails + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-           ", donor_donors.FKDonorType FROM (" +
+           ", donor_donors.FKDonorType" + (s24 ? ", " + GiftCustomGroup() : "") + " FROM (" +
            MatchingChain("donor_gifts_payments_transactions INNER JOIN (donor_gifts_payments INNER JOIN (donor_gifts "
                          "INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) ON "
                          "donor_gifts_payments.giftId = donor_gifts.id) ON donor_gifts_payments_transactions.FKPayment "
@@ -320,6 +347,7 @@ std::string TransactionHistory(int form) {
            ") LEFT JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
            "donor_list_gifts_payment_subtype.id WHERE (((donor_gifts_payments_transactions.active)=True))" +
            kGiftOrder;
+  }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, "
       "IIf([pledge],'Pledge Payment','Gift') AS giftType, donor_gifts.id AS giftId, donor_gifts.FKcreditId, "
@@ -345,7 +373,36 @@ std::string TransactionHistory(int form) {
          kGiftOrder;
 }
 
+// The gift list of schema 24: the payment summary's columns under their own names, the donor
+// block and the gift custom fields.
+std::string GiftList24() {
+  const std::string s = "vw_donor_gift_payment_summary_query.";
+  std::string columns =
+      "donor_gifts.created AS createDate, donor_gifts.id, donor_gifts.id AS giftId, donor_gifts.FKcreditId, "
+      "donor_donors.display AS donorName, donor_donors.friendlyDisplay AS donorFriendlyName, "
+      "IIf(donor_gifts.pledge=True,IIf([openPledge]=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift') AS giftType, "
+      "donor_gifts.pledge, " + s + "openPledge";
+  for (const char* c : {"expectedAmount", "actualAmount", "receiptedAmount"}) columns += ", " + s + c + " AS " + c;
+  columns += ", " + s + "outstandingAmount, " + s + "primaryType, " + s + "subType";
+  for (const char* c : {"expectedPayments", "actualPayments", "outstandingPayments"}) columns += ", " + s + c + " AS " + c;
+  columns += ", donor_gifts.donorId, " + s + "startDate AS startDate, " + s + "endDate AS endDate, "
+             "donor_gifts.solicitor, donor_gifts.FKsource, donor_gifts.FKfund, donor_gifts.FKcampaign, " +
+             kGiftDetails +
+             ", donor_funds.value AS fund, donor_campaigns.value AS campaign, donor_list_honorariums.value AS "
+             "honorarium, donor_gifts.deleted, donor_gifts.FKMatch, " + s + "nextPaymentDue AS nextPaymentDue, " + s +
+             "nextPaymentAmount AS nextPaymentAmount, donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
+             ", donor_donors.FKdonortype, " + GiftCustomGroup();
+  return "SELECT " + columns +
+         " FROM (((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN donor_donors ON "
+         "donor_gifts.donorId = donor_donors.id) ON vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) "
+         "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_funds ON "
+         "donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = "
+         "donor_list_honorariums.id" +
+         kGiftOrder;
+}
+
 std::string GiftList(int form) {
+  if (form == kSchema24) return GiftList24();
   const bool final = form == kFinal;
   const std::string donor = final ? "donor_donors" : "vw_donor_list_query_simple";
   std::string columns = "donor_gifts.created AS createDate, donor_gifts.id, ";
@@ -415,7 +472,8 @@ std::string GiftPayment(int form) {
 }
 
 std::string GiftPayments(int form) {
-  const bool final = form == kFinal;
+  const bool s24 = form == kSchema24;
+  const bool final = form == kFinal || s24;
   const std::string donor = final ? "giftDonor" : "vw_donor_list_query";
   std::string columns =
       "donor_gifts_payments.id, donor_gifts_payments.giftId, donor_gifts_payments.paymentType AS paymentTypeId, "
@@ -438,8 +496,13 @@ std::string GiftPayments(int form) {
     return "SELECT " + columns + ", " + kMatchingDonors + ", " + DonorBlock("giftDonor") +
            ", giftDonor.FKdonortype, donor_gifts_payments.id AS PaymentId, donor_gifts.FKHonorarium, "
            "donor_gifts.created AS createDate, " +
-           kGiftCustomFields + ", donor_gifts.notes, donor_gifts.directed, donor_gifts.directedPurpose FROM " +
-           MatchingChain("(" + inner + ") INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id") +
+           (s24 ? "donor_gifts.notes, donor_gifts.directed, donor_gifts.directedPurpose, " + GiftCustomGroup() +
+                      " FROM " +
+                      MatchingChain("((" + inner +
+                                    ") INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id) "
+                                    "LEFT JOIN donor_donors AS creditDonor ON donor_gifts.FKcreditId = creditDonor.id")
+                : kGiftCustomFields + ", donor_gifts.notes, donor_gifts.directed, donor_gifts.directedPurpose FROM " +
+                      MatchingChain("(" + inner + ") INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id")) +
            tail;
   return "SELECT " + columns + ", " + kHouseholdName +
          ", IIf(donor_gifts.FKcreditId<>donor_gifts.donorId And creditDonor.type=3,creditDonor.friendlyDisplay,\"\") AS "
@@ -488,10 +551,12 @@ const std::string kVolunteerProfiles =
     "(volunteer_volunteer_info LEFT JOIN donor_donors ON volunteer_volunteer_info.FKDonorId = donor_donors.id) ON "
     "donor_donors_pm.id = volunteer_volunteer_info.FKManagerId";
 
-const std::string kListSimple =
-    "SELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
-    "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType FROM donor_donors INNER JOIN "
-    "donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
+// From schema 26 a donor without a donor type is listed too.
+std::string ListSimple(const char* join) {
+  return "SELECT donor_donors.id, donor_donors.profile, donor_donors.display, donor_donors.friendlyDisplay, "
+         "donor_donors.FKdonortype, donor_list_donortypes.value AS DonorType FROM donor_donors " + std::string(join) +
+         " donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
+}
 
 using Forms = std::map<std::pair<std::string, int>, StoredQuery>;
 
@@ -500,15 +565,19 @@ Forms MakeForms() {
   auto add = [&](const char* name, int form, bool procedure, std::string definition) {
     forms[{name, form}] = StoredQuery{name, procedure, " AS " + std::move(definition)};
   };
-  add("vw_donor_list_query_simple", kFinal, false, kListSimple);
+  add("vw_donor_list_query_simple", kFinal, false, ListSimple("INNER JOIN"));
+  add("vw_donor_list_query_simple", kSchema26, false, ListSimple("LEFT JOIN"));
   add("vw_donor_list_query", 1, false, DonorListQuery(1));
   add("vw_donor_list_query", 2, false, DonorListQuery(2));
   add("vw_donor_list_query", kFinal, false, DonorListQuery(kFinal));
   add("vw_donor_individual_list_query", 1, false, IndividualListQuery());
   add("vw_donor_gift_summary_query", kFinal, false, kGiftSummary);
-  add("vw_donor_gift_payment_summary_query", 1, false, kPaymentSummary);
-  add("vw_donor_gift_lastpayment_query", 1, false, kLastPayment);
-  add("vw_donor_gift_topgift_query", 1, false, kTopGift);
+  add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary(false));
+  add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
+  add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
+  add("vw_donor_gift_payment_summary_query", kSchema26, false, PaymentSummary(true));
+  add("vw_donor_gift_lastpayment_query", kSchema26, false, LastPayment(kPaidFrom26));
+  add("vw_donor_gift_topgift_query", kSchema26, false, TopGift(kPaidFrom26));
   add("vw_donor_list_topten_donors", 1, false, kTopTen);
   forms[{"sp_donor_donation_comparison_yearly", 1}] = {"sp_donor_donation_comparison_yearly", true,
                                                        " " + Comparison("Year", "@years", kYearWindow, false)};
@@ -518,12 +587,12 @@ Forms MakeForms() {
                                                         " " + Comparison("Month", "@months", kMonthWindow, true)};
   forms[{"sp_mailingtemplate_update", 1}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdate};
   forms[{"sp_mailingtemplate_insert", 1}] = {"sp_mailingtemplate_insert", true, " " + kTemplateInsert};
-  for (int form : {1, 2, 3, kFinal}) add("vw_donor_donation_history", form, false, DonationHistory(form));
-  for (int form : {1, 2, 3, 4, kFinal})
+  for (int form : {1, 2, 3, kFinal, kSchema24}) add("vw_donor_donation_history", form, false, DonationHistory(form));
+  for (int form : {1, 2, 3, 4, kFinal, kSchema24})
     add("vw_donor_donation_transaction_history", form, false, TransactionHistory(form));
-  for (int form : {1, 2, kFinal}) add("vw_donor_gift_list_query", form, false, GiftList(form));
+  for (int form : {1, 2, kFinal, kSchema24}) add("vw_donor_gift_list_query", form, false, GiftList(form));
   for (int form : {1, kFinal}) add("vw_donor_gift_payment_query", form, false, GiftPayment(form));
-  for (int form : {1, kFinal}) add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
+  for (int form : {1, kFinal, kSchema24}) add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
   add("vw_volunteer_hours_info", kFinal, false, kVolunteerHours);
   add("vw_volunteer_jobs", kFinal, false, kVolunteerJobs);
   add("vw_volunteer_profiles", kFinal, false, kVolunteerProfiles);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ado/constants.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
@@ -64,6 +65,17 @@ std::int32_t LastIdentity() {
   Variant id = GetFirstValue("SELECT @@IDENTITY");
   if (id.IsEmpty() || id.IsNull()) com::Raise(1717, "Upgrade", "The database gave no key for the new row.");
   return id.ToInt32();
+}
+
+bool SettingIsDue(const Variant& value) {
+  const Variant& v = value.Deref();
+  return v.IsEmpty() || (v.IsString() && v.RawString().empty());
+}
+
+void RunOnce(const std::string& key, const std::function<void()>& work) {
+  if (!SettingIsDue(com::Get(Document(), "Setting", key))) return;
+  work();
+  com::Put(Document(), "Setting", key, Variant::FromDate(com::Now()));
 }
 
 Variant DonorModule(const char* manager) {

@@ -126,6 +126,18 @@ inline void CreateSchema22File(const std::string& path) {
   for (const char* list : {"donor_funds", "donor_list_accounts", "donor_list_honorariums", "donor_list_creditcards",
                            "donor_list_gifts_payment_type"})
     testds::RunSql(c, std::string("CREATE TABLE ") + list + " (id COUNTER PRIMARY KEY, " + t("value") + ")");
+  // What the later steps change besides: the rights and roles, the gift field definitions, the
+  // list catalogue's last update queries, the user table as it was before its sign-in columns and
+  // the contact procedure that schema 24 drops.
+  testds::RunSql(c, "CREATE TABLE INTERNAL_rolemap (mapRoleId LONG, mapRightId LONG)");
+  testds::RunSql(c, "CREATE TABLE INTERNAL_roles (roleId LONG PRIMARY KEY, roleName TEXT(50), roleDescription TEXT(255))");
+  testds::RunSql(c, "ALTER TABLE INTERNAL_users DROP COLUMN active");
+  testds::RunSql(c, "ALTER TABLE INTERNAL_users DROP COLUMN hint");
+  testds::RunSql(c, "CREATE TABLE donor_field_gifts_metadata (id LONG PRIMARY KEY, caption TEXT(100), [description] MEMO, "
+                    "[type] LONG DEFAULT 1, required YESNO DEFAULT 0, visible YESNO DEFAULT 0, columnSpan YESNO DEFAULT 0, "
+                    "[order] LONG DEFAULT 0, [default] TEXT(255))");
+  testds::RunSql(c, "ALTER TABLE donor_lists ADD updateQuery3 MEMO, updateQuery4 MEMO");
+  testds::RunSql(c, "CREATE PROCEDURE sp_donor_contactInfo_update_all AS UPDATE donor_donors SET zip = zip");
   testds::RunSql(c, "CREATE TABLE donor_mailing_lists (FKListId LONG, FKContentId LONG)");
   testds::RunSql(c, "CREATE TABLE donor_donorgroups (FKDonorId LONG, FKGroupId LONG)");
   c.Close();

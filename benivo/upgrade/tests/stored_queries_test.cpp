@@ -46,13 +46,6 @@ class StoredQueriesTest : public UpgradeTest {
     Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
   }
   // The schema-22 forms of the two queries the fixes' forms read.
-  void Schema22Queries() {
-    Exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
-    Exec("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS "
-         "totalGiftAmount, 0 AS totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS "
-         "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId "
-         "FROM donor_donors");
-  }
   // The engine marks a repeated name with ":n"; the name is what the query gives.
   std::string ColumnsOf(const std::string& query) {
     return std::regex_replace(com::ToLower(Columns("SELECT * FROM " + query)), std::regex(":[0-9]+"), "");

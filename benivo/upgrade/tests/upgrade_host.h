@@ -13,8 +13,10 @@
 #include "datastore/DocumentProvider.h"
 #include "host/FakeDialog.h"
 #include "procedures/accessors.h"
+#include "procedures/text.h"
 #include "procedures/win_functions.h"
 #include "schema22_fixture.h"
+#include "services/CustomFields.h"
 #include "services/DefaultValues.h"
 #include "store_fixture.h"
 
@@ -83,14 +85,17 @@ class UpgradeDialog : public hostdouble::FakeDialog {
   }
 };
 
-// App.Modules.Provider as far as the name builders read it.
+// App.Modules.Provider as far as the steps read it: the default values and the custom fields.
 class ProviderModuleServices : public com::Object {
  public:
   com::ComPtr<DefaultValueManage> defaults = com::MakeObject<DefaultValueManage>();
   com::ComPtr<DefaultValueManage> DefaultValues() const { return defaults; }
+  com::ComPtr<CustomFields> customFields = com::MakeObject<CustomFields>();
+  com::ComPtr<CustomFields> GetCustomFields() const { return customFields; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<ProviderModuleServices>("ProviderServices")
                               .Get("DefaultValues", &ProviderModuleServices::DefaultValues)
+                              .Get("CustomFields", &ProviderModuleServices::GetCustomFields)
                               .Done();
     return t;
   }
@@ -188,6 +193,28 @@ class DonorModuleDouble : public com::Object {
   }
 };
 
+// App.Modules.Donation as far as the step reaches it: Donations, Payments and the field-list test.
+class DonationModuleDouble : public com::Object {
+ public:
+  com::ComPtr<DonationModuleDouble> Self() { return com::ComPtr<DonationModuleDouble>(this); }
+  // True when one of the ";"-separated pieces is the number `type`.
+  bool AreFieldsInFieldString(const Variant& fields, const Variant& type) {
+    const std::string text = ValueText(fields) + ";";
+    for (std::size_t b = 0, e; (e = text.find(';', b)) != std::string::npos; b = e + 1)
+      if (e > b && text.substr(b, e - b) == std::to_string(type.Deref().ToInt32())) return true;
+    return false;
+  }
+  const com::DispatchTable& Table() const override {
+    using D = DonationModuleDouble;
+    static const auto t = com::DispatchTable::Build<D>("DonationServices")
+                              .Get("Donations", &D::Self)
+                              .Get("Payments", &D::Self)
+                              .Method("AreFieldsInFieldString", &D::AreFieldsInFieldString)
+                              .Done();
+    return t;
+  }
+};
+
 class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
@@ -211,6 +238,14 @@ class UpgradeTest : public testds::StoreTest {
     StoreTest::TearDown();
   }
   PageScript& page() { return *dialog->script; }
+  // The two schema-22 queries the later gift queries read, as far as they read them.
+  void Schema22Queries() {
+    Exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+    Exec("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS "
+         "totalGiftAmount, 0 AS totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS "
+         "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId "
+         "FROM donor_donors");
+  }
   void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
   // The names of a table's indexes, as the catalog shows them.

@@ -16,6 +16,12 @@ struct StoredQuery {
 // The forms a query has had: 1 its first, 2 its second and so on; kFinal the form the step to
 // schema 23 leaves. Error 1717 for a name or form there is none of.
 constexpr int kFinal = 0;
+// The forms the step to schema 24 writes: the gift queries with the 55 gift custom field columns
+// of the new layout at their end.
+constexpr int kSchema24 = 24;
+// The forms the step to schema 26 writes: the donor list with donors of no type, and the payment
+// queries that take a received date, not a positive amount, for a paid payment.
+constexpr int kSchema26 = 26;
 const StoredQuery& StoredQueryForm(const std::string& name, int form);
 
 // Drops the query of that name (tolerating only "not found") and creates the given form.

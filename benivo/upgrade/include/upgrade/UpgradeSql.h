@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/variant.h"
@@ -33,6 +34,12 @@ com::Variant GetDataSet(const std::string& sql);
 com::Variant GetFirstValue(const std::string& sql);
 // The key the last insert of this connection made (SELECT @@IDENTITY).
 std::int32_t LastIdentity();
+
+// Whether a guard setting is due: a missing key reads as Empty and is due like the empty text;
+// a Null value, or any other, marks the work as done.
+bool SettingIsDue(const com::Variant& value);
+// Runs `work` when the setting `key` is due, then stores the date and time there.
+void RunOnce(const std::string& key, const std::function<void()>& work);
 
 // One of the donors module's managers (App.Modules.Donor.<manager>), reached by name.
 com::Variant DonorModule(const char* manager);

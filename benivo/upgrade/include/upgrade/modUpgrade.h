@@ -3,12 +3,32 @@
 // module carries with the driver.
 #pragma once
 
+#include <string>
+
 namespace benivo::modUpgrade {
 
 // Brings a schema-22 database to schema 23 in eighteen numbered steps, asking the upgrade page
 // before each whether it runs. Answers true when the last step has run; every failure leaves as
 // error 1717 carrying the source and description of what failed, after a "Progress" report line.
 bool UpgradeToSchema23();
+
+// Brings a schema-23 database to schema 24 (rights maps and built-in roles, the custom fields
+// moved to their new layout, address columns, the gift queries, Null texts made empty). `startSchema` is the
+// schema the whole run started at, as text; it sets the progress numbering only.
+bool UpgradeToSchema24(const std::string& startSchema);
+
+// Brings a schema-24 database to schema 25: two one-time repairs, the suffix and credit card
+// lists, the payments' card codes as ids of that list, and users' full names made unique.
+bool UpgradeToSchema25(const std::string& startSchema);
+
+// Brings a schema-25 database to schema 26: second and third contact columns and their
+// procedures, payment queries that count gifts of no amount, mailing field definitions and the
+// SmartEntry page designs.
+bool UpgradeToSchema26(const std::string& startSchema);
+
+// Every Null in the table's text and memo columns becomes the empty text; other columns and the
+// rows without such a Null are left as they are.
+void ReplaceNullTextValues(const std::string& table);
 
 // Registers the schema steps of this module with the core's upgrade driver (SetUpgradeStep).
 void InstallSchemaSteps();

@@ -1,0 +1,141 @@
+// The steps to schemas 24 to 26 on a generated Jet file: N donors (the argument, 1,000,000 by
+// default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment each per donor and one
+// address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
+// is reported, and the whole of each step as a ratio of one plain pass over the donors
+// ("UPDATE donor_donors SET zip = zip") measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "upgrade/modUpgrade.h"
+#include "upgrade_host.h"
+
+namespace {
+
+using namespace benivo;
+using namespace benivo::testupgrade;
+using Clock = std::chrono::steady_clock;
+
+// The upgrade page with every gate open, noting when each gate is asked: a gate's time is the
+// time from its question to the next one (or to the end of its step).
+class TimedScript : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, Clock::time_point>> asked;
+  Variant ExecuteStep(Variant& step) {
+    asked.emplace_back(step.Deref().ToInt32(), Clock::now());
+    return Variant(true);
+  }
+  void Increment(const std::string&, const std::string&, const std::string&) {}
+  void AddReport(const std::string&, const std::string&) {}
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<TimedScript>("Script")
+                              .Method("ExecuteStep", &TimedScript::ExecuteStep)
+                              .Method("Increment", &TimedScript::Increment)
+                              .Method("AddReport", &TimedScript::AddReport)
+                              .Done();
+    return t;
+  }
+};
+
+class TimedDialog : public hostdouble::FakeDialog {
+ public:
+  com::ComPtr<TimedScript> script = com::MakeObject<TimedScript>();
+  com::ComPtr<TimedScript> Script() const { return script; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<TimedDialog>("QuorvaneDialog")
+                              .Inherit(hostdouble::FakeDialog::Table())
+                              .Get("Script", &TimedDialog::Script)
+                              .Done();
+    return t;
+  }
+};
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+void SchemaSteps(benchmark::State& state) {
+  const auto donors = state.range(0);
+  auto app = com::MakeObject<hostdouble::Application>();
+  app->security->signedIn = app->security->hasSession = true;
+  app->security->currentUser = com::MakeObject<hostdouble::User>();
+  app->security->currentUser->userId = 7;
+  app->security->currentUser->name = "Ada";
+  modQuorvane::SetApplication(app);
+  const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Org Data.bds").string();
+  CreateSchema22File(path);
+  auto dialog = com::MakeObject<TimedDialog>();
+  app->shell->dialog = dialog;
+  app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
+  app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+  auto doc = com::MakeObject<DocumentProvider>();
+  doc->SetDocumentType(0, true);
+  doc->Load(path, "Ada");
+  doc->OpenDataStore();
+  modProvider::SetDocumentProvider(doc);
+  auto exec = [&](const std::string& sql) { com::Call(doc, "Execute", sql); };
+
+  exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+  exec("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS totalGiftAmount, 0 "
+       "AS totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS topGiftAmount, Null AS topGiftDate, "
+       "0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId FROM donor_donors");
+  exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");
+  exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+  modUpgrade::UpgradeToSchema23();
+
+  // The records, set-based: a table of the numbers 0 to 999 crossed with itself.
+  exec("CREATE TABLE bench_digits (i LONG PRIMARY KEY)");
+  for (int i = 0; i < 10; ++i) exec("INSERT INTO bench_digits (i) VALUES (" + std::to_string(i) + ")");
+  exec("CREATE TABLE bench_n (i LONG PRIMARY KEY)");
+  exec("INSERT INTO bench_n (i) SELECT a.i * 100 + b.i * 10 + c.i FROM bench_digits AS a, bench_digits AS b, bench_digits AS c");
+  const std::string n = std::to_string(donors);
+  exec("INSERT INTO donor_donors (id, display, custom1, custom5, FKCustom7, FKMailing) SELECT x.i * 1000 + y.i + 1, "
+       "'Donor', 'text', '', 0, 0 FROM bench_n AS x, bench_n AS y WHERE x.i * 1000 + y.i < " + n);
+  exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) SELECT d.id * 3 + k.i, d.id, d.id, "
+       "#2024-01-01#, 'g' FROM donor_donors AS d, bench_digits AS k WHERE k.i < 3");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, creditCardType) "
+       "SELECT id, id, 2, created, 10, 10, 0 FROM donor_gifts");
+  exec("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, address1) SELECT id, id, '1 Main St' FROM donor_donors");
+
+  for (auto _ : state) {
+    const auto base = Clock::now();
+    exec("UPDATE donor_donors SET zip = zip");
+    const double pass = Seconds(base, Clock::now());
+    state.counters["donor pass s"] = pass;
+    const std::pair<const char*, bool (*)(const std::string&)> steps[] = {{"24", &modUpgrade::UpgradeToSchema24},
+                                                                         {"25", &modUpgrade::UpgradeToSchema25},
+                                                                         {"26", &modUpgrade::UpgradeToSchema26}};
+    for (const auto& [schema, step] : steps) {
+      dialog->script->asked.clear();
+      const auto start = Clock::now();
+      if (!step("23")) state.SkipWithError("a step failed");
+      const auto end = Clock::now();
+      const auto& asked = dialog->script->asked;
+      for (std::size_t i = 0; i < asked.size(); ++i)
+        state.counters["gate " + std::to_string(asked[i].first) + " s"] =
+            Seconds(asked[i].second, i + 1 < asked.size() ? asked[i + 1].second : end);
+      state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);
+      state.counters[std::string("step ") + schema + " / donor pass"] = Seconds(start, end) / pass;
+    }
+  }
+  modProvider::SetDocumentProvider(nullptr);
+  doc = nullptr;
+  modQuorvane::SetApplication(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+std::int64_t Donors() {
+  const char* n = std::getenv("BV_UPGRADE_BENCH_DONORS");
+  return n ? std::atoll(n) : 1000000;
+}
+
+BENCHMARK(SchemaSteps)->Arg(Donors())->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

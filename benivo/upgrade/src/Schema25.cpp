@@ -1,0 +1,130 @@
+// The step to schema 25: two one-time repairs, the suffix and credit card code lists with their
+// registrations, the payments' card codes turned into ids of the new list, and users' full names
+// made unique.
+#include <string>
+
+#include "com/late.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+#include "upgrade/SchemaChanges.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade/UpgradeSql.h"
+#include "upgrade/modUpgrade.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
+
+struct ListItem {
+  const char* value;
+  bool isDefault;
+  int order;
+};
+
+// A code list of the value shape made anew with its items, then its registration.
+void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,
+                     const std::string& registration) {
+  TryExecute("DROP TABLE " + table);
+  Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
+          "[Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] YESNO, "
+          "[Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY([Id]))");
+  Execute("CREATE UNIQUE INDEX idx_value ON " + table + " ([value])");
+  for (const auto& item : items)
+    Execute("INSERT INTO " + table + " ([Value], [Default], [Order], [Visible]) VALUES (" + Text(item.value) + ", " +
+            VToSQL(Variant(item.isDefault), icBOOLEAN) + ", " + std::to_string(item.order) + ", " +
+            VToSQL(Variant(true), icBOOLEAN) + ")");
+  Execute("DELETE FROM donor_lists WHERE [TableName] = " + Text(table) + " OR [Key] = " + Text(oldKey));
+  Execute(registration);
+}
+
+void PrepareSchema25() {
+  RunOnce("fix_donor_lists_contact_type_update_query", [] {
+    Execute("UPDATE donor_lists SET updateQuery1 = " +
+            Text("UPDATE donor_donors SET FKcontactType = ## WHERE FKcontactType=%%;") + " WHERE [key] = " +
+            Text("contacttype"));
+  });
+  RunOnce("fix_donations_creditid_mismatch",
+       [] { Execute("UPDATE donor_gifts SET FKcreditId=donorid WHERE FKcreditId<>donorId"); });
+}
+
+std::string Registration(const char* display, const char* key, const char* description, const char* table,
+                         const char* updateQuery) {
+  std::string columns = "[LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
+                        "[Special], [DefaultValue], [EmptyValue]";
+  std::string values = std::string("Null, ") + Text(display) + ", " + Text(key) + ", " + Text(description) + ", " +
+                       Text(table) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " + VToSQL(Variant(false), icBOOLEAN) +
+                       ", " + VToSQL(Variant(false), icBOOLEAN) + ", Null, 1";
+  if (updateQuery) {
+    columns += ", [UpdateQuery1]";
+    values += ", " + Text(updateQuery);
+  }
+  return "INSERT INTO donor_lists (" + columns + ") VALUES (" + values + ")";
+}
+
+void AddSuffixes() {
+  InstallCodeList("donor_list_suffixes", {{"", true, 1}, {"Jr.", false, 2}, {"Sr.", false, 3}}, "suffix",
+                  Registration("Suffixes", "suffix", "Donor Suffixes (e.g. Jr., Sr.)", "donor_list_suffixes", nullptr));
+}
+
+void ConvertCreditCards() {
+  InstallCodeList("donor_list_creditcards",
+                  {{"", true, 1},
+                   {"American Express", false, 4},
+                   {"Discover", false, 5},
+                   {"Other", false, 6},
+                   {"Visa", false, 2},
+                   {"Master Card", false, 3}},
+                  "creditcards",
+                  Registration("Credit Card Types", "creditcard", "Credit Card Types (e.g. Visa, Master Card)",
+                               "donor_list_creditcards",
+                               "UPDATE donor_gifts_payments SET creditCardType = ## WHERE creditCardType=%%;"));
+  Variant payments = com::Get(
+      com::Get(com::Get(com::Get(modQuorvane::GetApplication(), "Modules"), "Donation"), "Donations"), "Payments");
+  // The subtypes whose payments carry card fields; ids are whole numbers read from the table.
+  std::string cardTypes;
+  Variant rs = com::Call(Document(), "GetDataSet", std::string("SELECT [id], [fields] FROM donor_list_gifts_payment_subtype"));
+  if (rs.IsObject() && !rs.IsNothing()) {
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      const Variant fields(ValueText(com::Get(com::Call(rs, "Fields", std::string("fields")), "Value")));
+      if (com::Call(payments, "AreFieldsInFieldString", fields, std::int32_t{3}).ToBool())
+        cardTypes += (cardTypes.empty() ? "" : ",") +
+                     std::to_string(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32());
+    }
+    com::Call(rs, "Close");
+  }
+  if (!cardTypes.empty())
+    Execute("UPDATE donor_gifts_payments SET creditCardType = IIf(paymentType NOT IN(" + cardTypes +
+            ") And creditCardType=0,1,IIf(paymentType IN(" + cardTypes +
+            ") And creditCardType=0,5,IIf(creditCardType=1,6,creditCardType)))");
+  else
+    Execute("UPDATE donor_gifts_payments SET creditCardType = IIf(creditCardType=0,1,IIf(creditCardType=1,6,creditCardType))");
+}
+
+void MakeUserNamesUnique() {
+  RenameDuplicates({"INTERNAL_users", "fullname", "userid", "active", 80});
+  TryExecute("DROP INDEX [idx_fullname] ON INTERNAL_users");
+  Execute("CREATE UNIQUE INDEX idx_fullname ON INTERNAL_users ([fullname])");
+}
+
+}  // namespace
+
+bool UpgradeToSchema25(const std::string& startSchema) {
+  SchemaStep step(25, startSchema, "Upgrading the database", 200);
+  return step.Run([](SchemaStep& s) {
+    s.Progress("preparing schema 25");
+    if (s.Gate(1)) PrepareSchema25();
+    s.Progress("add donor suffixes table");
+    if (s.Gate(2)) AddSuffixes();
+    s.Progress("conversion of credit card types");
+    if (s.Gate(3)) ConvertCreditCards();
+    s.Progress("remove duplicate users");
+    if (s.Gate(4)) MakeUserNamesUnique();
+  });
+}
+
+}  // namespace benivo::modUpgrade

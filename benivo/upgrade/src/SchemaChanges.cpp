@@ -1,0 +1,402 @@
+// The shared schema changes of the later steps, in both dialects. On a file database the
+// indexes are read from the ADOX catalogue of the document's connection; on a server from its
+// sys.indexes and key-column views. Every catalogue answer is read to its end and closed before
+// the first statement it leads to runs.
+#include "upgrade/SchemaChanges.h"
+
+#include <algorithm>
+#include <set>
+
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+#include "procedures/win_functions.h"
+#include "upgrade/IndexHelpers.h"
+#include "upgrade/UpgradeSql.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
+
+Variant Shell() { return com::Get(modQuorvane::GetApplication(), "Shell"); }
+void Trace(const std::string& text) { com::Call(Shell(), "Trace", std::string("UPGRADER"), text); }
+void DoEvents() { com::Call(Shell(), "DoEvents"); }
+
+// The values of one column of a query's rows, the record set closed after; a query that gives
+// no record set gives no rows.
+std::vector<std::string> ColumnTexts(const Variant& rs, const char* column) {
+  std::vector<std::string> values;
+  if (!rs.IsObject() || rs.IsNothing()) return values;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+    values.push_back(ValueText(com::Get(com::Call(rs, "Fields", std::string(column)), "Value")));
+  com::Call(rs, "Close");
+  return values;
+}
+
+struct IndexShape {
+  std::string name;
+  bool primaryKey = false, unique = false;
+  std::vector<std::string> columns;
+};
+
+// The indexes of a file database's table as its catalogue shows them; a missing table fails.
+std::vector<IndexShape> CatalogIndexes(const std::string& table) {
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
+  Variant indexes = com::Get(catalog->Tables()->Item(Variant(table)), "Indexes");
+  std::vector<IndexShape> shapes;
+  const std::int32_t count = com::Get(indexes, "Count").ToInt32();
+  for (std::int32_t i = 0; i < count; ++i) {
+    Variant index = com::Call(indexes, "Item", i);
+    IndexShape shape{com::Get(index, "Name").ToDisplayString(), com::Get(index, "PrimaryKey").ToBool(),
+                     com::Get(index, "Unique").ToBool(), {}};
+    Variant columns = com::Get(index, "Columns");
+    const std::int32_t n = com::Get(columns, "Count").ToInt32();
+    for (std::int32_t c = 0; c < n; ++c)
+      shape.columns.push_back(com::Get(com::Call(columns, "Item", c), "Name").ToDisplayString());
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
+bool Holds(const IndexShape& index, const std::string& column) {
+  return std::any_of(index.columns.begin(), index.columns.end(),
+                     [&](const std::string& c) { return com::ToUpper(c) == com::ToUpper(column); });
+}
+
+void DropIndexOn(const std::string& index, const std::string& table) {
+  Execute("DROP INDEX " + Bracket(index) + " ON " + Bracket(table));
+}
+
+// The names of the server's indexes of `table` other than its key (holding `column` when given).
+std::vector<std::string> ServerIndexes(const std::string& table, const std::string& column) {
+  std::string sql =
+      "SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
+      "INNER JOIN sys.index_columns ic ON ic.object_id = idx.object_id AND ic.index_id = idx.index_id "
+      "INNER JOIN sys.columns col ON col.object_id = ic.object_id AND col.column_id = ic.column_id "
+      "WHERE idx.is_primary_key = 0 AND tbl.name = " + Text(table);
+  if (!column.empty()) sql += " AND col.name = " + Text(column);
+  return ColumnTexts(GetDataSet(sql + " GROUP BY idx.name"), "name");
+}
+
+// An XPath literal of any text: a text holding both kinds of quote becomes a concat() of parts.
+std::string XPathLiteral(const std::string& s) {
+  if (s.find('\'') == std::string::npos) return "'" + s + "'";
+  if (s.find('"') == std::string::npos) return "\"" + s + "\"";
+  std::string out = "concat(";
+  std::size_t start = 0;
+  for (std::size_t q; (q = s.find('\'', start)) != std::string::npos; start = q + 1)
+    out += "'" + s.substr(start, q - start) + "', \"'\", ";
+  return out + "'" + s.substr(start) + "')";
+}
+
+// The first `count` characters (code points) of a UTF-8 text.
+std::string LeftCharacters(const std::string& s, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < s.size() && seen < count; ++seen) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return s.substr(0, i);
+}
+
+// The values of the column taken, compared as the databases compare them (without regard to case).
+std::set<std::string> TakenValues(const DuplicateNames& names) {
+  std::set<std::string> taken;
+  for (const auto& v : ColumnTexts(GetDataSet("SELECT " + Bracket(names.column) + " FROM " + names.table), names.column))
+    taken.insert(com::ToLower(v));
+  return taken;
+}
+
+void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<std::string>& taken) {
+  // The row kept is one whose flag is set, on both back ends: a file database stores True as
+  // -1, a server as 1.
+  const std::string flag = std::string("F1.") + names.flag;
+  const std::string order = modCommon::IsSqlServerDocument() ? "ORDER BY " + flag + " DESC, F1." + names.key
+                                                             : "ORDER BY " + flag + ", F1." + names.key;
+  Variant rs = com::Call(Document(), "Execute",
+                         std::string("SELECT ") + names.column + ", " + names.key + ", " + names.flag + " FROM " +
+                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) + " " +
+                             order);
+  std::vector<std::int32_t> later;
+  bool first = true;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    if (!first) later.push_back(com::Get(com::Call(rs, "Fields", std::string(names.key)), "Value").ToInt32());
+    first = false;
+  }
+  com::Call(rs, "Close");
+  // The counter moves past every name another row already holds, so the unique index that
+  // follows cannot fail on a name made here.
+  std::int32_t counter = 0;
+  const std::string head = LeftCharacters(ValueText(value), names.keep) + " DUPLICATE-";
+  for (std::int32_t id : later) {
+    std::string renamed;
+    do renamed = head + std::to_string(++counter);
+    while (taken.count(com::ToLower(renamed)));
+    taken.insert(com::ToLower(renamed));
+    Execute("UPDATE " + std::string(names.table) + " SET " + Bracket(names.column) + " = " + Text(renamed) +
+            " WHERE " + names.key + " = " + std::to_string(id));
+  }
+}
+
+const DuplicateNames kHonorariums{"donor_list_honorariums", "value", "id", "visible", 75};
+
+struct ForeignKeyIndex {
+  const char* name;
+  const char* column;
+};
+struct ForeignKeyTable {
+  const char* table;
+  std::vector<ForeignKeyIndex> indexes;
+};
+
+const std::vector<ForeignKeyTable>& ForeignKeyTables() {
+  static const std::vector<ForeignKeyTable> tables = {
+      {"donor_donors",
+       {{"idx_display", "display"},           {"idx_FKmailing", "FKMailing"},
+        {"idx_FKprimary", "FKPrimary"},       {"idx_FKaddress2", "FKAddress2"},
+        {"idx_FKaddress3", "FKAddress3"},     {"idx_FKphone", "FKPhone"},
+        {"idx_FKphone2", "FKPhone2"},         {"idx_FKphone3", "FKPhone3"},
+        {"idx_FKemail", "FKEmail"},           {"idx_FKemail2", "FKEmail2"},
+        {"idx_FKemail3", "FKEmail3"},         {"idx_FKsource", "FKSource"},
+        {"idx_FKstatus", "FKstatus"},         {"idx_assignedTo", "assignedTo"},
+        {"idx_dateentered", "dateEntered"},   {"idx_datelastaction", "dateLastAction"},
+        {"idx_lastactionby", "lastActionBy"}, {"idx_deleted", "deleted"},
+        {"idx_accountingId", "accountingId"}, {"idx_FKcontacttype", "FKcontactType"},
+        {"idx_FKdonortype", "FKdonortype"},   {"idx_profile", "profile"},
+        {"idx_entitytype", "entitytype"},     {"idx_soundex_companyname", "soundex_companyname"},
+        {"idx_soundex_fname", "soundex_fname"}, {"idx_soundex_lname", "soundex_lname"},
+        {"idx_receiptgifts", "receiptGifts"}, {"idx_FKdefaultreceiptgroup", "FKdefaultReceiptGroup"}}},
+      {"donor_gifts",
+       {{"idx_pledge", "pledge"},           {"idx_created", "created"},
+        {"idx_userId", "userId"},           {"idx_donorId", "donorId"},
+        {"idx_closed", "closed"},           {"idx_FKsource", "FKsource"},
+        {"idx_FKfund", "FKfund"},           {"idx_FKcampaign", "FKcampaign"},
+        {"idx_FKhonorarium", "FKhonorarium"}, {"idx_acknowledged", "acknowledged"},
+        {"idx_deleted", "deleted"},         {"idx_FKmatch", "FKMatch"},
+        {"idx_receiptpayments", "receiptPayments"}, {"idx_FKdefaultreceiptgroup", "FKdefaultReceiptGroup"}}},
+      {"donor_gifts_payments",
+       {{"idx_giftId", "giftId"},               {"idx_paymenttype", "paymentType"},
+        {"idx_expecteddate", "expectedDate"},   {"idx_actualdate", "actualDate"},
+        {"idx_expectedamount", "expectedAmount"}, {"idx_actualamount", "actualAmount"},
+        {"idx_creditcardtype", "creditCardType"}, {"idx_acknowledged", "acknowledged"},
+        {"idx_FKmatch", "FKMatch"},             {"idx_FKfund", "FKFund"},
+        {"idx_FKreceiptaction", "FKReceiptAction"}, {"idx_receiptdate", "receiptDate"},
+        {"idx_receiptnumber", "receiptNumber"}, {"idx_receipt", "receipt"},
+        {"idx_FKreceiptgroup", "FKreceiptGroup"}}},
+      {"donor_gifts_payments_transactions",
+       {{"idx_FKpayment", "FKPayment"},           {"idx_FKfund", "FKFund"},
+        {"idx_FKdebitaccount", "FKDebitAccount"}, {"idx_FKcreditaccount", "FKCreditAccount"},
+        {"idx_posted", "Posted"},                 {"idx_posteddate", "PostedDate"},
+        {"idx_transactiondate", "TransactionDate"}, {"idx_active", "active"},
+        {"idx_lastactionby", "lastActionBy"},     {"idx_postbatchId", "postBatchId"},
+        {"idx_accountingId", "accountingId"},     {"idx_FKclass", "FKClass"}}},
+  };
+  return tables;
+}
+
+}  // namespace
+
+std::string Bracket(const std::string& name) {
+  std::string out = "[";
+  for (char c : name) out += c == ']' ? std::string("]]") : std::string(1, c);
+  return out + "]";
+}
+
+void DropColumn(const std::string& table, const std::string& column) {
+  if (modCommon::IsSqlServerDocument()) {
+    const auto constraints = ColumnTexts(
+        GetDataSet("SELECT name FROM sys.default_constraints WHERE parent_object_id = object_id(" + Text(table) +
+                   ") AND type = 'D' AND parent_column_id = (SELECT column_id FROM sys.Columns WHERE object_id = "
+                   "object_id(" + Text(table) + ") AND name = " + Text(column) + ")"),
+        "name");
+    for (const auto& name : constraints) Execute("ALTER TABLE " + Bracket(table) + " DROP CONSTRAINT " + Bracket(name));
+  }
+  DropTableIndexes(table, column);
+  TryExecute("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(column));
+}
+
+void DropDefaultConstraint(const std::string& table, const std::string& column) {
+  const auto names = ColumnTexts(
+      GetDataSet("SELECT sys.default_constraints.name as ColumnName FROM sys.columns INNER JOIN "
+                 "sys.default_constraints ON sys.default_constraints.object_id = sys.columns.default_object_id "
+                 "WHERE OBJECT_NAME(parent_object_id) = " + Text(table) + " AND sys.columns.name = " + Text(column)),
+      "ColumnName");
+  if (!names.empty() && !names.front().empty())
+    Execute("ALTER TABLE " + Bracket(table) + " DROP CONSTRAINT " + Bracket(names.front()));
+}
+
+void DropTableIndexes(const std::string& table, const std::string& column) {
+  std::vector<std::string> names;
+  if (modCommon::IsSqlServerDocument()) {
+    names = ServerIndexes(table, column);
+  } else {
+    for (const auto& index : CatalogIndexes(table))
+      if (!index.primaryKey && (column.empty() || Holds(index, column))) names.push_back(index.name);
+  }
+  for (const auto& name : names) DropIndexOn(name, table);
+}
+
+void DropPrimaryKey(const std::string& table) {
+  if (modCommon::IsSqlServerDocument()) {
+    const auto keys = ColumnTexts(GetDataSet("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON "
+                                             "idx.object_id = tbl.object_id WHERE idx.is_primary_key = 1 AND tbl.name = " +
+                                             Text(table)),
+                                  "name");
+    for (const auto& key : keys) Execute("ALTER TABLE " + Bracket(table) + " DROP CONSTRAINT " + Bracket(key));
+    return;
+  }
+  for (const auto& index : CatalogIndexes(table))
+    if (index.primaryKey) DropIndexOn(index.name, table);
+}
+
+void RebuildAllPrimaryKeys() {
+  const auto tables =
+      ColumnTexts(GetDataSet("SELECT name FROM sysobjects WHERE type = 'U' AND Left(name,4) <> 'temp' ORDER BY name"),
+                  "name");
+  for (const auto& table : tables) {
+    Trace("Updating Keys for " + table);
+    RebuildPrimaryKey(table);
+  }
+  Trace("Done");
+}
+
+void RebuildPrimaryKey(const std::string& table) {
+  Variant rs = GetDataSet(
+      "SELECT CONSTRAINT_NAME, COLUMN_NAME FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE WHERE "
+      "OBJECTPROPERTY(OBJECT_ID(constraint_name), 'IsPrimaryKey') = 1 AND table_name = " + Text(table) +
+      " ORDER BY ORDINAL_POSITION ASC");
+  if (!rs.IsObject() || rs.IsNothing()) return;
+  std::string constraint, columns;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    constraint = ValueText(com::Get(com::Call(rs, "Fields", std::string("CONSTRAINT_NAME")), "Value"));
+    columns += (columns.empty() ? "" : ",") + Bracket(ValueText(com::Get(com::Call(rs, "Fields", std::string("COLUMN_NAME")), "Value")));
+  }
+  com::Call(rs, "Close");
+  if (columns.empty()) return;
+  Trace("Processing Keys for " + table);
+  DropConstraint(table, constraint);
+  const std::string add = "ALTER TABLE " + Bracket(table) + " ADD CONSTRAINT " + Bracket(constraint) +
+                          " PRIMARY KEY CLUSTERED(" + columns + ")";
+  Trace("Adding Key: " + add);
+  Execute(add);
+}
+
+void DropConstraint(const std::string& table, const std::string& constraint) {
+  Trace("Dropping Key [" + constraint + "] for [" + table + "]");
+  Execute("ALTER TABLE " + Bracket(table) + " DROP CONSTRAINT " + Bracket(constraint));
+}
+
+void InstallSqlProcedure(const std::string& procedureId, const std::string& marker) {
+  Variant document = Document();
+  const std::string key = procedureId + "-" + marker;
+  if (!marker.empty() && !SettingIsDue(com::Get(document, "Setting", key))) return;
+
+  const std::string file = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
+  auto schema = com::MakeObject<xml::Document>();
+  schema->SetProperty("SelectionLanguage", Variant("XPath"));
+  schema->put_async(false);
+  com::ComPtr<xml::Node> install;
+  if (schema->Load(file))
+    if (auto root = schema->documentElement()) install = root->SelectSingleNode("schema/install");
+  if (!install)
+    com::Raise(1717, "Upgrade", "The schema file " + file + " holds no procedures to install.");
+  auto node = install->SelectSingleNode("procedures/procedure[@id=" + XPathLiteral(procedureId) + "]");
+  DoEvents();
+  TryExecute("DROP PROCEDURE [dbo]." + Bracket(procedureId));
+  if (!node) com::Raise(1717, "Upgrade", "The schema file holds no procedure " + procedureId + ".");
+  Execute(node->text());
+  DoEvents();
+  if (!marker.empty()) com::Put(document, "Setting", key, Variant::FromDate(com::Now()));
+}
+
+std::string GetTextAfterPrefix(const std::string& prefix, const std::string& text) {
+  const std::string lower = com::AsciiLower(text);  // the same length as the text, so positions carry over
+  if (TrimBlanks(lower).compare(0, prefix.size(), prefix) != 0) return {};
+  return TrimBlanks(text.substr(lower.find(prefix) + prefix.size()));
+}
+
+std::vector<Variant> GetDuplicateValues(const DuplicateNames& names) {
+  const std::string column = std::string("F1.") + names.column;
+  Variant rs = com::Call(Document(), "Execute",
+                         std::string("SELECT ") + names.column + " FROM " + names.table + " AS F1 GROUP BY " + column +
+                             " HAVING COUNT(" + column + ") > 1 ");
+  std::vector<Variant> values;
+  if (!rs.IsObject() || rs.IsNothing()) return values;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+    values.push_back(com::Get(com::Call(rs, "Fields", std::string(names.column)), "Value"));
+  com::Call(rs, "Close");
+  return values;
+}
+
+void RenameDuplicates(const DuplicateNames& names) {
+  const auto values = GetDuplicateValues(names);
+  if (values.empty()) return;
+  auto taken = TakenValues(names);
+  for (const auto& value : values) FixDuplicates(names, value, taken);
+}
+
+std::vector<Variant> GetDuplicateHonorariumValues() { return GetDuplicateValues(kHonorariums); }
+
+void FixDuplicateHonorariums(const Variant& value) {
+  auto taken = TakenValues(kHonorariums);
+  FixDuplicates(kHonorariums, value, taken);
+}
+
+void AddHonorariumValueIndex() {
+  RenameDuplicates(kHonorariums);
+  Execute("CREATE UNIQUE INDEX idx_value ON donor_list_honorariums ([value])");
+}
+
+void FixLastBackupSetting() {
+  Variant document = Document();
+  if (!SettingIsDue(com::Get(document, "Setting", std::string("last-backup-fixed")))) return;
+  const std::string text = TrimBlanks(ValueText(com::Get(document, "Setting", std::string("last-backup"))));
+  double days = 0;
+  if (!text.empty() && com::ParseDate(text, days))
+    com::Put(document, "Setting", std::string("last-backup"), Variant(static_cast<double>(static_cast<std::int64_t>(days))));
+  else
+    com::Put(document, "Setting", std::string("last-backup"), Variant(std::string()));
+  com::Put(document, "Setting", std::string("last-backup-fixed"), Variant::FromDate(com::Now()));
+}
+
+void RebuildForeignKeyIndexes() {
+  const bool server = modCommon::IsSqlServerDocument();
+  for (const auto& table : ForeignKeyTables()) {
+    // On a file database an index already there under its name over its one column, not
+    // unique, is the index the rebuild would make: it stays, and the table is not re-indexed
+    // for it.
+    std::set<std::string> kept;
+    if (server) {
+      DropTableIndexes(table.table, "");
+    } else {
+      for (const auto& index : CatalogIndexes(table.table)) {
+        if (index.primaryKey) continue;
+        const auto wanted = std::find_if(table.indexes.begin(), table.indexes.end(), [&](const ForeignKeyIndex& f) {
+          return com::EqualsNoCase(f.name, index.name);
+        });
+        if (wanted != table.indexes.end() && !index.unique && index.columns.size() == 1 &&
+            com::EqualsNoCase(index.columns.front(), wanted->column))
+          kept.insert(com::ToLower(index.name));
+        else
+          DropIndexOn(index.name, table.table);
+      }
+    }
+    for (const auto& index : table.indexes)
+      if (!kept.count(com::ToLower(index.name))) RecreateIndex(index.name, table.table, index.column, false);
+  }
+}
+
+}  // namespace benivo::modUpgrade
