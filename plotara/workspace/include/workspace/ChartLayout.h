@@ -1,0 +1,17 @@
+// The chart layout: a chart's pages as one drawing-instruction list (hundredths of a
+// millimetre, y upward): paper, heading, axes with ticks, labels and captions, bars, lines,
+// steps, scatter markers, pies, the key, notes; hints and tips as hit objects.
+#pragma once
+
+#include "plotara/Dwi.h"
+#include "workspace/ChartOptions.h"
+#include "workspace/ChartState.h"
+
+namespace plotara::workspace {
+
+constexpr double kUnitsPerPoint = 2540.0 / 72.0;
+
+// `showPaper` 1 draws the paper's edge; other values leave it out.
+Dwi LayoutChart(const ChartState& chart, const ChartOptions& options, int showPaper);
+
+}  // namespace plotara::workspace

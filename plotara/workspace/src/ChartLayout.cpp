@@ -1,0 +1,293 @@
+#include "workspace/ChartLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numbers>
+
+namespace plotara::workspace {
+namespace {
+
+using com::Variant;
+
+struct Rgb3 {
+  int r, g, b;
+};
+
+// Series colours unless the Colours option gives its own (numbers r + 256 g + 65536 b).
+constexpr Rgb3 kPalette[] = {{31, 78, 160}, {200, 40, 40}, {40, 150, 60}, {235, 160, 20},
+                             {120, 60, 170}, {20, 160, 170}, {150, 100, 50}, {230, 100, 170}};
+
+constexpr int kFontRegular = 1, kFontBold = 2;
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", std::abs(v) < 1e-12 ? 0.0 : v);
+  return buf;
+}
+
+// Tick positions from lo to hi at a step of 1, 2 or 5 times a power of ten.
+std::vector<double> Ticks(double& lo, double& hi) {
+  if (hi <= lo) hi = lo + 1;
+  double raw = (hi - lo) / 5, mag = std::pow(10, std::floor(std::log10(raw)));
+  double step = raw / mag < 1.5 ? mag : raw / mag < 3.5 ? 2 * mag : raw / mag < 7.5 ? 5 * mag : 10 * mag;
+  lo = std::floor(lo / step + 1e-9) * step;
+  hi = std::ceil(hi / step - 1e-9) * step;
+  std::vector<double> t;
+  for (double v = lo; v <= hi + step / 2; v += step) t.push_back(v);
+  return t;
+}
+
+class Page {
+ public:
+  Page(Dwi& d, const ChartOptions& o, bool colour) : d_(d), o_(o), colour_(colour) {}
+
+  Variant Colour(int series) const {
+    auto custom = o_.Reals("CO");
+    Rgb3 c = custom.empty() ? kPalette[series % std::size(kPalette)] : Rgb3{0, 0, 0};
+    if (!custom.empty()) {
+      auto v = static_cast<std::uint32_t>(custom[static_cast<std::size_t>(series) % custom.size()]);
+      c = {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
+    }
+    if (!colour_) {
+      int grey = (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+      c = {grey, grey, grey};
+    }
+    return Rgb(c.r, c.g, c.b);
+  }
+  static Variant Shape(Variant fill, double fillValue, double pen, Variant penColour = Rgb(0, 0, 0)) {
+    return Vector({fill, fillValue, pen, 0.0, penColour});
+  }
+  void Text(const std::string& s, double x, double y, double points, int align, int font = kFontRegular,
+            double rotation = 0, bool top = false) {
+    if (s.empty()) return;
+    Variant attrs = Vector({Rgb(0, 0, 0), Rgb(255, 255, 255), points * kUnitsPerPoint, double(font), 0.0, 0.0,
+                            top ? 1.0 : 0.0, double(align), rotation});
+    d_.Row(rotation == 0 ? "TEXT" : "TEXT3D", attrs, Vector({s, x, y}));
+  }
+  void Line(std::vector<double> pts, double pen, Variant colour) {
+    d_.Row("POLY", Shape(Rgb(0, 0, 0), 0, pen, colour), Numbers(pts));
+  }
+  void Box(double x1, double y1, double x2, double y2, Variant fill, double pen = 8) {
+    d_.Row("RECT", Shape(fill, 1, pen), Numbers({x1, y1, x2, y2}));
+  }
+  Dwi& d_;
+  const ChartOptions& o_;
+  bool colour_;
+};
+
+struct Area {
+  double left, bottom, right, top;
+};
+
+std::size_t SeriesLength(const Plot& p) {
+  std::size_t n = 0;
+  for (const auto& s : p.series) n = std::max(n, s.size());
+  return n;
+}
+
+void Histogram(const Plot& p, const ChartOptions& o, Plot& bars) {
+  std::vector<double> all;
+  for (const auto& s : p.series) all.insert(all.end(), s.begin(), s.end());
+  bars = p;
+  bars.series.assign(1, {});
+  if (all.empty()) return;
+  double lo = *std::min_element(all.begin(), all.end()), hi = *std::max_element(all.begin(), all.end());
+  double width = o.Real("CL", 0);
+  if (width <= 0) width = (hi - lo) / 10 > 0 ? (hi - lo) / 10 : 1;
+  auto bins = static_cast<std::size_t>(std::floor((hi - lo) / width)) + 1;
+  bars.series[0].assign(std::min<std::size_t>(bins, 1000), 0);
+  for (double v : all) bars.series[0][std::min(bars.series[0].size() - 1, static_cast<std::size_t>((v - lo) / width))] += 1;
+}
+
+void DrawPie(Page& pg, const Plot& p, const Area& a, std::vector<std::string>& keyNames, int page) {
+  const auto& values = p.series.empty() ? std::vector<double>{} : p.series[0];
+  double total = 0;
+  for (double v : values) total += std::max(0.0, v);
+  double cx = (a.left + a.right) / 2, cy = (a.bottom + a.top) / 2;
+  double r = std::min(a.right - a.left, a.top - a.bottom) / 2 * 0.85;
+  auto labels = pg.o_.Texts("XL");
+  std::vector<double> hit;
+  double start = 90;
+  for (std::size_t i = 0; i < values.size() && total > 0; ++i) {
+    double sweep = std::max(0.0, values[i]) / total * 360;
+    if (sweep <= 0) continue;
+    // From `start` clockwise by `sweep`: the wedge runs counter-clockwise from its end.
+    pg.d_.Row("WEDGE", Page::Shape(pg.Colour(int(i)), 1, 8), Numbers({cx, cy, r, start, start - sweep, 0}));
+    double mid = (start - sweep / 2) * std::numbers::pi / 180;
+    std::string label = i < labels.size() ? labels[i] : Number(values[i]);
+    pg.Text(label, cx + 1.12 * r * std::cos(mid), cy + 1.12 * r * std::sin(mid), 8, std::cos(mid) >= 0 ? 0 : 2);
+    double b = std::fmod(start - sweep + 720, 360), e = std::fmod(start + 720, 360);
+    // Keys (column, row) so that the wedge's keys read row, column.
+    hit.insert(hit.end(), {1.0, double(i + 1), cx, cy, r, e, b, 0});
+    if (keyNames.size() <= i) keyNames.push_back(label);
+    start -= sweep;
+  }
+  if (!hit.empty())
+    pg.d_.Row("CDATA", Vector({"data", "pie", 3.0, double(hit.size() / 8)}), Numbers(hit));
+  (void)page;
+}
+
+}  // namespace
+
+Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper) {
+  Dwi d;
+  d.Row("DRAWBEGIN", Variant(chart.name));
+  d.Row("FONTS", Numbers({2}), Vector({double(kFontRegular), "Arial", 0.0, 400.0, double(kFontBold), "Arial", 0.0, 700.0}));
+  for (std::size_t pi = 0; pi < chart.pages.size(); ++pi) {
+    const ChartPage& cp = chart.pages[pi];
+    Page pg(d, o, chart.colour);
+    double W = cp.width * kUnitsPerPoint, H = cp.height * kUnitsPerPoint;
+    d.Row("INITPAGE").Row("BBX", {}, Numbers({0, 0, W, H}));
+    if (showPaper == 1) pg.Box(0, 0, W, H, Rgb(255, 255, 255), 10);
+
+    std::string heading = o.Text("HE"), sub = o.Text("SU"), foot = o.Text("FO");
+    double top = H * (1 - o.Real("MT", 0.12)), bottom = H * o.Real("MB", 0.12);
+    double left = W * o.Real("ML", 0.12), right = W * (1 - o.Real("MR", 0.04));
+    if (!heading.empty()) {
+      pg.Text(heading, W / 2, H - 16 * kUnitsPerPoint, 14, 1, kFontBold);
+      d.Row("COBJ", Vector({"heading", heading, 100.0, 1.0}), Numbers({0, H - 22 * kUnitsPerPoint, W, H}));
+    }
+    pg.Text(sub, W / 2, H - 30 * kUnitsPerPoint, 10, 1);
+    pg.Text(foot, 8 * kUnitsPerPoint, 6 * kUnitsPerPoint, 8, 0);
+
+    // Plots that share the axes, with a histogram turned into its bars.
+    std::vector<Plot> cartesian;
+    const Plot* pie = nullptr;
+    for (const Plot& p : cp.plots) {
+      if (p.kind == PlotKind::Pie) pie = &p;
+      else if (p.kind == PlotKind::Frequency) { Plot bars; Histogram(p, o, bars); bars.kind = PlotKind::Bar; cartesian.push_back(bars); }
+      else if (p.kind != PlotKind::Unsupported) cartesian.push_back(p);
+    }
+    std::vector<std::string> keyNames = o.Texts("KE");
+    bool key = cp.keyWanted || !keyNames.empty();
+    for (const Plot& p : cartesian) {
+      for (std::size_t s = 0; s < p.names.size(); ++s)
+        if (keyNames.size() <= s) keyNames.push_back(p.names[s]);
+      if (!p.names.empty()) key = key || cp.keyWanted;
+    }
+    if (key) right -= W * 0.18;
+    Area area{left, bottom, right, top};
+
+    if (!cartesian.empty()) {
+      std::size_t n = 1, seriesCount = 0;
+      double lo = std::numeric_limits<double>::max(), hi = -lo, xlo = lo, xhi = -lo;
+      bool anyBar = false;
+      for (const Plot& p : cartesian) {
+        n = std::max(n, SeriesLength(p));
+        seriesCount = std::max(seriesCount, p.series.size());
+        anyBar = anyBar || p.kind == PlotKind::Bar;
+        for (const auto& s : p.series) for (double v : s) { lo = std::min(lo, v); hi = std::max(hi, v); }
+        for (double x : p.x) { xlo = std::min(xlo, x); xhi = std::max(xhi, x); }
+      }
+      if (lo > hi) { lo = 0; hi = 1; }
+      if (anyBar) { lo = std::min(lo, 0.0); hi = std::max(hi, 0.0); }
+      auto yr = o.Reals("YR");
+      if (yr.size() >= 2) { lo = yr[0]; hi = yr[1]; }
+      std::vector<double> yt = Ticks(lo, hi);
+      auto Y = [&](double v) { return area.bottom + (v - lo) / (hi - lo) * (area.top - area.bottom); };
+      bool scatterOnly = std::all_of(cartesian.begin(), cartesian.end(), [](const Plot& p) { return p.kind == PlotKind::Scatter; });
+      std::vector<double> xt;
+      if (scatterOnly) { if (xlo > xhi) { xlo = 0; xhi = 1; } xt = Ticks(xlo, xhi); }
+      double cw = (area.right - area.left) / double(n);
+      auto Xcat = [&](double i) { return area.left + (i + 0.5) * cw; };
+      auto Xval = [&](double x) { return area.left + (x - xlo) / (xhi - xlo) * (area.right - area.left); };
+
+      // Gridlines, ticks and labels of the y axis; the x axis at zero (or the bottom).
+      for (double t : yt) {
+        pg.Line({area.left - 60, Y(t), area.left, Y(t)}, 8, Rgb(0, 0, 0));
+        pg.Line({area.left, Y(t), area.right, Y(t)}, 4, Rgb(200, 200, 200));
+        pg.Text(Number(t), area.left - 100, Y(t) - 3 * kUnitsPerPoint, 8, 2);
+      }
+      double xAxisY = Y(std::clamp(0.0, lo, hi));
+      pg.Line({area.left, area.bottom, area.left, area.top}, 12, Rgb(0, 0, 0));
+      pg.Line({area.left, xAxisY, area.right, xAxisY}, 12, Rgb(0, 0, 0));
+      d.Row("COBJ", Vector({"axes", "plot area", 2.0, 1.0}), Numbers({area.left, area.bottom, area.right, area.top}));
+      auto xl = o.Texts("XL");
+      if (scatterOnly) {
+        for (double t : xt) pg.Text(Number(t), Xval(t), area.bottom - 12 * kUnitsPerPoint, 8, 1);
+      } else {
+        for (std::size_t i = 0; i < n; ++i)
+          pg.Text(i < xl.size() ? xl[i] : Number(double(i) + o.Real("IO", 1)), Xcat(double(i)),
+                  area.bottom - 12 * kUnitsPerPoint, 8, 1);
+      }
+      pg.Text(o.Text("XC"), (area.left + area.right) / 2, area.bottom - 26 * kUnitsPerPoint, 9, 1);
+      pg.Text(o.Text("YC"), area.left - 40 * kUnitsPerPoint, (area.bottom + area.top) / 2, 9, 1, kFontRegular, 90);
+
+      double gap = std::clamp(o.Real("GA", 0.25), 0.0, 0.9);
+      std::size_t barSeries = 0;
+      for (const Plot& p : cartesian) if (p.kind == PlotKind::Bar) barSeries += p.series.size();
+      std::size_t barIndex = 0;
+      int colourIndex = 0;
+      std::vector<double> rects, points;
+      for (const Plot& p : cartesian) {
+        for (std::size_t s = 0; s < p.series.size(); ++s, ++colourIndex) {
+          const auto& v = p.series[s];
+          Variant colour = pg.Colour(colourIndex);
+          if (p.kind == PlotKind::Bar) {
+            double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries));
+            std::vector<Variant> boxes;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+              double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex);
+              double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
+              boxes.push_back(Numbers({x1, y1, x1 + bw, y2}));
+              rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x1 + bw, y2, 0, 0});
+            }
+            d.Row("POLYRECT", Page::Shape(colour, 1, 6), Vector(std::move(boxes)));
+            ++barIndex;
+          } else {
+            std::vector<double> line;
+            std::vector<Variant> marks;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+              double x = p.kind == PlotKind::Scatter && i < p.x.size() ? Xval(p.x[i]) : Xcat(double(i));
+              if (p.kind == PlotKind::Step && i > 0) line.insert(line.end(), {x, line.back()});
+              line.insert(line.end(), {x, Y(v[i])});
+              marks.push_back(Numbers({x, Y(v[i]), 55}));
+              points.insert(points.end(), {double(i + 1), double(colourIndex + 1), x, Y(v[i]), 0, 0, 0, 0});
+            }
+            if (p.kind != PlotKind::Scatter) pg.Line(line, 30, colour);
+            d.Row("POLYCIRCLE", Page::Shape(colour, 1, 6), Vector(std::move(marks)));
+          }
+        }
+      }
+      if (!rects.empty()) d.Row("CDATA", Vector({"data", "bars", 2.0, double(rects.size() / 8)}), Numbers(rects));
+      if (!points.empty()) d.Row("CDATA", Vector({"data", "points", 1.0, double(points.size() / 8)}), Numbers(points));
+    } else if (pie) {
+      DrawPie(pg, *pie, area, keyNames, int(pi));
+    }
+
+    if (key && !keyNames.empty()) {
+      double kx = cp.keyX != -32768 ? cp.keyX * kUnitsPerPoint : right + W * 0.03;
+      double ky = cp.keyY != -32768 ? cp.keyY * kUnitsPerPoint : top;
+      for (std::size_t i = 0; i < keyNames.size(); ++i) {
+        double y = ky - double(i + 1) * 14 * kUnitsPerPoint;
+        pg.Box(kx, y, kx + 8 * kUnitsPerPoint, y + 8 * kUnitsPerPoint, pg.Colour(int(i)), 6);
+        pg.Text(keyNames[i], kx + 12 * kUnitsPerPoint, y + 1 * kUnitsPerPoint, 8, 0);
+      }
+      d.Row("COBJ", Vector({"key", "key", 3.0, 1.0}),
+            Numbers({kx, ky - double(keyNames.size() + 1) * 14 * kUnitsPerPoint, W, ky}));
+    }
+    for (const Note& n : cp.notes)
+      pg.Text(n.text, n.x * kUnitsPerPoint, n.y * kUnitsPerPoint, 9, 0, kFontRegular, n.rotation);
+
+    // Hints and tips (and links, shown as hints) find the data points by row and column.
+    auto marked = [&](const char* op, const std::vector<Marked>& list) {
+      if (list.empty()) return;
+      std::vector<Variant> triples;
+      for (const Marked& m : list) {
+        triples.emplace_back(double(m.row));
+        triples.emplace_back(double(m.col));
+        triples.emplace_back(m.text);
+      }
+      d.Row(op, Vector({"data"}), Vector(std::move(triples)));
+    };
+    marked("CHINT", chart.hints);
+    marked("CHINT", chart.links);
+    marked("CTIP", chart.tips);
+  }
+  d.Row("DRAWEND");
+  return d;
+}
+
+}  // namespace plotara::workspace

@@ -1,0 +1,238 @@
+// The charting workspace through its engine: options from plotara.w3, expressions, each
+// chart kind to its drawing list and every output form (kept under artefacts/ for review),
+// failures, and two connections drawing at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "com/error.h"
+#include "com/safearray.h"
+#include "plotara/Dwi.h"
+#include "plotara/MemDrainRaster.h"
+#include "workspace/WSEngine.h"
+#include "xml/document.h"
+#include "xml/node_list.h"
+
+namespace {
+
+using com::Variant;
+using plotara::Numbers;
+using plotara::Vector;
+using plotara::workspace::WSEngine;
+
+const std::filesystem::path kArtefacts = "artefacts";
+
+com::ComPtr<WSEngine> LoadedEngine() {
+  auto e = com::MakeObject<WSEngine>();
+  e->SysCommand("clear 8M");
+  e->SysCommand("load " + std::string(PLOTARA_W3));
+  e->Exec("Init");
+  return e;
+}
+
+// The rows of a list whose opcode is `op`.
+int Rows(const Variant& dwi, const std::string& op) {
+  const com::SafeArray& a = *dwi.RawArray();
+  int n = 0;
+  for (std::uint32_t r = 0; r < a.bound(0).count; ++r) n += a.items()[r].ToString() == op;
+  return n;
+}
+
+std::vector<std::uint8_t> Png(const Variant& dwi) {
+  plotara::TMemDrainRaster raster;
+  raster.SetResolution(96);
+  raster.SetFileFormat(1);
+  raster.Interpret(dwi);
+  auto s = raster.TakeStream();
+  return s ? *s : std::vector<std::uint8_t>{};
+}
+
+int XPathCount(const std::string& xml, const std::string& path) {
+  auto doc = com::MakeObject<xml::Document>();
+  if (!doc->LoadXml(xml)) return -1;
+  return doc->SelectNodes(path)->length();
+}
+
+void Keep(const std::string& name, const std::string& ext, const std::string& bytes) {
+  std::filesystem::create_directories(kArtefacts);
+  std::ofstream(kArtefacts / (name + "." + ext), std::ios::binary) << bytes;
+}
+
+TEST(Workspace, OptionsComeFromTheWorkspaceFileAndWholeNumbersArriveAsText) {
+  auto e = LoadedEngine();
+  EXPECT_EQ(e->workspace().options().size(), 147u);  // two pairs of properties share a code
+  EXPECT_EQ(e->Call("chQuery", Variant("GA"), Variant(0)).ToDouble(), 0.25);
+  e->Call("chFix", Variant("12"), Variant("BL"));
+  Variant bl = e->Call("chQuery", Variant("BL"), Variant(0));
+  EXPECT_EQ(bl.vt(), com::VT_I4);
+  EXPECT_EQ(bl.ToInt32(), 12);
+  e->Call("chFix", Variant("Sales by year"), Variant("HE"));
+  EXPECT_EQ(e->Call("chQuery", Variant("HE"), Variant(0)).ToString(), "Sales by year");
+  EXPECT_THROW(e->Call("chQuery", Variant("Q?"), Variant(0)), com::ComError);
+  EXPECT_EQ(e->Call0("chGetLastError").ToString(), "Unknown option code Q?");
+  e->SysCommand("Reset");
+  EXPECT_EQ(e->Call("chQuery", Variant("HE"), Variant(0)).ToString(), "");
+}
+
+TEST(Workspace, AMissingWorkspaceFileFailsToLoad) {
+  auto e = com::MakeObject<WSEngine>();
+  try {
+    e->SysCommand("load /nonexistent/plotara");
+    FAIL();
+  } catch (const com::ComError& err) {
+    EXPECT_EQ(err.description(), "Error opening /nonexistent/plotara.w3");
+  }
+}
+
+TEST(Workspace, ExpressionsApplyNamesRightToLeft) {
+  auto e = LoadedEngine();
+  e->Exec("ShowPaper -1");
+  e->Call1("chBar", Numbers({1, 2, 3}));
+  Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+  ASSERT_TRUE(dwi.IsArray());
+  EXPECT_EQ(dwi.RawArray()->dims(), 2u);
+  // ShowPaper -1: no paper edge, so the only rectangles are the bars and their hit objects.
+  EXPECT_EQ(Rows(dwi, "RECT"), 0);
+  EXPECT_EQ(Rows(dwi, "POLYRECT"), 1);
+  EXPECT_TRUE(e->Exec("vm_header").ToString().find("urn:schemas-microsoft-com:vml") != std::string::npos);
+  EXPECT_EQ(e->Call0("chVersion").ToString(), "plotara workspace 1.0");
+  EXPECT_THROW(e->Exec("svgPS 3"), com::ComError);
+  EXPECT_EQ(e->Call0("chGetLastError").ToString(), "svgPS needs a chart");
+  EXPECT_THROW(e->Call1("chNoSuchThing", Variant()), com::ComError);
+  EXPECT_EQ(e->Call0("chGetLastError").ToString(), "VALUE ERROR: chNoSuchThing");
+}
+
+struct KindCase {
+  const char* name;
+  const char* command;
+  Variant data;
+  const char* row;  // an instruction the kind draws with
+};
+
+Variant Matrix(std::vector<std::vector<double>> cols) {
+  com::SafeArray a(com::VT_VARIANT, {{0, static_cast<std::uint32_t>(cols[0].size())}, {0, static_cast<std::uint32_t>(cols.size())}});
+  for (std::size_t c = 0; c < cols.size(); ++c)
+    for (std::size_t r = 0; r < cols[c].size(); ++r) a.items()[r + c * cols[0].size()] = Variant(cols[c][r]);
+  return Variant(std::move(a));
+}
+
+class ChartKinds : public ::testing::TestWithParam<int> {};
+
+const std::vector<KindCase>& Kinds() {
+  static const std::vector<KindCase> kinds = {
+      {"bars", "chBar", Matrix({{3, 5, 2, 6}, {4, 1, 3, 2}}), "POLYRECT"},
+      {"lines", "chPlot", Matrix({{3, 5, 2, 6}, {4, 1, 3, 2}}), "POLY"},
+      {"steps", "chStep", Numbers({1, 4, 2, 5}), "POLY"},
+      {"scatter", "chScatter", Matrix({{1, 2, 3.5, 4}, {2, 1, 4, 3}}), "POLYCIRCLE"},
+      {"frequencies", "chFreq", Numbers({1, 1, 2, 3, 3, 3, 4, 7, 8, 8}), "POLYRECT"},
+      {"pie", "chPie", Numbers({40, 25, 20, 15}), "WEDGE"},
+  };
+  return kinds;
+}
+
+TEST_P(ChartKinds, ReachTheDrawingListAndEveryForm) {
+  const KindCase& k = Kinds()[static_cast<std::size_t>(GetParam())];
+  auto chart = [&](WSEngine& e) {
+    e.Call("chFix", Variant(std::string("A chart of ") + k.name), Variant("HE"));
+    e.Call("chFix", Variant("Year"), Variant("XC"));
+    e.Call("chFix", Vector({"North", "South"}), Variant("KE"));
+    e.Call1("chNew", Numbers({0, 0, 480, 320}));
+    e.Call1("chSeries", Variant("first"));
+    e.Call1(k.command, k.data);
+    e.Call1("chNote", Vector({"a note", 40.0, 20.0, 0.0, 0.0}));
+    e.Call1("chTip", Vector({1.0, 1.0, "the first point"}));
+    e.Call1("chBookmark", Vector({k.name, 0.0, 1.0, ""}));
+  };
+  auto e = LoadedEngine();
+  chart(*e);
+  Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+  EXPECT_GE(Rows(dwi, k.row), 1) << k.row;
+  EXPECT_GE(Rows(dwi, "TEXT"), 2);  // heading, labels, the note
+  EXPECT_GE(Rows(dwi, "CDATA"), 1);
+  EXPECT_EQ(Rows(dwi, "CTIP"), 1);
+
+  // The tip reaches the data point's hit object.
+  plotara::TDrainBaseDisplay display;
+  display.Interpret(dwi);
+  ASSERT_EQ(display.pages().size(), 1u);
+  EXPECT_EQ(display.pages()[0].picture->physicalWidth(), 16933);  // 480 points, whole units
+  bool tipped = false;
+  for (const auto& h : display.pages()[0].hits) tipped = tipped || h->tip == "the first point";
+  EXPECT_TRUE(tipped);
+
+  auto png = Png(dwi);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  Keep(k.name, "png", std::string(png.begin(), png.end()));
+
+  chart(*e);
+  std::string svg = e->Exec("svgPS GetFirstPage chClose").ToString();
+  EXPECT_EQ(XPathCount(svg, "/*[local-name()='svg']"), 1) << svg.substr(0, 200);
+  EXPECT_EQ(XPathCount(svg, std::string("//*[local-name()='a'][@id='") + k.name + "']"), 1);
+  Keep(k.name, "svg", svg);
+
+  chart(*e);
+  std::string vml = e->Exec("vmPS chClose").ToString();
+  EXPECT_NE(vml.find("<v:group"), std::string::npos);
+  EXPECT_NE(vml.find("a note"), std::string::npos);
+  Keep(k.name, "vml", vml);
+
+  chart(*e);
+  Variant pdf = e->Exec("MakePDF chClose");
+  ASSERT_TRUE(pdf.IsArray());
+  const auto& bytes = pdf.RawArray()->bytes();
+  std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(text.find("/Outlines"), std::string::npos);
+  EXPECT_NE(text.find(std::string("(") + k.name + ")"), std::string::npos);  // the outline entry
+  Keep(k.name, "pdf", text);
+
+  chart(*e);
+  std::string eps = e->Exec("psWriteEPS chClose").ToString();
+  EXPECT_EQ(eps.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+  Keep(k.name, "eps", eps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 6), [](const ::testing::TestParamInfo<int>& p) {
+  return std::string(Kinds()[static_cast<std::size_t>(p.param)].name);
+});
+
+TEST(Workspace, ScriptsGoIntoTheSvgWithTheirEndMarkerSplit) {
+  auto e = LoadedEngine();
+  e->Call1("chBar", Numbers({1, 2}));
+  e->Call1("chJScript", Variant("var s = ']]>'; function go(evt) { return s; }"));
+  e->Call1("chJSet", Vector({"onclick", "go(evt)", 2.0, 1.0, ""}));
+  std::string svg = e->Exec("svgPS GetFirstPage chClose").ToString();
+  EXPECT_NE(svg.find("]]]]><![CDATA[>"), std::string::npos);
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(svg));
+  EXPECT_EQ(doc->SelectNodes("//*[local-name()='script']")->length(), 1);
+  EXPECT_EQ(doc->SelectNodes("//*[@id='point-2-1']")->length(), 1);
+}
+
+TEST(Workspace, TwoConnectionsDrawAtOnceWithoutMeetingEachOther) {
+  auto run = [](int bars, std::string* svg, int* polyRects) {
+    auto e = LoadedEngine();
+    for (int round = 0; round < 5; ++round) {
+      e->Call("chFix", Variant("chart " + std::to_string(bars)), Variant("HE"));
+      std::vector<double> data(static_cast<std::size_t>(bars), 2.0);
+      for (int s = 0; s < bars; ++s) e->Call1("chBar", Numbers(data));
+      Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+      *polyRects = Rows(dwi, "POLYRECT");
+      e->Call1("chBar", Numbers(data));
+      *svg = e->Exec("svgPS GetFirstPage chClose").ToString();
+    }
+  };
+  std::string svgA, svgB;
+  int a = 0, b = 0;
+  std::thread ta(run, 2, &svgA, &a), tb(run, 5, &svgB, &b);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 5);
+  EXPECT_NE(svgA, svgB);
+}
+
+}  // namespace
