@@ -208,7 +208,10 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper) {
       if (scatterOnly) {
         for (double t : xt) pg.Text(Number(t), Xval(t), area.bottom - 12 * kUnitsPerPoint, 8, 1);
       } else {
-        for (std::size_t i = 0; i < n; ++i)
+        // Labels at least 30 points apart: every k-th one when the categories crowd.
+        auto every = static_cast<std::size_t>(std::ceil(double(n) * 30 * kUnitsPerPoint / (area.right - area.left)));
+        every = std::max<std::size_t>(1, every);
+        for (std::size_t i = 0; i < n; i += every)
           pg.Text(i < xl.size() ? xl[i] : Number(double(i) + o.Real("IO", 1)), Xcat(double(i)),
                   area.bottom - 12 * kUnitsPerPoint, 8, 1);
       }
