@@ -312,6 +312,8 @@ void Canvas::DrawBitmap(std::span<const std::uint8_t> file, int left, int top, i
   });
 }
 
+void Canvas::AddOperation(std::function<void(void*)> op) { picture_.Add(std::move(op)); }
+
 void Canvas::DrawPicture(const Picture& picture, double left, double top, double right, double bottom) {
   if (picture.width() <= 0 || picture.height() <= 0) return;
   picture_.Add([inner = picture, left, top, right, bottom](void* p) {

@@ -1,5 +1,8 @@
 #include "workspace/ChartLayout.h"
 
+#include "com/safearray.h"
+#include "gdi/metafile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -131,7 +134,14 @@ void DrawPie(Page& pg, const Plot& p, const Area& a, std::vector<std::string>& k
 
 }  // namespace
 
-Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper) {
+MetafileBox BoxOf(const Placed& placed, double naturalWidth, double naturalHeight, double pageHeight) {
+  double w = (placed.width > 0 ? placed.width : naturalWidth) * kUnitsPerPoint;
+  double h = (placed.height > 0 ? placed.height : naturalHeight) * kUnitsPerPoint;
+  double x = placed.x * kUnitsPerPoint, y = placed.y * kUnitsPerPoint;
+  return {x, pageHeight - (y + h), x + w, pageHeight - y};
+}
+
+Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, bool rasterMetafiles) {
   Dwi d;
   d.Row("DRAWBEGIN", Variant(chart.name));
   d.Row("FONTS", Numbers({2}), Vector({double(kFontRegular), "Arial", 0.0, 400.0, double(kFontBold), "Arial", 0.0, 700.0}));
@@ -270,6 +280,15 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper) {
       }
       d.Row("COBJ", Vector({"key", "key", 3.0, 1.0}),
             Numbers({kx, ky - double(keyNames.size() + 1) * 14 * kUnitsPerPoint, W, ky}));
+    }
+    if (rasterMetafiles) {
+      for (const Placed& m : cp.metafiles) {
+        gdi::Metafile file = gdi::Metafile::Load(m.file);
+        MetafileBox b = BoxOf(m, file.width(), file.height(), H);
+        int pw = std::max(1, int((b.right - b.left) * 300 / 2540)), ph = std::max(1, int((b.bottom - b.top) * 300 / 2540));
+        auto bmp = file.ToBmp(pw, ph);
+        d.Row("BITMAP", Numbers({b.left, H - b.bottom, b.right, H - b.top}), Variant(com::SafeArray::FromBytes(bmp)));
+      }
     }
     for (const Note& n : cp.notes)
       pg.Text(n.text, n.x * kUnitsPerPoint, n.y * kUnitsPerPoint, 9, 0, kFontRegular, n.rotation);

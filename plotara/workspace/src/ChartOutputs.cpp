@@ -7,6 +7,8 @@
 
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "gdi/canvas.h"
+#include "gdi/metafile.h"
 #include "gdi/vector_document.h"
 #include "plotara/BaseDrainDisplay.h"
 #include "workspace/ChartLayout.h"
@@ -45,9 +47,19 @@ std::string ScriptText(const ChartState& chart) {
   return js;
 }
 
-void Play(const com::Variant& dwi, TDrainBaseDisplay& display) {
+// The list played through the interpreter, then the placed metafiles drawn as vectors.
+void Play(const com::Variant& dwi, const ChartState& chart, TDrainBaseDisplay& display) {
   display.Interpret(dwi);
   if (display.pages().empty()) throw std::runtime_error("The chart has no page");
+  for (std::size_t i = 0; i < display.pages().size() && i < chart.pages.size(); ++i) {
+    gdi::Picture& picture = *display.pages()[i].picture;
+    gdi::Canvas canvas(picture);
+    for (const Placed& m : chart.pages[i].metafiles) {
+      gdi::Metafile file = gdi::Metafile::Load(m.file);
+      MetafileBox b = BoxOf(m, file.width(), file.height(), picture.physicalHeight());
+      file.Draw(canvas, b.left, b.top, b.right, b.bottom);
+    }
+  }
 }
 
 double Points(double units) { return units / kUnitsPerPoint; }
@@ -56,7 +68,7 @@ double Points(double units) { return units / kUnitsPerPoint; }
 
 std::string ToSvg(const com::Variant& dwi, const ChartState& chart, const std::string& header) {
   TDrainBaseDisplay display;
-  Play(dwi, display);
+  Play(dwi, chart, display);
   const gdi::Picture& page = *display.pages()[0].picture;
   gdi::VectorDocument doc(gdi::VectorFormat::Svg);
   doc.AddPage(page, Points(page.physicalWidth()), Points(page.physicalHeight()));
@@ -94,7 +106,7 @@ std::string ToSvg(const com::Variant& dwi, const ChartState& chart, const std::s
 
 std::vector<std::uint8_t> ToPdf(const com::Variant& dwi, const ChartState& chart) {
   TDrainBaseDisplay display;
-  Play(dwi, display);
+  Play(dwi, chart, display);
   gdi::VectorDocument doc(gdi::VectorFormat::Pdf);
   for (const TPage& p : display.pages())
     doc.AddPage(*p.picture, Points(p.picture->physicalWidth()), Points(p.picture->physicalHeight()));
@@ -110,9 +122,9 @@ std::vector<std::uint8_t> ToPdf(const com::Variant& dwi, const ChartState& chart
   return doc.Finish();
 }
 
-std::string ToEps(const com::Variant& dwi) {
+std::string ToEps(const com::Variant& dwi, const ChartState& chart) {
   TDrainBaseDisplay display;
-  Play(dwi, display);
+  Play(dwi, chart, display);
   const gdi::Picture& page = *display.pages()[0].picture;
   gdi::VectorDocument doc(gdi::VectorFormat::Eps);
   doc.AddPage(page, Points(page.physicalWidth()), Points(page.physicalHeight()));

@@ -206,12 +206,13 @@ Variant ChartWorkspace::Exec(const std::string& expression) {
         // Pages are laid out in their own orientation: nothing to turn.
       } else if (f == "dwPS" || f == "svgPS" || f == "MakePDF" || f == "psWriteEPS" || f == "vmPS") {
         if (!v.isChart) return Fail(f + " needs a chart");
-        Variant dwi = LayoutChart(v.chart, options_, f == "MakePDF" || f == "psWriteEPS" ? 0 : showPaper_).ToVariant();
+        bool vector = f == "svgPS" || f == "MakePDF" || f == "psWriteEPS";
+        Variant dwi = LayoutChart(v.chart, options_, f == "MakePDF" || f == "psWriteEPS" ? 0 : showPaper_, !vector).ToVariant();
         v.isChart = false;
         if (f == "dwPS") v.plain = dwi;
         else if (f == "svgPS") v.plain = Variant(ToSvg(dwi, v.chart, svgHeader_));
         else if (f == "vmPS") v.plain = Variant(ToVml(dwi, v.chart));
-        else if (f == "psWriteEPS") v.plain = Variant(ToEps(dwi));
+        else if (f == "psWriteEPS") v.plain = Variant(ToEps(dwi, v.chart));
         else {
           auto pdf = ToPdf(dwi, v.chart);
           v.plain = Variant(com::SafeArray::FromBytes(pdf));

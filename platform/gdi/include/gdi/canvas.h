@@ -89,6 +89,8 @@ class Canvas {
   // The bytes of a Windows bitmap file (or any picture file the loader reads) stretched into
   // the box; throws InvalidImage when they are not one.
   void DrawBitmap(std::span<const std::uint8_t> file, int left, int top, int right, int bottom);
+  // An operation of the caller's (the layer's own drawing code, such as metafiles).
+  void AddOperation(std::function<void(void*)> op);
   // Another picture played scaled into the box.
   void DrawPicture(const Picture& picture, double left, double top, double right, double bottom);
 

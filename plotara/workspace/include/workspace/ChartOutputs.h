@@ -17,8 +17,8 @@ namespace plotara::workspace {
 std::string ToSvg(const com::Variant& dwi, const ChartState& chart, const std::string& header);
 // PDF of every page, with the bookmarks as its outline.
 std::vector<std::uint8_t> ToPdf(const com::Variant& dwi, const ChartState& chart);
-// EPS of the first page.
-std::string ToEps(const com::Variant& dwi);
+// EPS of the first page. Placed metafiles are vector drawing in SVG, PDF and EPS.
+std::string ToEps(const com::Variant& dwi, const ChartState& chart);
 // VML shapes of the first page, and the header a page needs to show them.
 std::string ToVml(const com::Variant& dwi, const ChartState& chart);
 std::string VmlHeader();
