@@ -8,6 +8,7 @@
 #include "com/safearray.h"
 #include "gdi/canvas.h"
 #include "gdi/picture.h"
+#include "script/ScriptControl.h"
 #include "workspace/ChartLayout.h"
 #include "workspace/ChartOutputs.h"
 
@@ -88,6 +89,22 @@ bool IsNumber(const std::string& t) {
   char* end = nullptr;
   std::strtod(t.c_str(), &end);
   return end && *end == '\0';
+}
+
+// The script host compiles the code, without running it, inside a function expression that
+// keeps its lines where they were; a script that does not compile fails with its line and
+// the host's description.
+void CheckScript(const std::string& code) {
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  try {
+    control->AddCode("(function(){" + code + "\n});");
+  } catch (const com::ComError& e) {
+    auto error = control->Error();
+    std::int32_t line = error ? error->Line() : 0;
+    std::string what = error && !error->Description().empty() ? error->Description() : e.description();
+    throw std::runtime_error("the script does not compile: line " + std::to_string(line) + ": " + what);
+  }
 }
 
 }  // namespace
@@ -290,7 +307,9 @@ Variant ChartWorkspace::Apply(const std::string& name, const Variant* argument) 
       return {};
     }
     if (name == "chJScript") {
-      state_.scripts.push_back(arg.ToDisplayString());
+      std::string code = arg.ToDisplayString();
+      CheckScript(code);
+      state_.scripts.push_back(code);
       return {};
     }
     if (name == "chJSet") {

@@ -212,6 +212,19 @@ TEST(Workspace, ScriptsGoIntoTheSvgWithTheirEndMarkerSplit) {
   EXPECT_EQ(doc->SelectNodes("//*[@id='point-2-1']")->length(), 1);
 }
 
+TEST(Workspace, AScriptThatDoesNotCompileIsRefusedWithItsLine) {
+  auto e = LoadedEngine();
+  EXPECT_THROW(e->Call1("chJScript", Variant("var ok = 1;\nvar = 2; function broken() {}\nok++;")), com::ComError);
+  std::string error = e->Call0("chGetLastError").ToString();
+  EXPECT_EQ(error.rfind("chJScript: the script does not compile: line 2: ", 0), 0u) << error;
+  // Refused scripts are not kept; one that compiles is not run while it is checked.
+  e->Call1("chJScript", Variant("throw new Error('ran');"));
+  e->Call1("chBar", Numbers({1}));
+  std::string svg = e->Exec("svgPS GetFirstPage chClose").ToString();
+  EXPECT_NE(svg.find("throw new Error('ran');"), std::string::npos);
+  EXPECT_EQ(svg.find("function broken"), std::string::npos);
+}
+
 TEST(Workspace, TwoConnectionsDrawAtOnceWithoutMeetingEachOther) {
   auto run = [](int bars, std::string* svg, int* polyRects) {
     auto e = LoadedEngine();
