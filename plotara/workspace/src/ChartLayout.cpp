@@ -2,6 +2,8 @@
 
 #include "com/safearray.h"
 #include "gdi/metafile.h"
+#include "ChartKinds.h"
+#include "PageDrawer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,77 +14,7 @@
 namespace plotara::workspace {
 namespace {
 
-using com::Variant;
-
-struct Rgb3 {
-  int r, g, b;
-};
-
-// Series colours unless the Colours option gives its own (numbers r + 256 g + 65536 b).
-constexpr Rgb3 kPalette[] = {{31, 78, 160}, {200, 40, 40}, {40, 150, 60}, {235, 160, 20},
-                             {120, 60, 170}, {20, 160, 170}, {150, 100, 50}, {230, 100, 170}};
-
-constexpr int kFontRegular = 1, kFontBold = 2;
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", std::abs(v) < 1e-12 ? 0.0 : v);
-  return buf;
-}
-
-// Tick positions from lo to hi at a step of 1, 2 or 5 times a power of ten.
-std::vector<double> Ticks(double& lo, double& hi) {
-  if (hi <= lo) hi = lo + 1;
-  double raw = (hi - lo) / 5, mag = std::pow(10, std::floor(std::log10(raw)));
-  double step = raw / mag < 1.5 ? mag : raw / mag < 3.5 ? 2 * mag : raw / mag < 7.5 ? 5 * mag : 10 * mag;
-  lo = std::floor(lo / step + 1e-9) * step;
-  hi = std::ceil(hi / step - 1e-9) * step;
-  std::vector<double> t;
-  for (double v = lo; v <= hi + step / 2; v += step) t.push_back(v);
-  return t;
-}
-
-class Page {
- public:
-  Page(Dwi& d, const ChartOptions& o, bool colour) : d_(d), o_(o), colour_(colour) {}
-
-  Variant Colour(int series) const {
-    auto custom = o_.Reals("CO");
-    Rgb3 c = custom.empty() ? kPalette[series % std::size(kPalette)] : Rgb3{0, 0, 0};
-    if (!custom.empty()) {
-      auto v = static_cast<std::uint32_t>(custom[static_cast<std::size_t>(series) % custom.size()]);
-      c = {int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)};
-    }
-    if (!colour_) {
-      int grey = (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
-      c = {grey, grey, grey};
-    }
-    return Rgb(c.r, c.g, c.b);
-  }
-  static Variant Shape(Variant fill, double fillValue, double pen, Variant penColour = Rgb(0, 0, 0)) {
-    return Vector({fill, fillValue, pen, 0.0, penColour});
-  }
-  void Text(const std::string& s, double x, double y, double points, int align, int font = kFontRegular,
-            double rotation = 0, bool top = false) {
-    if (s.empty()) return;
-    Variant attrs = Vector({Rgb(0, 0, 0), Rgb(255, 255, 255), points * kUnitsPerPoint, double(font), 0.0, 0.0,
-                            top ? 1.0 : 0.0, double(align), rotation});
-    d_.Row(rotation == 0 ? "TEXT" : "TEXT3D", attrs, Vector({s, x, y}));
-  }
-  void Line(std::vector<double> pts, double pen, Variant colour) {
-    d_.Row("POLY", Shape(Rgb(0, 0, 0), 0, pen, colour), Numbers(pts));
-  }
-  void Box(double x1, double y1, double x2, double y2, Variant fill, double pen = 8) {
-    d_.Row("RECT", Shape(fill, 1, pen), Numbers({x1, y1, x2, y2}));
-  }
-  Dwi& d_;
-  const ChartOptions& o_;
-  bool colour_;
-};
-
-struct Area {
-  double left, bottom, right, top;
-};
+using namespace layout;
 
 std::size_t SeriesLength(const Plot& p) {
   std::size_t n = 0;
@@ -165,8 +97,10 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
     // Plots that share the axes, with a histogram turned into its bars.
     std::vector<Plot> cartesian;
     const Plot* pie = nullptr;
+    const Plot* own = nullptr;
     for (const Plot& p : cp.plots) {
-      if (p.kind == PlotKind::Pie) pie = &p;
+      if (p.kind == PlotKind::Pie) pie = pie ? pie : &p;
+      else if (OwnLayout(p.kind)) own = own ? own : &p;
       else if (p.kind == PlotKind::Frequency) { Plot bars; Histogram(p, o, bars); bars.kind = PlotKind::Bar; cartesian.push_back(bars); }
       else if (p.kind != PlotKind::Unsupported) cartesian.push_back(p);
     }
@@ -185,9 +119,9 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
       double lo = std::numeric_limits<double>::max(), hi = -lo, xlo = lo, xhi = -lo;
       bool anyBar = false;
       for (const Plot& p : cartesian) {
-        n = std::max(n, SeriesLength(p));
+        n = std::max(n, p.kind == PlotKind::Box ? p.series.size() : SeriesLength(p));
         seriesCount = std::max(seriesCount, p.series.size());
-        anyBar = anyBar || p.kind == PlotKind::Bar;
+        anyBar = anyBar || p.kind == PlotKind::Bar || p.kind == PlotKind::Tower;
         for (const auto& s : p.series) for (double v : s) { lo = std::min(lo, v); hi = std::max(hi, v); }
         for (double x : p.x) { xlo = std::min(xlo, x); xhi = std::max(xhi, x); }
       }
@@ -230,14 +164,62 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
 
       double gap = std::clamp(o.Real("GA", 0.25), 0.0, 0.9);
       std::size_t barSeries = 0;
-      for (const Plot& p : cartesian) if (p.kind == PlotKind::Bar) barSeries += p.series.size();
+      for (const Plot& p : cartesian)
+        if (p.kind == PlotKind::Bar || p.kind == PlotKind::Tower) barSeries += p.series.size();
       std::size_t barIndex = 0;
       int colourIndex = 0;
       std::vector<double> rects, points;
       for (const Plot& p : cartesian) {
+        if (p.kind == PlotKind::Box) {
+          // A box from the lower to the upper quartile with the median, whiskers to the ends.
+          for (std::size_t s = 0; s < p.series.size(); ++s) {
+            auto v = p.series[s];
+            if (v.empty()) continue;
+            std::sort(v.begin(), v.end());
+            auto q = [&](double f) {
+              double at = f * double(v.size() - 1);
+              std::size_t i = static_cast<std::size_t>(at);
+              return i + 1 < v.size() ? v[i] + (at - double(i)) * (v[i + 1] - v[i]) : v[i];
+            };
+            double x = Xcat(double(s)), half = cw * (1 - gap) / 2;
+            pg.Line({x, Y(v.front()), x, Y(v.back())}, 10, Rgb(0, 0, 0));
+            pg.Box(x - half, Y(q(0.25)), x + half, Y(q(0.75)), pg.Colour(int(s)), 10);
+            pg.Line({x - half, Y(q(0.5)), x + half, Y(q(0.5))}, 30, Rgb(0, 0, 0));
+            rects.insert(rects.end(), {1.0, double(s + 1), x - half, Y(q(0.25)), x + half, Y(q(0.75)), 0, 0});
+          }
+          continue;
+        }
+        if (p.kind == PlotKind::MinMax && p.series.size() >= 2) {
+          // Highs in the first series, lows in the second: a line between them for each point.
+          for (std::size_t i = 0; i < p.series[0].size() && i < p.series[1].size(); ++i) {
+            double x = Xcat(double(i));
+            pg.Line({x, Y(p.series[1][i]), x, Y(p.series[0][i])}, 30, pg.Colour(colourIndex));
+            pg.Line({x - cw / 6, Y(p.series[0][i]), x + cw / 6, Y(p.series[0][i])}, 20, pg.Colour(colourIndex));
+            pg.Line({x - cw / 6, Y(p.series[1][i]), x + cw / 6, Y(p.series[1][i])}, 20, pg.Colour(colourIndex));
+            points.insert(points.end(), {double(i + 1), 1, x, Y(p.series[0][i]), 0, 0, 0, 0});
+          }
+          ++colourIndex;
+          continue;
+        }
         for (std::size_t s = 0; s < p.series.size(); ++s, ++colourIndex) {
           const auto& v = p.series[s];
           Variant colour = pg.Colour(colourIndex);
+          if (p.kind == PlotKind::Tower) {
+            // A bar with its top and right side drawn back at 45 degrees, darker.
+            double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries)), depth = bw * 0.4;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+              double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex), x2 = x1 + bw * 0.8;
+              double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
+              pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.55), 1, 4),
+                        Numbers({x2, y1, x2 + depth, y1 + depth, x2 + depth, y2 + depth, x2, y2}));
+              pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.8), 1, 4),
+                        Numbers({x1, y2, x2, y2, x2 + depth, y2 + depth, x1 + depth, y2 + depth}));
+              pg.Box(x1, y1, x2, y2, colour, 4);
+              rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x2, y2, 0, 0});
+            }
+            ++barIndex;
+            continue;
+          }
           if (p.kind == PlotKind::Bar) {
             double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries));
             std::vector<Variant> boxes;
@@ -268,6 +250,8 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
       if (!points.empty()) d.Row("CDATA", Vector({"data", "points", 1.0, double(points.size() / 8)}), Numbers(points));
     } else if (pie) {
       DrawPie(pg, *pie, area, keyNames, int(pi));
+    } else if (own) {
+      DrawOwnLayout(pg, *own, area);
     }
 
     if (key && !keyNames.empty()) {

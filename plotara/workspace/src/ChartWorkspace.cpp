@@ -57,7 +57,15 @@ std::vector<std::vector<double>> Series(const Variant& data) {
 }
 
 PlotKind KindOf(const std::string& command) {
-  if (command == "chBar" || command == "chTower" || command == "chXbar") return PlotKind::Bar;
+  if (command == "chBar" || command == "chXbar") return PlotKind::Bar;
+  if (command == "chTower") return PlotKind::Tower;
+  if (command == "chBoxplot") return PlotKind::Box;
+  if (command == "chVline") return PlotKind::MinMax;
+  if (command == "chGantt") return PlotKind::Gantt;
+  if (command == "chPolar") return PlotKind::Polar;
+  if (command == "chDial") return PlotKind::Dial;
+  if (command == "chVenn") return PlotKind::Venn;
+  if (command == "chTable") return PlotKind::Table;
   if (command == "chPlot" || command == "chTrace") return PlotKind::Line;
   if (command == "chStep") return PlotKind::Step;
   if (command == "chScatter" || command == "chCloud") return PlotKind::Scatter;
@@ -144,7 +152,9 @@ void ChartWorkspace::AddPlot(const std::string& command, const Variant& data) {
   Plot p;
   p.command = command;
   p.kind = KindOf(command);
-  p.series = Series(data);
+  p.raw = data;
+  // A table holds texts as well as numbers: it is laid out from its data as given.
+  if (p.kind != PlotKind::Table) p.series = Series(data);
   if (p.kind == PlotKind::Scatter && p.series.size() >= 2) {
     p.x = p.series.front();
     p.series.erase(p.series.begin());

@@ -128,6 +128,14 @@ const std::vector<KindCase>& Kinds() {
       {"scatter", "chScatter", Matrix({{1, 2, 3.5, 4}, {2, 1, 4, 3}}), "POLYCIRCLE"},
       {"frequencies", "chFreq", Numbers({1, 1, 2, 3, 3, 3, 4, 7, 8, 8}), "POLYRECT"},
       {"pie", "chPie", Numbers({40, 25, 20, 15}), "WEDGE"},
+      {"boxplots", "chBoxplot", Matrix({{1, 2, 3, 4, 9}, {2, 3, 3, 5, 6}}), "RECT"},
+      {"minmax", "chVline", Matrix({{5, 6, 7}, {1, 2, 4}}), "POLY"},
+      {"towers", "chTower", Numbers({3, 5, 2}), "SHADE"},
+      {"gantt", "chGantt", Matrix({{0, 2, 5}, {3, 6, 9}}), "POLYRECT"},
+      {"polar", "chPolar", Numbers({3, 4, 2, 5, 1}), "CIRCLE"},
+      {"dial", "chDial", Numbers({62, 0, 100}), "WEDGE"},
+      {"venn", "chVenn", Numbers({30, 20, 10}), "CIRCLE"},
+      {"table", "chTable", Matrix({{1, 2, 3}, {4, 5, 6}}), "POLYRECT"},
   };
   return kinds;
 }
@@ -195,7 +203,7 @@ TEST_P(ChartKinds, ReachTheDrawingListAndEveryForm) {
   Keep(k.name, "eps", eps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 6), [](const ::testing::TestParamInfo<int>& p) {
+INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 14), [](const ::testing::TestParamInfo<int>& p) {
   return std::string(Kinds()[static_cast<std::size_t>(p.param)].name);
 });
 

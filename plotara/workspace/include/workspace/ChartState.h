@@ -10,7 +10,9 @@
 
 namespace plotara::workspace {
 
-enum class PlotKind { Bar, Line, Step, Scatter, Pie, Frequency, Trace, Unsupported };
+enum class PlotKind {
+  Bar, Line, Step, Scatter, Pie, Frequency, Box, MinMax, Tower, Gantt, Polar, Dial, Venn, Table, Unsupported
+};
 
 struct Plot {
   PlotKind kind = PlotKind::Bar;
@@ -18,6 +20,7 @@ struct Plot {
   std::vector<std::vector<double>> series;  // series[s][i]
   std::vector<double> x;                    // the x values of a scatter plot
   std::vector<std::string> names;           // the series' names (chSeries)
+  com::Variant raw;                         // the data as given (tables, dials, Venn areas)
 };
 
 struct Note {
