@@ -66,6 +66,167 @@ void DrawPie(Page& pg, const Plot& p, const Area& a, std::vector<std::string>& k
 
 }  // namespace
 
+namespace {
+
+// The plots of one plot area: those sharing the axes, or else the first pie, or else the first
+// kind with a layout of its own.
+void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*>& plots, const Area& area,
+                  std::vector<std::string>& keyNames) {
+  Dwi& d = pg.d_;
+  // Plots that share the axes, with a histogram turned into its bars.
+  std::vector<Plot> cartesian;
+  const Plot* pie = nullptr;
+  const Plot* own = nullptr;
+  for (const Plot* plot : plots) {
+    const Plot& p = *plot;
+    if (p.kind == PlotKind::Pie) pie = pie ? pie : &p;
+    else if (OwnLayout(p.kind)) own = own ? own : &p;
+    else if (p.kind == PlotKind::Frequency) { Plot bars; Histogram(p, o, bars); bars.kind = PlotKind::Bar; cartesian.push_back(bars); }
+    else if (p.kind != PlotKind::Unsupported) cartesian.push_back(p);
+  }
+  if (!cartesian.empty()) {
+    std::size_t n = 1, seriesCount = 0;
+    double lo = std::numeric_limits<double>::max(), hi = -lo, xlo = lo, xhi = -lo;
+    bool anyBar = false;
+    for (const Plot& p : cartesian) {
+      n = std::max(n, p.kind == PlotKind::Box ? p.series.size() : SeriesLength(p));
+      seriesCount = std::max(seriesCount, p.series.size());
+      anyBar = anyBar || p.kind == PlotKind::Bar || p.kind == PlotKind::Tower;
+      for (const auto& s : p.series) for (double v : s) { lo = std::min(lo, v); hi = std::max(hi, v); }
+      for (double x : p.x) { xlo = std::min(xlo, x); xhi = std::max(xhi, x); }
+    }
+    if (lo > hi) { lo = 0; hi = 1; }
+    if (anyBar) { lo = std::min(lo, 0.0); hi = std::max(hi, 0.0); }
+    auto yr = o.Reals("YR");
+    if (yr.size() >= 2) { lo = yr[0]; hi = yr[1]; }
+    std::vector<double> yt = Ticks(lo, hi);
+    auto Y = [&](double v) { return area.bottom + (v - lo) / (hi - lo) * (area.top - area.bottom); };
+    bool scatterOnly = std::all_of(cartesian.begin(), cartesian.end(), [](const Plot& p) { return p.kind == PlotKind::Scatter; });
+    std::vector<double> xt;
+    if (scatterOnly) { if (xlo > xhi) { xlo = 0; xhi = 1; } xt = Ticks(xlo, xhi); }
+    double cw = (area.right - area.left) / double(n);
+    auto Xcat = [&](double i) { return area.left + (i + 0.5) * cw; };
+    auto Xval = [&](double x) { return area.left + (x - xlo) / (xhi - xlo) * (area.right - area.left); };
+
+    // Gridlines, ticks and labels of the y axis; the x axis at zero (or the bottom).
+    for (double t : yt) {
+      pg.Line({area.left - 60, Y(t), area.left, Y(t)}, 8, Rgb(0, 0, 0));
+      pg.Line({area.left, Y(t), area.right, Y(t)}, 4, Rgb(200, 200, 200));
+      pg.Text(Number(t), area.left - 100, Y(t) - 3 * kUnitsPerPoint, 8, 2);
+    }
+    double xAxisY = Y(std::clamp(0.0, lo, hi));
+    pg.Line({area.left, area.bottom, area.left, area.top}, 12, Rgb(0, 0, 0));
+    pg.Line({area.left, xAxisY, area.right, xAxisY}, 12, Rgb(0, 0, 0));
+    d.Row("COBJ", Vector({"axes", "plot area", 2.0, 1.0}), Numbers({area.left, area.bottom, area.right, area.top}));
+    auto xl = o.Texts("XL");
+    if (scatterOnly) {
+      for (double t : xt) pg.Text(Number(t), Xval(t), area.bottom - 12 * kUnitsPerPoint, 8, 1);
+    } else {
+      // Labels at least 30 points apart: every k-th one when the categories crowd.
+      auto every = static_cast<std::size_t>(std::ceil(double(n) * 30 * kUnitsPerPoint / (area.right - area.left)));
+      every = std::max<std::size_t>(1, every);
+      for (std::size_t i = 0; i < n; i += every)
+        pg.Text(i < xl.size() ? xl[i] : Number(double(i) + o.Real("IO", 1)), Xcat(double(i)),
+                area.bottom - 12 * kUnitsPerPoint, 8, 1);
+    }
+    pg.Text(o.Text("XC"), (area.left + area.right) / 2, area.bottom - 26 * kUnitsPerPoint, 9, 1);
+    pg.Text(o.Text("YC"), area.left - 40 * kUnitsPerPoint, (area.bottom + area.top) / 2, 9, 1, kFontRegular, 90);
+
+    double gap = std::clamp(o.Real("GA", 0.25), 0.0, 0.9);
+    std::size_t barSeries = 0;
+    for (const Plot& p : cartesian)
+      if (p.kind == PlotKind::Bar || p.kind == PlotKind::Tower) barSeries += p.series.size();
+    std::size_t barIndex = 0;
+    int colourIndex = 0;
+    std::vector<double> rects, points;
+    for (const Plot& p : cartesian) {
+      if (p.kind == PlotKind::Box) {
+        // A box from the lower to the upper quartile with the median, whiskers to the ends.
+        for (std::size_t s = 0; s < p.series.size(); ++s) {
+          auto v = p.series[s];
+          if (v.empty()) continue;
+          std::sort(v.begin(), v.end());
+          auto q = [&](double f) {
+            double at = f * double(v.size() - 1);
+            std::size_t i = static_cast<std::size_t>(at);
+            return i + 1 < v.size() ? v[i] + (at - double(i)) * (v[i + 1] - v[i]) : v[i];
+          };
+          double x = Xcat(double(s)), half = cw * (1 - gap) / 2;
+          pg.Line({x, Y(v.front()), x, Y(v.back())}, 10, Rgb(0, 0, 0));
+          pg.Box(x - half, Y(q(0.25)), x + half, Y(q(0.75)), pg.Colour(int(s)), 10);
+          pg.Line({x - half, Y(q(0.5)), x + half, Y(q(0.5))}, 30, Rgb(0, 0, 0));
+          rects.insert(rects.end(), {1.0, double(s + 1), x - half, Y(q(0.25)), x + half, Y(q(0.75)), 0, 0});
+        }
+        continue;
+      }
+      if (p.kind == PlotKind::MinMax && p.series.size() >= 2) {
+        // Highs in the first series, lows in the second: a line between them for each point.
+        for (std::size_t i = 0; i < p.series[0].size() && i < p.series[1].size(); ++i) {
+          double x = Xcat(double(i));
+          pg.Line({x, Y(p.series[1][i]), x, Y(p.series[0][i])}, 30, pg.Colour(colourIndex));
+          pg.Line({x - cw / 6, Y(p.series[0][i]), x + cw / 6, Y(p.series[0][i])}, 20, pg.Colour(colourIndex));
+          pg.Line({x - cw / 6, Y(p.series[1][i]), x + cw / 6, Y(p.series[1][i])}, 20, pg.Colour(colourIndex));
+          points.insert(points.end(), {double(i + 1), 1, x, Y(p.series[0][i]), 0, 0, 0, 0});
+        }
+        ++colourIndex;
+        continue;
+      }
+      for (std::size_t s = 0; s < p.series.size(); ++s, ++colourIndex) {
+        const auto& v = p.series[s];
+        Variant colour = pg.Colour(colourIndex);
+        if (p.kind == PlotKind::Tower) {
+          // A bar with its top and right side drawn back at 45 degrees, darker.
+          double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries)), depth = bw * 0.4;
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex), x2 = x1 + bw * 0.8;
+            double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
+            pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.55), 1, 4),
+                      Numbers({x2, y1, x2 + depth, y1 + depth, x2 + depth, y2 + depth, x2, y2}));
+            pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.8), 1, 4),
+                      Numbers({x1, y2, x2, y2, x2 + depth, y2 + depth, x1 + depth, y2 + depth}));
+            pg.Box(x1, y1, x2, y2, colour, 4);
+            rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x2, y2, 0, 0});
+          }
+          ++barIndex;
+          continue;
+        }
+        if (p.kind == PlotKind::Bar) {
+          double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries));
+          std::vector<Variant> boxes;
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex);
+            double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
+            boxes.push_back(Numbers({x1, y1, x1 + bw, y2}));
+            rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x1 + bw, y2, 0, 0});
+          }
+          d.Row("POLYRECT", Page::Shape(colour, 1, 6), Vector(std::move(boxes)));
+          ++barIndex;
+        } else {
+          std::vector<double> line;
+          std::vector<Variant> marks;
+          for (std::size_t i = 0; i < v.size(); ++i) {
+            double x = p.kind == PlotKind::Scatter && i < p.x.size() ? Xval(p.x[i]) : Xcat(double(i));
+            if (p.kind == PlotKind::Step && i > 0) line.insert(line.end(), {x, line.back()});
+            line.insert(line.end(), {x, Y(v[i])});
+            marks.push_back(Numbers({x, Y(v[i]), 55}));
+            points.insert(points.end(), {double(i + 1), double(colourIndex + 1), x, Y(v[i]), 0, 0, 0, 0});
+          }
+          if (p.kind != PlotKind::Scatter) pg.Line(line, 30, colour);
+          d.Row("POLYCIRCLE", Page::Shape(colour, 1, 6), Vector(std::move(marks)));
+        }
+      }
+    }
+    if (!rects.empty()) d.Row("CDATA", Vector({"data", "bars", 2.0, double(rects.size() / 8)}), Numbers(rects));
+    if (!points.empty()) d.Row("CDATA", Vector({"data", "points", 1.0, double(points.size() / 8)}), Numbers(points));
+  } else if (pie) {
+    DrawPie(pg, *pie, area, keyNames, 0);
+  } else if (own) {
+    DrawOwnLayout(pg, *own, area);
+  }
+}
+
+}  // namespace
+
 MetafileBox BoxOf(const Placed& placed, double naturalWidth, double naturalHeight, double pageHeight) {
   double w = (placed.width > 0 ? placed.width : naturalWidth) * kUnitsPerPoint;
   double h = (placed.height > 0 ? placed.height : naturalHeight) * kUnitsPerPoint;
@@ -94,164 +255,29 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
     pg.Text(sub, W / 2, H - 30 * kUnitsPerPoint, 10, 1);
     pg.Text(foot, 8 * kUnitsPerPoint, 6 * kUnitsPerPoint, 8, 0);
 
-    // Plots that share the axes, with a histogram turned into its bars.
-    std::vector<Plot> cartesian;
-    const Plot* pie = nullptr;
-    const Plot* own = nullptr;
-    for (const Plot& p : cp.plots) {
-      if (p.kind == PlotKind::Pie) pie = pie ? pie : &p;
-      else if (OwnLayout(p.kind)) own = own ? own : &p;
-      else if (p.kind == PlotKind::Frequency) { Plot bars; Histogram(p, o, bars); bars.kind = PlotKind::Bar; cartesian.push_back(bars); }
-      else if (p.kind != PlotKind::Unsupported) cartesian.push_back(p);
-    }
     std::vector<std::string> keyNames = o.Texts("KE");
     bool key = cp.keyWanted || !keyNames.empty();
-    for (const Plot& p : cartesian) {
+    for (const Plot& p : cp.plots)
       for (std::size_t s = 0; s < p.names.size(); ++s)
         if (keyNames.size() <= s) keyNames.push_back(p.names[s]);
-      if (!p.names.empty()) key = key || cp.keyWanted;
-    }
     if (key) right -= W * 0.18;
     Area area{left, bottom, right, top};
-
-    if (!cartesian.empty()) {
-      std::size_t n = 1, seriesCount = 0;
-      double lo = std::numeric_limits<double>::max(), hi = -lo, xlo = lo, xhi = -lo;
-      bool anyBar = false;
-      for (const Plot& p : cartesian) {
-        n = std::max(n, p.kind == PlotKind::Box ? p.series.size() : SeriesLength(p));
-        seriesCount = std::max(seriesCount, p.series.size());
-        anyBar = anyBar || p.kind == PlotKind::Bar || p.kind == PlotKind::Tower;
-        for (const auto& s : p.series) for (double v : s) { lo = std::min(lo, v); hi = std::max(hi, v); }
-        for (double x : p.x) { xlo = std::min(xlo, x); xhi = std::max(xhi, x); }
+    if (cp.trellisRows > 0) {
+      // Trellis cells: the plot area in rows and columns, each cell's plots in its own part.
+      int rows = cp.trellisRows, cols = std::max(1, cp.trellisCols);
+      double cellW = (right - left) / cols, cellH = (top - bottom) / rows;
+      for (int c = 0; c < rows * cols; ++c) {
+        std::vector<const Plot*> inCell;
+        for (const Plot& p : cp.plots)
+          if (p.cell == c) inCell.push_back(&p);
+        double x = left + (c % cols) * cellW, y = top - (c / cols + 1) * cellH;
+        Area cell{x + cellW * 0.12, y + cellH * 0.15, x + cellW * 0.96, y + cellH * 0.92};
+        if (!inCell.empty()) DrawPlotArea(pg, o, inCell, cell, keyNames);
       }
-      if (lo > hi) { lo = 0; hi = 1; }
-      if (anyBar) { lo = std::min(lo, 0.0); hi = std::max(hi, 0.0); }
-      auto yr = o.Reals("YR");
-      if (yr.size() >= 2) { lo = yr[0]; hi = yr[1]; }
-      std::vector<double> yt = Ticks(lo, hi);
-      auto Y = [&](double v) { return area.bottom + (v - lo) / (hi - lo) * (area.top - area.bottom); };
-      bool scatterOnly = std::all_of(cartesian.begin(), cartesian.end(), [](const Plot& p) { return p.kind == PlotKind::Scatter; });
-      std::vector<double> xt;
-      if (scatterOnly) { if (xlo > xhi) { xlo = 0; xhi = 1; } xt = Ticks(xlo, xhi); }
-      double cw = (area.right - area.left) / double(n);
-      auto Xcat = [&](double i) { return area.left + (i + 0.5) * cw; };
-      auto Xval = [&](double x) { return area.left + (x - xlo) / (xhi - xlo) * (area.right - area.left); };
-
-      // Gridlines, ticks and labels of the y axis; the x axis at zero (or the bottom).
-      for (double t : yt) {
-        pg.Line({area.left - 60, Y(t), area.left, Y(t)}, 8, Rgb(0, 0, 0));
-        pg.Line({area.left, Y(t), area.right, Y(t)}, 4, Rgb(200, 200, 200));
-        pg.Text(Number(t), area.left - 100, Y(t) - 3 * kUnitsPerPoint, 8, 2);
-      }
-      double xAxisY = Y(std::clamp(0.0, lo, hi));
-      pg.Line({area.left, area.bottom, area.left, area.top}, 12, Rgb(0, 0, 0));
-      pg.Line({area.left, xAxisY, area.right, xAxisY}, 12, Rgb(0, 0, 0));
-      d.Row("COBJ", Vector({"axes", "plot area", 2.0, 1.0}), Numbers({area.left, area.bottom, area.right, area.top}));
-      auto xl = o.Texts("XL");
-      if (scatterOnly) {
-        for (double t : xt) pg.Text(Number(t), Xval(t), area.bottom - 12 * kUnitsPerPoint, 8, 1);
-      } else {
-        // Labels at least 30 points apart: every k-th one when the categories crowd.
-        auto every = static_cast<std::size_t>(std::ceil(double(n) * 30 * kUnitsPerPoint / (area.right - area.left)));
-        every = std::max<std::size_t>(1, every);
-        for (std::size_t i = 0; i < n; i += every)
-          pg.Text(i < xl.size() ? xl[i] : Number(double(i) + o.Real("IO", 1)), Xcat(double(i)),
-                  area.bottom - 12 * kUnitsPerPoint, 8, 1);
-      }
-      pg.Text(o.Text("XC"), (area.left + area.right) / 2, area.bottom - 26 * kUnitsPerPoint, 9, 1);
-      pg.Text(o.Text("YC"), area.left - 40 * kUnitsPerPoint, (area.bottom + area.top) / 2, 9, 1, kFontRegular, 90);
-
-      double gap = std::clamp(o.Real("GA", 0.25), 0.0, 0.9);
-      std::size_t barSeries = 0;
-      for (const Plot& p : cartesian)
-        if (p.kind == PlotKind::Bar || p.kind == PlotKind::Tower) barSeries += p.series.size();
-      std::size_t barIndex = 0;
-      int colourIndex = 0;
-      std::vector<double> rects, points;
-      for (const Plot& p : cartesian) {
-        if (p.kind == PlotKind::Box) {
-          // A box from the lower to the upper quartile with the median, whiskers to the ends.
-          for (std::size_t s = 0; s < p.series.size(); ++s) {
-            auto v = p.series[s];
-            if (v.empty()) continue;
-            std::sort(v.begin(), v.end());
-            auto q = [&](double f) {
-              double at = f * double(v.size() - 1);
-              std::size_t i = static_cast<std::size_t>(at);
-              return i + 1 < v.size() ? v[i] + (at - double(i)) * (v[i + 1] - v[i]) : v[i];
-            };
-            double x = Xcat(double(s)), half = cw * (1 - gap) / 2;
-            pg.Line({x, Y(v.front()), x, Y(v.back())}, 10, Rgb(0, 0, 0));
-            pg.Box(x - half, Y(q(0.25)), x + half, Y(q(0.75)), pg.Colour(int(s)), 10);
-            pg.Line({x - half, Y(q(0.5)), x + half, Y(q(0.5))}, 30, Rgb(0, 0, 0));
-            rects.insert(rects.end(), {1.0, double(s + 1), x - half, Y(q(0.25)), x + half, Y(q(0.75)), 0, 0});
-          }
-          continue;
-        }
-        if (p.kind == PlotKind::MinMax && p.series.size() >= 2) {
-          // Highs in the first series, lows in the second: a line between them for each point.
-          for (std::size_t i = 0; i < p.series[0].size() && i < p.series[1].size(); ++i) {
-            double x = Xcat(double(i));
-            pg.Line({x, Y(p.series[1][i]), x, Y(p.series[0][i])}, 30, pg.Colour(colourIndex));
-            pg.Line({x - cw / 6, Y(p.series[0][i]), x + cw / 6, Y(p.series[0][i])}, 20, pg.Colour(colourIndex));
-            pg.Line({x - cw / 6, Y(p.series[1][i]), x + cw / 6, Y(p.series[1][i])}, 20, pg.Colour(colourIndex));
-            points.insert(points.end(), {double(i + 1), 1, x, Y(p.series[0][i]), 0, 0, 0, 0});
-          }
-          ++colourIndex;
-          continue;
-        }
-        for (std::size_t s = 0; s < p.series.size(); ++s, ++colourIndex) {
-          const auto& v = p.series[s];
-          Variant colour = pg.Colour(colourIndex);
-          if (p.kind == PlotKind::Tower) {
-            // A bar with its top and right side drawn back at 45 degrees, darker.
-            double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries)), depth = bw * 0.4;
-            for (std::size_t i = 0; i < v.size(); ++i) {
-              double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex), x2 = x1 + bw * 0.8;
-              double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
-              pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.55), 1, 4),
-                        Numbers({x2, y1, x2 + depth, y1 + depth, x2 + depth, y2 + depth, x2, y2}));
-              pg.d_.Row("SHADE", Page::Shape(pg.Shaded(colourIndex, 0.8), 1, 4),
-                        Numbers({x1, y2, x2, y2, x2 + depth, y2 + depth, x1 + depth, y2 + depth}));
-              pg.Box(x1, y1, x2, y2, colour, 4);
-              rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x2, y2, 0, 0});
-            }
-            ++barIndex;
-            continue;
-          }
-          if (p.kind == PlotKind::Bar) {
-            double group = cw * (1 - gap), bw = group / double(std::max<std::size_t>(1, barSeries));
-            std::vector<Variant> boxes;
-            for (std::size_t i = 0; i < v.size(); ++i) {
-              double x1 = area.left + i * cw + cw * gap / 2 + bw * double(barIndex);
-              double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
-              boxes.push_back(Numbers({x1, y1, x1 + bw, y2}));
-              rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x1 + bw, y2, 0, 0});
-            }
-            d.Row("POLYRECT", Page::Shape(colour, 1, 6), Vector(std::move(boxes)));
-            ++barIndex;
-          } else {
-            std::vector<double> line;
-            std::vector<Variant> marks;
-            for (std::size_t i = 0; i < v.size(); ++i) {
-              double x = p.kind == PlotKind::Scatter && i < p.x.size() ? Xval(p.x[i]) : Xcat(double(i));
-              if (p.kind == PlotKind::Step && i > 0) line.insert(line.end(), {x, line.back()});
-              line.insert(line.end(), {x, Y(v[i])});
-              marks.push_back(Numbers({x, Y(v[i]), 55}));
-              points.insert(points.end(), {double(i + 1), double(colourIndex + 1), x, Y(v[i]), 0, 0, 0, 0});
-            }
-            if (p.kind != PlotKind::Scatter) pg.Line(line, 30, colour);
-            d.Row("POLYCIRCLE", Page::Shape(colour, 1, 6), Vector(std::move(marks)));
-          }
-        }
-      }
-      if (!rects.empty()) d.Row("CDATA", Vector({"data", "bars", 2.0, double(rects.size() / 8)}), Numbers(rects));
-      if (!points.empty()) d.Row("CDATA", Vector({"data", "points", 1.0, double(points.size() / 8)}), Numbers(points));
-    } else if (pie) {
-      DrawPie(pg, *pie, area, keyNames, int(pi));
-    } else if (own) {
-      DrawOwnLayout(pg, *own, area);
+    } else {
+      std::vector<const Plot*> all;
+      for (const Plot& p : cp.plots) all.push_back(&p);
+      DrawPlotArea(pg, o, all, area, keyNames);
     }
 
     if (key && !keyNames.empty()) {

@@ -83,7 +83,7 @@ constexpr const char* kPlotCommands[] = {
 // Functions accepted with their argument and kept for nothing more yet.
 constexpr const char* kAccepted[] = {"chDefineDash", "chDefineMarker", "chDefineFont", "chBitmap",
                                      "chDefineTile", "chDefineEffect", "chSetNewline", "chSetSeparators",
-                                     "chNul", "chYsec", "chNewCell", "chTrellis", "chInit"};
+                                     "chNul", "chYsec", "chInit"};
 
 std::vector<std::string> Tokens(const std::string& expression) {
   std::istringstream in(expression);
@@ -159,6 +159,7 @@ void ChartWorkspace::AddPlot(const std::string& command, const Variant& data) {
     p.x = p.series.front();
     p.series.erase(p.series.begin());
   }
+  p.cell = Page().currentCell;
   p.names = std::move(state_.pendingSeries);
   state_.pendingSeries.clear();
   Page().plots.push_back(std::move(p));
@@ -279,6 +280,20 @@ Variant ChartWorkspace::Apply(const std::string& name, const Variant* argument) 
       if (v.size() != 4 || v[2] <= v[0] || v[3] <= v[1]) return Fail("chNew needs x1, y1, x2, y2 with x2 > x1 and y2 > y1");
       Page().width = v[2] - v[0];
       Page().height = v[3] - v[1];
+      return {};
+    }
+    if (name == "chTrellis") {
+      auto v = Reals(arg);
+      int rows = v.empty() ? 0 : int(v[0]), cols = v.size() > 1 ? int(v[1]) : 0;
+      if (rows < 1 || rows > 20 || cols < 0 || cols > 20) return Fail("chTrellis needs 1 to 20 rows and 0 to 20 columns");
+      Page().trellisRows = rows;
+      Page().trellisCols = cols > 0 ? cols : rows;
+      Page().currentCell = 0;
+      return {};
+    }
+    if (name == "chNewCell") {
+      ChartPage& page = Page();
+      if (page.trellisRows > 0 && page.currentCell + 1 < page.trellisRows * page.trellisCols) ++page.currentCell;
       return {};
     }
     if (name == "chNewPage") {

@@ -207,6 +207,51 @@ INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 14), [](const ::t
   return std::string(Kinds()[static_cast<std::size_t>(p.param)].name);
 });
 
+TEST(Workspace, TrellisCellsEachHoldTheirOwnPlots) {
+  auto e = LoadedEngine();
+  auto trellis = [&] {
+    e->Call1("chTrellis", Vector({2.0, 2.0}));
+    e->Call1("chBar", Numbers({3, 1, 2}));
+    e->Call0("chNewCell");
+    e->Call1("chPie", Numbers({2, 1}));
+    e->Call0("chNewCell");
+    e->Call1("chPlot", Numbers({1, 3, 2}));
+    e->Call0("chNewCell");
+    e->Call1("chVenn", Numbers({4, 2}));
+  };
+  trellis();
+  Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+  EXPECT_EQ(Rows(dwi, "WEDGE"), 2);
+  EXPECT_EQ(Rows(dwi, "CIRCLE"), 2);
+  EXPECT_EQ(Rows(dwi, "POLYRECT"), 1);
+  plotara::TDrainBaseDisplay display;
+  display.Interpret(dwi);
+  const auto& page = display.pages()[0];
+  // Bars in the upper-left cell, the pie to their right, the line's points below them.
+  double barsRight = 0, barsBottom = 1e9, pieX = 0, lowestPoint = 1e9, pointsX = 0;
+  for (const auto& h : page.hits) {
+    if (h->description == "bars") {
+      auto& r = static_cast<const plotara::TRectHitRegion&>(*h->region);
+      barsRight = std::max<double>(barsRight, r.right);
+      barsBottom = std::min<double>(barsBottom, r.bottom);
+    } else if (h->description == "pie") {
+      pieX = static_cast<const plotara::TWedgeHitRegion&>(*h->region).centreX;
+    } else if (h->description == "points") {
+      auto& pt = static_cast<const plotara::TPointHitRegion&>(*h->region);
+      lowestPoint = std::min<double>(lowestPoint, pt.y);
+      pointsX = std::max<double>(pointsX, pt.x);
+    }
+  }
+  EXPECT_LT(barsRight, pieX);
+  EXPECT_LT(pointsX, pieX);
+  EXPECT_LT(lowestPoint, barsBottom);
+  auto png = Png(dwi);
+  Keep("trellis", "png", std::string(png.begin(), png.end()));
+  trellis();
+  Keep("trellis", "svg", e->Exec("svgPS GetFirstPage chClose").ToString());
+  EXPECT_THROW(e->Call1("chTrellis", Vector({0.0, 0.0})), com::ComError);
+}
+
 TEST(Workspace, ScriptsGoIntoTheSvgWithTheirEndMarkerSplit) {
   auto e = LoadedEngine();
   e->Call1("chBar", Numbers({1, 2}));

@@ -21,6 +21,7 @@ struct Plot {
   std::vector<double> x;                    // the x values of a scatter plot
   std::vector<std::string> names;           // the series' names (chSeries)
   com::Variant raw;                         // the data as given (tables, dials, Venn areas)
+  int cell = 0;                             // its trellis cell
 };
 
 struct Note {
@@ -51,6 +52,7 @@ struct ChartPage {
   bool keyWanted = false;
   double keyX = -32768, keyY = -32768;
   std::vector<Placed> metafiles;
+  int trellisRows = 0, trellisCols = 0, currentCell = 0;  // chTrellis, chNewCell
 };
 
 struct ChartState {
