@@ -3,7 +3,9 @@
 // failures, and two connections drawing at once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "plotara/MemDrainRaster.h"
 #include "workspace/WSEngine.h"
 #include "xml/document.h"
+#include "testing/temp_dir.h"
 #include "xml/node_list.h"
 
 namespace {
@@ -250,6 +253,53 @@ TEST(Workspace, TrellisCellsEachHoldTheirOwnPlots) {
   trellis();
   Keep("trellis", "svg", e->Exec("svgPS GetFirstPage chClose").ToString());
   EXPECT_THROW(e->Call1("chTrellis", Vector({0.0, 0.0})), com::ComError);
+}
+
+TEST(Workspace, BookmarksBecomeThePdfOutlineWithLevelsAndOpenState) {
+  auto e = LoadedEngine();
+  e->Call1("chBar", Numbers({1, 2}));
+  e->Call1("chBookmark", Vector({"Chapter", 0.0, 1.0, ""}));
+  e->Call1("chBookmark", Vector({"Section", 1.0, 1.0, ""}));
+  e->Call1("chBookmark", Vector({"Other", 0.0, 0.0, "page=1"}));  // closed: its child hidden
+  e->Call1("chBookmark", Vector({"Inside", 1.0, 1.0, ""}));
+  Variant pdf = e->Exec("MakePDF chClose");
+  testing_support::TempDir dir;
+  std::string path = (dir / "chart.pdf").string();
+  const auto& bytes = pdf.RawArray()->bytes();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::string json;
+  FILE* out = popen(("qpdf --json --json-key=outlines '" + path + "'").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) json.append(buf, n);
+  ASSERT_EQ(pclose(out), 0) << "qpdf (scripts/packages.d/gdi.list)";
+  std::string compact;
+  for (char c : json) if (c != ' ' && c != '\n') compact += c;
+  EXPECT_TRUE(std::regex_search(compact, std::regex(R"re("kids":\[\{.*?"title":"Section"\}\],"object":"[^"]*","open":true,"title":"Chapter")re")))
+      << compact;
+  EXPECT_TRUE(std::regex_search(compact, std::regex(R"re("title":"Inside"\}\],"object":"[^"]*","open":false,"title":"Other")re")))
+      << compact;
+}
+
+TEST(Workspace, SinksHearTheEnginesNotifications) {
+  struct Sink : com::Object {
+    std::vector<std::string> heard;
+    void SysNotify(const std::string& c) { heard.push_back("SysNotify " + c); }
+    void Notify(const std::string& c) { heard.push_back("Notify " + c); }
+    const com::DispatchTable& Table() const override {
+      static const auto table = com::DispatchTable::Build<Sink>("Sink")
+          .Method("SysNotify", &Sink::SysNotify).Method("Notify", &Sink::Notify).Done();
+      return table;
+    }
+  };
+  auto e = com::MakeObject<WSEngine>();
+  auto sink = com::MakeObject<Sink>();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(e->Events().Advise(sink.get(), cookie), com::S_OK);
+  e->SysCommand("load " + std::string(PLOTARA_W3));
+  e->Exec("Init");
+  EXPECT_EQ(sink->heard, (std::vector<std::string>{"SysNotify load " + std::string(PLOTARA_W3), "Notify Init"}));
+  e->Events().Unadvise(cookie);
 }
 
 TEST(Workspace, ScriptsGoIntoTheSvgWithTheirEndMarkerSplit) {
