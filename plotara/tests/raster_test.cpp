@@ -149,6 +149,14 @@ TEST_F(RasterTest, AnUnknownFormatFailsWhenAPageIsOutput) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+TEST_F(RasterTest, AFileThatCannotBeCreatedEndsTheDrawingWithTheSystemsText) {
+  std::string file = (dir / "missing" / "page.png").string();
+  TDrainRaster r;
+  r.SetFileFormat(TDrainRaster::kPng);
+  r.SetResolution(30);
+  EXPECT_EQ(Message([&] { r.Interpret(Pages(file, 1)); }), file + ": No such file or directory");
+}
+
 TEST_F(RasterTest, BlackAndWhiteIsOneBitAPixel) {
   std::string png = (dir / "bw.png").string(), dcx = (dir / "bw.dcx").string();
   for (auto [file, format] : {std::pair{png, 1}, std::pair{dcx, 0}}) {

@@ -89,14 +89,17 @@ std::string ToSvg(const com::Variant& dwi, const ChartState& chart, const std::s
     double h = page.physicalHeight();
     char buf[256];
     if (rect)
-      std::snprintf(buf, sizeof buf, "\n<rect id=\"point-%d-%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill-opacity=\"0\"/>",
+      std::snprintf(buf, sizeof buf, "\n<rect id=\"point-%d-%d\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill-opacity=\"0\">",
                     hit->key1, hit->key2, Points(rect->left), Points(h - rect->top), Points(rect->right - rect->left),
                     Points(rect->top - rect->bottom));
     else if (point)
-      std::snprintf(buf, sizeof buf, "\n<circle id=\"point-%d-%d\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill-opacity=\"0\"/>",
+      std::snprintf(buf, sizeof buf, "\n<circle id=\"point-%d-%d\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill-opacity=\"0\">",
                     hit->key1, hit->key2, Points(point->x), Points(h - point->y));
     else continue;
+    // A tip shows as the element's title; the element is closed after it.
     extra += buf;
+    if (!hit->tip.empty()) extra += "<title>" + XmlEscape(hit->tip) + "</title>";
+    extra += rect ? "</rect>" : "</circle>";
   }
   std::string js = ScriptText(chart);
   if (!js.empty()) extra += "\n<script type=\"text/ecmascript\">" + CData(js) + "</script>";

@@ -182,6 +182,9 @@ TEST_P(ChartKinds, ReachTheDrawingListAndEveryForm) {
   std::string svg = e->Exec("svgPS GetFirstPage chClose").ToString();
   EXPECT_EQ(XPathCount(svg, "/*[local-name()='svg']"), 1) << svg.substr(0, 200);
   EXPECT_EQ(XPathCount(svg, std::string("//*[local-name()='a'][@id='") + k.name + "']"), 1);
+  if (std::string(k.name) != "pie") {  // a wedge has no element of its own
+    EXPECT_EQ(XPathCount(svg, "//*[@id='point-1-1']/*[local-name()='title'][.='the first point']"), 1) << k.name;
+  }
   Keep(k.name, "svg", svg);
 
   chart(*e);
