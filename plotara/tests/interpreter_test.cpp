@@ -257,6 +257,31 @@ TEST(Text, ExplicitCoordinatesDrawThereButAdvanceFromTheCurrentPoint) {
   EXPECT_LE(ink.b, 500);
 }
 
+TEST(Text, OpaqueBackgroundsAndUnsmoothedText) {
+  auto draw = [](bool smooth, double flags) {
+    TDrainBaseDisplay d;
+    d.smoothText = smooth;
+    d.Interpret(OnePage(10000, 5000, [&](Dwi& l) {
+      l.Row("FONTS", Numbers({1}), Vector({1.0, "Arial", 0.0, 700.0}));
+      l.Row("TEXT", Vector({Rgb(0, 0, 0), Rgb(0, 200, 0), 800.0, 1.0, 0.0, flags}), Vector({"W W", 1000.0, 2500.0}));
+    }));
+    return Render(d.pages()[0], kDpi);
+  };
+  auto opaque = draw(true, 1), clear = draw(true, 0), rough = draw(false, 0);
+  // Between the two letters, just above the baseline: the background box or the page.
+  Box ink = Ink(*clear);
+  int gapX = (ink.l + ink.r) / 2, y = ink.b - 5;
+  EXPECT_EQ(opaque->Pixel(gapX, y), (gdi::Colour{0, 200, 0}));
+  EXPECT_EQ(clear->Pixel(gapX, y), kWhite);
+  int grey = 0;
+  for (int py = ink.t; py <= ink.b; ++py)
+    for (int px = ink.l; px <= ink.r; ++px) {
+      gdi::Colour c = rough->Pixel(px, py);
+      grey += c != kWhite && c != gdi::Colour{0, 0, 0};
+    }
+  EXPECT_EQ(grey, 0);  // without smoothing every pixel is ink or page
+}
+
 TEST(Text, NothingIsDrawnWithoutAFontTable) {
   TDrainBaseDisplay d;
   d.Interpret(OnePage(5000, 5000, [](Dwi& l) {
