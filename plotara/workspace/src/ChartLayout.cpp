@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 
@@ -133,6 +134,8 @@ void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*
     pg.Text(o.Text("YC"), area.left - 40 * kUnitsPerPoint, (area.bottom + area.top) / 2, 9, 1, kFontRegular, 90);
 
     double gap = std::clamp(o.Real("GA", 0.25), 0.0, 0.9);
+    auto tags = o.Reals("VA");
+    bool valueTags = !tags.empty() && tags[0] != 0;
     std::size_t barSeries = 0;
     for (const Plot& p : cartesian)
       if (p.kind == PlotKind::Bar || p.kind == PlotKind::Tower) barSeries += p.series.size();
@@ -198,6 +201,7 @@ void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*
             double y1 = std::min(xAxisY, Y(v[i])), y2 = std::max(xAxisY, Y(v[i]));
             boxes.push_back(Numbers({x1, y1, x1 + bw, y2}));
             rects.insert(rects.end(), {double(i + 1), double(colourIndex + 1), x1, y1, x1 + bw, y2, 0, 0});
+            if (valueTags) pg.Text(Number(v[i]), x1 + bw / 2, y2 + 3 * kUnitsPerPoint, 7, 1);
           }
           d.Row("POLYRECT", Page::Shape(colour, 1, 6), Vector(std::move(boxes)));
           ++barIndex;
@@ -237,13 +241,18 @@ MetafileBox BoxOf(const Placed& placed, double naturalWidth, double naturalHeigh
 Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, bool rasterMetafiles) {
   Dwi d;
   d.Row("DRAWBEGIN", Variant(chart.name));
-  d.Row("FONTS", Numbers({2}), Vector({double(kFontRegular), "Arial", 0.0, 400.0, double(kFontBold), "Arial", 0.0, 700.0}));
+  // Labels in the label font, headings in the heading font, bold.
+  std::string labelFace = o.Text("LF").empty() ? "Arial" : o.Text("LF");
+  std::string headingFace = o.Text("HF").empty() ? "Arial" : o.Text("HF");
+  d.Row("FONTS", Numbers({2}), Vector({double(kFontRegular), labelFace, 0.0, 400.0, double(kFontBold), headingFace, 0.0, 700.0}));
   for (std::size_t pi = 0; pi < chart.pages.size(); ++pi) {
     const ChartPage& cp = chart.pages[pi];
     Page pg(d, o, chart.colour);
     double W = cp.width * kUnitsPerPoint, H = cp.height * kUnitsPerPoint;
     d.Row("INITPAGE").Row("BBX", {}, Numbers({0, 0, W, H}));
     if (showPaper == 1) pg.Box(0, 0, W, H, Rgb(255, 255, 255), 10);
+    // The background: a colour number (red + 256 green + 65536 blue) behind the plot area.
+    std::string background = o.Text("BG");
 
     std::string heading = o.Text("HE"), sub = o.Text("SU"), foot = o.Text("FO");
     double top = H * (1 - o.Real("MT", 0.12)), bottom = H * o.Real("MB", 0.12);
@@ -262,6 +271,11 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
         if (keyNames.size() <= s) keyNames.push_back(p.names[s]);
     if (key) right -= W * 0.18;
     Area area{left, bottom, right, top};
+    if (!background.empty()) {
+      auto ref = static_cast<std::uint32_t>(std::strtoul(background.c_str(), nullptr, 10));
+      d.Row("RECT", Page::Shape(Rgb(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)), 1, 0),
+            Numbers({left, bottom, right, top}));
+    }
     if (cp.trellisRows > 0) {
       // Trellis cells: the plot area in rows and columns, each cell's plots in its own part.
       int rows = cp.trellisRows, cols = std::max(1, cp.trellisCols);

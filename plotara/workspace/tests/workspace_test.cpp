@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <fstream>
 #include <thread>
@@ -77,6 +78,24 @@ TEST(Workspace, OptionsComeFromTheWorkspaceFileAndWholeNumbersArriveAsText) {
   EXPECT_EQ(e->Call0("chGetLastError").ToString(), "Unknown option code Q?");
   e->SysCommand("Reset");
   EXPECT_EQ(e->Call("chQuery", Variant("HE"), Variant(0)).ToString(), "");
+}
+
+TEST(Workspace, OptionsShapeTheLayout) {
+  auto texts = [](const std::function<void(WSEngine&)>& set) {
+    auto e = LoadedEngine();
+    e->Exec("ShowPaper 0");
+    set(*e);
+    e->Call1("chBar", Numbers({1, 2, 3}));
+    Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+    return std::pair{Rows(dwi, "TEXT"), Rows(dwi, "RECT")};
+  };
+  auto plain = texts([](WSEngine&) {});
+  auto tagged = texts([](WSEngine& e) { e.Call("chFix", Vector({1.0}), Variant("VA")); });
+  auto backed = texts([](WSEngine& e) { e.Call("chFix", Variant(std::to_string(200 + 256 * 220 + 65536 * 255)), Variant("BG")); });
+  auto headed = texts([](WSEngine& e) { e.Call("chFix", Variant("Title"), Variant("HE")); });
+  EXPECT_EQ(tagged.first, plain.first + 3);  // a value over each bar
+  EXPECT_EQ(backed.second, plain.second + 1);  // the plot area's background
+  EXPECT_EQ(headed.first, plain.first + 1);
 }
 
 TEST(Workspace, AMissingWorkspaceFileFailsToLoad) {
