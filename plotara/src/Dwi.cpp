@@ -22,15 +22,21 @@ Dwi& Dwi::Row(std::string opcode, com::Variant attributes, com::Variant data) {
   return *this;
 }
 
-com::Variant Dwi::ToVariant() const {
+com::Variant Dwi::ToVariant() const& {
+  Dwi copy = *this;
+  return std::move(copy).ToVariant();
+}
+
+com::Variant Dwi::ToVariant() && {
   com::SafeArray a(com::VT_VARIANT, {{0, static_cast<std::uint32_t>(rows_.size())}, {0, 3}});
   auto& items = a.items();
   const std::size_t n = rows_.size();
   for (std::size_t r = 0; r < n; ++r) {
-    items[r] = com::Variant(rows_[r].opcode);
-    items[r + n] = rows_[r].attributes;
-    items[r + 2 * n] = rows_[r].data;
+    items[r] = com::Variant(std::move(rows_[r].opcode));
+    items[r + n] = std::move(rows_[r].attributes);
+    items[r + 2 * n] = std::move(rows_[r].data);
   }
+  rows_.clear();
   return com::Variant(std::move(a));
 }
 

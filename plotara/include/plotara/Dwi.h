@@ -24,8 +24,9 @@ class Dwi {
  public:
   Dwi& Row(std::string opcode, com::Variant attributes = {}, com::Variant data = {});
   std::size_t size() const { return rows_.size(); }
-  // The list as rows x 3 with lower bounds 0.
-  com::Variant ToVariant() const;
+  // The list as rows x 3 with lower bounds 0; from a temporary the rows are moved, not copied.
+  com::Variant ToVariant() const&;
+  com::Variant ToVariant() &&;
 
  private:
   struct Entry {

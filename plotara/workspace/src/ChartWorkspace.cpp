@@ -221,12 +221,16 @@ Variant ChartWorkspace::Exec(const std::string& expression) {
       const std::string& f = *it;
       if (f == "chClose") {
         v.isChart = true;
-        v.chart = state_;
-        state_.pages.assign(1, {});
-        state_.pages[0].width = v.chart.pages.back().width;
-        state_.pages[0].height = v.chart.pages.back().height;
-        state_.hints.clear(); state_.tips.clear(); state_.links.clear();
-        state_.bookmarks.clear(); state_.scripts.clear(); state_.bindings.clear();
+        v.chart = std::move(state_);
+        // The next chart starts empty in the same frame, with the name, colour choice and
+        // series names given so far.
+        ChartState next;
+        next.pages[0].width = v.chart.pages.back().width;
+        next.pages[0].height = v.chart.pages.back().height;
+        next.name = v.chart.name;
+        next.colour = v.chart.colour;
+        next.pendingSeries = v.chart.pendingSeries;
+        state_ = std::move(next);
       } else if (f == "GetFirstPage") {
         if (!v.isChart) return Fail("GetFirstPage needs a chart");
         v.chart.pages.resize(1);
@@ -237,7 +241,7 @@ Variant ChartWorkspace::Exec(const std::string& expression) {
         bool vector = f == "svgPS" || f == "MakePDF" || f == "psWriteEPS";
         Variant dwi = LayoutChart(v.chart, options_, f == "MakePDF" || f == "psWriteEPS" ? 0 : showPaper_, !vector).ToVariant();
         v.isChart = false;
-        if (f == "dwPS") v.plain = dwi;
+        if (f == "dwPS") v.plain = std::move(dwi);
         else if (f == "svgPS") v.plain = Variant(ToSvg(dwi, v.chart, svgHeader_));
         else if (f == "vmPS") v.plain = Variant(ToVml(dwi, v.chart));
         else if (f == "psWriteEPS") v.plain = Variant(ToEps(dwi, v.chart));
@@ -259,7 +263,7 @@ Variant ChartWorkspace::Exec(const std::string& expression) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return v.isChart ? Variant() : v.plain;
+  return v.isChart ? Variant() : std::move(v.plain);
 }
 
 Variant ChartWorkspace::Apply(const std::string& name, const Variant* argument) {
