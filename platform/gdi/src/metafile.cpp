@@ -13,6 +13,8 @@
 #include <iterator>
 
 #include "gdi/canvas.h"
+#include "gdi/picture.h"
+#include "gdi/raster.h"
 #include "gdi/types.h"
 
 namespace gdi {
@@ -140,40 +142,14 @@ void Metafile::Draw(Canvas& canvas, double left, double top, double right, doubl
 
 std::vector<std::uint8_t> Metafile::ToBmp(int width, int height) const {
   if (width <= 0 || height <= 0) throw GdiError("Invalid image size");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  RsvgRectangle viewport{0, 0, double(width), double(height)};
-  rsvg_handle_render_document(Rsvg(handle_), cr, &viewport, nullptr);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
-  const int rowBytes = (width * 3 + 3) & ~3;
-  const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes) * static_cast<std::uint32_t>(height);
-  std::vector<std::uint8_t> bmp(size, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) { for (int i = 0; i < 4; ++i) bmp[at + i] = std::uint8_t(v >> (8 * i)); };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(width));
-  put32(22, static_cast<std::uint32_t>(height));  // bottom-up rows
-  bmp[26] = 1;
-  bmp[28] = 24;
-  const auto* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + (height - 1 - y) * stride);
-    std::uint8_t* out = &bmp[54 + static_cast<std::size_t>(y) * rowBytes];
-    for (int x = 0; x < width; ++x) {
-      out[3 * x] = std::uint8_t(row[x]);
-      out[3 * x + 1] = std::uint8_t(row[x] >> 8);
-      out[3 * x + 2] = std::uint8_t(row[x] >> 16);
-    }
+  Picture picture(width, height);
+  {
+    Canvas canvas(picture);
+    Draw(canvas, 0, 0, width, height);
   }
-  cairo_surface_destroy(s);
-  return bmp;
+  Raster raster(width, height, true, 96, 96);
+  raster.Play(picture, width, height);
+  return raster.EncodeBmp();
 }
 
 }  // namespace gdi

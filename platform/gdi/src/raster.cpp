@@ -152,4 +152,34 @@ std::vector<std::uint8_t> Raster::EncodePcx() const {
   return out;
 }
 
+std::vector<std::uint8_t> Raster::EncodeBmp() const {
+  const int rowBytes = (width_ * 3 + 3) & ~3;
+  const std::uint32_t size = 54 + static_cast<std::uint32_t>(rowBytes) * static_cast<std::uint32_t>(height_);
+  std::vector<std::uint8_t> bmp(size, 0);
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width_));
+  put32(22, static_cast<std::uint32_t>(height_));
+  bmp[26] = 1;
+  bmp[28] = 24;
+  put32(38, static_cast<std::uint32_t>(std::lround(dpiX_ / 0.0254)));
+  put32(42, static_cast<std::uint32_t>(std::lround(dpiY_ / 0.0254)));
+  for (int y = 0; y < height_; ++y) {
+    std::uint8_t* out = &bmp[54 + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes)];
+    for (int x = 0; x < width_; ++x) {
+      Colour c = Pixel(x, height_ - 1 - y);
+      out[3 * x] = c.b;
+      out[3 * x + 1] = c.g;
+      out[3 * x + 2] = c.r;
+    }
+  }
+  return bmp;
+}
+
 }  // namespace gdi

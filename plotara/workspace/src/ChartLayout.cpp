@@ -1,11 +1,13 @@
 #include "workspace/ChartLayout.h"
 
 #include "com/safearray.h"
+#include "gdi/bitmap_file.h"
 #include "gdi/metafile.h"
 #include "ChartKinds.h"
 #include "PageDrawer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -312,6 +314,30 @@ Dwi LayoutChart(const ChartState& chart, const ChartOptions& o, int showPaper, b
         int pw = std::max(1, int((b.right - b.left) * 300 / 2540)), ph = std::max(1, int((b.bottom - b.top) * 300 / 2540));
         auto bmp = file.ToBmp(pw, ph);
         d.Row("BITMAP", Numbers({b.left, H - b.bottom, b.right, H - b.top}), Variant(com::SafeArray::FromBytes(bmp)));
+      }
+    }
+    for (const Placed& b : cp.bitmaps) {
+      gdi::BitmapFile file = gdi::LoadBitmapFile(b.file);
+      double x = b.x * kUnitsPerPoint, y = b.y * kUnitsPerPoint;
+      double w = file.width * 2540.0 / b.resolution, h = file.height * 2540.0 / b.resolution;
+      d.Row("BITMAP", Numbers({x, y, x + w, y + h}), Variant(com::SafeArray::FromBytes(file.bmp)));
+    }
+    for (const auto& line : cp.drawings) {
+      std::vector<double> pts;
+      for (double v : line) pts.push_back(v * kUnitsPerPoint);
+      pg.Line(pts, 1 * kUnitsPerPoint, Rgb(0, 0, 0));
+    }
+    // The client's own rows, in its own units; the page's structure stays ours.
+    for (const Variant& rows : cp.includes) {
+      const com::SafeArray& a = *rows.RawArray();
+      const std::uint32_t n = a.bound(0).count;
+      for (std::uint32_t r = 0; r < n; ++r) {
+        std::string op = a.items()[r].ToDisplayString();
+        std::string upper = op;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "DRAWBEGIN" || upper == "INITPAGE" || upper == "BBX" || upper == "DRAWEND" || upper == "FONTS")
+          continue;
+        d.Row(op, a.items()[r + n], a.items()[r + 2 * n]);
       }
     }
     for (const Note& n : cp.notes)

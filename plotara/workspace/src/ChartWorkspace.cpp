@@ -76,12 +76,12 @@ PlotKind KindOf(const std::string& command) {
 
 // The functions that draw a kind of chart from their data.
 constexpr const char* kPlotCommands[] = {
-    "chBar", "chBoxplot", "chCloud", "chDraw", "chFreq", "chGantt", "chMultiple", "chPie", "chPlot",
+    "chBar", "chBoxplot", "chCloud", "chFreq", "chGantt", "chMultiple", "chPie", "chPlot",
     "chPolar", "chRangeAxes", "chResp", "chScatter", "chStep", "chTower", "chTrace", "chVline",
-    "chXbar", "chDial", "chTable", "chVenn", "chInclude"};
+    "chXbar", "chDial", "chTable", "chVenn"};
 
 // Functions accepted with their argument and kept for nothing more yet.
-constexpr const char* kAccepted[] = {"chDefineDash", "chDefineMarker", "chDefineFont", "chBitmap",
+constexpr const char* kAccepted[] = {"chDefineDash", "chDefineMarker", "chDefineFont",
                                      "chDefineTile", "chDefineEffect", "chSetNewline", "chSetSeparators",
                                      "chNul", "chYsec", "chInit"};
 
@@ -349,6 +349,26 @@ Variant ChartWorkspace::Apply(const std::string& name, const Variant* argument) 
     if (name == "chMetafile") {
       Page().metafiles.push_back({Item(arg, 0).ToDisplayString(), Item(arg, 1).ToDouble(), Item(arg, 2).ToDouble(),
                                   Item(arg, 3).ToDouble(), Item(arg, 4).ToDouble()});
+      return {};
+    }
+    if (name == "chBitmap") {
+      Placed b{Item(arg, 0).ToDisplayString(), Item(arg, 1).ToDouble(), Item(arg, 2).ToDouble(), 0, 0,
+               Item(arg, 3).ToDouble()};
+      if (b.resolution <= 0) return Fail("chBitmap needs a resolution above 0");
+      Page().bitmaps.push_back(b);
+      return {};
+    }
+    if (name == "chInclude") {
+      const Variant& d = arg.Deref();
+      if (!d.IsArray() || d.RawArray()->dims() != 2 || d.RawArray()->bound(1).count < 3)
+        return Fail("chInclude needs drawing-list rows: opcode, attributes, data");
+      Page().includes.push_back(d);
+      return {};
+    }
+    if (name == "chDraw") {
+      auto v = Reals(arg);
+      if (v.size() < 4) return Fail("chDraw needs two points or more");
+      Page().drawings.push_back(std::move(v));
       return {};
     }
     if (name == "chSetValue") { values_[Item(arg, 0).ToDisplayString()] = Item(arg, 1); return {}; }

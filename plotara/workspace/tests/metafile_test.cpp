@@ -1,5 +1,6 @@
 // Metafiles placed in a chart: each format's red square lands in its box, as a BITMAP row in
-// the drawing list (and so in the PNG) and as vector drawing in the SVG.
+// the drawing list (and so in the PNG) and as vector drawing in the SVG; the client's own
+// bitmaps, lines and drawing rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -133,6 +134,35 @@ TEST(Metafiles, EachFormatIsPlacedInItsBox) {
     EXPECT_EQ(svg.find("<image"), std::string::npos) << c.name;  // vector, not a picture
     EXPECT_NE(svg.find("rgb(100%,0%,0%)"), std::string::npos) << c.name;
   }
+}
+
+TEST(ClientDrawing, BitmapsLinesAndIncludedRowsJoinThePage) {
+  testing_support::TempDir dir;
+  std::string png = (dir / "dot.png").string();
+  gdi::Raster dot(4, 2, true, 96, 96);
+  auto bytes = dot.EncodePng();
+  std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  auto e = Engine();
+  e->Call1("chBitmap", Vector({png, 10.0, 20.0, 48.0}));  // 48 dpi: twice as big as at 96
+  e->Call1("chDraw", plotara::Numbers({0, 0, 100, 100, 200, 0}));
+  plotara::Dwi own;
+  own.Row("DRAWBEGIN", Variant("x")).Row("RECT", Vector({plotara::Rgb(0, 0, 255), 1.0, 0.0, 0.0, plotara::Rgb(0, 0, 0)}),
+                                        plotara::Numbers({0, 0, 500, 500}));
+  e->Call1("chInclude", own.ToVariant());
+  Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+  EXPECT_EQ(Rows(dwi, "BITMAP"), 1);
+  EXPECT_EQ(Rows(dwi, "RECT"), 1);
+  EXPECT_EQ(Rows(dwi, "DRAWBEGIN"), 1);  // the included one is left out
+  EXPECT_GE(Rows(dwi, "POLY"), 1);
+  const com::SafeArray& a = *dwi.RawArray();
+  for (std::uint32_t r = 0; r < a.bound(0).count; ++r) {
+    if (a.items()[r].ToString() != "BITMAP") continue;
+    const auto& box = a.items()[r + a.bound(0).count].RawArray()->items();
+    EXPECT_NEAR(box[2].ToDouble() - box[0].ToDouble(), 4 * 2540.0 / 48, 1e-6);
+    EXPECT_NEAR(box[1].ToDouble(), 20 * 2540.0 / 72, 1e-6);
+  }
+  EXPECT_THROW(e->Call1("chInclude", plotara::Numbers({1, 2})), com::ComError);
+  EXPECT_THROW(e->Call1("chDraw", plotara::Numbers({1, 2})), com::ComError);
 }
 
 TEST(Metafiles, AFileThatIsNoMetafileFailsTheRender) {

@@ -1,6 +1,6 @@
 // A raster image in true colour (24 bits a pixel) or black and white (1 bit a pixel) with its
-// resolution, onto which pictures are played, and its encodings: PNG, and PCX, the page format
-// of DCX files (dcx.h).
+// resolution, onto which pictures are played, and its encodings: PNG, PCX (the page format of
+// DCX files, dcx.h) and BMP.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ class Raster {
 
   std::vector<std::uint8_t> EncodePng() const;
   std::vector<std::uint8_t> EncodePcx() const;
+  // A 24-bit Windows bitmap file (bottom-up rows).
+  std::vector<std::uint8_t> EncodeBmp() const;
 
  private:
   void* surface_ = nullptr;

@@ -43,6 +43,7 @@ struct Bookmark {
 struct Placed {
   std::string file;
   double x = 0, y = 0, width = 0, height = 0;  // points
+  double resolution = 96;                     // a bitmap's pixels to the inch
 };
 
 struct ChartPage {
@@ -51,7 +52,9 @@ struct ChartPage {
   std::vector<Note> notes;
   bool keyWanted = false;
   double keyX = -32768, keyY = -32768;
-  std::vector<Placed> metafiles;
+  std::vector<Placed> metafiles, bitmaps;
+  std::vector<com::Variant> includes;          // drawing-list rows of the client's own
+  std::vector<std::vector<double>> drawings;   // chDraw's lines, points x, y
   int trellisRows = 0, trellisCols = 0, currentCell = 0;  // chTrellis, chNewCell
 };
 
