@@ -73,13 +73,31 @@ namespace {
 
 // The plots of one plot area: those sharing the axes, or else the first pie, or else the first
 // kind with a layout of its own.
+// `firstSeries` numbers the series (their colours and hit keys) from there.
 void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*>& plots, const Area& area,
-                  std::vector<std::string>& keyNames) {
+                  std::vector<std::string>& keyNames, int firstSeries = 0) {
   Dwi& d = pg.d_;
   // Plots that share the axes, with a histogram turned into its bars.
   std::vector<Plot> cartesian;
   const Plot* pie = nullptr;
   const Plot* own = nullptr;
+  // Small multiples: each series of the first chMultiple a line chart in a cell of its own.
+  for (const Plot* plot : plots) {
+    if (plot->kind != PlotKind::Multiple || plot->series.empty()) continue;
+    const std::size_t count = plot->series.size();
+    const auto cols = static_cast<std::size_t>(std::ceil(std::sqrt(double(count))));
+    const std::size_t rows = (count + cols - 1) / cols;
+    double cellW = (area.right - area.left) / double(cols), cellH = (area.top - area.bottom) / double(rows);
+    for (std::size_t i = 0; i < count; ++i) {
+      Plot one;
+      one.kind = PlotKind::Line;
+      one.series = {plot->series[i]};
+      double x = area.left + double(i % cols) * cellW, y = area.top - double(i / cols + 1) * cellH;
+      DrawPlotArea(pg, o, {&one}, Area{x + cellW * 0.15, y + cellH * 0.18, x + cellW * 0.95, y + cellH * 0.92}, keyNames,
+                   int(i));
+    }
+    return;
+  }
   for (const Plot* plot : plots) {
     const Plot& p = *plot;
     if (p.kind == PlotKind::Pie) pie = pie ? pie : &p;
@@ -104,7 +122,9 @@ void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*
     if (yr.size() >= 2) { lo = yr[0]; hi = yr[1]; }
     std::vector<double> yt = Ticks(lo, hi);
     auto Y = [&](double v) { return area.bottom + (v - lo) / (hi - lo) * (area.top - area.bottom); };
-    bool scatterOnly = std::all_of(cartesian.begin(), cartesian.end(), [](const Plot& p) { return p.kind == PlotKind::Scatter; });
+    bool scatterOnly = std::all_of(cartesian.begin(), cartesian.end(), [](const Plot& p) {
+    return p.kind == PlotKind::Scatter || p.kind == PlotKind::Response || p.kind == PlotKind::Range;
+  });
     std::vector<double> xt;
     if (scatterOnly) { if (xlo > xhi) { xlo = 0; xhi = 1; } xt = Ticks(xlo, xhi); }
     double cw = (area.right - area.left) / double(n);
@@ -142,9 +162,10 @@ void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*
     for (const Plot& p : cartesian)
       if (p.kind == PlotKind::Bar || p.kind == PlotKind::Tower) barSeries += p.series.size();
     std::size_t barIndex = 0;
-    int colourIndex = 0;
+    int colourIndex = firstSeries;
     std::vector<double> rects, points;
     for (const Plot& p : cartesian) {
+      if (p.kind == PlotKind::Range) continue;  // it only widens the axes
       if (p.kind == PlotKind::Box) {
         // A box from the lower to the upper quartile with the median, whiskers to the ends.
         for (std::size_t s = 0; s < p.series.size(); ++s) {
@@ -211,14 +232,31 @@ void DrawPlotArea(Page& pg, const ChartOptions& o, const std::vector<const Plot*
           std::vector<double> line;
           std::vector<Variant> marks;
           for (std::size_t i = 0; i < v.size(); ++i) {
-            double x = p.kind == PlotKind::Scatter && i < p.x.size() ? Xval(p.x[i]) : Xcat(double(i));
+            bool xy = p.kind == PlotKind::Scatter || p.kind == PlotKind::Response;
+            double x = xy && i < p.x.size() ? Xval(p.x[i]) : Xcat(double(i));
             if (p.kind == PlotKind::Step && i > 0) line.insert(line.end(), {x, line.back()});
             line.insert(line.end(), {x, Y(v[i])});
             marks.push_back(Numbers({x, Y(v[i]), 55}));
             points.insert(points.end(), {double(i + 1), double(colourIndex + 1), x, Y(v[i]), 0, 0, 0, 0});
           }
-          if (p.kind != PlotKind::Scatter) pg.Line(line, 30, colour);
+          if (p.kind != PlotKind::Scatter && p.kind != PlotKind::Response) pg.Line(line, 30, colour);
           d.Row("POLYCIRCLE", Page::Shape(colour, 1, 6), Vector(std::move(marks)));
+          if (p.kind == PlotKind::Response && v.size() >= 2) {
+            // The least-squares straight line through the responses, across the x range.
+            double sx = 0, sy = 0, sxx = 0, sxy = 0, m = 0;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+              double xv = i < p.x.size() ? p.x[i] : double(i);
+              sx += xv; sy += v[i]; sxx += xv * xv; sxy += xv * v[i]; m += 1;
+            }
+            double denom = m * sxx - sx * sx;
+            if (denom != 0) {
+              double slope = (m * sxy - sx * sy) / denom, icept = (sy - slope * sx) / m;
+              double x0 = scatterOnly ? xlo : 0, x1 = scatterOnly ? xhi : double(v.size() - 1);
+              auto X = [&](double xv) { return scatterOnly ? Xval(xv) : Xcat(xv); };
+              auto clampY = [&](double yv) { return Y(std::clamp(yv, lo, hi)); };
+              pg.Line({X(x0), clampY(icept + slope * x0), X(x1), clampY(icept + slope * x1)}, 20, colour);
+            }
+          }
         }
       }
     }

@@ -66,6 +66,9 @@ PlotKind KindOf(const std::string& command) {
   if (command == "chDial") return PlotKind::Dial;
   if (command == "chVenn") return PlotKind::Venn;
   if (command == "chTable") return PlotKind::Table;
+  if (command == "chResp") return PlotKind::Response;
+  if (command == "chRangeAxes") return PlotKind::Range;
+  if (command == "chMultiple") return PlotKind::Multiple;
   if (command == "chPlot" || command == "chTrace") return PlotKind::Line;
   if (command == "chStep") return PlotKind::Step;
   if (command == "chScatter" || command == "chCloud") return PlotKind::Scatter;
@@ -155,7 +158,7 @@ void ChartWorkspace::AddPlot(const std::string& command, const Variant& data) {
   p.raw = data;
   // A table holds texts as well as numbers: it is laid out from its data as given.
   if (p.kind != PlotKind::Table) p.series = Series(data);
-  if (p.kind == PlotKind::Scatter && p.series.size() >= 2) {
+  if ((p.kind == PlotKind::Scatter || p.kind == PlotKind::Response) && p.series.size() >= 2) {
     p.x = p.series.front();
     p.series.erase(p.series.begin());
   }

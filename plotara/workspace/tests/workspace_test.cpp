@@ -3,6 +3,7 @@
 // failures, and two connections drawing at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -98,6 +99,26 @@ TEST(Workspace, OptionsShapeTheLayout) {
   EXPECT_EQ(headed.first, plain.first + 1);
 }
 
+TEST(Workspace, RangeAxesWidenTheAxesWithoutDrawing) {
+  auto labels = [](bool widen) {
+    auto e = LoadedEngine();
+    if (widen) e->Call1("chRangeAxes", Numbers({0, 500}));
+    e->Call1("chPlot", Numbers({1, 2, 3}));
+    Variant dwi = e->Exec("rotate dwPS GetFirstPage chClose");
+    std::vector<std::string> texts;
+    const com::SafeArray& a = *dwi.RawArray();
+    for (std::uint32_t r = 0; r < a.bound(0).count; ++r)
+      if (a.items()[r].ToString() == "TEXT")
+        texts.push_back(a.items()[r + 2 * a.bound(0).count].RawArray()->items()[0].ToString());
+    return std::pair{texts, Rows(dwi, "POLYCIRCLE")};
+  };
+  auto [plain, plainMarks] = labels(false);
+  auto [wide, wideMarks] = labels(true);
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), "500"), 0);
+  EXPECT_EQ(std::count(wide.begin(), wide.end(), "500"), 1);
+  EXPECT_EQ(wideMarks, plainMarks);  // nothing of its own is drawn
+}
+
 TEST(Workspace, AMissingWorkspaceFileFailsToLoad) {
   auto e = com::MakeObject<WSEngine>();
   try {
@@ -158,6 +179,8 @@ const std::vector<KindCase>& Kinds() {
       {"dial", "chDial", Numbers({62, 0, 100}), "WEDGE"},
       {"venn", "chVenn", Numbers({30, 20, 10}), "CIRCLE"},
       {"table", "chTable", Matrix({{1, 2, 3}, {4, 5, 6}}), "POLYRECT"},
+      {"responses", "chResp", Matrix({{1, 2, 3, 4}, {2.1, 3.9, 6.2, 7.8}}), "POLYCIRCLE"},
+      {"multiples", "chMultiple", Matrix({{1, 3, 2}, {2, 2, 4}, {5, 1, 3}}), "POLY"},
   };
   return kinds;
 }
@@ -228,7 +251,7 @@ TEST_P(ChartKinds, ReachTheDrawingListAndEveryForm) {
   Keep(k.name, "eps", eps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 14), [](const ::testing::TestParamInfo<int>& p) {
+INSTANTIATE_TEST_SUITE_P(Each, ChartKinds, ::testing::Range(0, 16), [](const ::testing::TestParamInfo<int>& p) {
   return std::string(Kinds()[static_cast<std::size_t>(p.param)].name);
 });
 

@@ -11,7 +11,8 @@
 namespace plotara::workspace {
 
 enum class PlotKind {
-  Bar, Line, Step, Scatter, Pie, Frequency, Box, MinMax, Tower, Gantt, Polar, Dial, Venn, Table, Unsupported
+  Bar, Line, Step, Scatter, Response, Range, Multiple, Pie, Frequency, Box, MinMax, Tower, Gantt, Polar, Dial,
+  Venn, Table, Unsupported
 };
 
 struct Plot {
