@@ -119,6 +119,30 @@ TEST(Workspace, RangeAxesWidenTheAxesWithoutDrawing) {
   EXPECT_EQ(wideMarks, plainMarks);  // nothing of its own is drawn
 }
 
+TEST(Workspace, DefinesEveryNameTheChartServerCalls) {
+  const char* names[] = {
+      "Init", "chInit", "chVersion", "chBar", "chBoxplot", "chCloud", "chDefineDash", "chDraw",
+      "chDefineMarker", "chFreq", "chHref", "chTip", "chGantt", "chMultiple", "chWriteKey", "chNew", "chClose",
+      "chNewCell", "chNewPage", "chNote", "chNul", "chPie", "chPlot", "chPolar", "chRangeAxes", "chReset",
+      "chResp", "chScatter", "chStep", "chTower", "chTrace", "chVline", "chXbar", "chYsec", "chDefineFont",
+      "chBitmap", "chMetafile", "chTrellis", "chJScript", "chJSet", "chDefineTile", "chName", "chSeries",
+      "chInclude", "chDefineEffect", "chMapCoords", "chSetValue", "chGetValue", "chDial", "chSetNewline",
+      "chBookmark", "chText", "chSetSeparators", "chNextNote", "chTable", "chVenn", "chTextWidth", "ShowPaper",
+      "SetHeader", "pdfSetPageMode", "psSetColour", "vm_header", "vmPS", "svgPS", "dwPS", "rotate",
+      "GetFirstPage", "MakePDF", "psWriteEPS"};
+  auto e = LoadedEngine();
+  for (const char* name : names) {
+    // A name the workspace knows may still refuse this argument, but never as unknown.
+    try {
+      e->Exec(std::string(name) + " 1");
+    } catch (const com::ComError&) {
+    }
+    EXPECT_EQ(e->Call0("chGetLastError").ToString().rfind("VALUE ERROR", 0), std::string::npos) << name;
+  }
+  EXPECT_NO_THROW(e->Call0("chGetLastError"));
+  EXPECT_NO_THROW(e->Call("chQuery", Variant("HE"), Variant(0)));
+}
+
 TEST(Workspace, AMissingWorkspaceFileFailsToLoad) {
   auto e = com::MakeObject<WSEngine>();
   try {
