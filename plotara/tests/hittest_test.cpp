@@ -1,0 +1,102 @@
+// Hit objects: what COBJ, CDATA, CHINT and CTIP record, the regions' containment with the
+// tolerance of 141 units, and the conversions between device pixels and drawing units.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "drain_support.h"
+
+namespace {
+
+using namespace plotara_test;
+using plotara::Dwi;
+using plotara::TDrainBaseDisplay;
+
+TEST(Regions, ContainmentTable) {
+  plotara::TPointHitRegion point;
+  point.x = point.y = 1000;
+  plotara::TDataRectHitRegion rect;
+  rect.left = 0; rect.bottom = 0; rect.right = 1000; rect.top = 500;
+  plotara::TWedgeHitRegion upper;  // 90 down to 0 around the origin
+  upper.radius = 100; upper.startAngle = 90; upper.endAngle = 0;
+  plotara::TWedgeHitRegion rest = upper;
+  rest.startAngle = 0; rest.endAngle = 90;
+
+  struct Case { const plotara::THitRegion* region; int x, y; bool in; };
+  for (const Case& c : {Case{&point, 1141, 859, true}, Case{&point, 1142, 1000, false},
+                        Case{&point, 1000, 1141, true},
+                        Case{&rect, 0, 141, true}, Case{&rect, 1000, 500, true},
+                        Case{&rect, 0, 140, false}, Case{&rect, 1001, 300, false},
+                        Case{&upper, 50, 50, true}, Case{&upper, -50, 50, false},
+                        Case{&upper, 0, 0, true}, Case{&upper, 90, 90, false},  // beyond the radius
+                        Case{&rest, 50, 50, false}, Case{&rest, -50, 50, true}, Case{&rest, 0, 0, true},
+                        Case{&rest, 50, -50, true}})
+    EXPECT_EQ(c.region->Contains(c.x, c.y), c.in) << c.x << "," << c.y;
+}
+
+TEST(HitObjects, ChartObjectsAreStoredTopDownAndDataPointsAsGiven) {
+  TDrainBaseDisplay d;
+  d.Interpret(OnePage(10000, 8000, [](Dwi& l) {
+    l.Row("COBJ", Vector({"axis", "the x axis", 2.0, 7.0}), Numbers({100, 200, 300, 400}));
+    l.Row("COBJ", Vector({"key", "", 100.0, 1.0}), Numbers({0, 0, 1, 1}));
+    l.Row("COBJ", Vector({"note", "", 55.0, 1.0}), Numbers({0, 0, 1, 1}));
+    l.Row("CDATA", Vector({"bars", "Sales", 2.0, 2.0}),
+          Numbers({1, 1, 10, 20, 30, 40, 0, 0, 1, 2, 50, 60, 70, 80, 0, 0}));
+    l.Row("CDATA", Vector({"pie", "Share", 3.0, 1.0}), Numbers({2, 7, 5000, 4000, 900, 90, 0, 0}));
+  }));
+  const auto& hits = d.pages()[0].hits;
+  ASSERT_EQ(hits.size(), 6u);
+  EXPECT_EQ(hits[0]->kind, 0);
+  EXPECT_EQ(hits[1]->kind, 2);
+  EXPECT_EQ(hits[2]->kind, 3);
+  auto& axis = static_cast<const plotara::TObjectRectHitRegion&>(*hits[0]->region);
+  EXPECT_EQ(axis.left, 100);
+  EXPECT_EQ(axis.top, 8000 - 400);
+  EXPECT_EQ(axis.right, 300);
+  EXPECT_EQ(axis.bottom, 8000 - 200);
+  EXPECT_EQ(axis.objectNumber, 7);
+  EXPECT_EQ(hits[0]->description, "the x axis");
+  auto& bar = static_cast<const plotara::TRectHitRegion&>(*hits[4]->region);
+  EXPECT_EQ(hits[4]->key2, 2);
+  EXPECT_EQ(bar.left, 50);
+  EXPECT_EQ(bar.bottom, 60);
+  EXPECT_EQ(bar.top, 80);
+  EXPECT_EQ(hits[5]->kind, 5);
+  EXPECT_EQ(hits[5]->key1, 7);  // wedges keep their keys the other way round
+  EXPECT_EQ(hits[5]->key2, 2);
+}
+
+TEST(HitObjects, TipsAndHintsFindTheLastObjectWithNameAndKeys) {
+  TDrainBaseDisplay d;
+  d.Interpret(OnePage(10000, 8000, [](Dwi& l) {
+    l.Row("CDATA", Vector({"pie", "", 3.0, 1.0}), Numbers({2, 7, 0, 0, 10, 90, 0, 0}));
+    l.Row("CDATA", Vector({"pts", "", 1.0, 2.0}), Numbers({1, 1, 5, 5, 0, 0, 0, 0, 1, 1, 9, 9, 0, 0, 0, 0}));
+    l.Row("CTIP", Vector({"pie"}), Vector({7.0, 2.0, "found", 2.0, 7.0, "not this way"}));
+    l.Row("CHINT", Vector({"pts"}), Vector({1.0, 1.0, "later one"}));
+    l.Row("CHINT", Vector({"PTS"}), Vector({1.0, 1.0, "names are case-sensitive"}));
+  }));
+  const auto& hits = d.pages()[0].hits;
+  EXPECT_EQ(hits[0]->tip, "found");
+  EXPECT_EQ(hits[1]->hint, "");
+  EXPECT_EQ(hits[2]->hint, "later one");
+  EXPECT_EQ(d.FindHitObject("pie", 2, 7), nullptr);
+}
+
+TEST(HitObjects, TriplesThatAreNotWholeRaiseTheIndexError) {
+  TDrainBaseDisplay d;
+  EXPECT_THROW(d.Interpret(OnePage(100, 100, [](Dwi& l) {
+                 l.Row("CTIP", Vector({"x"}), Vector({1.0, 2.0, "a", 4.0}));
+               })),
+               com::ComError);
+}
+
+TEST(Conversions, DeviceAndPageAreEachOthersInverse) {
+  TDrainBaseDisplay d;
+  d.horizontalResolution = d.verticalResolution = 300;
+  EXPECT_EQ(d.DeviceToPage({300, 300}), (gdi::Point{2540, -2540}));  // no pages: H is 0
+  d.Interpret(OnePage(21000, 29700, [](Dwi&) {}));
+  EXPECT_EQ(d.PageToDevice({2540, 29700 - 2540}), (gdi::Point{300, 300}));
+  EXPECT_EQ(d.DeviceToPage({300, 300}), (gdi::Point{2540, 29700 - 2540}));
+  EXPECT_EQ(d.PageToDevice({21000, 0}), (gdi::Point{2480, 3508}));  // 3507.87 rounds up here
+}
+
+}  // namespace
