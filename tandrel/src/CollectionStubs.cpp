@@ -6,8 +6,12 @@
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/simplelists/VendorTypes.h"
 
 namespace tandrel {
@@ -39,10 +43,10 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Terms", {"Terms", 15, 58, false, false}, "Terms", 7, true, true, false, S},
     {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
-    {"SalesReps", {"SalesRep", 16, 28, false, false}, "SalesRep", 9, true, true, false, S},
+    {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
     {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
-    {"CustomerMessages", {"CustomerMsg", 20, 30, false, false}, "CustomerMessage", 10, true, true, false, S},
-    {"ToDoList", {"ToDo", 21, 31, false, false}, "ToDo", 11, true, true, false, S},
+    {"CustomerMessages", kCustomerMessageTraits, "CustomerMessage", 10, true, true, false, Made<CustomerMessages>},
+    {"ToDoList", kToDoTraits, "ToDo", 11, true, true, false, Made<ToDoList>},
     {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
@@ -65,7 +69,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
-    {"Templates", {"Template", 0, 55, false, false}, "Template", 18, true, false, false, S},
+    {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
     {"PayrollItemNonWages", {"PayrollItemNonWage", 0, 60, false, false}, nullptr, 0, true, false, true, S},
     {"TaxCodes", {"TaxCodes", 0, 54, false, false}, "TaxCodes", 21, true, false, false, S},

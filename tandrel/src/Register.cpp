@@ -16,7 +16,11 @@
 #include "tandrel/qbEvent.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 
@@ -58,6 +62,11 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<VendorTypes>("Tandrel50.VendorTypes", com::MakeGuid("A9C7CFBE-2793-487E-81B4-09DA59ACB03F"));
   registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
   registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
+  registry.RegisterClass<CustomerMessages>("Tandrel50.CustomerMessages",
+                                           com::MakeGuid("0B821BE2-2456-41DA-9654-3E4D8A638D4D"));
+  registry.RegisterClass<SalesReps>("Tandrel50.SalesReps", com::MakeGuid("941DBF23-978B-4C48-A905-ECC0222ECE5F"));
+  registry.RegisterClass<ToDoList>("Tandrel50.ToDoList", com::MakeGuid("DFE03240-9164-4296-BE94-75460438ED9E"));
+  registry.RegisterClass<Templates>("Tandrel50.Templates", com::MakeGuid("15CC9E49-98F6-4B17-B40B-CBA20D7A16A3"));
 }
 
 }  // namespace tandrel
