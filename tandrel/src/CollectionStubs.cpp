@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
@@ -40,7 +41,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
     {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
-    {"Terms", {"Terms", 15, 58, false, false}, "Terms", 7, true, true, false, S},
+    {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
     {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
     {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},

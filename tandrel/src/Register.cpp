@@ -11,6 +11,7 @@
 #include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/qbEvent.h"
@@ -62,6 +63,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<VendorTypes>("Tandrel50.VendorTypes", com::MakeGuid("A9C7CFBE-2793-487E-81B4-09DA59ACB03F"));
   registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
   registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
+  registry.RegisterClass<Terms>("Tandrel50.Terms", com::MakeGuid("86FB7791-93E8-4617-A54B-8D87AB4DEF2D"));
   registry.RegisterClass<CustomerMessages>("Tandrel50.CustomerMessages",
                                            com::MakeGuid("0B821BE2-2456-41DA-9654-3E4D8A638D4D"));
   registry.RegisterClass<SalesReps>("Tandrel50.SalesReps", com::MakeGuid("941DBF23-978B-4C48-A905-ECC0222ECE5F"));
