@@ -1,0 +1,153 @@
+// The smaller lists against the private responder: terms of both kinds in one name space,
+// customer messages, sales reps whose entity the package checks, to-do notes by done status,
+// and the form templates a new company starts with.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SalesReps.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/xmlBldr.h"
+#include "testing/accounting_peer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::AccountingPeer;
+
+class SmallListsAgainstThePackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
+    company = connection->GetCompany();
+    State().session.errorMode = false;
+  }
+  void TearDown() override {
+    company = nullptr;
+    connection = nullptr;
+    peer.reset();
+    ResetLibraryState();
+  }
+  template <class L>
+  L* Master(const char* property) {
+    return dynamic_cast<L*>(company->Collection(property).get());
+  }
+  // A name of another list, added with a request of its own (its class is not the point here).
+  void AddName(const char* list, const std::string& name) {
+    xmlBldr b;
+    b.NewClear();
+    b.OpenAggregate(std::string(list) + "AddRq", "requestID", "1");
+    b.OpenAggregateOnly(std::string(list) + "Add");
+    if (std::string(list) == "Employee") {
+      b.CreateElement("FirstName", name);
+    } else {
+      b.CreateElement("Name", name);
+    }
+    b.EndAggregate(std::string(list) + "Add");
+    b.EndAggregate(std::string(list) + "AddRq");
+    b.NewSendRequest();
+    ASSERT_EQ(b.ErrNumber(), 0) << b.ErrMsg();
+  }
+  std::size_t Messages() {
+    const std::size_t n = peer->Control({"recorded"}).size();
+    peer->Control({"forget"});
+    return n;
+  }
+
+  std::unique_ptr<AccountingPeer> peer;
+  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
+  com::ComPtr<Company> company;
+};
+
+TEST_F(SmallListsAgainstThePackage, TermsOfBothKindsShareOneNameSpace) {
+  auto* terms = Master<Terms>("Terms");
+  ASSERT_TRUE(terms);
+  EXPECT_EQ(terms->GetAllOf(qbTerms), 2);  // the seed's "Due on receipt" and "Net 30"
+  auto net30 = dynamic_cast<StandardTerm*>(terms->Item(com::Variant("Net 30")).get());
+  ASSERT_TRUE(net30);
+  EXPECT_EQ(net30->DueDays(), "30");
+
+  terms->AddStandard("2% 10 Net 30", true, 30, 10, com::Currency{20000});
+  terms->AddDateDriven("15th", 15, true, 5, com::Currency{10000}, 3);
+  auto clash = terms->AddDateDriven("Net 30x", 1);
+  clash->SetName("NET 30");  // the standard term's name, in other letters
+  peer->Control({"forget"});
+  EXPECT_EQ(terms->Commit(), 2);  // the clash on the term and on the list
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(clash->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  terms->Clear();
+  ASSERT_EQ(terms->GetAllOf(qbDateDrivenTerms), 1);
+  auto fifteenth = dynamic_cast<DateDrivenTerm*>(terms->Item(1).get());
+  ASSERT_TRUE(fifteenth);
+  EXPECT_EQ(fifteenth->DueNextMonthDays(), 3);
+  EXPECT_EQ(fifteenth->DiscountPercent(), (com::Currency{10000}));
+  ASSERT_TRUE(terms->GetByFullName("2% 10 Net 30"));
+  EXPECT_EQ(dynamic_cast<StandardTerm*>(terms->Item(com::Variant("2% 10 Net 30")).get())->DiscountDays(), "10");
+
+  EXPECT_EQ(terms->Delete(fifteenth->ListID(), qbDateDrivenTerms), 0);
+  terms->Clear();
+  EXPECT_EQ(terms->GetAllOf(qbTerms), 3);
+}
+
+TEST_F(SmallListsAgainstThePackage, MessagesRepsNotesAndTemplates) {
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  messages->Add("Thank you for your gift.");
+  messages->Add("We look forward to seeing you.", false);
+  ASSERT_EQ(messages->Commit(), 0);
+  messages->Clear();
+  EXPECT_EQ(messages->GetActive(), 1);
+  EXPECT_EQ(messages->GetAll(), 2);
+
+  // A rep stands for a vendor, an employee or an other name; a customer or an unknown name
+  // fails validation, each after one question to the package.
+  AddName("Vendor", "North Office");
+  AddName("Employee", "Pat");
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Acme Trust");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* reps = Master<SalesReps>("SalesReps");
+  auto no = reps->Add("NO", true, "North Office");
+  auto pat = reps->Add("PAT", true, "Pat");
+  auto acme = reps->Add("AT", true, "Acme Trust");
+  auto who = reps->Add("WHO", true, "Nobody Here");
+  peer->Control({"forget"});
+  EXPECT_EQ(reps->Commit(), 2);
+  EXPECT_EQ(Messages(), 5u);  // four entity questions, one add message
+  EXPECT_EQ(std::uint32_t(acme->Errors()->Item(com::Variant(1))->Number()), 0x8004089Bu);
+  EXPECT_EQ(std::uint32_t(who->Errors()->Item(com::Variant(1))->Number()), 0x8004089Cu);
+  EXPECT_EQ(no->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(no->EntityRef()->ListID().empty(), false);
+  reps->Clear();
+  ASSERT_EQ(reps->GetAll(), 2);
+  EXPECT_EQ(dynamic_cast<SalesRep*>(reps->Item(com::Variant("PAT")).get())->Entity(), "Pat");
+
+  auto* todos = Master<ToDoList>("ToDoList");
+  todos->Add("Call the board");
+  todos->Add("Send the receipts", true, true);
+  ASSERT_EQ(todos->Commit(), 0);
+  todos->Clear();
+  EXPECT_EQ(todos->GetByDoneStatus(2), 1);
+  EXPECT_EQ(dynamic_cast<ToDo*>(todos->Item(com::Variant("1~")).get())->Notes(), "Send the receipts");
+  EXPECT_EQ(todos->GetByDoneStatus(1), 2);
+
+  auto* templates = Master<Templates>("Templates");
+  Messages();
+  auto receipt = templates->GetByFullName("Donation Receipt");
+  ASSERT_TRUE(receipt);
+  EXPECT_EQ(dynamic_cast<Template*>(receipt.get())->AppliesTo(), 20);
+  EXPECT_GE(templates->Count(), 5);
+  EXPECT_EQ(Messages(), 1u);
+}
+
+}  // namespace
+}  // namespace tandrel
