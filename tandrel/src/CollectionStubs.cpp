@@ -5,6 +5,9 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerMessages.h"
@@ -14,6 +17,8 @@
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/simplelists/VendorTypes.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
 
 namespace tandrel {
 
@@ -33,7 +38,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
-    {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
+    {"SalesTaxCodes", kSalesTaxCodeTraits, "SalesTaxCode", 3, true, true, false, Made<SalesTaxCodes>},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
@@ -60,7 +65,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
-    {"PayrollItemWages", {"PayrollItemWage", 22, 37, false, false}, "PayrollItemWage", 20, true, true, false, S},
+    {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
@@ -72,9 +77,9 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
-    {"PayrollItemNonWages", {"PayrollItemNonWage", 0, 60, false, false}, nullptr, 0, true, false, true, S},
-    {"TaxCodes", {"TaxCodes", 0, 54, false, false}, "TaxCodes", 21, true, false, false, S},
-    {"PriceLevels", {"PriceLevel", 0, 64, false, true}, "PriceLevels", 22, true, false, false, S},
+    {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
+    {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
+    {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
     {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, S},
 }};
 

@@ -13,6 +13,10 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/simplelists/Classes.h"
@@ -22,6 +26,8 @@
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 
@@ -64,6 +70,14 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
   registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
   registry.RegisterClass<Terms>("Tandrel50.Terms", com::MakeGuid("86FB7791-93E8-4617-A54B-8D87AB4DEF2D"));
+  registry.RegisterClass<PayrollItemWages>("Tandrel50.PayrollItemWages",
+                                           com::MakeGuid("E926D2B7-B77F-4E54-9ADD-03AF65DC22BB"));
+  registry.RegisterClass<PayrollItemNonWages>("Tandrel50.PayrollItemNonWages",
+                                              com::MakeGuid("71B9D05C-F959-4743-8C2F-3B3315C2EAEA"));
+  registry.RegisterClass<SalesTaxCodes>("Tandrel50.SalesTaxCodes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A26"));
+  registry.RegisterClass<TaxCodes>("Tandrel50.TaxCodes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A27"));
+  registry.RegisterClass<PriceLevels>("Tandrel50.PriceLevels", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A28"));
+  registry.RegisterClass<CurrencyTypes>("Tandrel50.CurrencyTypes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A29"));
   registry.RegisterClass<CustomerMessages>("Tandrel50.CustomerMessages",
                                            com::MakeGuid("0B821BE2-2456-41DA-9654-3E4D8A638D4D"));
   registry.RegisterClass<SalesReps>("Tandrel50.SalesReps", com::MakeGuid("941DBF23-978B-4C48-A905-ECC0222ECE5F"));

@@ -288,7 +288,8 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   Errors()->Clear();
   xmlBldr& b = Builder();
   auto reply = Answer(b, [&] {
-    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
+    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus",
+                                maxReturned > 0 && SendsMaxReturned() ? maxReturned : 0,
                                 traits_.objectType, {}, IncludesDataExtensions());
   }, true);
   return LoadAnswer(reply, path);

@@ -43,7 +43,7 @@ class qcList : public com::Object {
   void Remove(const com::Variant& vntIndexKey);
   void Clear();
   // Sends every New and Dirty element in one message; the count of errors recorded.
-  std::int32_t Commit();
+  virtual std::int32_t Commit();
   // Commits one element of the collection.
   std::int32_t CommitMember(const com::ComPtr<qcListObject>& member);
   bool Validate();
@@ -133,6 +133,9 @@ class qcList : public com::Object {
   void Rekey(const qcListObject& o, const std::string& newKey);
   // How the list's commit records the package's refusals.
   virtual CommitOptions CommitSettings() const { return {}; }
+  // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
+  // lists accept it and send none).
+  virtual bool SendsMaxReturned() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
   // A query whose children `write` puts inside the list's query request: the store replaced by

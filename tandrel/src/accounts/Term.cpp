@@ -13,25 +13,6 @@ namespace tandrel {
 
 namespace {
 
-// Text to a 16-bit whole number, or the conversion's error.
-std::int16_t ToInt16(const std::string& text, const char* source) {
-  double value = 0;
-  if (!com::ParseNumber(text, value)) com::RaiseTypeMismatch(source);
-  value = com::RoundHalfEven(value);
-  if (value < -32768 || value > 32767) com::RaiseOverflow(source);
-  return static_cast<std::int16_t>(value);
-}
-
-bool ToBool(const std::string& text, const char* source) {
-  std::string lower;
-  for (char c : text) lower += char(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "true") return true;
-  if (lower == "false") return false;
-  double value = 0;
-  if (!com::ParseNumber(text, value)) com::RaiseTypeMismatch(source);
-  return value != 0;
-}
-
 // The date from (year, month, day): a day beyond the month runs on into the next, 0 is the
 // last day of the month before.
 com::Date DateFrom(int year, int month, int day) {
@@ -58,10 +39,6 @@ void NextMonth(int& year, int& month) {
 
 // ---- what both kinds share ----
 
-void TermBase::CheckFieldChange() const {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, Traits().kind, "Field cannot be modified");
-}
-
 void TermBase::SetDiscountPercent(com::Currency value) {
   CheckFieldChange();
   discountPercent_ = value;
@@ -70,38 +47,22 @@ void TermBase::SetDiscountPercent(com::Currency value) {
 std::int32_t TermBase::XMLModify(xmlBldr&) { RaiseLibraryError(Traits().kind, "XMLModify not supported"); }
 
 bool TermBase::ReadShared(const std::string& name, const xml::Node& field) {
-  std::string text = field.text();
-  if (name == "IsActive") isActive_ = ToBool(text, Traits().kind);
-  else if (name == "DiscountPct") discountPercent_ = XmlToCurrency(text);
-  else if (name == "UserData") SetUserData(com::Variant(text));
-  else return false;
-  return true;
-}
-
-void TermBase::WriteAnswerHead(xmlBldr& b) const {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
-  b.CreateElement("Name", Name());
-  b.CreateElement("IsActive", BoolToXml(isActive_));
-}
-
-void TermBase::WriteUserData(xmlBldr& b) const {
-  const com::Variant user = UserData();
-  if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
+  if (name == "DiscountPct") {
+    std::string text = field.text();
+    discountPercent_ = XmlToCurrency(text);
+    return true;
+  }
+  return FlatListElement::ReadShared(name, field);
 }
 
 const com::DispatchTable& TermBase::SharedMembers() {
   using T = TermBase;
   static const auto table = com::DispatchTable::Build<T>("Term")
-                                .Get("Name", &T::Name, com::DISPID_VALUE)
-                                .Get("IsActive", &T::IsActive)
                                 .Property("DiscountPercent", &T::DiscountPercent, &T::SetDiscountPercent)
                                 .Get("IsDateDriven", &T::IsDateDriven)
                                 .Method("CalculateDiscountDate", &T::CalculateDiscountDate)
                                 .Method("CalculateDueDate", &T::CalculateDueDate)
-                                .Inherit(qcListObject::Members())
+                                .Inherit(FlatMembers())
                                 .Done();
   return table;
 }
@@ -110,12 +71,12 @@ const com::DispatchTable& TermBase::SharedMembers() {
 
 void StandardTerm::SetDueDays(const std::string& value) {
   CheckFieldChange();
-  dueDays_ = ToInt16(value, "StandardTerms");
+  dueDays_ = XmlToInt16(value);
 }
 
 void StandardTerm::SetDiscountDays(const std::string& value) {
   CheckFieldChange();
-  discountDays_ = ToInt16(value, "StandardTerms");
+  discountDays_ = XmlToInt16(value);
 }
 
 com::Date StandardTerm::CalculateDueDate(com::Date PostDate) const { return com::Date{PostDate.days + dueDays_}; }
@@ -126,8 +87,8 @@ com::Date StandardTerm::CalculateDiscountDate(com::Date PostDate) const {
 }
 
 bool StandardTerm::ReadField(const std::string& name, const xml::Node& field) {
-  if (name == "StdDueDays") dueDays_ = ToInt16(field.text(), "StandardTerms");
-  else if (name == "StdDiscountDays") discountDays_ = ToInt16(field.text(), "StandardTerms");
+  if (name == "StdDueDays") dueDays_ = XmlToInt16(field.text());
+  else if (name == "StdDiscountDays") discountDays_ = XmlToInt16(field.text());
   else return ReadShared(name, field);
   return true;
 }
@@ -142,7 +103,7 @@ std::int32_t StandardTerm::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t StandardTerm::XMLQueryRs(xmlBldr& b) {
-  WriteAnswerHead(b);
+  WriteAnswerHead(b, true);
   b.CreateElement("StdDueDays", std::to_string(dueDays_));
   b.CreateElement("StdDiscountDays", std::to_string(discountDays_));
   b.CreateElement("DiscountPct", AmountToXml(discountPercent_));
@@ -195,9 +156,9 @@ com::Date DateDrivenTerm::CalculateDiscountDate(com::Date PostDate) const {
 }
 
 bool DateDrivenTerm::ReadField(const std::string& name, const xml::Node& field) {
-  if (name == "DayOfMonthDue") dayOfMonthDue_ = ToInt16(field.text(), "DateDrivenTerms");
-  else if (name == "DueNextMonthDays") dueNextMonthDays_ = ToInt16(field.text(), "DateDrivenTerms");
-  else if (name == "DiscountDayOfMonth") discountDayOfMonth_ = ToInt16(field.text(), "DateDrivenTerms");
+  if (name == "DayOfMonthDue") dayOfMonthDue_ = XmlToInt16(field.text());
+  else if (name == "DueNextMonthDays") dueNextMonthDays_ = XmlToInt16(field.text());
+  else if (name == "DiscountDayOfMonth") discountDayOfMonth_ = XmlToInt16(field.text());
   else return ReadShared(name, field);
   return true;
 }
@@ -213,7 +174,7 @@ std::int32_t DateDrivenTerm::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t DateDrivenTerm::XMLQueryRs(xmlBldr& b) {
-  WriteAnswerHead(b);
+  WriteAnswerHead(b, true);
   b.CreateElement("DayOfMonthDue", std::to_string(dayOfMonthDue_));
   b.CreateElement("DueNextMonthDays", std::to_string(dueNextMonthDays_));
   b.CreateElement("DiscountDayOfMonth", std::to_string(discountDayOfMonth_));

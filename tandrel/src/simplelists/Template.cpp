@@ -71,7 +71,7 @@ const com::DispatchTable& Templates::Table() const {
                                 .Method("GetActive", &C::ListQueryMember)
                                 .Method("GetByFullName", &C::GetByFullNameMember)
                                 .Method("GetByListID", &C::GetByListID)
-                                .Method("Commit", &C::CommitNothing)
+                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
                                 .Inherit(qcList::Members())
                                 .Done();
   return table;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "com/variant.h"
-#include "tandrel/qcBase.h"
+#include "tandrel/FlatListElement.h"
 #include "tandrel/qcList.h"
 
 namespace tandrel {
@@ -28,34 +28,20 @@ class qcTerm {
   virtual com::Currency DiscountPercent() const = 0;
 };
 
-// What both kinds share: the active flag, the discount, the add-only guard, the checks.
-class TermBase : public qcListObject, public qcTerm {
+// What both kinds share: the discount and the members of their tables.
+class TermBase : public FlatListElement, public qcTerm {
  public:
-  bool IsActive() const { return isActive_; }
   com::Currency DiscountPercent() const override { return discountPercent_; }
   void SetDiscountPercent(com::Currency value);
 
-  // ---- library-internal ----
-  void SetIsActive(bool value) { isActive_ = value; }
-
   std::int32_t XMLModify(xmlBldr& b) override;
-  std::string_view ErrorSource() const override { return Traits().kind; }
 
  protected:
-  // Raises 0x800403EA unless the term is New.
-  void CheckFieldChange() const;
-  // The shared fields of a record; false for a name the kind reads itself.
   bool ReadShared(const std::string& name, const xml::Node& field);
-  void WriteAnswerHead(xmlBldr& b) const;
-  void WriteUserData(xmlBldr& b) const;
   void CheckFields() override { CheckName(31); }
-  // The dispatch members both kinds answer.
   static const com::DispatchTable& SharedMembers();
 
   com::Currency discountPercent_{};
-
- private:
-  bool isActive_ = true;
 };
 
 class StandardTerm : public TermBase {

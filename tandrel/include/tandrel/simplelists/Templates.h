@@ -53,6 +53,9 @@ class Templates : public ListCollection<Template> {
   com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName) override;
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID) override;
 
+  // Read-only: nothing to send.
+  std::int32_t Commit() override { return 0; }
+
   const com::DispatchTable& Table() const override;
 
  protected:
@@ -68,7 +71,6 @@ class Templates : public ListCollection<Template> {
     return GetByFullName(name);
   }
   std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove);
-  std::int32_t CommitNothing() { return 0; }
 };
 
 }  // namespace tandrel
