@@ -3,17 +3,25 @@
 // and the form templates a new company starts with.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include "com/error.h"
 
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
 #include "testing/accounting_peer.h"
 
@@ -21,6 +29,15 @@ namespace tandrel {
 namespace {
 
 using testing_support::AccountingPeer;
+
+std::uint32_t ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return static_cast<std::uint32_t>(e.number());
+  }
+  return 0;
+}
 
 class SmallListsAgainstThePackage : public ::testing::Test {
  protected:
@@ -42,7 +59,9 @@ class SmallListsAgainstThePackage : public ::testing::Test {
     return dynamic_cast<L*>(company->Collection(property).get());
   }
   // A name of another list, added with a request of its own (its class is not the point here).
-  void AddName(const char* list, const std::string& name) {
+  void AddName(const char* list, const std::string& name) { AddRecord(list, name, ""); }
+  // A record added with a request of its own; `extra` is written after its name.
+  void AddRecord(const char* list, const std::string& name, const std::string& extra) {
     xmlBldr b;
     b.NewClear();
     b.OpenAggregate(std::string(list) + "AddRq", "requestID", "1");
@@ -52,6 +71,7 @@ class SmallListsAgainstThePackage : public ::testing::Test {
     } else {
       b.CreateElement("Name", name);
     }
+    if (!extra.empty()) b.CreateElement("PriceLevelType", extra);
     b.EndAggregate(std::string(list) + "Add");
     b.EndAggregate(std::string(list) + "AddRq");
     b.NewSendRequest();
@@ -147,6 +167,41 @@ TEST_F(SmallListsAgainstThePackage, MessagesRepsNotesAndTemplates) {
   EXPECT_EQ(dynamic_cast<Template*>(receipt.get())->AppliesTo(), 20);
   EXPECT_GE(templates->Count(), 5);
   EXPECT_EQ(Messages(), 1u);
+}
+
+TEST_F(SmallListsAgainstThePackage, TaxCodesWageItemsPriceLevelsAndCurrencies) {
+  auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
+  EXPECT_EQ(codes->GetAll(), 2);  // the seed's "Tax" and "Non"
+  EXPECT_TRUE(dynamic_cast<SalesTaxCode*>(codes->Item(com::Variant("Tax")).get())->IsTaxable());
+  EXPECT_EQ(ErrorOf([&] { codes->Add("TAX"); }), 457u);  // held already, in other letters
+  codes->Clear();
+  codes->Add("Ex", "Exempt sales", false);
+  auto taken = codes->Add("TAX", "", true);  // the package holds it
+  EXPECT_EQ(codes->Commit(), 1);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  codes->Clear();
+  EXPECT_EQ(codes->GetAll(), 3);
+  EXPECT_EQ(dynamic_cast<SalesTaxCode*>(codes->Item(com::Variant("Ex")).get())->Description(), "Exempt sales");
+
+  // The wage item names its account; the package answers with the account's ListID.
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  auto salary = wages->Add("Salary", "Program Expenses", 4);
+  ASSERT_EQ(wages->Commit(), 0);
+  EXPECT_FALSE(salary->ExpenseAccountRef()->ListID().empty());
+  wages->Clear();
+  ASSERT_EQ(wages->GetAll(), 1);
+  auto read = dynamic_cast<PayrollItemWage*>(wages->Item(com::Variant("Salary")).get());
+  EXPECT_EQ(read->WageType(), 4);
+  EXPECT_EQ(read->ExpenseAccount(), "Program Expenses");
+
+  AddRecord("PriceLevel", "Members", "FixedPercentage");
+  auto* levels = Master<PriceLevels>("PriceLevels");
+  ASSERT_EQ(levels->GetAll(), 1);
+  EXPECT_EQ(dynamic_cast<PriceLevel*>(levels->Item(com::Variant("Members")).get())->PriceLevelType(), "FixedPercentage");
+
+  auto currencies = com::MakeObject<CurrencyTypes>();
+  EXPECT_EQ(currencies->GetAll(), 0);  // a company without other currencies: nothing found, no error
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
 }
 
 }  // namespace
