@@ -24,17 +24,9 @@ bool FlatListElement::ReadShared(const std::string& name, const xml::Node& field
 }
 
 void FlatListElement::WriteAnswerHead(xmlBldr& b, bool activeAsDigit) const {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
+  WriteAnswerIdentity(b);
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", activeAsDigit ? BoolToXml(isActive_) : (isActive_ ? "true" : "false"));
-}
-
-void FlatListElement::WriteUserData(xmlBldr& b) const {
-  const com::Variant user = UserData();
-  if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
 }
 
 const com::DispatchTable& FlatListElement::FlatMembers() {

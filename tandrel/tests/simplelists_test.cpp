@@ -22,22 +22,8 @@ namespace {
 using testing::FakeProcessor;
 using testing::Reply;
 constexpr auto ErrorOf = testing::RaisedNumber;
-
-template <class T>
-com::ComPtr<T> Loaded(const std::string& text) {
-  auto element = com::MakeObject<T>();
-  xml::Document doc;
-  doc.LoadXml(text);
-  element->FromDom(*doc.documentElement());
-  return element;
-}
-
-template <class T>
-std::string Written(T& element, bool answerForm = false) {
-  xmlBldr b;
-  answerForm ? element.XMLQueryRs(b) : element.XMLInsert(b);
-  return b.GetXML().ToString();
-}
+using testing::Loaded;
+using testing::Written;
 
 class SimpleListsTest : public ::testing::Test {
  protected:

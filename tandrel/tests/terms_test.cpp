@@ -19,6 +19,8 @@ namespace {
 using testing::FakeProcessor;
 using testing::Reply;
 constexpr auto ErrorOf = testing::RaisedNumber;
+using testing::Loaded;
+using testing::Written;
 
 com::Date Day(int year, int month, int day, int hour = 0) {
   com::DateParts p;
@@ -29,13 +31,6 @@ com::Date Day(int year, int month, int day, int hour = 0) {
   double days = 0;
   com::DateFromParts(p, days);
   return com::Date{days};
-}
-
-template <class T>
-std::string Written(T& term, bool answerForm = false) {
-  xmlBldr b;
-  answerForm ? term.XMLQueryRs(b) : term.XMLInsert(b);
-  return b.GetXML().ToString();
 }
 
 class TermsTest : public ::testing::Test {

@@ -31,7 +31,6 @@ class FlatListElement : public qcListObject {
   bool ReadShared(const std::string& name, const xml::Node& field);
   // ListID, the times (dates), EditSequence, Name and IsActive ("1"/"0" or "true"/"false").
   void WriteAnswerHead(xmlBldr& b, bool activeAsDigit) const;
-  void WriteUserData(xmlBldr& b) const;
 
  private:
   bool isActive_ = true;

@@ -103,10 +103,7 @@ std::int32_t PriceLevel::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t PriceLevel::XMLQueryRs(xmlBldr& b) {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
+  WriteAnswerIdentity(b);
   b.CreateElement("Name", Name());
   b.CreateElement("FullName", FullName());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");

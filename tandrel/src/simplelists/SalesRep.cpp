@@ -70,15 +70,11 @@ std::int32_t SalesRep::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t SalesRep::XMLQueryRs(xmlBldr& b) {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
+  WriteAnswerIdentity(b);
   b.CreateElement("Initial", initial_);
   b.CreateElement("IsActive", isActive_ ? "true" : "false");
   AddRefElement(*entity_, b, "SalesRepEntityRef", false, 0);
-  const com::Variant user = UserData();
-  if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
+  WriteUserData(b);
   return 0;
 }
 

@@ -73,16 +73,12 @@ std::int32_t ToDo::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t ToDo::XMLQueryRs(xmlBldr& b) {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
+  WriteAnswerIdentity(b);
   b.CreateElement("Notes", notes_);
   b.CreateElement("IsActive", BoolToXml(isActive_));
   b.CreateElement("IsDone", BoolToXml(isDone_));
   b.CreateElement("ReminderDate", DateToXml(reminderDate_));
-  const com::Variant user = UserData();
-  if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
+  WriteUserData(b);
   return 0;
 }
 

@@ -19,12 +19,12 @@ bool SalesTaxCode::ReadField(const std::string& name, const xml::Node& field) {
   return true;
 }
 
-void SalesTaxCode::CheckFields() {
-  if (Name().empty()) Errors()->Add(kErrNameNull, "Name", "Name cannot be null");
-  else if (com::Utf16Length(Name()) > 3)
-    Errors()->Add(kErrCodeTooLong, "Name", "Sales tax code name cannot exceed 3 characters");
-  if (com::Utf16Length(description_) > 31)
-    Errors()->Add(kErrCodeDescriptionTooLong, "Description", "Sales tax code description cannot exceed 31 characters");
+void SalesTaxCode::CheckCode(qcErrors& errors, const std::string& name, const std::string& description) {
+  if (name.empty()) errors.Add(kErrNameNull, "Name", "Name cannot be null");
+  else if (com::Utf16Length(name) > 3)
+    errors.Add(kErrCodeTooLong, "Name", "Sales tax code name cannot exceed 3 characters");
+  if (com::Utf16Length(description) > 31)
+    errors.Add(kErrCodeDescriptionTooLong, "Description", "Sales tax code description cannot exceed 31 characters");
 }
 
 std::int32_t SalesTaxCode::XMLInsert(xmlBldr& b) {

@@ -2,15 +2,11 @@
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
-
-namespace {
-constexpr std::int32_t kErrCodeTooLong = static_cast<std::int32_t>(0x80040578u);
-constexpr std::int32_t kErrCodeDescriptionTooLong = static_cast<std::int32_t>(0x80040579u);
-}  // namespace
 
 bool TaxCode::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
@@ -25,13 +21,7 @@ bool TaxCode::ReadField(const std::string& name, const xml::Node& field) {
 }
 
 // The sales-tax codes' rules and texts.
-void TaxCode::CheckFields() {
-  if (Name().empty()) Errors()->Add(kErrNameNull, "Name", "Name cannot be null");
-  else if (com::Utf16Length(Name()) > 3)
-    Errors()->Add(kErrCodeTooLong, "Name", "Sales tax code name cannot exceed 3 characters");
-  if (com::Utf16Length(description_) > 31)
-    Errors()->Add(kErrCodeDescriptionTooLong, "Description", "Sales tax code description cannot exceed 31 characters");
-}
+void TaxCode::CheckFields() { SalesTaxCode::CheckCode(*Errors(), Name(), description_); }
 
 std::int32_t TaxCode::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());

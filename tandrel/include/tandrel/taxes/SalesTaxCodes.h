@@ -28,9 +28,12 @@ class SalesTaxCode : public FlatListElement {
   std::int32_t XMLModify(xmlBldr& b) override;
   const com::DispatchTable& Table() const override;
 
+  // A code's name (1 to 3 characters) and description (at most 31): the tax codes' rules too.
+  static void CheckCode(qcErrors& errors, const std::string& name, const std::string& description);
+
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
-  void CheckFields() override;
+  void CheckFields() override { CheckCode(*Errors(), Name(), description_); }
 
  private:
   std::string description_;
