@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_processor.h"
+#include "canned_company.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
@@ -33,21 +33,7 @@ std::vector<std::uint32_t> Numbers(qcErrors& errors) {
   return n;
 }
 
-class FlatListsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetLibraryState();
-    testing::OpenCannedSession(processor, company);
-  }
-  void TearDown() override { ResetLibraryState(); }
-  template <class L>
-  L* Master(const char* property) {
-    return dynamic_cast<L*>(company->Collection(property).get());
-  }
-
-  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
-  com::ComPtr<Company> company = com::MakeObject<Company>();
-};
+using FlatListsTest = testing::CannedCompanyTest;
 
 TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");

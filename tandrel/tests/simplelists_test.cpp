@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_processor.h"
+#include "canned_company.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/CustomerMessages.h"
@@ -25,21 +25,7 @@ constexpr auto ErrorOf = testing::RaisedNumber;
 using testing::Loaded;
 using testing::Written;
 
-class SimpleListsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetLibraryState();
-    testing::OpenCannedSession(processor, company);
-  }
-  void TearDown() override { ResetLibraryState(); }
-  template <class L>
-  L* Master(const char* property) {
-    return dynamic_cast<L*>(company->Collection(property).get());
-  }
-
-  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
-  com::ComPtr<Company> company = com::MakeObject<Company>();
-};
+using SimpleListsTest = testing::CannedCompanyTest;
 
 TEST_F(SimpleListsTest, CustomerMessagesTakeOneHundredAndOneCharactersAndKeepASavedText) {
   auto* messages = Master<CustomerMessages>("CustomerMessages");
