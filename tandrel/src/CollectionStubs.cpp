@@ -9,6 +9,7 @@
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/names/OtherNames.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/CustomerTypes.h"
@@ -44,7 +45,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
-    {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
+    {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
     {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},

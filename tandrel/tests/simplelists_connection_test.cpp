@@ -13,6 +13,8 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/names/OtherNames.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
@@ -202,6 +204,36 @@ TEST_F(SmallListsAgainstThePackage, TaxCodesWageItemsPriceLevelsAndCurrencies) {
   auto currencies = com::MakeObject<CurrencyTypes>();
   EXPECT_EQ(currencies->GetAll(), 0);  // a company without other currencies: nothing found, no error
   EXPECT_EQ(currencies->Errors()->Count(), 0);
+}
+
+TEST_F(SmallListsAgainstThePackage, OtherNamesShareTheNamesOfTheNameLists) {
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* others = Master<OtherNames>("OtherNames");
+  auto office = others->Add("Field Office");
+  office->SetText(OtherName::kPhone, "555-0100");
+  office->GetAddress()->SetCity("Springfield");
+  auto taken = others->Add("ann smith");  // a customer's name
+  peer->Control({"forget"});
+  EXPECT_EQ(others->Commit(), 1);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(office->ObjectState(), qoObjectStateClean);
+
+  // The address alone changed: the commit sends a modify and the package keeps it.
+  office->GetAddress()->SetCity("Shelbyville");
+  EXPECT_EQ(others->Commit(), 1);  // the refused one is still New and refused again
+  others->Clear();
+  auto again = dynamic_cast<OtherName*>(others->GetByFullName("Field Office").get());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetAddress()->City(), "Shelbyville");
+  EXPECT_EQ(again->TextOf(OtherName::kPhone), "555-0100");
+
+  // Read together with the other names, an other name is of its own class.
+  auto* entities = Master<Entities>("Entities");
+  ASSERT_EQ(entities->GetAll(), 2);
+  EXPECT_TRUE(dynamic_cast<OtherName*>(entities->Item(com::Variant("Field Office")).get()));
 }
 
 }  // namespace

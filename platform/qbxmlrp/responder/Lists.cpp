@@ -31,6 +31,17 @@ std::vector<ListField> PersonFields(bool company) {
   return f;
 }
 
+// "AltPhone" → "alt_phone", "Addr1" → "addr1".
+std::string ColumnOf(const std::string& element) {
+  std::string column;
+  for (std::size_t i = 0; i < element.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(element[i]);
+    if (std::isupper(c) && i > 0) column += '_';
+    column += char(std::tolower(c));
+  }
+  return column;
+}
+
 std::vector<ListKind> MakeTable() {
   std::vector<ListKind> t;
   t.push_back({"Account", "accounts", true, true, false, "account",
@@ -93,7 +104,14 @@ std::vector<ListKind> MakeTable() {
   employee.push_back({"SIN", "sin", "text#CA", false, true});
   employee.push_back({"NiNumber", "ni_number", "text#UK", false, true});
   t.push_back({"Employee", "employees", false, false, true, "", employee, ""});
-  t.push_back({"OtherName", "other_names", true, false, true, "", PersonFields(true), ""});
+  // An other name's fields in the order of its add request.
+  std::vector<ListField> other;
+  for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) other.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
+    other.push_back({std::string("OtherNameAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact", "AccountNumber"})
+    other.push_back({f, ColumnOf(f), "text"});
+  t.push_back({"OtherName", "other_names", true, false, true, "", other, ""});
   AddSimpleListKinds(t);
   return t;
 }

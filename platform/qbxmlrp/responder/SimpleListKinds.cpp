@@ -150,12 +150,21 @@ void EnsureListTables(CompanyFile& company) {
   Database& db = company.db();
   bool seedTemplates = false;
   for (const ListKind& k : ListKindTable()) {
-    if (!k.ownTable) continue;
     auto& exists = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
     exists.Bind(1, std::string_view(k.table));
     const bool there = exists.Step();
     exists.Reset();
-    if (there) continue;
+    if (there) {
+      // A company file made before a kind gained fields gets their columns.
+      std::set<std::string> columns;
+      auto& info = db.Prepare("SELECT name FROM pragma_table_info(?)");
+      info.Bind(1, std::string_view(k.table));
+      while (info.Step()) columns.insert(info.Text(0));
+      for (const auto& f : k.fields)
+        if (!columns.count(f.column)) db.Exec("ALTER TABLE " + k.table + " ADD COLUMN " + f.column + " TEXT;");
+      continue;
+    }
+    if (!k.ownTable) continue;
     std::string sql = "CREATE TABLE " + k.table + "(" + ListTableColumns();
     for (const auto& f : k.fields) sql += ", " + f.column + " TEXT";
     db.Exec(sql + ");CREATE INDEX " + k.table + "_full_name ON " + k.table + "(full_name COLLATE NOCASE);");

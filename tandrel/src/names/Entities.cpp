@@ -7,6 +7,7 @@
 #include "tandrel/CollectionStubs.h"
 #include "tandrel/Errors.h"
 #include "tandrel/names/Customer.h"
+#include "tandrel/names/OtherNames.h"
 
 namespace tandrel {
 
@@ -41,7 +42,8 @@ com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
     if (kind.record != name) continue;
     lastEntityType_ = kind.entityType;
     if (kind.entityType == 1) return com::MakeObject<Customer>();
-    // Vendors, employees and other names are read by their identity until their classes come.
+    if (kind.entityType == 3) return com::MakeObject<OtherName>();
+    // Vendors and employees are read by their identity until their classes come.
     return com::MakeObject<StubListObject>(TraitsOf(kind.property));
   }
   RaiseLibraryError("Entities", "Unknown Entity");
