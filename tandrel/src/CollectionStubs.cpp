@@ -10,6 +10,7 @@
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/CustomerTypes.h"
@@ -44,7 +45,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
-    {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
+    {"Vendors", kVendorTraits, "Vendor", 5, true, true, false, Made<Vendors>},
     {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},

@@ -97,7 +97,25 @@ std::vector<ListKind> MakeTable() {
   customer.push_back({"Notes", "notes", "text"});
   ref("PriceLevelRef", "price_level");
   t.push_back({"Customer", "customers", true, true, true, "entity", customer, ""});
-  t.push_back({"Vendor", "vendors", true, false, true, "", PersonFields(true), ""});
+  // A vendor's fields in the order of its add request.
+  std::vector<ListField> vendor;
+  for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) vendor.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
+    vendor.push_back({std::string("VendorAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact", "NameOnCheck",
+                        "AccountNumber", "Notes"})
+    vendor.push_back({f, ColumnOf(f), "text"});
+  for (const char* ref : {"VendorTypeRef", "TermsRef"}) {
+    const std::string column = ColumnOf(std::string(ref).substr(0, std::string(ref).size() - 3));
+    vendor.push_back({std::string(ref) + "/ListID", column + "_id", "text"});
+    vendor.push_back({std::string(ref) + "/FullName", column, "text"});
+  }
+  vendor.push_back({"CreditLimit", "credit_limit", "amount"});
+  vendor.push_back({"VendorTaxIdent", "tax_ident", "text"});
+  vendor.push_back({"IsVendorEligibleFor1099", "eligible_1099", "bool"});
+  vendor.push_back({"OpenBalance", "open_balance", "amount"});
+  vendor.push_back({"OpenBalanceDate", "open_balance_date", "date"});
+  t.push_back({"Vendor", "vendors", true, false, true, "", vendor, ""});
   auto employee = PersonFields(false);
   // The national id of each edition's employees.
   employee.push_back({"SSN", "ssn", "text#US", false, true});

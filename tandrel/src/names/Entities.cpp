@@ -8,6 +8,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 
 namespace tandrel {
 
@@ -43,7 +44,8 @@ com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
     lastEntityType_ = kind.entityType;
     if (kind.entityType == 1) return com::MakeObject<Customer>();
     if (kind.entityType == 3) return com::MakeObject<OtherName>();
-    // Vendors and employees are read by their identity until their classes come.
+    if (kind.entityType == 4) return com::MakeObject<Vendor>();
+    // Employees are read by their identity until their class comes.
     return com::MakeObject<StubListObject>(TraitsOf(kind.property));
   }
   RaiseLibraryError("Entities", "Unknown Entity");
