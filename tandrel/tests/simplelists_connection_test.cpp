@@ -15,6 +15,7 @@
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
@@ -234,6 +235,39 @@ TEST_F(SmallListsAgainstThePackage, OtherNamesShareTheNamesOfTheNameLists) {
   auto* entities = Master<Entities>("Entities");
   ASSERT_EQ(entities->GetAll(), 2);
   EXPECT_TRUE(dynamic_cast<OtherName*>(entities->Item(com::Variant("Field Office")).get()));
+}
+
+TEST_F(SmallListsAgainstThePackage, VendorsAreAddedRenamedAndDeactivated) {
+  auto* others = Master<OtherNames>("OtherNames");
+  others->Add("Field Office");
+  ASSERT_EQ(others->Commit(), 0);
+  auto* vendors = Master<Vendors>("Vendors");
+  auto shop = vendors->Add("Print Shop");
+  shop->SetText(Vendor::kNotes, "Pays in 10 days");
+  shop->SetTerms("Net 30");
+  shop->GetAddress()->SetCity("Springfield");
+  auto taken = vendors->Add("FIELD OFFICE");  // an other name's
+  peer->Control({"forget"});
+  EXPECT_EQ(vendors->Commit(), 1);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(shop->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(vendors->ItemExists(com::Variant("Print Shop")));  // re-keyed from its pending key
+
+  // The new name and the active flag (from qbXML 3.0) go out in one modify.
+  vendors->Remove(com::Variant(taken->CollectionKey()));
+  ASSERT_TRUE(vendors->Rename(*shop, "Printers"));
+  shop->SetIsActive(false);
+  EXPECT_EQ(vendors->Commit(), 0);
+  vendors->Clear();
+  EXPECT_EQ(vendors->GetActive(), 0);
+  ASSERT_EQ(vendors->GetAll(), 1);
+  auto read = dynamic_cast<Vendor*>(vendors->Item(com::Variant("Printers")).get());
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->IsActive());
+  EXPECT_EQ(read->TextOf(Vendor::kNotes), "Pays in 10 days");
+  EXPECT_EQ(read->Terms(), "Net 30");
+  EXPECT_EQ(read->GetAddress()->City(), "Springfield");
 }
 
 }  // namespace
