@@ -8,6 +8,7 @@
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
@@ -49,7 +50,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
-    {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},
+    {"Employees", kEmployeeTraits, "Employee", 8, true, true, false, Made<Employees>},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
     {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
     {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},

@@ -13,6 +13,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Employees.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
@@ -72,6 +73,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
   registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
   registry.RegisterClass<Terms>("Tandrel50.Terms", com::MakeGuid("86FB7791-93E8-4617-A54B-8D87AB4DEF2D"));
+  registry.RegisterClass<Employees>("Tandrel50.Employees", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2C"));
   registry.RegisterClass<Vendors>("Tandrel50.Vendors", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2B"));
   registry.RegisterClass<OtherNames>("Tandrel50.OtherNames", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2A"));
   registry.RegisterClass<PayrollItemWages>("Tandrel50.PayrollItemWages",

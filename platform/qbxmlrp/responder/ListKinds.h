@@ -42,6 +42,7 @@ struct ListKind {
   bool ownTable = false;                // its table is made from its fields when missing
   std::vector<std::string> nameShared{};  // the other kinds whose names its names must differ from
   std::string addLine{};                // the add aggregate's description when not the usual one
+  std::string addTail{}, modTail{};     // described after the fields, kept nowhere
   // Checks and completes an add's or modify's values in field order (references looked up);
   // a status refuses the request.
   std::function<std::optional<Status>(RequestContext&, std::vector<std::optional<std::string>>&)> complete{};

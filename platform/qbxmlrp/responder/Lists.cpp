@@ -21,16 +21,6 @@ constexpr const char* kCommonColumns =
     "list_id, name, full_name, parent_id, sublevel, is_active, edit_sequence, time_created, time_modified";
 constexpr int kFirstField = 9;
 
-std::vector<ListField> PersonFields(bool company) {
-  std::vector<ListField> f;
-  if (company) f.push_back({"CompanyName", "company_name", "text"});
-  f.push_back({"FirstName", "first_name", "text"});
-  f.push_back({"LastName", "last_name", "text"});
-  f.push_back({"Phone", "phone", "text"});
-  f.push_back({"Email", "email", "text"});
-  return f;
-}
-
 // "AltPhone" → "alt_phone", "Addr1" → "addr1".
 std::string ColumnOf(const std::string& element) {
   std::string column;
@@ -105,10 +95,10 @@ std::vector<ListKind> MakeTable() {
   for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact", "NameOnCheck",
                         "AccountNumber", "Notes"})
     vendor.push_back({f, ColumnOf(f), "text"});
-  for (const char* ref : {"VendorTypeRef", "TermsRef"}) {
-    const std::string column = ColumnOf(std::string(ref).substr(0, std::string(ref).size() - 3));
-    vendor.push_back({std::string(ref) + "/ListID", column + "_id", "text"});
-    vendor.push_back({std::string(ref) + "/FullName", column, "text"});
+  for (const char* refTag : {"VendorTypeRef", "TermsRef"}) {
+    const std::string column = ColumnOf(std::string(refTag).substr(0, std::string(refTag).size() - 3));
+    vendor.push_back({std::string(refTag) + "/ListID", column + "_id", "text"});
+    vendor.push_back({std::string(refTag) + "/FullName", column, "text"});
   }
   vendor.push_back({"CreditLimit", "credit_limit", "amount"});
   vendor.push_back({"VendorTaxIdent", "tax_ident", "text"});
@@ -116,12 +106,26 @@ std::vector<ListKind> MakeTable() {
   vendor.push_back({"OpenBalance", "open_balance", "amount"});
   vendor.push_back({"OpenBalanceDate", "open_balance_date", "date"});
   t.push_back({"Vendor", "vendors", true, false, true, "", vendor, ""});
-  auto employee = PersonFields(false);
-  // The national id of each edition's employees.
+  // An employee's fields in the order of its add request; the national id of each edition.
+  std::vector<ListField> employee;
+  for (const char* f : {"Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) employee.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "City", "State", "PostalCode"})
+    employee.push_back({std::string("EmployeeAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"PrintAs", "Phone", "Mobile", "Pager", "PagerPIN", "AltPhone"}) employee.push_back({f, ColumnOf(f), "text"});
   employee.push_back({"SSN", "ssn", "text#US", false, true});
   employee.push_back({"SIN", "sin", "text#CA", false, true});
   employee.push_back({"NiNumber", "ni_number", "text#UK", false, true});
-  t.push_back({"Employee", "employees", false, false, true, "", employee, ""});
+  employee.push_back({"Email", "email", "text"});
+  employee.push_back({"EmployeeType", "employee_type", "enum(Officer,Owner,Regular,Statutory)"});
+  employee.push_back({"Gender", "gender", "enum(Male,Female)"});
+  for (const char* f : {"HiredDate", "ReleasedDate", "BirthDate"}) employee.push_back({f, ColumnOf(f), "date"});
+  employee.push_back({"AccountNumber", "account_number", "text"});
+  employee.push_back({"Notes", "notes", "text"});
+  ListKind employees{"Employee", "employees", false, false, true, "", employee, ""};
+  // The payroll details are taken and not kept yet.
+  employees.addTail = " EmployeePayrollInfo:any";
+  employees.modTail = " EmployeePayrollInfoMod:any";
+  t.push_back(std::move(employees));
   // An other name's fields in the order of its add request.
   std::vector<ListField> other;
   for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) other.push_back({f, ColumnOf(f), "text"});
@@ -728,7 +732,7 @@ void AddListKinds(Kinds& kinds) {
     const bool named = k.hasName && !k.nameElement.empty();
     std::string head = named ? (k.hierarchical ? k.nameElement + "! IsActive:bool ParentRef:Ref" : k.nameElement + "! IsActive:bool") : "IsActive:bool";
     std::string modHead = named ? (k.hierarchical ? k.nameElement + " IsActive:bool ParentRef:Ref" : k.nameElement + " IsActive:bool") : "IsActive:bool";
-    const std::string addFields = FieldTokens(d, k, true), modFields = FieldTokens(d, k, false);
+    const std::string addFields = FieldTokens(d, k, true) + k.addTail, modFields = FieldTokens(d, k, false) + k.modTail;
     if (k.addable) {
       d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
       kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",

@@ -1,0 +1,386 @@
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/names/Employees.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr std::int64_t V1 = 10000, V2 = 20000, V21 = 21000, V3 = 30000;
+constexpr std::int64_t kAddOnly = 9990000;  // no version reaches it
+constexpr std::int32_t kListClasses = 10;
+constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
+
+struct TextRow {
+  const char* element;
+  std::int64_t minimum;
+  const char* label;    // the field an error names; null: not checked
+  std::size_t limit;
+  std::uint32_t code;
+  const char* message;
+};
+constexpr const char* kPhoneText = "Phone numbers cannot exceed 21 characters";
+constexpr const char* kFirstLastText = "First/Last name cannot exceed 25 characters";
+constexpr std::array<TextRow, Employee::kTextCount> kTexts{{
+    {"Salutation", V1, "Salutation", 15, 0x800405DDu, "Salutation cannot exceed 15 characters"},
+    {"FirstName", V1, "First Name", 25, 0x800405DEu, kFirstLastText},
+    {"MiddleName", V1, "Middle Name", 5, 0x800405DFu, "Middle name cannot exceed 5 characters"},
+    {"LastName", V1, "Last Name", 25, 0x800405DEu, kFirstLastText},
+    {"PrintAs", V1, "Print As", 41, 0x80040834u, "Print As value cannot exceed 41 characters"},
+    {"Phone", V1, "Phone", 21, 0x800405E0u, kPhoneText},
+    {"AltPhone", V1, "Alt Phone", 21, 0x800405E0u, kPhoneText},
+    {"Email", V1, "Email", 99, 0x800405E1u, "Email cannot exceed 99 characters"},
+    {"AccountNumber", V1, "Account Number", 99, 0x800405E3u, "Account number cannot exceed 99 characters"},
+    {"Mobile", V3, nullptr, 0, 0, nullptr},
+    {"Pager", V3, nullptr, 0, 0, nullptr},
+    {"PagerPIN", V3, nullptr, 0, 0, nullptr},
+    {"Fax", V3, nullptr, 0, 0, nullptr},
+}};
+constexpr std::array<std::pair<const char*, std::int64_t>, Employee::kDateCount> kDates{{
+    {"HiredDate", kAddOnly}, {"ReleasedDate", kAddOnly}, {"BirthDate", V2}}};
+
+std::string CodeKey(int enumeration, std::int32_t code) {
+  return Enum(enumeration).ItemByCode(static_cast<std::int16_t>(code))->CollectionKey();
+}
+
+// The element the session's edition keeps the tax number under; none for Australia.
+const char* TaxNumberElement() {
+  const auto& s = State().session;
+  if (s.isUSProduct) return "SSN";
+  if (s.isUK) return "NiNumber";
+  if (s.isAustralian) return nullptr;
+  return "SIN";
+}
+
+}  // namespace
+
+Employee::Employee() : class_(com::MakeObject<qcListObjectRef>()), address_(com::MakeObject<Address>()) {
+  class_->SetList(kListClasses);
+  address_->SetOwnerType(kEmployeeTraits.objectType);
+  address_->SetObjectState(qoObjectStateNew);
+}
+
+std::int32_t Employee::ObjectState() const {
+  if (state_ == qoObjectStateClean && address_->ObjectState() == qoObjectStateDirty) return qoObjectStateDirty;
+  return state_;
+}
+
+// ---- the guard and the setters ----
+
+void Employee::CheckModify(std::int64_t minimum) {
+  if (state_ == qoObjectStateNew) return;
+  if (!VersionAtLeast(minimum)) com::Raise(kErrFieldNotModifiable, "Employee", "Field cannot be modified");
+  state_ = qoObjectStateDirty;
+}
+
+void Employee::SetText(Text field, const std::string& value) {
+  if (kTexts[field].minimum == V3) RequireVersion(V3);  // the mobile, pager and fax fields came with 3.0
+  CheckModify(kTexts[field].minimum);
+  texts_[field] = value;
+}
+
+void Employee::SetDate(DateField field, com::Date value) {
+  CheckModify(kDates[field].second);
+  dates_[field] = value;
+}
+
+void Employee::SetIsActive(bool value) {
+  CheckModify(V3);
+  isActive_ = value;
+}
+
+void Employee::SetEmployeeType(std::int32_t value) {
+  CheckModify(kAddOnly);
+  employeeType_ = value;
+}
+
+void Employee::SetGender(std::int32_t value) {
+  CheckModify(kAddOnly);
+  gender_ = value;
+}
+
+std::string Employee::SSN() const {
+  CheckPersonalDataAccess();
+  return ssn_;
+}
+
+void Employee::SetSSN(const std::string& value) {
+  if (state_ != qoObjectStateNew) CheckPersonalDataAccess();
+  CheckModify(kAddOnly);
+  ssn_ = value;
+}
+
+void Employee::SetPayFrequency(std::int32_t value) {
+  CheckModify(V2);
+  payFrequency_ = value;
+}
+
+void Employee::SetClass(const std::string& fullName) {
+  CheckModify(V2);
+  auto ref = com::MakeObject<qcListObjectRef>();
+  ref->SetList(kListClasses);
+  ref->SetFullName(fullName);
+  if (!fullName.empty() && !ref->Object()) com::Raise(kErrNoClass, "Employee", "Class code does not exist");
+  class_ = ref;
+}
+
+void Employee::SetUseTimeDataForPaychecks(bool value) {
+  CheckModify(V2);
+  useTimeData_ = value;
+}
+
+// A text in other letters is taken as the canonical one rather than dropped after the employee
+// was marked changed.
+void Employee::SetUseTimeDataToCreatePayChecks(const std::string& value) {
+  RequireVersion(V3);
+  CheckModify(V3);
+  for (const char* accepted : {"", "UseTimeData", "DoNotUseTimeData"})
+    if (com::EqualsNoCase(value, accepted)) useTimeDataText_ = accepted;
+}
+
+com::ComPtr<DataExtensions> Employee::CustomFields() {
+  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
+  customFields_->SetOwnerId("0");
+  customFields_->SetOwnerType(kEmployeeTraits.objectType);
+  return customFields_;
+}
+
+com::ComPtr<DataExtensions> Employee::ApplicationFields() {
+  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
+  applicationFields_->SetOwnerType(kEmployeeTraits.objectType);
+  applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
+  return applicationFields_;
+}
+
+bool Employee::SaveDataExtensions(const std::string& ListOrTxnId) {
+  bool failed = ApplicationFields()->Commit(ListOrTxnId, "") != 0;
+  if (VersionAtLeast(V3)) failed = CustomFields()->Commit(ListOrTxnId, "") != 0 || failed;
+  return failed;
+}
+
+// ---- reading ----
+
+void Employee::FromDom(const xml::Node& obj) {
+  qcListObject::FromDom(obj);
+  address_->SetObjectState(qoObjectStateClean);
+}
+
+bool Employee::ReadField(const std::string& name, const xml::Node& field) {
+  for (std::size_t i = 0; i < kTexts.size(); ++i)
+    if (name == kTexts[i].element) {
+      texts_[i] = field.text();
+      return true;
+    }
+  for (std::size_t i = 0; i < kDates.size(); ++i)
+    if (name == kDates[i].first) {
+      std::string text = field.text();
+      dates_[i] = XmlToDate(text);
+      return true;
+    }
+  std::string text = field.text();
+  if (name == "SSN") ssn_ = text;
+  else if (name == "Suffix") suffix_ = text;
+  else if (name == "Notes") notes_ = text;
+  else if (name == "IsActive") isActive_ = XmlToBool(text);
+  else if (name == "EmployeeType") employeeType_ = XmlToEnum(text, qoeEmployeeType);
+  else if (name == "Gender") gender_ = XmlToEnum(text, qoeGenderType);
+  else if (name == "EmployeeAddress") address_->FromDom(field);
+  else if (name == "EmployeePayrollInfo") ReadPayrollInfo(field);
+  else if (name == "UserData") SetUserData(com::Variant(text));
+  else if (name == "DataExtRet") DataExtFromDom(*this, field);
+  else if (name == "ParentRef" || name == "Sublevel") TraceUnknownField("Employee", "Unknown Field: " + name);
+  else return false;
+  return true;
+}
+
+void Employee::ReadPayrollInfo(const xml::Node& info) {
+  for (auto c = info.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string name = c->baseName();
+    if (name == "PayPeriod") payFrequency_ = XmlToEnum(c->text(), qoePayrollPayFrequency);
+    else if (name == "ClassRef") class_->FromDom(*c);
+    else if (name == "IsUsingTimeDataToCreatePaychecks") useTimeData_ = XmlToBool(c->text());
+    else if (name == "UseTimeDataToCreatePaychecks") useTimeDataText_ = c->text();
+    else TraceUnknownField("Employee", "Unknown Field: " + name);  // earnings and accrued time
+  }
+}
+
+void Employee::CheckFields() {
+  CheckName(41);
+  qcErrors& errors = *Errors();
+  const auto check = [&](Text f) {
+    const TextRow& row = kTexts[f];
+    if (com::Utf16Length(texts_[f]) > row.limit) errors.Add(std::int32_t(row.code), row.label, row.message);
+  };
+  for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) check(f);
+  if (com::Utf16Length(texts_[kLastName]) <= 25 && texts_[kFirstName] == texts_[kLastName])
+    errors.Add(static_cast<std::int32_t>(0x800405E5u), "Last Name", "Last Name cannot be the same as First Name");
+  address_->Validate();
+  if (address_->Errors()->Count() > 0)
+    errors.Add(static_cast<std::int32_t>(0x800404B1u), "Employee Address", "Address error");
+  for (Text f : {kPrintAs, kPhone, kAltPhone}) check(f);
+  if (com::Utf16Length(ssn_) > 15)
+    errors.Add(static_cast<std::int32_t>(0x80040835u), "SSN", "Social Security Number (SSN) cannot exceed 15 characters");
+  for (Text f : {kEmail, kAccountNumber}) check(f);
+}
+
+// ---- writing ----
+
+void Employee::WriteAddress(xmlBldr& b) const {
+  b.OpenAggregateOnly("EmployeeAddress");
+  address_->XMLInsert(b, true);
+  b.EndAggregate("EmployeeAddress");
+}
+
+void Employee::WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) const {
+  if (!VersionAtLeast(V2)) return;
+  b.OpenAggregateOnly(tag);
+  if (payFrequency_ != 0) b.CreateElement("PayPeriod", EnumToXml(payFrequency_, qoePayrollPayFrequency));
+  if (!class_->FullName().empty()) {
+    std::string classTag = "ClassRef";
+    class_->XMLInsert(b, classTag);
+  }
+  if (!VersionAtLeast(V3)) b.CreateElement("IsUsingTimeDataToCreatePaychecks", useTimeData_ ? "true" : "false");
+  else if (modify) b.CreateElement("UseTimeDataToCreatePaychecks", useTimeDataText_.empty() ? "NotSet" : useTimeDataText_);
+  else b.CreateElement2("UseTimeDataToCreatePaychecks", useTimeDataText_, false, V3);
+  b.EndAggregate(tag);
+}
+
+std::int32_t Employee::XMLInsert(xmlBldr& b) {
+  const auto set = [&](Text f) {
+    if (!texts_[f].empty()) b.CreateElement(kTexts[f].element, texts_[f]);
+  };
+  if (!VersionAtLeast(V3)) b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", BoolToXml(isActive_));
+  for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) set(f);
+  if (!suffix_.empty()) b.CreateElement("Suffix", suffix_);
+  if (!address_->IsEmpty()) WriteAddress(b);
+  set(kPrintAs);
+  b.CreateElement2("Phone", texts_[kPhone], false, V1);
+  for (Text f : {kMobile, kPager, kPagerPIN}) b.CreateElement2(kTexts[f].element, texts_[f], false, V21);
+  set(kAltPhone);
+  if (const char* tax = TaxNumberElement(); tax && !ssn_.empty()) b.CreateElement(tax, ssn_);
+  set(kEmail);
+  if (employeeType_ != 0) b.CreateElement("EmployeeType", CodeKey(qoeEmployeeType, employeeType_));
+  if (gender_ != 0) b.CreateElement("Gender", CodeKey(qoeGenderType, gender_));
+  for (DateField d : {kHiredDate, kReleasedDate})
+    if (dates_[d].days != 0) b.CreateElement(kDates[d].first, DateToXml(dates_[d]));
+  if (dates_[kBirthDate].days != 0 && VersionAtLeast(V2)) b.CreateElement("BirthDate", DateToXml(dates_[kBirthDate]));
+  set(kAccountNumber);
+  b.CreateElement2("Notes", notes_, false, V3);
+  WritePayrollInfo(b, "EmployeePayrollInfo", false);
+  return 0;
+}
+
+std::int32_t Employee::XMLModify(xmlBldr& b) {
+  const bool us = State().session.isUSProduct;
+  WriteIdentity(b);
+  b.CreateElement2("IsActive", BoolToXml(isActive_), false, V3);
+  for (Text f : {kSalutation, kFirstName, kMiddleName}) b.CreateElement(kTexts[f].element, texts_[f]);
+  if (texts_[kLastName] != texts_[kFirstName]) b.CreateElement("LastName", texts_[kLastName]);
+  WriteAddress(b);
+  for (Text f : {kPrintAs, kPhone}) b.CreateElement(kTexts[f].element, texts_[f]);
+  if (us)
+    for (Text f : {kMobile, kPager, kPagerPIN}) b.CreateElement2(kTexts[f].element, texts_[f], true, V21);
+  for (Text f : {kAltPhone, kEmail}) b.CreateElement(kTexts[f].element, texts_[f]);
+  if (dates_[kBirthDate].days != 0 && VersionAtLeast(V2)) b.CreateElement("BirthDate", DateToXml(dates_[kBirthDate]));
+  if (!texts_[kAccountNumber].empty()) b.CreateElement("AccountNumber", texts_[kAccountNumber]);
+  if (us) b.CreateElement2("Notes", notes_, true, V3);
+  WritePayrollInfo(b, "EmployeePayrollInfoMod", true);
+  return 0;
+}
+
+std::int32_t Employee::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerIdentity(b);
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", BoolToXml(isActive_));
+  for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) b.CreateElement(kTexts[f].element, texts_[f]);
+  b.CreateElement("Suffix", suffix_);
+  WriteAddress(b);
+  for (Text f : {kPrintAs, kPhone, kAltPhone, kEmail}) b.CreateElement(kTexts[f].element, texts_[f]);
+  if (employeeType_ != 0) b.CreateElement("EmployeeType", CodeKey(qoeEmployeeType, employeeType_));
+  if (gender_ != 0) b.CreateElement("Gender", CodeKey(qoeGenderType, gender_));
+  for (DateField d : {kHiredDate, kReleasedDate}) b.CreateElement(kDates[d].first, DateToXml(dates_[d]));
+  b.CreateElement("AccountNumber", texts_[kAccountNumber]);
+  WriteUserData(b);
+  return 0;
+}
+
+const com::DispatchTable& Employee::Table() const {
+  using E = Employee;
+  static const auto table =
+      com::DispatchTable::Build<E>("Employee")
+          .Get("CustomFields", &E::CustomFields)
+          .Get("ApplicationFields", &E::ApplicationFields)
+          .Method("SaveDataExtensions", &E::SaveDataExtensionsMember)
+          .Get("ObjectState", &E::ObjectState)
+          .Get("Name", &E::Name, com::DISPID_VALUE)
+          .Property("IsActive", &E::IsActive, &E::SetIsActive)
+          .Property("EmployeeType", &E::EmployeeType, &E::SetEmployeeType)
+          .Property("Gender", &E::Gender, &E::SetGender)
+          .Property("Salutation", &E::GetText<kSalutation>, &E::PutText<kSalutation>)
+          .Property("FirstName", &E::GetText<kFirstName>, &E::PutText<kFirstName>)
+          .Property("MiddleName", &E::GetText<kMiddleName>, &E::PutText<kMiddleName>)
+          .Property("LastName", &E::GetText<kLastName>, &E::PutText<kLastName>)
+          .Property("PrintAs", &E::GetText<kPrintAs>, &E::PutText<kPrintAs>)
+          .Property("Phone", &E::GetText<kPhone>, &E::PutText<kPhone>)
+          .Property("AltPhone", &E::GetText<kAltPhone>, &E::PutText<kAltPhone>)
+          .Property("Email", &E::GetText<kEmail>, &E::PutText<kEmail>)
+          .Property("HiredDate", &E::GetDate<kHiredDate>, &E::PutDate<kHiredDate>)
+          .Property("ReleasedDate", &E::GetDate<kReleasedDate>, &E::PutDate<kReleasedDate>)
+          .Property("AccountNumber", &E::GetText<kAccountNumber>, &E::PutText<kAccountNumber>)
+          .Get("Address", &E::GetAddress)
+          .Property("SSN", &E::SSN, &E::SetSSN)
+          .Property("BirthDate", &E::GetDate<kBirthDate>, &E::PutDate<kBirthDate>)
+          .Property("PayFrequency", &E::PayFrequency, &E::SetPayFrequency)
+          .Property("Class", &E::Class, &E::SetClass)
+          .Get("Notes", &E::Notes)
+          .Property("UseTimeDataForPaychecks", &E::UseTimeDataForPaychecks, &E::SetUseTimeDataForPaychecks)
+          .Property("Mobile", &E::GetText<kMobile>, &E::PutText<kMobile>)
+          .Property("Pager", &E::GetText<kPager>, &E::PutText<kPager>)
+          .Property("PagerPIN", &E::GetText<kPagerPIN>, &E::PutText<kPagerPIN>)
+          .Property("Fax", &E::GetText<kFax>, &E::PutText<kFax>)
+          .Property("UseTimeDataToCreatePayChecks", &E::UseTimeDataToCreatePayChecks, &E::SetUseTimeDataToCreatePayChecks)
+          .Inherit(qcListObject::Members())
+          .Done();
+  return table;
+}
+
+// ---- the list ----
+
+void Employees::SetIncludeDataExtensions(bool value) {
+  RequireVersion(V2);
+  includeDataExtensions_ = value;
+}
+
+com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName) {
+  auto employee = com::MakeObject<Employee>();
+  Errors()->Clear();
+  RequireMaster();
+  employee->SetName(Name);
+  employee->SetText(Employee::kFirstName, FirstName);
+  employee->SetText(Employee::kLastName, LastName);
+  AddNew(employee);
+  return employee;
+}
+
+const com::DispatchTable& Employees::Table() const {
+  using C = Employees;
+  static const auto table = com::DispatchTable::Build<C>("Employees")
+                                .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+                                .Method("Add", &C::AddMember)
+                                .Inherit(qcList::ListMembers())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel
