@@ -13,6 +13,7 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
@@ -268,6 +269,36 @@ TEST_F(SmallListsAgainstThePackage, VendorsAreAddedRenamedAndDeactivated) {
   EXPECT_EQ(read->TextOf(Vendor::kNotes), "Pays in 10 days");
   EXPECT_EQ(read->Terms(), "Net 30");
   EXPECT_EQ(read->GetAddress()->City(), "Springfield");
+}
+
+TEST_F(SmallListsAgainstThePackage, EmployeesAreNamedByThePackageAndKeepTheirTaxNumber) {
+  auto* employees = Master<Employees>("Employees");
+  auto pat = employees->Add("Pat Lee", "Pat", "Lee");
+  pat->SetSSN("123-45-6789");
+  pat->SetText(Employee::kPhone, "555-0101");
+  pat->GetAddress()->SetCity("Springfield");
+  auto taken = employees->Add("Field Office", "Field", "Office");
+  auto* others = Master<OtherNames>("OtherNames");
+  others->Add("Field Office");
+  ASSERT_EQ(others->Commit(), 0);
+  peer->Control({"forget"});
+  EXPECT_EQ(employees->Commit(), 1);  // the other name holds "Field Office"
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(pat->ObjectState(), qoObjectStateClean);
+
+  employees->Clear();
+  ASSERT_EQ(employees->GetAll(), 1);
+  auto read = dynamic_cast<Employee*>(employees->Item(com::Variant("Pat Lee")).get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->SSN(), "xxxxxxx6789");  // answered masked to its last four
+  EXPECT_EQ(read->GetAddress()->City(), "Springfield");
+  read->SetText(Employee::kPhone, "555-0199");
+  EXPECT_EQ(employees->Commit(), 0);
+
+  auto* entities = Master<Entities>("Entities");
+  entities->GetAll();
+  EXPECT_TRUE(dynamic_cast<Employee*>(entities->Item(com::Variant("Pat Lee")).get()));
 }
 
 }  // namespace
