@@ -8,6 +8,8 @@
 
 #include "canned_company.h"
 #include "tandrel/names/Employees.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/qcTimeInterval.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -129,6 +131,79 @@ TEST_F(EmployeesTest, BodiesByVersion) {
             "<Mobile></Mobile><Pager></Pager><PagerPIN></PagerPIN><AltPhone></AltPhone><Email></Email><Notes></Notes>"
             "<EmployeePayrollInfoMod><PayPeriod>Biweekly</PayPeriod><UseTimeDataToCreatePaychecks>UseTimeData"
             "</UseTimeDataToCreatePaychecks></EmployeePayrollInfoMod>");
+}
+
+TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {
+  struct Case {
+    const char* text;
+    std::int32_t hours, minutes, seconds;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {"PT8H30M0S", 8, 30, 0, "PT8H30M0S"}, {"PT45M", 0, 45, 0, "PT0H45M0S"}, {"pt2h", 2, 0, 0, "PT2H0M0S"},
+      {"PT1.5H", 2, 0, 0, "PT2H0M0S"},     {"PT2.5H", 2, 0, 0, "PT2H0M0S"},  {"PT90M", 0, 90, 0, "PT0H90M0S"},
+      {"PTxH", 0, 0, 0, "PT0H0M0S"},
+  };
+  for (const Case& c : cases) {
+    auto t = com::MakeObject<qcTimeInterval>();
+    t->FromString(c.text);
+    EXPECT_EQ(t->Hours(), c.hours) << c.text;
+    EXPECT_EQ(t->Minutes(), c.minutes) << c.text;
+    EXPECT_EQ(t->Seconds(), c.seconds) << c.text;
+    EXPECT_EQ(t->ToQBString(), c.written) << c.text;
+    EXPECT_EQ(t->IsZero(), c.hours + c.minutes + c.seconds == 0) << c.text;
+  }
+}
+
+TEST_F(EmployeesTest, EarningsAndAccruedTimeChangeAsTheyMay) {
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  ASSERT_TRUE(wages);
+  wages->AddObject(Loaded<PayrollItemWage>(
+      "<PayrollItemWageRet><ListID>9-1</ListID><Name>Hourly</Name><WageType>HourlyRegular</WageType></PayrollItemWageRet>"));
+  auto read = Loaded<Employee>(std::string(kRead).replace(std::string(kRead).find("</EmployeePayrollInfo>"), 0,
+                                                          "<Earnings><PayrollItemWageRef><ListID>9-1</ListID><FullName>Hourly"
+                                                          "</FullName></PayrollItemWageRef><Rate>15.00</Rate></Earnings>"
+                                                          "<SickHours><HoursAvailable>PT8H0M0S</HoursAvailable>"
+                                                          "<AccrualPeriod>EveryPaycheck</AccrualPeriod></SickHours>"));
+  auto earnings = read->EarningsTypes();
+  ASSERT_EQ(earnings->Count(), 1);
+  EXPECT_EQ(read->SickTime()->TimeAvailable()->Hours(), 8);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  // A rate change on a read line makes the list, and so the employee, one to send.
+  auto line = earnings->Item(com::Variant("HOURLY"));
+  EXPECT_EQ(ErrorOf([&] { line->SetWageItem("Hourly"); }), 0x800403EAu);
+  line->SetRateIsPercent(true);
+  line->SetRate(com::Currency{25000});
+  EXPECT_EQ(earnings->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(ErrorOf([&] { earnings->Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { earnings->Add("No Such Item"); }), 0x80040B0Eu);
+  EXPECT_EQ(earnings->Count(), 1);
+  // A read accrued-time record refuses its period and is never written back.
+  EXPECT_EQ(ErrorOf([&] { read->SickTime()->SetAccrualPeriod(1); }), 0x800403EAu);
+  xmlBldr b;
+  read->XMLModify(b);
+  const std::string mod = b.GetXML().ToString();
+  EXPECT_NE(mod.find("<Earnings><PayrollItemWageRef><ListID>9-1</ListID></PayrollItemWageRef><RatePercent>2.50</RatePercent>"
+                     "</Earnings>"),
+            std::string::npos)
+      << mod;
+  EXPECT_EQ(mod.find("SickHours"), std::string::npos);
+
+  auto fresh = com::MakeObject<Employee>();
+  fresh->VacationTime()->SetAccrualPeriod(2);
+  EXPECT_EQ(ErrorOf([&] { fresh->VacationTime()->SetAccrualPeriod(3); }), 0x800403EAu);
+  fresh->EarningsTypes()->Add("Hourly", com::Currency{150000});
+  const std::string add = Written(*fresh);
+  EXPECT_NE(add.find("<Earnings><PayrollItemWageRef><FullName>Hourly</FullName></PayrollItemWageRef><Rate>15.00</Rate>"
+                     "</Earnings>"),
+            std::string::npos)
+      << add;
+  EXPECT_NE(add.find("<VacationHours><HoursAvailable>PT0H0M0S</HoursAvailable><AccrualPeriod>EveryPaycheck</AccrualPeriod>"
+                     "<HoursAccrued>PT0H0M0S</HoursAccrued><MaximumHours>PT0H0M0S</MaximumHours>"
+                     "<IsResettingHoursEachNewYear>0</IsResettingHoursEachNewYear></VacationHours>"),
+            std::string::npos)
+      << add;
 }
 
 }  // namespace

@@ -70,8 +70,25 @@ Employee::Employee() : class_(com::MakeObject<qcListObjectRef>()), address_(com:
 }
 
 std::int32_t Employee::ObjectState() const {
-  if (state_ == qoObjectStateClean && address_->ObjectState() == qoObjectStateDirty) return qoObjectStateDirty;
+  if (state_ == qoObjectStateClean &&
+      (address_->ObjectState() == qoObjectStateDirty || (earnings_ && earnings_->ObjectState() == qoObjectStateDirty)))
+    return qoObjectStateDirty;
   return state_;
+}
+
+com::ComPtr<empEarningsTypes> Employee::EarningsTypes() {
+  if (!earnings_) earnings_ = com::MakeObject<empEarningsTypes>();
+  return earnings_;
+}
+
+com::ComPtr<empAccruedTime> Employee::SickTime() {
+  if (!sick_) sick_ = com::MakeObject<empAccruedTime>();
+  return sick_;
+}
+
+com::ComPtr<empAccruedTime> Employee::VacationTime() {
+  if (!vacation_) vacation_ = com::MakeObject<empAccruedTime>();
+  return vacation_;
 }
 
 // ---- the guard and the setters ----
@@ -170,8 +187,10 @@ bool Employee::SaveDataExtensions(const std::string& ListOrTxnId) {
 // ---- reading ----
 
 void Employee::FromDom(const xml::Node& obj) {
+  EarningsTypes()->Clear();  // the reply's lines replace the ones held
   qcListObject::FromDom(obj);
   address_->SetObjectState(qoObjectStateClean);
+  earnings_->SetObjectState(qoObjectStateClean);
 }
 
 bool Employee::ReadField(const std::string& name, const xml::Node& field) {
@@ -194,7 +213,10 @@ bool Employee::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "EmployeeType") employeeType_ = XmlToEnum(text, qoeEmployeeType);
   else if (name == "Gender") gender_ = XmlToEnum(text, qoeGenderType);
   else if (name == "EmployeeAddress") address_->FromDom(field);
-  else if (name == "EmployeePayrollInfo") ReadPayrollInfo(field);
+  else if (name == "EmployeePayrollInfo") {
+    EarningsTypes()->Clear();
+    ReadPayrollInfo(field);
+  }
   else if (name == "UserData") SetUserData(com::Variant(text));
   else if (name == "DataExtRet") DataExtFromDom(*this, field);
   else if (name == "ParentRef" || name == "Sublevel") TraceUnknownField("Employee", "Unknown Field: " + name);
@@ -210,7 +232,10 @@ void Employee::ReadPayrollInfo(const xml::Node& info) {
     else if (name == "ClassRef") class_->FromDom(*c);
     else if (name == "IsUsingTimeDataToCreatePaychecks") useTimeData_ = XmlToBool(c->text());
     else if (name == "UseTimeDataToCreatePaychecks") useTimeDataText_ = c->text();
-    else TraceUnknownField("Employee", "Unknown Field: " + name);  // earnings and accrued time
+    else if (name == "Earnings") EarningsTypes()->AddFromDom(*c);
+    else if (name == "SickHours") SickTime()->FromDom(*c);
+    else if (name == "VacationHours") VacationTime()->FromDom(*c);
+    else TraceUnknownField("Employee", "Unknown Field: " + name);
   }
 }
 
@@ -241,7 +266,7 @@ void Employee::WriteAddress(xmlBldr& b) const {
   b.EndAggregate("EmployeeAddress");
 }
 
-void Employee::WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) const {
+void Employee::WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) {
   if (!VersionAtLeast(V2)) return;
   b.OpenAggregateOnly(tag);
   if (payFrequency_ != 0) b.CreateElement("PayPeriod", EnumToXml(payFrequency_, qoePayrollPayFrequency));
@@ -249,9 +274,12 @@ void Employee::WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) const 
     std::string classTag = "ClassRef";
     class_->XMLInsert(b, classTag);
   }
+  EarningsTypes()->XMLInsert(b);
   if (!VersionAtLeast(V3)) b.CreateElement("IsUsingTimeDataToCreatePaychecks", useTimeData_ ? "true" : "false");
   else if (modify) b.CreateElement("UseTimeDataToCreatePaychecks", useTimeDataText_.empty() ? "NotSet" : useTimeDataText_);
   else b.CreateElement2("UseTimeDataToCreatePaychecks", useTimeDataText_, false, V3);
+  SickTime()->XMLInsert(b, "SickHours");
+  VacationTime()->XMLInsert(b, "VacationHours");
   b.EndAggregate(tag);
 }
 
@@ -345,6 +373,9 @@ const com::DispatchTable& Employee::Table() const {
           .Property("Class", &E::Class, &E::SetClass)
           .Get("Notes", &E::Notes)
           .Property("UseTimeDataForPaychecks", &E::UseTimeDataForPaychecks, &E::SetUseTimeDataForPaychecks)
+          .Get("EarningsTypes", &E::EarningsTypes)
+          .Get("SickTime", &E::SickTime)
+          .Get("VacationTime", &E::VacationTime)
           .Property("Mobile", &E::GetText<kMobile>, &E::PutText<kMobile>)
           .Property("Pager", &E::GetText<kPager>, &E::PutText<kPager>)
           .Property("PagerPIN", &E::GetText<kPagerPIN>, &E::PutText<kPagerPIN>)

@@ -2,7 +2,8 @@
 // from the package becomes Dirty when the session's version reaches the setter's minimum and
 // refuses the change (0x800403EA) below it, so the type, gender, dates of hire and release and
 // the tax number are fixed once the package holds the employee. The tax number goes out under
-// the element of the session's edition. Earnings lines and accrued time are not kept yet.
+// the element of the session's edition. A changed address or earnings list alone makes a read
+// employee one to send.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "tandrel/Address.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/names/EmployeePayroll.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
 #include "tandrel/qcListObjectRef.h"
@@ -65,6 +67,9 @@ class Employee : public qcListObject {
   std::string UseTimeDataToCreatePayChecks() const { return useTimeDataText_; }
   void SetUseTimeDataToCreatePayChecks(const std::string& value);
   com::ComPtr<Address> GetAddress() const { return address_; }
+  com::ComPtr<empEarningsTypes> EarningsTypes();
+  com::ComPtr<empAccruedTime> SickTime();
+  com::ComPtr<empAccruedTime> VacationTime();
   com::ComPtr<DataExtensions> CustomFields();
   com::ComPtr<DataExtensions> ApplicationFields();
   // True when either custom-field commit recorded errors.
@@ -85,7 +90,7 @@ class Employee : public qcListObject {
   void CheckModify(std::int64_t minimum);
   void ReadPayrollInfo(const xml::Node& info);
   void WriteAddress(xmlBldr& b) const;
-  void WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) const;
+  void WritePayrollInfo(xmlBldr& b, const char* tag, bool modify);
   bool SaveDataExtensionsMember(const std::string& id) { return SaveDataExtensions(id); }
 
   std::array<std::string, kTextCount> texts_;
@@ -95,6 +100,8 @@ class Employee : public qcListObject {
   std::int32_t employeeType_ = 0, gender_ = 0, payFrequency_ = 0;
   com::ComPtr<qcListObjectRef> class_;
   com::ComPtr<Address> address_;
+  com::ComPtr<empEarningsTypes> earnings_;
+  com::ComPtr<empAccruedTime> sick_, vacation_;
   com::ComPtr<DataExtensions> customFields_, applicationFields_;
 };
 
