@@ -34,12 +34,12 @@ TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
     bool raises;
   };
   const auto notes = [](Vendor& v) { v.SetText(Vendor::kNotes, "new"); };
-  const auto company = [](Vendor& v) { v.SetText(Vendor::kCompanyName, "Print Co"); };
+  const auto companyName = [](Vendor& v) { v.SetText(Vendor::kCompanyName, "Print Co"); };
   const auto balance = [](Vendor& v) { v.SetBalance(com::Currency{10000}); };
   const auto active = [](Vendor& v) { v.SetIsActive(false); };
   const auto append = [](Vendor& v) { v.SetAppendNotes("more"); };
   const std::vector<Case> cases = {
-      {true, 10000, "CompanyName", company, false}, {true, 21000, "Notes", notes, true},
+      {true, 10000, "CompanyName", companyName, false}, {true, 21000, "Notes", notes, true},
       {true, 30000, "Notes", notes, false},         {false, 10000, "Notes", notes, false},
       {true, 130000, "Balance", balance, true},     {false, 10000, "Balance", balance, false},
       {true, 21000, "IsActive", active, true},      {true, 30000, "IsActive", active, false},

@@ -20,17 +20,9 @@ constexpr std::int64_t kAddOnly = 9990000;  // no version reaches it
 constexpr std::int32_t kListClasses = 10;
 constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
 
-struct TextRow {
-  const char* element;
-  std::int64_t minimum;
-  const char* label;    // the field an error names; null: not checked
-  std::size_t limit;
-  std::uint32_t code;
-  const char* message;
-};
 constexpr const char* kPhoneText = "Phone numbers cannot exceed 21 characters";
 constexpr const char* kFirstLastText = "First/Last name cannot exceed 25 characters";
-constexpr std::array<TextRow, Employee::kTextCount> kTexts{{
+constexpr std::array<NameText, Employee::kTextCount> kTexts{{
     {"Salutation", V1, "Salutation", 15, 0x800405DDu, "Salutation cannot exceed 15 characters"},
     {"FirstName", V1, "First Name", 25, 0x800405DEu, kFirstLastText},
     {"MiddleName", V1, "Middle Name", 5, 0x800405DFu, "Middle name cannot exceed 5 characters"},
@@ -63,17 +55,9 @@ const char* TaxNumberElement() {
 
 }  // namespace
 
-Employee::Employee() : class_(com::MakeObject<qcListObjectRef>()), address_(com::MakeObject<Address>()) {
+Employee::Employee() : class_(com::MakeObject<qcListObjectRef>()) {
   class_->SetList(kListClasses);
-  address_->SetOwnerType(kEmployeeTraits.objectType);
-  address_->SetObjectState(qoObjectStateNew);
-}
-
-std::int32_t Employee::ObjectState() const {
-  if (state_ == qoObjectStateClean &&
-      (address_->ObjectState() == qoObjectStateDirty || (earnings_ && earnings_->ObjectState() == qoObjectStateDirty)))
-    return qoObjectStateDirty;
-  return state_;
+  GetAddress()->SetOwnerType(kEmployeeTraits.objectType);
 }
 
 com::ComPtr<empEarningsTypes> Employee::EarningsTypes() {
@@ -164,41 +148,16 @@ void Employee::SetUseTimeDataToCreatePayChecks(const std::string& value) {
     if (com::EqualsNoCase(value, accepted)) useTimeDataText_ = accepted;
 }
 
-com::ComPtr<DataExtensions> Employee::CustomFields() {
-  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-  customFields_->SetOwnerId("0");
-  customFields_->SetOwnerType(kEmployeeTraits.objectType);
-  return customFields_;
-}
-
-com::ComPtr<DataExtensions> Employee::ApplicationFields() {
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  applicationFields_->SetOwnerType(kEmployeeTraits.objectType);
-  applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
-  return applicationFields_;
-}
-
-bool Employee::SaveDataExtensions(const std::string& ListOrTxnId) {
-  bool failed = ApplicationFields()->Commit(ListOrTxnId, "") != 0;
-  if (VersionAtLeast(V3)) failed = CustomFields()->Commit(ListOrTxnId, "") != 0 || failed;
-  return failed;
-}
-
 // ---- reading ----
 
 void Employee::FromDom(const xml::Node& obj) {
   EarningsTypes()->Clear();  // the reply's lines replace the ones held
-  qcListObject::FromDom(obj);
-  address_->SetObjectState(qoObjectStateClean);
+  NameElement::FromDom(obj);
   earnings_->SetObjectState(qoObjectStateClean);
 }
 
 bool Employee::ReadField(const std::string& name, const xml::Node& field) {
-  for (std::size_t i = 0; i < kTexts.size(); ++i)
-    if (name == kTexts[i].element) {
-      texts_[i] = field.text();
-      return true;
-    }
+  if (ReadText(kTexts, texts_, name, field)) return true;
   for (std::size_t i = 0; i < kDates.size(); ++i)
     if (name == kDates[i].first) {
       std::string text = field.text();
@@ -212,7 +171,7 @@ bool Employee::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "IsActive") isActive_ = XmlToBool(text);
   else if (name == "EmployeeType") employeeType_ = XmlToEnum(text, qoeEmployeeType);
   else if (name == "Gender") gender_ = XmlToEnum(text, qoeGenderType);
-  else if (name == "EmployeeAddress") address_->FromDom(field);
+  else if (name == "EmployeeAddress") GetAddress()->FromDom(field);
   else if (name == "EmployeePayrollInfo") {
     EarningsTypes()->Clear();
     ReadPayrollInfo(field);
@@ -242,15 +201,12 @@ void Employee::ReadPayrollInfo(const xml::Node& info) {
 void Employee::CheckFields() {
   CheckName(41);
   qcErrors& errors = *Errors();
-  const auto check = [&](Text f) {
-    const TextRow& row = kTexts[f];
-    if (com::Utf16Length(texts_[f]) > row.limit) errors.Add(std::int32_t(row.code), row.label, row.message);
-  };
+  const auto check = [&](Text f) { CheckText(errors, kTexts[f], texts_[f]); };
   for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) check(f);
   if (com::Utf16Length(texts_[kLastName]) <= 25 && texts_[kFirstName] == texts_[kLastName])
     errors.Add(static_cast<std::int32_t>(0x800405E5u), "Last Name", "Last Name cannot be the same as First Name");
-  address_->Validate();
-  if (address_->Errors()->Count() > 0)
+  GetAddress()->Validate();
+  if (GetAddress()->Errors()->Count() > 0)
     errors.Add(static_cast<std::int32_t>(0x800404B1u), "Employee Address", "Address error");
   for (Text f : {kPrintAs, kPhone, kAltPhone}) check(f);
   if (com::Utf16Length(ssn_) > 15)
@@ -259,12 +215,6 @@ void Employee::CheckFields() {
 }
 
 // ---- writing ----
-
-void Employee::WriteAddress(xmlBldr& b) const {
-  b.OpenAggregateOnly("EmployeeAddress");
-  address_->XMLInsert(b, true);
-  b.EndAggregate("EmployeeAddress");
-}
 
 void Employee::WritePayrollInfo(xmlBldr& b, const char* tag, bool modify) {
   if (!VersionAtLeast(V2)) return;
@@ -291,7 +241,7 @@ std::int32_t Employee::XMLInsert(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) set(f);
   if (!suffix_.empty()) b.CreateElement("Suffix", suffix_);
-  if (!address_->IsEmpty()) WriteAddress(b);
+  if (!GetAddress()->IsEmpty()) WriteAddress(b, "EmployeeAddress");
   set(kPrintAs);
   b.CreateElement2("Phone", texts_[kPhone], false, V1);
   for (Text f : {kMobile, kPager, kPagerPIN}) b.CreateElement2(kTexts[f].element, texts_[f], false, V21);
@@ -315,7 +265,7 @@ std::int32_t Employee::XMLModify(xmlBldr& b) {
   b.CreateElement2("IsActive", BoolToXml(isActive_), false, V3);
   for (Text f : {kSalutation, kFirstName, kMiddleName}) b.CreateElement(kTexts[f].element, texts_[f]);
   if (texts_[kLastName] != texts_[kFirstName]) b.CreateElement("LastName", texts_[kLastName]);
-  WriteAddress(b);
+  WriteAddress(b, "EmployeeAddress");
   for (Text f : {kPrintAs, kPhone}) b.CreateElement(kTexts[f].element, texts_[f]);
   if (us)
     for (Text f : {kMobile, kPager, kPagerPIN}) b.CreateElement2(kTexts[f].element, texts_[f], true, V21);
@@ -333,7 +283,7 @@ std::int32_t Employee::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kSalutation, kFirstName, kMiddleName, kLastName}) b.CreateElement(kTexts[f].element, texts_[f]);
   b.CreateElement("Suffix", suffix_);
-  WriteAddress(b);
+  WriteAddress(b, "EmployeeAddress");
   for (Text f : {kPrintAs, kPhone, kAltPhone, kEmail}) b.CreateElement(kTexts[f].element, texts_[f]);
   if (employeeType_ != 0) b.CreateElement("EmployeeType", CodeKey(qoeEmployeeType, employeeType_));
   if (gender_ != 0) b.CreateElement("Gender", CodeKey(qoeGenderType, gender_));
@@ -387,11 +337,6 @@ const com::DispatchTable& Employee::Table() const {
 }
 
 // ---- the list ----
-
-void Employees::SetIncludeDataExtensions(bool value) {
-  RequireVersion(V2);
-  includeDataExtensions_ = value;
-}
 
 com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName) {
   auto employee = com::MakeObject<Employee>();

@@ -13,84 +13,43 @@ namespace tandrel {
 
 namespace {
 
-struct TextRow {
-  const char* element;
-  const char* label;  // the field an error names
-  std::size_t limit;
-  std::uint32_t code;
-  const char* message;
-};
 constexpr const char* kPhoneText = "Phone numbers cannot exceed 21 characters";
 constexpr const char* kContactText = "Contact names cannot exceed 41 characters";
 constexpr const char* kFirstLastText = "First/Last name cannot exceed 25 characters";
-constexpr std::array<TextRow, OtherName::kTextCount> kTexts{{
-    {"CompanyName", "Company Name", 41, 0x800406A4u, "Vendor/Company name cannot exceed 41 characters"},
-    {"Salutation", "Salutation", 15, 0x800405DDu, "Salutation cannot exceed 15 characters"},
-    {"FirstName", "First Name", 25, 0x800405DEu, kFirstLastText},
-    {"MiddleName", "Middle Name", 5, 0x800405DFu, "Middle name cannot exceed 5 characters"},
-    {"LastName", "Last Name", 25, 0x800405DEu, kFirstLastText},
-    {"Phone", "Phone", 21, 0x800405E0u, kPhoneText},
-    {"AltPhone", "Alt Phone", 21, 0x800405E0u, kPhoneText},
-    {"Fax", "Fax", 21, 0x800405E0u, kPhoneText},
-    {"Email", "Email", 99, 0x800405E1u, "Email cannot exceed 99 characters"},
-    {"Contact", "Contact", 41, 0x800406A5u, kContactText},
-    {"AltContact", "Alt Contact", 41, 0x800406A5u, kContactText},
-    {"AccountNumber", "Account Number", 99, 0x800405E3u, "Account number cannot exceed 99 characters"},
+constexpr std::array<NameText, OtherName::kTextCount> kTexts{{
+    {"CompanyName", 0, "Company Name", 41, 0x800406A4u, "Vendor/Company name cannot exceed 41 characters"},
+    {"Salutation", 0, "Salutation", 15, 0x800405DDu, "Salutation cannot exceed 15 characters"},
+    {"FirstName", 0, "First Name", 25, 0x800405DEu, kFirstLastText},
+    {"MiddleName", 0, "Middle Name", 5, 0x800405DFu, "Middle name cannot exceed 5 characters"},
+    {"LastName", 0, "Last Name", 25, 0x800405DEu, kFirstLastText},
+    {"Phone", 0, "Phone", 21, 0x800405E0u, kPhoneText},
+    {"AltPhone", 0, "Alt Phone", 21, 0x800405E0u, kPhoneText},
+    {"Fax", 0, "Fax", 21, 0x800405E0u, kPhoneText},
+    {"Email", 0, "Email", 99, 0x800405E1u, "Email cannot exceed 99 characters"},
+    {"Contact", 0, "Contact", 41, 0x800406A5u, kContactText},
+    {"AltContact", 0, "Alt Contact", 41, 0x800406A5u, kContactText},
+    {"AccountNumber", 0, "Account Number", 99, 0x800405E3u, "Account number cannot exceed 99 characters"},
 }};
 constexpr std::int32_t kErrSameFirstLast = static_cast<std::int32_t>(0x800405E5u);
 constexpr std::int32_t kErrAddress = static_cast<std::int32_t>(0x800404B1u);
 
 }  // namespace
 
-OtherName::OtherName() : address_(com::MakeObject<Address>()) {
-  address_->SetOwnerType(kOtherNameTraits.objectType);
-  address_->SetObjectState(qoObjectStateNew);
-}
-
-std::int32_t OtherName::ObjectState() const {
-  if (state_ == qoObjectStateClean && address_->ObjectState() == qoObjectStateDirty) return qoObjectStateDirty;
-  return state_;
-}
+OtherName::OtherName() { GetAddress()->SetOwnerType(kOtherNameTraits.objectType); }
 
 void OtherName::SetText(Text field, const std::string& value) {
   if (state_ != qoObjectStateNew) state_ = qoObjectStateDirty;
   texts_[field] = value;
 }
 
-com::ComPtr<DataExtensions> OtherName::ApplicationFields() {
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  applicationFields_->SetOwnerType(kOtherNameTraits.objectType);
-  applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
-  return applicationFields_;
-}
-
-// Either commit failing is a failure: the custom fields' answer alone would hide the other.
-bool OtherName::SaveDataExtensions(const std::string& ListOrTxnId) {
-  bool failed = ApplicationFields()->Commit(ListOrTxnId, "") != 0;
-  if (VersionAtLeast(30000)) {
-    if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-    failed = customFields_->Commit(ListOrTxnId, "") != 0 || failed;
-  }
-  return failed;
-}
-
-void OtherName::FromDom(const xml::Node& obj) {
-  qcListObject::FromDom(obj);
-  address_->SetObjectState(qoObjectStateClean);
-}
-
 bool OtherName::ReadField(const std::string& name, const xml::Node& field) {
-  for (std::size_t i = 0; i < kTexts.size(); ++i)
-    if (name == kTexts[i].element) {
-      texts_[i] = field.text();
-      return true;
-    }
+  if (ReadText(kTexts, texts_, name, field)) return true;
   if (name == "Suffix") suffix_ = field.text();
   else if (name == "Mobile") mobile_ = field.text();
   else if (name == "Pager") pager_ = field.text();
   else if (name == "IsActive") isActive_ = XmlToBool(field.text());
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
-  else if (name == "OtherNameAddress") address_->FromDom(field);
+  else if (name == "OtherNameAddress") GetAddress()->FromDom(field);
   else if (name == "DataExtRet") DataExtFromDom(*this, field);
   else if (name == "ParentRef" || name == "Sublevel") TraceUnknownField("OtherName", "Unknown Field: " + name);
   else return false;
@@ -100,22 +59,13 @@ bool OtherName::ReadField(const std::string& name, const xml::Node& field) {
 void OtherName::CheckFields() {
   CheckName(41);
   qcErrors& errors = *Errors();
-  const auto check = [&](Text f) {
-    const TextRow& row = kTexts[f];
-    if (com::Utf16Length(texts_[f]) > row.limit) errors.Add(std::int32_t(row.code), row.label, row.message);
-  };
+  const auto check = [&](Text f) { CheckText(errors, kTexts[f], texts_[f]); };
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) check(f);
   if (com::Utf16Length(texts_[kLastName]) <= 25 && !texts_[kFirstName].empty() && texts_[kFirstName] == texts_[kLastName])
     errors.Add(kErrSameFirstLast, "Last Name", "Last Name cannot be the same as First Name");
-  address_->Validate();
-  if (address_->Errors()->Count() > 0) errors.Add(kErrAddress, "OtherName Address", "Address error");
+  GetAddress()->Validate();
+  if (GetAddress()->Errors()->Count() > 0) errors.Add(kErrAddress, "OtherName Address", "Address error");
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kAccountNumber}) check(f);
-}
-
-void OtherName::WriteAddress(xmlBldr& b) const {
-  b.OpenAggregateOnly("OtherNameAddress");
-  address_->XMLInsert(b, true);
-  b.EndAggregate("OtherNameAddress");
 }
 
 void OtherName::WriteText(xmlBldr& b, Text field, bool always) const {
@@ -127,7 +77,7 @@ std::int32_t OtherName::XMLInsert(xmlBldr& b) {
   b.CreateElement("IsActive", isActive_ ? "true" : "false");
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, false);
   if (!suffix_.empty()) b.CreateElement("Suffix", suffix_);
-  WriteAddress(b);
+  WriteAddress(b, "OtherNameAddress");
   WriteText(b, kPhone, false);
   if (!mobile_.empty()) b.CreateElement("Mobile", mobile_);
   if (!pager_.empty()) b.CreateElement("Pager", pager_);
@@ -141,7 +91,7 @@ std::int32_t OtherName::XMLModify(xmlBldr& b) {
   b.CreateElement("Name", Name());
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName}) WriteText(b, f, true);
   if (texts_[kLastName] != texts_[kFirstName]) WriteText(b, kLastName, true);
-  WriteAddress(b);
+  WriteAddress(b, "OtherNameAddress");
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kAccountNumber}) WriteText(b, f, true);
   return 0;
 }
@@ -152,7 +102,7 @@ std::int32_t OtherName::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("IsActive", isActive_ ? "true" : "false");
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, true);
   b.CreateElement("Suffix", suffix_);
-  WriteAddress(b);
+  WriteAddress(b, "OtherNameAddress");
   WriteText(b, kPhone, true);
   b.CreateElement("Mobile", mobile_);
   b.CreateElement("Pager", pager_);

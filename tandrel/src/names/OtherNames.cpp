@@ -8,11 +8,6 @@ namespace {
 std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
 }  // namespace
 
-void OtherNames::SetIncludeDataExtensions(bool value) {
-  RequireVersion(20000);
-  includeDataExtensions_ = value;
-}
-
 com::ComPtr<OtherName> OtherNames::Add(const std::string& Name, bool IsActive) {
   auto other = com::MakeObject<OtherName>();
   Errors()->Clear();

@@ -18,18 +18,10 @@ constexpr std::int64_t V1 = 10000, V3 = 30000;
 constexpr std::int64_t kAddOnly = 9990000;  // no version reaches it
 constexpr std::int32_t kListVendorTypes = 8, kListTerms = 15;
 
-struct TextRow {
-  const char* element;
-  std::int64_t minimum;
-  const char* label;
-  std::size_t limit;
-  std::uint32_t code;
-  const char* message;
-};
 constexpr const char* kPhoneText = "Phone numbers cannot exceed 21 characters";
 constexpr const char* kContactText = "Contact names cannot exceed 41 characters";
 constexpr const char* kFirstLastText = "First/Last name cannot exceed 25 characters";
-constexpr std::array<TextRow, Vendor::kTextCount> kTexts{{
+constexpr std::array<NameText, Vendor::kTextCount> kTexts{{
     {"CompanyName", V1, "Company Name", 41, 0x800406A4u, "Vendor/Company name cannot exceed 41 characters"},
     {"Salutation", V1, "Salutation", 15, 0x800405DDu, "Salutation cannot exceed 15 characters"},
     {"FirstName", V1, "First Name", 25, 0x800405DEu, kFirstLastText},
@@ -55,11 +47,9 @@ constexpr std::int32_t kErr1099 = static_cast<std::int32_t>(0x800406ABu);
 Vendor::Vendor()
     : pendingKey_(NewPendingKey()),
       vendorType_(com::MakeObject<qcListObjectRef>()),
-      terms_(com::MakeObject<qcListObjectRef>()),
-      address_(com::MakeObject<Address>()) {
+      terms_(com::MakeObject<qcListObjectRef>()) {
   vendorType_->SetList(kListVendorTypes);
   terms_->SetList(kListTerms);
-  address_->SetObjectState(qoObjectStateNew);
 }
 
 std::string Vendor::CollectionKey() const { return state_ == qoObjectStateNew ? pendingKey_ : Name(); }
@@ -124,37 +114,12 @@ void Vendor::SetOpeningBalanceDate(com::Date value) {
   openingBalanceDate_ = value;
 }
 
-com::ComPtr<DataExtensions> Vendor::CustomFields() {
-  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-  customFields_->SetOwnerId("0");
-  customFields_->SetOwnerType(kVendorTraits.objectType);
-  return customFields_;
-}
-
-com::ComPtr<DataExtensions> Vendor::ApplicationFields() {
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  applicationFields_->SetOwnerType(kVendorTraits.objectType);
-  applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
-  return applicationFields_;
-}
-
-// Either commit failing is a failure: the custom fields' answer alone would hide the other.
-bool Vendor::SaveDataExtensions(const std::string& ListOrTxnId) {
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  bool failed = applicationFields_->Commit(ListOrTxnId, "") != 0;
-  if (VersionAtLeast(V3)) {
-    if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-    failed = customFields_->Commit(ListOrTxnId, "") != 0 || failed;
-  }
-  return failed;
-}
-
 // As with customers, a copy has no identity in the package: it is a vendor to add, under its
 // own pending key (two elements under one key or one ListID could not both be committed).
 void Vendor::Copy(const Vendor& from) {
   texts_ = from.texts_;
   appendNotes_ = from.appendNotes_;
-  from.address_->CopyAddress(*address_);
+  from.GetAddress()->CopyAddress(*GetAddress());
   balance_ = from.balance_;
   creditLimit_ = from.creditLimit_;
   eligibleFor1099_ = from.eligibleFor1099_;
@@ -165,7 +130,7 @@ void Vendor::Copy(const Vendor& from) {
   terms_->SetFullName(from.Terms());
   vendorType_->SetFullName(from.VendorType());
   state_ = qoObjectStateNew;
-  address_->SetObjectState(qoObjectStateNew);
+  GetAddress()->SetObjectState(qoObjectStateNew);
 }
 
 com::ComPtr<Vendor> Vendor::Clone() const {
@@ -182,17 +147,8 @@ void Vendor::CopyMember(com::Variant& from) {
 
 // ---- reading ----
 
-void Vendor::FromDom(const xml::Node& obj) {
-  qcListObject::FromDom(obj);
-  address_->SetObjectState(qoObjectStateClean);
-}
-
 bool Vendor::ReadField(const std::string& name, const xml::Node& field) {
-  for (std::size_t i = 0; i < kTexts.size(); ++i)
-    if (name == kTexts[i].element) {
-      texts_[i] = field.text();
-      return true;
-    }
+  if (ReadText(kTexts, texts_, name, field)) return true;
   std::string text = field.text();
   if (name == "AppendNotes") appendNotes_ = text;
   else if (name == "Suffix") suffix_ = text;
@@ -206,7 +162,7 @@ bool Vendor::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "IsVendorEligibleFor1099") eligibleFor1099_ = XmlToBool(text);
   else if (name == "VendorTypeRef") vendorType_->FromDom(field);
   else if (name == "TermsRef") terms_->FromDom(field);
-  else if (name == "VendorAddress") address_->FromDom(field);
+  else if (name == "VendorAddress") GetAddress()->FromDom(field);
   else if (name == "UserData") SetUserData(com::Variant(text));
   else if (name == "DataExtRet") DataExtFromDom(*this, field);
   else if (name == "ParentRef" || name == "Sublevel") TraceUnknownField("Vendor", "Unknown Field: " + name);
@@ -217,12 +173,9 @@ bool Vendor::ReadField(const std::string& name, const xml::Node& field) {
 void Vendor::CheckFields() {
   CheckName(41);
   qcErrors& errors = *Errors();
-  const auto check = [&](Text f) {
-    const TextRow& row = kTexts[f];
-    if (com::Utf16Length(texts_[f]) > row.limit) errors.Add(std::int32_t(row.code), row.label, row.message);
-  };
+  const auto check = [&](Text f) { CheckText(errors, kTexts[f], texts_[f]); };
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) check(f);
-  address_->ValidateInto("Address", errors);
+  GetAddress()->ValidateInto("Address", errors);
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck, kAccountNumber}) check(f);
   if (com::Utf16Length(vendorType_->FullName()) > 159)
     errors.Add(kErrVendorTypeTooLong, "Vendor Type: Full Name", "VendorType FullName cannot exceed 159 characters");
@@ -230,17 +183,11 @@ void Vendor::CheckFields() {
     errors.Add(kErrTermsTooLong, "TermsRef: Full Name", "TermsRef FullName cannot exceed 31 characters");
   check(kTaxId);
   check(kNotes);
-  if (eligibleFor1099_ && (texts_[kTaxId].empty() || address_->IsEmpty()))
+  if (eligibleFor1099_ && (texts_[kTaxId].empty() || GetAddress()->IsEmpty()))
     errors.Add(kErr1099, "Eligible For 1099", "If EligibleFor1099 is True, Vendor Address and TaxID is required");
 }
 
 // ---- writing ----
-
-void Vendor::WriteAddress(xmlBldr& b) const {
-  b.OpenAggregateOnly("VendorAddress");
-  address_->XMLInsert(b, true);
-  b.EndAggregate("VendorAddress");
-}
 
 void Vendor::WriteRef(xmlBldr& b, qcListObjectRef& ref, const char* tag) const {
   std::string name = tag;
@@ -255,7 +202,7 @@ std::int32_t Vendor::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, false);
-  WriteAddress(b);
+  WriteAddress(b, "VendorAddress");
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck, kAccountNumber, kNotes})
     WriteText(b, f, false);
   WriteRef(b, *vendorType_, "VendorTypeRef");
@@ -278,7 +225,7 @@ std::int32_t Vendor::XMLModify(xmlBldr& b) {
   const bool v3 = VersionAtLeast(V3);
   if (v3) b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, true);
-  WriteAddress(b);
+  WriteAddress(b, "VendorAddress");
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck, kAccountNumber})
     WriteText(b, f, true);
   if (!v3) return 0;
@@ -297,7 +244,7 @@ std::int32_t Vendor::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, true);
   b.CreateElement("Suffix", suffix_);
-  WriteAddress(b);
+  WriteAddress(b, "VendorAddress");
   WriteText(b, kPhone, true);
   b.CreateElement("Mobile", mobile_);
   b.CreateElement("Pager", pager_);

@@ -9,11 +9,6 @@ namespace {
 std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
 }  // namespace
 
-void Vendors::SetIncludeDataExtensions(bool value) {
-  RequireVersion(20000);
-  includeDataExtensions_ = value;
-}
-
 com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
   auto vendor = com::MakeObject<Vendor>();
   Errors()->Clear();

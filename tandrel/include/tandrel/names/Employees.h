@@ -10,18 +10,15 @@
 #include <optional>
 #include <string>
 
-#include "tandrel/Address.h"
-#include "tandrel/DataExtensions.h"
 #include "tandrel/names/EmployeePayroll.h"
-#include "tandrel/qcBase.h"
-#include "tandrel/qcList.h"
+#include "tandrel/names/NameElement.h"
 #include "tandrel/qcListObjectRef.h"
 
 namespace tandrel {
 
 inline constexpr ListTraits kEmployeeTraits{"Employee", 19, 26, false, true};
 
-class Employee : public qcListObject {
+class Employee : public NameElement {
  public:
   enum Text : int {
     kSalutation, kFirstName, kMiddleName, kLastName, kPrintAs, kPhone, kAltPhone, kEmail, kAccountNumber, kMobile,
@@ -31,8 +28,6 @@ class Employee : public qcListObject {
 
   Employee();
   const ListTraits& Traits() const override { return kEmployeeTraits; }
-  // Dirty also when a Clean employee's address changed.
-  std::int32_t ObjectState() const override;
 
   std::string TextOf(Text field) const { return texts_[field]; }
   void SetText(Text field, const std::string& value);
@@ -66,14 +61,9 @@ class Employee : public qcListObject {
   // "UseTimeData", "DoNotUseTimeData" or empty, in any letter case; anything else is dropped.
   std::string UseTimeDataToCreatePayChecks() const { return useTimeDataText_; }
   void SetUseTimeDataToCreatePayChecks(const std::string& value);
-  com::ComPtr<Address> GetAddress() const { return address_; }
   com::ComPtr<empEarningsTypes> EarningsTypes();
   com::ComPtr<empAccruedTime> SickTime();
   com::ComPtr<empAccruedTime> VacationTime();
-  com::ComPtr<DataExtensions> CustomFields();
-  com::ComPtr<DataExtensions> ApplicationFields();
-  // True when either custom-field commit recorded errors.
-  bool SaveDataExtensions(const std::string& ListOrTxnId);
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
@@ -85,13 +75,12 @@ class Employee : public qcListObject {
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
   void CheckFields() override;
+  bool PartsChanged() const override { return earnings_ && earnings_->ObjectState() == qoObjectStateDirty; }
 
  private:
   void CheckModify(std::int64_t minimum);
   void ReadPayrollInfo(const xml::Node& info);
-  void WriteAddress(xmlBldr& b) const;
   void WritePayrollInfo(xmlBldr& b, const char* tag, bool modify);
-  bool SaveDataExtensionsMember(const std::string& id) { return SaveDataExtensions(id); }
 
   std::array<std::string, kTextCount> texts_;
   std::array<com::Date, kDateCount> dates_{};
@@ -99,33 +88,23 @@ class Employee : public qcListObject {
   bool isActive_ = true, useTimeData_ = false;
   std::int32_t employeeType_ = 0, gender_ = 0, payFrequency_ = 0;
   com::ComPtr<qcListObjectRef> class_;
-  com::ComPtr<Address> address_;
   com::ComPtr<empEarningsTypes> earnings_;
   com::ComPtr<empAccruedTime> sick_, vacation_;
-  com::ComPtr<DataExtensions> customFields_, applicationFields_;
 };
 
-class Employees : public ListCollection<Employee> {
+class Employees : public NameList<Employee> {
  public:
-  Employees() : ListCollection<Employee>(kEmployeeTraits) {}
-
-  bool IncludeDataExtensions() const { return includeDataExtensions_; }
-  void SetIncludeDataExtensions(bool value);  // from qbXML 2.0
+  Employees() : NameList<Employee>(kEmployeeTraits) {}
   // A new employee under its name, New; master only (errors cleared first).
   com::ComPtr<Employee> Add(const std::string& Name, const std::string& FirstName = {}, const std::string& LastName = {});
 
   const com::DispatchTable& Table() const override;
-
- protected:
-  bool IncludesDataExtensions() const override { return includeDataExtensions_; }
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   com::ComPtr<Employee> AddMember(std::optional<std::string> name, std::optional<std::string> first,
                                   std::optional<std::string> last) {
     return Add(name.value_or(""), first.value_or(""), last.value_or(""));
   }
-  bool includeDataExtensions_ = false;
 };
 
 }  // namespace tandrel

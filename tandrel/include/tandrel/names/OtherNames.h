@@ -7,16 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "tandrel/Address.h"
-#include "tandrel/DataExtensions.h"
-#include "tandrel/qcBase.h"
-#include "tandrel/qcList.h"
+#include "tandrel/names/NameElement.h"
 
 namespace tandrel {
 
 inline constexpr ListTraits kOtherNameTraits{"OtherName", 17, 21, false, true};
 
-class OtherName : public qcListObject {
+class OtherName : public NameElement {
  public:
   // The texts with a property, in their order of checking.
   enum Text : int {
@@ -26,8 +23,6 @@ class OtherName : public qcListObject {
 
   OtherName();
   const ListTraits& Traits() const override { return kOtherNameTraits; }
-  // Dirty also when a Clean other name's address changed.
-  std::int32_t ObjectState() const override;
 
   std::string TextOf(Text field) const { return texts_[field]; }
   // Stores the text; a read other name becomes Dirty.
@@ -37,10 +32,6 @@ class OtherName : public qcListObject {
   template <int F>
   void PutText(const std::string& value) { SetText(static_cast<Text>(F), value); }
   bool IsActive() const { return isActive_; }
-  com::ComPtr<Address> GetAddress() const { return address_; }
-  com::ComPtr<DataExtensions> ApplicationFields();
-  // Commits the application's and (from qbXML 3.0) the custom fields; true when either failed.
-  bool SaveDataExtensions(const std::string& ListOrTxnId);
 
   // ---- library-internal ----
   void SetIsActive(bool value) { isActive_ = value; }
@@ -48,7 +39,6 @@ class OtherName : public qcListObject {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
-  void FromDom(const xml::Node& obj) override;
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "OtherName"; }
 
@@ -57,33 +47,22 @@ class OtherName : public qcListObject {
   void CheckFields() override;
 
  private:
-  void WriteAddress(xmlBldr& b) const;
   void WriteText(xmlBldr& b, Text field, bool always) const;
   std::string CollectionKeyMember() const { return CollectionKey(); }
-  bool SaveDataExtensionsMember(const std::string& id) { return SaveDataExtensions(id); }
 
   std::array<std::string, kTextCount> texts_;
   std::string suffix_, mobile_, pager_;  // kept from replies, written back in adds
   bool isActive_ = true;
-  com::ComPtr<Address> address_;
-  com::ComPtr<DataExtensions> customFields_, applicationFields_;
 };
 
-class OtherNames : public ListCollection<OtherName> {
+class OtherNames : public NameList<OtherName> {
  public:
-  OtherNames() : ListCollection<OtherName>(kOtherNameTraits) {}
-
-  bool IncludeDataExtensions() const { return includeDataExtensions_; }
-  void SetIncludeDataExtensions(bool value);  // from qbXML 2.0
+  OtherNames() : NameList<OtherName>(kOtherNameTraits) {}
   // A new other name under its name, New; master only (errors cleared first). Its texts and
   // address as given; a name held already raises 457 and adds nothing.
   com::ComPtr<OtherName> Add(const std::string& Name, bool IsActive = true);
 
   const com::DispatchTable& Table() const override;
-
- protected:
-  bool IncludesDataExtensions() const override { return includeDataExtensions_; }
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   com::ComPtr<OtherName> AddMember(const com::Variant& aName, const com::Variant& aCompanyName,
@@ -94,7 +73,6 @@ class OtherNames : public ListCollection<OtherName> {
                                    const com::Variant& aLine1, const com::Variant& aLine2, const com::Variant& aLine3,
                                    const com::Variant& aCity, const com::Variant& aState, const com::Variant& aPostalCode,
                                    const com::Variant& aCountry, const com::Variant& aIsActive);
-  bool includeDataExtensions_ = false;
 };
 
 }  // namespace tandrel

@@ -8,17 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "tandrel/Address.h"
-#include "tandrel/DataExtensions.h"
-#include "tandrel/qcBase.h"
-#include "tandrel/qcList.h"
+#include "tandrel/names/NameElement.h"
 #include "tandrel/qcListObjectRef.h"
 
 namespace tandrel {
 
 inline constexpr ListTraits kVendorTraits{"Vendor", 3, 20, false, true};
 
-class Vendor : public qcListObject {
+class Vendor : public NameElement {
  public:
   // The texts with a property, in their order of checking.
   enum Text : int {
@@ -57,11 +54,6 @@ class Vendor : public qcListObject {
   void SetOpeningBalance(com::Currency value);
   com::Date OpeningBalanceDate() const { return openingBalanceDate_; }
   void SetOpeningBalanceDate(com::Date value);
-  com::ComPtr<Address> GetAddress() const { return address_; }
-  com::ComPtr<DataExtensions> CustomFields();
-  com::ComPtr<DataExtensions> ApplicationFields();
-  // True when either custom-field commit recorded errors.
-  bool SaveDataExtensions(const std::string& ListOrTxnId);
   // Copies the source's data without any guard; the copy is a New vendor with its own
   // pending key.
   void Copy(const Vendor& From);
@@ -74,7 +66,6 @@ class Vendor : public qcListObject {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
-  void FromDom(const xml::Node& obj) override;
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Vendor"; }
 
@@ -84,12 +75,10 @@ class Vendor : public qcListObject {
 
  private:
   void CheckModify(std::int64_t minimum);
-  void WriteAddress(xmlBldr& b) const;
   void WriteRef(xmlBldr& b, qcListObjectRef& ref, const char* tag) const;
   void WriteText(xmlBldr& b, Text field, bool always) const;
   void CopyMember(com::Variant& from);
   com::ComPtr<Vendor> CloneMember() const { return Clone(); }
-  bool SaveDataExtensionsMember(const std::string& id) { return SaveDataExtensions(id); }
 
   std::string pendingKey_;
   std::array<std::string, kTextCount> texts_;
@@ -98,16 +87,11 @@ class Vendor : public qcListObject {
   com::Currency creditLimit_{}, balance_{}, openingBalance_{};
   com::Date openingBalanceDate_{};
   com::ComPtr<qcListObjectRef> vendorType_, terms_;
-  com::ComPtr<Address> address_;
-  com::ComPtr<DataExtensions> customFields_, applicationFields_;
 };
 
-class Vendors : public ListCollection<Vendor> {
+class Vendors : public NameList<Vendor> {
  public:
-  Vendors() : ListCollection<Vendor>(kVendorTraits) {}
-
-  bool IncludeDataExtensions() const { return includeDataExtensions_; }
-  void SetIncludeDataExtensions(bool value);  // from qbXML 2.0
+  Vendors() : NameList<Vendor>(kVendorTraits) {}
   // A new vendor under its pending key; master only (errors cleared first).
   com::ComPtr<Vendor> Add(const std::string& Name = {});
   // False when the package holds another vendor of that name. A vendor held in the list whose
@@ -115,10 +99,6 @@ class Vendors : public ListCollection<Vendor> {
   bool Rename(Vendor& o, const std::string& NewName);
 
   const com::DispatchTable& Table() const override;
-
- protected:
-  bool IncludesDataExtensions() const override { return includeDataExtensions_; }
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   // Every argument of the automation form is optional.
@@ -134,7 +114,6 @@ class Vendors : public ListCollection<Vendor> {
                                 const com::Variant& aPostalCode, const com::Variant& aCountry,
                                 const com::Variant& aEligibleFor1099, const com::Variant& aIsActive);
   bool RenameMember(com::Variant& o, const std::string& name);
-  bool includeDataExtensions_ = false;
 };
 
 }  // namespace tandrel
