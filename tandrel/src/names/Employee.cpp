@@ -338,15 +338,46 @@ const com::DispatchTable& Employee::Table() const {
 
 // ---- the list ----
 
-com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName) {
+com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName,
+                                     bool IsActive) {
   auto employee = com::MakeObject<Employee>();
   Errors()->Clear();
   RequireMaster();
   employee->SetName(Name);
+  employee->SetIsActive(IsActive);
   employee->SetText(Employee::kFirstName, FirstName);
   employee->SetText(Employee::kLastName, LastName);
   AddNew(employee);
   return employee;
+}
+
+com::ComPtr<Employee> Employees::AddMember(const com::Variant& aName, const com::Variant& aIsActive,
+                                           const com::Variant& aSalutation, const com::Variant& aFirstName,
+                                           const com::Variant& aMiddleName, const com::Variant& aLastName,
+                                           const com::Variant& aLine1, const com::Variant& aLine2, const com::Variant& aLine3,
+                                           const com::Variant& aCity, const com::Variant& aState,
+                                           const com::Variant& aPostalCode, const com::Variant& aCountry,
+                                           const com::Variant& aPrintAs, const com::Variant& aPhone,
+                                           const com::Variant& aAltPhone, const com::Variant& aSSN, const com::Variant& aEmail,
+                                           const com::Variant& aEmployeeType, const com::Variant& aGender,
+                                           const com::Variant& aHiredDate, const com::Variant& aReleasedDate,
+                                           const com::Variant& aAccountNumber) {
+  auto e = Add(TextOrEmpty(aName), TextOrEmpty(aFirstName), TextOrEmpty(aLastName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  e->SetText(Employee::kSalutation, TextOrEmpty(aSalutation));
+  e->SetText(Employee::kMiddleName, TextOrEmpty(aMiddleName));
+  const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
+  e->GetAddress()->Fill(address);
+  e->SetText(Employee::kPrintAs, TextOrEmpty(aPrintAs));
+  e->SetText(Employee::kPhone, TextOrEmpty(aPhone));
+  e->SetText(Employee::kAltPhone, TextOrEmpty(aAltPhone));
+  e->SetSSN(TextOrEmpty(aSSN));
+  e->SetText(Employee::kEmail, TextOrEmpty(aEmail));
+  e->SetEmployeeType(aEmployeeType.IsMissing() ? 0 : aEmployeeType.ToInt32());
+  e->SetGender(aGender.IsMissing() ? 0 : aGender.ToInt32());
+  e->SetText(Employee::kAccountNumber, TextOrEmpty(aAccountNumber));
+  if (!aHiredDate.IsMissing() && aHiredDate.ToDate().days != 0) e->SetDate(Employee::kHiredDate, aHiredDate.ToDate());
+  if (!aReleasedDate.IsMissing() && aReleasedDate.ToDate().days != 0) e->SetDate(Employee::kReleasedDate, aReleasedDate.ToDate());
+  return e;
 }
 
 const com::DispatchTable& Employees::Table() const {

@@ -4,10 +4,6 @@
 
 namespace tandrel {
 
-namespace {
-std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
-}  // namespace
-
 com::ComPtr<OtherName> OtherNames::Add(const std::string& Name, bool IsActive) {
   auto other = com::MakeObject<OtherName>();
   Errors()->Clear();
@@ -29,7 +25,7 @@ com::ComPtr<OtherName> OtherNames::AddMember(const com::Variant& aName, const co
                                              const com::Variant& aCity, const com::Variant& aState,
                                              const com::Variant& aPostalCode, const com::Variant& aCountry,
                                              const com::Variant& aIsActive) {
-  auto other = Add(TextOr(aName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  auto other = Add(TextOrEmpty(aName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
   const std::pair<OtherName::Text, const com::Variant*> texts[] = {
       {OtherName::kAccountNumber, &aAccountNumber}, {OtherName::kAltContact, &aAltContact},
       {OtherName::kAltPhone, &aAltPhone},           {OtherName::kCompanyName, &aCompanyName},
@@ -38,7 +34,7 @@ com::ComPtr<OtherName> OtherNames::AddMember(const com::Variant& aName, const co
       {OtherName::kLastName, &aLastName},           {OtherName::kMiddleName, &aMiddleName},
       {OtherName::kPhone, &aPhone},                 {OtherName::kSalutation, &aSalutation},
   };
-  for (const auto& [field, value] : texts) other->SetText(field, TextOr(*value));
+  for (const auto& [field, value] : texts) other->SetText(field, TextOrEmpty(*value));
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   other->GetAddress()->Fill(address);
   return other;

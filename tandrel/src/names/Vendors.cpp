@@ -5,10 +5,6 @@
 
 namespace tandrel {
 
-namespace {
-std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
-}  // namespace
-
 com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
   auto vendor = com::MakeObject<Vendor>();
   Errors()->Clear();
@@ -51,28 +47,28 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
                                        const com::Variant& aState, const com::Variant& aPostalCode,
                                        const com::Variant& aCountry, const com::Variant& aEligibleFor1099,
                                        const com::Variant& aIsActive) {
-  auto v = Add(TextOr(aName));
-  v->SetText(Vendor::kAccountNumber, TextOr(aAccountNumber));
-  v->SetText(Vendor::kAltContact, TextOr(aAltContact));
-  v->SetText(Vendor::kAltPhone, TextOr(aAltPhone));
-  v->SetText(Vendor::kCompanyName, TextOr(aCompanyName));
-  v->SetText(Vendor::kContact, TextOr(aContact));
+  auto v = Add(TextOrEmpty(aName));
+  v->SetText(Vendor::kAccountNumber, TextOrEmpty(aAccountNumber));
+  v->SetText(Vendor::kAltContact, TextOrEmpty(aAltContact));
+  v->SetText(Vendor::kAltPhone, TextOrEmpty(aAltPhone));
+  v->SetText(Vendor::kCompanyName, TextOrEmpty(aCompanyName));
+  v->SetText(Vendor::kContact, TextOrEmpty(aContact));
   v->SetCreditLimit(aCreditLimit.IsMissing() ? com::Currency{} : aCreditLimit.ToCurrency());
   v->SetEligibleFor1099(!aEligibleFor1099.IsMissing() && aEligibleFor1099.ToBool());
-  v->SetText(Vendor::kEmail, TextOr(aEmail));
-  v->SetText(Vendor::kFax, TextOr(aFax));
-  v->SetText(Vendor::kFirstName, TextOr(aFirstName));
+  v->SetText(Vendor::kEmail, TextOrEmpty(aEmail));
+  v->SetText(Vendor::kFax, TextOrEmpty(aFax));
+  v->SetText(Vendor::kFirstName, TextOrEmpty(aFirstName));
   v->SetIsActive(aIsActive.IsMissing() ? true : aIsActive.ToBool());
-  v->SetText(Vendor::kLastName, TextOr(aLastName));
-  v->SetText(Vendor::kMiddleName, TextOr(aMiddleName));
-  v->SetText(Vendor::kNameOnCheck, TextOr(aNameOnCheck));
+  v->SetText(Vendor::kLastName, TextOrEmpty(aLastName));
+  v->SetText(Vendor::kMiddleName, TextOrEmpty(aMiddleName));
+  v->SetText(Vendor::kNameOnCheck, TextOrEmpty(aNameOnCheck));
   v->SetOpeningBalance(aOpeningBalance.IsMissing() ? com::Currency{} : aOpeningBalance.ToCurrency());
   v->SetOpeningBalanceDate(aOpeningBalanceDate.IsMissing() ? com::Date{} : aOpeningBalanceDate.ToDate());
-  v->SetText(Vendor::kPhone, TextOr(aPhone));
-  v->SetText(Vendor::kSalutation, TextOr(aSalutation));
-  v->SetText(Vendor::kTaxId, TextOr(aTaxId));
-  v->SetTerms(TextOr(aTerms));
-  v->SetVendorType(TextOr(aVendorType));
+  v->SetText(Vendor::kPhone, TextOrEmpty(aPhone));
+  v->SetText(Vendor::kSalutation, TextOrEmpty(aSalutation));
+  v->SetText(Vendor::kTaxId, TextOrEmpty(aTaxId));
+  v->SetTerms(TextOrEmpty(aTerms));
+  v->SetVendorType(TextOrEmpty(aVendorType));
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   v->GetAddress()->Fill(address);
   return v;

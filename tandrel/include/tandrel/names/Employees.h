@@ -96,15 +96,22 @@ class Employees : public NameList<Employee> {
  public:
   Employees() : NameList<Employee>(kEmployeeTraits) {}
   // A new employee under its name, New; master only (errors cleared first).
-  com::ComPtr<Employee> Add(const std::string& Name, const std::string& FirstName = {}, const std::string& LastName = {});
+  com::ComPtr<Employee> Add(const std::string& Name, const std::string& FirstName = {}, const std::string& LastName = {},
+                            bool IsActive = true);
 
   const com::DispatchTable& Table() const override;
 
  private:
-  com::ComPtr<Employee> AddMember(std::optional<std::string> name, std::optional<std::string> first,
-                                  std::optional<std::string> last) {
-    return Add(name.value_or(""), first.value_or(""), last.value_or(""));
-  }
+  // Every argument of the automation form is optional.
+  com::ComPtr<Employee> AddMember(const com::Variant& aName, const com::Variant& aIsActive, const com::Variant& aSalutation,
+                                  const com::Variant& aFirstName, const com::Variant& aMiddleName,
+                                  const com::Variant& aLastName, const com::Variant& aLine1, const com::Variant& aLine2,
+                                  const com::Variant& aLine3, const com::Variant& aCity, const com::Variant& aState,
+                                  const com::Variant& aPostalCode, const com::Variant& aCountry, const com::Variant& aPrintAs,
+                                  const com::Variant& aPhone, const com::Variant& aAltPhone, const com::Variant& aSSN,
+                                  const com::Variant& aEmail, const com::Variant& aEmployeeType, const com::Variant& aGender,
+                                  const com::Variant& aHiredDate, const com::Variant& aReleasedDate,
+                                  const com::Variant& aAccountNumber);
 };
 
 }  // namespace tandrel

@@ -70,6 +70,9 @@ class NameList : public ListCollection<E> {
 
 void RequireDataExtensionsVersion();
 
+// An optional argument of a list's `Add` as text: empty when it was left out.
+inline std::string TextOrEmpty(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
+
 template <class E>
 void NameList<E>::SetIncludeDataExtensions(bool value) {
   RequireDataExtensionsVersion();
