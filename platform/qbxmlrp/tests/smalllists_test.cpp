@@ -2,6 +2,7 @@
 // reps whose entity must be a name but not a customer, to-do notes by done status, the
 // templates and codes a new company starts with, and wage items naming an account.
 #include "peer_fixture.h"
+#include "testing/sqlite_query.h"
 
 namespace qbxmlrp_test {
 namespace {
@@ -64,6 +65,23 @@ TEST_F(ResponderSmallLists, ANewCompanyHasItsTemplatesCodesAndTerms) {
   const std::string id = At(reply, "//TemplateRet[Name='Pledge Invoice']/ListID");
   EXPECT_EQ(Status(Send("<ListDelRq><ListDelType>Template</ListDelType><ListID>" + id + "</ListID></ListDelRq>")), "0");
   EXPECT_EQ(At(Send("<TemplateQueryRq/>"), "count(//TemplateRet)"), "4");
+}
+
+// A company file made before these lists and fields existed opens with them added.
+TEST_F(ResponderSmallLists, AnOlderCompanyFileGainsTheTablesAndColumnsItLacks) {
+  const auto old = peer->MakeCompany("Old.sqlite");
+  testing_support::SqliteQuery(old, "DROP TABLE sales_reps; DROP TABLE templates; ALTER TABLE other_names DROP COLUMN salutation;");
+  ASSERT_EQ(testing_support::SqliteQuery(old, "SELECT count(*) FROM sqlite_master WHERE name = 'sales_reps'"), "0");
+  rp->EndSession(ticket);
+  peer->Control({"open", old.string()});
+  ticket = rp->BeginSession("", 2);
+  std::string reply = Send(
+      "<OtherNameAddRq><OtherNameAdd><Name>Office</Name><Salutation>Dr</Salutation></OtherNameAdd></OtherNameAddRq>"
+      "<SalesRepAddRq><SalesRepAdd><Initial>OF</Initial><SalesRepEntityRef><FullName>Office</FullName></SalesRepEntityRef>"
+      "</SalesRepAdd></SalesRepAddRq><TemplateQueryRq/>");
+  EXPECT_EQ(At(reply, "//OtherNameRet/Salutation"), "Dr");
+  EXPECT_EQ(At(reply, "//SalesRepAddRs/@statusCode"), "0");
+  EXPECT_EQ(At(reply, "count(//TemplateRet)"), "5");
 }
 
 }  // namespace
