@@ -171,12 +171,26 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   EXPECT_EQ(Written(*currency, true),
             "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
             "</EditSequence><Name>Euro</Name><IsActive>true</IsActive>");
-  // The currencies have no default member; the other lists' `Item` is theirs.
-  com::DISPID id = -1;
-  ASSERT_EQ(com::MakeObject<CurrencyTypes>()->Table().IdOfName("Item", id), com::S_OK);
-  EXPECT_NE(id, com::DISPID_VALUE);
-  ASSERT_EQ(com::MakeObject<PriceLevels>()->Table().IdOfName("Item", id), com::S_OK);
-  EXPECT_EQ(id, com::DISPID_VALUE);
+  // Which lists have `Item` as their default member and a for-each enumerator.
+  struct Dispatch {
+    const char* list;
+    com::ComPtr<com::Object> object;
+    bool defaultItem;
+  };
+  const std::vector<Dispatch> lists = {
+      {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
+      {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
+      {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
+      {"PriceLevels", com::MakeObject<PriceLevels>(), true},
+      {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true},
+  };
+  for (const Dispatch& d : lists) {
+    com::DISPID item = -1, each = 0;
+    ASSERT_EQ(d.object->Table().IdOfName("Item", item), com::S_OK) << d.list;
+    ASSERT_EQ(d.object->Table().IdOfName("_NewEnum", each), com::S_OK) << d.list;
+    EXPECT_EQ(item == com::DISPID_VALUE, d.defaultItem) << d.list;
+    EXPECT_EQ(each == com::DISPID_NEWENUM, d.defaultItem) << d.list;
+  }
 
   State().session.isUSProduct = false;  // tax codes belong to the other editions
   auto* taxCodes = Master<TaxCodes>("TaxCodes");
