@@ -83,6 +83,17 @@ bool Address::ValidateInto(const std::string& label, qcErrors& target) {
   return valid;
 }
 
+void Address::Fill(const com::Variant* seven) {
+  const auto text = [](const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); };
+  SetLine1(text(seven[0]));
+  SetLine2(text(seven[1]));
+  SetLine3(text(seven[2]));
+  SetCity(text(seven[3]));
+  SetState(text(seven[4]));
+  SetPostalCode(text(seven[5]));
+  SetCountry(text(seven[6]));
+}
+
 void Address::CopyAddress(Address& to) const {
   to.SetLine1(line1_);
   to.SetLine2(line2_);

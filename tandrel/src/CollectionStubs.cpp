@@ -3,12 +3,25 @@
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 #include "tandrel/simplelists/Classes.h"
+#include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/simplelists/VendorTypes.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
 
 namespace tandrel {
 
@@ -28,21 +41,21 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
-    {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
+    {"SalesTaxCodes", kSalesTaxCodeTraits, "SalesTaxCode", 3, true, true, false, Made<SalesTaxCodes>},
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
-    {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
-    {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
+    {"Vendors", kVendorTraits, "Vendor", 5, true, true, false, Made<Vendors>},
+    {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
-    {"Terms", {"Terms", 15, 58, false, false}, "Terms", 7, true, true, false, S},
-    {"Employees", {"Employee", 19, 26, false, true}, "Employee", 8, true, true, false, S},
+    {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
+    {"Employees", kEmployeeTraits, "Employee", 8, true, true, false, Made<Employees>},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
-    {"SalesReps", {"SalesRep", 16, 28, false, false}, "SalesRep", 9, true, true, false, S},
+    {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
     {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
-    {"CustomerMessages", {"CustomerMsg", 20, 30, false, false}, "CustomerMessage", 10, true, true, false, S},
-    {"ToDoList", {"ToDo", 21, 31, false, false}, "ToDo", 11, true, true, false, S},
+    {"CustomerMessages", kCustomerMessageTraits, "CustomerMessage", 10, true, true, false, Made<CustomerMessages>},
+    {"ToDoList", kToDoTraits, "ToDo", 11, true, true, false, Made<ToDoList>},
     {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
@@ -55,7 +68,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
-    {"PayrollItemWages", {"PayrollItemWage", 22, 37, false, false}, "PayrollItemWage", 20, true, true, false, S},
+    {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
@@ -65,11 +78,11 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
-    {"Templates", {"Template", 0, 55, false, false}, "Template", 18, true, false, false, S},
+    {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
-    {"PayrollItemNonWages", {"PayrollItemNonWage", 0, 60, false, false}, nullptr, 0, true, false, true, S},
-    {"TaxCodes", {"TaxCodes", 0, 54, false, false}, "TaxCodes", 21, true, false, false, S},
-    {"PriceLevels", {"PriceLevel", 0, 64, false, true}, "PriceLevels", 22, true, false, false, S},
+    {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
+    {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
+    {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
     {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, S},
 }};
 

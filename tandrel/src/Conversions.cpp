@@ -5,6 +5,7 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 
@@ -207,6 +208,22 @@ com::Currency XmlToCurrency(std::string& text) {
   double value = ReadNumber(text);
   if (!(std::fabs(value) < 9.2e14)) com::RaiseOverflow("Tandrel");
   return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+}
+
+bool XmlToBool(const std::string& text) {
+  if (com::EqualsNoCase(text, "true")) return true;
+  if (com::EqualsNoCase(text, "false")) return false;
+  double value = 0;
+  if (!com::ParseNumber(text, value)) com::RaiseTypeMismatch("Tandrel");
+  return value != 0;
+}
+
+std::int16_t XmlToInt16(const std::string& text) {
+  double value = 0;
+  if (!com::ParseNumber(text, value)) com::RaiseTypeMismatch("Tandrel");
+  value = com::RoundHalfEven(value);
+  if (value < -32768 || value > 32767) com::RaiseOverflow("Tandrel");
+  return static_cast<std::int16_t>(value);
 }
 
 float XmlToSingle(std::string& text) {

@@ -11,12 +11,26 @@
 #include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Employees.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
 
@@ -58,6 +72,23 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<VendorTypes>("Tandrel50.VendorTypes", com::MakeGuid("A9C7CFBE-2793-487E-81B4-09DA59ACB03F"));
   registry.RegisterClass<ShipMethods>("Tandrel50.ShipMethods", com::MakeGuid("56AD14E1-99E9-4DC1-9548-738BF7CA609F"));
   registry.RegisterClass<PaymentMethods>("Tandrel50.PaymentMethods", com::MakeGuid("57400C03-09B9-4E69-84C9-060C833C7446"));
+  registry.RegisterClass<Terms>("Tandrel50.Terms", com::MakeGuid("86FB7791-93E8-4617-A54B-8D87AB4DEF2D"));
+  registry.RegisterClass<Employees>("Tandrel50.Employees", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2C"));
+  registry.RegisterClass<Vendors>("Tandrel50.Vendors", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2B"));
+  registry.RegisterClass<OtherNames>("Tandrel50.OtherNames", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2A"));
+  registry.RegisterClass<PayrollItemWages>("Tandrel50.PayrollItemWages",
+                                           com::MakeGuid("E926D2B7-B77F-4E54-9ADD-03AF65DC22BB"));
+  registry.RegisterClass<PayrollItemNonWages>("Tandrel50.PayrollItemNonWages",
+                                              com::MakeGuid("71B9D05C-F959-4743-8C2F-3B3315C2EAEA"));
+  registry.RegisterClass<SalesTaxCodes>("Tandrel50.SalesTaxCodes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A26"));
+  registry.RegisterClass<TaxCodes>("Tandrel50.TaxCodes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A27"));
+  registry.RegisterClass<PriceLevels>("Tandrel50.PriceLevels", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A28"));
+  registry.RegisterClass<CurrencyTypes>("Tandrel50.CurrencyTypes", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A29"));
+  registry.RegisterClass<CustomerMessages>("Tandrel50.CustomerMessages",
+                                           com::MakeGuid("0B821BE2-2456-41DA-9654-3E4D8A638D4D"));
+  registry.RegisterClass<SalesReps>("Tandrel50.SalesReps", com::MakeGuid("941DBF23-978B-4C48-A905-ECC0222ECE5F"));
+  registry.RegisterClass<ToDoList>("Tandrel50.ToDoList", com::MakeGuid("DFE03240-9164-4296-BE94-75460438ED9E"));
+  registry.RegisterClass<Templates>("Tandrel50.Templates", com::MakeGuid("15CC9E49-98F6-4B17-B40B-CBA20D7A16A3"));
 }
 
 }  // namespace tandrel

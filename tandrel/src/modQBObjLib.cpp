@@ -146,6 +146,13 @@ void DataExtFromDom(com::IDispatch& owner, const xml::Node& element) {
       const char* property = c->text() == "0"                                          ? "CustomFields"
                              : com::Get(self, "ObjectType").ToInt32() == 56 ? "CompanyApplicationFields"
                                                                                        : "ApplicationFields";
+      // An owner without that collection (an other name has no custom fields) skips the value.
+      com::DISPID id = 0;
+      const auto* object = dynamic_cast<const com::Object*>(&owner);
+      if (object && object->Table().IdOfName(property, id) != com::S_OK) {
+        TraceUnknownField("DataExtRet", std::string("No ") + property + " on the owner");
+        return;
+      }
       target = dynamic_cast<DataExtensions*>(com::Get(self, property).ToDispatch().get());
     } else if (field == "DataExtName") {
       name = c->text();

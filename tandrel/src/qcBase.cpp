@@ -129,6 +129,17 @@ void qcListObject::WriteIdentity(xmlBldr& b) const {
   b.CreateElement("EditSequence", editSequence_);
 }
 
+void qcListObject::WriteAnswerIdentity(xmlBldr& b) const {
+  b.CreateElement("ListID", listID_);
+  b.CreateElement("TimeCreated", DateToXml(timeCreated_));
+  b.CreateElement("TimeModified", DateToXml(timeModified_));
+  b.CreateElement("EditSequence", editSequence_);
+}
+
+void qcListObject::WriteUserData(xmlBldr& b) const {
+  if (!userData_.IsObject() && !userData_.IsEmpty()) b.CreateElement("UserData", userData_.ToString());
+}
+
 const com::DispatchTable& qcListObject::Members() {
   using O = qcListObject;
   static const auto table = com::DispatchTable::Build<O>("qcListObject")

@@ -230,10 +230,13 @@ void qcList::LoadReply(const xml::Document& reply) {
     if (messages->Type() != xml::NodeType::Element) continue;
     for (auto response = messages->firstChild(); response; response = response->nextSibling()) {
       if (response->Type() != xml::NodeType::Element) continue;
+      std::size_t position = 0;
       for (auto record = response->firstChild(); record; record = record->nextSibling()) {
         if (record->Type() != xml::NodeType::Element) continue;
         auto element = NewElementFor(*record);
         element->FromDom(*record);
+        Loaded(*element, ++position);
+        if (DropsRepeatedKeys() && !element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;
         AddObject(element);
       }
     }
@@ -285,7 +288,8 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   Errors()->Clear();
   xmlBldr& b = Builder();
   auto reply = Answer(b, [&] {
-    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus", maxReturned > 0 ? maxReturned : 0,
+    return b.QuerySingleExecute(QueryName(), activeStatus, "ActiveStatus",
+                                maxReturned > 0 && SendsMaxReturned() ? maxReturned : 0,
                                 traits_.objectType, {}, IncludesDataExtensions());
   }, true);
   return LoadAnswer(reply, path);
@@ -300,6 +304,12 @@ std::int32_t qcList::QueryWith(const std::function<void(xmlBldr&)>& write, const
   write(b);
   b.EndAggregate(name);
   return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true), path);
+}
+
+std::int32_t qcList::QueryWholeList(const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  return LoadAnswer(Answer(b, [&] { return b.QueryFullTableExecute(QueryName(), 0); }, true), path);
 }
 
 namespace {

@@ -92,6 +92,24 @@ inline std::string ClassRet(const std::string& id, const std::string& name, cons
          "</ClassRet>";
 }
 
+// An element of class `T` read from a record's text.
+template <class T>
+com::ComPtr<T> Loaded(const std::string& text) {
+  auto element = com::MakeObject<T>();
+  xml::Document doc;
+  doc.LoadXml(text);
+  element->FromDom(*doc.documentElement());
+  return element;
+}
+
+// The element's add body, or its answer form.
+template <class T>
+std::string Written(T& element, bool answerForm = false) {
+  xmlBldr b;
+  answerForm ? element.XMLQueryRs(b) : element.XMLInsert(b);
+  return b.GetXML().ToString();
+}
+
 // The number of the error `f` raises; 0 when it raises none.
 inline std::uint32_t RaisedNumber(const std::function<void()>& f) {
   try {

@@ -1,6 +1,8 @@
 // The company file's schema, opening and making one, and its ids.
 #include "CompanyFile.h"
 
+#include "ListKinds.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -85,6 +87,8 @@ constexpr const char* kTuning = "PRAGMA synchronous=NORMAL; PRAGMA temp_store=ME
 
 }  // namespace
 
+const char* ListTableColumns() { return kListColumns; }
+
 std::string IsoDateTime(std::int64_t seconds) {
   std::time_t t = std::time_t(seconds);
   std::tm tm{};
@@ -107,7 +111,9 @@ std::unique_ptr<CompanyFile> CompanyFile::Open(const std::string& path, Responde
   s.Reset();
   if (!ours) throw SqlError("not a company file");
   db->Exec(kTuning);
-  return std::unique_ptr<CompanyFile>(new CompanyFile(std::move(db), path, clock));
+  std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
+  EnsureListTables(*file);
+  return file;
 }
 
 std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const std::string& companyName,
@@ -165,7 +171,9 @@ std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const 
   }
   db->Exec("COMMIT");
   db->Exec(kTuning);
-  return std::unique_ptr<CompanyFile>(new CompanyFile(std::move(db), path, clock));
+  std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
+  EnsureListTables(*file);
+  return file;
 }
 
 std::int64_t CompanyFile::NextCounter(const std::string& name, std::int64_t first) {

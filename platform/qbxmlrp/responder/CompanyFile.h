@@ -31,6 +31,9 @@ class ResponderClock {
 std::string IsoDateTime(std::int64_t seconds);
 std::string IsoDate(std::int64_t seconds);
 
+// The columns every list table begins with.
+const char* ListTableColumns();
+
 class CompanyFile {
  public:
   // Opens an existing company file; throws SqlError when the file is missing, is not a

@@ -21,14 +21,15 @@ constexpr const char* kCommonColumns =
     "list_id, name, full_name, parent_id, sublevel, is_active, edit_sequence, time_created, time_modified";
 constexpr int kFirstField = 9;
 
-std::vector<ListField> PersonFields(bool company) {
-  std::vector<ListField> f;
-  if (company) f.push_back({"CompanyName", "company_name", "text"});
-  f.push_back({"FirstName", "first_name", "text"});
-  f.push_back({"LastName", "last_name", "text"});
-  f.push_back({"Phone", "phone", "text"});
-  f.push_back({"Email", "email", "text"});
-  return f;
+// "AltPhone" → "alt_phone", "Addr1" → "addr1".
+std::string ColumnOf(const std::string& element) {
+  std::string column;
+  for (std::size_t i = 0; i < element.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(element[i]);
+    if (std::isupper(c) && i > 0) column += '_';
+    column += char(std::tolower(c));
+  }
+  return column;
 }
 
 std::vector<ListKind> MakeTable() {
@@ -86,14 +87,54 @@ std::vector<ListKind> MakeTable() {
   customer.push_back({"Notes", "notes", "text"});
   ref("PriceLevelRef", "price_level");
   t.push_back({"Customer", "customers", true, true, true, "entity", customer, ""});
-  t.push_back({"Vendor", "vendors", true, false, true, "", PersonFields(true), ""});
-  auto employee = PersonFields(false);
-  // The national id of each edition's employees.
+  // A vendor's fields in the order of its add request.
+  std::vector<ListField> vendor;
+  for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) vendor.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
+    vendor.push_back({std::string("VendorAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact", "NameOnCheck",
+                        "AccountNumber", "Notes"})
+    vendor.push_back({f, ColumnOf(f), "text"});
+  for (const char* refTag : {"VendorTypeRef", "TermsRef"}) {
+    const std::string column = ColumnOf(std::string(refTag).substr(0, std::string(refTag).size() - 3));
+    vendor.push_back({std::string(refTag) + "/ListID", column + "_id", "text"});
+    vendor.push_back({std::string(refTag) + "/FullName", column, "text"});
+  }
+  vendor.push_back({"CreditLimit", "credit_limit", "amount"});
+  vendor.push_back({"VendorTaxIdent", "tax_ident", "text"});
+  vendor.push_back({"IsVendorEligibleFor1099", "eligible_1099", "bool"});
+  vendor.push_back({"OpenBalance", "open_balance", "amount"});
+  vendor.push_back({"OpenBalanceDate", "open_balance_date", "date"});
+  t.push_back({"Vendor", "vendors", true, false, true, "", vendor, ""});
+  // An employee's fields in the order of its add request; the national id of each edition.
+  std::vector<ListField> employee;
+  for (const char* f : {"Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) employee.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "City", "State", "PostalCode"})
+    employee.push_back({std::string("EmployeeAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"PrintAs", "Phone", "Mobile", "Pager", "PagerPIN", "AltPhone"}) employee.push_back({f, ColumnOf(f), "text"});
   employee.push_back({"SSN", "ssn", "text#US", false, true});
   employee.push_back({"SIN", "sin", "text#CA", false, true});
   employee.push_back({"NiNumber", "ni_number", "text#UK", false, true});
-  t.push_back({"Employee", "employees", false, false, true, "", employee, ""});
-  t.push_back({"OtherName", "other_names", true, false, true, "", PersonFields(true), ""});
+  employee.push_back({"Email", "email", "text"});
+  employee.push_back({"EmployeeType", "employee_type", "enum(Officer,Owner,Regular,Statutory)"});
+  employee.push_back({"Gender", "gender", "enum(Male,Female)"});
+  for (const char* f : {"HiredDate", "ReleasedDate", "BirthDate"}) employee.push_back({f, ColumnOf(f), "date"});
+  employee.push_back({"AccountNumber", "account_number", "text"});
+  employee.push_back({"Notes", "notes", "text"});
+  ListKind employees{"Employee", "employees", false, false, true, "", employee, ""};
+  // The payroll details are taken and not kept yet.
+  employees.addTail = " EmployeePayrollInfo:any";
+  employees.modTail = " EmployeePayrollInfoMod:any";
+  t.push_back(std::move(employees));
+  // An other name's fields in the order of its add request.
+  std::vector<ListField> other;
+  for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) other.push_back({f, ColumnOf(f), "text"});
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
+    other.push_back({std::string("OtherNameAddress/") + part, "address_" + ColumnOf(part), "text"});
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact", "AccountNumber"})
+    other.push_back({f, ColumnOf(f), "text"});
+  t.push_back({"OtherName", "other_names", true, false, true, "", other, ""});
+  AddSimpleListKinds(t);
   return t;
 }
 
@@ -173,7 +214,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   if (wanted("TimeCreated")) out.Leaf("TimeCreated", row.Text(7));
   if (wanted("TimeModified")) out.Leaf("TimeModified", row.Text(8));
   if (wanted("EditSequence")) out.Leaf("EditSequence", row.Text(6));
-  if (wanted("Name")) out.Leaf("Name", row.Text(1));
+  if (!k.nameElement.empty() && wanted(k.nameElement)) out.Leaf(k.nameElement, row.Text(1));
   if (k.hierarchical && wanted("FullName")) out.Leaf("FullName", row.Text(2));
   if (wanted("IsActive")) out.Leaf("IsActive", row.Int(5) ? "true" : "false");
   if (k.hierarchical && !row.IsNull(3) && wanted("ParentRef")) {
@@ -267,6 +308,11 @@ Query BuildQuery(const ListKind& k, const xml::Node& rq) {
     if (k.name == "Account") {
       auto types = ChildTexts(rq, "AccountType");
       if (!types.empty()) AddIn(q, "account_type", types);
+    }
+    if (k.filter) {
+      std::vector<std::pair<std::string, std::vector<std::string>>> conditions;
+      k.filter(rq, conditions);
+      for (auto& [cond, values] : conditions) AddCondition(q, cond, std::move(values));
     }
   }
   if (auto max = ChildText(rq, "MaxReturned")) q.limit = std::atol(max->c_str());
@@ -383,6 +429,7 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     auto it = given.find(f.path);
     std::optional<std::string> value;
     if (it != given.end()) value = f.secret && !it->second.empty() ? ctx.secrets.Protect(it->second) : it->second;
+    if (value && f.form == "bool") value = IsTrue(*value) ? "true" : "false";
     v.push_back(std::move(value));
   }
   return v;
@@ -393,6 +440,14 @@ Status NameInUse(const std::string& full) {
 }
 
 bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except) {
+  if (!k.uniqueNames) return false;
+  for (const auto& other : k.nameShared) {
+    auto& s = c.db().Prepare("SELECT 1 FROM " + FindListKind(other)->table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?");
+    s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
+    bool taken = s.Step();
+    s.Reset();
+    if (taken) return true;
+  }
   static std::map<const ListKind*, std::string> own;
   auto sql = own.find(&k);
   if (sql == own.end())
@@ -439,7 +494,7 @@ std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::N
     first = ChildText(body, "FirstName").value_or(first);
     last = ChildText(body, "LastName").value_or(last);
     if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
-  } else if (auto n = ChildText(body, "Name")) {
+  } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildText(body, k.nameElement)) {
     p.name = *n;
   }
   p.full = p.name;
@@ -464,9 +519,12 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
   auto body = FirstElement(ctx.rq);
   Placed p;
   if (auto failed = Place(ctx, k, *body, p)) return *failed;
-  if (p.name.empty()) return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
+  if (p.name.empty() && !k.nameElement.empty())
+    return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
   if (NameTaken(ctx.company, k, p.full, "")) return NameInUse(p.full);
   auto values = FieldValues(ctx, k, *body);
+  if (k.complete)
+    if (auto refused = k.complete(ctx, values)) return *refused;
   CompanyFile& c = ctx.company;
   const std::string id = c.NewListId(), now = c.NowText();
   static std::map<const ListKind*, std::string> inserts;
@@ -515,7 +573,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
   Placed p{oldName, oldFull, get.IsNull(3) ? std::nullopt : std::optional<std::string>(get.Text(3)), get.Int(4)};
   get.Reset();
   if (sequence != oldSequence) return Error(3200, "The provided edit sequence \"" + sequence + "\" is out of date.");
-  bool moved = Child(*body, "Name") || Child(*body, "ParentRef") ||
+  bool moved = (!k.nameElement.empty() && Child(*body, k.nameElement)) || Child(*body, "ParentRef") ||
                (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
   if (moved) {
     Placed fresh;
@@ -533,6 +591,8 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
     p = fresh;
   }
   auto values = FieldValues(ctx, k, *body);
+  if (k.complete)
+    if (auto refused = k.complete(ctx, values)) return *refused;
   std::string sql = "UPDATE " + k.table + " SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, edit_sequence = ?, time_modified = ?";
   auto active = ChildText(*body, "IsActive");
   if (active) sql += ", is_active = ?";
@@ -598,25 +658,14 @@ Status ListDel(RequestContext& ctx) {
 // The name lists together; a user who may see only customers and other names gets those
 // with 3260.
 Status EntityQuery(RequestContext& ctx) {
-  std::size_t n = 0;
-  long limit = -1;
-  if (auto max = ChildText(ctx.rq, "MaxReturned")) limit = std::atol(max->c_str());
-  for (const char* name : {"Customer", "Vendor", "Employee", "OtherName"}) {
-    const ListKind& k = *FindListKind(name);
-    if (ctx.noRights && k.name != "Customer" && k.name != "OtherName") continue;
-    Query q = BuildQuery(k, ctx.rq);
-    std::string sql = "SELECT " + SelectColumns(k) + " FROM " + k.table + " t" + q.where + " ORDER BY full_name COLLATE NOCASE";
-    if (limit >= 0) sql += " LIMIT " + std::to_string(std::max<long>(0, limit - long(n)));
-    auto& s = ctx.company.db().Prepare(sql);
-    BindAll(s, q.params);
-    while (s.Step()) {
-      WriteRet(ctx, k, s, ChildTexts(ctx.rq, "IncludeRetElement"), ChildTexts(ctx.rq, "OwnerID"));
-      ++n;
-    }
-  }
+  std::vector<const ListKind*> kinds;
+  for (const char* name : {"Customer", "Vendor", "Employee", "OtherName"})
+    if (!ctx.noRights || std::string_view(name) == "Customer" || std::string_view(name) == "OtherName")
+      kinds.push_back(FindListKind(name));
+  Status st = UnionQuery(ctx, kinds);
   if (ctx.noRights)
     return Error(3260, "Insufficient permissions to fully perform requested operation. Only Customer and OtherNames returned.");
-  return n ? Ok() : NothingFound();
+  return st;
 }
 
 }  // namespace
@@ -654,19 +703,46 @@ std::optional<std::string> ResolveEntity(CompanyFile& company, const Ref& ref) {
   return id;
 }
 
+Status UnionQuery(RequestContext& ctx, const std::vector<const ListKind*>& kinds) {
+  std::size_t n = 0;
+  long limit = -1;
+  if (auto max = ChildText(ctx.rq, "MaxReturned")) limit = std::atol(max->c_str());
+  for (const ListKind* kp : kinds) {
+    const ListKind& k = *kp;
+    Query q = BuildQuery(k, ctx.rq);
+    std::string sql = "SELECT " + SelectColumns(k) + " FROM " + k.table + " t" + q.where + " ORDER BY full_name COLLATE NOCASE";
+    if (limit >= 0) sql += " LIMIT " + std::to_string(std::max<long>(0, limit - long(n)));
+    auto& s = ctx.company.db().Prepare(sql);
+    BindAll(s, q.params);
+    while (s.Step()) {
+      WriteRet(ctx, k, s, ChildTexts(ctx.rq, "IncludeRetElement"), ChildTexts(ctx.rq, "OwnerID"));
+      ++n;
+    }
+  }
+  return n ? Ok() : NothingFound();
+}
+
 std::string RefText(const Ref& ref) { return ref.listId ? *ref.listId : ref.fullName.value_or(""); }
 
 void AddListKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
+  std::string delTypes;
   for (const ListKind& k : ListKindTable()) {
-    std::string head = k.hasName ? (k.hierarchical ? "Name! IsActive:bool ParentRef:Ref" : "Name! IsActive:bool") : "IsActive:bool";
-    std::string modHead = k.hasName ? (k.hierarchical ? "Name IsActive:bool ParentRef:Ref" : "Name IsActive:bool") : "IsActive:bool";
-    d.Define(k.name + "Add", head + FieldTokens(d, k, true));
-    d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + FieldTokens(d, k, false));
-    kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
-              [&k](RequestContext& ctx) { return AddList(ctx, k); });
-    kinds.Add(k.name + "ModRq", k.name + "Mod!:" + k.name + "Mod IncludeRetElement*@4.0",
-              [&k](RequestContext& ctx) { return ModList(ctx, k); });
+    delTypes += (delTypes.empty() ? "" : ",") + k.name;
+    const bool named = k.hasName && !k.nameElement.empty();
+    std::string head = named ? (k.hierarchical ? k.nameElement + "! IsActive:bool ParentRef:Ref" : k.nameElement + "! IsActive:bool") : "IsActive:bool";
+    std::string modHead = named ? (k.hierarchical ? k.nameElement + " IsActive:bool ParentRef:Ref" : k.nameElement + " IsActive:bool") : "IsActive:bool";
+    const std::string addFields = FieldTokens(d, k, true) + k.addTail, modFields = FieldTokens(d, k, false) + k.modTail;
+    if (k.addable) {
+      d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
+      kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
+                [&k](RequestContext& ctx) { return AddList(ctx, k); });
+    }
+    if (k.modifiable) {
+      d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + modFields);
+      kinds.Add(k.name + "ModRq", k.name + "Mod!:" + k.name + "Mod IncludeRetElement*@4.0",
+                [&k](RequestContext& ctx) { return ModList(ctx, k); });
+    }
     kinds.Add(k.name + "QueryRq",
               "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
               "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter " +
@@ -678,7 +754,8 @@ void AddListKinds(Kinds& kinds) {
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
             "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
             EntityQuery);
-  kinds.Add("ListDelRq", "ListDelType!:enum(Account,Class,Customer,Vendor,Employee,OtherName) ListID!:id", ListDel);
+  kinds.Add("ListDelRq", "ListDelType!:enum(" + delTypes + ") ListID!:id", ListDel);
+  AddTermsKinds(kinds);
 }
 
 }  // namespace qbxmlrp

@@ -49,6 +49,9 @@ class Address : public com::Object {
   bool Validate();
   // Copies the fields through `to`'s setters, the version-gated lines only where the session allows.
   void CopyAddress(Address& to) const;
+  // Lines 1 to 3, city, state, postal code and country from a collection's `Add` arguments
+  // (a missing one leaves an empty text).
+  void Fill(const com::Variant* seven);
 
   // ---- library-internal ----
   void SetOwnerType(std::int32_t type) { ownerType_ = type; }

@@ -16,6 +16,10 @@ float XmlToExchangeRate(std::string& text);
 com::Currency XmlToCurrency(std::string& text);
 float XmlToSingle(std::string& text);
 com::Date XmlToDate(std::string& text);
+// "true" or "false" in any letter case, or a number (0 false); anything else type mismatch.
+bool XmlToBool(const std::string& text);
+// A 16-bit whole number (rounded half to even); type mismatch or overflow otherwise.
+std::int16_t XmlToInt16(const std::string& text);
 
 // ---- value to text ----
 std::string DateToXml(com::Date d);

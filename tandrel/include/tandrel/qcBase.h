@@ -122,6 +122,10 @@ class qcListObject : public qcBase {
   void CheckName(std::size_t limit);
   // The key and edit sequence that begin every modify aggregate.
   void WriteIdentity(xmlBldr& b) const;
+  // What begins an answer form: ListID, the times (dates), EditSequence.
+  void WriteAnswerIdentity(xmlBldr& b) const;
+  // The caller's `UserData` as text, when it is a plain value.
+  void WriteUserData(xmlBldr& b) const;
 
   std::int32_t state_;
 

@@ -43,14 +43,14 @@ class qcList : public com::Object {
   void Remove(const com::Variant& vntIndexKey);
   void Clear();
   // Sends every New and Dirty element in one message; the count of errors recorded.
-  std::int32_t Commit();
+  virtual std::int32_t Commit();
   // Commits one element of the collection.
   std::int32_t CommitMember(const com::ComPtr<qcListObject>& member);
   bool Validate();
   std::int32_t GetActive(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
-  com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
-  com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
+  virtual com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
+  virtual com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
   // The filtered queries most lists offer: each replaces the store with the answer and returns
   // `Count`; a failed one records the package's status and keeps the store.
   std::int32_t GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned = 0,
@@ -97,6 +97,14 @@ class qcList : public com::Object {
     (void)record;
     return NewElement();
   }
+  // Called for every record a list query loads, before it is stored; `position` counts the
+  // records of its response from 1. A list whose keys are not full names sets them here.
+  virtual void Loaded(qcListObject& element, std::size_t position) {
+    (void)element;
+    (void)position;
+  }
+  // Whether a record whose key is held already is dropped rather than refused.
+  virtual bool DropsRepeatedKeys() const { return false; }
   // A list the package may answer in part (a user without every right): the text of the
   // status it then records beside what it loaded; empty when it takes no part answers.
   virtual std::string PartialAnswerText(std::int32_t status) const {
@@ -125,11 +133,16 @@ class qcList : public com::Object {
   void Rekey(const qcListObject& o, const std::string& newKey);
   // How the list's commit records the package's refusals.
   virtual CommitOptions CommitSettings() const { return {}; }
+  // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
+  // lists accept it and send none).
+  virtual bool SendsMaxReturned() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
+  // The list's query with no filter at all (request id "1"), loaded as `QueryWith` loads.
+  std::int32_t QueryWholeList(const std::string& path);
   // Dispatch forms of the members above, for a list's table.
   std::int32_t GetByNameRangeMember(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
                                     std::optional<std::string> path) {

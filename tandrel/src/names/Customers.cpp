@@ -10,15 +10,6 @@ namespace {
 
 std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
 
-void FillAddress(Address& a, const com::Variant* seven) {
-  a.SetLine1(TextOr(seven[0]));
-  a.SetLine2(TextOr(seven[1]));
-  a.SetLine3(TextOr(seven[2]));
-  a.SetCity(TextOr(seven[3]));
-  a.SetState(TextOr(seven[4]));
-  a.SetPostalCode(TextOr(seven[5]));
-  a.SetCountry(TextOr(seven[6]));
-}
 
 }  // namespace
 
@@ -74,8 +65,8 @@ com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com:
   c->SetText(C::kSalutation, TextOr(aSalutation));
   const com::Variant billTo[] = {aBillToLine1, aBillToLine2, aBillToLine3, aBillToCity, aBillToState, aBillToPostalCode, aBillToCountry};
   const com::Variant shipTo[] = {aShipToLine1, aShipToLine2, aShipToLine3, aShipToCity, aShipToState, aShipToPostalCode, aShipToCountry};
-  FillAddress(*c->BillTo(), billTo);
-  FillAddress(*c->ShipTo(), shipTo);
+  c->BillTo()->Fill(billTo);
+  c->ShipTo()->Fill(shipTo);
   c->BillTo()->SetObjectState(qoObjectStateNew);
   c->ShipTo()->SetObjectState(qoObjectStateNew);
   return c;

@@ -4,9 +4,11 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
-#include "tandrel/CollectionStubs.h"
 #include "tandrel/Errors.h"
 #include "tandrel/names/Customer.h"
+#include "tandrel/names/Employees.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 
 namespace tandrel {
 
@@ -16,20 +18,14 @@ struct EntityKind {
   std::string_view record;
   std::int32_t entityType;
   std::int32_t objectType;
-  const char* property;  // the company's collection whose traits the element takes
 };
 constexpr EntityKind kKinds[] = {
-    {"CustomerRet", 1, 14, "Customers"},
-    {"EmployeeRet", 2, 26, "Employees"},
-    {"OtherNameRet", 3, 21, "OtherNames"},
-    {"VendorRet", 4, 20, "Vendors"},
+    {"CustomerRet", 1, 14},
+    {"EmployeeRet", 2, 26},
+    {"OtherNameRet", 3, 21},
+    {"VendorRet", 4, 20},
 };
 
-const ListTraits& TraitsOf(const char* property) {
-  for (const auto& row : CompanyCollections())
-    if (std::string_view(row.property) == property) return row.traits;
-  RaiseLibraryError("Entities", "Unknown Entity");
-}
 
 }  // namespace
 
@@ -41,8 +37,9 @@ com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
     if (kind.record != name) continue;
     lastEntityType_ = kind.entityType;
     if (kind.entityType == 1) return com::MakeObject<Customer>();
-    // Vendors, employees and other names are read by their identity until their classes come.
-    return com::MakeObject<StubListObject>(TraitsOf(kind.property));
+    if (kind.entityType == 3) return com::MakeObject<OtherName>();
+    if (kind.entityType == 4) return com::MakeObject<Vendor>();
+    return com::MakeObject<Employee>();
   }
   RaiseLibraryError("Entities", "Unknown Entity");
 }

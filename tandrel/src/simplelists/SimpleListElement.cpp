@@ -46,10 +46,7 @@ std::int32_t SimpleListElement::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
-  b.CreateElement("ListID", ListID());
-  b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
-  b.CreateElement("TimeModified", DateToXml(TimeModified()));
-  b.CreateElement("EditSequence", EditSequence());
+  WriteAnswerIdentity(b);
   b.CreateElement("Name", Name());
   if (!kind_.flat) b.CreateElement("FullName", storedFullName_);
   b.CreateElement("IsActive", kind_.activeAsDigit ? BoolToXml(isActive_) : (isActive_ ? "true" : "false"));
@@ -57,8 +54,7 @@ std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
     AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
     b.CreateElement("Sublevel", std::to_string(Sublevel()));
   }
-  const com::Variant user = UserData();
-  if (!user.IsObject() && !user.IsEmpty()) b.CreateElement("UserData", user.ToString());
+  WriteUserData(b);
   return 0;
 }
 

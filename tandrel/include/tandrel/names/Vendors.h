@@ -1,0 +1,119 @@
+// Vendors. Every setter passes the vendor's guard: a New vendor takes any value; a vendor read
+// from the package becomes Dirty when the session's version reaches the setter's minimum and
+// refuses the change (0x800403EA) below it. A New vendor is held under a pending key until the
+// package has added it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "tandrel/names/NameElement.h"
+#include "tandrel/qcListObjectRef.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kVendorTraits{"Vendor", 3, 20, false, true};
+
+class Vendor : public NameElement {
+ public:
+  // The texts with a property, in their order of checking.
+  enum Text : int {
+    kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName, kPhone, kAltPhone, kFax, kEmail, kContact,
+    kAltContact, kNameOnCheck, kAccountNumber, kTaxId, kNotes, kTextCount
+  };
+
+  Vendor();
+  const ListTraits& Traits() const override { return kVendorTraits; }
+  // The pending key while New, the name afterwards.
+  std::string CollectionKey() const override;
+
+  std::string TextOf(Text field) const { return texts_[field]; }
+  void SetText(Text field, const std::string& value);
+  template <int F>
+  std::string GetText() const { return texts_[F]; }
+  template <int F>
+  void PutText(const std::string& value) { SetText(static_cast<Text>(F), value); }
+  std::string AppendNotes() const { return appendNotes_; }
+  void SetAppendNotes(const std::string& value) { appendNotes_ = value; }
+  bool IsActive() const { return isActive_; }
+  void SetIsActive(bool value);
+  bool EligibleFor1099() const { return eligibleFor1099_; }
+  void SetEligibleFor1099(bool value);
+  // The vendor type's and the terms' full names; setting one drops the ListID it held.
+  std::string VendorType() const { return vendorType_->FullName(); }
+  void SetVendorType(const std::string& fullName);
+  std::string Terms() const { return terms_->FullName(); }
+  void SetTerms(const std::string& fullName);
+  com::Currency CreditLimit() const { return creditLimit_; }
+  void SetCreditLimit(com::Currency value);
+  // Add-only: refused once the package holds the vendor.
+  com::Currency Balance() const { return balance_; }
+  void SetBalance(com::Currency value);
+  com::Currency OpeningBalance() const { return openingBalance_; }
+  void SetOpeningBalance(com::Currency value);
+  com::Date OpeningBalanceDate() const { return openingBalanceDate_; }
+  void SetOpeningBalanceDate(com::Date value);
+  // Copies the source's data without any guard; the copy is a New vendor with its own
+  // pending key.
+  void Copy(const Vendor& From);
+  com::ComPtr<Vendor> Clone() const;
+
+  // ---- library-internal ----
+  // The name through the guard (version 1.0); the collection's add and rename use it.
+  void SetGuardedName(const std::string& name);
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Vendor"; }
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+  void CheckFields() override;
+
+ private:
+  void CheckModify(std::int64_t minimum);
+  void WriteRef(xmlBldr& b, qcListObjectRef& ref, const char* tag) const;
+  void WriteText(xmlBldr& b, Text field, bool always) const;
+  void CopyMember(com::Variant& from);
+  com::ComPtr<Vendor> CloneMember() const { return Clone(); }
+
+  std::string pendingKey_;
+  std::array<std::string, kTextCount> texts_;
+  std::string appendNotes_, suffix_, mobile_, pager_;
+  bool isActive_ = true, eligibleFor1099_ = false;
+  com::Currency creditLimit_{}, balance_{}, openingBalance_{};
+  com::Date openingBalanceDate_{};
+  com::ComPtr<qcListObjectRef> vendorType_, terms_;
+};
+
+class Vendors : public NameList<Vendor> {
+ public:
+  Vendors() : NameList<Vendor>(kVendorTraits) {}
+  // A new vendor under its pending key; master only (errors cleared first).
+  com::ComPtr<Vendor> Add(const std::string& Name = {});
+  // False when the package holds another vendor of that name. A vendor held in the list whose
+  // new name another element holds raises 0x800403F9 and keeps its name.
+  bool Rename(Vendor& o, const std::string& NewName);
+
+  const com::DispatchTable& Table() const override;
+
+ private:
+  // Every argument of the automation form is optional.
+  com::ComPtr<Vendor> AddMember(const com::Variant& aName, const com::Variant& aCompanyName, const com::Variant& aVendorType,
+                                const com::Variant& aNameOnCheck, const com::Variant& aTerms, const com::Variant& aCreditLimit,
+                                const com::Variant& aTaxId, const com::Variant& aOpeningBalance,
+                                const com::Variant& aOpeningBalanceDate, const com::Variant& aAccountNumber,
+                                const com::Variant& aAltContact, const com::Variant& aAltPhone, const com::Variant& aContact,
+                                const com::Variant& aEmail, const com::Variant& aFax, const com::Variant& aFirstName,
+                                const com::Variant& aMiddleName, const com::Variant& aLastName, const com::Variant& aPhone,
+                                const com::Variant& aSalutation, const com::Variant& aLine1, const com::Variant& aLine2,
+                                const com::Variant& aLine3, const com::Variant& aCity, const com::Variant& aState,
+                                const com::Variant& aPostalCode, const com::Variant& aCountry,
+                                const com::Variant& aEligibleFor1099, const com::Variant& aIsActive);
+  bool RenameMember(com::Variant& o, const std::string& name);
+};
+
+}  // namespace tandrel

@@ -1,0 +1,54 @@
+// Payroll items other than wages (additions, deductions, contributions, taxes, direct
+// deposits): read from the package, never added or changed through the library. The accounts
+// are kept as the package names them. The list's `Item` and enumerator are ordinary members.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tandrel/FlatListElement.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kPayrollItemNonWageTraits{"PayrollItemNonWage", 24, 60, false, false};
+
+class PayrollItemNonWage : public FlatListElement {
+ public:
+  const ListTraits& Traits() const override { return kPayrollItemNonWageTraits; }
+
+  // qbEnumPayrollItemNonWageType; 0 until read.
+  std::int32_t NonWageType() const { return nonWageType_; }
+  std::string ExpenseAccount() const { return expenseAccount_; }
+  std::string LiabilityAccount() const { return liabilityAccount_; }
+
+  std::int32_t XMLInsert(xmlBldr&) override { return 0; }
+  std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+
+ private:
+  std::int32_t nonWageType_ = 0;
+  std::string expenseAccount_, liabilityAccount_;
+};
+
+class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
+ public:
+  PayrollItemNonWages() : ListCollection<PayrollItemNonWage>(kPayrollItemNonWageTraits) {}
+
+  // Read-only: nothing to send.
+  std::int32_t Commit() override { return 0; }
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool SendsMaxReturned() const override { return false; }
+
+ private:
+  com::ComPtr<qcListObject> ItemMember(const com::Variant& key) const { return Item(key); }
+};
+
+}  // namespace tandrel

@@ -1,0 +1,62 @@
+// Payroll wage items: a wage type and the expense account it posts to, both fixed once the
+// package holds the item. The list adds items and reads them; it never changes or deletes one.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tandrel/FlatListElement.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kPayrollItemWageTraits{"PayrollItemWage", 22, 37, false, false};
+
+class PayrollItemWage : public FlatListElement {
+ public:
+  PayrollItemWage();
+  const ListTraits& Traits() const override { return kPayrollItemWageTraits; }
+
+  // qbEnumWageType; 0 until set.
+  std::int32_t WageType() const { return wageType_; }
+  void SetWageType(std::int32_t value);
+  std::string ExpenseAccount() const { return expenseAccount_->FullName(); }
+  // An account the chart (or the package) holds; anything else raises 0x800407E3 and keeps
+  // the account it had.
+  void SetExpenseAccount(const std::string& fullName);
+  com::ComPtr<qcListObjectRef> ExpenseAccountRef() const { return expenseAccount_; }
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+
+ private:
+  std::int32_t wageType_ = 0;
+  com::ComPtr<qcListObjectRef> expenseAccount_;
+};
+
+class PayrollItemWages : public ListCollection<PayrollItemWage> {
+ public:
+  PayrollItemWages() : ListCollection<PayrollItemWage>(kPayrollItemWageTraits) {}
+
+  // A new item under its name; an account that does not exist raises before it is added.
+  com::ComPtr<PayrollItemWage> Add(const std::string& Name, const std::string& ExpenseAccount, std::int32_t WageType = 0);
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool SendsMaxReturned() const override { return false; }
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+
+ private:
+  com::ComPtr<PayrollItemWage> AddMember(const std::string& name, const std::string& account,
+                                         std::optional<std::int32_t> type) {
+    return Add(name, account, type.value_or(0));
+  }
+};
+
+}  // namespace tandrel

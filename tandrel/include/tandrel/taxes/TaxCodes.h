@@ -1,0 +1,73 @@
+// The tax codes of the editions outside the US: read whole, never added or changed here. A
+// code is checked by the sales-tax codes' rules; the list is not the company's master and its
+// look-ups by ListID answer only from what it holds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tandrel/FlatListElement.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kTaxCodeTraits{"TaxCode", 0, 54, false, false};
+
+class TaxCode : public FlatListElement {
+ public:
+  const ListTraits& Traits() const override { return kTaxCodeTraits; }
+
+  std::string Description() const { return description_; }
+  float Tax1Rate() const { return tax1Rate_; }
+  float Tax2Rate() const { return tax2Rate_; }
+  bool Tax1Exempt() const { return tax1Exempt_; }
+  bool Tax2Exempt() const { return tax2Exempt_; }
+  bool IsPiggybackRate() const { return isPiggybackRate_; }
+  bool IsECVatCode() const { return isECVatCode_; }
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+  void CheckFields() override;
+
+ private:
+  std::string description_;
+  float tax1Rate_ = 0, tax2Rate_ = 0;
+  bool tax1Exempt_ = false, tax2Exempt_ = false, isPiggybackRate_ = false, isECVatCode_ = false;
+};
+
+class TaxCodes : public ListCollection<TaxCode> {
+ public:
+  TaxCodes() : ListCollection<TaxCode>(kTaxCodeTraits) {}
+
+  // Every code, with one unfiltered query.
+  std::int32_t LoadAll(const std::string& sMDBPath = {});
+  // Answered from what the list holds; never asked of the package.
+  com::ComPtr<qcListObject> GetByListID(const std::string& sListID) override;
+  // Sends the delete; what the list holds does not change.
+  std::int32_t DeleteCode(const std::string& ListID);
+
+  // Read-only: nothing to send.
+  std::int32_t Commit() override { return 0; }
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  std::string QueryName() const override { return "TaxCodeQueryRq"; }
+
+ private:
+  std::int32_t ListQueryMember(std::optional<std::int32_t>, std::optional<std::string> path) {
+    return LoadAll(path.value_or(""));
+  }
+  std::int32_t GetAllMember(std::optional<std::string> path) { return LoadAll(path.value_or("")); }
+  std::int32_t DeleteMember(const std::string& id, std::optional<bool>) { return DeleteCode(id); }
+  com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string>) {
+    return GetByFullName(name);
+  }
+};
+
+}  // namespace tandrel

@@ -1,0 +1,88 @@
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Gates.h"
+#include "tandrel/names/Vendors.h"
+
+namespace tandrel {
+
+com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
+  auto vendor = com::MakeObject<Vendor>();
+  Errors()->Clear();
+  RequireMaster();
+  vendor->SetGuardedName(Name);
+  AddNew(vendor);
+  return vendor;
+}
+
+// Asked of the package through a list of its own, so this one keeps what it holds; the new key
+// is tested before anything changes.
+bool Vendors::Rename(Vendor& o, const std::string& NewName) {
+  auto scratch = com::MakeObject<Vendors>();
+  if (auto found = scratch->GetByFullName(NewName); found && found->ListID() != o.ListID()) return false;
+  if (o.ObjectState() == qoObjectStateNew) {
+    o.SetGuardedName(NewName);  // held under its pending key, which does not change
+    return true;
+  }
+  Rekey(o, NewName);
+  o.SetGuardedName(NewName);
+  return true;
+}
+
+bool Vendors::RenameMember(com::Variant& o, const std::string& name) {
+  auto* vendor = o.IsObject() ? dynamic_cast<Vendor*>(o.ToDispatch().get()) : nullptr;
+  return vendor ? Rename(*vendor, name) : false;
+}
+
+com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Variant& aCompanyName,
+                                       const com::Variant& aVendorType, const com::Variant& aNameOnCheck,
+                                       const com::Variant& aTerms, const com::Variant& aCreditLimit,
+                                       const com::Variant& aTaxId, const com::Variant& aOpeningBalance,
+                                       const com::Variant& aOpeningBalanceDate, const com::Variant& aAccountNumber,
+                                       const com::Variant& aAltContact, const com::Variant& aAltPhone,
+                                       const com::Variant& aContact, const com::Variant& aEmail, const com::Variant& aFax,
+                                       const com::Variant& aFirstName, const com::Variant& aMiddleName,
+                                       const com::Variant& aLastName, const com::Variant& aPhone,
+                                       const com::Variant& aSalutation, const com::Variant& aLine1,
+                                       const com::Variant& aLine2, const com::Variant& aLine3, const com::Variant& aCity,
+                                       const com::Variant& aState, const com::Variant& aPostalCode,
+                                       const com::Variant& aCountry, const com::Variant& aEligibleFor1099,
+                                       const com::Variant& aIsActive) {
+  auto v = Add(TextOrEmpty(aName));
+  v->SetText(Vendor::kAccountNumber, TextOrEmpty(aAccountNumber));
+  v->SetText(Vendor::kAltContact, TextOrEmpty(aAltContact));
+  v->SetText(Vendor::kAltPhone, TextOrEmpty(aAltPhone));
+  v->SetText(Vendor::kCompanyName, TextOrEmpty(aCompanyName));
+  v->SetText(Vendor::kContact, TextOrEmpty(aContact));
+  v->SetCreditLimit(aCreditLimit.IsMissing() ? com::Currency{} : aCreditLimit.ToCurrency());
+  v->SetEligibleFor1099(!aEligibleFor1099.IsMissing() && aEligibleFor1099.ToBool());
+  v->SetText(Vendor::kEmail, TextOrEmpty(aEmail));
+  v->SetText(Vendor::kFax, TextOrEmpty(aFax));
+  v->SetText(Vendor::kFirstName, TextOrEmpty(aFirstName));
+  v->SetIsActive(aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  v->SetText(Vendor::kLastName, TextOrEmpty(aLastName));
+  v->SetText(Vendor::kMiddleName, TextOrEmpty(aMiddleName));
+  v->SetText(Vendor::kNameOnCheck, TextOrEmpty(aNameOnCheck));
+  v->SetOpeningBalance(aOpeningBalance.IsMissing() ? com::Currency{} : aOpeningBalance.ToCurrency());
+  v->SetOpeningBalanceDate(aOpeningBalanceDate.IsMissing() ? com::Date{} : aOpeningBalanceDate.ToDate());
+  v->SetText(Vendor::kPhone, TextOrEmpty(aPhone));
+  v->SetText(Vendor::kSalutation, TextOrEmpty(aSalutation));
+  v->SetText(Vendor::kTaxId, TextOrEmpty(aTaxId));
+  v->SetTerms(TextOrEmpty(aTerms));
+  v->SetVendorType(TextOrEmpty(aVendorType));
+  const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
+  v->GetAddress()->Fill(address);
+  return v;
+}
+
+const com::DispatchTable& Vendors::Table() const {
+  using C = Vendors;
+  static const auto table = com::DispatchTable::Build<C>("Vendors")
+                                .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+                                .Method("Add", &C::AddMember)
+                                .Method("Rename", &C::RenameMember)
+                                .Inherit(qcList::ListMembers())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

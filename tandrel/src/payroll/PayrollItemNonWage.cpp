@@ -1,0 +1,68 @@
+#include "com/dispatch.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+std::string RefName(const xml::Node& ref) {
+  for (auto c = ref.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == "FullName") return c->text();
+  return {};
+}
+}  // namespace
+
+bool PayrollItemNonWage::ReadField(const std::string& name, const xml::Node& field) {
+  if (name == "NonWageType") nonWageType_ = XmlToEnum(field.text(), qoePayrollItemNonWage);
+  else if (name == "ExpenseAccountRef") expenseAccount_ = RefName(field);
+  else if (name == "LiabilityAccountRef") liabilityAccount_ = RefName(field);
+  else return ReadShared(name, field);
+  return true;
+}
+
+std::int32_t PayrollItemNonWage::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerHead(b, false);
+  b.CreateElement("NonWageType",
+                  Enum(qoePayrollItemNonWage).ItemByCode(static_cast<std::int16_t>(nonWageType_))->CollectionKey());
+  WriteUserData(b);
+  return 0;
+}
+
+std::int32_t PayrollItemNonWage::XMLModify(xmlBldr&) {
+  RaiseLibraryError("PayrollItemNonWage", "XMLModify not allowed");
+}
+
+const com::DispatchTable& PayrollItemNonWage::Table() const {
+  using P = PayrollItemNonWage;
+  static const auto table = com::DispatchTable::Build<P>("PayrollItemNonWage")
+                                .Get("Name", &P::Name)  // no default member
+                                .Get("NonWageType", &P::NonWageType)
+                                .Get("ExpenseAccount", &P::ExpenseAccount)
+                                .Get("LiabilityAccount", &P::LiabilityAccount)
+                                .Inherit(FlatMembers())
+                                .Done();
+  return table;
+}
+
+// Read-only: a commit has nothing to send.
+const com::DispatchTable& PayrollItemNonWages::Table() const {
+  using C = PayrollItemNonWages;
+  static const auto table = com::DispatchTable::Build<C>("PayrollItemNonWages")
+                                .Method("Item", &C::ItemMember)
+                                .Get("NewEnum", &C::NewEnum)
+                                .Get("_NewEnum", &C::NewEnum)
+                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+                                .Method("GetByNameRange", &C::GetByNameRangeMember)
+                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
+                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
+                                .Inherit(qcList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

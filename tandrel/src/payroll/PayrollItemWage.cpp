@@ -1,0 +1,113 @@
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Account.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+constexpr std::int32_t kErrInvalidAccount = static_cast<std::int32_t>(0x800407E3u);
+}  // namespace
+
+PayrollItemWage::PayrollItemWage() : expenseAccount_(com::MakeObject<qcListObjectRef>()) {
+  expenseAccount_->SetList(kAccountTraits.listType);
+}
+
+void PayrollItemWage::SetWageType(std::int32_t value) {
+  CheckFieldChange();
+  wageType_ = value;
+}
+
+void PayrollItemWage::SetExpenseAccount(const std::string& fullName) {
+  CheckFieldChange();
+  auto ref = com::MakeObject<qcListObjectRef>();
+  ref->SetList(kAccountTraits.listType);
+  ref->SetFullName(fullName);
+  if (!ref->Object()) com::Raise(kErrInvalidAccount, "Tandrel:PayrollItemWage", "Invalid account specified");
+  expenseAccount_ = ref;
+}
+
+bool PayrollItemWage::ReadField(const std::string& name, const xml::Node& field) {
+  if (name == "WageType") {
+    std::string text = field.text();
+    // Below qbXML 2.0 the package names only the regular wages.
+    if (!VersionAtLeast(20000)) {
+      if (text == "Salary") text = "Salary Regular";
+      else if (text == "Hourly") text = "Hourly Regular";
+    }
+    wageType_ = XmlToEnum(text, qoeWageType);
+  } else if (name == "ExpenseAccountRef") {
+    expenseAccount_->FromDom(field);
+  } else {
+    return ReadShared(name, field);
+  }
+  return true;
+}
+
+// The reference goes by its ListID once the package gave one, else by the name set.
+std::int32_t PayrollItemWage::XMLInsert(xmlBldr& b) {
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", IsActive() ? "true" : "false");
+  b.CreateElement("WageType", EnumToXml(wageType_, qoeWageType));
+  if (!expenseAccount_->ListID().empty() || !expenseAccount_->FullName().empty()) {
+    b.OpenAggregateOnly("ExpenseAccountRef");
+    if (!expenseAccount_->ListID().empty()) b.CreateElement("ListID", expenseAccount_->ListID());
+    else b.CreateElement("FullName", expenseAccount_->FullName());
+    b.EndAggregate("ExpenseAccountRef");
+  }
+  return 0;
+}
+
+// The answer form carries the account too, so that an item written this way loads back whole.
+std::int32_t PayrollItemWage::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerHead(b, false);
+  b.CreateElement("WageType", Enum(qoeWageType).ItemByCode(static_cast<std::int16_t>(wageType_))->CollectionKey());
+  AddRefElement(*expenseAccount_, b, "ExpenseAccountRef", false, 0);
+  WriteUserData(b);
+  return 0;
+}
+
+std::int32_t PayrollItemWage::XMLModify(xmlBldr&) { RaiseLibraryError("PayrollItemWage", "XMLModify not allowed"); }
+
+const com::DispatchTable& PayrollItemWage::Table() const {
+  using P = PayrollItemWage;
+  static const auto table = com::DispatchTable::Build<P>("PayrollItemWage")
+                                .Property("WageType", &P::WageType, &P::SetWageType)
+                                .Property("ExpenseAccount", &P::ExpenseAccount, &P::SetExpenseAccount)
+                                .Inherit(FlatMembers())
+                                .Done();
+  return table;
+}
+
+com::ComPtr<PayrollItemWage> PayrollItemWages::Add(const std::string& Name, const std::string& ExpenseAccount,
+                                                   std::int32_t WageType) {
+  auto item = com::MakeObject<PayrollItemWage>();
+  item->SetExpenseAccount(ExpenseAccount);
+  item->SetName(Name);
+  item->SetWageType(WageType);
+  AddObject(item);
+  return item;
+}
+
+const com::DispatchTable& PayrollItemWages::Table() const {
+  using C = PayrollItemWages;
+  static const auto table = com::DispatchTable::Build<C>("PayrollItemWages")
+                                .Method("Add", &C::AddMember)
+                                .Method("GetByNameRange", &C::GetByNameRangeMember)
+                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
+                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
+                                .Method("Commit2", &C::Commit2)
+                                .Method("Commit", &C::CommitOptionalMember)
+                                .Inherit(qcList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

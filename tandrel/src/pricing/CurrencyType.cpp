@@ -1,0 +1,95 @@
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+// The leading number of the text, rounded half to even (the display settings come as text).
+std::int16_t LeadingInt16(const std::string& text) {
+  return static_cast<std::int16_t>(com::RoundHalfEven(static_cast<double>(LeadingNumber(text))));
+}
+}  // namespace
+
+bool CurrencyType::ReadField(const std::string& name, const xml::Node& field) {
+  std::string text = field.text();
+  if (name == "ExchangeRate") exchangeRate_ = XmlToExchangeRate(text);
+  else if (name == "EMURate") emuRate_ = XmlToExchangeRate(text);
+  else if (name == "Symbol") symbol_ = text;
+  else if (name == "Code") code_ = text;
+  else if (name == "IsEmu") isEmu_ = XmlToBool(text);
+  else if (name == "Country") country_ = text;
+  else if (name == "CurrencyHotKey") hotKey_ = text;
+  else if (name == "SymbolPos") symbolPos_ = LeadingInt16(text);
+  else if (name == "DecimalPlaces") decimalPlaces_ = LeadingInt16(text);
+  else if (name == "DecimalSep") decimalSep_ = text;
+  else if (name == "ThousandSep") thousandSep_ = text;
+  else return ReadShared(name, field);
+  return true;
+}
+
+void CurrencyType::CheckFields() {
+  if (Name().empty()) Errors()->Add(kErrNameNull, "Name", "Name cannot be null");
+}
+
+std::int32_t CurrencyType::XMLInsert(xmlBldr& b) {
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", IsActive() ? "true" : "false");
+  return 0;
+}
+
+std::int32_t CurrencyType::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerHead(b, false);
+  WriteUserData(b);
+  return 0;
+}
+
+std::int32_t CurrencyType::XMLModify(xmlBldr&) { RaiseLibraryError("Currency", "XMLModify not supported"); }
+
+const com::DispatchTable& CurrencyType::Table() const {
+  using C = CurrencyType;
+  static const auto table = com::DispatchTable::Build<C>("CurrencyType")
+                                .Get("TimeCreated", &C::TimeCreatedText)
+                                .Get("TimeModified", &C::TimeModifiedText)
+                                .Get("ExchangeRate", &C::ExchangeRate)
+                                .Get("EMURate", &C::EMURate)
+                                .Get("Symbol", &C::Symbol)
+                                .Get("Code", &C::Code)
+                                .Get("IsEmu", &C::IsEmu)
+                                .Get("Country", &C::Country)
+                                .Get("CurrencyHotKey", &C::CurrencyHotKey)
+                                .Get("SymbolPos", &C::SymbolPos)
+                                .Get("DecimalPlaces", &C::DecimalPlaces)
+                                .Get("DecimalSep", &C::DecimalSep)
+                                .Get("ThousandSep", &C::ThousandSep)
+                                .Inherit(FlatMembers())
+                                .Done();
+  return table;
+}
+
+com::ComPtr<CurrencyType> CurrencyTypes::Add(const std::string& Name, bool IsActive) {
+  auto currency = com::MakeObject<CurrencyType>();
+  RequireMaster();
+  currency->SetName(Name);
+  currency->SetIsActive(IsActive);
+  AddNew(currency);
+  return currency;
+}
+
+// `Item` and the enumerator under ordinary numbers: this list has no default member.
+const com::DispatchTable& CurrencyTypes::Table() const {
+  using C = CurrencyTypes;
+  static const auto table = com::DispatchTable::Build<C>("CurrencyTypes")
+                                .Method("Item", &C::ItemMember)
+                                .Get("NewEnum", &C::NewEnum)
+                                .Get("_NewEnum", &C::NewEnum)
+                                .Method("Add", &C::AddMember)
+                                .Inherit(qcList::ListMembers())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,80 @@
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/Errors.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+std::string Template::TimeCreatedText() const { return com::FormatDate(TimeCreated()); }
+std::string Template::TimeModifiedText() const { return com::FormatDate(TimeModified()); }
+
+bool Template::ReadField(const std::string& name, const xml::Node& field) {
+  if (name == "TemplateType") appliesTo_ = XmlToEnum(field.text(), qoeTxnType);
+  else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
+  else if (name == "UserData") SetUserData(com::Variant(field.text()));
+  else return false;
+  return true;
+}
+
+std::int32_t Template::XMLModify(xmlBldr&) { RaiseLibraryError("Template", "XMLModify not supported"); }
+
+const com::DispatchTable& Template::Table() const {
+  using T = Template;
+  static const auto table = com::DispatchTable::Build<T>("Template")
+                                .Get("IsActive", &T::IsActive)
+                                .Get("AppliesTo", &T::AppliesTo)
+                                .Get("TimeCreated", &T::TimeCreatedText)
+                                .Get("TimeModified", &T::TimeModifiedText)
+                                .Method("Validate", &T::ValidateTemplate)
+                                .Inherit(qcListObject::Members())
+                                .Done();
+  return table;
+}
+
+// The one query the list sends: "TemplateQueryRq" with no filter.
+std::int32_t Templates::LoadAll(const std::string& sMDBPath) {
+  Clear();
+  return QueryWholeList(sMDBPath);
+}
+
+void Templates::LoadIfEmpty() {
+  if (Count() == 0) LoadAll();
+}
+
+com::ComPtr<qcListObject> Templates::GetByFullName(const std::string& sFullName) {
+  if (sFullName.empty()) return nullptr;
+  LoadIfEmpty();
+  return ItemExists(com::Variant(sFullName)) ? Item(com::Variant(sFullName)) : nullptr;
+}
+
+com::ComPtr<qcListObject> Templates::GetByListID(const std::string& sListID) {
+  if (sListID.empty()) return nullptr;
+  LoadIfEmpty();
+  for (const auto& element : Elements())
+    if (element->ListID() == sListID) return element;
+  return nullptr;
+}
+
+std::int32_t Templates::DeleteMember(const std::string& id, std::optional<bool> remove) {
+  return Delete(id, remove.value_or(true));
+}
+
+const com::DispatchTable& Templates::Table() const {
+  using C = Templates;
+  static const auto table = com::DispatchTable::Build<C>("Templates")
+                                .Method("Delete", &C::DeleteMember)
+                                .Method("GetAll", &C::ListQueryMember)
+                                .Method("GetActive", &C::ListQueryMember)
+                                .Method("GetByFullName", &C::GetByFullNameMember)
+                                .Method("GetByListID", &C::GetByListID)
+                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+                                .Inherit(qcList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,83 @@
+#include "com/dispatch.h"
+#include "com/strings.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+bool TaxCode::ReadField(const std::string& name, const xml::Node& field) {
+  std::string text = field.text();
+  if (name == "Desc") description_ = text;
+  else if (name == "Tax1Rate") tax1Rate_ = XmlToSingle(text);
+  else if (name == "Tax2Rate") tax2Rate_ = XmlToSingle(text);
+  else if (name == "IsTax1Exempt") tax1Exempt_ = XmlToBool(text);
+  else if (name == "IsTax2Exempt") tax2Exempt_ = XmlToBool(text);
+  else if (name == "IsPiggybackRate") isPiggybackRate_ = XmlToBool(text);
+  else return ReadShared(name, field);
+  return true;
+}
+
+// The sales-tax codes' rules and texts.
+void TaxCode::CheckFields() { SalesTaxCode::CheckCode(*Errors(), Name(), description_); }
+
+std::int32_t TaxCode::XMLInsert(xmlBldr& b) {
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", IsActive() ? "true" : "false");
+  b.CreateElement("Desc", description_);
+  return 0;
+}
+
+std::int32_t TaxCode::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerHead(b, false);
+  b.CreateElement("Desc", description_);
+  WriteUserData(b);
+  return 0;
+}
+
+std::int32_t TaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("TaxCode", "XMLModify not supported"); }
+
+const com::DispatchTable& TaxCode::Table() const {
+  using T = TaxCode;
+  static const auto table = com::DispatchTable::Build<T>("TaxCode")
+                                .Get("Description", &T::Description)
+                                .Get("Tax1Rate", &T::Tax1Rate)
+                                .Get("Tax2Rate", &T::Tax2Rate)
+                                .Get("Tax1Exempt", &T::Tax1Exempt)
+                                .Get("Tax2Exempt", &T::Tax2Exempt)
+                                .Get("IsPiggybackRate", &T::IsPiggybackRate)
+                                .Get("IsECVatCode", &T::IsECVatCode)
+                                .Inherit(FlatMembers())
+                                .Done();
+  return table;
+}
+
+std::int32_t TaxCodes::LoadAll(const std::string& sMDBPath) {
+  Clear();
+  return QueryWholeList(sMDBPath);
+}
+
+com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string& sListID) {
+  for (const auto& code : Elements())
+    if (!sListID.empty() && code->ListID() == sListID) return code;
+  return nullptr;
+}
+
+std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }
+
+const com::DispatchTable& TaxCodes::Table() const {
+  using C = TaxCodes;
+  static const auto table = com::DispatchTable::Build<C>("TaxCodes")
+                                .Method("Delete", &C::DeleteMember)
+                                .Method("GetAll", &C::GetAllMember)
+                                .Method("GetActive", &C::ListQueryMember)
+                                .Method("GetByFullName", &C::GetByFullNameMember)
+                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+                                .Inherit(qcList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

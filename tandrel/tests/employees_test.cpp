@@ -1,0 +1,210 @@
+// Employees over a canned processor: the guard as a table of state, version and setter, the
+// checks, and the add and modify bodies by version and edition as golden texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/names/Employees.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/qcTimeInterval.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using EmployeesTest = testing::CannedCompanyTest;
+using testing::Loaded;
+using testing::Written;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+const char* kRead =
+    "<EmployeeRet><ListID>8-1</ListID><EditSequence>7</EditSequence><Name>Pat Lee</Name><IsActive>true</IsActive>"
+    "<FirstName>Pat</FirstName><LastName>Lee</LastName><SSN>123-45-6789</SSN><EmployeeType>Regular</EmployeeType>"
+    "<EmployeePayrollInfo><PayPeriod>Biweekly</PayPeriod><UseTimeDataToCreatePaychecks>UseTimeData"
+    "</UseTimeDataToCreatePaychecks></EmployeePayrollInfo></EmployeeRet>";
+
+TEST_F(EmployeesTest, TheGuardByStateVersionAndSetter) {
+  struct Case {
+    bool read;
+    std::int64_t version;
+    const char* setter;
+    std::function<void(Employee&)> set;
+    std::uint32_t raises;
+  };
+  const auto first = [](Employee& e) { e.SetText(Employee::kFirstName, "Sam"); };
+  const auto active = [](Employee& e) { e.SetIsActive(false); };
+  const auto mobile = [](Employee& e) { e.SetText(Employee::kMobile, "555"); };
+  const auto type = [](Employee& e) { e.SetEmployeeType(2); };
+  const auto hired = [](Employee& e) { e.SetDate(Employee::kHiredDate, com::Date{45000}); };
+  const auto ssn = [](Employee& e) { e.SetSSN("987-65-4321"); };
+  const std::vector<Case> cases = {
+      {true, 20000, "FirstName", first, 0},         {true, 20000, "IsActive", active, 0x800403EAu},
+      {true, 20000, "Mobile", mobile, 0x800403EDu}, {false, 20000, "IsActive", active, 0},
+      {false, 20000, "EmployeeType", type, 0},      {false, 20000, "SSN", ssn, 0},
+      {false, 20000, "Mobile", mobile, 0x800403EDu}, {true, 130000, "EmployeeType", type, 0x800403EAu},
+      {true, 130000, "HiredDate", hired, 0x800403EAu}, {true, 30000, "IsActive", active, 0},
+  };
+  for (const Case& c : cases) {
+    State().session.versionNumber = c.version;
+    auto e = c.read ? Loaded<Employee>(kRead) : com::MakeObject<Employee>();
+    const std::string before = Written(*e, true);
+    EXPECT_EQ(ErrorOf([&] { c.set(*e); }), c.raises) << c.setter << " at " << c.version;
+    if (c.raises) {
+      EXPECT_EQ(Written(*e, true), before) << c.setter;
+      EXPECT_EQ(e->ObjectState(), c.read ? qoObjectStateClean : qoObjectStateNew) << c.setter;
+    } else {
+      EXPECT_EQ(e->ObjectState(), c.read ? qoObjectStateDirty : qoObjectStateNew) << c.setter;
+    }
+  }
+  // The time-data text is taken in any letter case as its canonical form.
+  State().session.versionNumber = 130000;
+  auto e = Loaded<Employee>(kRead);
+  e->SetUseTimeDataToCreatePayChecks("donotusetimedata");
+  EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "DoNotUseTimeData");
+  e->SetUseTimeDataToCreatePayChecks("sometimes");
+  EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "DoNotUseTimeData");
+  EXPECT_EQ(e->PayFrequency(), 3);
+}
+
+TEST_F(EmployeesTest, ChecksAndTheTaxNumberByEdition) {
+  struct Case {
+    std::string first, last;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::string long26(26, 'p');
+  for (const Case& c : std::vector<Case>{{"", "", {0x800405E5u}}, {"Pat", "PAT", {}}, {"Pat", "Pat", {0x800405E5u}},
+                                         {long26, long26, {0x800405DEu, 0x800405DEu}}}) {
+    auto e = com::MakeObject<Employee>();
+    e->SetName("Pat");
+    e->SetText(Employee::kFirstName, c.first);
+    e->SetText(Employee::kLastName, c.last);
+    e->Validate();
+    std::vector<std::uint32_t> got;
+    for (std::int32_t i = 1; i <= e->Errors()->Count(); ++i) got.push_back(std::uint32_t(e->Errors()->Item(com::Variant(i))->Number()));
+    EXPECT_EQ(got, c.errors) << c.first << "/" << c.last;
+  }
+
+  struct Edition {
+    bool us, uk, au;
+    std::string taxElement;  // "" none
+  };
+  for (const Edition& ed : std::vector<Edition>{{true, false, false, "SSN"}, {false, false, false, "SIN"},
+                                                {false, true, false, "NiNumber"}, {false, false, true, ""}}) {
+    State().session.isUSProduct = ed.us;
+    State().session.isUK = ed.uk;
+    State().session.isAustralian = ed.au;
+    auto e = com::MakeObject<Employee>();
+    e->SetSSN("123");
+    const std::string body = Written(*e);
+    if (ed.taxElement.empty()) {
+      EXPECT_EQ(body.find(">123<"), std::string::npos);
+    } else {
+      EXPECT_NE(body.find("<" + ed.taxElement + ">123</" + ed.taxElement + ">"), std::string::npos) << body;
+    }
+  }
+}
+
+TEST_F(EmployeesTest, BodiesByVersion) {
+  auto fresh = com::MakeObject<Employee>();
+  fresh->SetName("Pat Lee");
+  fresh->SetText(Employee::kFirstName, "Pat");
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(Written(*fresh),
+            "<Name>Pat Lee</Name><IsActive>1</IsActive><FirstName>Pat</FirstName><EmployeePayrollInfo>"
+            "<IsUsingTimeDataToCreatePaychecks>false</IsUsingTimeDataToCreatePaychecks></EmployeePayrollInfo>");
+  State().session.versionNumber = 130000;
+  EXPECT_EQ(Written(*fresh), "<IsActive>1</IsActive><FirstName>Pat</FirstName><EmployeePayrollInfo></EmployeePayrollInfo>");
+  State().session.versionNumber = 11000;
+  EXPECT_EQ(Written(*fresh), "<Name>Pat Lee</Name><IsActive>1</IsActive><FirstName>Pat</FirstName>");
+
+  State().session.versionNumber = 130000;
+  auto read = Loaded<Employee>(kRead);
+  xmlBldr b;
+  read->XMLModify(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID>8-1</ListID><EditSequence>7</EditSequence><IsActive>1</IsActive><Salutation></Salutation><FirstName>Pat"
+            "</FirstName><MiddleName></MiddleName><LastName>Lee</LastName><EmployeeAddress><Addr1></Addr1><Addr2></Addr2>"
+            "<City></City><State></State><PostalCode></PostalCode></EmployeeAddress><PrintAs></PrintAs><Phone></Phone>"
+            "<Mobile></Mobile><Pager></Pager><PagerPIN></PagerPIN><AltPhone></AltPhone><Email></Email><Notes></Notes>"
+            "<EmployeePayrollInfoMod><PayPeriod>Biweekly</PayPeriod><UseTimeDataToCreatePaychecks>UseTimeData"
+            "</UseTimeDataToCreatePaychecks></EmployeePayrollInfoMod>");
+}
+
+TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {
+  struct Case {
+    const char* text;
+    std::int32_t hours, minutes, seconds;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {"PT8H30M0S", 8, 30, 0, "PT8H30M0S"}, {"PT45M", 0, 45, 0, "PT0H45M0S"}, {"pt2h", 2, 0, 0, "PT2H0M0S"},
+      {"PT1.5H", 2, 0, 0, "PT2H0M0S"},     {"PT2.5H", 2, 0, 0, "PT2H0M0S"},  {"PT90M", 0, 90, 0, "PT0H90M0S"},
+      {"PTxH", 0, 0, 0, "PT0H0M0S"},
+  };
+  for (const Case& c : cases) {
+    auto t = com::MakeObject<qcTimeInterval>();
+    t->FromString(c.text);
+    EXPECT_EQ(t->Hours(), c.hours) << c.text;
+    EXPECT_EQ(t->Minutes(), c.minutes) << c.text;
+    EXPECT_EQ(t->Seconds(), c.seconds) << c.text;
+    EXPECT_EQ(t->ToQBString(), c.written) << c.text;
+    EXPECT_EQ(t->IsZero(), c.hours + c.minutes + c.seconds == 0) << c.text;
+  }
+}
+
+TEST_F(EmployeesTest, EarningsAndAccruedTimeChangeAsTheyMay) {
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  ASSERT_TRUE(wages);
+  wages->AddObject(Loaded<PayrollItemWage>(
+      "<PayrollItemWageRet><ListID>9-1</ListID><Name>Hourly</Name><WageType>HourlyRegular</WageType></PayrollItemWageRet>"));
+  auto read = Loaded<Employee>(std::string(kRead).replace(std::string(kRead).find("</EmployeePayrollInfo>"), 0,
+                                                          "<Earnings><PayrollItemWageRef><ListID>9-1</ListID><FullName>Hourly"
+                                                          "</FullName></PayrollItemWageRef><Rate>15.00</Rate></Earnings>"
+                                                          "<SickHours><HoursAvailable>PT8H0M0S</HoursAvailable>"
+                                                          "<AccrualPeriod>EveryPaycheck</AccrualPeriod></SickHours>"));
+  auto earnings = read->EarningsTypes();
+  ASSERT_EQ(earnings->Count(), 1);
+  EXPECT_EQ(read->SickTime()->TimeAvailable()->Hours(), 8);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  // A rate change on a read line makes the list, and so the employee, one to send.
+  auto line = earnings->Item(com::Variant("HOURLY"));
+  EXPECT_EQ(ErrorOf([&] { line->SetWageItem("Hourly"); }), 0x800403EAu);
+  line->SetRateIsPercent(true);
+  line->SetRate(com::Currency{25000});
+  EXPECT_EQ(earnings->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(ErrorOf([&] { earnings->Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { earnings->Add("No Such Item"); }), 0x80040B0Eu);
+  EXPECT_EQ(earnings->Count(), 1);
+  // A read accrued-time record refuses its period and is never written back.
+  EXPECT_EQ(ErrorOf([&] { read->SickTime()->SetAccrualPeriod(1); }), 0x800403EAu);
+  xmlBldr b;
+  read->XMLModify(b);
+  const std::string mod = b.GetXML().ToString();
+  EXPECT_NE(mod.find("<Earnings><PayrollItemWageRef><ListID>9-1</ListID></PayrollItemWageRef><RatePercent>2.50</RatePercent>"
+                     "</Earnings>"),
+            std::string::npos)
+      << mod;
+  EXPECT_EQ(mod.find("SickHours"), std::string::npos);
+
+  auto fresh = com::MakeObject<Employee>();
+  fresh->VacationTime()->SetAccrualPeriod(2);
+  EXPECT_EQ(ErrorOf([&] { fresh->VacationTime()->SetAccrualPeriod(3); }), 0x800403EAu);
+  fresh->EarningsTypes()->Add("Hourly", com::Currency{150000});
+  const std::string add = Written(*fresh);
+  EXPECT_NE(add.find("<Earnings><PayrollItemWageRef><FullName>Hourly</FullName></PayrollItemWageRef><Rate>15.00</Rate>"
+                     "</Earnings>"),
+            std::string::npos)
+      << add;
+  EXPECT_NE(add.find("<VacationHours><HoursAvailable>PT0H0M0S</HoursAvailable><AccrualPeriod>EveryPaycheck</AccrualPeriod>"
+                     "<HoursAccrued>PT0H0M0S</HoursAccrued><MaximumHours>PT0H0M0S</MaximumHours>"
+                     "<IsResettingHoursEachNewYear>0</IsResettingHoursEachNewYear></VacationHours>"),
+            std::string::npos)
+      << add;
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,230 @@
+// Sales-tax and tax codes, payroll items, price levels and currencies over a canned processor:
+// their checks, bodies as golden texts, add-only setters and what each list sends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+using testing::Loaded;
+using testing::Written;
+
+std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+  std::vector<std::uint32_t> n;
+  for (std::int32_t i = 1; i <= errors.Count(); ++i) n.push_back(std::uint32_t(errors.Item(com::Variant(i))->Number()));
+  return n;
+}
+
+using FlatListsTest = testing::CannedCompanyTest;
+
+TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
+  auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
+  ASSERT_TRUE(codes);
+  struct Case {
+    std::string name, description;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"Tax", std::string(31, 'd'), {}},
+      {"", "", {0x800403F4u}},
+      {"Taxx", "", {0x80040578u}},
+      {"Tax", std::string(32, 'd'), {0x80040579u}},
+      {"Taxx", std::string(32, 'd'), {0x80040578u, 0x80040579u}},
+  };
+  for (const Case& c : cases) {
+    auto code = com::MakeObject<SalesTaxCode>();
+    code->SetName(c.name);
+    code->SetDescription(c.description);
+    EXPECT_EQ(code->Validate(), c.errors.empty()) << c.name;
+    EXPECT_EQ(Numbers(*code->Errors()), c.errors) << c.name;
+  }
+  EXPECT_EQ(Written(*codes->Add("Non", "", false, true)), "<Name>Non</Name><IsActive>1</IsActive><IsTaxable>0</IsTaxable><Desc></Desc>");
+  auto read = Loaded<SalesTaxCode>(
+      "<SalesTaxCodeRet><ListID>8-1</ListID><Name>Taxable</Name><IsActive>true</IsActive><IsTaxable>TRUE</IsTaxable>"
+      "<Desc>Sales</Desc><Extra>x</Extra></SalesTaxCodeRet>");
+  EXPECT_TRUE(read->Validate());  // read from the package: not examined
+  read->SetUserData(com::Variant(7));
+  EXPECT_EQ(Written(*read, true),
+            "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence></EditSequence>"
+            "<Name>Taxable</Name><IsActive>1</IsActive><IsTaxable>1</IsTaxable><Desc>Sales</Desc><UserData>7</UserData>");
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  EXPECT_EQ(ErrorOf([&] { com::MakeObject<SalesTaxCodes>()->Add("Tax"); }), 0x800403FDu);
+}
+
+TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersion) {
+  auto* accounts = Master<Accounts>("Accounts");
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  ASSERT_TRUE(accounts && wages);
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
+  auto payroll = com::MakeObject<Account>();
+  payroll->FromDom(*doc.documentElement());
+  accounts->AddObject(payroll);
+
+  auto item = wages->Add("Regular Pay", "Payroll Expenses", 4);
+  EXPECT_EQ(Written(*item),
+            "<Name>Regular Pay</Name><IsActive>true</IsActive><WageType>SalaryRegular</WageType>"
+            "<ExpenseAccountRef><FullName>Payroll Expenses</FullName></ExpenseAccountRef>");
+  // A name no account bears is refused, the account kept; the package is asked once.
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  for (const char* name : {"No Such Account", ""})
+    EXPECT_EQ(ErrorOf([&] { item->SetExpenseAccount(name); }), 0x800407E3u) << name;
+  EXPECT_EQ(item->ExpenseAccount(), "Payroll Expenses");
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(ErrorOf([] { Written(*com::MakeObject<PayrollItemWage>()); }), 0x800403EFu);
+
+  // Read back, the item goes by the account's ListID and refuses changes.
+  auto read = Loaded<PayrollItemWage>(
+      "<PayrollItemWageRet><ListID>8-2</ListID><Name>Bonus</Name><WageType>Bonus</WageType><ExpenseAccountRef>"
+      "<ListID>80000009-1</ListID><FullName>Payroll Expenses</FullName></ExpenseAccountRef></PayrollItemWageRet>");
+  read->SetObjectState(qoObjectStateNew);
+  EXPECT_NE(Written(*read).find("<ExpenseAccountRef><ListID>80000009-1</ListID></ExpenseAccountRef>"), std::string::npos);
+  read->SetObjectState(qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { read->SetWageType(1); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { read->SetExpenseAccount("Payroll Expenses"); }), 0x800403EAu);
+  EXPECT_EQ(read->WageType(), 7);
+  // A refusal kept from an earlier commit does not fail the item for ever.
+  read->SetObjectState(qoObjectStateNew);
+  read->Errors()->Add(1, "", "refused before");
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
+
+  struct Case {
+    std::int64_t version;
+    const char* text;
+    std::int32_t code;  // 0: the text is no wage type
+  };
+  const std::vector<Case> cases = {
+      {10000, "Salary", 4}, {10000, "Hourly", 1},         {60000, "Salary", 0},
+      {60000, "HourlyOvertime", 9}, {60000, "Hourly Overtime", 9}, {60000, "salaryregular", 4},
+  };
+  for (const Case& c : cases) {
+    State().session.versionNumber = c.version;
+    const std::string ret = std::string("<PayrollItemWageRet><WageType>") + c.text + "</WageType></PayrollItemWageRet>";
+    if (c.code == 0) {
+      EXPECT_EQ(ErrorOf([&] { Loaded<PayrollItemWage>(ret); }), 0x800403F0u) << c.text;
+    } else {
+      EXPECT_EQ(Loaded<PayrollItemWage>(ret)->WageType(), c.code) << c.text << " at " << c.version;
+    }
+  }
+}
+
+TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
+  auto* levels = Master<PriceLevels>("PriceLevels");
+  ASSERT_TRUE(levels);
+  EXPECT_FALSE(levels->IsMaster());
+  EXPECT_EQ(com::MakeObject<PriceLevel>()->ObjectState(), 0);
+  const auto perItem = [](const char* item, const char* price) {
+    return std::string("<PriceLevelPerItemRet><ItemRef><FullName>") + item + "</FullName></ItemRef>" + price +
+           "</PriceLevelPerItemRet>";
+  };
+  auto level = Loaded<PriceLevel>("<PriceLevelRet><ListID>8-1</ListID><Name>Members</Name><PriceLevelType>PerItem"
+                                  "</PriceLevelType>" + perItem("Gala Ticket", "<CustomPrice>40.00</CustomPrice>") +
+                                  perItem("Mug", "<CustomPricePercent>-10.0%</CustomPricePercent>") + "</PriceLevelRet>");
+  ASSERT_TRUE(level->PriceLevelsPerItem());
+  EXPECT_EQ(level->PriceLevelsPerItem()->Count(), 2u);
+  auto mug = level->PriceLevelsPerItem()->ItemAt(com::Variant("MUG"));
+  EXPECT_FLOAT_EQ(mug->CustomPrice(), -10.0f);
+  EXPECT_TRUE(mug->CustomPriceIsPercent());
+
+  xml::Document again;
+  again.LoadXml("<PriceLevelRet><Name>Members</Name>" + perItem("Mug", "<CustomPrice>5</CustomPrice>") + "</PriceLevelRet>");
+  level->FromDom(*again.documentElement());
+  EXPECT_EQ(level->PriceLevelsPerItem()->Count(), 1u);
+  EXPECT_FALSE(level->PriceLevelsPerItem()->ItemExists(com::Variant("Gala Ticket")));
+  EXPECT_EQ(ErrorOf([&] {
+              Loaded<PriceLevel>("<PriceLevelRet>" + perItem("Mug", "") + perItem("mug", "") + "</PriceLevelRet>");
+            }),
+            457u);
+  EXPECT_EQ(Written(*level, true),
+            "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Members</Name><FullName>Members</FullName><IsActive>true</IsActive>");
+  EXPECT_EQ(ErrorOf([&] { levels->Commit(); }), 0x800403FDu);
+}
+
+TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
+  auto currency = Loaded<CurrencyType>(
+      "<CurrencyRet><ListID>8-1</ListID><Name>Euro</Name><IsActive>1</IsActive><ExchangeRate>1.25</ExchangeRate>"
+      "<Symbol>E</Symbol><DecimalPlaces>2.5</DecimalPlaces><IsEmu>true</IsEmu></CurrencyRet>");
+  EXPECT_FLOAT_EQ(currency->ExchangeRate(), 1.25f);
+  EXPECT_EQ(currency->DecimalPlaces(), 2);
+  EXPECT_TRUE(currency->IsEmu());
+  EXPECT_EQ(Written(*currency, true),
+            "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Euro</Name><IsActive>true</IsActive>");
+  // Which lists have `Item` as their default member and a for-each enumerator.
+  struct Dispatch {
+    const char* list;
+    com::ComPtr<com::Object> object;
+    bool defaultItem;
+  };
+  const std::vector<Dispatch> lists = {
+      {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
+      {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
+      {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
+      {"PriceLevels", com::MakeObject<PriceLevels>(), true},
+      {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true},
+  };
+  for (const Dispatch& d : lists) {
+    com::DISPID item = -1, each = 0;
+    ASSERT_EQ(d.object->Table().IdOfName("Item", item), com::S_OK) << d.list;
+    ASSERT_EQ(d.object->Table().IdOfName("_NewEnum", each), com::S_OK) << d.list;
+    EXPECT_EQ(item == com::DISPID_VALUE, d.defaultItem) << d.list;
+    EXPECT_EQ(each == com::DISPID_NEWENUM, d.defaultItem) << d.list;
+  }
+
+  State().session.isUSProduct = false;  // tax codes belong to the other editions
+  auto* taxCodes = Master<TaxCodes>("TaxCodes");
+  ASSERT_TRUE(taxCodes);
+  processor->replies.push_back(Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-5</ListID>"
+                                     "<Name>G</Name><Tax1Rate>5.0%</Tax1Rate><IsTax2Exempt>true</IsTax2Exempt>"
+                                     "</TaxCodeRet></TaxCodeQueryRs>"));
+  EXPECT_EQ(taxCodes->LoadAll(), 1);
+  EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
+  auto g = dynamic_cast<TaxCode*>(taxCodes->Item(com::Variant("G")).get());
+  EXPECT_FLOAT_EQ(g->Tax1Rate(), 5.0f);
+  EXPECT_TRUE(g->Tax2Exempt());
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(taxCodes->GetByListID("8-9"));
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_TRUE(taxCodes->Validate());
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  taxCodes->DeleteCode("8-5");
+  EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType>"), std::string::npos);
+  EXPECT_EQ(taxCodes->Count(), 1);
+
+  for (const char* text : {"DirectDeposit", "Direct Deposit"}) {
+    auto deposit = Loaded<PayrollItemNonWage>(std::string("<PayrollItemNonWageRet><Name>DD</Name><NonWageType>") + text +
+                                              "</NonWageType><ExpenseAccountRef><ListID>1</ListID><FullName>Bank"
+                                              "</FullName></ExpenseAccountRef></PayrollItemNonWageRet>");
+    EXPECT_EQ(deposit->NonWageType(), 5) << text;
+    EXPECT_EQ(deposit->ExpenseAccount(), "Bank");
+    EXPECT_NE(Written(*deposit, true).find("<NonWageType>DirectDeposit</NonWageType>"), std::string::npos);
+    EXPECT_EQ(Written(*deposit), "");
+  }
+  EXPECT_EQ(ErrorOf([] { Loaded<PayrollItemNonWage>("<PayrollItemNonWageRet><NonWageType>Loan</NonWageType></PayrollItemNonWageRet>"); }),
+            0x800403F0u);
+  EXPECT_EQ(Master<PayrollItemNonWages>("PayrollItemNonWages")->Commit(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,114 @@
+// Other names over a canned processor: the checks in their order, the add, modify and answer
+// bodies as golden texts, a changed address alone making a modify, and custom-field values
+// (which other names do not have) passed over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using OtherNamesTest = testing::CannedCompanyTest;
+using testing::Loaded;
+using testing::Reply;
+using testing::Written;
+
+std::vector<std::pair<std::uint32_t, std::string>> Found(qcErrors& errors) {
+  std::vector<std::pair<std::uint32_t, std::string>> found;
+  for (std::int32_t i = 1; i <= errors.Count(); ++i) {
+    auto e = errors.Item(com::Variant(i));
+    found.emplace_back(std::uint32_t(e->Number()), e->Field());
+  }
+  return found;
+}
+
+TEST_F(OtherNamesTest, ChecksRunInOrderAndNameTheirField) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<OtherName::Text, std::string>> texts;
+    std::vector<std::pair<std::uint32_t, std::string>> errors;
+  };
+  const std::string first26(26, 'f');
+  const std::vector<Case> cases = {
+      {std::string(41, 'n'), {}, {}},
+      {std::string(42, 'n'), {}, {{0x800403F5u, "Name"}}},
+      {"", {}, {{0x800403F4u, "Name"}}},
+      {"Pat", {{OtherName::kFirstName, "Pat"}, {OtherName::kLastName, "Pat"}}, {{0x800405E5u, "Last Name"}}},
+      {"Pat", {{OtherName::kFirstName, "Pat"}, {OtherName::kLastName, "PAT"}}, {}},
+      {"Pat", {{OtherName::kFirstName, first26}, {OtherName::kLastName, first26}},
+       {{0x800405DEu, "First Name"}, {0x800405DEu, "Last Name"}}},
+      {"Pat", {{OtherName::kEmail, std::string(99, 'e')}, {OtherName::kAccountNumber, std::string(100, 'a')}},
+       {{0x800405E3u, "Account Number"}}},
+      {"Pat", {{OtherName::kAltContact, std::string(42, 'c')}, {OtherName::kCompanyName, std::string(42, 'c')}},
+       {{0x800406A4u, "Company Name"}, {0x800406A5u, "Alt Contact"}}},
+  };
+  for (const Case& c : cases) {
+    auto other = com::MakeObject<OtherName>();
+    other->SetName(c.name);
+    for (const auto& [field, text] : c.texts) other->SetText(field, text);
+    EXPECT_EQ(other->Validate(), c.errors.empty()) << c.name;
+    EXPECT_EQ(Found(*other->Errors()), c.errors) << c.name;
+  }
+  auto named = com::MakeObject<OtherName>();
+  named->SetName("Pat");
+  named->GetAddress()->SetLine1(std::string(500, 'l'));
+  named->Validate();
+  EXPECT_EQ(Found(*named->Errors()), (std::vector<std::pair<std::uint32_t, std::string>>{{0x800404B1u, "OtherName Address"}}));
+
+  auto loud = Loaded<OtherName>("<OtherNameRet><ListID>8-1</ListID><Name>" + std::string(60, 'n') + "</Name></OtherNameRet>");
+  EXPECT_TRUE(loud->Validate());  // read from the package: not examined
+}
+
+TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
+  auto* others = Master<OtherNames>("OtherNames");
+  ASSERT_TRUE(others);
+  auto fresh = others->Add("Walk-in");
+  EXPECT_EQ(fresh->CollectionKey(), "Walk-in");
+  const std::string emptyAddress =
+      "<OtherNameAddress><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City></City>"
+      "<State></State><PostalCode></PostalCode><Country></Country></OtherNameAddress>";
+  EXPECT_EQ(Written(*fresh), "<Name>Walk-in</Name><IsActive>true</IsActive>" + emptyAddress);
+
+  auto read = Loaded<OtherName>(
+      "<OtherNameRet><ListID>8-1</ListID><EditSequence>77</EditSequence><Name>Lee</Name><FirstName>Jo</FirstName>"
+      "<Suffix>Jr</Suffix><Mobile>555</Mobile><DataExtRet><OwnerID>0</OwnerID><DataExtName>Region</DataExtName>"
+      "<DataExtType>STR255TYPE</DataExtType><DataExtValue>North</DataExtValue></DataExtRet></OtherNameRet>");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  read->SetObjectState(qoObjectStateNew);
+  EXPECT_EQ(Written(*read), "<Name>Lee</Name><IsActive>true</IsActive><FirstName>Jo</FirstName><Suffix>Jr</Suffix>" +
+                                emptyAddress + "<Mobile>555</Mobile>");
+  read->SetObjectState(qoObjectStateClean);
+
+  // An address change alone makes the other name one to send.
+  read->GetAddress()->SetCity("Springfield");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  xmlBldr b;
+  read->XMLModify(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID>8-1</ListID><EditSequence>77</EditSequence><Name>Lee</Name><CompanyName></CompanyName><Salutation>"
+            "</Salutation><FirstName>Jo</FirstName><MiddleName></MiddleName><LastName></LastName><OtherNameAddress><Addr1>"
+            "</Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City>Springfield</City><State></State>"
+            "<PostalCode></PostalCode><Country></Country></OtherNameAddress><Phone></Phone><AltPhone></AltPhone><Fax>"
+            "</Fax><Email></Email><Contact></Contact><AltContact></AltContact><AccountNumber></AccountNumber>");
+  // With first and last name the same (here both empty), the last name is left out.
+  read->SetText(OtherName::kFirstName, "");
+  b.Clear();
+  read->XMLModify(b);
+  EXPECT_EQ(b.GetXML().ToString().find("<LastName>"), std::string::npos);
+
+  read->SetUserData(com::Variant(5));
+  const std::string answer = Written(*read, true);
+  EXPECT_NE(answer.find("<Suffix>Jr</Suffix>"), std::string::npos);
+  EXPECT_EQ(answer.substr(answer.size() - 22), "<UserData>5</UserData>");
+  auto back = Loaded<OtherName>("<OtherNameRet>" + answer + "</OtherNameRet>");
+  EXPECT_EQ(back->UserData().ToString(), "5");
+  EXPECT_EQ(back->GetAddress()->City(), "Springfield");
+}
+
+}  // namespace
+}  // namespace tandrel

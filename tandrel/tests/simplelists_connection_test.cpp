@@ -1,0 +1,305 @@
+// The smaller lists against the private responder: terms of both kinds in one name space,
+// customer messages, sales reps whose entity the package checks, to-do notes by done status,
+// and the form templates a new company starts with.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "com/error.h"
+
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/names/Employees.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SalesReps.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/xmlBldr.h"
+#include "testing/accounting_peer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::AccountingPeer;
+
+std::uint32_t ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return static_cast<std::uint32_t>(e.number());
+  }
+  return 0;
+}
+
+class SmallListsAgainstThePackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
+    company = connection->GetCompany();
+    State().session.errorMode = false;
+  }
+  void TearDown() override {
+    company = nullptr;
+    connection = nullptr;
+    peer.reset();
+    ResetLibraryState();
+  }
+  template <class L>
+  L* Master(const char* property) {
+    return dynamic_cast<L*>(company->Collection(property).get());
+  }
+  // A name of another list, added with a request of its own (its class is not the point here).
+  void AddName(const char* list, const std::string& name) { AddRecord(list, name, ""); }
+  // A record added with a request of its own; `extra` is written after its name.
+  void AddRecord(const char* list, const std::string& name, const std::string& extra) {
+    xmlBldr b;
+    b.NewClear();
+    b.OpenAggregate(std::string(list) + "AddRq", "requestID", "1");
+    b.OpenAggregateOnly(std::string(list) + "Add");
+    if (std::string(list) == "Employee") {
+      b.CreateElement("FirstName", name);
+    } else {
+      b.CreateElement("Name", name);
+    }
+    if (!extra.empty()) b.CreateElement("PriceLevelType", extra);
+    b.EndAggregate(std::string(list) + "Add");
+    b.EndAggregate(std::string(list) + "AddRq");
+    b.NewSendRequest();
+    ASSERT_EQ(b.ErrNumber(), 0) << b.ErrMsg();
+  }
+  std::size_t Messages() {
+    const std::size_t n = peer->Control({"recorded"}).size();
+    peer->Control({"forget"});
+    return n;
+  }
+
+  std::unique_ptr<AccountingPeer> peer;
+  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
+  com::ComPtr<Company> company;
+};
+
+TEST_F(SmallListsAgainstThePackage, TermsOfBothKindsShareOneNameSpace) {
+  auto* terms = Master<Terms>("Terms");
+  ASSERT_TRUE(terms);
+  EXPECT_EQ(terms->GetAllOf(qbTerms), 2);  // the seed's "Due on receipt" and "Net 30"
+  auto net30 = dynamic_cast<StandardTerm*>(terms->Item(com::Variant("Net 30")).get());
+  ASSERT_TRUE(net30);
+  EXPECT_EQ(net30->DueDays(), "30");
+
+  terms->AddStandard("2% 10 Net 30", true, 30, 10, com::Currency{20000});
+  terms->AddDateDriven("15th", 15, true, 5, com::Currency{10000}, 3);
+  auto clash = terms->AddDateDriven("Net 30x", 1);
+  clash->SetName("NET 30");  // the standard term's name, in other letters
+  peer->Control({"forget"});
+  EXPECT_EQ(terms->Commit(), 2);  // the clash on the term and on the list
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(clash->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  terms->Clear();
+  ASSERT_EQ(terms->GetAllOf(qbDateDrivenTerms), 1);
+  auto fifteenth = dynamic_cast<DateDrivenTerm*>(terms->Item(1).get());
+  ASSERT_TRUE(fifteenth);
+  EXPECT_EQ(fifteenth->DueNextMonthDays(), 3);
+  EXPECT_EQ(fifteenth->DiscountPercent(), (com::Currency{10000}));
+  ASSERT_TRUE(terms->GetByFullName("2% 10 Net 30"));
+  EXPECT_EQ(dynamic_cast<StandardTerm*>(terms->Item(com::Variant("2% 10 Net 30")).get())->DiscountDays(), "10");
+
+  EXPECT_EQ(terms->Delete(fifteenth->ListID(), qbDateDrivenTerms), 0);
+  terms->Clear();
+  EXPECT_EQ(terms->GetAllOf(qbTerms), 3);
+}
+
+TEST_F(SmallListsAgainstThePackage, MessagesRepsNotesAndTemplates) {
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  messages->Add("Thank you for your gift.");
+  messages->Add("We look forward to seeing you.", false);
+  ASSERT_EQ(messages->Commit(), 0);
+  messages->Clear();
+  EXPECT_EQ(messages->GetActive(), 1);
+  EXPECT_EQ(messages->GetAll(), 2);
+
+  // A rep stands for a vendor, an employee or an other name; a customer or an unknown name
+  // fails validation, each after one question to the package.
+  AddName("Vendor", "North Office");
+  AddName("Employee", "Pat");
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Acme Trust");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* reps = Master<SalesReps>("SalesReps");
+  auto no = reps->Add("NO", true, "North Office");
+  auto pat = reps->Add("PAT", true, "Pat");
+  auto acme = reps->Add("AT", true, "Acme Trust");
+  auto who = reps->Add("WHO", true, "Nobody Here");
+  peer->Control({"forget"});
+  EXPECT_EQ(reps->Commit(), 2);
+  EXPECT_EQ(Messages(), 5u);  // four entity questions, one add message
+  EXPECT_EQ(std::uint32_t(acme->Errors()->Item(com::Variant(1))->Number()), 0x8004089Bu);
+  EXPECT_EQ(std::uint32_t(who->Errors()->Item(com::Variant(1))->Number()), 0x8004089Cu);
+  EXPECT_EQ(no->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(no->EntityRef()->ListID().empty(), false);
+  reps->Clear();
+  ASSERT_EQ(reps->GetAll(), 2);
+  EXPECT_EQ(dynamic_cast<SalesRep*>(reps->Item(com::Variant("PAT")).get())->Entity(), "Pat");
+
+  auto* todos = Master<ToDoList>("ToDoList");
+  todos->Add("Call the board");
+  todos->Add("Send the receipts", true, true);
+  ASSERT_EQ(todos->Commit(), 0);
+  todos->Clear();
+  EXPECT_EQ(todos->GetByDoneStatus(2), 1);
+  EXPECT_EQ(dynamic_cast<ToDo*>(todos->Item(com::Variant("1~")).get())->Notes(), "Send the receipts");
+  EXPECT_EQ(todos->GetByDoneStatus(1), 2);
+
+  auto* templates = Master<Templates>("Templates");
+  Messages();
+  auto receipt = templates->GetByFullName("Donation Receipt");
+  ASSERT_TRUE(receipt);
+  EXPECT_EQ(dynamic_cast<Template*>(receipt.get())->AppliesTo(), 20);
+  EXPECT_GE(templates->Count(), 5);
+  EXPECT_EQ(Messages(), 1u);
+}
+
+TEST_F(SmallListsAgainstThePackage, TaxCodesWageItemsPriceLevelsAndCurrencies) {
+  auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
+  EXPECT_EQ(codes->GetAll(), 2);  // the seed's "Tax" and "Non"
+  EXPECT_TRUE(dynamic_cast<SalesTaxCode*>(codes->Item(com::Variant("Tax")).get())->IsTaxable());
+  EXPECT_EQ(ErrorOf([&] { codes->Add("TAX"); }), 457u);  // held already, in other letters
+  codes->Clear();
+  codes->Add("Ex", "Exempt sales", false);
+  auto taken = codes->Add("TAX", "", true);  // the package holds it
+  EXPECT_EQ(codes->Commit(), 1);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  codes->Clear();
+  EXPECT_EQ(codes->GetAll(), 3);
+  EXPECT_EQ(dynamic_cast<SalesTaxCode*>(codes->Item(com::Variant("Ex")).get())->Description(), "Exempt sales");
+
+  // The wage item names its account; the package answers with the account's ListID.
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  auto salary = wages->Add("Salary", "Program Expenses", 4);
+  ASSERT_EQ(wages->Commit(), 0);
+  EXPECT_FALSE(salary->ExpenseAccountRef()->ListID().empty());
+  wages->Clear();
+  ASSERT_EQ(wages->GetAll(), 1);
+  auto read = dynamic_cast<PayrollItemWage*>(wages->Item(com::Variant("Salary")).get());
+  EXPECT_EQ(read->WageType(), 4);
+  EXPECT_EQ(read->ExpenseAccount(), "Program Expenses");
+
+  AddRecord("PriceLevel", "Members", "FixedPercentage");
+  auto* levels = Master<PriceLevels>("PriceLevels");
+  ASSERT_EQ(levels->GetAll(), 1);
+  EXPECT_EQ(dynamic_cast<PriceLevel*>(levels->Item(com::Variant("Members")).get())->PriceLevelType(), "FixedPercentage");
+
+  auto currencies = com::MakeObject<CurrencyTypes>();
+  EXPECT_EQ(currencies->GetAll(), 0);  // a company without other currencies: nothing found, no error
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
+}
+
+TEST_F(SmallListsAgainstThePackage, OtherNamesShareTheNamesOfTheNameLists) {
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* others = Master<OtherNames>("OtherNames");
+  auto office = others->Add("Field Office");
+  office->SetText(OtherName::kPhone, "555-0100");
+  office->GetAddress()->SetCity("Springfield");
+  auto taken = others->Add("ann smith");  // a customer's name
+  peer->Control({"forget"});
+  EXPECT_EQ(others->Commit(), 1);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(office->ObjectState(), qoObjectStateClean);
+
+  // The address alone changed: the commit sends a modify and the package keeps it.
+  office->GetAddress()->SetCity("Shelbyville");
+  EXPECT_EQ(others->Commit(), 1);  // the refused one is still New and refused again
+  others->Clear();
+  auto again = dynamic_cast<OtherName*>(others->GetByFullName("Field Office").get());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetAddress()->City(), "Shelbyville");
+  EXPECT_EQ(again->TextOf(OtherName::kPhone), "555-0100");
+
+  // Read together with the other names, an other name is of its own class.
+  auto* entities = Master<Entities>("Entities");
+  ASSERT_EQ(entities->GetAll(), 2);
+  EXPECT_TRUE(dynamic_cast<OtherName*>(entities->Item(com::Variant("Field Office")).get()));
+}
+
+TEST_F(SmallListsAgainstThePackage, VendorsAreAddedRenamedAndDeactivated) {
+  auto* others = Master<OtherNames>("OtherNames");
+  others->Add("Field Office");
+  ASSERT_EQ(others->Commit(), 0);
+  auto* vendors = Master<Vendors>("Vendors");
+  auto shop = vendors->Add("Print Shop");
+  shop->SetText(Vendor::kNotes, "Pays in 10 days");
+  shop->SetTerms("Net 30");
+  shop->GetAddress()->SetCity("Springfield");
+  auto taken = vendors->Add("FIELD OFFICE");  // an other name's
+  peer->Control({"forget"});
+  EXPECT_EQ(vendors->Commit(), 1);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(shop->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(vendors->ItemExists(com::Variant("Print Shop")));  // re-keyed from its pending key
+
+  // The new name and the active flag (from qbXML 3.0) go out in one modify.
+  vendors->Remove(com::Variant(taken->CollectionKey()));
+  ASSERT_TRUE(vendors->Rename(*shop, "Printers"));
+  shop->SetIsActive(false);
+  EXPECT_EQ(vendors->Commit(), 0);
+  vendors->Clear();
+  EXPECT_EQ(vendors->GetActive(), 0);
+  ASSERT_EQ(vendors->GetAll(), 1);
+  auto read = dynamic_cast<Vendor*>(vendors->Item(com::Variant("Printers")).get());
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->IsActive());
+  EXPECT_EQ(read->TextOf(Vendor::kNotes), "Pays in 10 days");
+  EXPECT_EQ(read->Terms(), "Net 30");
+  EXPECT_EQ(read->GetAddress()->City(), "Springfield");
+}
+
+TEST_F(SmallListsAgainstThePackage, EmployeesAreNamedByThePackageAndKeepTheirTaxNumber) {
+  auto* employees = Master<Employees>("Employees");
+  auto pat = employees->Add("Pat Lee", "Pat", "Lee");
+  pat->SetSSN("123-45-6789");
+  pat->SetText(Employee::kPhone, "555-0101");
+  pat->GetAddress()->SetCity("Springfield");
+  auto taken = employees->Add("Field Office", "Field", "Office");
+  auto* others = Master<OtherNames>("OtherNames");
+  others->Add("Field Office");
+  ASSERT_EQ(others->Commit(), 0);
+  peer->Control({"forget"});
+  EXPECT_EQ(employees->Commit(), 1);  // the other name holds "Field Office"
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+  ASSERT_EQ(pat->ObjectState(), qoObjectStateClean);
+
+  employees->Clear();
+  ASSERT_EQ(employees->GetAll(), 1);
+  auto read = dynamic_cast<Employee*>(employees->Item(com::Variant("Pat Lee")).get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->SSN(), "xxxxxxx6789");  // answered masked to its last four
+  EXPECT_EQ(read->GetAddress()->City(), "Springfield");
+  read->SetText(Employee::kPhone, "555-0199");
+  EXPECT_EQ(employees->Commit(), 0);
+
+  auto* entities = Master<Entities>("Entities");
+  entities->GetAll();
+  EXPECT_TRUE(dynamic_cast<Employee*>(entities->Item(com::Variant("Pat Lee")).get()));
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,226 @@
+// Customer messages, sales reps, to-do notes and form templates over a canned processor: their
+// bodies as golden texts, their add-only guards, keys, limits and the requests their queries
+// and deletes send.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SalesReps.h"
+#include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+using testing::Loaded;
+using testing::Written;
+
+using SimpleListsTest = testing::CannedCompanyTest;
+
+TEST_F(SimpleListsTest, CustomerMessagesTakeOneHundredAndOneCharactersAndKeepASavedText) {
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  ASSERT_TRUE(messages);
+  struct Case {
+    std::size_t length;
+    std::vector<std::uint32_t> errors;
+  };
+  for (const Case& c : std::vector<Case>{{0, {0x800403F4u}}, {101, {}}, {102, {0x80040960u}}}) {
+    auto message = messages->Add(std::string(c.length, 'm'));
+    EXPECT_EQ(message->Validate(), c.errors.empty()) << c.length;
+    ASSERT_EQ(message->Errors()->Count(), std::int32_t(c.errors.size())) << c.length;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(std::uint32_t(message->Errors()->Item(com::Variant(1))->Number()), c.errors[0]);
+    }
+    messages->Clear();
+  }
+  auto thanks = messages->Add("Thank you", false);
+  EXPECT_EQ(Written(*thanks), "<Name>Thank you</Name><IsActive>0</IsActive>");
+  EXPECT_EQ(Written(*messages->Add("", true)), "<IsActive>1</IsActive>");
+
+  auto saved = Loaded<CustomerMessage>(
+      "<CustomerMsgRet><ListID>80000001-1</ListID><Name>Thanks</Name><FullName>X:Thanks</FullName>"
+      "<Sublevel>1</Sublevel><IsActive>true</IsActive></CustomerMsgRet>");
+  EXPECT_EQ(saved->FullName(), "Thanks");
+  EXPECT_EQ(Written(*saved, true),
+            "<ListID>80000001-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence></EditSequence><Name>Thanks</Name><IsActive>1</IsActive>");
+  // A saved message's new text would never be sent: the setter refuses it.
+  EXPECT_EQ(ErrorOf([&] { saved->SetMessageName("Thanks again"); }), 0x800403EAu);
+  EXPECT_EQ(saved->Name(), "Thanks");
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { saved->XMLModify(b); }), 0x800403EBu);
+
+  auto own = com::MakeObject<CustomerMessages>();
+  own->Errors()->Add(1, "", "stale");
+  EXPECT_EQ(ErrorOf([&] { own->Add("Hello"); }), 0x800403FDu);
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  EXPECT_EQ(own->Count(), 0);
+
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  messages->Delete("80000009-1", false);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>CustomerMsg</ListDelType>"), std::string::npos);
+}
+
+TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePackage) {
+  auto* reps = Master<SalesReps>("SalesReps");
+  ASSERT_TRUE(reps);
+  auto ab = reps->Add("AB", true, "North Office");
+  EXPECT_EQ(ab->CollectionKey(), "AB");
+  EXPECT_EQ(ab->Name(), "");
+  EXPECT_EQ(Written(*ab),
+            "<Initial>AB</Initial><IsActive>true</IsActive><SalesRepEntityRef><FullName>North Office</FullName>"
+            "</SalesRepEntityRef>");
+  EXPECT_EQ(Written(*reps->Add("", false)), "<IsActive>false</IsActive>");
+
+  // Each check runs; the entity is asked of the package once per validation.
+  const auto entity = [](const char* list, const char* name) {
+    return Reply(std::string("<EntityQueryRs requestID=\"1\" statusCode=\"0\"><") + list + "Ret><ListID>8-1</ListID><Name>" +
+                 name + "</Name></" + list + "Ret></EntityQueryRs>");
+  };
+  const std::string none = Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"nothing\"/>");
+  struct Case {
+    const char* initial;
+    std::string entity;
+    std::string reply;  // "" when nothing is to be asked
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"ABCDE", "North Office", entity("Vendor", "North Office"), {}},
+      {"AB", "Pat Lee", entity("Employee", "Pat Lee"), {}},
+      {"AB", "Walk-in", entity("OtherName", "Walk-in"), {}},
+      {"ABCDEF", "North Office", entity("Vendor", "North Office"), {0x80040898u}},
+      {"AB", std::string(32, 'n'), none, {0x80040899u, 0x8004089Cu}},
+      {"AB", "Acme", entity("Customer", "Acme"), {0x8004089Bu}},
+      {"AB", "", "", {0x8004089Cu}},
+  };
+  for (const Case& c : cases) {
+    reps->Clear();
+    auto rep = reps->Add(c.initial, true, c.entity);
+    const auto before = processor->sent.size();
+    if (!c.reply.empty()) processor->replies.push_back(c.reply);
+    EXPECT_EQ(rep->Validate(), c.errors.empty()) << c.initial << " " << c.entity;
+    EXPECT_EQ(processor->sent.size(), before + (c.reply.empty() ? 0 : 1)) << c.entity;
+    std::vector<std::uint32_t> got;
+    for (std::int32_t i = 1; i <= rep->Errors()->Count(); ++i)
+      got.push_back(std::uint32_t(rep->Errors()->Item(com::Variant(i))->Number()));
+    EXPECT_EQ(got, c.errors) << c.initial << " " << c.entity;
+  }
+
+  auto read = Loaded<SalesRep>(
+      "<SalesRepRet><ListID>80000001-1</ListID><Initial>JD</Initial><IsActive>false</IsActive>"
+      "<SalesRepEntityRef><ListID>8-9</ListID><FullName>Jo Doe</FullName></SalesRepEntityRef></SalesRepRet>");
+  EXPECT_EQ(read->CollectionKey(), "JD");
+  EXPECT_EQ(read->Entity(), "Jo Doe");
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(ErrorOf([&] { read->SetEntity("Other"); }), 0x800403EAu);
+  EXPECT_EQ(read->Entity(), "Jo Doe");
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+}
+
+TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply) {
+  auto* todos = Master<ToDoList>("ToDoList");
+  ASSERT_TRUE(todos);
+  auto call = todos->Add("Call the board");
+  EXPECT_EQ(call->CollectionKey(), "");
+  EXPECT_EQ(call->Name(), "");  // through the element's own table `Name` is the note
+  EXPECT_EQ(call->NoteName(), "Call the board");
+  EXPECT_EQ(Written(*call), "<Notes>Call the board</Notes><IsActive>1</IsActive><IsDone>0</IsDone>");
+  call->SetReminderDate(com::Date{38412});  // 1 March 2005
+  call->SetIsDone(true);
+  EXPECT_EQ(Written(*call),
+            "<Notes>Call the board</Notes><IsActive>1</IsActive><IsDone>1</IsDone><ReminderDate>2005-03-01</ReminderDate>");
+  EXPECT_EQ(Written(*todos->Add(), true),
+            "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Notes></Notes><IsActive>1</IsActive><IsDone>0</IsDone><ReminderDate>None</ReminderDate>");
+  struct Case {
+    std::size_t length;
+    std::uint32_t error;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0x800409C4u}, {4095, 0}, {4096, 0x800409C5u}}) {
+    auto note = com::MakeObject<ToDo>();
+    note->SetNotes(std::string(c.length, 'n'));
+    EXPECT_EQ(note->Validate(), c.error == 0) << c.length;
+    if (c.error) {
+      EXPECT_EQ(std::uint32_t(note->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
+  }
+
+  auto done = [](const char* id, const char* notes) {
+    return std::string("<ToDoRet><ListID>") + id + "</ListID><Notes>" + notes + "</Notes><IsDone>true</IsDone></ToDoRet>";
+  };
+  processor->replies.push_back(Reply("<ToDoQueryRs requestID=\"1\" statusCode=\"0\">" + done("1-1", "a") + done("2-1", "b") +
+                                     done("3-1", "c") + "</ToDoQueryRs>"));
+  EXPECT_EQ(todos->GetByDoneStatus(2), 3);
+  EXPECT_NE(processor->sent.back().find("<ToDoQueryRq><DoneStatus>DoneOnly</DoneStatus></ToDoQueryRq>"), std::string::npos);
+  EXPECT_TRUE(todos->ItemExists(com::Variant("2~")));
+  EXPECT_FALSE(todos->ItemExists(com::Variant("2")));
+  com::ComPtr<ToDo> second(dynamic_cast<ToDo*>(todos->Item(com::Variant("2~")).get()));
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Notes(), "b");
+  EXPECT_EQ(ErrorOf([&] { second->SetIsDone(false); }), 0x800403EAu);
+  EXPECT_TRUE(second->IsDone());
+  EXPECT_EQ(second->ObjectState(), qoObjectStateClean);
+
+  // Two notes fetched one at a time are both held, unkeyed.
+  for (const char* id : {"4-1", "5-1"}) {
+    processor->replies.push_back(Reply("<ToDoQueryRs requestID=\"1\" statusCode=\"0\">" + done(id, "d") + "</ToDoQueryRs>"));
+    ASSERT_TRUE(todos->GetByListID(id));
+  }
+  EXPECT_EQ(todos->Count(), 5);
+
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { todos->GetByDoneStatus(4); }), 0x800403EBu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  processor->replies.push_back(Reply("<ToDoQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  todos->GetByDoneStatus(3, 10);
+  EXPECT_NE(processor->sent.back().find("<MaxReturned>10</MaxReturned><DoneStatus>NotDoneOnly</DoneStatus>"), std::string::npos);
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { second->XMLModify(b); }), 0x800403EBu);
+}
+
+TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
+  auto* templates = Master<Templates>("Templates");
+  ASSERT_TRUE(templates);
+  EXPECT_FALSE(templates->IsMaster());
+  EXPECT_EQ(templates->ListType(), 23);
+  const auto ret = [](const char* id, const char* name, const char* type) {
+    return std::string("<TemplateRet><ListID>") + id + "</ListID><Name>" + name + "</Name><IsActive>false</IsActive>"
+           "<TemplateType>" + type + "</TemplateType></TemplateRet>";
+  };
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "SalesReceipt") +
+                                     ret("2-1", "Memo", "Credit Memo") + ret("3-1", "receipt", "Invoice") +
+                                     "</TemplateQueryRs>"));
+  // An empty list loads itself first: one unfiltered query, a repeated name dropped.
+  auto memo = templates->GetByListID("2-1");
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(dynamic_cast<Template*>(memo.get())->AppliesTo(), 9);
+  EXPECT_EQ(templates->Count(), 2);
+  EXPECT_NE(processor->sent.back().find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(templates->GetByListID("9-9"));
+  EXPECT_FALSE(templates->GetByFullName(""));
+  EXPECT_TRUE(templates->GetByFullName("RECEIPT"));
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_TRUE(templates->Validate());
+  EXPECT_EQ(templates->Errors()->Count(), 0);
+
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Odd", "Payroll") +
+                                     "</TemplateQueryRs>"));
+  EXPECT_EQ(ErrorOf([&] { templates->LoadAll(); }), 0x800403F0u);
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { memo->XMLModify(b); }), 0x800403EBu);
+}
+
+}  // namespace
+}  // namespace tandrel

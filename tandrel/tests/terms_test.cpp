@@ -1,0 +1,204 @@
+// Standard and date-driven terms over a canned processor: the due and discount dates, the
+// bodies as golden texts, the add-only setters, and the terms list's requests by kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com/convert.h"
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+using testing::Loaded;
+using testing::Written;
+
+com::Date Day(int year, int month, int day, int hour = 0) {
+  com::DateParts p;
+  p.year = year;
+  p.month = month;
+  p.day = day;
+  p.hour = hour;
+  double days = 0;
+  com::DateFromParts(p, days);
+  return com::Date{days};
+}
+
+class TermsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    terms = dynamic_cast<Terms*>(company->Collection("Terms").get());
+    ASSERT_TRUE(terms);
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  Terms* terms = nullptr;
+};
+
+TEST_F(TermsTest, DueAndDiscountDatesFollowTheirKindsRules) {
+  auto net30 = terms->AddStandard("Net 30", true, 30, 10);
+  EXPECT_EQ(net30->CalculateDueDate(Day(2024, 1, 31, 10)), Day(2024, 3, 1, 10));
+  EXPECT_EQ(net30->CalculateDiscountDate(Day(2024, 1, 31, 10)), Day(2024, 2, 10, 10));
+  EXPECT_EQ(terms->AddStandard("Net 10", true, 10)->CalculateDiscountDate(Day(2024, 1, 31)), com::Date{});
+
+  struct Case {
+    std::int16_t dayDue, nextMonthDays;
+    com::Date post, due;
+  };
+  const std::vector<Case> cases = {
+      {10, 5, Day(2024, 1, 3), Day(2024, 1, 10)},   {10, 5, Day(2024, 1, 10), Day(2024, 1, 10)},
+      {10, 5, Day(2024, 1, 15), Day(2024, 1, 10)},  {10, 5, Day(2024, 1, 16), Day(2024, 2, 10)},
+      {15, 0, Day(2024, 12, 20), Day(2025, 1, 15)}, {31, 0, Day(2023, 2, 10), Day(2023, 3, 3)},
+      {31, 0, Day(2024, 4, 10), Day(2024, 5, 1)},   {30, 0, Day(2024, 1, 31), Day(2024, 3, 1)},
+  };
+  for (const Case& c : cases) {
+    auto term = com::MakeObject<DateDrivenTerm>();
+    term->SetDayOfMonthDue(c.dayDue);
+    term->SetDueNextMonthDays(c.nextMonthDays);
+    EXPECT_EQ(term->CalculateDueDate(c.post), c.due) << c.dayDue << " " << c.post.days;
+  }
+  // Past this month's due day the discount is next month's; a discount day of 0 is the last
+  // day of the month before.
+  auto tenth = terms->AddDateDriven("10th", 25, true, 10);
+  EXPECT_EQ(tenth->CalculateDiscountDate(Day(2024, 1, 5)), Day(2024, 1, 10));
+  EXPECT_EQ(tenth->CalculateDiscountDate(Day(2024, 1, 26)), Day(2024, 2, 10));
+  auto last = com::MakeObject<DateDrivenTerm>();
+  last->SetDayOfMonthDue(25);
+  EXPECT_EQ(last->CalculateDiscountDate(Day(2024, 3, 5)), Day(2024, 2, 29));
+}
+
+TEST_F(TermsTest, BodiesByKindAndTheAddOnlySetters) {
+  struct Case {
+    std::function<com::ComPtr<TermBase>()> make;
+    std::string add;
+  };
+  const std::vector<Case> cases = {
+      {[&] { return com::ComPtr<TermBase>(terms->AddStandard("Due", true)); }, "<Name>Due</Name><IsActive>true</IsActive>"},
+      {[&] { return com::ComPtr<TermBase>(terms->AddStandard("Neg", false, -5, 0, com::Currency{15000})); },
+       "<Name>Neg</Name><IsActive>false</IsActive><DiscountPct>1.50</DiscountPct>"},
+      {[&] { return com::ComPtr<TermBase>(terms->AddStandard("2% 10 Net 30", true, 30, 10, com::Currency{20000})); },
+       "<Name>2% 10 Net 30</Name><IsActive>true</IsActive><StdDueDays>30</StdDueDays><StdDiscountDays>10</StdDiscountDays>"
+       "<DiscountPct>2.00</DiscountPct>"},
+      {[&] { return com::ComPtr<TermBase>(terms->AddDateDriven("15th", 15, false)); },
+       "<Name>15th</Name><IsActive>0</IsActive><DayOfMonthDue>15</DayOfMonthDue>"},
+      {[&] { return com::ComPtr<TermBase>(terms->AddDateDriven("1st", 1, true, 5, com::Currency{10000}, 3)); },
+       "<Name>1st</Name><IsActive>1</IsActive><DayOfMonthDue>1</DayOfMonthDue><DueNextMonthDays>3</DueNextMonthDays>"
+       "<DiscountDayOfMonth>5</DiscountDayOfMonth><DiscountPct>1.00</DiscountPct>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Written(*c.make()), c.add);
+
+  auto read = com::MakeObject<StandardTerm>();
+  xml::Document doc;
+  doc.LoadXml("<StandardTermsRet><ListID>80000001-1</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+              "<Name>Net 15</Name><IsActive>TRUE</IsActive><StdDueDays>15</StdDueDays><DiscountPct>2.0%</DiscountPct>"
+              "<DayOfMonthDue>9</DayOfMonthDue></StandardTermsRet>");
+  read->FromDom(*doc.documentElement());
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(Written(*read, true),
+            "<ListID>80000001-1</ListID><TimeCreated>2026-01-02</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence></EditSequence><Name>Net 15</Name><IsActive>1</IsActive><StdDueDays>15</StdDueDays>"
+            "<StdDiscountDays>0</StdDiscountDays><DiscountPct>2.00</DiscountPct>");
+  EXPECT_EQ(ErrorOf([&] { read->SetDueDays("20"); }), 0x800403EAu);
+  EXPECT_EQ(read->DueDays(), "15");
+  xmlBldr b;
+  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+
+  auto fresh = com::MakeObject<StandardTerm>();
+  fresh->SetDueDays("12");
+  EXPECT_EQ(fresh->DueDays(), "12");
+  EXPECT_EQ(ErrorOf([&] { fresh->SetDueDays("soon"); }), 13u);
+  EXPECT_EQ(ErrorOf([&] { fresh->SetDueDays("40000"); }), 6u);
+  EXPECT_EQ(fresh->DueDays(), "12");
+  for (auto [length, error] : std::vector<std::pair<std::size_t, std::uint32_t>>{{0, 0x800403F4u}, {31, 0}, {32, 0x800403F5u}}) {
+    fresh->SetName(std::string(length, 't'));
+    EXPECT_EQ(fresh->Validate(), error == 0) << length;
+    if (error) {
+      EXPECT_EQ(std::uint32_t(fresh->Errors()->Item(com::Variant(1))->Number()), error);
+    }
+  }
+}
+
+TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
+  const std::string both =
+      Reply("<TermsQueryRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>1-1</ListID><Name>Net 30</Name>"
+            "</StandardTermsRet><DateDrivenTermsRet><ListID>2-1</ListID><Name>15th</Name></DateDrivenTermsRet></TermsQueryRs>");
+  processor->replies.push_back(both);
+  EXPECT_EQ(terms->GetAllOf(qbTerms), 2);
+  EXPECT_NE(processor->sent.back().find("<TermsQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus>"), std::string::npos);
+  EXPECT_EQ(terms->Item(1)->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(dynamic_cast<DateDrivenTerm*>(terms->Item(2).get()));
+  EXPECT_EQ(terms->CastObject(com::Variant(terms->Item(2))).get(), terms->Item(2).get());
+  EXPECT_EQ(ErrorOf([&] { terms->CastObject(com::Variant()); }), 0x80042710u);
+
+  struct Case {
+    std::function<void()> query;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {[&] { terms->GetAllOf(qbStandardTerms); }, "<StandardTermsQueryRq requestID = \"1\"><ActiveStatus>All<"},
+      {[&] { terms->GetActiveOf(qbDateDrivenTerms, 50); }, "<DateDrivenTermsQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly<"},
+      {[&] { terms->GetByNameRangeOf("A", "M", qbStandardTerms, 25); },
+       "<StandardTermsQueryRq><MaxReturned>25</MaxReturned><NameRangeFilter>"},
+      {[&] { terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1)); }, "<TermsQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>"},
+      {[&] { terms->GetByFullName("Net 60"); }, "<TermsQueryRq requestID = \"1\"><FullName>Net 60</FullName>"},
+  };
+  for (const Case& c : cases) {
+    processor->replies.push_back(c.sent.find("FullName") == std::string::npos
+                                     ? both
+                                     : Reply("<TermsQueryRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet>"
+                                             "<ListID>4-1</ListID><Name>Net 60</Name></StandardTermsRet></TermsQueryRs>"));
+    c.query();
+    EXPECT_NE(processor->sent.back().find(c.sent), std::string::npos) << processor->sent.back();
+  }
+  // A look-up leaves the kind the last list query chose.
+  EXPECT_EQ(terms->CurrentKind(), qbStandardTerms);
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { terms->GetAllOf(5); }), 0x800403EBu);
+  EXPECT_EQ(ErrorOf([&] { terms->Delete("1-1", qbTerms); }), 0x8004076Cu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(terms->CurrentKind(), qbStandardTerms);
+
+  // One key space for both kinds; the commit numbers each request by position.
+  terms->Clear();
+  terms->AddStandard("Net 45", true, 45);
+  EXPECT_EQ(ErrorOf([&] { terms->AddDateDriven("NET 45", 1); }), 457u);
+  terms->AddDateDriven("20th", 20);
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply(
+      "<StandardTermsAddRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>3-1</ListID><Name>Net 45</Name>"
+      "</StandardTermsRet></StandardTermsAddRs><DateDrivenTermsAddRs requestID=\"2\" statusCode=\"3100\" "
+      "statusSeverity=\"Error\" statusMessage=\"The name is in use.\"/>"));
+  EXPECT_EQ(terms->Commit(), 1);
+  const std::string& message = processor->sent.back();
+  EXPECT_NE(message.find("<StandardTermsAddRq requestID = \"1\"><StandardTermsAdd>"), std::string::npos);
+  EXPECT_NE(message.find("<DateDrivenTermsAddRq requestID = \"2\"><DateDrivenTermsAdd>"), std::string::npos);
+  EXPECT_EQ(terms->Item(1)->ListID(), "3-1");
+  auto failed = terms->Item(com::Variant("20th"));
+  EXPECT_EQ(failed->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(std::uint32_t(failed->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  terms->Delete("3-1", qbDateDrivenTerms);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>DateDrivenTerms</ListDelType>"), std::string::npos);
+  EXPECT_FALSE(terms->ItemExists(com::Variant("Net 45")));
+
+  auto own = com::MakeObject<Terms>();
+  EXPECT_EQ(ErrorOf([&] { own->AddStandard("Net 5"); }), 0x800403FDu);
+  EXPECT_EQ(own->Count(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,181 @@
+// Vendors over a canned processor: the guard as a table of state, version and setter, the
+// checks in order, the bodies by version and edition as golden texts, and a rename that tests
+// the new name before it changes anything.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using VendorsTest = testing::CannedCompanyTest;
+using testing::Loaded;
+using testing::Reply;
+using testing::Written;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+const char* kRead =
+    "<VendorRet><ListID>8-1</ListID><EditSequence>7</EditSequence><Name>Print Shop</Name><IsActive>true</IsActive>"
+    "<Notes>old</Notes><Balance></Balance><CreditLimit>1,5</CreditLimit><TermsRef><ListID>3-1</ListID><FullName>Net 30"
+    "</FullName></TermsRef></VendorRet>";
+
+TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
+  struct Case {
+    bool read;  // from the package (Clean), else New
+    std::int64_t version;
+    const char* setter;
+    std::function<void(Vendor&)> set;
+    bool raises;
+  };
+  const auto notes = [](Vendor& v) { v.SetText(Vendor::kNotes, "new"); };
+  const auto companyName = [](Vendor& v) { v.SetText(Vendor::kCompanyName, "Print Co"); };
+  const auto balance = [](Vendor& v) { v.SetBalance(com::Currency{10000}); };
+  const auto active = [](Vendor& v) { v.SetIsActive(false); };
+  const auto append = [](Vendor& v) { v.SetAppendNotes("more"); };
+  const std::vector<Case> cases = {
+      {true, 10000, "CompanyName", companyName, false}, {true, 21000, "Notes", notes, true},
+      {true, 30000, "Notes", notes, false},         {false, 10000, "Notes", notes, false},
+      {true, 130000, "Balance", balance, true},     {false, 10000, "Balance", balance, false},
+      {true, 21000, "IsActive", active, true},      {true, 30000, "IsActive", active, false},
+      {true, 10000, "AppendNotes", append, false},
+  };
+  for (const Case& c : cases) {
+    State().session.versionNumber = c.version;
+    auto v = c.read ? Loaded<Vendor>(kRead) : com::MakeObject<Vendor>();
+    const std::string before = Written(*v, true);
+    EXPECT_EQ(ErrorOf([&] { c.set(*v); }), c.raises ? 0x800403EAu : 0u) << c.setter << " at " << c.version;
+    if (c.raises) {
+      EXPECT_EQ(Written(*v, true), before) << c.setter;
+      EXPECT_EQ(v->ObjectState(), qoObjectStateClean);
+    } else if (std::string(c.setter) != "AppendNotes") {
+      EXPECT_EQ(v->ObjectState(), c.read ? qoObjectStateDirty : qoObjectStateNew) << c.setter;
+    }
+  }
+  // Balances read invariantly: an empty text is 0, a comma is no decimal point.
+  auto read = Loaded<Vendor>(kRead);
+  EXPECT_EQ(read->Balance(), com::Currency{});
+  EXPECT_EQ(read->CreditLimit(), (com::Currency{150000}));
+}
+
+TEST_F(VendorsTest, ChecksRunInOrder) {
+  struct Case {
+    std::function<void(Vendor&)> fill;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {[](Vendor& v) { v.SetName(std::string(41, 'n')); }, {}},
+      {[](Vendor& v) { v.SetName(std::string(42, 'n')); }, {0x800403F5u}},
+      {[](Vendor& v) { v.SetName("V"); v.SetText(Vendor::kFax, std::string(22, '5')); }, {0x800405E0u}},
+      {[](Vendor& v) { v.SetName("V"); v.SetTerms(std::string(32, 't')); v.SetText(Vendor::kNotes, std::string(4096, 'n')); },
+       {0x800406A9u, 0x800406A7u}},
+      {[](Vendor& v) { v.SetName("V"); v.SetEligibleFor1099(true); }, {0x800406ABu}},
+      {[](Vendor& v) { v.SetName("V"); v.SetEligibleFor1099(true); v.SetText(Vendor::kTaxId, "12-345"); }, {0x800406ABu}},
+      {[](Vendor& v) {
+         v.SetName("V");
+         v.SetEligibleFor1099(true);
+         v.SetText(Vendor::kTaxId, "12-345");
+         v.GetAddress()->SetLine1("1 Main St");
+       },
+       {}},
+      {[](Vendor& v) { v.SetName("V"); v.GetAddress()->SetCity(std::string(32, 'c')); }, {0x800404B4u}},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto v = com::MakeObject<Vendor>();
+    cases[i].fill(*v);
+    v->Validate();
+    std::vector<std::uint32_t> got;
+    for (std::int32_t e = 1; e <= v->Errors()->Count(); ++e) got.push_back(std::uint32_t(v->Errors()->Item(com::Variant(e))->Number()));
+    if (i == cases.size() - 1) {
+      // The address's own error, copied with its field and an "Address " message.
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(v->Errors()->Item(com::Variant(1))->Field(), "City");
+      EXPECT_EQ(v->Errors()->Item(com::Variant(1))->Description().rfind("Address ", 0), 0u);
+    } else {
+      EXPECT_EQ(got, cases[i].errors) << "case " << i;
+    }
+  }
+}
+
+TEST_F(VendorsTest, BodiesByVersionAndEdition) {
+  const std::string address =
+      "<VendorAddress><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City></City>"
+      "<State></State><PostalCode></PostalCode><Country></Country></VendorAddress>";
+  auto* vendors = Master<Vendors>("Vendors");
+  ASSERT_TRUE(vendors);
+  auto fresh = vendors->Add("Print Shop");
+  EXPECT_EQ(fresh->CollectionKey().rfind("Pending", 0), 0u);
+  EXPECT_EQ(Written(*fresh), "<Name>Print Shop</Name><IsActive>1</IsActive>" + address +
+                                 "<IsVendorEligibleFor1099>0</IsVendorEligibleFor1099>");
+  fresh->SetOpeningBalance(com::Currency{250000});
+  State().session.isUSProduct = false;  // no 1099 outside the US; the address has a province
+  const std::string outside = Written(*fresh);
+  EXPECT_NE(outside.find("<Province></Province>"), std::string::npos);
+  EXPECT_EQ(outside.substr(outside.find("</VendorAddress>")),
+            "</VendorAddress><OpenBalance>25.00</OpenBalance><OpenBalanceDate>None</OpenBalanceDate>");
+  State().session.isUSProduct = true;
+
+  auto read = Loaded<Vendor>(kRead);
+  xmlBldr b;
+  State().session.versionNumber = 21000;
+  read->XMLModify(b);
+  std::string before6 = address;  // the fifth line comes with qbXML 6.0
+  before6.erase(before6.find("<Addr5>"), std::string("<Addr5></Addr5>").size());
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<ListID>8-1</ListID><EditSequence>7</EditSequence><Name>Print Shop</Name><CompanyName></CompanyName>"
+            "<Salutation></Salutation><FirstName></FirstName><MiddleName></MiddleName><LastName></LastName>" + before6 +
+            "<Phone></Phone><AltPhone></AltPhone><Fax></Fax><Email></Email><Contact></Contact><AltContact></AltContact>"
+            "<NameOnCheck></NameOnCheck><AccountNumber></AccountNumber>");
+  State().session.versionNumber = 60000;
+  read->SetIsActive(false);
+  b.Clear();
+  read->XMLModify(b);
+  const std::string mod = b.GetXML().ToString();
+  EXPECT_NE(mod.find("<Name>Print Shop</Name><IsActive>0</IsActive>"), std::string::npos);
+  EXPECT_NE(mod.find("<AccountNumber></AccountNumber><Notes>old</Notes><TermsRef><ListID>3-1</ListID></TermsRef>"
+                     "<CreditLimit>15.00</CreditLimit><VendorTaxIdent></VendorTaxIdent><IsVendorEligibleFor1099>0"),
+            std::string::npos)
+      << mod;
+  // A terms name set by the caller replaces the ListID the package gave.
+  read->SetTerms("Net 15");
+  b.Clear();
+  read->XMLModify(b);
+  EXPECT_NE(b.GetXML().ToString().find("<TermsRef><FullName>Net 15</FullName></TermsRef>"), std::string::npos);
+
+  auto copy = read->Clone();
+  EXPECT_EQ(copy->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(copy->ListID(), "");
+  EXPECT_NE(copy->CollectionKey(), read->CollectionKey());
+}
+
+TEST_F(VendorsTest, RenameAsksFirstAndTestsTheNewKey) {
+  auto* vendors = Master<Vendors>("Vendors");
+  for (const char* ret : {"<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>",
+                          "<VendorRet><ListID>8-2</ListID><Name>Caterer</Name></VendorRet>"}) {
+    vendors->AddObject(Loaded<Vendor>(ret));
+  }
+  auto shop = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Print Shop")).get()));
+  // The package holds another vendor of the name: false, nothing changed.
+  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"0\"><VendorRet><ListID>8-9</ListID>"
+                                     "<Name>Florist</Name></VendorRet></VendorQueryRs>"));
+  EXPECT_FALSE(vendors->Rename(*shop, "Florist"));
+  EXPECT_EQ(shop->Name(), "Print Shop");
+  // Another element of the list holds the name: 0x800403F9 before anything changes.
+  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 0x800403F9u);
+  EXPECT_EQ(shop->Name(), "Print Shop");
+  EXPECT_EQ(shop->ObjectState(), qoObjectStateClean);
+  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  EXPECT_TRUE(vendors->Rename(*shop, "Printers"));
+  EXPECT_EQ(shop->ObjectState(), qoObjectStateDirty);
+  EXPECT_TRUE(vendors->ItemExists(com::Variant("Printers")));
+  EXPECT_FALSE(vendors->ItemExists(com::Variant("Print Shop")));
+}
+
+}  // namespace
+}  // namespace tandrel
