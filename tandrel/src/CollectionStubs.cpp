@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
@@ -32,7 +33,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
-    {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
+    {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, Made<JournalEntries>},
     {"Vendors", {"Vendor", 3, 20, false, true}, "Vendor", 5, true, true, false, S},
     {"OtherNames", {"OtherName", 17, 21, false, true}, "OtherName", 6, true, true, false, S},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
