@@ -1,5 +1,9 @@
 // Journal entries (balanced, every reference checked, each line posted), their query, and
 // the transaction-wide requests: TxnDelRq, TxnVoidRq and ClearedStatusModRq.
+#include <chrono>
+#include <cstdio>
+#include <map>
+
 #include "Kinds.h"
 #include "ListKinds.h"
 
@@ -16,6 +20,140 @@ struct Line {
   std::optional<std::string> entityId, classId;
   std::int64_t cents = 0;
 };
+
+// The where clause of a query, its values bound in order.
+struct Where {
+  std::vector<std::string> conditions, params;
+  void And(const std::string& condition, const std::vector<std::string>& values = {}) {
+    conditions.push_back(condition);
+    params.insert(params.end(), values.begin(), values.end());
+  }
+  void In(const std::string& expr, const std::vector<std::string>& values) {
+    std::string list;
+    for (std::size_t i = 0; i < values.size(); ++i) list += i ? ", ?" : "?";
+    And(expr + " IN (" + list + ")", values);
+  }
+  std::string Conditions() const {
+    std::string out;
+    for (const auto& c : conditions) out += (out.empty() ? "" : " AND ") + c;
+    return out.empty() ? "1" : out;
+  }
+  std::string Clause() const { return conditions.empty() ? "" : "WHERE " + Conditions(); }
+};
+
+std::string LikeEscaped(const std::string& text) {
+  std::string esc;
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') esc += '\\';
+    esc += c;
+  }
+  return esc;
+}
+std::string LikePrefix(const std::string& text) { return LikeEscaped(text) + "%"; }
+std::string LikePattern(const std::string& text, const std::string& criterion) {
+  if (criterion == "StartsWith") return LikeEscaped(text) + "%";
+  if (criterion == "EndsWith") return "%" + LikeEscaped(text);
+  return "%" + LikeEscaped(text) + "%";
+}
+
+// The first and last day ("yyyy-mm-dd") of a date macro's span on the day `now` falls on; the
+// fiscal year is the calendar year.
+std::pair<std::string, std::string> MacroRange(const std::string& macro, std::int64_t now) {
+  using namespace std::chrono;
+  const sys_days today = floor<days>(sys_seconds(seconds(now)));
+  const year_month_day ymd(today);
+  const auto text = [](sys_days d) {
+    const year_month_day v(d);
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02u-%02u", int(v.year()), unsigned(v.month()), unsigned(v.day()));
+    return std::string(out);
+  };
+  const weekday wd(today);
+  const sys_days weekStart = today - days((wd.c_encoding() + 7) % 7);  // weeks begin on Sunday
+  const auto quarterStart = [](year_month_day d) {
+    return year_month_day(d.year(), month((unsigned(d.month()) - 1) / 3 * 3 + 1), day(1));
+  };
+  if (macro == "ThisWeekToDate") return {text(weekStart), text(today)};
+  if (macro == "ThisMonthToDate") return {text(sys_days(ymd.year() / ymd.month() / 1)), text(today)};
+  if (macro == "ThisFiscalQuarterToDate") return {text(sys_days(quarterStart(ymd))), text(today)};
+  if (macro == "ThisFiscalYearToDate") return {text(sys_days(ymd.year() / 1 / 1)), text(today)};
+  if (macro == "LastWeek") return {text(weekStart - days(7)), text(weekStart - days(1))};
+  if (macro == "LastMonth") {
+    const sys_days first = sys_days(ymd.year() / ymd.month() / 1);
+    const year_month_day prior(first - days(1));
+    return {text(sys_days(prior.year() / prior.month() / 1)), text(first - days(1))};
+  }
+  if (macro == "LastFiscalQuarter") {
+    const sys_days first = sys_days(quarterStart(ymd));
+    return {text(sys_days(quarterStart(year_month_day(first - days(1))))), text(first - days(1))};
+  }
+  if (macro == "LastFiscalYear") return {text(sys_days((ymd.year() - years(1)) / 1 / 1)), text(sys_days(ymd.year() / 1 / 1) - days(1))};
+  return {"0000-01-01", "9999-12-31"};  // All
+}
+
+// Writes each entry the clause selects as a `JournalEntryRet`, in number order, with its lines
+// when asked; two statements whatever the count. Returns how many were written.
+std::size_t WriteEntries(CompanyFile& c, Reply& out, const std::string& clause, const std::vector<std::string>& params,
+                         long limit, bool withLines) {
+  const std::string selected = "SELECT e.txn_id FROM journal_entries e " + clause + " ORDER BY e.txn_number" +
+                               (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+  std::map<std::string, std::string> lineText;
+  if (withLines) {
+    auto& read = c.db().Prepare(
+        "SELECT l.txn_id, l.txn_line_id, l.side, l.account_id, a.full_name, l.amount, l.memo, l.entity_id, n.full_name, "
+        "l.class_id, k.full_name FROM journal_lines l JOIN accounts a ON a.list_id = l.account_id "
+        "LEFT JOIN names n ON n.list_id = l.entity_id LEFT JOIN classes k ON k.list_id = l.class_id "
+        "WHERE l.txn_id IN (" + selected + ") ORDER BY l.txn_id, l.position");
+    for (std::size_t i = 0; i < params.size(); ++i) read.Bind(int(i + 1), std::string_view(params[i]));
+    while (read.Step()) {
+      std::string& text = lineText[read.Text(0)];
+      Reply line(text);
+      const std::string tag = "Journal" + read.Text(2) + "Line";
+      line.Open(tag);
+      line.Leaf("TxnLineID", read.Text(1));
+      line.Open("AccountRef");
+      line.Leaf("ListID", read.Text(3));
+      line.Leaf("FullName", read.Text(4));
+      line.Close("AccountRef");
+      line.Leaf("Amount", AmountText(read.Int(5)));
+      if (!read.Text(6).empty()) line.Leaf("Memo", read.Text(6));
+      if (!read.IsNull(7)) {
+        line.Open("EntityRef");
+        line.Leaf("ListID", read.Text(7));
+        line.Leaf("FullName", read.Text(8));
+        line.Close("EntityRef");
+      }
+      if (!read.IsNull(9)) {
+        line.Open("ClassRef");
+        line.Leaf("ListID", read.Text(9));
+        line.Leaf("FullName", read.Text(10));
+        line.Close("ClassRef");
+      }
+      line.Close(tag);
+    }
+  }
+  auto& s = c.db().Prepare("SELECT txn_id, time_created, time_modified, edit_sequence, txn_number, txn_date, ref_number, "
+                           "memo, is_adjustment FROM journal_entries e WHERE e.txn_id IN (" + selected +
+                           ") ORDER BY e.txn_number");
+  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+  std::size_t n = 0;
+  while (s.Step()) {
+    out.Open("JournalEntryRet");
+    out.Leaf("TxnID", s.Text(0));
+    out.Leaf("TimeCreated", s.Text(1));
+    out.Leaf("TimeModified", s.Text(2));
+    out.Leaf("EditSequence", s.Text(3));
+    out.Leaf("TxnNumber", s.Text(4));
+    out.Leaf("TxnDate", s.Text(5));
+    out.Leaf("RefNumber", s.Text(6));
+    if (!s.IsNull(7)) out.Leaf("Memo", s.Text(7));
+    out.Leaf("IsAdjustment", s.Int(8) ? "true" : "false");
+    if (auto lines = lineText.find(s.Text(0)); lines != lineText.end()) out.Raw(lines->second);
+    out.Close("JournalEntryRet");
+    ++n;
+  }
+  return n;
+}
 
 Status JournalEntryAdd(RequestContext& ctx) {
   auto body = FirstElement(ctx.rq);
@@ -77,91 +215,60 @@ Status JournalEntryAdd(RequestContext& ctx) {
         .Bind(7, l.side == "Debit" ? l.cents : -l.cents).Run();
   }
   ctx.events.push_back({"Txn", "JournalEntry", "Add", txnId, ""});
-  // The returned entry.
-  Reply& out = ctx.out;
-  out.Open("JournalEntryRet");
-  out.Leaf("TxnID", txnId);
-  out.Leaf("TimeCreated", now);
-  out.Leaf("TimeModified", now);
-  out.Leaf("EditSequence", sequence);
-  out.Leaf("TxnNumber", std::to_string(number));
-  out.Leaf("TxnDate", date);
-  out.Leaf("RefNumber", ref);
-  out.Leaf("IsAdjustment", IsTrue(ChildText(*body, "IsAdjustment").value_or("false")) ? "true" : "false");
-  auto& read = c.db().Prepare(
-      "SELECT l.txn_line_id, l.side, l.account_id, a.full_name, l.amount, l.memo, l.entity_id, n.full_name, l.class_id, "
-      "k.full_name FROM journal_lines l JOIN accounts a ON a.list_id = l.account_id "
-      "LEFT JOIN names n ON n.list_id = l.entity_id LEFT JOIN classes k ON k.list_id = l.class_id "
-      "WHERE l.txn_id = ? ORDER BY l.position");
-  read.Bind(1, std::string_view(txnId));
-  while (read.Step()) {
-    const std::string tag = "Journal" + read.Text(1) + "Line";
-    out.Open(tag);
-    out.Leaf("TxnLineID", read.Text(0));
-    out.Open("AccountRef");
-    out.Leaf("ListID", read.Text(2));
-    out.Leaf("FullName", read.Text(3));
-    out.Close("AccountRef");
-    out.Leaf("Amount", AmountText(read.Int(4)));
-    if (!read.Text(5).empty()) out.Leaf("Memo", read.Text(5));
-    if (!read.IsNull(6)) {
-      out.Open("EntityRef");
-      out.Leaf("ListID", read.Text(6));
-      out.Leaf("FullName", read.Text(7));
-      out.Close("EntityRef");
-    }
-    if (!read.IsNull(8)) {
-      out.Open("ClassRef");
-      out.Leaf("ListID", read.Text(8));
-      out.Leaf("FullName", read.Text(9));
-      out.Close("ClassRef");
-    }
-    out.Close(tag);
-  }
-  out.Close("JournalEntryRet");
+  WriteEntries(c, ctx.out, "WHERE e.txn_id = ?", {txnId}, -1, true);
   return Ok();
 }
 
+// The entries a query names: by TxnID or RefNumber, else by its filters, each with its lines
+// when asked.
 Status JournalEntryQuery(RequestContext& ctx) {
-  std::string sql = "SELECT txn_id, time_created, time_modified, edit_sequence, txn_number, txn_date, ref_number, "
-                    "is_adjustment FROM journal_entries";
-  std::vector<std::string> params;
-  std::string where;
-  auto ids = ChildTexts(ctx.rq, "TxnID");
-  auto refs = ChildTexts(ctx.rq, "RefNumber");
-  auto in = [&](const char* col, const std::vector<std::string>& values) {
-    where += where.empty() ? " WHERE " : " AND ";
-    where += std::string(col) + " IN (";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      where += i ? ", ?" : "?";
-      params.push_back(values[i]);
+  const xml::Node& rq = ctx.rq;
+  Where w;
+  auto ids = ChildTexts(rq, "TxnID");
+  auto refs = ChildTexts(rq, "RefNumber");
+  if (!ids.empty()) w.In("e.txn_id", ids);
+  if (!refs.empty()) w.In("e.ref_number", refs);
+  if (auto f = Child(rq, "TxnDateRangeFilter")) {
+    if (auto macro = ChildText(*f, "DateMacro")) {
+      auto [from, to] = MacroRange(*macro, ctx.company.clock().Now());
+      w.And("e.txn_date >= ?", {from});
+      w.And("e.txn_date <= ?", {to});
     }
-    where += ")";
+    if (auto from = ChildText(*f, "FromTxnDate")) w.And("e.txn_date >= ?", {*from});
+    if (auto to = ChildText(*f, "ToTxnDate")) w.And("e.txn_date <= ?", {*to});
+  }
+  if (auto f = Child(rq, "ModifiedDateRangeFilter")) {
+    if (auto from = ChildText(*f, "FromModifiedDate")) w.And("e.time_modified >= ?", {*from});
+    if (auto to = ChildText(*f, "ToModifiedDate")) w.And("e.time_modified <= ?", {to->size() == 10 ? *to + "T99" : *to});
+  }
+  // A name filter holds when any line names one of its records.
+  auto lineFilter = [&](const char* filter, const char* column, const char* table) {
+    auto f = Child(rq, filter);
+    if (!f) return;
+    Where names;
+    auto listIds = ChildTexts(*f, "ListID");
+    auto fullNames = ChildTexts(*f, "FullName");
+    if (!listIds.empty()) names.In("r.list_id", listIds);
+    if (!fullNames.empty()) names.In("r.full_name COLLATE NOCASE", fullNames);
+    if (auto tree = ChildText(*f, "FullNameWithChildren"))
+      names.And("(r.full_name = ? COLLATE NOCASE OR r.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    w.And(std::string("EXISTS (SELECT 1 FROM journal_lines l JOIN ") + table + " r ON r.list_id = l." + column +
+              " WHERE l.txn_id = e.txn_id AND " + names.Conditions() + ")",
+          names.params);
   };
-  if (!ids.empty()) in("txn_id", ids);
-  if (!refs.empty()) in("ref_number", refs);
-  if (auto f = Child(ctx.rq, "TxnDateRangeFilter")) {
-    if (auto from = ChildText(*f, "FromTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date >= ?"; params.push_back(*from); }
-    if (auto to = ChildText(*f, "ToTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date <= ?"; params.push_back(*to); }
+  lineFilter("EntityFilter", "entity_id", "names");
+  lineFilter("AccountFilter", "account_id", "accounts");
+  if (auto f = Child(rq, "RefNumberFilter"))
+    w.And("e.ref_number LIKE ? ESCAPE '\\'",
+          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+  if (auto f = Child(rq, "RefNumberRangeFilter")) {
+    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And("e.ref_number >= ?", {*from});
+    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And("e.ref_number <= ?", {*to});
   }
-  sql += where + " ORDER BY txn_number";
-  if (auto max = ChildText(ctx.rq, "MaxReturned")) sql += " LIMIT " + std::to_string(std::atol(max->c_str()));
-  auto& s = ctx.company.db().Prepare(sql);
-  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
-  std::size_t n = 0;
-  while (s.Step()) {
-    ctx.out.Open("JournalEntryRet");
-    ctx.out.Leaf("TxnID", s.Text(0));
-    ctx.out.Leaf("TimeCreated", s.Text(1));
-    ctx.out.Leaf("TimeModified", s.Text(2));
-    ctx.out.Leaf("EditSequence", s.Text(3));
-    ctx.out.Leaf("TxnNumber", s.Text(4));
-    ctx.out.Leaf("TxnDate", s.Text(5));
-    ctx.out.Leaf("RefNumber", s.Text(6));
-    ctx.out.Leaf("IsAdjustment", s.Int(7) ? "true" : "false");
-    ctx.out.Close("JournalEntryRet");
-    ++n;
-  }
+  long limit = -1;
+  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
+  const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
+  const std::size_t n = WriteEntries(ctx.company, ctx.out, w.Clause(), w.params, limit, lines);
   return n ? Ok() : NothingFound();
 }
 
@@ -242,11 +349,19 @@ void AddTransactionKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
   d.Define("JournalLine", "TxnLineID:id AccountRef!:Ref Amount:amount Memo EntityRef:Ref ClassRef:Ref BillableStatus@2.0");
   d.Define("JournalEntryAdd", "TxnDate:date RefNumber IsAdjustment:bool Memo JournalDebitLine*:JournalLine|JournalCreditLine*:JournalLine");
-  d.Define("TxnDateRangeFilter", "FromTxnDate:date ToTxnDate:date");
+  d.Define("TxnDateRangeFilter",
+           "FromTxnDate:date ToTxnDate:date DateMacro:enum(All,Today,ThisWeekToDate,ThisMonthToDate,"
+           "ThisFiscalQuarterToDate,ThisFiscalYearToDate,LastWeek,LastMonth,LastFiscalQuarter,LastFiscalYear)");
+  d.Define("ModifiedDateRangeFilter", "FromModifiedDate:datetime ToModifiedDate:datetime");
+  d.Define("TxnNameFilter", "ListID*:id|FullName*|FullNameWithChildren");
+  d.Define("RefNumberFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) RefNumber!");
+  d.Define("RefNumberRangeFilter", "FromRefNumber ToRefNumber");
   d.Define("ClearedStatusMod", "TxnID!:id TxnLineID:id ClearedStatus!:enum(Cleared,NotCleared,Pending)");
   k.Add("JournalEntryAddRq", "JournalEntryAdd!:JournalEntryAdd IncludeRetElement*@4.0", JournalEntryAdd);
   k.Add("JournalEntryQueryRq",
-        "TxnID*:id|RefNumber* MaxReturned:int TxnDateRangeFilter:TxnDateRangeFilter IncludeLineItems:bool "
+        "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
+        "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
+        "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
         "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
   k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry) TxnID!:id", TxnDel);
