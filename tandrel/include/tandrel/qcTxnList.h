@@ -169,6 +169,9 @@ class TxnCollection : public qcTxnList {
   com::ComPtr<E> Item(const com::Variant& vntIndexKey) const {
     return com::ComPtr<E>(static_cast<E*>(qcTxnList::Item(vntIndexKey).get()));
   }
+  com::ComPtr<E> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true, const std::string& sMDBPath = {}) {
+    return com::ComPtr<E>(static_cast<E*>(qcTxnList::GetByTxnID(TxnId, IncludeLineItems, sMDBPath).get()));
+  }
 
  protected:
   com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<E>(); }
