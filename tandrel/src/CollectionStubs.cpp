@@ -4,6 +4,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
@@ -48,7 +49,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
-    {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
+    {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, Made<TimeTrackings>},
     {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
     {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
     {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},

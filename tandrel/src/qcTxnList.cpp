@@ -26,10 +26,18 @@ void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
   if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
 }
 
-void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
+// A name filter: the first name with its children, or every name.
+void WriteNames(xmlBldr& b, const char* filter, const std::vector<std::string>& names, bool withChildren) {
   b.OpenAggregateOnly(filter);
-  b.CreateElement(withChildren ? "FullNameWithChildren" : "FullName", name);
+  if (withChildren) {
+    b.CreateElement("FullNameWithChildren", names.front());
+  } else {
+    for (const auto& name : names) b.CreateElement("FullName", name);
+  }
   b.EndAggregate(filter);
+}
+void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
+  WriteNames(b, filter, {name}, withChildren);
 }
 
 // The names of an array argument; none for a value that is no array.
@@ -99,7 +107,7 @@ void qcTxnList::Clear() {
 }
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
-  std::string key = element->CollectionKey();
+  std::string key = traits_.keyed ? element->CollectionKey() : std::string();
   if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
   elements_.push_back(element);
   keys_.push_back(std::move(key));
@@ -159,6 +167,7 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
 
 std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   const ReferenceMissScope misses;
+  if (traits_.masterCheckFirst) RequireMaster();
   Errors()->Clear();
   xmlBldr& b = Builder();
   b.NewClear();
@@ -171,6 +180,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
     std::int32_t position = 0;
     for (const auto& element : snapshot) {
       ++position;
+      if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));
       if (!validate(*element)) {
         errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
         continue;
@@ -182,14 +192,14 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
     if (!validate(*member)) {
       errors_->Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
     } else if (position <= 0) {
-      errors_->Add(kErrNotMember, "Object", "The specified object is not a member of the collection");
+      errors_->Add(kErrNotMember, traits_.notMemberField, "The specified object is not a member of the collection");
     } else if (BuildRequest(*member, b, position)) {
       pending.push_back(member);
     }
   }
   const std::int32_t count =
-      FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind, {.cutAtMessageMarker = true});
-  if (VersionAtLeast(20000)) {
+      FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind, {.cutAtMessageMarker = traits_.cutStatusMessage});
+  if (traits_.lineQueries && VersionAtLeast(20000)) {
     if (member) {
       member->SaveDataExtensions(member->TxnId());
     } else {
@@ -249,6 +259,7 @@ std::int32_t qcTxnList::Void(const std::string& TxnId, bool bRemove) {
 // ---- queries ----
 
 void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
+  if (!traits_.lineQueries) return;
   if (lineItems) b.CreateElement("IncludeLineItems", "true");
   b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
 }
@@ -330,17 +341,12 @@ std::int32_t qcTxnList::ListQuery(const char* field, const char* filter, const s
     errors_->Add(kErrOneNameWithChildren, traits_.kind, "If WithChildren is specified only one name is allowed");
     return kErrOneNameWithChildren;
   }
-  return QueryWith(
-      [&](xmlBldr& b) {
-        if (std::string_view(filter) == "EntityFilter") b.InsertEntityFilter(names, withChildren);
-        else b.InsertAccountFilter(names, withChildren);
-      },
-      lineItems, path);
+  return QueryWith([&](xmlBldr& b) { WriteNames(b, filter, names, withChildren); }, lineItems, path);
 }
 
 std::int32_t qcTxnList::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,
                                     bool IncludeLineItems, const std::string& sMDBPath) {
-  return ListQuery("GetByEntity", "EntityFilter", EntityList, WithChildren, IncludeLineItems, sMDBPath);
+  return ListQuery("GetByEntity", traits_.entityFilter, EntityList, WithChildren, IncludeLineItems, sMDBPath);
 }
 
 std::int32_t qcTxnList::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
@@ -355,7 +361,7 @@ std::int32_t qcTxnList::GetByAccountAndEntity(const std::string& Account, bool A
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
-        WriteOneName(b, "EntityFilter", Entity, EntityWithChildren);
+        WriteOneName(b, traits_.entityFilter, Entity, EntityWithChildren);
         b.InsertAccountFilter({Account}, AccountWithChildren);
       },
       IncludeLineItems, sMDBPath);
@@ -395,7 +401,7 @@ std::int32_t qcTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, 
 
 std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
                                           const std::string& sMDBPath) {
-  return QueryWith([&](xmlBldr& b) { WriteOneName(b, "EntityFilter", Entity, WithChildren); }, IncludeLineItems,
+  return QueryWith([&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems,
                    sMDBPath);
 }
 

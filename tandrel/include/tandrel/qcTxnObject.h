@@ -21,6 +21,13 @@ struct TxnTraits {
   const char* guardSource;   // the state guard's error source ("Journal Entry")
   std::int32_t objectType;   // qoEnumListObjectType
   const char* voidType;      // `TxnVoidType`; null when the kind cannot be voided
+  bool keyed = true;         // added and loaded elements are held under their keys
+  bool lineQueries = true;   // queries ask for lines (`IncludeLineItems`) and the custom fields
+  bool cutStatusMessage = true;          // a refusal keeps only what follows the package's marker
+  const char* notMemberField = "Object";  // the field of a commit's "not a member"
+  bool positionsAsKeys = false;  // a whole commit stores each element's position as its key text
+  const char* entityFilter = "EntityFilter";
+  bool masterCheckFirst = false;  // a commit off the master leaves the errors as they were
 };
 
 class qcTxnObject : public qcBase {
@@ -74,6 +81,9 @@ class qcTxnObject : public qcBase {
   virtual bool DateIsNewOnly() const { return true; }
   // The members every transaction element answers.
   static const com::DispatchTable& Members();
+
+  // The key as stored, without the TxnID in its place.
+  const std::string& StoredKey() const { return key_; }
 
   std::int32_t state_ = qoObjectStateNew;
 
