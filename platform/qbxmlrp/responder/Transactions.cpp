@@ -1,11 +1,10 @@
 // Journal entries (balanced, every reference checked, each line posted), their query, and
 // the transaction-wide requests: TxnDelRq, TxnVoidRq and ClearedStatusModRq.
-#include <chrono>
-#include <cstdio>
 #include <map>
 
 #include "Kinds.h"
 #include "ListKinds.h"
+#include "TxnFilters.h"
 
 namespace qbxmlrp {
 namespace {
@@ -20,76 +19,6 @@ struct Line {
   std::optional<std::string> entityId, classId;
   std::int64_t cents = 0;
 };
-
-// The where clause of a query, its values bound in order.
-struct Where {
-  std::vector<std::string> conditions, params;
-  void And(const std::string& condition, const std::vector<std::string>& values = {}) {
-    conditions.push_back(condition);
-    params.insert(params.end(), values.begin(), values.end());
-  }
-  void In(const std::string& expr, const std::vector<std::string>& values) {
-    std::string list;
-    for (std::size_t i = 0; i < values.size(); ++i) list += i ? ", ?" : "?";
-    And(expr + " IN (" + list + ")", values);
-  }
-  std::string Conditions() const {
-    std::string out;
-    for (const auto& c : conditions) out += (out.empty() ? "" : " AND ") + c;
-    return out.empty() ? "1" : out;
-  }
-  std::string Clause() const { return conditions.empty() ? "" : "WHERE " + Conditions(); }
-};
-
-std::string LikeEscaped(const std::string& text) {
-  std::string esc;
-  for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') esc += '\\';
-    esc += c;
-  }
-  return esc;
-}
-std::string LikePrefix(const std::string& text) { return LikeEscaped(text) + "%"; }
-std::string LikePattern(const std::string& text, const std::string& criterion) {
-  if (criterion == "StartsWith") return LikeEscaped(text) + "%";
-  if (criterion == "EndsWith") return "%" + LikeEscaped(text);
-  return "%" + LikeEscaped(text) + "%";
-}
-
-// The first and last day ("yyyy-mm-dd") of a date macro's span on the day `now` falls on; the
-// fiscal year is the calendar year.
-std::pair<std::string, std::string> MacroRange(const std::string& macro, std::int64_t now) {
-  using namespace std::chrono;
-  const sys_days today = floor<days>(sys_seconds(seconds(now)));
-  const year_month_day ymd(today);
-  const auto text = [](sys_days d) {
-    const year_month_day v(d);
-    char out[16];
-    std::snprintf(out, sizeof out, "%04d-%02u-%02u", int(v.year()), unsigned(v.month()), unsigned(v.day()));
-    return std::string(out);
-  };
-  const weekday wd(today);
-  const sys_days weekStart = today - days((wd.c_encoding() + 7) % 7);  // weeks begin on Sunday
-  const auto quarterStart = [](year_month_day d) {
-    return year_month_day(d.year(), month((unsigned(d.month()) - 1) / 3 * 3 + 1), day(1));
-  };
-  if (macro == "ThisWeekToDate") return {text(weekStart), text(today)};
-  if (macro == "ThisMonthToDate") return {text(sys_days(ymd.year() / ymd.month() / 1)), text(today)};
-  if (macro == "ThisFiscalQuarterToDate") return {text(sys_days(quarterStart(ymd))), text(today)};
-  if (macro == "ThisFiscalYearToDate") return {text(sys_days(ymd.year() / 1 / 1)), text(today)};
-  if (macro == "LastWeek") return {text(weekStart - days(7)), text(weekStart - days(1))};
-  if (macro == "LastMonth") {
-    const sys_days first = sys_days(ymd.year() / ymd.month() / 1);
-    const year_month_day prior(first - days(1));
-    return {text(sys_days(prior.year() / prior.month() / 1)), text(first - days(1))};
-  }
-  if (macro == "LastFiscalQuarter") {
-    const sys_days first = sys_days(quarterStart(ymd));
-    return {text(sys_days(quarterStart(year_month_day(first - days(1))))), text(first - days(1))};
-  }
-  if (macro == "LastFiscalYear") return {text(sys_days((ymd.year() - years(1)) / 1 / 1)), text(sys_days(ymd.year() / 1 / 1) - days(1))};
-  return {"0000-01-01", "9999-12-31"};  // All
-}
 
 // Writes each entry the clause selects as a `JournalEntryRet`, in number order, with its lines
 // when asked; two statements whatever the count. Returns how many were written.
@@ -228,19 +157,7 @@ Status JournalEntryQuery(RequestContext& ctx) {
   auto refs = ChildTexts(rq, "RefNumber");
   if (!ids.empty()) w.In("e.txn_id", ids);
   if (!refs.empty()) w.In("e.ref_number", refs);
-  if (auto f = Child(rq, "TxnDateRangeFilter")) {
-    if (auto macro = ChildText(*f, "DateMacro")) {
-      auto [from, to] = MacroRange(*macro, ctx.company.clock().Now());
-      w.And("e.txn_date >= ?", {from});
-      w.And("e.txn_date <= ?", {to});
-    }
-    if (auto from = ChildText(*f, "FromTxnDate")) w.And("e.txn_date >= ?", {*from});
-    if (auto to = ChildText(*f, "ToTxnDate")) w.And("e.txn_date <= ?", {*to});
-  }
-  if (auto f = Child(rq, "ModifiedDateRangeFilter")) {
-    if (auto from = ChildText(*f, "FromModifiedDate")) w.And("e.time_modified >= ?", {*from});
-    if (auto to = ChildText(*f, "ToModifiedDate")) w.And("e.time_modified <= ?", {to->size() == 10 ? *to + "T99" : *to});
-  }
+  AddDateFilters(w, rq, ctx.company.clock().Now(), "e.");
   // A name filter holds when any line names one of its records.
   auto lineFilter = [&](const char* filter, const char* column, const char* table) {
     auto f = Child(rq, filter);
@@ -349,10 +266,10 @@ void AddTransactionKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
   d.Define("JournalLine", "TxnLineID:id AccountRef!:Ref Amount:amount Memo EntityRef:Ref ClassRef:Ref BillableStatus@2.0");
   d.Define("JournalEntryAdd", "TxnDate:date RefNumber IsAdjustment:bool Memo JournalDebitLine*:JournalLine|JournalCreditLine*:JournalLine");
-  d.Define("TxnDateRangeFilter",
-           "FromTxnDate:date ToTxnDate:date DateMacro:enum(All,Today,ThisWeekToDate,ThisMonthToDate,"
-           "ThisFiscalQuarterToDate,ThisFiscalYearToDate,LastWeek,LastMonth,LastFiscalQuarter,LastFiscalYear)");
-  d.Define("ModifiedDateRangeFilter", "FromModifiedDate:datetime ToModifiedDate:datetime");
+  const std::string macro = "DateMacro:enum(All,Today,ThisWeekToDate,ThisMonthToDate,ThisFiscalQuarterToDate,"
+                            "ThisFiscalYearToDate,LastWeek,LastMonth,LastFiscalQuarter,LastFiscalYear)";
+  d.Define("TxnDateRangeFilter", "FromTxnDate:date ToTxnDate:date " + macro);
+  d.Define("ModifiedDateRangeFilter", "FromModifiedDate:datetime ToModifiedDate:datetime " + macro);
   d.Define("TxnNameFilter", "ListID*:id|FullName*|FullNameWithChildren");
   d.Define("RefNumberFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) RefNumber!");
   d.Define("RefNumberRangeFilter", "FromRefNumber ToRefNumber");
