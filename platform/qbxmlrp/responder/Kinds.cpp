@@ -22,6 +22,7 @@ const Kinds& Kinds::All() {
     AddCompanyKinds(*k);
     AddListKinds(*k);
     AddTransactionKinds(*k);
+    AddTimeTrackingKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     return k;

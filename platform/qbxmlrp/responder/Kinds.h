@@ -36,6 +36,9 @@ class Kinds {
 void AddCompanyKinds(Kinds& kinds);
 void AddListKinds(Kinds& kinds);
 void AddTransactionKinds(Kinds& kinds);
+void AddTimeTrackingKinds(Kinds& kinds);
+// Deletes the time record of that id; false when there is none.
+bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);
 void AddSubscriptionKinds(Kinds& kinds);
 

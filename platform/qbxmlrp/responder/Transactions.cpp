@@ -208,7 +208,11 @@ Status TxnDel(RequestContext& ctx) {
   const std::string type = ChildText(ctx.rq, "TxnDelType").value_or("");
   const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
   bool voided = false;
-  if (!KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  if (type == "TimeTracking") {
+    if (!DeleteTimeTracking(c, id)) return TxnNotFound(id);
+  } else if (!KnownTxn(c, type, id, voided)) {
+    return TxnNotFound(id);
+  }
   for (const char* sql : {"DELETE FROM postings WHERE txn_id = ?", "DELETE FROM journal_lines WHERE txn_id = ?",
                           "DELETE FROM journal_entries WHERE txn_id = ?", "DELETE FROM data_ext_values WHERE object_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
@@ -281,7 +285,7 @@ void AddTransactionKinds(Kinds& k) {
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
         "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
-  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry) TxnID!:id", TxnDel);
+  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry,TimeTracking) TxnID!:id", TxnDel);
   k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry) TxnID!:id", TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }
