@@ -1,6 +1,7 @@
-// The export's road through journal entries against the private responder: entries added,
-// validated and committed in one message, one refused by the package while the others are
-// accepted and then deleted by their TxnIDs; queries with and without lines, and a void.
+// Banking against the private responder. The export's road through journal entries: entries
+// added, validated and committed in one message, one refused by the package while the others
+// are accepted and then deleted by their TxnIDs; queries with and without lines, and a void.
+// Time tracking: added, read back with the package's durations, changed and sent as a modify.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/names/Customers.h"
 #include "testing/accounting_peer.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 using testing_support::AccountingPeer;
 
-class JournalEntriesAgainstThePackage : public ::testing::Test {
+class BankingAgainstThePackage : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLibraryState();
@@ -78,7 +80,7 @@ class JournalEntriesAgainstThePackage : public ::testing::Test {
   Customers* customers = nullptr;
 };
 
-TEST_F(JournalEntriesAgainstThePackage, ARefusedEntryLeavesTheAcceptedOnesToBeDeleted) {
+TEST_F(BankingAgainstThePackage, ARefusedEntryLeavesTheAcceptedOnesToBeDeleted) {
   entries->Clear();
   Post("L1", "Ann Smith", 25);
   Post("L2", "Bo Jones", 40);
@@ -123,7 +125,7 @@ TEST_F(JournalEntriesAgainstThePackage, ARefusedEntryLeavesTheAcceptedOnesToBeDe
   EXPECT_EQ(own->GetAll(), 0);
 }
 
-TEST_F(JournalEntriesAgainstThePackage, QueriesReadEntriesWithOrWithoutTheirLines) {
+TEST_F(BankingAgainstThePackage, QueriesReadEntriesWithOrWithoutTheirLines) {
   Post("L1", "Ann Smith", 25);
   Post("L2", "Bo Jones", 40);
   ASSERT_EQ(entries->Commit(), 0);
@@ -179,6 +181,46 @@ TEST_F(JournalEntriesAgainstThePackage, QueriesReadEntriesWithOrWithoutTheirLine
   } catch (const com::ComError& e) {
     EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
   }
+}
+
+TEST_F(BankingAgainstThePackage, TimeRecordsGoInAreReadBackAndChangeAsModifies) {
+  auto* records = dynamic_cast<TimeTrackings*>(company->Collection("TimeTrackings").get());
+  ASSERT_TRUE(records);
+  com::Date day{46357};
+  records->Add(1, 30, "Ann Smith", day, "Bo Jones", "", {}, "Unrestricted", "", "Front desk", true);
+  records->Add(0, 45, "Bo Jones", day);
+  records->Add(2, 0, "Nobody", day);  // not found: no entity, so the record fails its check
+  State().session.errorMode = false;
+  Messages();
+  EXPECT_EQ(records->Commit(), 1);
+  EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "3");
+  EXPECT_EQ(Messages(), 1u);
+
+  auto own = com::MakeObject<TimeTrackings>();
+  ASSERT_EQ(own->GetAll(), 2);
+  auto first = own->Item(com::Variant(1));
+  EXPECT_EQ(first->Duration(), "PT1H30M");  // answered as PT1H30M0S
+  EXPECT_EQ(first->Customer(), "Bo Jones");
+  EXPECT_EQ(first->Class(), "Unrestricted");
+  EXPECT_TRUE(first->IsBillable());
+  EXPECT_EQ(own->GetByEntity({"Bo Jones"}), 1);
+  EXPECT_EQ(own->GetBySingleEntity("Ann Smith"), 1);
+
+  // The master's records were read back from their replies; a change goes as a modify.
+  auto second = records->Item(com::Variant(2));
+  EXPECT_EQ(second->ObjectState(), qoObjectStateClean);
+  second->SetNotes("Late shift");
+  second->SetMinutes(50);
+  records->Remove(com::Variant(3));
+  Messages();
+  EXPECT_EQ(records->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(second->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(own->GetByTxnID(second->TxnId())->Notes(), "Late shift");
+  EXPECT_EQ(own->GetByTxnID(second->TxnId())->Duration(), "PT0H50M");
+
+  EXPECT_EQ(own->Delete(second->TxnId()), 0);
+  EXPECT_EQ(own->GetAll(), 1);
 }
 
 }  // namespace
