@@ -1,0 +1,217 @@
+// Service items over a canned processor: the Add, Mod and answer forms by edition and
+// version, the two blocks and the state a change inside them gives the item, the guards and
+// the checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/ItemService.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string AccountRet(const std::string& id, const std::string& name, const std::string& type) {
+  return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><FullName>" + name +
+         "</FullName><IsActive>true</IsActive><AccountType>" + type + "</AccountType></AccountRet>";
+}
+const std::string kServiceRet =
+    "<ItemServiceRet><ListID>I1</ListID><TimeCreated>2026-02-01T09:00:00</TimeCreated><EditSequence>9</EditSequence>"
+    "<Name>Hourly</Name><FullName>Labor:Hourly</FullName><IsActive>true</IsActive><ParentRef><ListID>I0</ListID>"
+    "<FullName>Labor</FullName></ParentRef><Sublevel>1</Sublevel><SalesTaxCodeRef><ListID>S1</ListID><FullName>Non"
+    "</FullName></SalesTaxCodeRef><SalesOrPurchase><Desc>Consulting</Desc><PricePercent>10.0%</PricePercent>"
+    "<AccountRef><ListID>A3</ListID><FullName>Program Expenses</FullName></AccountRef></SalesOrPurchase>"
+    "<NewerElement>x</NewerElement></ItemServiceRet>";
+
+class ServiceItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    processor->replies = {Reply(
+        "<AccountQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+        AccountRet("A1", "Fees", "Income") + AccountRet("A3", "Program Expenses", "Expense") +
+        AccountRet("A4", "Bank Charges", "OtherExpense") + "</AccountQueryRs>")};
+    ASSERT_EQ(dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll(), 3);
+    processor->sent.clear();
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  static com::ComPtr<ItemService> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto item = com::MakeObject<ItemService>();
+    item->FromDom(*doc.documentElement());
+    return item;
+  }
+  static std::string Form(ItemService& item, int which) {
+    xmlBldr b;
+    which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
+    return b.GetXML().ToString();
+  }
+  static std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(errors.Item(com::Variant(i))->Number()));
+    return out;
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+};
+
+TEST_F(ServiceItemTest, TheAddFormFollowsTheEdition) {
+  auto item = com::MakeObject<ItemService>();
+  item->SetName("Hourly");
+  item->SetSalesTaxCode("Tax");
+  item->SalesOrPurchase()->SetDescription("Consulting");
+  item->SalesOrPurchase()->SetAmount(12.5f);
+  item->SalesOrPurchase()->SetAccount("Fees");
+  EXPECT_EQ(Form(*item, 0),
+            "<Name>Hourly</Name><IsActive>true</IsActive><SalesTaxCodeRef><FullName>Tax</FullName></SalesTaxCodeRef>"
+            "<SalesOrPurchase><Desc>Consulting</Desc><Price>0000012.50000</Price><AccountRef><FullName>Fees</FullName>"
+            "</AccountRef></SalesOrPurchase>");
+
+  // A non-US edition writes its own tax codes and never the sales tax code.
+  State().session.isUSProduct = false;
+  auto abroad = com::MakeObject<ItemService>();
+  abroad->SetName("Hourly");
+  abroad->SetParent("Labor");
+  abroad->SetSalesTaxCode("Tax");
+  abroad->SetTaxCodeForSale("S");
+  abroad->SetTaxCodeForPurchase("P");
+  abroad->SetHasSalesAndPurchase(true);
+  abroad->SalesAndPurchase()->SetIncomeAccount("Fees");
+  abroad->SalesAndPurchase()->SetSalesPrice(80);
+  EXPECT_EQ(Form(*abroad, 0),
+            "<Name>Hourly</Name><IsActive>true</IsActive><ParentRef><FullName>Labor</FullName></ParentRef>"
+            "<TaxCodeForPurchaseRef><FullName>P</FullName></TaxCodeForPurchaseRef><TaxCodeForSaleRef><FullName>S"
+            "</FullName></TaxCodeForSaleRef><SalesAndPurchase><SalesPrice>0000080.00000</SalesPrice><IncomeAccountRef>"
+            "<FullName>Fees</FullName></IncomeAccountRef><PurchaseCost>0000000.00000</PurchaseCost></SalesAndPurchase>");
+  State().session.isUSProduct = true;
+  EXPECT_EQ(ErrorOf([&] { item->SetTaxCodeForSale("S"); }), 0x80040408u);
+}
+
+TEST_F(ServiceItemTest, AReadItemKeepsWhatThePackageSaidAndAnswersInItsForm) {
+  auto item = Read(kServiceRet);
+  EXPECT_EQ(item->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(item->FullName(), "Labor:Hourly");
+  EXPECT_EQ(item->CollectionKey(), "Labor:Hourly");
+  EXPECT_FALSE(item->HasSalesAndPurchase());
+  EXPECT_TRUE(item->SalesCostIsPercent());
+  EXPECT_FLOAT_EQ(item->SalesCost(), 10.0f);
+  EXPECT_TRUE(item->ContainsExpenseAccount());
+  item->SetUserData(com::Variant(5));
+  // The blocks' references go by ListID, the item's by full name; no times but the date.
+  EXPECT_EQ(Form(*item, 2),
+            "<ListID>I1</ListID><TimeCreated>2026-02-01</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence>9</EditSequence><Name>Hourly</Name><FullName>Labor:Hourly</FullName><IsActive>true"
+            "</IsActive><ParentRef><FullName>Labor</FullName></ParentRef><Sublevel>1</Sublevel><SalesTaxCodeRef>"
+            "<ListID>S1</ListID></SalesTaxCodeRef><SalesOrPurchase><Desc>Consulting</Desc><PricePercent>0000010.00000"
+            "</PricePercent><AccountRef><ListID>A3</ListID></AccountRef></SalesOrPurchase><UserData>5</UserData>");
+
+  // A reply with the other block switches to it.
+  auto both = Read("<ItemServiceRet><Name>Both</Name><SalesAndPurchase><SalesPrice>5</SalesPrice><PurchaseCost>3"
+                   "</PurchaseCost><PrefVendorRef><FullName>Printer</FullName></PrefVendorRef></SalesAndPurchase>"
+                   "</ItemServiceRet>");
+  EXPECT_TRUE(both->HasSalesAndPurchase());
+  EXPECT_FALSE(both->SalesOrPurchase());
+  EXPECT_FALSE(both->SalesCostIsPercent());
+  EXPECT_FALSE(both->ContainsExpenseAccount());
+  EXPECT_FLOAT_EQ(both->PurchaseCost(), 3.0f);
+}
+
+TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {
+  struct Case {
+    const char* what;
+    std::function<void(ItemService&)> change;
+    std::uint32_t raised;
+    std::int32_t state;
+  };
+  const std::vector<Case> cases = {
+      {"the block's account", [](ItemService& i) { i.SalesOrPurchase()->SetAccount("Fees"); }, 0x800403EAu, qoObjectStateClean},
+      {"the block's price", [](ItemService& i) { i.SalesOrPurchase()->SetAmount(20); }, 0, qoObjectStateDirty},
+      {"the active flag", [](ItemService& i) { i.SetIsActive(false); }, 0, qoObjectStateDirty},
+      {"the sales tax code alone", [](ItemService& i) { i.SetSalesTaxCode("Tax"); }, 0, qoObjectStateClean},
+      {"a user value", [](ItemService& i) { i.SetUserData(com::Variant(1)); }, 0, qoObjectStateClean},
+  };
+  for (const auto& c : cases) {
+    auto item = Read(kServiceRet);
+    EXPECT_EQ(ErrorOf([&] { c.change(*item); }), c.raised) << c.what;
+    EXPECT_EQ(item->ObjectState(), c.state) << c.what;
+  }
+  // Abroad, the tax codes change from qbXML 3.0; below it a saved item refuses.
+  State().session.isUSProduct = false;
+  State().session.versionNumber = 20000;
+  auto item = Read(kServiceRet);
+  EXPECT_EQ(ErrorOf([&] { item->SetTaxCodeForSale("S"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { Form(*item, 1); }), 0u);
+  State().session.versionNumber = 10000;
+  EXPECT_EQ(ErrorOf([&] { Form(*item, 1); }), 0x800403EDu);
+  State().session.versionNumber = 30000;
+  item->SetTaxCodeForSale("S");
+  EXPECT_EQ(item->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*item, 1),
+            "<ListID>I1</ListID><EditSequence>9</EditSequence><Name>Hourly</Name><IsActive>true</IsActive><ParentRef>"
+            "<FullName>Labor</FullName></ParentRef><TaxCodeForSaleRef><FullName>S</FullName></TaxCodeForSaleRef>"
+            "<SalesOrPurchaseMod><Desc>Consulting</Desc><PricePercent>0000010.00000</PricePercent></SalesOrPurchaseMod>");
+
+  State().session.isUSProduct = true;
+  auto both = com::MakeObject<ItemService>();
+  both->SetName("Both");
+  both->SetHasSalesAndPurchase(true);
+  EXPECT_NE(Form(*both, 1).find("<SalesAndPurchaseMod><SalesPrice>0000000.00000</SalesPrice><PurchaseDesc></PurchaseDesc>"),
+            std::string::npos);
+}
+
+TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
+  struct Case {
+    const char* what;
+    std::function<void(ItemService&)> fill;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"a name and an account", [](ItemService& i) { i.SalesOrPurchase()->SetAccount("Fees"); }, {}},
+      {"31 characters", [](ItemService& i) {
+         i.SetName(std::string(31, 'n'));
+         i.SalesOrPurchase()->SetAccount("Fees");
+       }, {}},
+      {"32 characters and no account", [](ItemService& i) { i.SetName(std::string(32, 'n')); }, {0x800403F5u, 0x800403F6u}},
+      {"no name", [](ItemService& i) {
+         i.SetName("");
+         i.SalesOrPurchase()->SetAccount("Fees");
+       }, {0x800403F4u}},
+      {"both accounts, no vendor", [](ItemService& i) {
+         i.SetHasSalesAndPurchase(true);
+         i.SalesAndPurchase()->SetIncomeAccount("Fees");
+         i.SalesAndPurchase()->SetExpenseAccount("Program Expenses");
+       }, {}},
+      {"an expense account nobody has", [](ItemService& i) {
+         i.SetHasSalesAndPurchase(true);
+         i.SalesAndPurchase()->SetIncomeAccount("Fees");
+         i.SalesAndPurchase()->SetExpenseAccount("Nowhere");
+       }, {0x800403F6u}},
+  };
+  for (const auto& c : cases) {
+    auto item = com::MakeObject<ItemService>();
+    item->SetName("Hourly");
+    c.fill(*item);
+    EXPECT_EQ(item->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.what;
+  }
+  EXPECT_TRUE(Read(kServiceRet)->Validate());  // a Clean item is valid as read
+}
+
+}  // namespace
+}  // namespace tandrel
