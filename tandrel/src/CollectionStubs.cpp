@@ -5,6 +5,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/banking/TimeTrackings.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
@@ -31,7 +32,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", {"SalesTaxCode", 2, 2, false, false}, "SalesTaxCode", 3, true, true, false, S},
-    {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
+    {"Items", kItemTraits, "Item", 4, true, true, false, Made<Items>},
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, Made<JournalEntries>},

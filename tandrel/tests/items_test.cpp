@@ -12,6 +12,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemService.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -211,6 +212,145 @@ TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
     EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.what;
   }
   EXPECT_TRUE(Read(kServiceRet)->Validate());  // a Clean item is valid as read
+}
+
+std::string ItemsReply(const std::string& rs, const std::string& records) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+               records + "</" + rs + ">");
+}
+std::string Named(const char* ret, const std::string& id, const std::string& name, const std::string& parent = {}) {
+  return std::string("<") + ret + "><ListID>" + id + "</ListID><EditSequence>1</EditSequence><Name>" + name +
+         "</Name><FullName>" + (parent.empty() ? name : parent + ":" + name) + "</FullName>" +
+         (parent.empty() ? "" : "<ParentRef><FullName>" + parent + "</FullName></ParentRef>") + "</" + ret + ">";
+}
+
+class ItemsTest : public ServiceItemTest {
+ protected:
+  void SetUp() override {
+    ServiceItemTest::SetUp();
+    items = dynamic_cast<Items*>(company->Collection("Items").get());
+    ASSERT_TRUE(items);
+  }
+  std::string LastQuery() const {
+    const std::string& sent = processor->sent.back();
+    const std::string marker = "<QBXMLMsgsRq onError = \"continueOnError\">";
+    const auto open = sent.find(marker) + marker.size();
+    return sent.substr(open, sent.find("</QBXMLMsgsRq>") - open);
+  }
+  Items* items = nullptr;
+};
+
+TEST_F(ItemsTest, RepliesBecomeItemsOfTheirKindWithSubItemsLinked) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I2", "Hourly", "Labor") +
+                                                      Named("ItemInventoryRet", "I3", "Widget"))};
+  ASSERT_EQ(items->GetAll(), 3);
+  auto hourly = items->Item(com::Variant("labor:HOURLY"));
+  ASSERT_TRUE(dynamic_cast<ItemService*>(hourly.get()));
+  EXPECT_EQ(hourly->Sublevel(), 0);
+  EXPECT_EQ(items->Item(com::Variant("Labor"))->Children()->Count(), 1);
+  EXPECT_EQ(items->Item(com::Variant("Widget"))->ObjectType(), 4);  // read by its identity for now
+
+  processor->replies = {ItemsReply("ItemQueryRs", "<ItemMysteryRet><ListID>X</ListID></ItemMysteryRet>")};
+  EXPECT_EQ(ErrorOf([&] { items->GetAll(); }), 0x800403EBu);
+}
+
+TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"all services", [&] { items->GetAll(1); },
+       "<ItemServiceQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ItemServiceQueryRq>"},
+      {"active of every kind", [&] { items->GetActive(); },
+       "<ItemQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></ItemQueryRq>"},
+      {"at most 25", [&] { items->GetAll(0, 25); },
+       "<ItemQueryRq requestID = \"1\"><MaxReturned>25</MaxReturned><ActiveStatus>All</ActiveStatus></ItemQueryRq>"},
+      {"a name range", [&] { items->GetByNameRange("A", "C"); },
+       "<ItemQueryRq><NameRangeFilter><FromName>A</FromName><ToName>C</ToName></NameRangeFilter></ItemQueryRq>"},
+      {"assemblies by name", [&] { items->GetByNameMatch("Kit", 2, 0, "", 11); },
+       "<ItemInventoryAssemblyQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Kit</Name>"
+       "</NameFilter></ItemInventoryAssemblyQueryRq>"},
+      {"two ids", [&] { items->GetByListIDs({"I2", "I1"}); },
+       "<ItemQueryRq><ListID>I2</ListID><ListID>I1</ListID></ItemQueryRq>"},
+      {"a name after a kind's query", [&] { items->GetByFullName("Design"); },
+       "<ItemQueryRq requestID = \"1\"><FullName>Design</FullName></ItemQueryRq>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {ItemsReply("ItemQueryRs", "")};
+    c.query();
+    EXPECT_EQ(LastQuery(), c.sent) << c.what;
+  }
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(items->GetByListIDs({}), 0);  // no ids: nothing to ask
+  EXPECT_EQ(ErrorOf([&] { items->GetAll(13); }), 0x800403EBu);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+TEST_F(ItemsTest, TheMasterKeepsItsNewAndChangedItemsOverALoad) {
+  auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  EXPECT_EQ(design->ObjectState(), qoObjectStateNew);
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I9", "Design"))};
+  ASSERT_EQ(items->GetAll(), 2);
+  EXPECT_EQ(items->Item(com::Variant("Design")).get(), design.get());
+  EXPECT_EQ(items->Item(com::Variant("Labor"))->ObjectState(), qoObjectStateClean);
+
+  auto own = com::MakeObject<Items>();
+  own->AddObject(com::MakeObject<ItemService>());
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor"))};
+  EXPECT_EQ(own->GetAll(), 1);  // any other collection takes the reply whole
+}
+
+TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I2", "Hourly", "Labor") +
+                                                      Named("ItemServiceRet", "I3", "Night", "Labor:Hourly") +
+                                                      Named("ItemSubtotalRet", "I4", "Subtotal"))};
+  ASSERT_EQ(items->GetAll(), 4);
+  auto hourly = items->Item(com::Variant("Labor:Hourly"));
+  EXPECT_FALSE(items->Rename(*hourly, "Hourly"));  // held already
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*hourly, "Daily"));
+  EXPECT_EQ(hourly->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(items->Item(com::Variant("Labor:Daily")).get(), hourly.get());
+  EXPECT_FALSE(items->ItemExists(com::Variant("Labor:Hourly")));
+  EXPECT_TRUE(items->ItemExists(com::Variant("Labor:Daily:Night")));
+  auto labor = items->Item(com::Variant("Labor"));
+  EXPECT_TRUE(labor->Children()->ItemExists(com::Variant("Labor:Daily")));
+  EXPECT_EQ(labor->Children()->Count(), 1);
+  EXPECT_TRUE(hourly->Children()->ItemExists(com::Variant("Labor:Daily:Night")));
+  // A kind the package does not let change answers False.
+  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
+}
+
+TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemInventoryRet", "I3", "Widget"))};
+  ASSERT_EQ(items->GetAll(), 1);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Widget")), "Gadget"));  // a kind not writable yet
+  auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  State().session.errorMode = false;
+  processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
+                              "</ItemServiceAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(items->Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(design->ListID(), "I9");
+  EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(items->Item(com::Variant("Gadget"))->Errors()->Count(), 1);
+
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"></ListDelRs>")};
+  EXPECT_EQ(items->Delete("I9", 1), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>ItemService</ListDelType>"), std::string::npos);
+  EXPECT_FALSE(items->ItemExists(com::Variant("Design")));
+  EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ std::int32_t ItemService::XMLQueryRs(xmlBldr& b) {
 
 // ---- reading ----
 
+void ItemService::FromDom(const xml::Node& obj) {
+  qcItem::FromDom(obj);
+  if (Block().ObjectState() == qoObjectStateNew) Block().SetObjectState(qoObjectStateClean);
+}
+
 bool ItemService::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "SalesOrPurchase" || name == "SalesAndPurchase") {
     SetHasSalesAndPurchase(name == "SalesAndPurchase");

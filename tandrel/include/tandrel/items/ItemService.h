@@ -51,6 +51,8 @@ class ItemService : public qcItem {
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;  // qbXML 2.0
   std::int32_t XMLQueryRs(xmlBldr& b) override;
+  // A record without a block leaves the item's block as the package has it: Clean.
+  void FromDom(const xml::Node& obj) override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ItemService"; }
