@@ -9,6 +9,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/Classes.h"
@@ -233,6 +234,57 @@ void BM_PostJournalEntries(benchmark::State& state) {
   tandrel::ResetLibraryState();
 }
 BENCHMARK(BM_PostJournalEntries)->Unit(benchmark::kMillisecond);
+
+
+// 20,000 items of mixed kinds (services with their blocks, inventory parts, other charges)
+// loaded into the item list, beside the parse of the same reply alone.
+constexpr int kItems = 20000;
+
+std::string ItemQueryReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><ItemQueryRs requestID=\"1\" statusCode=\"0\" "
+                  "statusSeverity=\"Info\" statusMessage=\"Status OK\">";
+  const char* kinds[] = {"ItemServiceRet", "ItemInventoryRet", "ItemOtherChargeRet"};
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string n = std::to_string(i), kind = kinds[i % 3];
+    r += "<" + kind + "><ListID>" + n + "-1767000000</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+         "<TimeModified>2026-01-02T10:00:00</TimeModified><EditSequence>1767000000</EditSequence><Name>Item " + n +
+         "</Name><FullName>Item " + n + "</FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>"
+         "<SalesTaxCodeRef><ListID>80000002-1</ListID><FullName>Non</FullName></SalesTaxCodeRef>"
+         "<SalesOrPurchase><Desc>Program work, hour " + n + "</Desc><Price>45.00</Price><AccountRef><ListID>80000010-1"
+         "</ListID><FullName>Program Fees</FullName></AccountRef></SalesOrPurchase></" + kind + ">";
+  }
+  return r + "</ItemQueryRs></QBXMLMsgsRs></QBXML>";
+}
+
+void BM_ParseItemQueryReplyOnly(benchmark::State& state) {
+  const std::string reply = ItemQueryReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kItems) * state.iterations());
+}
+BENCHMARK(BM_ParseItemQueryReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadItems(benchmark::State& state) {
+  const std::string reply = ItemQueryReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto& s = tandrel::State().session;
+  s.qbxmlVersion = "13.0";
+  s.versionNumber = 130000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  auto items = com::MakeObject<tandrel::Items>();
+  for (auto _ : state) {
+    processor->replies.push_back(reply);
+    benchmark::DoNotOptimize(items->GetAll());
+    processor->sent.clear();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kItems) * state.iterations());
+  items = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_LoadItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
