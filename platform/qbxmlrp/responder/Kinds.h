@@ -37,6 +37,9 @@ void AddCompanyKinds(Kinds& kinds);
 void AddListKinds(Kinds& kinds);
 void AddTransactionKinds(Kinds& kinds);
 void AddTimeTrackingKinds(Kinds& kinds);
+void AddItemKinds(Kinds& kinds);
+// Deletes the item of that id; the refusal, or nothing once the item is gone.
+std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& id);
 // Deletes the time record of that id; false when there is none.
 bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);
