@@ -11,6 +11,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
@@ -56,7 +57,7 @@ class ServiceItemTest : public ::testing::Test {
     item->FromDom(*doc.documentElement());
     return item;
   }
-  static std::string Form(ItemService& item, int which) {
+  static std::string Form(BlockItem& item, int which) {
     xmlBldr b;
     which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
     return b.GetXML().ToString();
@@ -214,6 +215,51 @@ TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
   EXPECT_TRUE(Read(kServiceRet)->Validate());  // a Clean item is valid as read
 }
 
+// The two block kinds differ in how their flag and sales tax code are guarded and in how the
+// answer form names the sales tax code.
+TEST_F(ServiceItemTest, ServiceAndNonInventoryItemsGuardTheirFlagAndTaxCodeEachTheirWay) {
+  const auto read = [](bool service) -> com::ComPtr<BlockItem> {
+    std::string ret = kServiceRet;
+    if (!service) {
+      ret.replace(ret.find("ItemServiceRet"), 14, "ItemNonInventoryRet");
+      ret.replace(ret.rfind("ItemServiceRet"), 14, "ItemNonInventoryRet");
+    }
+    xml::Document doc;
+    doc.LoadXml(ret);
+    com::ComPtr<BlockItem> item;
+    if (service) item = com::MakeObject<ItemService>();
+    else item = com::MakeObject<ItemNonInventory>();
+    item->FromDom(*doc.documentElement());
+    return item;
+  };
+  struct Case {
+    bool service;
+    std::int64_t version;
+    std::function<void(BlockItem&)> change;
+    std::uint32_t raised;
+    std::int32_t state;
+  };
+  const auto flag = [](BlockItem& i) { i.SetIsActive(false); };
+  const auto code = [](BlockItem& i) { i.SetSalesTaxCode("Tax"); };
+  const std::vector<Case> cases = {
+      {true, 10000, flag, 0, qoObjectStateDirty},
+      {false, 10000, flag, 0x800403EDu, qoObjectStateClean},
+      {false, 20000, flag, 0, qoObjectStateDirty},
+      {true, 20000, code, 0, qoObjectStateClean},
+      {false, 10000, code, 0x800403EDu, qoObjectStateClean},
+      {false, 20000, code, 0, qoObjectStateDirty},
+  };
+  for (const auto& c : cases) {
+    auto item = read(c.service);
+    State().session.versionNumber = c.version;
+    EXPECT_EQ(ErrorOf([&] { c.change(*item); }), c.raised) << c.service << c.version;
+    EXPECT_EQ(item->ObjectState(), c.state) << c.service << c.version;
+  }
+  State().session.versionNumber = 60000;
+  EXPECT_NE(Form(*read(false), 2).find("<SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef>"), std::string::npos);
+  EXPECT_NE(Form(*read(true), 2).find("<SalesTaxCodeRef><ListID>S1</ListID></SalesTaxCodeRef>"), std::string::npos);
+}
+
 std::string ItemsReply(const std::string& rs, const std::string& records) {
   return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
                records + "</" + rs + ">");
@@ -243,8 +289,10 @@ class ItemsTest : public ServiceItemTest {
 TEST_F(ItemsTest, RepliesBecomeItemsOfTheirKindWithSubItemsLinked) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemServiceRet", "I2", "Hourly", "Labor") +
-                                                      Named("ItemInventoryRet", "I3", "Widget"))};
-  ASSERT_EQ(items->GetAll(), 3);
+                                                      Named("ItemInventoryRet", "I3", "Widget") +
+                                                      Named("ItemNonInventoryRet", "I4", "Paper"))};
+  ASSERT_EQ(items->GetAll(), 4);
+  EXPECT_TRUE(dynamic_cast<ItemNonInventory*>(items->Item(com::Variant("Paper")).get()));
   auto hourly = items->Item(com::Variant("labor:HOURLY"));
   ASSERT_TRUE(dynamic_cast<ItemService*>(hourly.get()));
   EXPECT_EQ(hourly->Sublevel(), 0);
@@ -332,6 +380,7 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   processor->replies = {ItemsReply("ItemQueryRs", "")};
   ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Widget")), "Gadget"));  // a kind not writable yet
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
   State().session.errorMode = false;
   processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
@@ -340,6 +389,8 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   EXPECT_EQ(items->Commit(), 1);
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
+            std::string::npos);
   EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(design->ListID(), "I9");
   EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);

@@ -75,6 +75,7 @@ com::ComPtr<qcListObject> Items::NewElement() const { return com::MakeObject<Ite
 com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   const std::string name = record.baseName();
   if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
+  if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
   for (const auto& kind : kKinds)
     if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
   RaiseLibraryError("Items", "Unknown Item");
@@ -129,6 +130,34 @@ void Items::AddItem(const com::ComPtr<qcItem>& item, const std::string& name, co
   AddNew(item);
 }
 
+void Items::FillSalesOrPurchase(BlockItem& item, const std::string& Description, float Amount,
+                                const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  item.SetHasSalesAndPurchase(false);
+  item.SetIsActive(IsActive);
+  item.SetSalesTaxCode(SalesTaxCode);
+  auto block = item.SalesOrPurchase();
+  block->SetAccount(Account);
+  block->SetDescription(Description);
+  block->SetAmount(Amount);
+}
+
+void Items::FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                 const std::string& IncomeAccount, float PurchaseCost,
+                                 const std::string& PurchaseDescription, float SalesPrice,
+                                 const std::string& SalesDescription, const std::string& Vendor, bool IsActive) {
+  item.SetHasSalesAndPurchase(true);
+  item.SetIsActive(IsActive);
+  item.SetSalesTaxCode(SalesTaxCode);
+  auto block = item.SalesAndPurchase();
+  block->SetExpenseAccount(ExpenseAccount);
+  block->SetIncomeAccount(IncomeAccount);
+  block->SetPurchaseCost(PurchaseCost);
+  block->SetPurchaseDescription(PurchaseDescription);
+  block->SetSalesDescription(SalesDescription);
+  block->SetSalesPrice(SalesPrice);
+  block->SetVendor(Vendor);
+}
+
 com::ComPtr<ItemService> Items::AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent,
                                                               const std::string& Description, float Amount,
                                                               const std::string& Account,
@@ -136,13 +165,7 @@ com::ComPtr<ItemService> Items::AddServiceWithSalesOrPurchase(const std::string&
   Errors()->Clear();
   RequireMaster();
   auto item = com::MakeObject<ItemService>();
-  item->SetHasSalesAndPurchase(false);
-  item->SetIsActive(IsActive);
-  item->SetSalesTaxCode(SalesTaxCode);
-  auto block = item->SalesOrPurchase();
-  block->SetAccount(Account);
-  block->SetDescription(Description);
-  block->SetAmount(Amount);
+  FillSalesOrPurchase(*item, Description, Amount, Account, SalesTaxCode, IsActive);
   AddItem(item, Name, Parent);
   return item;
 }
@@ -155,17 +178,33 @@ com::ComPtr<ItemService> Items::AddServiceWithSalesAndPurchase(
   Errors()->Clear();
   RequireMaster();
   auto item = com::MakeObject<ItemService>();
-  item->SetHasSalesAndPurchase(true);
-  item->SetIsActive(IsActive);
-  item->SetSalesTaxCode(SalesTaxCode);
-  auto block = item->SalesAndPurchase();
-  block->SetExpenseAccount(ExpenseAccount);
-  block->SetIncomeAccount(IncomeAccount);
-  block->SetPurchaseCost(PurchaseCost);
-  block->SetPurchaseDescription(PurchaseDescription);
-  block->SetSalesDescription(SalesDescription);
-  block->SetSalesPrice(SalesPrice);
-  block->SetVendor(Vendor);
+  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
+                       SalesPrice, SalesDescription, Vendor, IsActive);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesOrPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& Description, float Price,
+    const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<ItemNonInventory>();
+  FillSalesOrPurchase(*item, Description, Price, Account, SalesTaxCode, IsActive);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesAndPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& SalesTaxCode,
+    const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
+    const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
+    const std::string& Vendor, bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<ItemNonInventory>();
+  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
+                       SalesPrice, SalesDescription, Vendor, IsActive);
   AddItem(item, Name, Parent);
   return item;
 }

@@ -48,11 +48,6 @@ void qcItem::VersionGuard(std::int64_t minimum) {
   state_ = qoObjectStateDirty;
 }
 
-void qcItem::SetIsActiveGuarded(bool value, std::int64_t minimum) {
-  VersionGuard(minimum);
-  isActive_ = value;
-}
-
 bool qcItem::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "FullName") {
     replyFullName_ = field.text();
@@ -88,7 +83,7 @@ void qcItem::WriteHead(xmlBldr& b) const {
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
 }
 
-void qcItem::WriteRetHead(xmlBldr& b) const {
+void qcItem::WriteRetHead(xmlBldr& b, bool taxCodeByName) const {
   b.CreateElement("ListID", ListID());
   b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
   b.CreateElement("TimeModified", DateToXml(TimeModified()));
@@ -98,8 +93,12 @@ void qcItem::WriteRetHead(xmlBldr& b) const {
   b.CreateElement("IsActive", isActive_ ? "true" : "false");
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
   b.CreateElement("Sublevel", std::to_string(Sublevel()));
-  std::string tag;
-  salesTaxCode_->XMLInsert(b, tag);
+  if (taxCodeByName) {
+    AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
+  } else {
+    std::string tag;
+    salesTaxCode_->XMLInsert(b, tag);
+  }
 }
 
 void qcItem::WriteUserData(xmlBldr& b) const {

@@ -1,75 +1,24 @@
-// `ItemService`: a service sold or bought, without stock. Its description, price and account
-// are in one of two blocks, chosen by `HasSalesAndPurchase`; a change inside the block shows
-// as Dirty on the item. Non-US editions give it tax codes for sale and purchase.
+// `ItemService`: a service sold or bought, without stock. The active flag changes from qbXML
+// 1.0; the sales tax code is not guarded, so it alone does not make a saved item Dirty.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "tandrel/items/ItemBlocks.h"
-#include "tandrel/items/qcItem.h"
+#include "tandrel/items/BlockItem.h"
 
 namespace tandrel {
 
 inline constexpr ListTraits kItemServiceTraits{"ItemService", 4, 3, true, true};
 
-class ItemService : public qcItem {
+class ItemService : public BlockItem {
  public:
-  ItemService();
-  ~ItemService() override;
-
   const ListTraits& Traits() const override { return kItemServiceTraits; }
   std::int32_t ItemType() const override { return 1; }
-  // The item's own state, or while it is Clean the active block's.
-  std::int32_t ObjectState() const override;
-  void SetIsActive(bool value) { SetIsActiveGuarded(value, 10000); }
-  // No guard: a sales tax code alone does not make a saved item Dirty.
-  void SetSalesTaxCode(const std::string& name) { SalesTaxCodeRef().SetFullName(name); }
-  // Non-US editions only (0x80040408), changeable from qbXML 3.0. Empty on a US edition.
-  std::string TaxCodeForSale() const { return taxCodeForSale_ ? taxCodeForSale_->FullName() : std::string(); }
-  void SetTaxCodeForSale(const std::string& name);
-  std::string TaxCodeForPurchase() const { return taxCodeForPurchase_ ? taxCodeForPurchase_->FullName() : std::string(); }
-  void SetTaxCodeForPurchase(const std::string& name);
-  bool HasSalesAndPurchase() const { return hasSalesAndPurchase_; }
-  // The active block; null for the other.
-  com::ComPtr<itemSalesOrPurchase> SalesOrPurchase() const { return salesOrPurchase_; }
-  com::ComPtr<itemSalesAndPurchase> SalesAndPurchase() const { return salesAndPurchase_; }
-
-  // The figures transaction lines read of any item.
-  std::string SalesDescription() const;
-  std::string PurchaseDescription() const;
-  float SalesCost() const;
-  float PurchaseCost() const;
-  bool SalesCostIsPercent() const { return !hasSalesAndPurchase_ && salesOrPurchase_->AmountIsPercent(); }
-  bool PurchaseCostIsPercent() const { return SalesCostIsPercent(); }
-  // A sales-or-purchase block whose account is an expense or other-expense account.
-  bool ContainsExpenseAccount() const;
-
-  // ---- library-internal ----
-  // A fresh, empty block of the kind asked for; the other is dropped.
-  void SetHasSalesAndPurchase(bool value);
-  std::int32_t XMLInsert(xmlBldr& b) override;
-  std::int32_t XMLModify(xmlBldr& b) override;  // qbXML 2.0
-  std::int32_t XMLQueryRs(xmlBldr& b) override;
-  // A record without a block leaves the item's block as the package has it: Clean.
-  void FromDom(const xml::Node& obj) override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ItemService"; }
 
  protected:
-  bool ReadField(const std::string& name, const xml::Node& field) override;
-  void CheckFields() override;
-
- private:
-  ItemBlock& Block() const;
-  void WriteTaxCodes(xmlBldr& b) const;
-  void SetNonUSRef(com::ComPtr<qcListObjectRef>& ref, const std::string& name);
-
-  bool hasSalesAndPurchase_ = false;
-  com::ComPtr<itemSalesOrPurchase> salesOrPurchase_;
-  com::ComPtr<itemSalesAndPurchase> salesAndPurchase_;
-  com::ComPtr<qcListObjectRef> taxCodeForSale_, taxCodeForPurchase_;
+  void GuardIsActive() override { VersionGuard(10000); }
+  void GuardSalesTaxCode() override {}
 };
 
 }  // namespace tandrel

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/qcList.h"
 
@@ -44,6 +45,14 @@ class Items : public qcList {
       const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
       const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
       const std::string& Vendor = {}, bool IsActive = true);
+  com::ComPtr<ItemNonInventory> AddNonInventoryWithSalesOrPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& Description = {}, float Price = 0,
+      const std::string& Account = {}, const std::string& SalesTaxCode = {}, bool IsActive = true);
+  com::ComPtr<ItemNonInventory> AddNonInventoryWithSalesAndPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& SalesTaxCode = {},
+      const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
+      const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
+      const std::string& Vendor = {}, bool IsActive = true);
   // False when the package or the list holds the new full name, or the kind cannot be changed.
   // The item (and any sub-item under it) is held under its new full name and listed so in its
   // parent's children; a saved item becomes Dirty.
@@ -69,6 +78,13 @@ class Items : public qcList {
   class KindScope;
   static std::string StemOf(std::int32_t itemType);
   void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
+  // The two ways every block item is made, whatever its kind.
+  void FillSalesOrPurchase(BlockItem& item, const std::string& Description, float Amount, const std::string& Account,
+                           const std::string& SalesTaxCode, bool IsActive);
+  void FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                            const std::string& IncomeAccount, float PurchaseCost,
+                            const std::string& PurchaseDescription, float SalesPrice,
+                            const std::string& SalesDescription, const std::string& Vendor, bool IsActive);
 
   std::int32_t GetAllMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
                             std::optional<std::string> path);

@@ -36,7 +36,6 @@ class qcItem : public qcListObject {
   // The version guard: a saved item refuses below `minimum` (0x800403EA) and becomes Dirty
   // at or above it; a New one passes.
   void VersionGuard(std::int64_t minimum);
-  void SetIsActiveGuarded(bool value, std::int64_t minimum);
   // The children every kind reads; false for a name that is the kind's own.
   bool ReadField(const std::string& name, const xml::Node& field) override;
   // The name's checks and the sales tax code (0x800403F7 for one that names nothing).
@@ -46,8 +45,9 @@ class qcItem : public qcListObject {
   // `Name`, `IsActive`, `ParentRef`: how every Add and Mod body begins.
   void WriteHead(xmlBldr& b) const;
   // The answer form up to the kind's own elements: identity, times, name, the full name the
-  // package gave, the flag, parent, depth and sales tax code.
-  void WriteRetHead(xmlBldr& b) const;
+  // package gave, the flag, parent, depth and sales tax code (by ListID first, or with
+  // `taxCodeByName` by full name first).
+  void WriteRetHead(xmlBldr& b, bool taxCodeByName = false) const;
   // The caller's value, last in the answer form, unless it is empty or an object.
   void WriteUserData(xmlBldr& b) const;
 
