@@ -12,6 +12,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
@@ -260,6 +261,43 @@ TEST_F(ServiceItemTest, ServiceAndNonInventoryItemsGuardTheirFlagAndTaxCodeEachT
   EXPECT_NE(Form(*read(true), 2).find("<SalesTaxCodeRef><ListID>S1</ListID></SalesTaxCodeRef>"), std::string::npos);
 }
 
+TEST_F(ServiceItemTest, OtherChargesChooseTheirBlockAndNameTheirTaxCodesTheirOwnWay) {
+  std::string ret = kServiceRet;
+  ret.replace(ret.find("ItemServiceRet"), 14, "ItemOtherChargeRet");
+  ret.replace(ret.rfind("ItemServiceRet"), 14, "ItemOtherChargeRet");
+  xml::Document doc;
+  doc.LoadXml(ret);
+  auto charge = com::MakeObject<ItemOtherCharge>();
+  charge->FromDom(*doc.documentElement());
+
+  // Abroad the answer form names the tax codes as the Add form does, the Mod form the sales
+  // tax code by its ListID, and only from qbXML 3.0.
+  State().session.isUSProduct = false;
+  State().session.versionNumber = 30000;
+  charge->SetTaxCodeForSale("S");
+  EXPECT_NE(Form(*charge, 2).find("<Sublevel>1</Sublevel><TaxCodeForSaleRef><FullName>S</FullName></TaxCodeForSaleRef>"
+                                  "<SalesOrPurchase>"),
+            std::string::npos);
+  EXPECT_NE(Form(*charge, 1).find("<ParentRef><FullName>Labor</FullName></ParentRef><SalesTaxCodeRef><ListID>S1</ListID>"
+                                  "</SalesTaxCodeRef><SalesOrPurchaseMod>"),
+            std::string::npos);
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { Form(*charge, 1); }), 0x800403EDu);
+  State().session.isUSProduct = true;
+
+  // The block is the caller's to choose; on a saved item the choice makes it Dirty.
+  auto saved = com::MakeObject<ItemOtherCharge>();
+  saved->FromDom(*doc.documentElement());
+  saved->SetHasSalesAndPurchaseGuarded(true);
+  EXPECT_TRUE(saved->HasSalesAndPurchase());
+  EXPECT_FALSE(saved->SalesOrPurchase());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  auto fresh = com::MakeObject<ItemOtherCharge>();
+  fresh->FromDom(*doc.documentElement());
+  fresh->SetSalesTaxCode("Tax");  // guarded, unlike a service's
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateDirty);
+}
+
 std::string ItemsReply(const std::string& rs, const std::string& records) {
   return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
                records + "</" + rs + ">");
@@ -290,8 +328,10 @@ TEST_F(ItemsTest, RepliesBecomeItemsOfTheirKindWithSubItemsLinked) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemServiceRet", "I2", "Hourly", "Labor") +
                                                       Named("ItemInventoryRet", "I3", "Widget") +
-                                                      Named("ItemNonInventoryRet", "I4", "Paper"))};
-  ASSERT_EQ(items->GetAll(), 4);
+                                                      Named("ItemNonInventoryRet", "I4", "Paper") +
+                                                      Named("ItemOtherChargeRet", "I5", "Freight"))};
+  ASSERT_EQ(items->GetAll(), 5);
+  EXPECT_TRUE(dynamic_cast<ItemOtherCharge*>(items->Item(com::Variant("Freight")).get()));
   EXPECT_TRUE(dynamic_cast<ItemNonInventory*>(items->Item(com::Variant("Paper")).get()));
   auto hourly = items->Item(com::Variant("labor:HOURLY"));
   ASSERT_TRUE(dynamic_cast<ItemService*>(hourly.get()));
@@ -381,6 +421,7 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Widget")), "Gadget"));  // a kind not writable yet
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
+  auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Fees");
   State().session.errorMode = false;
   processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
@@ -391,6 +432,9 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
   EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
             std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<ItemOtherChargeAddRq requestID = \"4\"><ItemOtherChargeAdd><Name>Fee</Name>"),
+            std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<PricePercent>0000003.00000</PricePercent>"), std::string::npos);
   EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(design->ListID(), "I9");
   EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);

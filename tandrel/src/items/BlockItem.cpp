@@ -121,16 +121,17 @@ std::int32_t BlockItem::XMLInsert(xmlBldr& b) {
 }
 
 std::int32_t BlockItem::XMLModify(xmlBldr& b) {
-  RequireVersion(20000);
+  RequireVersion(ModMinimum());
   WriteIdentity(b);
   WriteHead(b);
-  WriteTaxCodes(b);
+  WriteModTaxCodes(b);
   Block().WriteMod(b);
   return 0;
 }
 
 std::int32_t BlockItem::XMLQueryRs(xmlBldr& b) {
-  WriteRetHead(b, RetTaxCodeByName());
+  WriteRetHead(b, RetTaxCodeForm());
+  if (RetTaxCodeForm() == RetTaxCodes::ByEdition) WriteTaxCodes(b);
   Block().WriteAdd(b);
   WriteUserData(b);
   return 0;

@@ -76,6 +76,7 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   const std::string name = record.baseName();
   if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
   if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
+  if (name == "ItemOtherChargeRet") return com::MakeObject<ItemOtherCharge>();
   for (const auto& kind : kKinds)
     if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
   RaiseLibraryError("Items", "Unknown Item");
@@ -158,16 +159,55 @@ void Items::FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCod
   block->SetVendor(Vendor);
 }
 
+template <class T>
+com::ComPtr<T> Items::MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
+                                          const std::string& Description, float Amount, bool AmountIsPercent,
+                                          const std::string& Account, const std::string& SalesTaxCode,
+                                          bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<T>();
+  FillSalesOrPurchase(*item, Description, Amount, Account, SalesTaxCode, IsActive);
+  item->SalesOrPurchase()->SetAmountIsPercent(AmountIsPercent);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+template <class T>
+com::ComPtr<T> Items::MakeSalesAndPurchase(const std::string& Name, const std::string& Parent,
+                                           const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                           const std::string& IncomeAccount, float PurchaseCost,
+                                           const std::string& PurchaseDescription, float SalesPrice,
+                                           const std::string& SalesDescription, const std::string& Vendor,
+                                           bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<T>();
+  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
+                       SalesPrice, SalesDescription, Vendor, IsActive);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
 com::ComPtr<ItemService> Items::AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent,
                                                               const std::string& Description, float Amount,
                                                               const std::string& Account,
                                                               const std::string& SalesTaxCode, bool IsActive) {
-  Errors()->Clear();
-  RequireMaster();
-  auto item = com::MakeObject<ItemService>();
-  FillSalesOrPurchase(*item, Description, Amount, Account, SalesTaxCode, IsActive);
-  AddItem(item, Name, Parent);
-  return item;
+  return MakeSalesOrPurchase<ItemService>(Name, Parent, Description, Amount, false, Account, SalesTaxCode, IsActive);
+}
+
+com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesOrPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& Description, float Price,
+    const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  return MakeSalesOrPurchase<ItemNonInventory>(Name, Parent, Description, Price, false, Account, SalesTaxCode,
+                                               IsActive);
+}
+
+com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesOrPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& Description, float Amount,
+    bool AmountIsPercent, const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  return MakeSalesOrPurchase<ItemOtherCharge>(Name, Parent, Description, Amount, AmountIsPercent, Account,
+                                              SalesTaxCode, IsActive);
 }
 
 com::ComPtr<ItemService> Items::AddServiceWithSalesAndPurchase(
@@ -175,24 +215,8 @@ com::ComPtr<ItemService> Items::AddServiceWithSalesAndPurchase(
     const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
     const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
     const std::string& Vendor, bool IsActive) {
-  Errors()->Clear();
-  RequireMaster();
-  auto item = com::MakeObject<ItemService>();
-  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
-                       SalesPrice, SalesDescription, Vendor, IsActive);
-  AddItem(item, Name, Parent);
-  return item;
-}
-
-com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesOrPurchase(
-    const std::string& Name, const std::string& Parent, const std::string& Description, float Price,
-    const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
-  Errors()->Clear();
-  RequireMaster();
-  auto item = com::MakeObject<ItemNonInventory>();
-  FillSalesOrPurchase(*item, Description, Price, Account, SalesTaxCode, IsActive);
-  AddItem(item, Name, Parent);
-  return item;
+  return MakeSalesAndPurchase<ItemService>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                           PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
 }
 
 com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesAndPurchase(
@@ -200,14 +224,19 @@ com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesAndPurchase(
     const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
     const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
     const std::string& Vendor, bool IsActive) {
-  Errors()->Clear();
-  RequireMaster();
-  auto item = com::MakeObject<ItemNonInventory>();
-  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
-                       SalesPrice, SalesDescription, Vendor, IsActive);
-  AddItem(item, Name, Parent);
-  return item;
+  return MakeSalesAndPurchase<ItemNonInventory>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                                PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
 }
+
+com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesAndPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& SalesTaxCode,
+    const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
+    const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
+    const std::string& Vendor, bool IsActive) {
+  return MakeSalesAndPurchase<ItemOtherCharge>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                               PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
+}
+
 
 bool Items::Rename(qcListObject& Item, const std::string& NewName) {
   if (!Item.Traits().modifiable && Item.ObjectState() != qoObjectStateNew) return false;

@@ -83,7 +83,7 @@ void qcItem::WriteHead(xmlBldr& b) const {
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
 }
 
-void qcItem::WriteRetHead(xmlBldr& b, bool taxCodeByName) const {
+void qcItem::WriteRetHead(xmlBldr& b, RetTaxCodes codes) const {
   b.CreateElement("ListID", ListID());
   b.CreateElement("TimeCreated", DateToXml(TimeCreated()));
   b.CreateElement("TimeModified", DateToXml(TimeModified()));
@@ -93,9 +93,9 @@ void qcItem::WriteRetHead(xmlBldr& b, bool taxCodeByName) const {
   b.CreateElement("IsActive", isActive_ ? "true" : "false");
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
   b.CreateElement("Sublevel", std::to_string(Sublevel()));
-  if (taxCodeByName) {
+  if (codes == RetTaxCodes::SalesTaxCodeByName) {
     AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
-  } else {
+  } else if (codes == RetTaxCodes::SalesTaxCodeByListID) {
     std::string tag;
     salesTaxCode_->XMLInsert(b, tag);
   }

@@ -60,12 +60,15 @@ class BlockItem : public qcItem {
   // The guards of the active flag and the sales tax code.
   virtual void GuardIsActive() = 0;
   virtual void GuardSalesTaxCode() = 0;
-  // Whether the answer form names the sales tax code by full name first.
-  virtual bool RetTaxCodeByName() const { return false; }
+  // How the answer form names the tax codes.
+  virtual RetTaxCodes RetTaxCodeForm() const { return RetTaxCodes::SalesTaxCodeByListID; }
+  // The version the Mod form needs, and its tax codes (by default as the Add form's).
+  virtual std::int64_t ModMinimum() const { return 20000; }
+  virtual void WriteModTaxCodes(xmlBldr& b) const { WriteTaxCodes(b); }
+  void WriteTaxCodes(xmlBldr& b) const;
 
  private:
   ItemBlock& Block() const;
-  void WriteTaxCodes(xmlBldr& b) const;
   void SetNonUSRef(com::ComPtr<qcListObjectRef>& ref, const std::string& name);
 
   bool hasSalesAndPurchase_ = false;

@@ -20,7 +20,7 @@ class ItemNonInventory : public BlockItem {
  protected:
   void GuardIsActive() override { MarkModified(20000); }
   void GuardSalesTaxCode() override { MarkModified(20000); }
-  bool RetTaxCodeByName() const override { return true; }
+  RetTaxCodes RetTaxCodeForm() const override { return RetTaxCodes::SalesTaxCodeByName; }
 };
 
 }  // namespace tandrel

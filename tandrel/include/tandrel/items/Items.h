@@ -12,6 +12,7 @@
 
 #include "com/variant.h"
 #include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/qcList.h"
 
@@ -53,6 +54,16 @@ class Items : public qcList {
       const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
       const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
       const std::string& Vendor = {}, bool IsActive = true);
+  // The other-charge constructors: only the sales-or-purchase one takes a percentage.
+  com::ComPtr<ItemOtherCharge> AddOtherChargeWithSalesOrPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& Description = {}, float Amount = 0,
+      bool AmountIsPercent = false, const std::string& Account = {}, const std::string& SalesTaxCode = {},
+      bool IsActive = true);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeWithSalesAndPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& SalesTaxCode = {},
+      const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
+      const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
+      const std::string& Vendor = {}, bool IsActive = true);
   // False when the package or the list holds the new full name, or the kind cannot be changed.
   // The item (and any sub-item under it) is held under its new full name and listed so in its
   // parent's children; a saved item becomes Dirty.
@@ -78,7 +89,18 @@ class Items : public qcList {
   class KindScope;
   static std::string StemOf(std::int32_t itemType);
   void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
-  // The two ways every block item is made, whatever its kind.
+  // A new block item of kind `T` on the master, with the one block or the other.
+  template <class T>
+  com::ComPtr<T> MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
+                                     const std::string& Description, float Amount, bool AmountIsPercent,
+                                     const std::string& Account, const std::string& SalesTaxCode, bool IsActive);
+  template <class T>
+  com::ComPtr<T> MakeSalesAndPurchase(const std::string& Name, const std::string& Parent,
+                                      const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                      const std::string& IncomeAccount, float PurchaseCost,
+                                      const std::string& PurchaseDescription, float SalesPrice,
+                                      const std::string& SalesDescription, const std::string& Vendor, bool IsActive);
+  // The two ways every block item is filled, whatever its kind.
   void FillSalesOrPurchase(BlockItem& item, const std::string& Description, float Amount, const std::string& Account,
                            const std::string& SalesTaxCode, bool IsActive);
   void FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCode, const std::string& ExpenseAccount,

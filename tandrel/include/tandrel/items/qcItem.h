@@ -13,6 +13,13 @@
 
 namespace tandrel {
 
+// How an answer form names an item's tax codes.
+enum class RetTaxCodes {
+  SalesTaxCodeByListID,    // `SalesTaxCodeRef`, its ListID first
+  SalesTaxCodeByName,      // `SalesTaxCodeRef`, its full name first
+  ByEdition,               // as the Add form: the kind writes them after the head
+};
+
 class qcItem : public qcListObject {
  public:
   qcItem();
@@ -45,9 +52,8 @@ class qcItem : public qcListObject {
   // `Name`, `IsActive`, `ParentRef`: how every Add and Mod body begins.
   void WriteHead(xmlBldr& b) const;
   // The answer form up to the kind's own elements: identity, times, name, the full name the
-  // package gave, the flag, parent, depth and sales tax code (by ListID first, or with
-  // `taxCodeByName` by full name first).
-  void WriteRetHead(xmlBldr& b, bool taxCodeByName = false) const;
+  // package gave, the flag, parent, depth and the sales tax code as `codes` says.
+  void WriteRetHead(xmlBldr& b, RetTaxCodes codes = RetTaxCodes::SalesTaxCodeByListID) const;
   // The caller's value, last in the answer form, unless it is empty or an object.
   void WriteUserData(xmlBldr& b) const;
 
