@@ -1,8 +1,10 @@
-// Service items against the private responder: added through the master in one message,
-// read back by kind, renamed (sent as a modify, the sub-item moving with it) and deleted.
+// Items against the private responder: services, a non-inventory part and an other charge
+// added through the master in one message, read back by kind, renamed (sent as a modify, the
+// sub-item moving with it) and deleted.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "com/error.h"
 #include "tandrel/Company.h"
@@ -60,6 +62,8 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   auto hourly = items->AddServiceWithSalesOrPurchase("Hourly", "Labor", "By the hour", 30, "Program Expenses");
   auto design = items->AddServiceWithSalesAndPurchase("Design", "", "", "Program Expenses", "Special Events", 20,
                                                       "Printer's cost", 80, "Layout");
+  auto paper = items->AddNonInventoryWithSalesOrPurchase("Paper", "", "Reams", 5, "Program Expenses");
+  auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Special Events");
   auto broken = items->AddServiceWithSalesOrPurchase("Broken", "", "", 1, "No Such Account");
   State().session.errorMode = false;
   ASSERT_GT(dynamic_cast<qcList*>(company->Collection("Accounts").get())->GetAll(), 0);  // a warm chart
@@ -67,7 +71,7 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   EXPECT_EQ(items->Commit(), 1);  // the unknown account fails its check; the rest go in one message
   EXPECT_EQ(Messages(), 2u);      // the unknown account asked for once, then the commit
   EXPECT_EQ(broken->ObjectState(), qoObjectStateNew);
-  for (const auto& item : {labor, hourly, design}) {
+  for (const com::ComPtr<BlockItem>& item : std::vector<com::ComPtr<BlockItem>>{labor, hourly, design, paper, fee}) {
     EXPECT_EQ(item->ObjectState(), qoObjectStateClean) << item->Name();
     EXPECT_FALSE(item->ListID().empty());
   }
@@ -84,6 +88,11 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   ASSERT_TRUE(both && both->HasSalesAndPurchase());
   EXPECT_EQ(both->PurchaseDescription(), "Printer's cost");
   EXPECT_EQ(own->Item(com::Variant("Labor"))->Children()->Count(), 1);
+  ASSERT_EQ(own->GetAll(), 5);
+  EXPECT_TRUE(dynamic_cast<ItemNonInventory*>(own->Item(com::Variant("Paper")).get()));
+  auto readFee = dynamic_cast<ItemOtherCharge*>(own->Item(com::Variant("Fee")).get());
+  ASSERT_TRUE(readFee);
+  EXPECT_TRUE(readFee->SalesCostIsPercent());
 
   // Renamed on the master, the parent goes back as a modify and its sub-item moves with it.
   ASSERT_TRUE(items->Rename(*labor, "Staff Time"));
@@ -100,7 +109,7 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   EXPECT_EQ(items->Delete(hourly->ListID(), 1), 0);
   EXPECT_EQ(items->Delete(labor->ListID(), 1), 0);
   EXPECT_FALSE(items->ItemExists(com::Variant("Staff Time")));
-  EXPECT_EQ(own->GetAll(), 1);
+  EXPECT_EQ(own->GetAll(), 3);
 }
 
 }  // namespace

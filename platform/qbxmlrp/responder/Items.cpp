@@ -1,9 +1,10 @@
-// Items: service items (add, modify with the current edit sequence, query by kind or across
+// Items kept in a sales-or-purchase or sales-and-purchase block: service, non-inventory and
+// other-charge items (add, modify with the current edit sequence, query by kind or across
 // kinds with the list filters, delete through ListDelRq). Full names are unique among items;
 // a parent must be an item of the same kind; a block's accounts must be accounts of the
 // company. The sales tax code and preferred vendor are kept as given, as the responder keeps
 // no tax-code list yet. The other item kinds are not kept yet: a query across kinds answers
-// the service items.
+// these three.
 #include "Kinds.h"
 #include "ListKinds.h"
 #include "TxnFilters.h"
@@ -22,8 +23,10 @@ void EnsureTable(CompanyFile& c) {
       "time_modified TEXT NOT NULL)");
 }
 
+constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherCharge"};
+
 struct Item {
-  std::string name, fullName, description, price = "0.00", purchaseDescription, purchaseCost = "0.00";
+  std::string kind, name, fullName, description, price = "0.00", purchaseDescription, purchaseCost = "0.00";
   std::optional<std::string> parentId, salesTaxCode, accountId, expenseId, vendor;
   std::int64_t sublevel = 0;
   bool active = true, bothSides = false, percent = false;
@@ -33,12 +36,13 @@ Status InvalidRef(const std::string& what, const Ref& ref) {
   return Error(3140, "There is an invalid reference to QuickBooks " + what + " \"" + RefText(ref) + "\" in the Item.");
 }
 
-// The ListID and full name of the service item a reference names.
-std::optional<std::pair<std::string, std::string>> FindItem(CompanyFile& c, const Ref& ref) {
+// The ListID and full name of the item of `kind` a reference names.
+std::optional<std::pair<std::string, std::string>> FindItem(CompanyFile& c, const Ref& ref, const std::string& kind) {
   if (ref.empty()) return std::nullopt;
-  auto& s = ref.listId ? c.db().Prepare("SELECT list_id, full_name, sublevel FROM items WHERE list_id = ?")
-                       : c.db().Prepare("SELECT list_id, full_name, sublevel FROM items WHERE full_name = ?");
-  s.Bind(1, std::string_view(ref.listId ? *ref.listId : *ref.fullName));
+  auto& s = ref.listId
+                ? c.db().Prepare("SELECT list_id, full_name FROM items WHERE list_id = ? AND item_type = ?")
+                : c.db().Prepare("SELECT list_id, full_name FROM items WHERE full_name = ? AND item_type = ?");
+  s.Bind(1, std::string_view(ref.listId ? *ref.listId : *ref.fullName)).Bind(2, std::string_view(kind));
   std::optional<std::pair<std::string, std::string>> found;
   if (s.Step()) found = std::pair{s.Text(0), s.Text(1)};
   s.Reset();
@@ -52,12 +56,12 @@ std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, 
   std::string parentName;
   if (Child(body, "ParentRef")) {
     const Ref ref = RefOf(body, "ParentRef");
-    auto parent = FindItem(c, ref);
+    auto parent = FindItem(c, ref, it.kind);
     if (!parent) return InvalidRef("Item", ref);
     it.parentId = parent->first;
     parentName = parent->second;
   } else if (modify && it.parentId) {
-    auto parent = FindItem(c, Ref{it.parentId, std::nullopt});
+    auto parent = FindItem(c, Ref{it.parentId, std::nullopt}, it.kind);
     if (parent) parentName = parent->second;
   }
   it.fullName = parentName.empty() ? it.name : parentName + ":" + it.name;
@@ -109,8 +113,8 @@ void Store(CompanyFile& c, const std::string& id, const Item& it, const std::str
   auto& s = add ? c.db().Prepare(
                       "INSERT INTO items(name, full_name, parent_id, sublevel, is_active, sales_tax_code, both_sides, "
                       "description, price, is_percent, account_id, purchase_description, purchase_cost, expense_id, "
-                      "vendor, edit_sequence, time_modified, list_id, item_type, time_created) "
-                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'ItemService', ?)")
+                      "vendor, edit_sequence, time_modified, list_id, time_created, item_type) "
+                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                 : c.db().Prepare(
                       "UPDATE items SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, is_active = ?, "
                       "sales_tax_code = ?, both_sides = ?, description = ?, price = ?, is_percent = ?, account_id = ?, "
@@ -122,17 +126,18 @@ void Store(CompanyFile& c, const std::string& id, const Item& it, const std::str
       .Bind(11, it.accountId).Bind(12, std::string_view(it.purchaseDescription))
       .Bind(13, std::string_view(it.purchaseCost)).Bind(14, it.expenseId).Bind(15, it.vendor)
       .Bind(16, std::string_view(sequence)).Bind(17, std::string_view(now)).Bind(18, std::string_view(id));
-  if (add) s.Bind(19, std::string_view(now));
+  if (add) s.Bind(19, std::string_view(now)).Bind(20, std::string_view(it.kind));
   s.Run();
 }
 
-// Writes each item the clause selects as an `ItemServiceRet`, by full name.
+// Writes each item the clause selects as its kind's record (`ItemServiceRet`), by full name.
 std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params,
                        long limit) {
   auto& s = ctx.company.db().Prepare(
       "SELECT i.list_id, i.time_created, i.time_modified, i.edit_sequence, i.name, i.full_name, i.is_active, "
       "i.parent_id, p.full_name, i.sublevel, i.sales_tax_code, i.both_sides, i.description, i.price, i.is_percent, "
-      "i.account_id, a.full_name, i.purchase_description, i.purchase_cost, i.expense_id, e.full_name, i.vendor "
+      "i.account_id, a.full_name, i.purchase_description, i.purchase_cost, i.expense_id, e.full_name, i.vendor, "
+      "i.item_type "
       "FROM items i LEFT JOIN items p ON p.list_id = i.parent_id LEFT JOIN accounts a ON a.list_id = i.account_id "
       "LEFT JOIN accounts e ON e.list_id = i.expense_id " + clause + " ORDER BY i.full_name COLLATE NOCASE" +
       (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string()));
@@ -147,7 +152,8 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
   };
   std::size_t n = 0;
   while (s.Step()) {
-    out.Open("ItemServiceRet");
+    const std::string record = s.Text(22) + "Ret";
+    out.Open(record);
     out.Leaf("ListID", s.Text(0));
     out.Leaf("TimeCreated", s.Text(1));
     out.Leaf("TimeModified", s.Text(2));
@@ -183,26 +189,27 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
       ref("AccountRef", 15, 16);
       out.Close("SalesOrPurchase");
     }
-    out.Close("ItemServiceRet");
+    out.Close(record);
     ++n;
   }
   return n;
 }
 
-Status ItemServiceAdd(RequestContext& ctx) {
+Status ItemAdd(RequestContext& ctx, const std::string& kind) {
   CompanyFile& c = ctx.company;
   EnsureTable(c);
   Item it;
+  it.kind = kind;
   if (auto refused = ReadItem(c, *FirstElement(ctx.rq), it, false)) return *refused;
   if (auto taken = NameInUse(c, it.fullName, "")) return *taken;
   const std::string id = c.NewListId();
   Store(c, id, it, c.NextEditSequence(), true);
-  ctx.events.push_back({"List", "ItemService", "Add", id, it.fullName});
+  ctx.events.push_back({"List", kind, "Add", id, it.fullName});
   WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
   return Ok();
 }
 
-Status ItemServiceMod(RequestContext& ctx) {
+Status ItemMod(RequestContext& ctx, const std::string& kind) {
   CompanyFile& c = ctx.company;
   EnsureTable(c);
   const auto element = FirstElement(ctx.rq);  // the node lives while its pointer does
@@ -210,12 +217,13 @@ Status ItemServiceMod(RequestContext& ctx) {
   const std::string id = ChildText(body, "ListID").value_or("");
   auto& held = c.db().Prepare(
       "SELECT edit_sequence, name, parent_id, is_active, sales_tax_code, both_sides, description, price, is_percent, "
-      "account_id, purchase_description, purchase_cost, expense_id, vendor FROM items WHERE list_id = ?");
-  held.Bind(1, std::string_view(id));
+      "account_id, purchase_description, purchase_cost, expense_id, vendor FROM items WHERE list_id = ? AND item_type = ?");
+  held.Bind(1, std::string_view(id)).Bind(2, std::string_view(kind));
   if (!held.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
   const auto optional = [&](int column) { return held.IsNull(column) ? std::nullopt : std::optional(held.Text(column)); };
   const std::string stored = held.Text(0);
   Item it;
+  it.kind = kind;
   it.name = held.Text(1);
   it.parentId = optional(2);
   it.active = held.Int(3) != 0;
@@ -243,15 +251,17 @@ Status ItemServiceMod(RequestContext& ctx) {
     c.db().Prepare("UPDATE items SET full_name = ?1 || substr(full_name, length(?2) + 1) "
                    "WHERE substr(full_name, 1, length(?2) + 1) = ?2 || ':'")
         .Bind(1, std::string_view(it.fullName)).Bind(2, std::string_view(oldFull)).Run();
-  ctx.events.push_back({"List", "ItemService", "Modify", id, it.fullName});
+  ctx.events.push_back({"List", kind, "Modify", id, it.fullName});
   WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
   return Ok();
 }
 
-Status ItemQuery(RequestContext& ctx) {
+// `kind` empty: every kind.
+Status ItemQuery(RequestContext& ctx, const std::string& kind) {
   EnsureTable(ctx.company);
   const xml::Node& rq = ctx.rq;
   Where w;
+  if (!kind.empty()) w.And("i.item_type = ?", {kind});
   auto ids = ChildTexts(rq, "ListID");
   auto names = ChildTexts(rq, "FullName");
   if (!ids.empty()) {
@@ -279,11 +289,17 @@ Status ItemQuery(RequestContext& ctx) {
 
 }  // namespace
 
-std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& id) {
+bool IsKeptItemKind(const std::string& type) {
+  for (const char* kind : kKinds)
+    if (type == kind) return true;
+  return false;
+}
+
+std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id) {
   CompanyFile& c = ctx.company;
   EnsureTable(c);
-  auto& get = c.db().Prepare("SELECT full_name FROM items WHERE list_id = ?");
-  get.Bind(1, std::string_view(id));
+  auto& get = c.db().Prepare("SELECT full_name FROM items WHERE list_id = ? AND item_type = ?");
+  get.Bind(1, std::string_view(id)).Bind(2, std::string_view(type));
   if (!get.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
   const std::string full = get.Text(0);
   get.Reset();
@@ -291,13 +307,14 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& id) {
   used.Bind(1, std::string_view(id));
   const bool inUse = used.Step();
   used.Reset();
-  if (inUse) return Error(3170, "The ItemService \"" + full + "\" cannot be deleted: it is in use.");
+  if (inUse) return Error(3170, "The " + type + " \"" + full + "\" cannot be deleted: it is in use.");
   c.db().Prepare("DELETE FROM items WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
-  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES('ItemService', ?, ?, ?)")
-      .Bind(1, std::string_view(id)).Bind(2, std::string_view(full)).Bind(3, std::string_view(now)).Run();
-  ctx.events.push_back({"List", "ItemService", "Delete", id, full});
-  ctx.out.Leaf("ListDelType", "ItemService");
+  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full))
+      .Bind(4, std::string_view(now)).Run();
+  ctx.events.push_back({"List", type, "Delete", id, full});
+  ctx.out.Leaf("ListDelType", type);
   ctx.out.Leaf("ListID", id);
   ctx.out.Leaf("TimeDeleted", now);
   ctx.out.Leaf("FullName", full);
@@ -315,18 +332,22 @@ void AddItemKinds(Kinds& k) {
            "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount ExpenseAccountRef:Ref "
            "PrefVendorRef:Ref");
   const std::string taxCodes = "SalesTaxCodeRef:Ref#US TaxCodeForPurchaseRef:Ref TaxCodeForSaleRef:Ref ";
-  d.Define("ItemServiceAdd", "Name! IsActive:bool ParentRef:Ref " + taxCodes +
-                                 "SalesOrPurchase:SalesOrPurchase|SalesAndPurchase:SalesAndPurchase");
-  d.Define("ItemServiceMod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes +
-                                 "SalesOrPurchaseMod:SalesOrPurchaseMod|SalesAndPurchaseMod:SalesAndPurchaseMod");
-  k.Add("ItemServiceAddRq", "ItemServiceAdd!:ItemServiceAdd IncludeRetElement*@4.0", ItemServiceAdd);
-  k.Add("ItemServiceModRq", "ItemServiceMod!:ItemServiceMod IncludeRetElement*@4.0", ItemServiceMod);
   const std::string query =
       "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
       "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
       "IncludeRetElement*@4.0 OwnerID*:guid@2.0";
-  k.Add("ItemServiceQueryRq", query, ItemQuery);
-  k.Add("ItemQueryRq", query, ItemQuery);
+  for (const std::string kind : kKinds) {
+    d.Define(kind + "Add", "Name! IsActive:bool ParentRef:Ref " + taxCodes +
+                               "SalesOrPurchase:SalesOrPurchase|SalesAndPurchase:SalesAndPurchase");
+    d.Define(kind + "Mod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes +
+                               "SalesOrPurchaseMod:SalesOrPurchaseMod|SalesAndPurchaseMod:SalesAndPurchaseMod");
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
+    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
+    k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
+  }
+  k.Add("ItemQueryRq", query, [](RequestContext& ctx) { return ItemQuery(ctx, ""); });
 }
 
 }  // namespace qbxmlrp

@@ -38,8 +38,10 @@ void AddListKinds(Kinds& kinds);
 void AddTransactionKinds(Kinds& kinds);
 void AddTimeTrackingKinds(Kinds& kinds);
 void AddItemKinds(Kinds& kinds);
-// Deletes the item of that id; the refusal, or nothing once the item is gone.
-std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& id);
+// Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
+// or nothing once the item is gone.
+bool IsKeptItemKind(const std::string& type);
+std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id);
 // Deletes the time record of that id; false when there is none.
 bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);

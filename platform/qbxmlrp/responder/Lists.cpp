@@ -567,7 +567,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
 Status ListDel(RequestContext& ctx) {
   const std::string type = ChildText(ctx.rq, "ListDelType").value_or("");
   const std::string id = ChildText(ctx.rq, "ListID").value_or("");
-  if (type == "ItemService") return DeleteItem(ctx, id).value_or(Ok());
+  if (IsKeptItemKind(type)) return DeleteItem(ctx, type, id).value_or(Ok());
   const ListKind* k = FindListKind(type);
   CompanyFile& c = ctx.company;
   auto& get = c.db().Prepare("SELECT full_name FROM " + k->table + " WHERE list_id = ?");
@@ -679,7 +679,7 @@ void AddListKinds(Kinds& kinds) {
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
             "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
             EntityQuery);
-  kinds.Add("ListDelRq", "ListDelType!:enum(Account,Class,Customer,Vendor,Employee,OtherName,ItemService) ListID!:id", ListDel);
+  kinds.Add("ListDelRq", "ListDelType!:enum(Account,Class,Customer,Vendor,Employee,OtherName,ItemService,ItemNonInventory,ItemOtherCharge) ListID!:id", ListDel);
 }
 
 }  // namespace qbxmlrp

@@ -1,4 +1,4 @@
-// Service items in the responder: accounts and parents checked, names unique among items,
+// Items in the responder (services, non-inventory parts, other charges): accounts and parents checked, names unique among items,
 // queries by kind and across kinds with the list filters, modifies with their edit sequence
 // (a renamed parent moves its sub-items), and deletes that refuse an item with sub-items.
 #include "peer_fixture.h"
@@ -58,6 +58,23 @@ TEST_F(ResponderItems, ServicesAreCheckedAddedAndQueried) {
       {"<NameRangeFilter><FromName>E</FromName><ToName>Z</ToName></NameRangeFilter>", "Labor Labor:Hourly"},
   };
   for (const Query& q : queries) EXPECT_EQ(Names(Send("<ItemQueryRq>" + q.filter + "</ItemQueryRq>")), q.names) << q.filter;
+
+  // The other block kinds: their own records, their own queries, parents of their own kind.
+  const auto add = [&](const std::string& kind, const std::string& name, const std::string& more) {
+    return At(Send("<" + kind + "AddRq><" + kind + "Add><Name>" + name + "</Name>" + more + "</" + kind + "Add></" + kind +
+                   "AddRq>"),
+              "//@statusCode");
+  };
+  EXPECT_EQ(add("ItemNonInventory", "Paper", Block("Program Expenses")), "0");
+  EXPECT_EQ(add("ItemOtherCharge", "Fee", "<SalesOrPurchase><PricePercent>3.00</PricePercent><AccountRef><FullName>"
+                                          "Special Events</FullName></AccountRef></SalesOrPurchase>"), "0");
+  EXPECT_EQ(add("ItemNonInventory", "Sheets", "<ParentRef><FullName>Labor</FullName></ParentRef>" + Block("Program Expenses")),
+            "3140");
+  const std::string all = Send("<ItemQueryRq/>");
+  EXPECT_EQ(At(all, "count(//ItemServiceRet)"), "3");
+  EXPECT_EQ(At(all, "//ItemNonInventoryRet/Name"), "Paper");
+  EXPECT_EQ(At(all, "//ItemOtherChargeRet/SalesOrPurchase/PricePercent"), "3.00");
+  EXPECT_EQ(At(Send("<ItemOtherChargeQueryRq/>"), "count(//ItemOtherChargeQueryRs/*)"), "1");
 }
 
 TEST_F(ResponderItems, ModifiesMoveSubItemsAndDeletesKeepParentsInUse) {
