@@ -53,7 +53,12 @@ class TimeTrackingTest : public ::testing::Test {
     };
     ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("Entities").get())->GetAll(), 2);
     ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("PayrollItemWages").get())->GetAll(), 1);
-    // The customer list answers for the customer reference.
+    // The item list answers for the service item, the customer list for the customer.
+    processor->replies = {Reply(Response("ItemQueryRs", "1", 0,
+                                         "<ItemServiceRet><ListID>S1</ListID><Name>Care</Name><FullName>Care</FullName>"
+                                         "</ItemServiceRet><ItemNonInventoryRet><ListID>N1</ListID><Name>Paper</Name>"
+                                         "<FullName>Paper</FullName></ItemNonInventoryRet>"))};
+    ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("Items").get())->GetAll(), 2);
     auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
     processor->replies = {Reply(Response("CustomerQueryRs", "1", 0, Ret("CustomerRet", "C1", "Donor A")))};
     ASSERT_EQ(customers->GetAll(), 1);
@@ -149,17 +154,20 @@ TEST_F(TimeTrackingTest, AChangeToASavedRecordMakesItDirtyAndItGoesBackWhole) {
   EXPECT_EQ(t->Customer(), "");
   EXPECT_EQ(ErrorOf([&] { t->SetPayrollItemWage("Salaried"); }), 0x800407DEu);
   EXPECT_EQ(ErrorOf([&] { t->SetCustomer("Staff"); }), 0u);  // Staff is no customer: not found there
+  EXPECT_EQ(ErrorOf([&] { t->SetItemService("Paper"); }), 13u);  // an item, but no service
+  EXPECT_EQ(t->ItemService(), "");
   EXPECT_EQ(t->ObjectState(), qoObjectStateClean);
 
   t->SetNotes("Front desk");
   EXPECT_EQ(t->ObjectState(), qoObjectStateDirty);
   t->SetCustomer("Donor A");
+  t->SetItemService("Care");
   t->SetPayrollItemWage("Hourly");
   t->SetEntity("Staff");  // the reply's ListID goes with the old name
   EXPECT_EQ(Body(*t, true),
             "<TxnID>T1</TxnID><EditSequence>T1-1</EditSequence><TxnDate>2026-03-01</TxnDate>"
             "<EntityRef><FullName>Staff</FullName></EntityRef><CustomerRef><FullName>Donor A</FullName></CustomerRef>"
-            "<Duration>PT1H30M</Duration><PayrollItemWageRef><FullName>Hourly</FullName></PayrollItemWageRef>"
+            "<ItemServiceRef><FullName>Care</FullName></ItemServiceRef><Duration>PT1H30M</Duration><PayrollItemWageRef><FullName>Hourly</FullName></PayrollItemWageRef>"
             "<Notes>Front desk</Notes><BillableStatus>NotBillable</BillableStatus>");
   t->SetPayrollItemWage("");
   EXPECT_EQ(t->PayrollItemWage(), "");

@@ -7,6 +7,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/items/ItemService.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/simplelists/Class.h"
 #include "tandrel/xmlBldr.h"
@@ -82,7 +83,10 @@ void TimeTracking::SetClass(const std::string& name) {
 }
 
 void TimeTracking::SetItemService(const std::string& name) {
-  if (Find(*itemService_, name)) Store(*itemService_, name);
+  auto found = Find(*itemService_, name);
+  if (!found) return;
+  if (!dynamic_cast<tandrel::ItemService*>(found.get())) com::RaiseTypeMismatch("TimeTracking");
+  Store(*itemService_, name);
 }
 
 void TimeTracking::SetPayrollItemWage(const std::string& name) {
