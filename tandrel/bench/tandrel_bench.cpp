@@ -6,7 +6,13 @@
 
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
+#include "tandrel/Company.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/simplelists/Classes.h"
 #include "../tests/fake_processor.h"
 
 namespace {
@@ -128,6 +134,157 @@ void BM_LoadCustomers(benchmark::State& state) {
   tandrel::ResetLibraryState();
 }
 BENCHMARK(BM_LoadCustomers)->Unit(benchmark::kMillisecond);
+
+
+// 10,000 journal entries of three lines posted against warm masters (1,000 donors, the
+// accounts and a class): added, filled in as the export fills them, validated and committed
+// against a canned reply, beside the parse of that reply alone.
+constexpr int kEntries = 10000;
+constexpr int kDonors = 1000;
+
+std::string Wrapped(const std::string& rs, const std::string& records) {
+  return "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><" + rs +
+         " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" + records + "</" + rs +
+         "></QBXMLMsgsRs></QBXML>";
+}
+std::string Named(const char* ret, const std::string& id, const std::string& name, const std::string& extra = {}) {
+  return std::string("<") + ret + "><ListID>" + id + "</ListID><Name>" + name + "</Name><FullName>" + name +
+         "</FullName><IsActive>true</IsActive>" + extra + "</" + ret + ">";
+}
+
+std::string JournalAddReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs>";
+  const std::string line = "<AccountRef><ListID>A1</ListID><FullName>Checking</FullName></AccountRef><Amount>10.00</Amount>";
+  for (int i = 1; i <= kEntries; ++i) {
+    const std::string n = std::to_string(i);
+    r += "<JournalEntryAddRs requestID=\"" + n +
+         "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><JournalEntryRet><TxnID>" + n +
+         "-1767000000</TxnID><TimeCreated>2026-01-02T10:00:00</TimeCreated><TimeModified>2026-01-02T10:00:00"
+         "</TimeModified><EditSequence>1767000000</EditSequence><TxnNumber>" + n +
+         "</TxnNumber><TxnDate>2026-01-02</TxnDate><RefNumber>G-" + n + "</RefNumber><JournalDebitLine><TxnLineID>" + n +
+         "-a</TxnLineID>" + line + "</JournalDebitLine><JournalCreditLine><TxnLineID>" + n + "-b</TxnLineID>" + line +
+         "</JournalCreditLine><JournalCreditLine><TxnLineID>" + n + "-c</TxnLineID>" + line +
+         "</JournalCreditLine></JournalEntryRet></JournalEntryAddRs>";
+  }
+  return r + "</QBXMLMsgsRs></QBXML>";
+}
+
+void BM_ParseJournalReplyOnly(benchmark::State& state) {
+  const std::string reply = JournalAddReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kEntries) * state.iterations());
+}
+BENCHMARK(BM_ParseJournalReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PostJournalEntries(benchmark::State& state) {
+  const std::string reply = JournalAddReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto company = com::MakeObject<tandrel::Company>();
+  auto& s = tandrel::State().session;
+  s.qbxmlVersion = "13.0";
+  s.versionNumber = 130000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  s.company = company;
+  std::string donors;
+  for (int i = 1; i <= kDonors; ++i) donors += Named("CustomerRet", "C" + std::to_string(i), "Donor " + std::to_string(i));
+  processor->replies = {
+      Wrapped("AccountQueryRs", Named("AccountRet", "A1", "Checking", "<AccountType>Bank</AccountType>") +
+                                    Named("AccountRet", "A2", "Gifts", "<AccountType>Income</AccountType>")),
+      Wrapped("ClassQueryRs", Named("ClassRet", "K1", "Unrestricted")),
+      Wrapped("EntityQueryRs", donors),
+  };
+  dynamic_cast<tandrel::Accounts*>(company->Collection("Accounts").get())->GetAll();
+  dynamic_cast<tandrel::Classes*>(company->Collection("Classes").get())->GetAll();
+  dynamic_cast<tandrel::Entities*>(company->Collection("Entities").get())->GetAll();
+  auto* entries = dynamic_cast<tandrel::JournalEntries*>(company->Collection("JournalEntries").get());
+  const com::Currency ten{100000}, five{50000};
+  for (auto _ : state) {
+    entries->Clear();
+    for (int i = 1; i <= kEntries; ++i) {
+      auto entry = entries->Add();
+      entry->SetRefNumber("G-" + std::to_string(i));
+      entry->SetUserData(com::Variant(i));
+      const std::string donor = "Donor " + std::to_string(i % kDonors + 1);
+      auto& lines = entry->HeldLines();
+      auto debit = lines.Add();
+      debit->SetAccount("Checking");
+      debit->SetAmount(ten);
+      debit->SetIsDebit(true);
+      for (int half = 0; half < 2; ++half) {
+        auto credit = lines.Add();
+        credit->SetAccount("Gifts");
+        credit->SetAmount(five);
+        credit->SetEntity(donor);
+        credit->SetMemo("Gift");
+        credit->SetClass("Unrestricted");
+      }
+    }
+    processor->replies.push_back(reply);
+    if (!entries->Validate()) state.SkipWithError("an entry failed its checks");
+    benchmark::DoNotOptimize(entries->Commit());
+    processor->sent.clear();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kEntries) * state.iterations());
+  entries = nullptr;
+  company = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_PostJournalEntries)->Unit(benchmark::kMillisecond);
+
+
+// 20,000 items of mixed kinds (services with their blocks, inventory parts, other charges)
+// loaded into the item list, beside the parse of the same reply alone.
+constexpr int kItems = 20000;
+
+std::string ItemQueryReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><ItemQueryRs requestID=\"1\" statusCode=\"0\" "
+                  "statusSeverity=\"Info\" statusMessage=\"Status OK\">";
+  const char* kinds[] = {"ItemServiceRet", "ItemInventoryRet", "ItemOtherChargeRet"};
+  for (int i = 1; i <= kItems; ++i) {
+    const std::string n = std::to_string(i), kind = kinds[i % 3];
+    r += "<" + kind + "><ListID>" + n + "-1767000000</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+         "<TimeModified>2026-01-02T10:00:00</TimeModified><EditSequence>1767000000</EditSequence><Name>Item " + n +
+         "</Name><FullName>Item " + n + "</FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>"
+         "<SalesTaxCodeRef><ListID>80000002-1</ListID><FullName>Non</FullName></SalesTaxCodeRef>"
+         "<SalesOrPurchase><Desc>Program work, hour " + n + "</Desc><Price>45.00</Price><AccountRef><ListID>80000010-1"
+         "</ListID><FullName>Program Fees</FullName></AccountRef></SalesOrPurchase></" + kind + ">";
+  }
+  return r + "</ItemQueryRs></QBXMLMsgsRs></QBXML>";
+}
+
+void BM_ParseItemQueryReplyOnly(benchmark::State& state) {
+  const std::string reply = ItemQueryReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kItems) * state.iterations());
+}
+BENCHMARK(BM_ParseItemQueryReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadItems(benchmark::State& state) {
+  const std::string reply = ItemQueryReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto& s = tandrel::State().session;
+  s.qbxmlVersion = "13.0";
+  s.versionNumber = 130000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  auto items = com::MakeObject<tandrel::Items>();
+  for (auto _ : state) {
+    processor->replies.push_back(reply);
+    benchmark::DoNotOptimize(items->GetAll());
+    processor->sent.clear();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kItems) * state.iterations());
+  items = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_LoadItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

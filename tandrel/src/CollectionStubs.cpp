@@ -4,6 +4,9 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
@@ -42,10 +45,10 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
     {"SalesTaxCodes", kSalesTaxCodeTraits, "SalesTaxCode", 3, true, true, false, Made<SalesTaxCodes>},
-    {"Items", {"Item", 4, 45, true, true}, "Item", 4, true, true, false, S},
+    {"Items", kItemTraits, "Item", 4, true, true, false, Made<Items>},
     {"PaymentMethods", kPaymentMethodTraits, "PaymentMethod", 13, true, true, false, Made<PaymentMethods>},
     {"CustomerTypes", kCustomerTypeTraits, "CustomerType", 14, true, true, false, Made<CustomerTypes>},
-    {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, S},
+    {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, Made<JournalEntries>},
     {"Vendors", kVendorTraits, "Vendor", 5, true, true, false, Made<Vendors>},
     {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
@@ -60,7 +63,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
-    {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, S},
+    {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, Made<TimeTrackings>},
     {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
     {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
     {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},

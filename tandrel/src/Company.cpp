@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/modQBObjLib.h"
+#include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -27,6 +28,7 @@ int MonthOf(const std::string& name) {
 
 void MarkMaster(com::Object& collection) {
   if (auto* list = dynamic_cast<qcList*>(&collection)) list->SetIsMaster(true);
+  else if (auto* transactions = dynamic_cast<qcTxnList*>(&collection)) transactions->SetIsMaster(true);
   else if (auto* definitions = dynamic_cast<DataExtensionDefinitions*>(&collection)) definitions->SetIsMaster(true);
   else if (auto* stub = dynamic_cast<CollectionStub*>(&collection)) stub->SetIsMaster(true);
 }

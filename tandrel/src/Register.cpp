@@ -12,6 +12,9 @@
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/OtherNames.h"
@@ -66,6 +69,12 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<Accounts>("Tandrel50.Accounts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A23"));
   registry.RegisterClass<Customers>("Tandrel50.Customers", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A24"));
   registry.RegisterClass<Entities>("Tandrel50.Entities", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A25"));
+  // The transaction collections and the classes clients create to fill in.
+  registry.RegisterClass<JournalEntries>("Tandrel50.JournalEntries", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B01"));
+  registry.RegisterClass<JournalEntry>("Tandrel50.JournalEntry", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B02"));
+  registry.RegisterClass<TimeTrackings>("Tandrel50.TimeTrackings", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B03"));
+  registry.RegisterClass<TimeTracking>("Tandrel50.TimeTracking", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B04"));
+  registry.RegisterClass<Items>("Tandrel50.Items", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B05"));
   registry.RegisterClass<Classes>("Tandrel50.Classes", com::MakeGuid("1FB2CE04-F4EA-4E21-BF53-D88A889991F0"));
   registry.RegisterClass<CustomerTypes>("Tandrel50.CustomerTypes", com::MakeGuid("6AAD60F5-AC59-4BAC-8CE1-B08B7AEF1F89"));
   registry.RegisterClass<JobTypes>("Tandrel50.JobTypes", com::MakeGuid("486EA026-3226-49C7-9C4B-1708820143D9"));

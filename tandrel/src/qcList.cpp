@@ -141,7 +141,22 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
       errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
       continue;
     }
-    if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
+    if (WriteFailsAlone()) {
+      // A member whose request cannot be written fails alone: its error on it, the others sent.
+      // It is written on a scratch builder first, so a writer that raises half-way leaves the
+      // message whole.
+      try {
+        xmlBldr probe;
+        if (!AddRequest(element, probe, bAsQueryRs, counter)) continue;
+      } catch (const com::ComError& e) {
+        element->Errors()->Add(e.number(), e.source(), e.description());
+        errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+        continue;
+      }
+      AddRequest(element, oXmlBldr, bAsQueryRs, counter);
+      pending_.push_back(element);
+      wrote = true;
+    } else if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
       pending_.push_back(element);
       wrote = true;
     }
@@ -237,6 +252,8 @@ void qcList::LoadReply(const xml::Document& reply) {
         element->FromDom(*record);
         Loaded(*element, ++position);
         if (DropsRepeatedKeys() && !element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;
+        if (!keys_.empty() && byKey_.count(element->CollectionKey()) && KeptOnLoad(*Item(com::Variant(element->CollectionKey()))))
+          continue;  // the kept element stands for the package's record
         AddObject(element);
       }
     }
@@ -276,7 +293,14 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
 std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path) {
   if (!reply) return Count();  // a failed query keeps what the store held
   if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  std::vector<com::ComPtr<qcListObject>> kept;
+  for (const auto& element : elements_)
+    if (KeptOnLoad(*element)) kept.push_back(element);
   Clear();
+  for (const auto& element : kept) {
+    element->Children()->Clear();  // linked again with the loaded elements below
+    AddObject(element);
+  }
   LoadReply(*reply);
   LinkChildren(*this);
   if (partialStatus_ != 0) errors_->Add(partialStatus_, "", PartialAnswerText(partialStatus_));
@@ -367,8 +391,8 @@ std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType
   xmlBldr b;
   b.NewClear();
   b.OpenAggregate("ListDelRq", "requestID", "1");
-  b.CreateElement("ListDelType",
-                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(objectType))->Description());
+  b.CreateElement("ListDelType",  // the type's description without blanks ("ItemService")
+                  Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(objectType))->CollectionKey());
   b.CreateElement("ListID", ListID);
   b.EndAggregate("ListDelRq");
   try {

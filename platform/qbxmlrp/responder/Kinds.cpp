@@ -22,6 +22,8 @@ const Kinds& Kinds::All() {
     AddCompanyKinds(*k);
     AddListKinds(*k);
     AddTransactionKinds(*k);
+    AddTimeTrackingKinds(*k);
+    AddItemKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     return k;

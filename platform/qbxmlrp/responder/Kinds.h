@@ -36,6 +36,14 @@ class Kinds {
 void AddCompanyKinds(Kinds& kinds);
 void AddListKinds(Kinds& kinds);
 void AddTransactionKinds(Kinds& kinds);
+void AddTimeTrackingKinds(Kinds& kinds);
+void AddItemKinds(Kinds& kinds);
+// Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
+// or nothing once the item is gone.
+bool IsKeptItemKind(const std::string& type);
+std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id);
+// Deletes the time record of that id; false when there is none.
+bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);
 void AddSubscriptionKinds(Kinds& kinds);
 

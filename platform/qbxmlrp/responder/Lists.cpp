@@ -627,6 +627,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
 Status ListDel(RequestContext& ctx) {
   const std::string type = ChildText(ctx.rq, "ListDelType").value_or("");
   const std::string id = ChildText(ctx.rq, "ListID").value_or("");
+  if (IsKeptItemKind(type)) return DeleteItem(ctx, type, id).value_or(Ok());
   const ListKind* k = FindListKind(type);
   CompanyFile& c = ctx.company;
   auto& get = c.db().Prepare("SELECT full_name FROM " + k->table + " WHERE list_id = ?");
@@ -754,6 +755,8 @@ void AddListKinds(Kinds& kinds) {
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
             "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
             EntityQuery);
+  // Items are deleted through this request too (their kinds keep their own tables).
+  for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge"}) delTypes += std::string(",") + item;
   kinds.Add("ListDelRq", "ListDelType!:enum(" + delTypes + ") ListID!:id", ListDel);
   AddTermsKinds(kinds);
 }

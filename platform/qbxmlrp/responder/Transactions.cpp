@@ -1,7 +1,10 @@
 // Journal entries (balanced, every reference checked, each line posted), their query, and
 // the transaction-wide requests: TxnDelRq, TxnVoidRq and ClearedStatusModRq.
+#include <map>
+
 #include "Kinds.h"
 #include "ListKinds.h"
+#include "TxnFilters.h"
 
 namespace qbxmlrp {
 namespace {
@@ -16,6 +19,70 @@ struct Line {
   std::optional<std::string> entityId, classId;
   std::int64_t cents = 0;
 };
+
+// Writes each entry the clause selects as a `JournalEntryRet`, in number order, with its lines
+// when asked; two statements whatever the count. Returns how many were written.
+std::size_t WriteEntries(CompanyFile& c, Reply& out, const std::string& clause, const std::vector<std::string>& params,
+                         long limit, bool withLines) {
+  const std::string selected = "SELECT e.txn_id FROM journal_entries e " + clause + " ORDER BY e.txn_number" +
+                               (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+  std::map<std::string, std::string> lineText;
+  if (withLines) {
+    auto& read = c.db().Prepare(
+        "SELECT l.txn_id, l.txn_line_id, l.side, l.account_id, a.full_name, l.amount, l.memo, l.entity_id, n.full_name, "
+        "l.class_id, k.full_name FROM journal_lines l JOIN accounts a ON a.list_id = l.account_id "
+        "LEFT JOIN names n ON n.list_id = l.entity_id LEFT JOIN classes k ON k.list_id = l.class_id "
+        "WHERE l.txn_id IN (" + selected + ") ORDER BY l.txn_id, l.position");
+    for (std::size_t i = 0; i < params.size(); ++i) read.Bind(int(i + 1), std::string_view(params[i]));
+    while (read.Step()) {
+      std::string& text = lineText[read.Text(0)];
+      Reply line(text);
+      const std::string tag = "Journal" + read.Text(2) + "Line";
+      line.Open(tag);
+      line.Leaf("TxnLineID", read.Text(1));
+      line.Open("AccountRef");
+      line.Leaf("ListID", read.Text(3));
+      line.Leaf("FullName", read.Text(4));
+      line.Close("AccountRef");
+      line.Leaf("Amount", AmountText(read.Int(5)));
+      if (!read.Text(6).empty()) line.Leaf("Memo", read.Text(6));
+      if (!read.IsNull(7)) {
+        line.Open("EntityRef");
+        line.Leaf("ListID", read.Text(7));
+        line.Leaf("FullName", read.Text(8));
+        line.Close("EntityRef");
+      }
+      if (!read.IsNull(9)) {
+        line.Open("ClassRef");
+        line.Leaf("ListID", read.Text(9));
+        line.Leaf("FullName", read.Text(10));
+        line.Close("ClassRef");
+      }
+      line.Close(tag);
+    }
+  }
+  auto& s = c.db().Prepare("SELECT txn_id, time_created, time_modified, edit_sequence, txn_number, txn_date, ref_number, "
+                           "memo, is_adjustment FROM journal_entries e WHERE e.txn_id IN (" + selected +
+                           ") ORDER BY e.txn_number");
+  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+  std::size_t n = 0;
+  while (s.Step()) {
+    out.Open("JournalEntryRet");
+    out.Leaf("TxnID", s.Text(0));
+    out.Leaf("TimeCreated", s.Text(1));
+    out.Leaf("TimeModified", s.Text(2));
+    out.Leaf("EditSequence", s.Text(3));
+    out.Leaf("TxnNumber", s.Text(4));
+    out.Leaf("TxnDate", s.Text(5));
+    out.Leaf("RefNumber", s.Text(6));
+    if (!s.IsNull(7)) out.Leaf("Memo", s.Text(7));
+    out.Leaf("IsAdjustment", s.Int(8) ? "true" : "false");
+    if (auto lines = lineText.find(s.Text(0)); lines != lineText.end()) out.Raw(lines->second);
+    out.Close("JournalEntryRet");
+    ++n;
+  }
+  return n;
+}
 
 Status JournalEntryAdd(RequestContext& ctx) {
   auto body = FirstElement(ctx.rq);
@@ -77,91 +144,48 @@ Status JournalEntryAdd(RequestContext& ctx) {
         .Bind(7, l.side == "Debit" ? l.cents : -l.cents).Run();
   }
   ctx.events.push_back({"Txn", "JournalEntry", "Add", txnId, ""});
-  // The returned entry.
-  Reply& out = ctx.out;
-  out.Open("JournalEntryRet");
-  out.Leaf("TxnID", txnId);
-  out.Leaf("TimeCreated", now);
-  out.Leaf("TimeModified", now);
-  out.Leaf("EditSequence", sequence);
-  out.Leaf("TxnNumber", std::to_string(number));
-  out.Leaf("TxnDate", date);
-  out.Leaf("RefNumber", ref);
-  out.Leaf("IsAdjustment", IsTrue(ChildText(*body, "IsAdjustment").value_or("false")) ? "true" : "false");
-  auto& read = c.db().Prepare(
-      "SELECT l.txn_line_id, l.side, l.account_id, a.full_name, l.amount, l.memo, l.entity_id, n.full_name, l.class_id, "
-      "k.full_name FROM journal_lines l JOIN accounts a ON a.list_id = l.account_id "
-      "LEFT JOIN names n ON n.list_id = l.entity_id LEFT JOIN classes k ON k.list_id = l.class_id "
-      "WHERE l.txn_id = ? ORDER BY l.position");
-  read.Bind(1, std::string_view(txnId));
-  while (read.Step()) {
-    const std::string tag = "Journal" + read.Text(1) + "Line";
-    out.Open(tag);
-    out.Leaf("TxnLineID", read.Text(0));
-    out.Open("AccountRef");
-    out.Leaf("ListID", read.Text(2));
-    out.Leaf("FullName", read.Text(3));
-    out.Close("AccountRef");
-    out.Leaf("Amount", AmountText(read.Int(4)));
-    if (!read.Text(5).empty()) out.Leaf("Memo", read.Text(5));
-    if (!read.IsNull(6)) {
-      out.Open("EntityRef");
-      out.Leaf("ListID", read.Text(6));
-      out.Leaf("FullName", read.Text(7));
-      out.Close("EntityRef");
-    }
-    if (!read.IsNull(8)) {
-      out.Open("ClassRef");
-      out.Leaf("ListID", read.Text(8));
-      out.Leaf("FullName", read.Text(9));
-      out.Close("ClassRef");
-    }
-    out.Close(tag);
-  }
-  out.Close("JournalEntryRet");
+  WriteEntries(c, ctx.out, "WHERE e.txn_id = ?", {txnId}, -1, true);
   return Ok();
 }
 
+// The entries a query names: by TxnID or RefNumber, else by its filters, each with its lines
+// when asked.
 Status JournalEntryQuery(RequestContext& ctx) {
-  std::string sql = "SELECT txn_id, time_created, time_modified, edit_sequence, txn_number, txn_date, ref_number, "
-                    "is_adjustment FROM journal_entries";
-  std::vector<std::string> params;
-  std::string where;
-  auto ids = ChildTexts(ctx.rq, "TxnID");
-  auto refs = ChildTexts(ctx.rq, "RefNumber");
-  auto in = [&](const char* col, const std::vector<std::string>& values) {
-    where += where.empty() ? " WHERE " : " AND ";
-    where += std::string(col) + " IN (";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      where += i ? ", ?" : "?";
-      params.push_back(values[i]);
-    }
-    where += ")";
+  const xml::Node& rq = ctx.rq;
+  Where w;
+  auto ids = ChildTexts(rq, "TxnID");
+  auto refs = ChildTexts(rq, "RefNumber");
+  if (!ids.empty()) w.In("e.txn_id", ids);
+  if (!refs.empty()) w.In("e.ref_number", refs);
+  AddDateFilters(w, rq, ctx.company.clock().Now(), "e.");
+  // A name filter holds when any line names one of its records.
+  auto lineFilter = [&](const char* filter, const char* column, const char* table) {
+    auto f = Child(rq, filter);
+    if (!f) return;
+    Where names;
+    auto listIds = ChildTexts(*f, "ListID");
+    auto fullNames = ChildTexts(*f, "FullName");
+    if (!listIds.empty()) names.In("r.list_id", listIds);
+    if (!fullNames.empty()) names.In("r.full_name COLLATE NOCASE", fullNames);
+    if (auto tree = ChildText(*f, "FullNameWithChildren"))
+      names.And("(r.full_name = ? COLLATE NOCASE OR r.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    w.And(std::string("EXISTS (SELECT 1 FROM journal_lines l JOIN ") + table + " r ON r.list_id = l." + column +
+              " WHERE l.txn_id = e.txn_id AND " + names.Conditions() + ")",
+          names.params);
   };
-  if (!ids.empty()) in("txn_id", ids);
-  if (!refs.empty()) in("ref_number", refs);
-  if (auto f = Child(ctx.rq, "TxnDateRangeFilter")) {
-    if (auto from = ChildText(*f, "FromTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date >= ?"; params.push_back(*from); }
-    if (auto to = ChildText(*f, "ToTxnDate")) { where += where.empty() ? " WHERE " : " AND "; where += "txn_date <= ?"; params.push_back(*to); }
+  lineFilter("EntityFilter", "entity_id", "names");
+  lineFilter("AccountFilter", "account_id", "accounts");
+  if (auto f = Child(rq, "RefNumberFilter"))
+    w.And("e.ref_number LIKE ? ESCAPE '\\'",
+          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+  if (auto f = Child(rq, "RefNumberRangeFilter")) {
+    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And("e.ref_number >= ?", {*from});
+    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And("e.ref_number <= ?", {*to});
   }
-  sql += where + " ORDER BY txn_number";
-  if (auto max = ChildText(ctx.rq, "MaxReturned")) sql += " LIMIT " + std::to_string(std::atol(max->c_str()));
-  auto& s = ctx.company.db().Prepare(sql);
-  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
-  std::size_t n = 0;
-  while (s.Step()) {
-    ctx.out.Open("JournalEntryRet");
-    ctx.out.Leaf("TxnID", s.Text(0));
-    ctx.out.Leaf("TimeCreated", s.Text(1));
-    ctx.out.Leaf("TimeModified", s.Text(2));
-    ctx.out.Leaf("EditSequence", s.Text(3));
-    ctx.out.Leaf("TxnNumber", s.Text(4));
-    ctx.out.Leaf("TxnDate", s.Text(5));
-    ctx.out.Leaf("RefNumber", s.Text(6));
-    ctx.out.Leaf("IsAdjustment", s.Int(7) ? "true" : "false");
-    ctx.out.Close("JournalEntryRet");
-    ++n;
-  }
+  long limit = -1;
+  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
+  const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
+  const std::size_t n = WriteEntries(ctx.company, ctx.out, w.Clause(), w.params, limit, lines);
   return n ? Ok() : NothingFound();
 }
 
@@ -184,7 +208,11 @@ Status TxnDel(RequestContext& ctx) {
   const std::string type = ChildText(ctx.rq, "TxnDelType").value_or("");
   const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
   bool voided = false;
-  if (!KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  if (type == "TimeTracking") {
+    if (!DeleteTimeTracking(c, id)) return TxnNotFound(id);
+  } else if (!KnownTxn(c, type, id, voided)) {
+    return TxnNotFound(id);
+  }
   for (const char* sql : {"DELETE FROM postings WHERE txn_id = ?", "DELETE FROM journal_lines WHERE txn_id = ?",
                           "DELETE FROM journal_entries WHERE txn_id = ?", "DELETE FROM data_ext_values WHERE object_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
@@ -242,14 +270,22 @@ void AddTransactionKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
   d.Define("JournalLine", "TxnLineID:id AccountRef!:Ref Amount:amount Memo EntityRef:Ref ClassRef:Ref BillableStatus@2.0");
   d.Define("JournalEntryAdd", "TxnDate:date RefNumber IsAdjustment:bool Memo JournalDebitLine*:JournalLine|JournalCreditLine*:JournalLine");
-  d.Define("TxnDateRangeFilter", "FromTxnDate:date ToTxnDate:date");
+  const std::string macro = "DateMacro:enum(All,Today,ThisWeekToDate,ThisMonthToDate,ThisFiscalQuarterToDate,"
+                            "ThisFiscalYearToDate,LastWeek,LastMonth,LastFiscalQuarter,LastFiscalYear)";
+  d.Define("TxnDateRangeFilter", "FromTxnDate:date ToTxnDate:date " + macro);
+  d.Define("ModifiedDateRangeFilter", "FromModifiedDate:datetime ToModifiedDate:datetime " + macro);
+  d.Define("TxnNameFilter", "ListID*:id|FullName*|FullNameWithChildren");
+  d.Define("RefNumberFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) RefNumber!");
+  d.Define("RefNumberRangeFilter", "FromRefNumber ToRefNumber");
   d.Define("ClearedStatusMod", "TxnID!:id TxnLineID:id ClearedStatus!:enum(Cleared,NotCleared,Pending)");
   k.Add("JournalEntryAddRq", "JournalEntryAdd!:JournalEntryAdd IncludeRetElement*@4.0", JournalEntryAdd);
   k.Add("JournalEntryQueryRq",
-        "TxnID*:id|RefNumber* MaxReturned:int TxnDateRangeFilter:TxnDateRangeFilter IncludeLineItems:bool "
+        "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
+        "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
+        "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
         "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
-  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry) TxnID!:id", TxnDel);
+  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry,TimeTracking) TxnID!:id", TxnDel);
   k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry) TxnID!:id", TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }

@@ -49,6 +49,56 @@ TEST_F(ResponderTransactions, ABalancedEntryPostsEveryLineAndReferencesAreChecke
   EXPECT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(), "SELECT count(*) FROM postings"), "2");
 }
 
+TEST_F(ResponderTransactions, EntryQueriesFilterByDateNameAccountAndNumberWithOrWithoutLines) {
+  peer->Control({"clock", "1797336000"});  // 2026-12-15
+  Send(CustomerAdd("Ada:Gala"));
+  const auto add = [&](const char* date, const char* ref, const std::string& lines) {
+    return At(Send(std::string("<JournalEntryAddRq><JournalEntryAdd><TxnDate>") + date + "</TxnDate><RefNumber>" + ref +
+                   "</RefNumber><Memo>batch " + ref + "</Memo>" + lines + "</JournalEntryAdd></JournalEntryAddRq>"),
+              "//JournalEntryAddRs/@statusCode");
+  };
+  const std::string ada = "<EntityRef><FullName>Ada</FullName></EntityRef>";
+  ASSERT_EQ(add("2026-12-01", "G-1", Line("Debit", "Checking", "10.00") + Line("Credit", "Contributions:Individual Gifts", "10.00", ada)), "0");
+  ASSERT_EQ(add("2026-12-02", "G-2", Line("Debit", "Checking", "20.00") + Line("Credit", "Contributions", "20.00")), "0");
+  ASSERT_EQ(add("2026-11-20", "H-10", Line("Debit", "Checking", "5.00") +
+                Line("Credit", "Contributions", "5.00", "<EntityRef><FullName>Ada:Gala</FullName></EntityRef>")), "0");
+  struct Case {
+    std::string filter;
+    std::string refs;  // the entries answered, in number order
+  };
+  const Case cases[] = {
+      {"", "G-1 G-2 H-10"},
+      {"<MaxReturned>2</MaxReturned>", "G-1 G-2"},
+      {"<TxnDateRangeFilter><FromTxnDate>2026-12-02</FromTxnDate></TxnDateRangeFilter>", "G-2"},
+      {"<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>", "G-1 G-2"},
+      {"<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter>", "H-10"},
+      {"<EntityFilter><FullName>Ada</FullName></EntityFilter>", "G-1"},
+      {"<EntityFilter><FullNameWithChildren>Ada</FullNameWithChildren></EntityFilter>", "G-1 H-10"},
+      {"<AccountFilter><FullName>Contributions</FullName></AccountFilter>", "G-2 H-10"},
+      {"<AccountFilter><FullNameWithChildren>Contributions</FullNameWithChildren></AccountFilter>", "G-1 G-2 H-10"},
+      {"<EntityFilter><FullName>Ada</FullName></EntityFilter><AccountFilter><FullName>Contributions</FullName></AccountFilter>", ""},
+      {"<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>G-</RefNumber></RefNumberFilter>", "G-1 G-2"},
+      {"<RefNumberFilter><MatchCriterion>EndsWith</MatchCriterion><RefNumber>0</RefNumber></RefNumberFilter>", "H-10"},
+      {"<RefNumberRangeFilter><FromRefNumber>G-2</FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>", "G-2 H-10"},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = Send("<JournalEntryQueryRq>" + c.filter + "</JournalEntryQueryRq>");
+    std::string refs;
+    auto nodes = Parse(reply)->SelectNodes("//JournalEntryRet/RefNumber");
+    for (long i = 0; i < nodes->length(); ++i) refs += (refs.empty() ? "" : " ") + nodes->item(i)->text();
+    EXPECT_EQ(refs, c.refs) << c.filter;
+    EXPECT_EQ(At(reply, "//@statusCode"), c.refs.empty() ? "1" : "0") << c.filter;
+    EXPECT_EQ(At(reply, "count(//JournalDebitLine)"), "0") << c.filter;
+  }
+  // Lines only when asked, in their order, with the memo of the entry.
+  const std::string reply =
+      Send("<JournalEntryQueryRq><RefNumber>G-1</RefNumber><IncludeLineItems>true</IncludeLineItems></JournalEntryQueryRq>");
+  EXPECT_EQ(At(reply, "//JournalEntryRet/Memo"), "batch G-1");
+  EXPECT_EQ(At(reply, "count(//JournalEntryRet/JournalDebitLine|//JournalEntryRet/JournalCreditLine)"), "2");
+  EXPECT_EQ(At(reply, "//JournalCreditLine/EntityRef/FullName"), "Ada");
+  EXPECT_EQ(At(reply, "//JournalCreditLine/Amount"), "10.00");
+}
+
 TEST_F(ResponderTransactions, VoidingStopsThePostingsAndDeletingRemovesTheEntry) {
   const std::string first = At(Entry(Line("Debit", "Checking", "40.00") + Line("Credit", "Contributions", "40.00")), "//TxnID");
   const std::string second = At(Entry(Line("Debit", "Checking", "60.00") + Line("Credit", "Contributions", "60.00")), "//TxnID");

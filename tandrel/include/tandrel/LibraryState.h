@@ -45,6 +45,7 @@ struct LibraryState {
   com::ComPtr<Enumerations> enumerations = com::MakeObject<Enumerations>();
   SessionState session;
   std::int32_t pendingKeys = 0;                  // the last temporary key handed out
+  std::int32_t pendingTxnCounter = 0;            // the last transaction pending key's number
   com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
   com::ComPtr<LogFile> dbLog;                    // the database export's log; null when none
 };

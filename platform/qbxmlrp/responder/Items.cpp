@@ -1,0 +1,353 @@
+// Items kept in a sales-or-purchase or sales-and-purchase block: service, non-inventory and
+// other-charge items (add, modify with the current edit sequence, query by kind or across
+// kinds with the list filters, delete through ListDelRq). Full names are unique among items;
+// a parent must be an item of the same kind; a block's accounts must be accounts of the
+// company. The sales tax code and preferred vendor are kept as given, as the responder keeps
+// no tax-code list yet. The other item kinds are not kept yet: a query across kinds answers
+// these three.
+#include "Kinds.h"
+#include "ListKinds.h"
+#include "TxnFilters.h"
+
+namespace qbxmlrp {
+namespace {
+
+// Company files made before items lack their table.
+void EnsureTable(CompanyFile& c) {
+  c.db().Exec(
+      "CREATE TABLE IF NOT EXISTS items(list_id TEXT PRIMARY KEY, item_type TEXT NOT NULL, name TEXT NOT NULL, "
+      "full_name TEXT NOT NULL UNIQUE COLLATE NOCASE, parent_id TEXT, sublevel INTEGER NOT NULL, "
+      "is_active INTEGER NOT NULL, sales_tax_code TEXT, both_sides INTEGER NOT NULL, description TEXT, "
+      "price TEXT, is_percent INTEGER NOT NULL DEFAULT 0, account_id TEXT, purchase_description TEXT, "
+      "purchase_cost TEXT, expense_id TEXT, vendor TEXT, edit_sequence TEXT NOT NULL, time_created TEXT NOT NULL, "
+      "time_modified TEXT NOT NULL)");
+}
+
+constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherCharge"};
+
+struct Item {
+  std::string kind, name, fullName, description, price = "0.00", purchaseDescription, purchaseCost = "0.00";
+  std::optional<std::string> parentId, salesTaxCode, accountId, expenseId, vendor;
+  std::int64_t sublevel = 0;
+  bool active = true, bothSides = false, percent = false;
+};
+
+Status InvalidRef(const std::string& what, const Ref& ref) {
+  return Error(3140, "There is an invalid reference to QuickBooks " + what + " \"" + RefText(ref) + "\" in the Item.");
+}
+
+// The ListID and full name of the item of `kind` a reference names.
+std::optional<std::pair<std::string, std::string>> FindItem(CompanyFile& c, const Ref& ref, const std::string& kind) {
+  if (ref.empty()) return std::nullopt;
+  auto& s = ref.listId
+                ? c.db().Prepare("SELECT list_id, full_name FROM items WHERE list_id = ? AND item_type = ?")
+                : c.db().Prepare("SELECT list_id, full_name FROM items WHERE full_name = ? AND item_type = ?");
+  s.Bind(1, std::string_view(ref.listId ? *ref.listId : *ref.fullName)).Bind(2, std::string_view(kind));
+  std::optional<std::pair<std::string, std::string>> found;
+  if (s.Step()) found = std::pair{s.Text(0), s.Text(1)};
+  s.Reset();
+  return found;
+}
+
+// Reads the fields of an add, or of a modify over the stored ones (`it` holds them).
+std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, bool modify) {
+  if (auto name = ChildText(body, "Name")) it.name = *name;
+  if (auto active = ChildText(body, "IsActive")) it.active = IsTrue(*active);
+  std::string parentName;
+  if (Child(body, "ParentRef")) {
+    const Ref ref = RefOf(body, "ParentRef");
+    auto parent = FindItem(c, ref, it.kind);
+    if (!parent) return InvalidRef("Item", ref);
+    it.parentId = parent->first;
+    parentName = parent->second;
+  } else if (modify && it.parentId) {
+    auto parent = FindItem(c, Ref{it.parentId, std::nullopt}, it.kind);
+    if (parent) parentName = parent->second;
+  }
+  it.fullName = parentName.empty() ? it.name : parentName + ":" + it.name;
+  it.sublevel = parentName.empty() ? 0 : std::count(parentName.begin(), parentName.end(), ':') + 1;
+  if (Child(body, "SalesTaxCodeRef")) it.salesTaxCode = RefText(RefOf(body, "SalesTaxCodeRef"));
+  const auto account = [&](const xml::Node& block, const char* tag, std::optional<std::string>& into) -> std::optional<Status> {
+    if (!Child(block, tag)) return std::nullopt;
+    const Ref ref = RefOf(block, tag);
+    into = Resolve(c, *FindListKind("Account"), ref);
+    if (!into) return InvalidRef("Account", ref);
+    return std::nullopt;
+  };
+  for (const char* tag : {"SalesOrPurchase", "SalesOrPurchaseMod"}) {
+    auto block = Child(body, tag);
+    if (!block) continue;
+    it.bothSides = false;
+    if (auto d = ChildText(*block, "Desc")) it.description = *d;
+    if (auto p = ChildText(*block, "Price")) it.price = AmountText(Cents(*p)), it.percent = false;
+    if (auto p = ChildText(*block, "PricePercent")) it.price = AmountText(Cents(*p)), it.percent = true;
+    if (auto refused = account(*block, "AccountRef", it.accountId)) return refused;
+  }
+  for (const char* tag : {"SalesAndPurchase", "SalesAndPurchaseMod"}) {
+    auto block = Child(body, tag);
+    if (!block) continue;
+    it.bothSides = true;
+    if (auto d = ChildText(*block, "SalesDesc")) it.description = *d;
+    if (auto p = ChildText(*block, "SalesPrice")) it.price = AmountText(Cents(*p));
+    if (auto d = ChildText(*block, "PurchaseDesc")) it.purchaseDescription = *d;
+    if (auto p = ChildText(*block, "PurchaseCost")) it.purchaseCost = AmountText(Cents(*p));
+    if (auto refused = account(*block, "IncomeAccountRef", it.accountId)) return refused;
+    if (auto refused = account(*block, "ExpenseAccountRef", it.expenseId)) return refused;
+    if (Child(*block, "PrefVendorRef")) it.vendor = RefText(RefOf(*block, "PrefVendorRef"));
+  }
+  if (!modify && !it.accountId) return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
+  return std::nullopt;
+}
+
+std::optional<Status> NameInUse(CompanyFile& c, const std::string& fullName, const std::string& self) {
+  auto& s = c.db().Prepare("SELECT list_id FROM items WHERE full_name = ?");
+  s.Bind(1, std::string_view(fullName));
+  std::optional<Status> taken;
+  if (s.Step() && s.Text(0) != self) taken = Error(3100, "The name \"" + fullName + "\" of the list element is already in use.");
+  s.Reset();
+  return taken;
+}
+
+void Store(CompanyFile& c, const std::string& id, const Item& it, const std::string& sequence, bool add) {
+  const std::string now = c.NowText();
+  auto& s = add ? c.db().Prepare(
+                      "INSERT INTO items(name, full_name, parent_id, sublevel, is_active, sales_tax_code, both_sides, "
+                      "description, price, is_percent, account_id, purchase_description, purchase_cost, expense_id, "
+                      "vendor, edit_sequence, time_modified, list_id, time_created, item_type) "
+                      "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                : c.db().Prepare(
+                      "UPDATE items SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, is_active = ?, "
+                      "sales_tax_code = ?, both_sides = ?, description = ?, price = ?, is_percent = ?, account_id = ?, "
+                      "purchase_description = ?, purchase_cost = ?, expense_id = ?, vendor = ?, edit_sequence = ?, "
+                      "time_modified = ? WHERE list_id = ?");
+  s.Bind(1, std::string_view(it.name)).Bind(2, std::string_view(it.fullName)).Bind(3, it.parentId)
+      .Bind(4, it.sublevel).Bind(5, std::int64_t(it.active)).Bind(6, it.salesTaxCode).Bind(7, std::int64_t(it.bothSides))
+      .Bind(8, std::string_view(it.description)).Bind(9, std::string_view(it.price)).Bind(10, std::int64_t(it.percent))
+      .Bind(11, it.accountId).Bind(12, std::string_view(it.purchaseDescription))
+      .Bind(13, std::string_view(it.purchaseCost)).Bind(14, it.expenseId).Bind(15, it.vendor)
+      .Bind(16, std::string_view(sequence)).Bind(17, std::string_view(now)).Bind(18, std::string_view(id));
+  if (add) s.Bind(19, std::string_view(now)).Bind(20, std::string_view(it.kind));
+  s.Run();
+}
+
+// Writes each item the clause selects as its kind's record (`ItemServiceRet`), by full name.
+std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params,
+                       long limit) {
+  auto& s = ctx.company.db().Prepare(
+      "SELECT i.list_id, i.time_created, i.time_modified, i.edit_sequence, i.name, i.full_name, i.is_active, "
+      "i.parent_id, p.full_name, i.sublevel, i.sales_tax_code, i.both_sides, i.description, i.price, i.is_percent, "
+      "i.account_id, a.full_name, i.purchase_description, i.purchase_cost, i.expense_id, e.full_name, i.vendor, "
+      "i.item_type "
+      "FROM items i LEFT JOIN items p ON p.list_id = i.parent_id LEFT JOIN accounts a ON a.list_id = i.account_id "
+      "LEFT JOIN accounts e ON e.list_id = i.expense_id " + clause + " ORDER BY i.full_name COLLATE NOCASE" +
+      (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string()));
+  for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+  Reply& out = ctx.out;
+  const auto ref = [&](const char* tag, int id, int name) {
+    if (s.IsNull(id)) return;
+    out.Open(tag);
+    out.Leaf("ListID", s.Text(id));
+    out.Leaf("FullName", s.Text(name));
+    out.Close(tag);
+  };
+  std::size_t n = 0;
+  while (s.Step()) {
+    const std::string record = s.Text(22) + "Ret";
+    out.Open(record);
+    out.Leaf("ListID", s.Text(0));
+    out.Leaf("TimeCreated", s.Text(1));
+    out.Leaf("TimeModified", s.Text(2));
+    out.Leaf("EditSequence", s.Text(3));
+    out.Leaf("Name", s.Text(4));
+    out.Leaf("FullName", s.Text(5));
+    out.Leaf("IsActive", s.Int(6) ? "true" : "false");
+    ref("ParentRef", 7, 8);
+    out.Leaf("Sublevel", s.Text(9));
+    if (!s.IsNull(10)) {
+      out.Open("SalesTaxCodeRef");
+      out.Leaf("FullName", s.Text(10));
+      out.Close("SalesTaxCodeRef");
+    }
+    if (s.Int(11)) {
+      out.Open("SalesAndPurchase");
+      if (!s.Text(12).empty()) out.Leaf("SalesDesc", s.Text(12));
+      out.Leaf("SalesPrice", s.Text(13));
+      ref("IncomeAccountRef", 15, 16);
+      if (!s.Text(17).empty()) out.Leaf("PurchaseDesc", s.Text(17));
+      out.Leaf("PurchaseCost", s.Text(18));
+      ref("ExpenseAccountRef", 19, 20);
+      if (!s.IsNull(21)) {
+        out.Open("PrefVendorRef");
+        out.Leaf("FullName", s.Text(21));
+        out.Close("PrefVendorRef");
+      }
+      out.Close("SalesAndPurchase");
+    } else {
+      out.Open("SalesOrPurchase");
+      if (!s.Text(12).empty()) out.Leaf("Desc", s.Text(12));
+      out.Leaf(s.Int(14) ? "PricePercent" : "Price", s.Text(13));
+      ref("AccountRef", 15, 16);
+      out.Close("SalesOrPurchase");
+    }
+    out.Close(record);
+    ++n;
+  }
+  return n;
+}
+
+Status ItemAdd(RequestContext& ctx, const std::string& kind) {
+  CompanyFile& c = ctx.company;
+  EnsureTable(c);
+  Item it;
+  it.kind = kind;
+  if (auto refused = ReadItem(c, *FirstElement(ctx.rq), it, false)) return *refused;
+  if (auto taken = NameInUse(c, it.fullName, "")) return *taken;
+  const std::string id = c.NewListId();
+  Store(c, id, it, c.NextEditSequence(), true);
+  ctx.events.push_back({"List", kind, "Add", id, it.fullName});
+  WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
+  return Ok();
+}
+
+Status ItemMod(RequestContext& ctx, const std::string& kind) {
+  CompanyFile& c = ctx.company;
+  EnsureTable(c);
+  const auto element = FirstElement(ctx.rq);  // the node lives while its pointer does
+  const xml::Node& body = *element;
+  const std::string id = ChildText(body, "ListID").value_or("");
+  auto& held = c.db().Prepare(
+      "SELECT edit_sequence, name, parent_id, is_active, sales_tax_code, both_sides, description, price, is_percent, "
+      "account_id, purchase_description, purchase_cost, expense_id, vendor FROM items WHERE list_id = ? AND item_type = ?");
+  held.Bind(1, std::string_view(id)).Bind(2, std::string_view(kind));
+  if (!held.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+  const auto optional = [&](int column) { return held.IsNull(column) ? std::nullopt : std::optional(held.Text(column)); };
+  const std::string stored = held.Text(0);
+  Item it;
+  it.kind = kind;
+  it.name = held.Text(1);
+  it.parentId = optional(2);
+  it.active = held.Int(3) != 0;
+  it.salesTaxCode = optional(4);
+  it.bothSides = held.Int(5) != 0;
+  it.description = held.Text(6);
+  it.price = held.Text(7);
+  it.percent = held.Int(8) != 0;
+  it.accountId = optional(9);
+  it.purchaseDescription = held.Text(10);
+  it.purchaseCost = held.Text(11);
+  it.expenseId = optional(12);
+  it.vendor = optional(13);
+  held.Reset();
+  if (ChildText(body, "EditSequence").value_or("") != stored)
+    return Error(3200, "The provided edit sequence \"" + ChildText(body, "EditSequence").value_or("") + "\" is out-of-date.");
+  if (auto refused = ReadItem(c, body, it, true)) return *refused;
+  if (auto taken = NameInUse(c, it.fullName, id)) return *taken;
+  auto& was = c.db().Prepare("SELECT full_name FROM items WHERE list_id = ?");
+  was.Bind(1, std::string_view(id));
+  const std::string oldFull = was.Step() ? was.Text(0) : it.fullName;
+  was.Reset();
+  Store(c, id, it, c.NextEditSequence(stored), false);
+  if (oldFull != it.fullName)  // the sub-items move with their parent
+    c.db().Prepare("UPDATE items SET full_name = ?1 || substr(full_name, length(?2) + 1) "
+                   "WHERE substr(full_name, 1, length(?2) + 1) = ?2 || ':'")
+        .Bind(1, std::string_view(it.fullName)).Bind(2, std::string_view(oldFull)).Run();
+  ctx.events.push_back({"List", kind, "Modify", id, it.fullName});
+  WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
+  return Ok();
+}
+
+// `kind` empty: every kind.
+Status ItemQuery(RequestContext& ctx, const std::string& kind) {
+  EnsureTable(ctx.company);
+  const xml::Node& rq = ctx.rq;
+  Where w;
+  if (!kind.empty()) w.And("i.item_type = ?", {kind});
+  auto ids = ChildTexts(rq, "ListID");
+  auto names = ChildTexts(rq, "FullName");
+  if (!ids.empty()) {
+    w.In("i.list_id", ids);
+  } else if (!names.empty()) {
+    w.In("i.full_name COLLATE NOCASE", names);
+  } else {
+    const std::string active = ChildText(rq, "ActiveStatus").value_or("ActiveOnly");
+    if (active == "ActiveOnly") w.And("i.is_active = 1");
+    if (active == "InactiveOnly") w.And("i.is_active = 0");
+    if (auto from = ChildText(rq, "FromModifiedDate")) w.And("i.time_modified >= ?", {*from});
+    if (auto to = ChildText(rq, "ToModifiedDate")) w.And("i.time_modified <= ?", {to->size() == 10 ? *to + "T99" : *to});
+    if (auto f = Child(rq, "NameFilter"))
+      w.And("i.full_name LIKE ? ESCAPE '\\'",
+            {LikePattern(ChildText(*f, "Name").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+    if (auto r = Child(rq, "NameRangeFilter")) {
+      if (auto from = ChildText(*r, "FromName"); from && !from->empty()) w.And("i.full_name >= ? COLLATE NOCASE", {*from});
+      if (auto to = ChildText(*r, "ToName"); to && !to->empty()) w.And("i.full_name <= ? COLLATE NOCASE", {*to});
+    }
+  }
+  long limit = -1;
+  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
+  return WriteItems(ctx, w.Clause(), w.params, limit) ? Ok() : NothingFound();
+}
+
+}  // namespace
+
+bool IsKeptItemKind(const std::string& type) {
+  for (const char* kind : kKinds)
+    if (type == kind) return true;
+  return false;
+}
+
+std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id) {
+  CompanyFile& c = ctx.company;
+  EnsureTable(c);
+  auto& get = c.db().Prepare("SELECT full_name FROM items WHERE list_id = ? AND item_type = ?");
+  get.Bind(1, std::string_view(id)).Bind(2, std::string_view(type));
+  if (!get.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+  const std::string full = get.Text(0);
+  get.Reset();
+  auto& used = c.db().Prepare("SELECT 1 FROM items WHERE parent_id = ? LIMIT 1");
+  used.Bind(1, std::string_view(id));
+  const bool inUse = used.Step();
+  used.Reset();
+  if (inUse) return Error(3170, "The " + type + " \"" + full + "\" cannot be deleted: it is in use.");
+  c.db().Prepare("DELETE FROM items WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+  const std::string now = c.NowText();
+  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full))
+      .Bind(4, std::string_view(now)).Run();
+  ctx.events.push_back({"List", type, "Delete", id, full});
+  ctx.out.Leaf("ListDelType", type);
+  ctx.out.Leaf("ListID", id);
+  ctx.out.Leaf("TimeDeleted", now);
+  ctx.out.Leaf("FullName", full);
+  return std::nullopt;
+}
+
+void AddItemKinds(Kinds& k) {
+  Descriptions& d = k.descriptions();
+  d.Define("SalesOrPurchase", "Desc Price:amount|PricePercent:amount AccountRef:Ref");
+  d.Define("SalesOrPurchaseMod", "Desc Price:amount|PricePercent:amount AccountRef:Ref");
+  d.Define("SalesAndPurchase",
+           "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount ExpenseAccountRef:Ref "
+           "PrefVendorRef:Ref");
+  d.Define("SalesAndPurchaseMod",
+           "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount ExpenseAccountRef:Ref "
+           "PrefVendorRef:Ref");
+  const std::string taxCodes = "SalesTaxCodeRef:Ref#US TaxCodeForPurchaseRef:Ref TaxCodeForSaleRef:Ref ";
+  const std::string query =
+      "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
+      "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
+      "IncludeRetElement*@4.0 OwnerID*:guid@2.0";
+  for (const std::string kind : kKinds) {
+    d.Define(kind + "Add", "Name! IsActive:bool ParentRef:Ref " + taxCodes +
+                               "SalesOrPurchase:SalesOrPurchase|SalesAndPurchase:SalesAndPurchase");
+    d.Define(kind + "Mod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes +
+                               "SalesOrPurchaseMod:SalesOrPurchaseMod|SalesAndPurchaseMod:SalesAndPurchaseMod");
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
+    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
+    k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
+  }
+  k.Add("ItemQueryRq", query, [](RequestContext& ctx) { return ItemQuery(ctx, ""); });
+}
+
+}  // namespace qbxmlrp

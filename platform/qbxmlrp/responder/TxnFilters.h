@@ -1,0 +1,37 @@
+// What the transaction queries share: a where clause built from a request's filters with its
+// values bound in order, LIKE patterns, and the span of a date macro.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace xml {
+class Node;
+}
+
+namespace qbxmlrp {
+
+struct Where {
+  std::vector<std::string> conditions, params;
+  void And(const std::string& condition, const std::vector<std::string>& values = {});
+  void In(const std::string& expr, const std::vector<std::string>& values);
+  // The conditions joined with AND ("1" when none); `Clause` with "WHERE " before them, or "".
+  std::string Conditions() const;
+  std::string Clause() const;
+};
+
+// `text` with the LIKE wildcards escaped by a backslash, then "%" after it.
+std::string LikePrefix(const std::string& text);
+// The pattern of a match criterion ("StartsWith", "EndsWith", else contains).
+std::string LikePattern(const std::string& text, const std::string& criterion);
+// The first and last day ("yyyy-mm-dd") of a date macro's span on the day `now` falls on; the
+// fiscal year is the calendar year, weeks begin on Sunday.
+std::pair<std::string, std::string> MacroRange(const std::string& macro, std::int64_t now);
+// The transaction and modified date filters of a query request (`TxnDateRangeFilter` with its
+// dates or macro, `ModifiedDateRangeFilter`) on the columns `txn_date` and `time_modified`
+// of the table alias `prefix` ("e.").
+void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix);
+
+}  // namespace qbxmlrp

@@ -1,0 +1,133 @@
+// `Items`: the items of every kind in one list keyed by full name. A reply's records become
+// objects of their kind (kinds without their class yet are read as stand-ins with their
+// identity); queries may be limited to one kind. The master makes new service items, renames,
+// deletes and commits them in one message; a load into the master keeps its New and Dirty
+// items.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/variant.h"
+#include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
+#include "tandrel/items/ItemService.h"
+#include "tandrel/qcList.h"
+
+namespace tandrel {
+
+inline constexpr ListTraits kItemTraits{"Item", 4, 45, true, true};
+
+class Items : public qcList {
+ public:
+  Items() : qcList(kItemTraits) {}
+
+  bool IncludeDataExtensions() const { return includeDataExtensions_; }
+  void SetIncludeDataExtensions(bool value);  // from qbXML 2.0
+  // `ItemType` 0 asks for every kind, 1 to 12 for one; another raises "Bad type in GetByType".
+  std::int32_t GetAll(std::int32_t ItemType = 0, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetActive(std::int32_t ItemType = 0, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {}, std::int32_t ItemType = 0);
+  std::int32_t GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {}, std::int32_t ItemType = 0);
+  std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned = 0,
+                             const std::string& sMDBPath = {}, std::int32_t ItemType = 0);
+  // No ids: nothing is sent.
+  std::int32_t GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath = {});
+  com::ComPtr<ItemService> AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent = {},
+                                                         const std::string& Description = {}, float Amount = 0,
+                                                         const std::string& Account = {},
+                                                         const std::string& SalesTaxCode = {}, bool IsActive = true);
+  com::ComPtr<ItemService> AddServiceWithSalesAndPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& SalesTaxCode = {},
+      const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
+      const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
+      const std::string& Vendor = {}, bool IsActive = true);
+  com::ComPtr<ItemNonInventory> AddNonInventoryWithSalesOrPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& Description = {}, float Price = 0,
+      const std::string& Account = {}, const std::string& SalesTaxCode = {}, bool IsActive = true);
+  com::ComPtr<ItemNonInventory> AddNonInventoryWithSalesAndPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& SalesTaxCode = {},
+      const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
+      const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
+      const std::string& Vendor = {}, bool IsActive = true);
+  // The other-charge constructors: only the sales-or-purchase one takes a percentage.
+  com::ComPtr<ItemOtherCharge> AddOtherChargeWithSalesOrPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& Description = {}, float Amount = 0,
+      bool AmountIsPercent = false, const std::string& Account = {}, const std::string& SalesTaxCode = {},
+      bool IsActive = true);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeWithSalesAndPurchase(
+      const std::string& Name, const std::string& Parent = {}, const std::string& SalesTaxCode = {},
+      const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
+      const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
+      const std::string& Vendor = {}, bool IsActive = true);
+  // False when the package or the list holds the new full name, or the kind cannot be changed.
+  // The item (and any sub-item under it) is held under its new full name and listed so in its
+  // parent's children; a saved item becomes Dirty.
+  bool Rename(qcListObject& Item, const std::string& NewName);
+  // `ItemType` 1 to 10; assemblies and fixed assets cannot be deleted this way (0x8004044D).
+  std::int32_t Delete(const std::string& ListID, std::int32_t ItemType, bool bRemove = true);
+
+  const com::DispatchTable& Table() const override;
+
+ protected:
+  std::string QueryName() const override { return stem_ + "QueryRq"; }
+  com::ComPtr<qcListObject> NewElement() const override;
+  com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
+  bool IncludesDataExtensions() const override { return includeDataExtensions_; }
+  CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
+  bool WriteFailsAlone() const override { return true; }
+  bool KeptOnLoad(const qcListObject& element) const override {
+    return IsMaster() && element.ObjectState() != qoObjectStateClean;
+  }
+
+ private:
+  // The request stem of a kind for the query it runs; "Item" again afterwards.
+  class KindScope;
+  static std::string StemOf(std::int32_t itemType);
+  void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
+  // A new block item of kind `T` on the master, with the one block or the other.
+  template <class T>
+  com::ComPtr<T> MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
+                                     const std::string& Description, float Amount, bool AmountIsPercent,
+                                     const std::string& Account, const std::string& SalesTaxCode, bool IsActive);
+  template <class T>
+  com::ComPtr<T> MakeSalesAndPurchase(const std::string& Name, const std::string& Parent,
+                                      const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                      const std::string& IncomeAccount, float PurchaseCost,
+                                      const std::string& PurchaseDescription, float SalesPrice,
+                                      const std::string& SalesDescription, const std::string& Vendor, bool IsActive);
+  // The two ways every block item is filled, whatever its kind.
+  void FillSalesOrPurchase(BlockItem& item, const std::string& Description, float Amount, const std::string& Account,
+                           const std::string& SalesTaxCode, bool IsActive);
+  void FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                            const std::string& IncomeAccount, float PurchaseCost,
+                            const std::string& PurchaseDescription, float SalesPrice,
+                            const std::string& SalesDescription, const std::string& Vendor, bool IsActive);
+
+  std::int32_t GetAllMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
+                            std::optional<std::string> path);
+  std::int32_t GetActiveMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
+                               std::optional<std::string> path);
+  std::int32_t GetByNameRangeItems(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
+                                   std::optional<std::string> path, std::optional<std::int32_t> type);
+  std::int32_t GetByNameMatchItems(const std::string& match, std::int32_t how, std::optional<std::int32_t> max,
+                                   std::optional<std::string> path, std::optional<std::int32_t> type);
+  std::int32_t GetByDateSpanItems(com::Date from, com::Date to, std::optional<std::int32_t> max,
+                                  std::optional<std::string> path, std::optional<std::int32_t> type);
+  std::int32_t GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path);
+  com::ComPtr<ItemService> AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
+                                            std::optional<std::string> desc, std::optional<float> amount,
+                                            std::optional<std::string> account, std::optional<std::string> tax,
+                                            std::optional<bool> active);
+  bool RenameMember(com::Variant& item, const std::string& name);
+  std::int32_t DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove);
+
+  std::string stem_ = "Item";
+  bool includeDataExtensions_ = false;
+};
+
+}  // namespace tandrel

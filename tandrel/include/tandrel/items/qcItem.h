@@ -1,0 +1,67 @@
+// `qcItem`: what every item kind holds besides its own fields — the active flag, the sales tax
+// code, the name the package answered, the custom and application fields — and the frame of
+// its readers, writers and checks. A kind derives from it with its traits and its item type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/variant.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/qcBase.h"
+#include "tandrel/qcListObjectRef.h"
+
+namespace tandrel {
+
+// How an answer form names an item's tax codes.
+enum class RetTaxCodes {
+  SalesTaxCodeByListID,    // `SalesTaxCodeRef`, its ListID first
+  SalesTaxCodeByName,      // `SalesTaxCodeRef`, its full name first
+  ByEdition,               // as the Add form: the kind writes them after the head
+};
+
+class qcItem : public qcListObject {
+ public:
+  qcItem();
+  ~qcItem() override;
+
+  virtual std::int32_t ItemType() const = 0;
+  bool IsActive() const { return isActive_; }
+  std::string SalesTaxCode() const { return salesTaxCode_->FullName(); }
+  com::ComPtr<DataExtensions> CustomFields();
+  com::ComPtr<DataExtensions> ApplicationFields();
+  // The application fields, then from qbXML 3.0 the custom fields; true when the last commit
+  // recorded an error.
+  bool SaveDataExtensions(const std::string& ListOrTxnId);
+
+  // ---- library-internal ----
+  void SetIsActiveUnguarded(bool value) { isActive_ = value; }
+  qcListObjectRef& SalesTaxCodeRef() const { return *salesTaxCode_; }
+  const std::string& ReplyFullName() const { return replyFullName_; }
+
+ protected:
+  // The version guard: a saved item refuses below `minimum` (0x800403EA) and becomes Dirty
+  // at or above it; a New one passes.
+  void VersionGuard(std::int64_t minimum);
+  // The children every kind reads; false for a name that is the kind's own.
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+  // The name's checks and the sales tax code (0x800403F7 for one that names nothing).
+  void CheckCommon();
+  // A parent of another kind: 0x80040450.
+  void CheckParent(const qcListObject& parent) override;
+  // `Name`, `IsActive`, `ParentRef`: how every Add and Mod body begins.
+  void WriteHead(xmlBldr& b) const;
+  // The answer form up to the kind's own elements: identity, times, name, the full name the
+  // package gave, the flag, parent, depth and the sales tax code as `codes` says.
+  void WriteRetHead(xmlBldr& b, RetTaxCodes codes = RetTaxCodes::SalesTaxCodeByListID) const;
+  // The caller's value, last in the answer form, unless it is empty or an object.
+  void WriteUserData(xmlBldr& b) const;
+
+ private:
+  bool isActive_ = true;
+  std::string replyFullName_;
+  com::ComPtr<qcListObjectRef> salesTaxCode_;
+  com::ComPtr<DataExtensions> customFields_, applicationFields_;
+};
+
+}  // namespace tandrel

@@ -1,0 +1,180 @@
+// `qcTxnList`: a collection of transactions, built once for every transaction kind. It holds
+// its elements in order under their keys (a new element under its pending key, a loaded one
+// under its TxnID; keys without case), adds new ones on the master, commits every New and
+// Dirty element in one message (each request numbered by the element's position, each
+// response paired with its request by its id), deletes and voids at once, and fills itself by
+// query. A kind derives from `TxnCollection<E>` and writes its own query filters.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/object.h"
+#include "com/strings.h"
+#include "com/variant.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/qcTxnObject.h"
+#include "xml/document.h"
+
+namespace tandrel {
+
+class xmlBldr;
+
+class qcTxnList : public com::Object {
+ public:
+  explicit qcTxnList(const TxnTraits& traits);
+  ~qcTxnList() override;
+
+  const TxnTraits& Traits() const { return traits_; }
+  bool IncludeDataExtensions() const { return includeDataExtensions_; }
+  void SetIncludeDataExtensions(bool value);  // from qbXML 2.0
+  com::ComPtr<qcErrors> Errors();
+  // A text is a key (case ignored), a number a 1-based position; unknown raises 5 or 9.
+  com::ComPtr<qcTxnObject> Item(const com::Variant& vntIndexKey) const;
+  com::ComPtr<qcTxnObject> Item(std::size_t position) const { return elements_.at(position - 1); }
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(elements_.size()); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  void Remove(const com::Variant& vntIndexKey);
+  void Clear();
+  bool Validate();
+  // Sends the request at once; a refusal raises 0x80040402 (0x80040403 for a void) with the
+  // package's message and removes nothing. With `bRemove` the held element leaves the store.
+  std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
+  std::int32_t Void(const std::string& TxnId, bool bRemove = true);
+  // Every New and Dirty element, or `member` alone, in one message; the count of errors.
+  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
+
+  // ---- queries (each returns `Count`; a refused one records the package's status and keeps
+  // the store) ----
+  std::int32_t GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems = true, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate = false,
+                             bool IncludeLineItems = true, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  // An empty list records 0x800403FB, more than one name with children 0x80040640; the number
+  // recorded is returned instead of a count.
+  std::int32_t GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren = false,
+                           bool IncludeLineItems = true, const std::string& sMDBPath = {});
+  std::int32_t GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren = false,
+                            bool IncludeLineItems = true, const std::string& sMDBPath = {});
+  std::int32_t GetByAccountAndEntity(const std::string& Account, bool AccountWithChildren, const std::string& Entity,
+                                     bool EntityWithChildren, bool IncludeLineItems = true,
+                                     std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetByRefNumber(const std::string& FromRefNumber, const std::string& ToRefNumber,
+                              bool IncludeLineItems = true, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
+  // `MatchType`: 1 starts with, 2 contains, 3 ends with; another raises 0x800403EF.
+  std::int32_t GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType, bool IncludeLineItems = true,
+                                   std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetAll(bool IncludeLineItems = true, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  std::int32_t GetBySingleEntity(const std::string& Entity, bool WithChildren = false, bool IncludeLineItems = true,
+                                 const std::string& sMDBPath = {});
+  std::int32_t GetBySingleAccount(const std::string& Account, bool WithChildren = false, bool IncludeLineItems = true,
+                                  const std::string& sMDBPath = {});
+  // A held element is answered without a query; otherwise the package's record is appended
+  // under its TxnID. Null when the package refuses (recorded) or holds none.
+  com::ComPtr<qcTxnObject> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true,
+                                      const std::string& sMDBPath = {});
+
+  // ---- library-internal ----
+  bool IsMaster() const { return isMaster_; }
+  void SetIsMaster(bool value) { isMaster_ = value; }
+  // Appends the element under its collection key; a key held raises 457 and adds nothing.
+  std::int32_t AddLoaded(const com::ComPtr<qcTxnObject>& element);
+  // A new element for a collection's `Add`: master only, New, under the next pending key.
+  void AddNew(const com::ComPtr<qcTxnObject>& element);
+  bool HoldsTxnId(const std::string& TxnId) const;
+  // The position (from 1) of the element itself, 0 when not held.
+  std::int32_t IndexOf(const qcTxnObject* element) const noexcept;
+  // Reads the element again by its TxnID with its lines, once.
+  void LoadLines(qcTxnObject& element);
+  const std::vector<com::ComPtr<qcTxnObject>>& Elements() const { return elements_; }
+  xmlBldr& Builder();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return traits_.kind; }
+
+ protected:
+  // A new, empty element of the collection's class.
+  virtual com::ComPtr<qcTxnObject> NewElement() const = 0;
+  // The query's request name ("JournalEntryQueryRq").
+  std::string QueryName() const { return std::string(traits_.kind) + "QueryRq"; }
+  // The members every transaction collection answers; a kind's table inherits them.
+  static const com::DispatchTable& Members();
+  // Raises the master-only error when this is not the master.
+  void RequireMaster() const;
+  // A query whose own children `write` puts first, then the common tail; the store replaced
+  // by the answer. `lineItems` false writes no `IncludeLineItems`.
+  std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path);
+
+ private:
+  bool BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId);
+  std::int32_t SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
+                              const std::string& TxnId, bool bRemove, std::int32_t failure);
+  void WriteTail(xmlBldr& b, bool lineItems);
+  // The answer's query response, or null with a refusal recorded.
+  com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
+  void LoadFromResponse(const xml::Node& response);
+  std::int32_t ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
+                         bool withChildren, bool lineItems, const std::string& path);
+  void Reindex();
+  // Dispatch forms.
+  std::int32_t CommitMember(const com::Variant& member);
+  std::int32_t CommitAll() { return Commit(); }
+  std::int32_t DeleteMember(const std::string& id, std::optional<bool> remove) { return Delete(id, remove.value_or(true)); }
+  std::int32_t VoidMember(const std::string& id, std::optional<bool> remove) { return Void(id, remove.value_or(true)); }
+  std::int32_t GetByDateMacroMember(std::int32_t macro, std::optional<bool> lines, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path);
+  std::int32_t GetByDateSpanMember(com::Date from, com::Date to, std::optional<bool> modified,
+                                   std::optional<bool> lines, std::optional<std::int32_t> max,
+                                   std::optional<std::string> path);
+  std::int32_t GetByEntityMember(const com::Variant& list, std::optional<bool> children, std::optional<bool> lines,
+                                 std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetByAccountMember(const com::Variant& list, std::optional<bool> children, std::optional<bool> lines,
+                                  std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetByAccountAndEntityMember(const std::string& account, std::optional<bool> accountChildren,
+                                           const std::string& entity, std::optional<bool> entityChildren,
+                                           const com::Variant& lines, std::optional<std::int32_t> max,
+                                           std::optional<std::string> path);
+  std::int32_t GetByRefNumberMember(const std::string& from, const std::string& to, std::optional<bool> lines,
+                                    std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetByRefNumberMatchMember(const std::string& match, std::int32_t type, std::optional<bool> lines,
+                                         std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetAllMember(std::optional<bool> lines, std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetBySingleEntityMember(const std::string& entity, std::optional<bool> children,
+                                       std::optional<bool> lines, std::optional<std::string> path);
+  std::int32_t GetBySingleAccountMember(const std::string& account, std::optional<bool> children,
+                                        std::optional<bool> lines, std::optional<std::string> path);
+  com::ComPtr<qcTxnObject> GetByTxnIDMember(const std::string& id, std::optional<bool> lines,
+                                            std::optional<std::string> path);
+
+  const TxnTraits& traits_;
+  bool isMaster_ = false;
+  bool includeDataExtensions_ = false;
+  std::vector<com::ComPtr<qcTxnObject>> elements_;
+  std::vector<std::string> keys_;
+  std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
+  com::ComPtr<qcErrors> errors_;
+  com::ComPtr<xmlBldr> builder_;
+};
+
+// A transaction collection over element class `E`.
+template <class E>
+class TxnCollection : public qcTxnList {
+ public:
+  explicit TxnCollection(const TxnTraits& traits) : qcTxnList(traits) {}
+  com::ComPtr<E> Item(const com::Variant& vntIndexKey) const {
+    return com::ComPtr<E>(static_cast<E*>(qcTxnList::Item(vntIndexKey).get()));
+  }
+  com::ComPtr<E> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true, const std::string& sMDBPath = {}) {
+    return com::ComPtr<E>(static_cast<E*>(qcTxnList::GetByTxnID(TxnId, IncludeLineItems, sMDBPath).get()));
+  }
+
+ protected:
+  com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<E>(); }
+};
+
+}  // namespace tandrel

@@ -1,0 +1,81 @@
+#include "tandrel/banking/TimeTrackings.h"
+
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "com/safearray.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+com::ComPtr<TimeTracking> TimeTrackings::Add(std::int16_t DurationHours, std::int16_t DurationMinutes,
+                                             const std::string& Entity, com::Date& TxnDate,
+                                             const std::string& Customer, const std::string& ServiceItem,
+                                             com::Currency Rate, const std::string& Class,
+                                             const std::string& PayrollItemWage, const std::string& Notes,
+                                             bool IsBillable) {
+  Errors()->Clear();
+  auto record = com::MakeObject<TimeTracking>();
+  RequireMaster();
+  if (TxnDate.days == 0) TxnDate = com::Date{com::Now()};
+  record->SetHours(DurationHours);
+  record->SetMinutes(DurationMinutes);
+  record->SetEntity(Entity);
+  record->SetTxnDate(TxnDate);
+  record->SetCustomer(Customer);
+  record->SetItemService(ServiceItem);
+  record->SetRate(Rate);
+  record->SetClass(Class);
+  record->SetPayrollItemWage(PayrollItemWage);
+  record->SetNotes(Notes);
+  record->SetIsBillable(IsBillable);
+  AddLoaded(record);
+  return record;
+}
+
+std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModifiedDate, std::int32_t MaxReturned,
+                                           const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", {}, {}, DateMacro);
+      },
+      false, sMDBPath);
+}
+
+std::int32_t TimeTrackings::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
+                                              std::optional<std::string> path) {
+  std::vector<std::string> names;
+  if (list.IsArray() && list.RawArray())
+    for (const auto& item : list.RawArray()->items()) names.push_back(item.ToString());
+  return GetByEntity(names, children.value_or(false), path.value_or(""));
+}
+
+com::ComPtr<TimeTracking> TimeTrackings::AddMember(std::optional<std::int16_t> hours, std::optional<std::int16_t> minutes,
+                                                   std::optional<std::string> entity, com::Variant& date,
+                                                   std::optional<std::string> customer, std::optional<std::string> item,
+                                                   std::optional<com::Currency> rate, std::optional<std::string> klass,
+                                                   std::optional<std::string> wage, std::optional<std::string> notes,
+                                                   std::optional<bool> billable) {
+  com::Date d = date.IsMissing() || date.IsEmpty() ? com::Date{} : date.ToDate();
+  auto record = Add(hours.value_or(0), minutes.value_or(0), entity.value_or(""), d, customer.value_or(""),
+                    item.value_or(""), rate.value_or(com::Currency{}), klass.value_or(""), wage.value_or(""),
+                    notes.value_or(""), billable.value_or(false));
+  if (!date.IsMissing()) date = com::Variant(d);
+  return record;
+}
+
+const com::DispatchTable& TimeTrackings::Table() const {
+  using T = TimeTrackings;
+  static const auto table = com::DispatchTable::Build<T>("TimeTrackings")
+                                .Method("Item", &T::Item, com::DISPID_VALUE)
+                                .Method("Add", &T::AddMember)
+                                .Method("GetByDateMacro", &T::GetByDateMacroMember)
+                                .Method("GetByDateSpan", &T::GetByDateSpanMember)
+                                .Method("GetByEntity", &T::GetByEntityMember)
+                                .Method("GetAll", &T::GetAllMember)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

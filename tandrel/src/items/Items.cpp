@@ -1,0 +1,348 @@
+#include "tandrel/items/Items.h"
+
+#include <algorithm>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/safearray.h"
+#include "tandrel/CollectionStubs.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+struct ItemKind {
+  std::string_view record;  // the package's element for one item of the kind
+  const char* stem;         // its request stem
+  ListTraits standIn;       // the traits of its stand-in until the kind has its class
+};
+// In the order the package's records are tried; the item type is the position + 1 in
+// `kByType`.
+constexpr ItemKind kKinds[] = {
+    {"ItemServiceRet", "ItemService", {"ItemService", 4, 3, true, true}},
+    {"ItemNonInventoryRet", "ItemNonInventory", {"ItemNonInventory", 4, 5, true, true}},
+    {"ItemOtherChargeRet", "ItemOtherCharge", {"ItemOtherCharge", 4, 6, true, true}},
+    {"ItemInventoryRet", "ItemInventory", {"ItemInventory", 4, 4, true, true}},
+    {"ItemSubtotalRet", "ItemSubtotal", {"ItemSubtotal", 4, 7, false, false}},
+    {"ItemDiscountRet", "ItemDiscount", {"ItemDiscount", 4, 9, true, true}},
+    {"ItemPaymentRet", "ItemPayment", {"ItemPayment", 4, 10, false, true}},
+    {"ItemSalesTaxRet", "ItemSalesTax", {"ItemSalesTax", 4, 11, false, true}},
+    {"ItemSalesTaxGroupRet", "ItemSalesTaxGroup", {"ItemSalesTaxGroup", 4, 12, false, true}},
+    {"ItemGroupRet", "ItemGroup", {"ItemGroup", 4, 8, false, true}},
+    {"ItemInventoryAssemblyRet", "ItemInventoryAssembly", {"ItemInventoryAssembly", 4, 49, true, true}},
+    {"ItemFixedAssetRet", "ItemFixedAsset", {"ItemFixedAsset", 4, 61, false, true}},
+};
+// The stems by item type 1 to 12.
+constexpr const char* kByType[] = {"ItemService",  "ItemInventory",  "ItemNonInventory",  "ItemOtherCharge",
+                                   "ItemSubtotal", "ItemGroup",      "ItemDiscount",      "ItemPayment",
+                                   "ItemSalesTax", "ItemSalesTaxGroup", "ItemInventoryAssembly", "ItemFixedAsset"};
+
+std::int16_t NameLevels(const std::string& parent) {
+  if (parent.empty()) return 0;
+  return static_cast<std::int16_t>(std::count(parent.begin(), parent.end(), ':') + 1);
+}
+
+}  // namespace
+
+class Items::KindScope {
+ public:
+  KindScope(Items& items, std::int32_t itemType) : items_(items) { items_.stem_ = StemOf(itemType); }
+  ~KindScope() { items_.stem_ = "Item"; }
+  KindScope(const KindScope&) = delete;
+  KindScope& operator=(const KindScope&) = delete;
+
+ private:
+  Items& items_;
+};
+
+std::string Items::StemOf(std::int32_t itemType) {
+  if (itemType == 0) return "Item";
+  if (itemType < 1 || itemType > 12) RaiseLibraryError("Items", "Bad type in GetByType");
+  return kByType[itemType - 1];
+}
+
+void Items::SetIncludeDataExtensions(bool value) {
+  RequireVersion(20000);
+  includeDataExtensions_ = value;
+}
+
+com::ComPtr<qcListObject> Items::NewElement() const { return com::MakeObject<ItemService>(); }
+
+com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
+  const std::string name = record.baseName();
+  if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
+  if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
+  if (name == "ItemOtherChargeRet") return com::MakeObject<ItemOtherCharge>();
+  for (const auto& kind : kKinds)
+    if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
+  RaiseLibraryError("Items", "Unknown Item");
+}
+
+// ---- queries ----
+
+std::int32_t Items::GetAll(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
+  KindScope kind(*this, ItemType);
+  return qcList::GetAll(MaxReturned, sMDBPath);
+}
+
+std::int32_t Items::GetActive(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
+  KindScope kind(*this, ItemType);
+  return qcList::GetActive(MaxReturned, sMDBPath);
+}
+
+std::int32_t Items::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
+                                   const std::string& sMDBPath, std::int32_t ItemType) {
+  KindScope kind(*this, ItemType);
+  return qcList::GetByNameRange(FromName, ToName, MaxReturned, sMDBPath);
+}
+
+std::int32_t Items::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
+                                   const std::string& sMDBPath, std::int32_t ItemType) {
+  KindScope kind(*this, ItemType);
+  return qcList::GetByNameMatch(MatchString, MatchType, MaxReturned, sMDBPath);
+}
+
+std::int32_t Items::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
+                                  const std::string& sMDBPath, std::int32_t ItemType) {
+  KindScope kind(*this, ItemType);
+  return qcList::GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath);
+}
+
+std::int32_t Items::GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath) {
+  Errors()->Clear();
+  if (ListIDs.empty()) return Count();
+  return QueryWith(
+      [&](xmlBldr& b) {
+        for (const auto& id : ListIDs) b.CreateElement("ListID", id);
+      },
+      sMDBPath);
+}
+
+// ---- adding, renaming and deleting ----
+
+void Items::AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent) {
+  item->SetName(name);
+  if (!parent.empty()) item->SetParent(parent);
+  item->SetSublevel(NameLevels(parent));
+  AddNew(item);
+}
+
+void Items::FillSalesOrPurchase(BlockItem& item, const std::string& Description, float Amount,
+                                const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  item.SetHasSalesAndPurchase(false);
+  item.SetIsActive(IsActive);
+  item.SetSalesTaxCode(SalesTaxCode);
+  auto block = item.SalesOrPurchase();
+  block->SetAccount(Account);
+  block->SetDescription(Description);
+  block->SetAmount(Amount);
+}
+
+void Items::FillSalesAndPurchase(BlockItem& item, const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                 const std::string& IncomeAccount, float PurchaseCost,
+                                 const std::string& PurchaseDescription, float SalesPrice,
+                                 const std::string& SalesDescription, const std::string& Vendor, bool IsActive) {
+  item.SetHasSalesAndPurchase(true);
+  item.SetIsActive(IsActive);
+  item.SetSalesTaxCode(SalesTaxCode);
+  auto block = item.SalesAndPurchase();
+  block->SetExpenseAccount(ExpenseAccount);
+  block->SetIncomeAccount(IncomeAccount);
+  block->SetPurchaseCost(PurchaseCost);
+  block->SetPurchaseDescription(PurchaseDescription);
+  block->SetSalesDescription(SalesDescription);
+  block->SetSalesPrice(SalesPrice);
+  block->SetVendor(Vendor);
+}
+
+template <class T>
+com::ComPtr<T> Items::MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
+                                          const std::string& Description, float Amount, bool AmountIsPercent,
+                                          const std::string& Account, const std::string& SalesTaxCode,
+                                          bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<T>();
+  FillSalesOrPurchase(*item, Description, Amount, Account, SalesTaxCode, IsActive);
+  item->SalesOrPurchase()->SetAmountIsPercent(AmountIsPercent);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+template <class T>
+com::ComPtr<T> Items::MakeSalesAndPurchase(const std::string& Name, const std::string& Parent,
+                                           const std::string& SalesTaxCode, const std::string& ExpenseAccount,
+                                           const std::string& IncomeAccount, float PurchaseCost,
+                                           const std::string& PurchaseDescription, float SalesPrice,
+                                           const std::string& SalesDescription, const std::string& Vendor,
+                                           bool IsActive) {
+  Errors()->Clear();
+  RequireMaster();
+  auto item = com::MakeObject<T>();
+  FillSalesAndPurchase(*item, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost, PurchaseDescription,
+                       SalesPrice, SalesDescription, Vendor, IsActive);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemService> Items::AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent,
+                                                              const std::string& Description, float Amount,
+                                                              const std::string& Account,
+                                                              const std::string& SalesTaxCode, bool IsActive) {
+  return MakeSalesOrPurchase<ItemService>(Name, Parent, Description, Amount, false, Account, SalesTaxCode, IsActive);
+}
+
+com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesOrPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& Description, float Price,
+    const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  return MakeSalesOrPurchase<ItemNonInventory>(Name, Parent, Description, Price, false, Account, SalesTaxCode,
+                                               IsActive);
+}
+
+com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesOrPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& Description, float Amount,
+    bool AmountIsPercent, const std::string& Account, const std::string& SalesTaxCode, bool IsActive) {
+  return MakeSalesOrPurchase<ItemOtherCharge>(Name, Parent, Description, Amount, AmountIsPercent, Account,
+                                              SalesTaxCode, IsActive);
+}
+
+com::ComPtr<ItemService> Items::AddServiceWithSalesAndPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& SalesTaxCode,
+    const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
+    const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
+    const std::string& Vendor, bool IsActive) {
+  return MakeSalesAndPurchase<ItemService>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                           PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
+}
+
+com::ComPtr<ItemNonInventory> Items::AddNonInventoryWithSalesAndPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& SalesTaxCode,
+    const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
+    const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
+    const std::string& Vendor, bool IsActive) {
+  return MakeSalesAndPurchase<ItemNonInventory>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                                PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
+}
+
+com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesAndPurchase(
+    const std::string& Name, const std::string& Parent, const std::string& SalesTaxCode,
+    const std::string& ExpenseAccount, const std::string& IncomeAccount, float PurchaseCost,
+    const std::string& PurchaseDescription, float SalesPrice, const std::string& SalesDescription,
+    const std::string& Vendor, bool IsActive) {
+  return MakeSalesAndPurchase<ItemOtherCharge>(Name, Parent, SalesTaxCode, ExpenseAccount, IncomeAccount, PurchaseCost,
+                                               PurchaseDescription, SalesPrice, SalesDescription, Vendor, IsActive);
+}
+
+
+bool Items::Rename(qcListObject& Item, const std::string& NewName) {
+  if (!Item.Traits().modifiable && Item.ObjectState() != qoObjectStateNew) return false;
+  const std::string parent = Item.Parent();
+  const std::string oldFull = Item.FullName();
+  const std::string newFull = parent.empty() ? NewName : parent + ":" + NewName;
+  if (GetByFullName(newFull)) return false;
+  if (IndexOf(&Item) == 0) {
+    Item.SetName(NewName);
+    return true;
+  }
+  // The new key first, so a clash changes nothing; then the sub-items under their new names.
+  Rekey(Item, newFull);
+  Item.SetName(NewName);
+  if (Item.ObjectState() != qoObjectStateNew) Item.SetObjectState(qoObjectStateDirty);
+  for (const auto& element : Elements()) {
+    const std::string under = element->Parent();
+    if (under != oldFull && under.rfind(oldFull + ":", 0) != 0) continue;
+    element->SetParent(newFull + under.substr(oldFull.size()));
+    Rekey(*element, element->FullName());
+  }
+  // The parent lists the item under its new name, and the item its sub-items.
+  if (!parent.empty() && ItemExists(com::Variant(parent))) {
+    auto children = qcList::Item(com::Variant(parent))->Children();
+    if (children->ItemExists(com::Variant(oldFull))) children->Remove(com::Variant(oldFull));
+    children->Add(newFull, ListType());
+  }
+  Item.Children()->Clear();
+  for (const auto& element : Elements())
+    if (element->Parent() == newFull) Item.Children()->Add(element->FullName(), ListType());
+  return true;
+}
+
+std::int32_t Items::Delete(const std::string& ListID, std::int32_t ItemType, bool bRemove) {
+  if (ItemType < 1 || ItemType > 10)
+    com::Raise(static_cast<std::int32_t>(0x8004044Du), "Item", "Invalid item type specified");
+  return DeleteAs(ListID, ItemType + 2, bRemove);
+}
+
+// ---- automation ----
+
+namespace {
+std::vector<std::string> Names(const com::Variant& array) {
+  std::vector<std::string> names;
+  if (array.IsArray() && array.RawArray())
+    for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
+  return names;
+}
+}  // namespace
+
+std::int32_t Items::GetAllMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
+                                 std::optional<std::string> path) {
+  return GetAll(type.value_or(0), max.value_or(0), path.value_or(""));
+}
+std::int32_t Items::GetActiveMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path) {
+  return GetActive(type.value_or(0), max.value_or(0), path.value_or(""));
+}
+std::int32_t Items::GetByNameRangeItems(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
+                                        std::optional<std::string> path, std::optional<std::int32_t> type) {
+  return GetByNameRange(from, to, max.value_or(0), path.value_or(""), type.value_or(0));
+}
+std::int32_t Items::GetByNameMatchItems(const std::string& match, std::int32_t how, std::optional<std::int32_t> max,
+                                        std::optional<std::string> path, std::optional<std::int32_t> type) {
+  return GetByNameMatch(match, how, max.value_or(0), path.value_or(""), type.value_or(0));
+}
+std::int32_t Items::GetByDateSpanItems(com::Date from, com::Date to, std::optional<std::int32_t> max,
+                                       std::optional<std::string> path, std::optional<std::int32_t> type) {
+  return GetByDateSpan(from, to, max.value_or(0), path.value_or(""), type.value_or(0));
+}
+std::int32_t Items::GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path) {
+  return GetByListIDs(Names(ids), path.value_or(""));
+}
+com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
+                                                 std::optional<std::string> desc, std::optional<float> amount,
+                                                 std::optional<std::string> account, std::optional<std::string> tax,
+                                                 std::optional<bool> active) {
+  return AddServiceWithSalesOrPurchase(name.value_or(""), parent.value_or(""), desc.value_or(""), amount.value_or(0),
+                                       account.value_or(""), tax.value_or(""), active.value_or(true));
+}
+bool Items::RenameMember(com::Variant& item, const std::string& name) {
+  auto* element = dynamic_cast<qcListObject*>(item.ToDispatch().get());
+  if (!element) com::RaiseTypeMismatch("Item");
+  return Rename(*element, name);
+}
+std::int32_t Items::DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
+  return Delete(id, type, remove.value_or(true));
+}
+
+const com::DispatchTable& Items::Table() const {
+  using I = Items;
+  static const auto table =
+      com::DispatchTable::Build<I>("Items")
+          .Property("IncludeDataExtensions", &I::IncludeDataExtensions, &I::SetIncludeDataExtensions)
+          .Method("GetAll", &I::GetAllMember)
+          .Method("GetActive", &I::GetActiveMember)
+          .Method("GetByNameRange", &I::GetByNameRangeItems)
+          .Method("GetByNameMatch", &I::GetByNameMatchItems)
+          .Method("GetByDateSpan", &I::GetByDateSpanItems)
+          .Method("GetByListIDs", &I::GetByListIDsMember)
+          .Method("AddServiceWithSalesOrPurchase", &I::AddServiceMember)
+          .Method("Rename", &I::RenameMember)
+          .Method("Delete", &I::DeleteItemMember)
+          .Inherit(ListMembers())
+          .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,544 @@
+#include "tandrel/qcTxnList.h"
+
+#include "com/dispatch.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/safearray.h"
+#include "CommitProtocol.h"
+#include "KeyedLookup.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+
+constexpr std::int32_t kErrVoidFailed = static_cast<std::int32_t>(0x80040403u);
+constexpr std::int32_t kErrEmptyArray = static_cast<std::int32_t>(0x800403FBu);
+constexpr std::int32_t kErrOneNameWithChildren = static_cast<std::int32_t>(0x80040640u);
+
+void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
+  if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
+}
+
+// A name filter: the first name with its children, or every name.
+void WriteNames(xmlBldr& b, const char* filter, const std::vector<std::string>& names, bool withChildren) {
+  b.OpenAggregateOnly(filter);
+  if (withChildren) {
+    b.CreateElement("FullNameWithChildren", names.front());
+  } else {
+    for (const auto& name : names) b.CreateElement("FullName", name);
+  }
+  b.EndAggregate(filter);
+}
+void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
+  WriteNames(b, filter, {name}, withChildren);
+}
+
+// The names of an array argument; none for a value that is no array.
+std::vector<std::string> Names(const com::Variant& array) {
+  std::vector<std::string> names;
+  if (!array.IsArray() || !array.RawArray()) return names;
+  for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
+  return names;
+}
+
+}  // namespace
+
+qcTxnList::qcTxnList(const TxnTraits& traits) : traits_(traits) {}
+qcTxnList::~qcTxnList() = default;
+
+com::ComPtr<qcErrors> qcTxnList::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
+}
+
+xmlBldr& qcTxnList::Builder() {
+  if (!builder_) builder_ = com::MakeObject<xmlBldr>();
+  return *builder_;
+}
+
+void qcTxnList::SetIncludeDataExtensions(bool value) {
+  RequireVersion(20000);
+  includeDataExtensions_ = value;
+}
+
+void qcTxnList::RequireMaster() const {
+  if (!isMaster_) com::Raise(kErrMasterOnly, traits_.kind, "This operation is only permitted on the master collection");
+}
+
+// ---- the store ----
+
+com::ComPtr<qcTxnObject> qcTxnList::Item(const com::Variant& vntIndexKey) const {
+  return elements_[LocateKeyOrPosition(byKey_, elements_.size(), vntIndexKey)];
+}
+
+bool qcTxnList::ItemExists(const com::Variant& vntIndexKey) const {
+  return HasKeyOrPosition(byKey_, elements_.size(), vntIndexKey);
+}
+
+com::ComPtr<com::IEnumVARIANT> qcTxnList::NewEnum() const {
+  std::vector<com::Variant> items(elements_.begin(), elements_.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+void qcTxnList::Reindex() {
+  byKey_.clear();
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (!keys_[i].empty()) byKey_.emplace(keys_[i], i);
+}
+
+void qcTxnList::Remove(const com::Variant& vntIndexKey) {
+  const std::size_t at = LocateKeyOrPosition(byKey_, elements_.size(), vntIndexKey);
+  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(at));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+  Reindex();
+}
+
+void qcTxnList::Clear() {
+  elements_.clear();
+  keys_.clear();
+  byKey_.clear();
+}
+
+std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
+  std::string key = traits_.keyed ? element->CollectionKey() : std::string();
+  if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
+  elements_.push_back(element);
+  keys_.push_back(std::move(key));
+  return Count();
+}
+
+void qcTxnList::AddNew(const com::ComPtr<qcTxnObject>& element) {
+  RequireMaster();
+  Errors()->Clear();
+  std::int32_t& counter = State().pendingTxnCounter;
+  if (counter == INT32_MAX) com::RaiseOverflow(traits_.kind);
+  element->SetObjectState(qoObjectStateNew);
+  element->SetTxnId(std::string(traits_.kind) + std::to_string(++counter));
+  AddLoaded(element);
+}
+
+bool qcTxnList::HoldsTxnId(const std::string& TxnId) const {
+  for (const auto& element : elements_)
+    if (element->TxnId() == TxnId) return true;
+  return false;
+}
+
+std::int32_t qcTxnList::IndexOf(const qcTxnObject* element) const noexcept {
+  for (std::size_t i = 0; i < elements_.size(); ++i)
+    if (elements_[i].get() == element) return static_cast<std::int32_t>(i + 1);
+  return 0;
+}
+
+// ---- validation and commit ----
+
+bool qcTxnList::Validate() {
+  const ReferenceMissScope misses;
+  Errors()->Clear();
+  bool valid = true;
+  for (const auto& element : elements_) {
+    if (element->Validate()) continue;
+    errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+    valid = false;
+  }
+  return valid;
+}
+
+bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId) {
+  switch (element.ObjectState()) {
+    case qoObjectStateNew:
+      b.InsertAddRq(element, requestId);
+      return true;
+    case qoObjectStateClean:
+      return false;
+    case qoObjectStateDirty:
+      b.InsertModRq(element, requestId);  // a kind without a modify refuses in its writer
+      return true;
+    default:
+      RaiseLibraryError(traits_.kind, "Unknown Object State");
+  }
+}
+
+std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
+  const ReferenceMissScope misses;
+  if (traits_.masterCheckFirst) RequireMaster();
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  RequireMaster();
+  const auto validate = [](qcTxnObject& e) { return e.Validate(); };
+  std::vector<com::ComPtr<qcBase>> pending;
+  if (!member) {
+    // A snapshot: each request's id stays tied to its element whatever the reply does.
+    const auto snapshot = elements_;
+    std::int32_t position = 0;
+    for (const auto& element : snapshot) {
+      ++position;
+      if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));
+      if (!validate(*element)) {
+        errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+        continue;
+      }
+      if (BuildRequest(*element, b, position)) pending.push_back(element);
+    }
+  } else {
+    const std::int32_t position = IndexOf(member.get());
+    if (!validate(*member)) {
+      errors_->Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
+    } else if (position <= 0) {
+      errors_->Add(kErrNotMember, traits_.notMemberField, "The specified object is not a member of the collection");
+    } else if (BuildRequest(*member, b, position)) {
+      pending.push_back(member);
+    }
+  }
+  const std::int32_t count =
+      FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind, {.cutAtMessageMarker = traits_.cutStatusMessage});
+  if (traits_.lineQueries && VersionAtLeast(20000)) {
+    if (member) {
+      member->SaveDataExtensions(member->TxnId());
+    } else {
+      for (const auto& element : elements_) element->SaveDataExtensions(element->TxnId());
+    }
+  }
+  return count;
+}
+
+std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
+  if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
+  auto* element = dynamic_cast<qcTxnObject*>(member.ToDispatch().get());
+  if (!element || element->ObjectType() != traits_.objectType) com::RaiseTypeMismatch(traits_.kind);
+  return Commit(com::ComPtr<qcTxnObject>(element));
+}
+
+// ---- delete and void ----
+
+std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
+                                       const std::string& TxnId, bool bRemove, std::int32_t failure) {
+  const bool held = HoldsTxnId(TxnId);
+  // A builder of its own: the collection's request and status stay as they were.
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregate(request, "requestID", "1");
+  b.CreateElement(typeTag, type);
+  b.CreateElement("TxnID", TxnId);
+  b.EndAggregate(request);
+  try {
+    b.NewSendRequest();
+  } catch (const com::ComError&) {
+    // The builder keeps the failure's number and message.
+  }
+  if (b.ErrNumber() != 0) com::Raise(failure, traits_.kind, b.ErrMsg());
+  if (bRemove && held) {
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+      if (elements_[i]->TxnId() != TxnId) continue;
+      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(i));
+      keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+      Reindex();
+      break;
+    }
+  }
+  return 0;
+}
+
+std::int32_t qcTxnList::Delete(const std::string& TxnId, bool bRemove) {
+  const std::string type = EnumToDescription(traits_.objectType, qoeObjectType);
+  return SendTxnRequest("TxnDelRq", "TxnDelType", type, TxnId, bRemove, kErrDeleteFailed);
+}
+
+std::int32_t qcTxnList::Void(const std::string& TxnId, bool bRemove) {
+  if (!traits_.voidType) RaiseLibraryError(traits_.kind, "Void not supported");
+  return SendTxnRequest("TxnVoidRq", "TxnVoidType", traits_.voidType, TxnId, bRemove, kErrVoidFailed);
+}
+
+// ---- queries ----
+
+void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
+  if (!traits_.lineQueries) return;
+  if (lineItems) b.CreateElement("IncludeLineItems", "true");
+  b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
+}
+
+com::ComPtr<xml::Node> qcTxnList::Response(const com::ComPtr<xml::Document>& reply) {
+  xmlBldr& b = Builder();
+  if (b.ErrNumber() != 0 || !reply) {
+    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+    return nullptr;
+  }
+  auto root = reply->documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  return messages ? ChildElement(*messages) : nullptr;
+}
+
+namespace {
+com::ComPtr<xml::Document> Send(xmlBldr& b) {
+  try {
+    return b.NewSendRequest();
+  } catch (const com::ComError&) {
+    return nullptr;  // the builder keeps the failure's number and message
+  }
+}
+}  // namespace
+
+void qcTxnList::LoadFromResponse(const xml::Node& response) {
+  Clear();
+  for (auto record = response.firstChild(); record; record = record->nextSibling()) {
+    if (record->Type() != xml::NodeType::Element) continue;
+    auto element = NewElement();
+    element->FromDom(*record);
+    AddLoaded(element);
+  }
+}
+
+std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  write(b);
+  WriteTail(b, lineItems);
+  b.EndAggregate(name);
+  if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  if (auto response = Response(Send(b))) LoadFromResponse(*response);
+  return Count();
+}
+
+std::int32_t qcTxnList::GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems, std::int32_t MaxReturned,
+                                       const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.InsertDateFilter("Txn", {}, {}, DateMacro);
+      },
+      IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate,
+                                      bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", FromDate, ToDate, 0);
+      },
+      IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
+                                  bool withChildren, bool lineItems, const std::string& path) {
+  Errors()->Clear();
+  Clear();
+  if (names.empty()) {
+    errors_->Add(kErrEmptyArray, field, "Empty array passed to GetBy... call");
+    return kErrEmptyArray;
+  }
+  if (withChildren && names.size() > 1) {
+    errors_->Add(kErrOneNameWithChildren, traits_.kind, "If WithChildren is specified only one name is allowed");
+    return kErrOneNameWithChildren;
+  }
+  return QueryWith([&](xmlBldr& b) { WriteNames(b, filter, names, withChildren); }, lineItems, path);
+}
+
+std::int32_t qcTxnList::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,
+                                    bool IncludeLineItems, const std::string& sMDBPath) {
+  return ListQuery("GetByEntity", traits_.entityFilter, EntityList, WithChildren, IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
+                                     bool IncludeLineItems, const std::string& sMDBPath) {
+  return ListQuery("GetByAccount", "AccountFilter", AccountList, WithChildren, IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetByAccountAndEntity(const std::string& Account, bool AccountWithChildren,
+                                              const std::string& Entity, bool EntityWithChildren,
+                                              bool IncludeLineItems, std::int32_t MaxReturned,
+                                              const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        WriteOneName(b, traits_.entityFilter, Entity, EntityWithChildren);
+        b.InsertAccountFilter({Account}, AccountWithChildren);
+      },
+      IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetByRefNumber(const std::string& FromRefNumber, const std::string& ToRefNumber,
+                                       bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("RefNumberRangeFilter");
+        b.CreateElement("FromRefNumber", FromRefNumber);
+        b.CreateElement("ToRefNumber", ToRefNumber);
+        b.EndAggregate("RefNumberRangeFilter");
+      },
+      IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
+                                            bool IncludeLineItems, std::int32_t MaxReturned,
+                                            const std::string& sMDBPath) {
+  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is written
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, MaxReturned);
+        b.OpenAggregateOnly("RefNumberFilter");
+        b.CreateElement("MatchCriterion", criterion);
+        b.CreateElement("RefNumber", MatchString);
+        b.EndAggregate("RefNumberFilter");
+      },
+      IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return QueryWith([&](xmlBldr& b) { WriteMaxReturned(b, MaxReturned); }, IncludeLineItems, sMDBPath);
+}
+
+std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
+                                          const std::string& sMDBPath) {
+  return QueryWith([&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems,
+                   sMDBPath);
+}
+
+std::int32_t qcTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
+                                           const std::string& sMDBPath) {
+  return QueryWith([&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems,
+                   sMDBPath);
+}
+
+com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
+                                               const std::string& sMDBPath) {
+  Errors()->Clear();
+  if (sMDBPath.empty())
+    for (const auto& element : elements_)
+      if (element->TxnId() == TxnId) return element;
+  if (!sMDBPath.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  b.CreateElement("TxnID", TxnId);
+  WriteTail(b, IncludeLineItems);
+  b.EndAggregate(name);
+  auto response = Response(Send(b));
+  auto record = response ? ChildElement(*response) : nullptr;
+  if (!record) return nullptr;
+  auto element = NewElement();
+  element->FromDom(*record);
+  AddLoaded(element);
+  return element;
+}
+
+void qcTxnList::LoadLines(qcTxnObject& element) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  b.CreateElement("TxnID", element.TxnId());
+  WriteTail(b, true);
+  b.EndAggregate(name);
+  auto response = Response(Send(b));
+  if (auto record = response ? ChildElement(*response) : nullptr) element.FromDom(*record);
+}
+
+// ---- automation ----
+
+std::int32_t qcTxnList::GetByDateMacroMember(std::int32_t macro, std::optional<bool> lines,
+                                             std::optional<std::int32_t> max, std::optional<std::string> path) {
+  return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByDateSpanMember(com::Date from, com::Date to, std::optional<bool> modified,
+                                            std::optional<bool> lines, std::optional<std::int32_t> max,
+                                            std::optional<std::string> path) {
+  return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+// `MaxReturned` of the list queries is taken and not sent.
+std::int32_t qcTxnList::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
+                                          std::optional<bool> lines, std::optional<std::int32_t>,
+                                          std::optional<std::string> path) {
+  return GetByEntity(Names(list), children.value_or(false), lines.value_or(true), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByAccountMember(const com::Variant& list, std::optional<bool> children,
+                                           std::optional<bool> lines, std::optional<std::int32_t>,
+                                           std::optional<std::string> path) {
+  return GetByAccount(Names(list), children.value_or(false), lines.value_or(true), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByAccountAndEntityMember(const std::string& account, std::optional<bool> accountChildren,
+                                                    const std::string& entity, std::optional<bool> entityChildren,
+                                                    const com::Variant& lines, std::optional<std::int32_t> max,
+                                                    std::optional<std::string> path) {
+  // Null counts as false; a missing argument as true.
+  const bool withLines = lines.IsMissing() ? true : !lines.IsNull() && lines.ToBool();
+  return GetByAccountAndEntity(account, accountChildren.value_or(false), entity, entityChildren.value_or(false),
+                               withLines, max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByRefNumberMember(const std::string& from, const std::string& to,
+                                             std::optional<bool> lines, std::optional<std::int32_t> max,
+                                             std::optional<std::string> path) {
+  return GetByRefNumber(from, to, lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByRefNumberMatchMember(const std::string& match, std::int32_t type,
+                                                  std::optional<bool> lines, std::optional<std::int32_t> max,
+                                                  std::optional<std::string> path) {
+  return GetByRefNumberMatch(match, type, lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetAllMember(std::optional<bool> lines, std::optional<std::int32_t> max,
+                                     std::optional<std::string> path) {
+  return GetAll(lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetBySingleEntityMember(const std::string& entity, std::optional<bool> children,
+                                                std::optional<bool> lines, std::optional<std::string> path) {
+  return GetBySingleEntity(entity, children.value_or(false), lines.value_or(true), path.value_or(""));
+}
+std::int32_t qcTxnList::GetBySingleAccountMember(const std::string& account, std::optional<bool> children,
+                                                 std::optional<bool> lines, std::optional<std::string> path) {
+  return GetBySingleAccount(account, children.value_or(false), lines.value_or(true), path.value_or(""));
+}
+com::ComPtr<qcTxnObject> qcTxnList::GetByTxnIDMember(const std::string& id, std::optional<bool> lines,
+                                                     std::optional<std::string> path) {
+  return GetByTxnID(id, lines.value_or(true), path.value_or(""));
+}
+
+const com::DispatchTable& qcTxnList::Members() {
+  using L = qcTxnList;
+  static const auto table =
+      com::DispatchTable::Build<L>("qcTxnList")
+          .Property("IncludeDataExtensions", &L::IncludeDataExtensions, &L::SetIncludeDataExtensions)
+          .Get("Errors", &L::Errors)
+          .Get("ItemExists", &L::ItemExists)
+          .Method("Item", static_cast<com::ComPtr<qcTxnObject> (L::*)(const com::Variant&) const>(&L::Item),
+                  com::DISPID_VALUE)
+          .Get("Count", &L::Count)
+          .NewEnum(&L::NewEnum)
+          .Method("Remove", &L::Remove)
+          .Method("Clear", &L::Clear)
+          .Method("Delete", &L::DeleteMember)
+          .Method("Void", &L::VoidMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroMember)
+          .Method("GetByDateSpan", &L::GetByDateSpanMember)
+          .Method("GetByEntity", &L::GetByEntityMember)
+          .Method("GetByAccountAndEntity", &L::GetByAccountAndEntityMember)
+          .Method("GetByAccount", &L::GetByAccountMember)
+          .Method("GetByRefNumber", &L::GetByRefNumberMember)
+          .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
+          .Method("GetAll", &L::GetAllMember)
+          .Method("GetByTxnID", &L::GetByTxnIDMember)
+          .Method("GetBySingleEntity", &L::GetBySingleEntityMember)
+          .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
+          .Method("CommitAll", &L::CommitAll)
+          .Method("Commit2", &L::CommitAll)
+          .Method("Commit", &L::CommitMember)
+          .Method("Validate", &L::Validate)
+          .Done();
+  return table;
+}
+
+const com::DispatchTable& qcTxnList::Table() const { return Members(); }
+
+}  // namespace tandrel

@@ -1,0 +1,116 @@
+// Items against the private responder: services, a non-inventory part and an other charge
+// added through the master in one message, read back by kind, renamed (sent as a modify, the
+// sub-item moving with it) and deleted.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/items/Items.h"
+#include "testing/accounting_peer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::AccountingPeer;
+
+class ItemsAgainstThePackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
+    company = connection->GetCompany();
+    items = dynamic_cast<Items*>(company->Collection("Items").get());
+    ASSERT_TRUE(items);
+    peer->Control({"forget"});
+  }
+  void TearDown() override {
+    items = nullptr;
+    company = nullptr;
+    connection = nullptr;
+    peer.reset();
+    ResetLibraryState();
+  }
+  std::size_t Messages() {
+    const std::size_t n = peer->Control({"recorded"}).size();
+    peer->Control({"forget"});
+    return n;
+  }
+
+  std::uint32_t ErrorOfDelete(const std::string& id) {
+    try {
+      items->Delete(id, 1);
+    } catch (const com::ComError& e) {
+      return static_cast<std::uint32_t>(e.number());
+    }
+    return 0;
+  }
+
+  std::unique_ptr<AccountingPeer> peer;
+  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
+  com::ComPtr<Company> company;
+  Items* items = nullptr;
+};
+
+TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
+  auto labor = items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  auto hourly = items->AddServiceWithSalesOrPurchase("Hourly", "Labor", "By the hour", 30, "Program Expenses");
+  auto design = items->AddServiceWithSalesAndPurchase("Design", "", "", "Program Expenses", "Special Events", 20,
+                                                      "Printer's cost", 80, "Layout");
+  auto paper = items->AddNonInventoryWithSalesOrPurchase("Paper", "", "Reams", 5, "Program Expenses");
+  auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Special Events");
+  auto broken = items->AddServiceWithSalesOrPurchase("Broken", "", "", 1, "No Such Account");
+  State().session.errorMode = false;
+  ASSERT_GT(dynamic_cast<qcList*>(company->Collection("Accounts").get())->GetAll(), 0);  // a warm chart
+  Messages();
+  EXPECT_EQ(items->Commit(), 1);  // the unknown account fails its check; the rest go in one message
+  EXPECT_EQ(Messages(), 2u);      // the unknown account asked for once, then the commit
+  EXPECT_EQ(broken->ObjectState(), qoObjectStateNew);
+  for (const com::ComPtr<BlockItem>& item : std::vector<com::ComPtr<BlockItem>>{labor, hourly, design, paper, fee}) {
+    EXPECT_EQ(item->ObjectState(), qoObjectStateClean) << item->Name();
+    EXPECT_FALSE(item->ListID().empty());
+  }
+  items->Remove(com::Variant("Broken"));
+
+  auto own = com::MakeObject<Items>();
+  ASSERT_EQ(own->GetAll(1), 3);
+  auto read = dynamic_cast<ItemService*>(own->Item(com::Variant("Labor:Hourly")).get());
+  ASSERT_TRUE(read);
+  EXPECT_FLOAT_EQ(read->SalesCost(), 30.0f);
+  EXPECT_EQ(read->SalesOrPurchase()->Account(), "Program Expenses");
+  EXPECT_TRUE(read->ContainsExpenseAccount());
+  auto both = dynamic_cast<ItemService*>(own->Item(com::Variant("Design")).get());
+  ASSERT_TRUE(both && both->HasSalesAndPurchase());
+  EXPECT_EQ(both->PurchaseDescription(), "Printer's cost");
+  EXPECT_EQ(own->Item(com::Variant("Labor"))->Children()->Count(), 1);
+  ASSERT_EQ(own->GetAll(), 5);
+  EXPECT_TRUE(dynamic_cast<ItemNonInventory*>(own->Item(com::Variant("Paper")).get()));
+  auto readFee = dynamic_cast<ItemOtherCharge*>(own->Item(com::Variant("Fee")).get());
+  ASSERT_TRUE(readFee);
+  EXPECT_TRUE(readFee->SalesCostIsPercent());
+
+  // Renamed on the master, the parent goes back as a modify and its sub-item moves with it.
+  ASSERT_TRUE(items->Rename(*labor, "Staff Time"));
+  labor->SalesOrPurchase()->SetAmount(50);
+  Messages();
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_TRUE(items->ItemExists(com::Variant("Staff Time:Hourly")));
+  EXPECT_EQ(own->GetByNameMatch("Staff", 1), 2);
+  EXPECT_FLOAT_EQ(static_cast<ItemService*>(own->Item(com::Variant("Staff Time")).get())->SalesCost(), 50.0f);
+
+  // Deleted: the parent in use first refuses, then goes after its sub-item.
+  EXPECT_EQ(ErrorOfDelete(labor->ListID()), 0x80040402u);
+  EXPECT_EQ(items->Delete(hourly->ListID(), 1), 0);
+  EXPECT_EQ(items->Delete(labor->ListID(), 1), 0);
+  EXPECT_FALSE(items->ItemExists(com::Variant("Staff Time")));
+  EXPECT_EQ(own->GetAll(), 3);
+}
+
+}  // namespace
+}  // namespace tandrel

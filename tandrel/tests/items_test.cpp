@@ -1,0 +1,452 @@
+// Service items over a canned processor: the Add, Mod and answer forms by edition and
+// version, the two blocks and the state a change inside them gives the item, the guards and
+// the checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
+#include "tandrel/items/ItemService.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string AccountRet(const std::string& id, const std::string& name, const std::string& type) {
+  return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><FullName>" + name +
+         "</FullName><IsActive>true</IsActive><AccountType>" + type + "</AccountType></AccountRet>";
+}
+const std::string kServiceRet =
+    "<ItemServiceRet><ListID>I1</ListID><TimeCreated>2026-02-01T09:00:00</TimeCreated><EditSequence>9</EditSequence>"
+    "<Name>Hourly</Name><FullName>Labor:Hourly</FullName><IsActive>true</IsActive><ParentRef><ListID>I0</ListID>"
+    "<FullName>Labor</FullName></ParentRef><Sublevel>1</Sublevel><SalesTaxCodeRef><ListID>S1</ListID><FullName>Non"
+    "</FullName></SalesTaxCodeRef><SalesOrPurchase><Desc>Consulting</Desc><PricePercent>10.0%</PricePercent>"
+    "<AccountRef><ListID>A3</ListID><FullName>Program Expenses</FullName></AccountRef></SalesOrPurchase>"
+    "<NewerElement>x</NewerElement></ItemServiceRet>";
+
+class ServiceItemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    processor->replies = {Reply(
+        "<AccountQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+        AccountRet("A1", "Fees", "Income") + AccountRet("A3", "Program Expenses", "Expense") +
+        AccountRet("A4", "Bank Charges", "OtherExpense") + "</AccountQueryRs>")};
+    ASSERT_EQ(dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll(), 3);
+    processor->sent.clear();
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  static com::ComPtr<ItemService> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto item = com::MakeObject<ItemService>();
+    item->FromDom(*doc.documentElement());
+    return item;
+  }
+  static std::string Form(BlockItem& item, int which) {
+    xmlBldr b;
+    which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
+    return b.GetXML().ToString();
+  }
+  static std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(errors.Item(com::Variant(i))->Number()));
+    return out;
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+};
+
+TEST_F(ServiceItemTest, TheAddFormFollowsTheEdition) {
+  auto item = com::MakeObject<ItemService>();
+  item->SetName("Hourly");
+  item->SetSalesTaxCode("Tax");
+  item->SalesOrPurchase()->SetDescription("Consulting");
+  item->SalesOrPurchase()->SetAmount(12.5f);
+  item->SalesOrPurchase()->SetAccount("Fees");
+  EXPECT_EQ(Form(*item, 0),
+            "<Name>Hourly</Name><IsActive>true</IsActive><SalesTaxCodeRef><FullName>Tax</FullName></SalesTaxCodeRef>"
+            "<SalesOrPurchase><Desc>Consulting</Desc><Price>0000012.50000</Price><AccountRef><FullName>Fees</FullName>"
+            "</AccountRef></SalesOrPurchase>");
+
+  // A non-US edition writes its own tax codes and never the sales tax code.
+  State().session.isUSProduct = false;
+  auto abroad = com::MakeObject<ItemService>();
+  abroad->SetName("Hourly");
+  abroad->SetParent("Labor");
+  abroad->SetSalesTaxCode("Tax");
+  abroad->SetTaxCodeForSale("S");
+  abroad->SetTaxCodeForPurchase("P");
+  abroad->SetHasSalesAndPurchase(true);
+  abroad->SalesAndPurchase()->SetIncomeAccount("Fees");
+  abroad->SalesAndPurchase()->SetSalesPrice(80);
+  EXPECT_EQ(Form(*abroad, 0),
+            "<Name>Hourly</Name><IsActive>true</IsActive><ParentRef><FullName>Labor</FullName></ParentRef>"
+            "<TaxCodeForPurchaseRef><FullName>P</FullName></TaxCodeForPurchaseRef><TaxCodeForSaleRef><FullName>S"
+            "</FullName></TaxCodeForSaleRef><SalesAndPurchase><SalesPrice>0000080.00000</SalesPrice><IncomeAccountRef>"
+            "<FullName>Fees</FullName></IncomeAccountRef><PurchaseCost>0000000.00000</PurchaseCost></SalesAndPurchase>");
+  State().session.isUSProduct = true;
+  EXPECT_EQ(ErrorOf([&] { item->SetTaxCodeForSale("S"); }), 0x80040408u);
+}
+
+TEST_F(ServiceItemTest, AReadItemKeepsWhatThePackageSaidAndAnswersInItsForm) {
+  auto item = Read(kServiceRet);
+  EXPECT_EQ(item->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(item->FullName(), "Labor:Hourly");
+  EXPECT_EQ(item->CollectionKey(), "Labor:Hourly");
+  EXPECT_FALSE(item->HasSalesAndPurchase());
+  EXPECT_TRUE(item->SalesCostIsPercent());
+  EXPECT_FLOAT_EQ(item->SalesCost(), 10.0f);
+  EXPECT_TRUE(item->ContainsExpenseAccount());
+  item->SetUserData(com::Variant(5));
+  // The blocks' references go by ListID, the item's by full name; no times but the date.
+  EXPECT_EQ(Form(*item, 2),
+            "<ListID>I1</ListID><TimeCreated>2026-02-01</TimeCreated><TimeModified>None</TimeModified>"
+            "<EditSequence>9</EditSequence><Name>Hourly</Name><FullName>Labor:Hourly</FullName><IsActive>true"
+            "</IsActive><ParentRef><FullName>Labor</FullName></ParentRef><Sublevel>1</Sublevel><SalesTaxCodeRef>"
+            "<ListID>S1</ListID></SalesTaxCodeRef><SalesOrPurchase><Desc>Consulting</Desc><PricePercent>0000010.00000"
+            "</PricePercent><AccountRef><ListID>A3</ListID></AccountRef></SalesOrPurchase><UserData>5</UserData>");
+
+  // A reply with the other block switches to it.
+  auto both = Read("<ItemServiceRet><Name>Both</Name><SalesAndPurchase><SalesPrice>5</SalesPrice><PurchaseCost>3"
+                   "</PurchaseCost><PrefVendorRef><FullName>Printer</FullName></PrefVendorRef></SalesAndPurchase>"
+                   "</ItemServiceRet>");
+  EXPECT_TRUE(both->HasSalesAndPurchase());
+  EXPECT_FALSE(both->SalesOrPurchase());
+  EXPECT_FALSE(both->SalesCostIsPercent());
+  EXPECT_FALSE(both->ContainsExpenseAccount());
+  EXPECT_FLOAT_EQ(both->PurchaseCost(), 3.0f);
+}
+
+TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {
+  struct Case {
+    const char* what;
+    std::function<void(ItemService&)> change;
+    std::uint32_t raised;
+    std::int32_t state;
+  };
+  const std::vector<Case> cases = {
+      {"the block's account", [](ItemService& i) { i.SalesOrPurchase()->SetAccount("Fees"); }, 0x800403EAu, qoObjectStateClean},
+      {"the block's price", [](ItemService& i) { i.SalesOrPurchase()->SetAmount(20); }, 0, qoObjectStateDirty},
+      {"the active flag", [](ItemService& i) { i.SetIsActive(false); }, 0, qoObjectStateDirty},
+      {"the sales tax code alone", [](ItemService& i) { i.SetSalesTaxCode("Tax"); }, 0, qoObjectStateClean},
+      {"a user value", [](ItemService& i) { i.SetUserData(com::Variant(1)); }, 0, qoObjectStateClean},
+  };
+  for (const auto& c : cases) {
+    auto item = Read(kServiceRet);
+    EXPECT_EQ(ErrorOf([&] { c.change(*item); }), c.raised) << c.what;
+    EXPECT_EQ(item->ObjectState(), c.state) << c.what;
+  }
+  // Abroad, the tax codes change from qbXML 3.0; below it a saved item refuses.
+  State().session.isUSProduct = false;
+  State().session.versionNumber = 20000;
+  auto item = Read(kServiceRet);
+  EXPECT_EQ(ErrorOf([&] { item->SetTaxCodeForSale("S"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { Form(*item, 1); }), 0u);
+  State().session.versionNumber = 10000;
+  EXPECT_EQ(ErrorOf([&] { Form(*item, 1); }), 0x800403EDu);
+  State().session.versionNumber = 30000;
+  item->SetTaxCodeForSale("S");
+  EXPECT_EQ(item->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*item, 1),
+            "<ListID>I1</ListID><EditSequence>9</EditSequence><Name>Hourly</Name><IsActive>true</IsActive><ParentRef>"
+            "<FullName>Labor</FullName></ParentRef><TaxCodeForSaleRef><FullName>S</FullName></TaxCodeForSaleRef>"
+            "<SalesOrPurchaseMod><Desc>Consulting</Desc><PricePercent>0000010.00000</PricePercent></SalesOrPurchaseMod>");
+
+  State().session.isUSProduct = true;
+  auto both = com::MakeObject<ItemService>();
+  both->SetName("Both");
+  both->SetHasSalesAndPurchase(true);
+  EXPECT_NE(Form(*both, 1).find("<SalesAndPurchaseMod><SalesPrice>0000000.00000</SalesPrice><PurchaseDesc></PurchaseDesc>"),
+            std::string::npos);
+}
+
+TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
+  struct Case {
+    const char* what;
+    std::function<void(ItemService&)> fill;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"a name and an account", [](ItemService& i) { i.SalesOrPurchase()->SetAccount("Fees"); }, {}},
+      {"31 characters", [](ItemService& i) {
+         i.SetName(std::string(31, 'n'));
+         i.SalesOrPurchase()->SetAccount("Fees");
+       }, {}},
+      {"32 characters and no account", [](ItemService& i) { i.SetName(std::string(32, 'n')); }, {0x800403F5u, 0x800403F6u}},
+      {"no name", [](ItemService& i) {
+         i.SetName("");
+         i.SalesOrPurchase()->SetAccount("Fees");
+       }, {0x800403F4u}},
+      {"both accounts, no vendor", [](ItemService& i) {
+         i.SetHasSalesAndPurchase(true);
+         i.SalesAndPurchase()->SetIncomeAccount("Fees");
+         i.SalesAndPurchase()->SetExpenseAccount("Program Expenses");
+       }, {}},
+      {"an expense account nobody has", [](ItemService& i) {
+         i.SetHasSalesAndPurchase(true);
+         i.SalesAndPurchase()->SetIncomeAccount("Fees");
+         i.SalesAndPurchase()->SetExpenseAccount("Nowhere");
+       }, {0x800403F6u}},
+  };
+  for (const auto& c : cases) {
+    auto item = com::MakeObject<ItemService>();
+    item->SetName("Hourly");
+    c.fill(*item);
+    EXPECT_EQ(item->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.what;
+  }
+  EXPECT_TRUE(Read(kServiceRet)->Validate());  // a Clean item is valid as read
+}
+
+// The two block kinds differ in how their flag and sales tax code are guarded and in how the
+// answer form names the sales tax code.
+TEST_F(ServiceItemTest, ServiceAndNonInventoryItemsGuardTheirFlagAndTaxCodeEachTheirWay) {
+  const auto read = [](bool service) -> com::ComPtr<BlockItem> {
+    std::string ret = kServiceRet;
+    if (!service) {
+      ret.replace(ret.find("ItemServiceRet"), 14, "ItemNonInventoryRet");
+      ret.replace(ret.rfind("ItemServiceRet"), 14, "ItemNonInventoryRet");
+    }
+    xml::Document doc;
+    doc.LoadXml(ret);
+    com::ComPtr<BlockItem> item;
+    if (service) item = com::MakeObject<ItemService>();
+    else item = com::MakeObject<ItemNonInventory>();
+    item->FromDom(*doc.documentElement());
+    return item;
+  };
+  struct Case {
+    bool service;
+    std::int64_t version;
+    std::function<void(BlockItem&)> change;
+    std::uint32_t raised;
+    std::int32_t state;
+  };
+  const auto flag = [](BlockItem& i) { i.SetIsActive(false); };
+  const auto code = [](BlockItem& i) { i.SetSalesTaxCode("Tax"); };
+  const std::vector<Case> cases = {
+      {true, 10000, flag, 0, qoObjectStateDirty},
+      {false, 10000, flag, 0x800403EDu, qoObjectStateClean},
+      {false, 20000, flag, 0, qoObjectStateDirty},
+      {true, 20000, code, 0, qoObjectStateClean},
+      {false, 10000, code, 0x800403EDu, qoObjectStateClean},
+      {false, 20000, code, 0, qoObjectStateDirty},
+  };
+  for (const auto& c : cases) {
+    auto item = read(c.service);
+    State().session.versionNumber = c.version;
+    EXPECT_EQ(ErrorOf([&] { c.change(*item); }), c.raised) << c.service << c.version;
+    EXPECT_EQ(item->ObjectState(), c.state) << c.service << c.version;
+  }
+  State().session.versionNumber = 60000;
+  EXPECT_NE(Form(*read(false), 2).find("<SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef>"), std::string::npos);
+  EXPECT_NE(Form(*read(true), 2).find("<SalesTaxCodeRef><ListID>S1</ListID></SalesTaxCodeRef>"), std::string::npos);
+}
+
+TEST_F(ServiceItemTest, OtherChargesChooseTheirBlockAndNameTheirTaxCodesTheirOwnWay) {
+  std::string ret = kServiceRet;
+  ret.replace(ret.find("ItemServiceRet"), 14, "ItemOtherChargeRet");
+  ret.replace(ret.rfind("ItemServiceRet"), 14, "ItemOtherChargeRet");
+  xml::Document doc;
+  doc.LoadXml(ret);
+  auto charge = com::MakeObject<ItemOtherCharge>();
+  charge->FromDom(*doc.documentElement());
+
+  // Abroad the answer form names the tax codes as the Add form does, the Mod form the sales
+  // tax code by its ListID, and only from qbXML 3.0.
+  State().session.isUSProduct = false;
+  State().session.versionNumber = 30000;
+  charge->SetTaxCodeForSale("S");
+  EXPECT_NE(Form(*charge, 2).find("<Sublevel>1</Sublevel><TaxCodeForSaleRef><FullName>S</FullName></TaxCodeForSaleRef>"
+                                  "<SalesOrPurchase>"),
+            std::string::npos);
+  EXPECT_NE(Form(*charge, 1).find("<ParentRef><FullName>Labor</FullName></ParentRef><SalesTaxCodeRef><ListID>S1</ListID>"
+                                  "</SalesTaxCodeRef><SalesOrPurchaseMod>"),
+            std::string::npos);
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { Form(*charge, 1); }), 0x800403EDu);
+  State().session.isUSProduct = true;
+
+  // The block is the caller's to choose; on a saved item the choice makes it Dirty.
+  auto saved = com::MakeObject<ItemOtherCharge>();
+  saved->FromDom(*doc.documentElement());
+  saved->SetHasSalesAndPurchaseGuarded(true);
+  EXPECT_TRUE(saved->HasSalesAndPurchase());
+  EXPECT_FALSE(saved->SalesOrPurchase());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  auto fresh = com::MakeObject<ItemOtherCharge>();
+  fresh->FromDom(*doc.documentElement());
+  fresh->SetSalesTaxCode("Tax");  // guarded, unlike a service's
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateDirty);
+}
+
+std::string ItemsReply(const std::string& rs, const std::string& records) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+               records + "</" + rs + ">");
+}
+std::string Named(const char* ret, const std::string& id, const std::string& name, const std::string& parent = {}) {
+  return std::string("<") + ret + "><ListID>" + id + "</ListID><EditSequence>1</EditSequence><Name>" + name +
+         "</Name><FullName>" + (parent.empty() ? name : parent + ":" + name) + "</FullName>" +
+         (parent.empty() ? "" : "<ParentRef><FullName>" + parent + "</FullName></ParentRef>") + "</" + ret + ">";
+}
+
+class ItemsTest : public ServiceItemTest {
+ protected:
+  void SetUp() override {
+    ServiceItemTest::SetUp();
+    items = dynamic_cast<Items*>(company->Collection("Items").get());
+    ASSERT_TRUE(items);
+  }
+  std::string LastQuery() const {
+    const std::string& sent = processor->sent.back();
+    const std::string marker = "<QBXMLMsgsRq onError = \"continueOnError\">";
+    const auto open = sent.find(marker) + marker.size();
+    return sent.substr(open, sent.find("</QBXMLMsgsRq>") - open);
+  }
+  Items* items = nullptr;
+};
+
+TEST_F(ItemsTest, RepliesBecomeItemsOfTheirKindWithSubItemsLinked) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I2", "Hourly", "Labor") +
+                                                      Named("ItemInventoryRet", "I3", "Widget") +
+                                                      Named("ItemNonInventoryRet", "I4", "Paper") +
+                                                      Named("ItemOtherChargeRet", "I5", "Freight"))};
+  ASSERT_EQ(items->GetAll(), 5);
+  EXPECT_TRUE(dynamic_cast<ItemOtherCharge*>(items->Item(com::Variant("Freight")).get()));
+  EXPECT_TRUE(dynamic_cast<ItemNonInventory*>(items->Item(com::Variant("Paper")).get()));
+  auto hourly = items->Item(com::Variant("labor:HOURLY"));
+  ASSERT_TRUE(dynamic_cast<ItemService*>(hourly.get()));
+  EXPECT_EQ(hourly->Sublevel(), 0);
+  EXPECT_EQ(items->Item(com::Variant("Labor"))->Children()->Count(), 1);
+  EXPECT_EQ(items->Item(com::Variant("Widget"))->ObjectType(), 4);  // read by its identity for now
+
+  processor->replies = {ItemsReply("ItemQueryRs", "<ItemMysteryRet><ListID>X</ListID></ItemMysteryRet>")};
+  EXPECT_EQ(ErrorOf([&] { items->GetAll(); }), 0x800403EBu);
+}
+
+TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"all services", [&] { items->GetAll(1); },
+       "<ItemServiceQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ItemServiceQueryRq>"},
+      {"active of every kind", [&] { items->GetActive(); },
+       "<ItemQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></ItemQueryRq>"},
+      {"at most 25", [&] { items->GetAll(0, 25); },
+       "<ItemQueryRq requestID = \"1\"><MaxReturned>25</MaxReturned><ActiveStatus>All</ActiveStatus></ItemQueryRq>"},
+      {"a name range", [&] { items->GetByNameRange("A", "C"); },
+       "<ItemQueryRq><NameRangeFilter><FromName>A</FromName><ToName>C</ToName></NameRangeFilter></ItemQueryRq>"},
+      {"assemblies by name", [&] { items->GetByNameMatch("Kit", 2, 0, "", 11); },
+       "<ItemInventoryAssemblyQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Kit</Name>"
+       "</NameFilter></ItemInventoryAssemblyQueryRq>"},
+      {"two ids", [&] { items->GetByListIDs({"I2", "I1"}); },
+       "<ItemQueryRq><ListID>I2</ListID><ListID>I1</ListID></ItemQueryRq>"},
+      {"a name after a kind's query", [&] { items->GetByFullName("Design"); },
+       "<ItemQueryRq requestID = \"1\"><FullName>Design</FullName></ItemQueryRq>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {ItemsReply("ItemQueryRs", "")};
+    c.query();
+    EXPECT_EQ(LastQuery(), c.sent) << c.what;
+  }
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(items->GetByListIDs({}), 0);  // no ids: nothing to ask
+  EXPECT_EQ(ErrorOf([&] { items->GetAll(13); }), 0x800403EBu);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+TEST_F(ItemsTest, TheMasterKeepsItsNewAndChangedItemsOverALoad) {
+  auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  EXPECT_EQ(design->ObjectState(), qoObjectStateNew);
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I9", "Design"))};
+  ASSERT_EQ(items->GetAll(), 2);
+  EXPECT_EQ(items->Item(com::Variant("Design")).get(), design.get());
+  EXPECT_EQ(items->Item(com::Variant("Labor"))->ObjectState(), qoObjectStateClean);
+
+  auto own = com::MakeObject<Items>();
+  own->AddObject(com::MakeObject<ItemService>());
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor"))};
+  EXPECT_EQ(own->GetAll(), 1);  // any other collection takes the reply whole
+}
+
+TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemServiceRet", "I2", "Hourly", "Labor") +
+                                                      Named("ItemServiceRet", "I3", "Night", "Labor:Hourly") +
+                                                      Named("ItemSubtotalRet", "I4", "Subtotal"))};
+  ASSERT_EQ(items->GetAll(), 4);
+  auto hourly = items->Item(com::Variant("Labor:Hourly"));
+  EXPECT_FALSE(items->Rename(*hourly, "Hourly"));  // held already
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*hourly, "Daily"));
+  EXPECT_EQ(hourly->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(items->Item(com::Variant("Labor:Daily")).get(), hourly.get());
+  EXPECT_FALSE(items->ItemExists(com::Variant("Labor:Hourly")));
+  EXPECT_TRUE(items->ItemExists(com::Variant("Labor:Daily:Night")));
+  auto labor = items->Item(com::Variant("Labor"));
+  EXPECT_TRUE(labor->Children()->ItemExists(com::Variant("Labor:Daily")));
+  EXPECT_EQ(labor->Children()->Count(), 1);
+  EXPECT_TRUE(hourly->Children()->ItemExists(com::Variant("Labor:Daily:Night")));
+  // A kind the package does not let change answers False.
+  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
+}
+
+TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemInventoryRet", "I3", "Widget"))};
+  ASSERT_EQ(items->GetAll(), 1);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Widget")), "Gadget"));  // a kind not writable yet
+  auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+  auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
+  auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Fees");
+  State().session.errorMode = false;
+  processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
+                              "</ItemServiceAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(items->Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
+            std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<ItemOtherChargeAddRq requestID = \"4\"><ItemOtherChargeAdd><Name>Fee</Name>"),
+            std::string::npos);
+  EXPECT_NE(processor->sent[0].find("<PricePercent>0000003.00000</PricePercent>"), std::string::npos);
+  EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(design->ListID(), "I9");
+  EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(items->Item(com::Variant("Gadget"))->Errors()->Count(), 1);
+
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"></ListDelRs>")};
+  EXPECT_EQ(items->Delete("I9", 1), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>ItemService</ListDelType>"), std::string::npos);
+  EXPECT_FALSE(items->ItemExists(com::Variant("Design")));
+  EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
+}
+
+}  // namespace
+}  // namespace tandrel

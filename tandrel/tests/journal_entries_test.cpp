@@ -1,0 +1,535 @@
+// Journal entries over a canned processor: line and entry checks, the add and answer forms as
+// golden texts, the add-only guard, pending keys, a commit with a refused entry among accepted
+// ones, the queries' texts, deletes and voids, and re-reading an entry's lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/simplelists/Classes.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+constexpr com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + (amount < 0 ? -0.5 : 0.5))}; }
+
+std::string Ret(const char* kind, const std::string& id, const std::string& name, const std::string& extra = {}) {
+  return std::string("<") + kind + "><ListID>" + id + "</ListID><EditSequence>1</EditSequence><Name>" + name +
+         "</Name><FullName>" + name + "</FullName><IsActive>true</IsActive>" + extra + "</" + kind + ">";
+}
+std::string AccountRet(const std::string& id, const std::string& name, const std::string& type) {
+  return Ret("AccountRet", id, name, "<AccountType>" + type + "</AccountType>");
+}
+std::string Response(const std::string& rs, const std::string& id, int status, const std::string& body,
+                     const std::string& message = "Status OK") {
+  return "<" + rs + " requestID=\"" + id + "\" statusCode=\"" + std::to_string(status) +
+         "\" statusSeverity=\"" + (status ? "Error" : "Info") + "\" statusMessage=\"" + message + "\">" + body +
+         "</" + rs + ">";
+}
+std::string EntryRet(const std::string& id, const std::string& lines = {}, const std::string& extra = {}) {
+  return "<JournalEntryRet><TxnID>" + id + "</TxnID><TimeCreated>2026-03-01T10:00:00</TimeCreated><EditSequence>" +
+         id + "-1</EditSequence><TxnNumber>12</TxnNumber><TxnDate>2026-03-01</TxnDate><RefNumber>R" + id +
+         "</RefNumber>" + extra + lines + "</JournalEntryRet>";
+}
+const std::string kTwoLines =
+    "<JournalDebitLine><TxnLineID>L1</TxnLineID><AccountRef><ListID>A1</ListID><FullName>Checking</FullName>"
+    "</AccountRef><Amount>25.00</Amount></JournalDebitLine><JournalCreditLine><TxnLineID>L2</TxnLineID><AccountRef>"
+    "<ListID>A2</ListID><FullName>Gifts</FullName></AccountRef><Amount>25.00</Amount><BillableStatus>NotBillable"
+    "</BillableStatus></JournalCreditLine>";
+
+class JournalEntriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    entries = dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get());
+    ASSERT_TRUE(entries);
+    // Warm masters: the chart of accounts, one class and the names.
+    processor->replies = {
+        Reply(Response("AccountQueryRs", "1", 0,
+                       AccountRet("A1", "Checking", "Bank") + AccountRet("A2", "Gifts", "Income") +
+                           AccountRet("A3", "Payables", "AccountsPayable") +
+                           AccountRet("A4", "Receivables", "AccountsReceivable") +
+                           AccountRet("A5", "Pledges", "NonPosting"))),
+        Reply(Response("ClassQueryRs", "1", 0, Ret("ClassRet", "K1", "Restricted"))),
+        Reply(Response("EntityQueryRs", "1", 0,
+                       Ret("CustomerRet", "C1", "Donor A") + Ret("VendorRet", "V1", "Printer") +
+                           Ret("EmployeeRet", "E1", "Staff"))),
+    };
+    ASSERT_EQ(dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll(), 5);
+    ASSERT_EQ(dynamic_cast<Classes*>(company->Collection("Classes").get())->GetAll(), 1);
+    ASSERT_EQ(dynamic_cast<Entities*>(company->Collection("Entities").get())->GetAll(), 3);
+    processor->sent.clear();
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  com::ComPtr<JournalEntry> NewEntry(const std::string& ref = "R1") {
+    com::Date d{46082};  // 2026-03-01
+    return entries->Add(d, ref);
+  }
+  // A line set the way the export sets it.
+  static com::ComPtr<JournalEntryLine> Line(JournalEntry& e, const std::string& account, double amount, bool debit,
+                                            const std::string& entity = {}, const std::string& klass = {}) {
+    auto line = e.HeldLines().Add();
+    line->SetAccount(account);
+    line->SetAmount(Money(amount));
+    line->SetEntity(entity);
+    line->SetClass(klass);
+    line->SetIsDebit(debit);
+    return line;
+  }
+  static com::ComPtr<JournalEntry> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto e = com::MakeObject<JournalEntry>();
+    e->FromDom(*doc.documentElement());
+    return e;
+  }
+  static std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(errors.Item(com::Variant(i))->Number()));
+    return out;
+  }
+  static std::string Field(qcErrors& errors, std::int32_t i) { return errors.Item(com::Variant(i))->Field(); }
+  static std::string AddBody(JournalEntry& e) {
+    xmlBldr b;
+    e.XMLInsert(b);
+    return b.GetXML().ToString();
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  JournalEntries* entries = nullptr;
+};
+
+TEST_F(JournalEntriesTest, EachLineCheckRunsAndNamesItsField) {
+  struct Case {
+    const char* what;
+    std::string account;
+    double amount;
+    std::string entity;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"a plain line", "Checking", 10, "", {}},
+      {"a zero amount", "Gifts", 0, "Donor A", {}},
+      {"negative, no account", "", -5, "", {0x8004070Bu, 0x8004070Cu}},
+      {"payables with a vendor", "Payables", 10, "Printer", {}},
+      {"payables with a customer", "Payables", 10, "Donor A", {0x8004070Eu}},
+      {"receivables without a name", "Receivables", 10, "", {0x8004070Du}},
+      {"receivables with an employee", "Receivables", 10, "Staff", {0x8004070Du}},
+      {"a non-posting account", "Pledges", 10, "", {0x8004070Fu}},
+  };
+  for (const auto& c : cases) {
+    auto e = NewEntry();
+    auto line = Line(*e, c.account, c.amount, true, c.entity);
+    EXPECT_EQ(line->ValidateLine(), c.errors.empty()) << c.what;
+    EXPECT_EQ(Numbers(*line->Errors()), c.errors) << c.what;
+  }
+  EXPECT_TRUE(processor->sent.empty());  // every name was found in the warm masters
+}
+
+TEST_F(JournalEntriesTest, ANameThatDoesNotResolveIsRefusedWhenSet) {
+  auto e = NewEntry();
+  struct Case {
+    std::function<void()> set;
+    std::uint32_t error;
+  };
+  const std::vector<Case> cases = {
+      {[&] { e->HeldLines().Add("No Such Account"); }, 0x800403F6u},
+      {[&] { e->HeldLines().Add("Checking", {}, false, "No Such Class"); }, 0x800407DDu},
+      {[&] { e->HeldLines().Add("Checking", {}, false, "", "Nobody"); }, 0x800407DAu},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.set), c.error);
+  EXPECT_EQ(e->HeldLines().Count(), 0);
+
+  // The old reference stays; an empty class keeps the reference and empties its name.
+  auto line = Line(*e, "Checking", 1, true, "Donor A", "Restricted");
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Nowhere"); }), 0x800403F6u);
+  EXPECT_EQ(line->Account(), "Checking");
+  qcListObjectRef* before = &line->ClassRef();
+  line->SetClass("");
+  EXPECT_EQ(&line->ClassRef(), before);
+  EXPECT_EQ(line->Class(), "");
+
+  EXPECT_EQ(ErrorOf([&] { line->SetAmountAsString("abc"); }), 0x80040404u);
+  line->SetAmountAsString("12.5");
+  EXPECT_EQ(line->Amount(), Money(12.5));
+  line->SetAmountAsString("");
+  EXPECT_EQ(line->Amount(), Money(12.5));
+}
+
+TEST_F(JournalEntriesTest, EntryChecksRunTogetherAndTrailingEmptyLinesGo) {
+  struct Case {
+    const char* what;
+    std::function<void(JournalEntry&)> fill;
+    std::vector<std::uint32_t> errors;
+    std::int32_t linesAfter;
+  };
+  const auto balanced = [](JournalEntry& e) {
+    Line(e, "Checking", 100, true);
+    Line(e, "Gifts", 100, false);
+  };
+  const std::vector<Case> cases = {
+      {"balanced", balanced, {}, 2},
+      {"no lines", [](JournalEntry&) {}, {0x800407E6u}, 0},
+      {"only empty lines",
+       [](JournalEntry& e) {
+         e.HeldLines().Add();
+         e.HeldLines().Add();
+       },
+       {0x800407E6u}, 2},
+      {"unbalanced by a cent",
+       [](JournalEntry& e) {
+         Line(e, "Checking", 100, true);
+         Line(e, "Gifts", 99.99, false);
+       },
+       {0x80040709u}, 2},
+      {"cents add up exactly",
+       [](JournalEntry& e) {
+         Line(e, "Checking", 0.10, true);
+         Line(e, "Checking", 0.20, true);
+         Line(e, "Gifts", 0.30, false);
+       },
+       {}, 3},
+      {"third and fourth empty",
+       [&](JournalEntry& e) {
+         balanced(e);
+         e.HeldLines().Add();
+         e.HeldLines().Add();
+       },
+       {}, 2},
+      {"an empty second line stays",
+       [](JournalEntry& e) {
+         Line(e, "Checking", 5, true);
+         e.HeldLines().Add();
+         Line(e, "Gifts", 3, false);
+         Line(e, "Gifts", 2, false);
+       },
+       {}, 4},
+      {"memo and number at their limits",
+       [&](JournalEntry& e) {
+         e.SetMemo(std::string(4095, 'm'));
+         e.SetRefNumber(std::string(11, 'r'));
+         balanced(e);
+       },
+       {}, 2},
+      {"memo and number past them",
+       [&](JournalEntry& e) {
+         e.SetMemo(std::string(4096, 'm'));
+         e.SetRefNumber(std::string(12, 'r'));
+         balanced(e);
+       },
+       {0x80040641u, 0x80040708u}, 2},
+  };
+  for (const auto& c : cases) {
+    auto e = NewEntry("");
+    c.fill(*e);
+    EXPECT_EQ(e->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(Numbers(*e->Errors()), c.errors) << c.what;
+    EXPECT_EQ(e->HeldLines().Count(), c.linesAfter) << c.what;
+  }
+
+  // A failing line is named by its position, counting the empty one before it.
+  auto e = NewEntry();
+  e->HeldLines().Add();
+  Line(*e, "", 10, true);
+  Line(*e, "Gifts", 10, false);
+  EXPECT_FALSE(e->Validate());
+  ASSERT_EQ(Numbers(*e->Errors()), std::vector<std::uint32_t>{0x800403F3u});
+  EXPECT_EQ(Field(*e->Errors(), 1), "2");
+  EXPECT_EQ(Numbers(*e->HeldLines().Item(com::Variant(2))->Errors()), std::vector<std::uint32_t>{0x8004070Cu});
+}
+
+TEST_F(JournalEntriesTest, DebitsAreWrittenBeforeCreditsInBothForms) {
+  auto e = NewEntry("");
+  Line(*e, "Checking", 10, true, "Donor A")->SetMemo("D1");
+  Line(*e, "Gifts", 10, false, "", "Restricted")->SetMemo("C1");
+  Line(*e, "Checking", 5, true)->SetMemo("D2");
+  Line(*e, "Gifts", 5, false)->SetMemo("C2");
+  e->HeldLines().Add("", {}, true);  // an empty debit line is written as an empty aggregate
+  EXPECT_EQ(AddBody(*e),
+            "<TxnDate>2026-03-01</TxnDate><RefNumber></RefNumber>"
+            "<JournalDebitLine><AccountRef><FullName>Checking</FullName></AccountRef><Amount>10.00</Amount>"
+            "<Memo>D1</Memo><EntityRef><FullName>Donor A</FullName></EntityRef></JournalDebitLine>"
+            "<JournalDebitLine><AccountRef><FullName>Checking</FullName></AccountRef><Amount>5.00</Amount>"
+            "<Memo>D2</Memo></JournalDebitLine><JournalDebitLine></JournalDebitLine>"
+            "<JournalCreditLine><AccountRef><FullName>Gifts</FullName></AccountRef><Amount>10.00</Amount>"
+            "<Memo>C1</Memo><ClassRef><FullName>Restricted</FullName></ClassRef></JournalCreditLine>"
+            "<JournalCreditLine><AccountRef><FullName>Gifts</FullName></AccountRef><Amount>5.00</Amount>"
+            "<Memo>C2</Memo></JournalCreditLine>");
+  EXPECT_EQ(e->RemainingAmount(), com::Currency{0});
+
+  // The answer form: identity first, the memo, the same line order, the caller's value last
+  // unless it is empty or an object.
+  auto read = Read(EntryRet("T9", kTwoLines, "<Memo>Gift batch</Memo>"));
+  struct Case {
+    com::Variant user;
+    std::string tail;
+  };
+  for (const Case& c : {Case{com::Variant(7), "<UserData>7</UserData>"}, Case{com::Variant(), ""},
+                        Case{com::Variant(com::ComPtr<com::IDispatch>(entries)), ""}}) {
+    read->SetUserData(c.user);
+    xmlBldr b;
+    read->XMLQueryRs(b);
+    EXPECT_EQ(b.GetXML().ToString(),
+              "<TxnID>T9</TxnID><TimeCreated>2026-03-01</TimeCreated><TimeModified>None</TimeModified>"
+              "<EditSequence>T9-1</EditSequence><TxnNumber>12</TxnNumber><TxnDate>2026-03-01</TxnDate>"
+              "<RefNumber>RT9</RefNumber><Memo>Gift batch</Memo><JournalDebitLine><AccountRef><FullName>Checking"
+              "</FullName></AccountRef><Amount>25.00</Amount></JournalDebitLine>"
+              "<JournalCreditLine><AccountRef><FullName>Gifts</FullName></AccountRef><Amount>25.00</Amount>"
+              "<BillableStatus>NotBillable</BillableStatus></JournalCreditLine>" + c.tail);
+  }
+}
+
+TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
+  auto e = Read(EntryRet("T1", kTwoLines));
+  EXPECT_EQ(e->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(e->CollectionKey(), "T1");
+  EXPECT_FALSE(e->LinesPending());
+  for (const auto& set : std::vector<std::function<void()>>{[&] { e->SetMemo("x"); }, [&] { e->SetRefNumber("x"); },
+                                                            [&] { e->SetTxnDate(com::Date{1}); }})
+    EXPECT_EQ(ErrorOf(set), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { e->HeldLines().Add(); }), 0x800403EAu);
+  auto line = e->HeldLines().Item(com::Variant(1));
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Gifts"); }), 0x800403EAu);
+  line->SetMemo("kept");
+  line->SetIsDebit(false);
+  e->SetUserData(com::Variant("mine"));
+  EXPECT_TRUE(e->Validate());
+  EXPECT_EQ(ErrorOf([&] {
+              xmlBldr b;
+              e->XMLModify(b);
+            }),
+            0x800403EBu);
+  // The billable status needs qbXML 3.0 to be read or set, not to be loaded.
+  State().session.versionNumber = 20000;
+  auto credit = e->HeldLines().Item(com::Variant(2));
+  EXPECT_EQ(ErrorOf([&] { credit->BillableStatus(); }), 0x800403EDu);
+  State().session.versionNumber = 60000;
+  EXPECT_EQ(credit->BillableStatus(), 2);
+}
+
+TEST_F(JournalEntriesTest, PendingKeysGrowAndOnlyTheMasterAdds) {
+  com::Date none{};
+  auto first = entries->Add(none);
+  EXPECT_NE(none.days, 0);  // the caller's date is now the entry's
+  EXPECT_EQ(first->TxnDate(), none);
+  EXPECT_EQ(first->CollectionKey(), "JournalEntry1");
+  EXPECT_EQ(NewEntry()->CollectionKey(), "JournalEntry2");
+  entries->Clear();
+  EXPECT_EQ(NewEntry()->TxnId(), "JournalEntry3");
+  EXPECT_TRUE(entries->ItemExists(com::Variant("journalentry3")));
+
+  auto own = com::MakeObject<JournalEntries>();
+  own->Errors()->Add(1, "kept", "kept");
+  EXPECT_EQ(ErrorOf([&] { own->Add(); }), 0x800403FDu);
+  EXPECT_EQ(own->Errors()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { own->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentAgain) {
+  for (const char* ref : {"A", "B", "C"}) {
+    auto e = NewEntry(ref);
+    Line(*e, "Checking", 10, true);
+    Line(*e, "Gifts", 10, false);
+  }
+  entries->Item(com::Variant(1))->SetUserData(com::Variant("ledger-1"));
+  // The responses come in another order than the requests; their ids pair them.
+  processor->replies = {Reply(Response("JournalEntryAddRs", "3", 0, EntryRet("T3", kTwoLines)) +
+                              Response("JournalEntryAddRs", "2", 3100, "", "The name is in use.") +
+                              Response("JournalEntryAddRs", "1", 0, EntryRet("T1", kTwoLines)))};
+  EXPECT_EQ(ErrorOf([&] { entries->Commit(); }), 0x800403FFu);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  ASSERT_EQ(Numbers(*entries->Errors()), std::vector<std::uint32_t>{0x800403FAu});
+  EXPECT_EQ(Field(*entries->Errors(), 1), "JournalEntry2");
+  auto second = entries->Item(com::Variant(2));
+  EXPECT_EQ(second->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(Numbers(*second->Errors()), std::vector<std::uint32_t>{0x800403F9u});
+  EXPECT_EQ(Field(*second->Errors(), 1), "Name");
+  auto first = entries->Item(com::Variant("JournalEntry1"));
+  EXPECT_EQ(first->TxnId(), "T1");
+  EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(first->UserData().ToString(), "ledger-1");
+  EXPECT_EQ(entries->Item(com::Variant(3))->TxnId(), "T3");
+
+  // Only the refused one goes again, under its position; error mode off returns the count.
+  State().session.errorMode = false;
+  processor->replies = {Reply(Response("JournalEntryAddRs", "2", 3000,  "",
+                                       "Invalid date. QuickBooks error message: The date is closed."))};
+  EXPECT_EQ(entries->Commit(), 1);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<JournalEntryAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_EQ(sent.find("requestID = \"1\""), std::string::npos);
+  EXPECT_EQ(Numbers(*second->Errors()), std::vector<std::uint32_t>{0x800403E9u});
+  EXPECT_EQ(second->Errors()->Item(com::Variant(1))->Description(), "The date is closed.");
+  EXPECT_EQ(Field(*second->Errors(), 1), "QuickBooks: ");
+}
+
+TEST_F(JournalEntriesTest, CommittingOneMember) {
+  auto good = NewEntry();
+  Line(*good, "Checking", 1, true);
+  Line(*good, "Gifts", 1, false);
+  auto bad = NewEntry();
+  State().session.errorMode = false;
+
+  EXPECT_EQ(entries->Commit(bad), 1);
+  EXPECT_EQ(Field(*entries->Errors(), 1), "2");
+  auto stranger = com::MakeObject<JournalEntry>();
+  Line(*stranger, "Checking", 1, true);
+  Line(*stranger, "Gifts", 1, false);
+  EXPECT_EQ(entries->Commit(stranger), 1);
+  EXPECT_EQ(Numbers(*entries->Errors()), std::vector<std::uint32_t>{0x800403FEu});
+  EXPECT_EQ(Field(*entries->Errors(), 1), "Object");
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->replies = {Reply(Response("JournalEntryAddRs", "1", 0, EntryRet("T1", kTwoLines)))};
+  EXPECT_EQ(entries->Commit(good), 0);
+  EXPECT_EQ(good->TxnId(), "T1");
+  EXPECT_EQ(entries->Commit(good), 0);  // Clean: nothing to send
+  EXPECT_EQ(processor->sent.size(), 1u);
+}
+
+TEST_F(JournalEntriesTest, EachQueryWritesItsFilter) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string children;
+  };
+  const std::string all = "<IncludeLineItems>true</IncludeLineItems>";
+  const std::vector<Case> cases = {
+      {"all", [&] { entries->GetAll(true, 5); }, "<MaxReturned>5</MaxReturned>" + all},
+      {"all without lines", [&] { entries->GetAll(false); }, ""},
+      {"date macro", [&] { entries->GetByDateMacro(6); }, "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter>" + all},
+      {"no date macro", [&] { entries->GetByDateMacro(0, false); }, "<TxnDateRangeFilter></TxnDateRangeFilter>"},
+      {"two zero dates", [&] { entries->GetByDateSpan({}, {}, false, false); }, "<TxnDateRangeFilter></TxnDateRangeFilter>"},
+      {"modified dates", [&] { entries->GetByDateSpan(com::Date{46082.5}, {}, true, false); },
+       "<ModifiedDateRangeFilter><FromModifiedDate>2026-03-01T12:00:00</FromModifiedDate></ModifiedDateRangeFilter>"},
+      {"entities", [&] { entries->GetByEntity({"Donor A", "Printer"}, false, false); },
+       "<EntityFilter><FullName>Donor A</FullName><FullName>Printer</FullName></EntityFilter>"},
+      {"accounts with children", [&] { entries->GetByAccount({"Checking"}, true, false); },
+       "<AccountFilter><FullNameWithChildren>Checking</FullNameWithChildren></AccountFilter>"},
+      {"account and entity", [&] { entries->GetByAccountAndEntity("Gifts", false, "Donor A", true, false, 3); },
+       "<MaxReturned>3</MaxReturned><EntityFilter><FullNameWithChildren>Donor A</FullNameWithChildren></EntityFilter>"
+       "<AccountFilter><FullName>Gifts</FullName></AccountFilter>"},
+      {"empty number range", [&] { entries->GetByRefNumber("", "", false); },
+       "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"},
+      {"number match", [&] { entries->GetByRefNumberMatch("G-", 1, false); },
+       "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>G-</RefNumber></RefNumberFilter>"},
+      {"one entity", [&] { entries->GetBySingleEntity("Donor A", false, false); },
+       "<EntityFilter><FullName>Donor A</FullName></EntityFilter>"},
+      {"one account", [&] { entries->GetBySingleAccount("Gifts", true, false); },
+       "<AccountFilter><FullNameWithChildren>Gifts</FullNameWithChildren></AccountFilter>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 1, "", "No match"))};
+    c.query();
+    ASSERT_FALSE(processor->sent.empty()) << c.what;
+    const std::string& sent = processor->sent.back();
+    const auto open = sent.find("<JournalEntryQueryRq>"), close = sent.find("</JournalEntryQueryRq>");
+    ASSERT_NE(close, std::string::npos) << c.what;
+    EXPECT_EQ(sent.substr(open + 21, close - open - 21), c.children) << c.what;
+    EXPECT_EQ(entries->Errors()->Count(), 0) << c.what;  // nothing found is no failure
+  }
+
+  // The list checks come before anything is sent and are what the query returns.
+  processor->sent.clear();
+  NewEntry();
+  EXPECT_EQ(static_cast<std::uint32_t>(entries->GetByEntity({})), 0x800403FBu);
+  EXPECT_EQ(entries->Count(), 0);
+  EXPECT_EQ(Field(*entries->Errors(), 1), "GetByEntity");
+  EXPECT_EQ(static_cast<std::uint32_t>(entries->GetByAccount({"Checking", "Gifts"}, true)), 0x80040640u);
+  EXPECT_EQ(Field(*entries->Errors(), 1), "JournalEntry");
+  EXPECT_EQ(ErrorOf([&] { entries->GetByRefNumberMatch("x", 4); }), 0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+TEST_F(JournalEntriesTest, QueriesReplaceTheStoreAndARefusalIsRecorded) {
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines) + EntryRet("T2")))};
+  EXPECT_EQ(entries->GetAll(), 2);
+  EXPECT_EQ(entries->Item(com::Variant("T2"))->CollectionKey(), "T2");
+  EXPECT_TRUE(entries->Item(com::Variant(2))->LinesPending());
+
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 3000, "", "The filter is not valid."))};
+  EXPECT_EQ(entries->GetByRefNumber("A", "B"), 2);  // the store is kept
+  ASSERT_EQ(entries->Errors()->Count(), 1);
+  EXPECT_EQ(entries->Errors()->Item(com::Variant(1))->Number(), 3000);
+
+  // By TxnID: a held entry costs nothing; another is appended once, then held.
+  processor->sent.clear();
+  EXPECT_EQ(entries->GetByTxnID("T1").get(), entries->Item(com::Variant(1)).get());
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T7", kTwoLines)))};
+  auto seventh = entries->GetByTxnID("T7");
+  ASSERT_TRUE(seventh);
+  EXPECT_EQ(entries->Count(), 3);
+  EXPECT_EQ(entries->GetByTxnID("T7").get(), seventh.get());
+  EXPECT_EQ(processor->sent.size(), 1u);
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 1, "", "No match"))};
+  EXPECT_FALSE(entries->GetByTxnID("T404"));
+  EXPECT_EQ(entries->Count(), 3);
+}
+
+TEST_F(JournalEntriesTest, PendingLinesAreReadOnceThroughTheMaster) {
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1") + EntryRet("T2")))};
+  ASSERT_EQ(entries->GetAll(false), 2);
+  auto first = entries->Item(com::Variant(1));
+  auto second = entries->Item(com::Variant(2));
+  processor->sent.clear();
+
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines)))};
+  EXPECT_EQ(first->Lines()->Count(), 2);
+  EXPECT_EQ(first->Lines()->Count(), 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>T1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
+
+  // An entry the package answers without lines is asked once, not on every read.
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T2")))};
+  EXPECT_EQ(second->Lines()->Count(), 0);
+  EXPECT_EQ(second->Lines()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(entries->Count(), 2);
+}
+
+TEST_F(JournalEntriesTest, DeleteAndVoidSendAtOnce) {
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines) + EntryRet("T2", kTwoLines)))};
+  ASSERT_EQ(entries->GetAll(), 2);
+  struct Case {
+    std::function<void()> call;
+    int status;
+    std::uint32_t raised;
+    std::int32_t countAfter;
+    const char* request;
+  };
+  const std::vector<Case> cases = {
+      {[&] { entries->Delete("T1", false); }, 0, 0, 2, "<TxnDelRq requestID = \"1\"><TxnDelType>JournalEntry</TxnDelType><TxnID>T1</TxnID></TxnDelRq>"},
+      {[&] { entries->Delete("T1"); }, 3120, 0x80040402u, 2, "<TxnDelType>JournalEntry</TxnDelType>"},
+      {[&] { entries->Void("T2"); }, 3120, 0x80040403u, 2, "<TxnVoidRq requestID = \"1\"><TxnVoidType>JournalEntry</TxnVoidType><TxnID>T2</TxnID></TxnVoidRq>"},
+      {[&] { entries->Void("T2"); }, 0, 0, 1, "<TxnVoidType>JournalEntry</TxnVoidType>"},
+      {[&] { entries->Delete("T1"); }, 0, 0, 0, "<TxnID>T1</TxnID>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply(Response("TxnDelRs", "1", c.status, "", "Object not found"))};
+    EXPECT_EQ(ErrorOf(c.call), c.raised) << c.request;
+    EXPECT_EQ(entries->Count(), c.countAfter) << c.request;
+    EXPECT_NE(processor->sent.back().find(c.request), std::string::npos) << processor->sent.back();
+    EXPECT_EQ(entries->Errors()->Count(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tandrel

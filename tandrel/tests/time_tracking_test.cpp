@@ -1,0 +1,267 @@
+// Time tracking over a canned processor: durations read and written, the billable status by
+// version, the guard that makes a saved record Dirty, the reference setters, the add and
+// modify bodies, and the collection's keys, commit and query texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_processor.h"
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/banking/TimeTrackings.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/qcList.h"
+#include "tandrel/xmlBldr.h"
+#include "test_list.h"
+
+namespace tandrel {
+namespace {
+
+using testing::FakeProcessor;
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string Ret(const char* kind, const std::string& id, const std::string& name) {
+  return std::string("<") + kind + "><ListID>" + id + "</ListID><EditSequence>1</EditSequence><Name>" + name +
+         "</Name><FullName>" + name + "</FullName><IsActive>true</IsActive></" + kind + ">";
+}
+std::string Response(const std::string& rs, const std::string& id, int status, const std::string& body,
+                     const std::string& message = "Status OK") {
+  return "<" + rs + " requestID=\"" + id + "\" statusCode=\"" + std::to_string(status) + "\" statusSeverity=\"" +
+         (status ? "Error" : "Info") + "\" statusMessage=\"" + message + "\">" + body + "</" + rs + ">";
+}
+std::string TimeRet(const std::string& id, const std::string& extra = {}) {
+  return "<TimeTrackingRet><TxnID>" + id + "</TxnID><EditSequence>" + id +
+         "-1</EditSequence><TxnNumber>0042</TxnNumber><TxnDate>2026-03-01</TxnDate><EntityRef><ListID>E1</ListID>"
+         "<FullName>Staff</FullName></EntityRef><Duration>PT1H30M0S</Duration><Rate>25.50</Rate>" +
+         extra + "</TimeTrackingRet>";
+}
+
+class TimeTrackingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    testing::OpenCannedSession(processor, company);
+    records = dynamic_cast<TimeTrackings*>(company->Collection("TimeTrackings").get());
+    ASSERT_TRUE(records);
+    processor->replies = {
+        Reply(Response("EntityQueryRs", "1", 0, Ret("CustomerRet", "C1", "Donor A") + Ret("EmployeeRet", "E1", "Staff"))),
+        Reply(Response("PayrollItemWageQueryRs", "1", 0, Ret("PayrollItemWageRet", "W1", "Hourly"))),
+    };
+    ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("Entities").get())->GetAll(), 2);
+    ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("PayrollItemWages").get())->GetAll(), 1);
+    // The item list answers for the service item, the customer list for the customer.
+    processor->replies = {Reply(Response("ItemQueryRs", "1", 0,
+                                         "<ItemServiceRet><ListID>S1</ListID><Name>Care</Name><FullName>Care</FullName>"
+                                         "</ItemServiceRet><ItemNonInventoryRet><ListID>N1</ListID><Name>Paper</Name>"
+                                         "<FullName>Paper</FullName></ItemNonInventoryRet>"))};
+    ASSERT_EQ(dynamic_cast<qcList*>(company->Collection("Items").get())->GetAll(), 2);
+    auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+    processor->replies = {Reply(Response("CustomerQueryRs", "1", 0, Ret("CustomerRet", "C1", "Donor A")))};
+    ASSERT_EQ(customers->GetAll(), 1);
+    processor->sent.clear();
+  }
+  void TearDown() override { ResetLibraryState(); }
+
+  static com::ComPtr<TimeTracking> Read(const std::string& ret) {
+    xml::Document doc;
+    doc.LoadXml(ret);
+    auto t = com::MakeObject<TimeTracking>();
+    t->FromDom(*doc.documentElement());
+    return t;
+  }
+  static std::string Body(TimeTracking& t, bool modify) {
+    xmlBldr b;
+    modify ? t.XMLModify(b) : t.XMLInsert(b);
+    return b.GetXML().ToString();
+  }
+  com::ComPtr<TimeTracking> NewRecord(std::int16_t hours = 1, std::int16_t minutes = 0) {
+    com::Date d{46082};
+    return records->Add(hours, minutes, "Staff", d);
+  }
+
+  com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
+  com::ComPtr<Company> company = com::MakeObject<Company>();
+  TimeTrackings* records = nullptr;
+};
+
+TEST_F(TimeTrackingTest, DurationsAreReadWithOrWithoutSecondsAndWrittenWithout) {
+  struct Case {
+    std::string text;
+    std::int16_t hours, minutes;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"PT3H15M", 3, 15, "PT3H15M"}, {"PT1H30M0S", 1, 30, "PT1H30M"}, {"PT45M", 0, 45, "PT0H45M"},
+      {"PT2H", 2, 0, "PT2H0M"},      {"pt2h", 2, 0, "PT2H0M"},         {"PT0H75M", 0, 75, "PT0H75M"},
+      {"PT1.5H", 2, 0, "PT2H0M"},    {"PTxH", 0, 0, "PT0H0M"},
+  };
+  for (const auto& c : cases) {
+    auto t = Read(TimeRet("T1"));
+    t->SetDuration(c.text);
+    EXPECT_EQ(t->Hours(), c.hours) << c.text;
+    EXPECT_EQ(t->Minutes(), c.minutes) << c.text;
+    EXPECT_EQ(t->Duration(), c.written) << c.text;
+    EXPECT_EQ(t->ObjectState(), qoObjectStateClean) << c.text;  // the duration text is not guarded
+  }
+  auto read = Read(TimeRet("T1"));
+  EXPECT_EQ(read->Duration(), "PT1H30M");
+  EXPECT_EQ(read->Rate(), com::Currency{255000});
+}
+
+TEST_F(TimeTrackingTest, TheBillableStatusIsWrittenByVersion) {
+  struct Case {
+    std::int64_t version;
+    bool billable, billed;
+    std::string element;
+  };
+  const std::vector<Case> cases = {
+      {60000, true, false, "<BillableStatus>Billable</BillableStatus>"},
+      {60000, true, true, "<BillableStatus>HasBeenBilled</BillableStatus>"},
+      {60000, false, true, "<BillableStatus>NotBillable</BillableStatus>"},
+      {60000, false, false, "<BillableStatus>NotBillable</BillableStatus>"},
+      {50000, true, false, "<IsBillable>true</IsBillable>"},
+      {50000, false, false, "<IsBillable>false</IsBillable>"},
+  };
+  for (const auto& c : cases) {
+    auto t = NewRecord();
+    t->SetIsBillable(c.billable);
+    t->SetIsBilled(c.billed);
+    State().session.versionNumber = c.version;
+    const std::string body = Body(*t, false);
+    EXPECT_NE(body.find("<Notes></Notes>" + c.element), std::string::npos) << body;
+    State().session.versionNumber = 60000;
+  }
+  // Read back: the three texts set both flags, another text leaves them.
+  auto t = Read(TimeRet("T1", "<BillableStatus>HasBeenBilled</BillableStatus>"));
+  EXPECT_TRUE(t->IsBillable() && t->IsBilled());
+  t = Read(TimeRet("T1", "<BillableStatus>HasBeenBilled</BillableStatus><BillableStatus>Later</BillableStatus>"));
+  EXPECT_TRUE(t->IsBillable() && t->IsBilled());
+}
+
+TEST_F(TimeTrackingTest, AChangeToASavedRecordMakesItDirtyAndItGoesBackWhole) {
+  auto t = Read(TimeRet("T1"));
+  // Below 6.0 the billed flag is refused before the guard: the record stays Clean.
+  State().session.versionNumber = 50000;
+  EXPECT_EQ(ErrorOf([&] { t->SetIsBilled(true); }), 0x800403EDu);
+  EXPECT_EQ(t->ObjectState(), qoObjectStateClean);
+  State().session.versionNumber = 60000;
+  // A name nothing answers to changes nothing, a payroll wage item's raises; neither dirties.
+  t->SetCustomer("Nobody");
+  EXPECT_EQ(t->Customer(), "");
+  EXPECT_EQ(ErrorOf([&] { t->SetPayrollItemWage("Salaried"); }), 0x800407DEu);
+  EXPECT_EQ(ErrorOf([&] { t->SetCustomer("Staff"); }), 0u);  // Staff is no customer: not found there
+  EXPECT_EQ(ErrorOf([&] { t->SetItemService("Paper"); }), 13u);  // an item, but no service
+  EXPECT_EQ(t->ItemService(), "");
+  EXPECT_EQ(t->ObjectState(), qoObjectStateClean);
+
+  t->SetNotes("Front desk");
+  EXPECT_EQ(t->ObjectState(), qoObjectStateDirty);
+  t->SetCustomer("Donor A");
+  t->SetItemService("Care");
+  t->SetPayrollItemWage("Hourly");
+  t->SetEntity("Staff");  // the reply's ListID goes with the old name
+  EXPECT_EQ(Body(*t, true),
+            "<TxnID>T1</TxnID><EditSequence>T1-1</EditSequence><TxnDate>2026-03-01</TxnDate>"
+            "<EntityRef><FullName>Staff</FullName></EntityRef><CustomerRef><FullName>Donor A</FullName></CustomerRef>"
+            "<ItemServiceRef><FullName>Care</FullName></ItemServiceRef><Duration>PT1H30M</Duration><PayrollItemWageRef><FullName>Hourly</FullName></PayrollItemWageRef>"
+            "<Notes>Front desk</Notes><BillableStatus>NotBillable</BillableStatus>");
+  t->SetPayrollItemWage("");
+  EXPECT_EQ(t->PayrollItemWage(), "");
+
+  // The answer form writes both flags and the number as a number, never the rate.
+  t->SetUserData(com::Variant(7));
+  xmlBldr b;
+  t->XMLQueryRs(b);
+  const std::string ret = b.GetXML().ToString();
+  EXPECT_NE(ret.find("<TxnNumber>42</TxnNumber>"), std::string::npos) << ret;
+  EXPECT_NE(ret.find("<IsBillable>false</IsBillable><IsBilled>false</IsBilled><UserData>7</UserData>"), std::string::npos);
+  EXPECT_EQ(ret.find("Rate"), std::string::npos);
+  EXPECT_EQ(Body(*t, false).find("Rate"), std::string::npos);
+}
+
+TEST_F(TimeTrackingTest, ARecordNeedsAnEntityThePackageKnows) {
+  auto t = com::MakeObject<TimeTracking>();
+  EXPECT_FALSE(t->Validate());
+  EXPECT_EQ(static_cast<std::uint32_t>(t->Errors()->Item(com::Variant(1))->Number()), 0x800407DAu);
+  t->SetEntity("Staff");
+  EXPECT_TRUE(t->Validate());
+  EXPECT_EQ(t->Errors()->Count(), 0);
+}
+
+TEST_F(TimeTrackingTest, CommitsNumberRecordsByPositionAndSendsChangedOnesAsModifies) {
+  processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 0, TimeRet("T1") + TimeRet("T2")))};
+  ASSERT_EQ(records->GetAll(10), 2);
+  EXPECT_TRUE(records->Item(com::Variant(1)));
+  EXPECT_FALSE(records->ItemExists(com::Variant("1")));  // loaded records have no key
+  records->Item(com::Variant(2))->SetNotes("changed");
+  auto added = NewRecord(2, 5);
+  EXPECT_EQ(added->Duration(), "PT2H5M");
+  auto nameless = NewRecord();
+  nameless->EntityRef().SetFullName("");
+
+  State().session.errorMode = false;
+  processor->replies = {Reply(Response("TimeTrackingModRs", "2", 0, TimeRet("T2")) +
+                              Response("TimeTrackingAddRs", "3", 3000, "", "Invalid date. QuickBooks error message: closed"))};
+  EXPECT_EQ(records->Commit(), 2);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<TimeTrackingModRq requestID = \"2\"><TimeTrackingMod><TxnID>T2</TxnID>"), std::string::npos);
+  EXPECT_NE(sent.find("<TimeTrackingAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(sent.find("requestID = \"1\""), std::string::npos);
+  for (std::int32_t i = 1; i <= 4; ++i) EXPECT_EQ(records->Item(com::Variant(i))->CollectionKey(), std::to_string(i));
+  EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "4");  // the record without a name
+  EXPECT_EQ(records->Item(com::Variant(2))->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(added->Errors()->Item(com::Variant(1))->Description(), "Invalid date. QuickBooks error message: closed");
+
+  auto stranger = com::MakeObject<TimeTracking>();
+  stranger->SetEntity("Staff");
+  EXPECT_EQ(records->Commit(stranger), 1);
+  EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "TimeTracking");
+
+  auto own = com::MakeObject<TimeTrackings>();
+  own->Errors()->Add(1, "kept", "kept");
+  EXPECT_EQ(ErrorOf([&] { own->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(own->Errors()->Count(), 1);
+  com::Date none{};
+  EXPECT_EQ(ErrorOf([&] { own->Add(0, 0, "Staff", none); }), 0x800403FDu);
+  EXPECT_EQ(own->Count(), 0);
+}
+
+TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string children;
+  };
+  const std::vector<Case> cases = {
+      {"modified macro", [&] { records->GetByDateMacro(2, true); },
+       "<ModifiedDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></ModifiedDateRangeFilter>"},
+      {"date macro", [&] { records->GetByDateMacro(2); }, "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"names", [&] { records->GetByEntity({"A", "B"}); },
+       "<TimeTrackingEntityFilter><FullName>A</FullName><FullName>B</FullName></TimeTrackingEntityFilter>"},
+      {"one name", [&] { records->GetBySingleEntity("Staff", true, true); },
+       "<TimeTrackingEntityFilter><FullNameWithChildren>Staff</FullNameWithChildren></TimeTrackingEntityFilter>"},
+      {"all", [&] { records->GetAll(); }, ""},
+      {"by id", [&] { records->GetByTxnID("T9"); }, "<TxnID>T9</TxnID>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 1, "", "No match"))};
+    c.query();
+    const std::string& sent = processor->sent.back();
+    const auto open = sent.find("<TimeTrackingQueryRq>"), close = sent.find("</TimeTrackingQueryRq>");
+    ASSERT_NE(close, std::string::npos) << c.what;
+    EXPECT_EQ(sent.substr(open + 21, close - open - 21), c.children) << c.what;
+  }
+  EXPECT_EQ(static_cast<std::uint32_t>(records->GetByEntity({"A", "B"}, true)), 0x80040640u);
+  EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "TimeTracking");
+
+  processor->replies = {Reply(Response("TxnDelRs", "1", 0, ""))};
+  records->Delete("T1");
+  EXPECT_NE(processor->sent.back().find("<TxnDelType>TimeTracking</TxnDelType>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tandrel
