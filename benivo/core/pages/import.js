@@ -69,7 +69,7 @@ function guessField(column, fields) {
     familyname: 'last', mail: 'email', emailaddress: 'email', organisation: 'company', organization: 'company',
     town: 'city', zipcode: 'zip', postcode: 'zip', postalcode: 'zip', address: 'street', address1: 'street',
     address2: 'street2', telephone: 'phone', amount: 'amount', gift: 'amount', giftamount: 'amount', date: 'date',
-    giftdate: 'date', donorid: 'number', donornumber: 'number', id: 'number' };
+    giftdate: 'date', given: 'date', donorid: 'number', donornumber: 'number', id: 'number' };
   var wanted = words[c] || c;
   for (var i = 0; i < fields.length; i++)
     if (fields[i].key === wanted || plain(fields[i].caption) === c) return fields[i].key;
@@ -132,6 +132,11 @@ function listImportTables(selected) {
             (names[i] === selected || (!selected && i === 0) ? ' checked' : '') + '> ' + escapeHtml(names[i]) + '</label>';
   byId('tables').innerHTML = type === 6 ? '<p>A text file is read as one table.</p>'
                                         : html || '<p>The file has no tables or worksheets.</p>';
+  hideError();
+}
+function hideError() {
+  var box = byId('message');
+  if (box) { box.textContent = ''; box.style.display = 'none'; }
 }
 // Keeps the form's file for the next step; false (with the reason shown) when it cannot.
 function keepChosenSource() {
@@ -140,6 +145,8 @@ function keepChosenSource() {
     if (!path) { showError('Choose the file to import from.'); return false; }
     if (!type) { showError(kUnreadable); return false; }
     var table = document.querySelector('input[name=table]:checked');
+    // A path typed rather than browsed to: its tables are listed first, to choose from.
+    if (type !== 6 && !table && !byId('tables').innerHTML) listImportTables('');
     if (type !== 6 && !table) { showError('Choose the table or worksheet to import.'); return false; }
     keepImportSource(path, type, table ? table.value : '', byId('headers').checked);
     return true;
@@ -169,12 +176,21 @@ function performImport() {
       return;
     }
     importDone = true;
+    refreshImportedDonors();
     byId('log').innerHTML = recordLogRows(outcome, { imported: 'imported', warnings: 'imported, with a warning',
                                                      'not imported': 'not imported' });
     byId('summary').textContent = outcome.Records + (outcome.Records === 1 ? ' row was' : ' rows were') + ' read: ' +
         (outcome.Records - outcome.Problems) + ' imported without a problem, ' + outcome.Problems + ' with problems.';
     byId('after').style.display = 'block';
   } catch (e) { byId('start').disabled = false; showError(e); }
+}
+// The donors module brings the imported donors' contact sets and giving figures up to date
+// (the donors its refresh finds by their "IMPORTED" mark); a program without it has nothing to
+// refresh.
+function refreshImportedDonors() {
+  var donors = null;
+  try { donors = window.external.Modules.donor; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  if (donors) donors.PostImportRefresh();
 }
 // The preview of both imports into the table "log" and the line "count": the first `rows` rows
 // (all when 0) converted as the import would, nothing written. Answers the outcome, or null.

@@ -222,7 +222,9 @@ class MapWriter {
     out += Field("FKstatus", "INTEGER", 0, "command::static::1");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("dateEntered", "DATE", 0, "command::now");
-    out += Field("lastAction", "VARCHAR", 255, "command::static::Imported");
+    // What the donors module's refresh after an import looks for.
+    out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED");
+    out += Field("dateLastAction", "DATE", 0, "command::now");
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
     out += Trace("      ", "Name", "Donor");
     out += "    </table>\n";
@@ -259,7 +261,11 @@ class MapWriter {
   // an update writes the mapped fields into it.
   void FoundDonor(std::string& out) const {
     out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\" updateonly=\"true\">\n";
-    if (plan_.target == ImportTarget::updates) DonorFields(out, false);
+    if (plan_.target == ImportTarget::updates) {
+      DonorFields(out, false);
+      out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED - UPDATED");
+      out += Field("dateLastAction", "DATE", 0, "command::now");
+    }
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
     const char* column = plan_.match == DonorMatch::email ? "email" : plan_.match == DonorMatch::name ? "display" : "id";
     const char* type = plan_.match == DonorMatch::number ? "INTEGER" : "VARCHAR";
@@ -289,10 +295,24 @@ class MapWriter {
     else out += Field("GiftDate", "DATE", 0, "command::now");
     if (Has("giftnotes")) out += Field("notes", "LONGVARCHAR", 0, FieldHandler("giftnotes"));
     out += Field("created", "DATE", 0, "command::now");
+    out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("pledge", "BOOLEAN", 0, "command::static::False");
     out += Field("Acknowledged", "BOOLEAN", 0, "command::static::False");
+    out += Field("Id", "INTEGER", 0, "field::THIS::Id", " action=\"PERSIST\"");
     out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
+    // The gift's payment, as a gift entered by hand has one: received in full on its date.
+    out += "    <table name=\"donor_gifts_payments\" key=\"payment\" desc=\"Payment\">\n";
+    out += Field("giftId", "INTEGER", 0, "relate::gift::Id", " required=\"NONZERONUMBER\"");
+    out += Field("paymentType", "INTEGER", 0, "command::static::1");
+    out += Field("expectedAmount", "CURRENCY", 0, FieldHandler("amount"));
+    out += Field("actualAmount", "CURRENCY", 0, FieldHandler("amount"));
+    const std::string date = Has("date") ? FieldHandler("date") : std::string("command::now");
+    out += Field("expectedDate", "DATE", 0, date);
+    out += Field("actualDate", "DATE", 0, date);
+    out += "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::gift::hasrecord\" "
+           "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n      </test>\n";
+    out += "      <trace linked=\"donor\"/>\n    </table>\n";
   }
 
   const ImportPlan& plan_;

@@ -180,8 +180,8 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), std::to_string(std::stoi(before) + 2));
   EXPECT_EQ(Query("SELECT display || '|' || fName || '|' || lName || '|' || IFNULL(NULLIF(email, ''), '-') || '|' || deleted || "
-                  "'|' || lastAction || ';' FROM donor_donors WHERE lastAction = 'Imported' ORDER BY id"),
-            "Ann Lee|Ann|Lee|ann@example.org|0|Imported;Bo O'Brien|Bo|O'Brien|-|0|Imported;");
+                  "'|' || lastAction || ';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id"),
+            "Ann Lee|Ann|Lee|ann@example.org|0|IMPORTED;Bo O'Brien|Bo|O'Brien|-|0|IMPORTED;");
   EXPECT_EQ(Query("SELECT d.display || ':' || e.[value] || ':' || a.city FROM donor_donors d "
                   "JOIN donor_contactInfo_emails e ON e.FKdonorId = d.id JOIN donor_contactInfo_addresses a ON "
                   "a.FKdonorId = d.id"),
@@ -190,6 +190,10 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || g.deleted "
                   "FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId"),
             "Ann Lee:25:46095:0");
+  // Each gift has its payment, received in full on the gift's date.
+  EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
+                  "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
+            "25:46095:1");
   // The row without a name leaves no donor, and no address or e-mail of nobody.
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)") +
                 Query("SELECT COUNT(*) FROM donor_contactInfo_emails WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)"),

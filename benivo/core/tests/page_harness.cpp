@@ -192,7 +192,8 @@ var external = {
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
     Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; } } }
   },
-  Modules: { Provider: { StartApplication: function () { rec('start application'); },
+  Modules: { donor: { PostImportRefresh: function () { rec('refresh imported donors'); } },
+             Provider: { StartApplication: function () { rec('start application'); },
   Import: {
     FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
     FindImportConfigPath: function (mustExist, current) { rec('choose config ' + mustExist); return answers.chosenFile; },

@@ -438,7 +438,7 @@ const std::vector<PageCase>& Cases() {
          "imported</td><td></td></tr><tr class=\"problem\"><td>Row 2</td><td>would not be imported</td><td>No &lt;name&gt;.</td></tr>"}}},
       {"the import runs and shows its record log", "import-perform.htm",
        "answers.outcome = { Result: 0, Records: 3, Problems: 1, Lines: 'Ann Lee\\timported\\t\\n' };", "start(); start();",
-       "allowed? settings/database\nallowed? settings/database\nrun 3 0",
+       "allowed? settings/database\nallowed? settings/database\nrun 3 0\nrefresh imported donors",
        {{"byId('summary').textContent", "3 rows were read: 2 imported without a problem, 1 with problems."},
         {"byId('after').style.display", "block"}}},
       {"the import needs the import right", "import-perform.htm", "answers.allowed = false;", "start();",
