@@ -242,6 +242,7 @@ class MapWriter {
         if (Has(key))
           out += Field(column, "VARCHAR", std::string_view(column) == "zip" ? 50 : 255, FieldHandler(key),
                        " required=\"ATLEASTONE\"");
+      out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
       out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
     }
     const std::pair<const char*, const char*> single[] = {{"email", "donor_contactInfo_emails"},
@@ -253,8 +254,28 @@ class MapWriter {
       out += Field("FKdonorId", "INTEGER", 0, "relate::donor::id", " required=\"NONZERONUMBER\"");
       out += Field("name", "VARCHAR", 255, "command::static::Home");
       out += Field("value", "VARCHAR", 255, FieldHandler(key), " required=\"YES\"");
+      out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
       out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
     }
+    ContactLinks(out);
+  }
+
+  // The new donor's row points at its address, e-mail and phone rows, as the donor's own page
+  // and the contact refresh read them: the row is found again by its id and the ids written.
+  void ContactLinks(std::string& out) const {
+    const bool address = Has("street") || Has("street2") || Has("city") || Has("zip");
+    if (!address && !Has("email") && !Has("phone")) return;
+    out += "    <table name=\"donor_donors\" key=\"links\" desc=\"Donor\" updateonly=\"true\">\n";
+    if (address) {
+      out += Field("FKPrimary", "INTEGER", 0, "lookup::address::id");
+      out += Field("FKMailing", "INTEGER", 0, "lookup::address::id");
+    }
+    if (Has("email")) out += Field("FKEmail", "INTEGER", 0, "lookup::email::id");
+    if (Has("phone")) out += Field("FKPhone", "INTEGER", 0, "lookup::phone::id");
+    out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
+           "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::donor::id\" operator=\"=\" logic=\"\" "
+           "required=\"YES\"/>\n      </update>\n";
+    out += DonorWritten() + "    </table>\n";
   }
 
   // A donor already in the database, found by the match column among the donors not deleted;

@@ -186,6 +186,11 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
                   "JOIN donor_contactInfo_emails e ON e.FKdonorId = d.id JOIN donor_contactInfo_addresses a ON "
                   "a.FKdonorId = d.id"),
             "Ann Lee:ann@example.org:Leeds");
+  // The donor's row points at its contact rows; Bo has no e-mail row to point at.
+  EXPECT_EQ(Query("SELECT d.lName || ':' || IFNULL(e.[value], '-') || ':' || IFNULL(a.city, '-') || ';' FROM donor_donors d "
+                  "LEFT JOIN donor_contactInfo_emails e ON e.id = d.FKEmail LEFT JOIN donor_contactInfo_addresses a ON "
+                  "a.id = d.FKPrimary AND a.id = d.FKMailing WHERE d.lastAction = 'IMPORTED' ORDER BY d.id"),
+            "Lee:ann@example.org:Leeds;O'Brien:-:-;");
   // Dates are stored as day numbers (2026-03-14 is day 46095).
   EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || g.deleted "
                   "FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId"),
