@@ -13,15 +13,19 @@ function sessionValue(name) {
 function setSessionValue(name, value) { session()['put:Value'](name, value); }
 // The source type of a file the import reads, by its extension: Access (3, 8), Excel (4, 7),
 // text (6); 0 for a file it cannot read.
+// A path whose last part has no extension is a folder of contact cards (9).
 function importSourceType(path) {
-  var m = /\.([a-z0-9]+)$/i.exec(String(path || ''));
+  var text = String(path || '').trim();
+  if (text && !/\.[^\/]*$/.test(text.replace(/\/+$/, ''))) return kCardFolder;
+  var m = /\.([a-z0-9]+)$/i.exec(text);
   var types = { mdb: 3, xls: 4, txt: 6, csv: 6, xlsx: 7, accdb: 8 };
   return m && types[m[1].toLowerCase()] ? types[m[1].toLowerCase()] : 0;
 }
+var kCardFolder = 9;
 // The tables or worksheets of an import file, as the import service lists them ("::" between
 // names); none for a text file, which is one table.
 function importTables(type, path) {
-  if (type === 6) return [];
+  if (type === 6 || type === kCardFolder) return [];
   var names = String(importService().GetObjectNames(type, path) || '');
   return names ? names.split('::').filter(function (n) { return n !== ''; }) : [];
 }
@@ -114,6 +118,15 @@ function initImportSource() {
     if (byId('path').value) listImportTables(sessionValue('import-source-table'));
   } catch (e) { showError(e); }
 }
+// The folder of contact cards, chosen with the folder dialog.
+function browseCardFolder() {
+  try {
+    var chosen = window.external.Provider.Utils.File.ChooseFolder('Choose the folder of contact cards', byId('path').value);
+    if (!chosen) return;
+    byId('path').value = String(chosen);
+    listImportTables('');
+  } catch (e) { showError(e); }
+}
 function browseImportSource() {
   try {
     var chosen = importService().FindImportPath(true, '', new Ref(byId('path').value));
@@ -131,7 +144,8 @@ function listImportTables(selected) {
     html += '<label><input type="radio" name="table" value="' + escapeHtml(names[i]) + '"' +
             (names[i] === selected || (!selected && i === 0) ? ' checked' : '') + '> ' + escapeHtml(names[i]) + '</label>';
   byId('tables').innerHTML = type === 6 ? '<p>A text file is read as one table.</p>'
-                                        : html || '<p>The file has no tables or worksheets.</p>';
+                            : type === kCardFolder ? '<p>Each contact card of the folder and its sub-folders becomes a donor.</p>'
+                            : html || '<p>The file has no tables or worksheets.</p>';
   hideError();
 }
 function hideError() {
@@ -146,8 +160,9 @@ function keepChosenSource() {
     if (!type) { showError(kUnreadable); return false; }
     var table = document.querySelector('input[name=table]:checked');
     // A path typed rather than browsed to: its tables are listed first, to choose from.
-    if (type !== 6 && !table && !byId('tables').innerHTML) listImportTables('');
-    if (type !== 6 && !table) { showError('Choose the table or worksheet to import.'); return false; }
+    var oneTable = type === 6 || type === kCardFolder;
+    if (!oneTable && !table && !byId('tables').innerHTML) listImportTables('');
+    if (!oneTable && !table) { showError('Choose the table or worksheet to import.'); return false; }
     keepImportSource(path, type, table ? table.value : '', byId('headers').checked);
     return true;
   } catch (e) { showError(e); return false; }

@@ -81,6 +81,22 @@ class MapWriter {
         Refuse("The field \"" + std::string(field->caption) + "\" is filled from two columns; choose one.");
     }
     if (plan.table.find(']') != std::string::npos) Refuse("The table \"" + plan.table + "\" cannot be imported.");
+    for (const auto& [key, column] : columns_) handlers_[key] = "field::SRC::" + column;
+    if (Cards()) {
+      if (plan.target != ImportTarget::donors) Refuse("A folder of contact cards gives new donors only.");
+      // What each card gives: its properties by the mail client's names, the mailing address
+      // by its parts.
+      columns_.clear();
+      const std::pair<const char*, const char*> card[] = {
+          {"first", "outlook::CONTACTS::FirstName"},         {"last", "outlook::CONTACTS::LastName"},
+          {"company", "outlook::CONTACTS::CompanyName"},     {"email", "outlook::CONTACTS::Email1Address"},
+          {"phone", "outlook::CONTACTS::PrimaryTelephoneNumber"}, {"street", "outlook::CONTACTS::MailingAddressStreet"},
+          {"city", "outlook::CONTACTS::MailingAddressCity"},      {"zip", "outlook::CONTACTS::MailingAddressPostalCode"}};
+      for (const auto& [key, handler] : card) {
+        columns_[key] = key;
+        handlers_[key] = handler;
+      }
+    }
   }
 
   std::string Write() {
@@ -95,10 +111,15 @@ class MapWriter {
       Refuse("Choose at least one column to bring into the donors found.");
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<import>\n";
-    out += "  <source type=\"" + std::string(SourceKind()) + "\" connstr=\"" + Attr(SourceConnection()) + "\"/>\n";
+    if (Cards()) out += "  <source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/>\n";
+    else out += "  <source type=\"" + std::string(SourceKind()) + "\" connstr=\"" + Attr(SourceConnection()) + "\"/>\n";
     out += "  <destination type=\"" + std::string(plan_.destinationIsServer ? "MSSQL" : "ACCESS") + "\" connstr=\"" +
            Attr(plan_.destinationConnection) + "\"/>\n";
-    out += "  <sourcedata name=\"" + Attr(SourceTable()) + "\" key=\"SRC\" type=\"TABLE\">\n";
+    if (Cards()) {
+      out += "  <sourcedata name=\"Contacts\" type=\"OUTLOOK_CONTACTS\" folder=\"" + Attr(CardFolderName()) + "\">\n";
+    } else {
+      out += "  <sourcedata name=\"" + Attr(SourceTable()) + "\" key=\"SRC\" type=\"TABLE\">\n";
+    }
     out += Trace("    ", "Row", "Row");
     if (plan_.target == ImportTarget::donors) {
       NewDonor(out);
@@ -107,7 +128,7 @@ class MapWriter {
       FoundDonor(out);
     }
     if (plan_.target != ImportTarget::updates) Gift(out);
-    if (plan_.target == ImportTarget::donors) {
+    if (plan_.target == ImportTarget::donors && !Cards()) {
       out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
       for (const char* key : {"first", "last", "company"})
         if (Has(key)) out += std::string(" ") + key + "=\"" + Attr(columns_.at(key)) + "\"";
@@ -135,7 +156,8 @@ class MapWriter {
   }
   bool Has(const std::string& key) const { return columns_.count(key) != 0; }
   std::size_t Mapped() const { return columns_.size(); }
-  std::string FieldHandler(const std::string& key) const { return "field::SRC::" + columns_.at(key); }
+  std::string FieldHandler(const std::string& key) const { return handlers_.at(key); }
+  bool Cards() const { return plan_.sourceType == kContactFolderSource; }
 
   const char* MatchKey() const {
     switch (plan_.match) {
@@ -152,6 +174,14 @@ class MapWriter {
     }
   }
 
+  // The folder's name: the store of cards is read from the folder above it, where the chosen
+  // folder is a folder of its own.
+  std::string CardFolderName() const {
+    std::string folder = plan_.file;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const auto slash = folder.find_last_of('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+  }
   const char* SourceKind() const {
     return plan_.sourceType == 4 || plan_.sourceType == 7 ? "EXCEL" : "ACCESS";
   }
@@ -193,7 +223,8 @@ class MapWriter {
       if (Has(k)) shown.push_back(k);
     if (shown.empty() && !columns_.empty()) shown.push_back(columns_.begin()->first);
     for (const auto& k : shown)
-      out += indent + "  <tracefield name=\"" + Attr(columns_.at(k)) + "\" handler=\"" + Attr(FieldHandler(k)) + "\"/>\n";
+      out += indent + "  <tracefield name=\"" + Attr(Cards() ? k : columns_.at(k)) + "\" handler=\"" + Attr(FieldHandler(k)) +
+             "\"/>\n";
     return out + indent + "</trace>\n";
   }
 
@@ -216,7 +247,7 @@ class MapWriter {
   void NewDonor(std::string& out) const {
     out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\">\n";
     DonorFields(out, true);
-    out += Field("display", "VARCHAR", 255, "custom::display");
+    out += Field("display", "VARCHAR", 255, Cards() ? "outlook::CONTACTS::FullName" : "custom::display");
     out += Field("entitytype", "INTEGER", 0, "command::static::0");
     out += Field("profile", "INTEGER", 0, "command::static::0");
     out += Field("FKstatus", "INTEGER", 0, "command::static::1");
@@ -337,7 +368,8 @@ class MapWriter {
   }
 
   const ImportPlan& plan_;
-  std::map<std::string, std::string> columns_;
+  std::map<std::string, std::string> columns_;   // field key, the file's column
+  std::map<std::string, std::string> handlers_;  // field key, the handler text that reads it
 };
 
 }  // namespace

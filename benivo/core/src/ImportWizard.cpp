@@ -12,6 +12,8 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
+#include "contacts/store.h"
+#include "contacts/vcard.h"
 #include "datastore/ConnectionManagerJet.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DocumentProvider.h"
@@ -202,6 +204,14 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
   plan.target = ParseImportTarget(target);
   plan.match = ParseDonorMatch(match);
   plan.columns = ParseImportColumns(columns);
+  contactRoot_.clear();
+  if (sourceType == kContactFolderSource) {
+    std::error_code ec;
+    std::string folder = file;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!std::filesystem::is_directory(folder, ec)) Refuse("The folder " + file + " cannot be found.");
+    contactRoot_ = std::filesystem::path(folder).parent_path().string();
+  }
   std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
   check_ = RecordCheckFor(plan.target);
   const std::string path = MapPath();
@@ -220,6 +230,17 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   const std::string path = MapPath();
   if (!std::filesystem::exists(path)) Refuse("Choose the file to import and its columns first.");
 
+  // A folder of contact cards is read as the mail client's store, the chosen folder one of its
+  // top-level folders; the store goes again when the run is over.
+  struct CardStore {
+    explicit CardStore(const std::string& root) : on(!root.empty()) {
+      if (on) contacts::SetCurrentStore(contacts::LoadVCardTree(root));
+    }
+    ~CardStore() {
+      if (on) contacts::SetCurrentStore(nullptr);
+    }
+    bool on;
+  } cards(contactRoot_);
   auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
   com::Variant context = com::Call(importer, "CreateImportContext");
   com::Put(context, "ImportMode", std::int32_t{mode});

@@ -13,6 +13,7 @@
 #include "com/guid.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "contacts/outlook.h"
 #include "core/ImportDisplayName.h"
 #include "core/ImportMap.h"
 #include "core/ImportWizard.h"
@@ -133,6 +134,7 @@ class ImportRunTest : public testds::StoreTest {
                                                com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
       registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
                                                 com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
+      contacts::RegisterContactClasses(registry);
       return true;
     }();
     (void)registered;
@@ -211,6 +213,28 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   struct stat st {};
   ASSERT_EQ(::stat(ImportWizard::MapPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
+// address in their rows; a card with an organisation alone is listed by it.
+TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
+  fs::create_directories(dir / "cards" / "work");
+  std::ofstream(dir / "cards" / "ann.vcf") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+                                              "EMAIL;TYPE=INTERNET:ann@example.org\r\n"
+                                              "ADR;TYPE=HOME:;;1 Main St;Leeds;;LS1 1AA;\r\nEND:VCARD\r\n";
+  std::ofstream(dir / "cards" / "work" / "co.vcf") << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Lee & Co\r\nORG:Lee & Co\r\n"
+                                                      "END:VCARD\r\n";
+  wizard->WriteMap(kContactFolderSource, (dir / "cards").string() + "/", "", true, "donors", "", "");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT display || ':' || IFNULL(NULLIF(lName, ''), '-') || ':' || IFNULL(NULLIF(CompanyName, ''), '-') || "
+                  "';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY display"),
+            "Ann Lee:Lee:-;Lee & Co:-:Lee & Co;");
+  EXPECT_EQ(Query("SELECT e.[value] || ':' || a.city FROM donor_donors d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
+                  "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
+            "ann@example.org:Leeds");
+  EXPECT_EQ(outcome->Records, 2);
+  EXPECT_THROW(wizard->WriteMap(kContactFolderSource, (dir / "none").string(), "", true, "donors", "", ""), com::ComError);
 }
 
 TEST_F(ImportRunTest, APreviewConvertsEveryRowAndWritesNothing) {

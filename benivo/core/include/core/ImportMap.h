@@ -25,9 +25,14 @@ struct ImportField {
 };
 const std::vector<ImportField>& ImportFields();
 
+// A folder of contact cards (vCard files), read with its sub-folders: beside the import
+// service's file kinds, its donors come from each card's name, organisation, e-mail address,
+// phone and mailing address, with no columns to match.
+inline constexpr std::int16_t kContactFolderSource = 9;
+
 struct ImportPlan {
-  std::int16_t sourceType = 0;  // the import service's numbers: 3/8 Access, 4/7 Excel, 6 text
-  std::string file;             // the file chosen (for text, the copy in the working folder)
+  std::int16_t sourceType = 0;  // the import service's numbers: 3/8 Access, 4/7 Excel, 6 text; or 9
+  std::string file;             // the file chosen (for text, the copy in the working folder); the folder
   std::string table;            // table or worksheet; empty for text
   bool headers = true;
   ImportTarget target = ImportTarget::donors;

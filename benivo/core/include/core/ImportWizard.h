@@ -73,7 +73,8 @@ class ImportWizard : public com::Object {
   std::string_view ErrorSource() const override { return "Provider.ImportWizard"; }
 
  private:
-  RecordCheck check_;  // of the map last written
+  RecordCheck check_;        // of the map last written
+  std::string contactRoot_;  // the folder above a folder of contact cards, when the map reads one
 };
 
 }  // namespace benivo
