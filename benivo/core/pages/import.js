@@ -158,6 +158,10 @@ function keepChosenSource() {
     var path = byId('path').value.trim(), type = importSourceType(path);
     if (!path) { showError('Choose the file to import from.'); return false; }
     if (!type) { showError(kUnreadable); return false; }
+    if (type === kCardFolder && !window.external.Provider.Utils.File.DoesFileExist(path)) {
+      showError('The folder ' + path + ' cannot be found.');
+      return false;
+    }
     var table = document.querySelector('input[name=table]:checked');
     // A path typed rather than browsed to: its tables are listed first, to choose from.
     var oneTable = type === 6 || type === kCardFolder;

@@ -190,7 +190,8 @@ var external = {
     RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },
     CheckRestoreFiles: function (b, t) { maybeFail('CheckRestoreFiles'); },
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
-    Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; } } }
+    Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; },
+                     DoesFileExist: function (p) { rec('exists? ' + p); return p.indexOf('/gone') < 0; } } }
   },
   Modules: { donor: { PostImportRefresh: function () { rec('refresh imported donors'); } },
              Provider: { StartApplication: function () { rec('start application'); },
