@@ -17,6 +17,7 @@
 #include "datastore/ConnectionManagerJet.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DocumentProvider.h"
+#include "files/path.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
 #include "win/private_files.h"
@@ -182,9 +183,10 @@ std::string ImportWizard::PrepareTextSource(const std::string& path) {
   const std::string appDir = com::Get(app, "AppDir").ToString();
   std::string folder =
       com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 3, appDir + "\\Data\\", "\\Import\\").ToString();
-  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-  fs::create_directories(folder, ec);
-  const std::string copy = folder + "/" + kTextCopy;
+  // The folder as the text source reads it: either separator, as the files layer takes them.
+  const fs::path where = files::NativePath(folder);
+  fs::create_directories(where, ec);
+  const std::string copy = (where / kTextCopy).string();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -260,7 +262,11 @@ com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max
   if (outcome->Result == 1) outcome->Message = log.size() >= before.size() ? log.substr(before.size()) : log;
   com::Call(context, "DumpRecordLog");
   outcome->RecordLogPath = com::Get(context, "RecordLogPath").ToString();
-  ReadRecordLog(events->rows, *outcome, check_);
+  // A preview writes no row: a gift's donor id is read back only once the donor row is saved,
+  // so there a found donor is what says the gift would be imported.
+  RecordCheck check = check_;
+  if (mode == 2 && check.table == "donor_gifts") check = {"donor_donors", "update", check.notFound, check.missingValues};
+  ReadRecordLog(events->rows, *outcome, check);
   return outcome;
 }
 

@@ -271,6 +271,11 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
                 {std::string("bo@example.org"), 10.0, std::string("4/2/2026")},
                 {std::string("stranger@example.org"), 7.0, std::string("4/3/2026")}});
   wizard->WriteMap(3, (dir / "bank.mdb").string(), "Payments", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On");
+  // The preview finds Ann only, and writes nothing.
+  auto preview = wizard->Run(2, 0);
+  EXPECT_NE(preview->Lines.find("ann@example.org 40\timported\t"), std::string::npos) << preview->Lines;
+  EXPECT_EQ(preview->Problems, 2) << preview->Lines;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "1");
   auto outcome = wizard->Run(3, 0);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
