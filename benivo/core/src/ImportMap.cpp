@@ -333,8 +333,10 @@ class MapWriter {
 
   // A row that points at the donor is written only when the donor's row was: a record whose
   // donor is left out leaves no address, e-mail or gift of nobody.
-  static std::string DonorWritten() {
-    return "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::donor::hasrecord\" "
+  static std::string DonorWritten() { return Written("donor"); }
+  // The table's test that the row of the table `key` was written for this record.
+  static std::string Written(const std::string& key) {
+    return "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::" + key + "::hasrecord\" "
            "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n      </test>\n";
   }
 
@@ -362,9 +364,7 @@ class MapWriter {
     const std::string date = Has("date") ? FieldHandler("date") : std::string("command::now");
     out += Field("expectedDate", "DATE", 0, date);
     out += Field("actualDate", "DATE", 0, date);
-    out += "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::gift::hasrecord\" "
-           "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n      </test>\n";
-    out += "      <trace linked=\"donor\"/>\n    </table>\n";
+    out += Written("gift") + "      <trace linked=\"donor\"/>\n    </table>\n";
   }
 
   const ImportPlan& plan_;
