@@ -287,6 +287,23 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
 }
 
+// A text file is copied where the import service reads text (the working folder, written with
+// either separator as the provider gives it) and imported from there.
+TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
+  ASSERT_EQ(ImportDonors(3)->Result, 0);
+  app->appDir = dir.string();
+  std::ofstream(dir / "bank.csv", std::ios::binary) << "Payer,Paid,On\r\nann@example.org,12.5,4/1/2026\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "bank.csv").string());
+  EXPECT_EQ(copy, (dir / "Data" / "temp-import.txt").string());
+  wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "WHERE d.display = 'Ann Lee'"),
+            "25,12.5");
+  EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
+}
+
 // Each row read is one line: its name (the identifier, else the values its trace fields read,
 // else its number), its state and the importer's messages on one line; a row without a log, or
 // whose main table was not written, is not imported, for the check's reason.
