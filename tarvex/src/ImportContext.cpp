@@ -12,6 +12,7 @@
 #include "tarvex/DatabasePass.h"
 #include "tarvex/Errors.h"
 #include "tarvex/MapObjects.h"
+#include "win/private_files.h"
 #include "win/queue.h"
 #include "win/system.h"
 #include "win/ui.h"
@@ -26,32 +27,9 @@ constexpr std::string_view kRecordFileName = "import-records.xml";
 
 com::Variant AsVariant(com::IDispatch* p) { return p ? com::Variant(p) : com::Variant::Nothing(); }
 
-// The folder the logs go to: the user's own data folder, created when missing.
-std::string PrivateLogFolder() {
-  std::string folder;
-  if (win::SHGetFolderPath({}, win::CSIDL_LOCAL_APPDATA | win::CSIDL_FLAG_CREATE, folder) != com::S_OK)
-    com::Raise(5, {}, "The user's data folder cannot be created.");
-  folder += "/Benivo";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    com::Raise(75, {}, "The folder " + folder + " cannot be created.");
-  return folder;
-}
-
-// Writes `text` (UTF-8) to `path`, replacing it, readable and writable by the user alone; a
-// file left with wider rights by an earlier run is narrowed before it is written.
-void WritePrivateFile(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) com::Raise(75, {}, "The file " + path + " cannot be written.");
-  bool ok = ::fchmod(fd, 0600) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) com::Raise(75, {}, "The file " + path + " cannot be written.");
-}
+// The logs go to the user's own data folder: they can hold values of the source.
+std::string PrivateLogFolder() { return win::PrivateDataFolder(); }
+using win::WritePrivateFile;
 
 }  // namespace
 

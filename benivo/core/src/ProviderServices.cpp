@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "core/Dialogs.h"
+#include "core/ImportWizard.h"
 #include "core/modHelper.h"
 #include "files/path.h"
 #include "host_access.h"
@@ -53,6 +54,7 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("Dialogs", &S::GetDialogs)
       .Get("History", &S::GetHistory)
       .Get("Import", &S::GetImport)
+      .Get("ImportWizard", &S::GetImportWizard)
       .Get("AttributeManage", &S::GetAttributeManage)
       .Get("CustomFields", &S::GetCustomFields)
       .Method("StartApplication", &S::StartApplication)
@@ -83,6 +85,11 @@ Variant ProviderServices::GetDialogs() {
 Variant ProviderServices::GetImport() {
   if (!import_) import_ = com::ComPtr<com::IDispatch>(com::MakeObject<ImportManage>());
   return Variant(import_);
+}
+
+Variant ProviderServices::GetImportWizard() {
+  if (!importWizard_) importWizard_ = com::ComPtr<com::IDispatch>(com::MakeObject<ImportWizard>());
+  return Variant(importWizard_);
 }
 
 Variant ProviderServices::GetCodes() {

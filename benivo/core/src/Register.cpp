@@ -3,6 +3,7 @@
 // data store creates by name; and the upgrade driver's schema steps.
 #include "com/registry.h"
 #include "core/DialogControllers.h"
+#include "core/ImportDisplayName.h"
 #include "core/Provider.h"
 #include "core/register.h"
 #include "core/ProviderModule.h"
@@ -19,6 +20,8 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
                                                   com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D02"));
   registry.RegisterClass<EditCustomCategoryDialog>("Benivo.EditCustomCategoryDialog",
                                                    com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D03"));
+  registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
+                                           com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
   RegisterSecurityClasses(registry);
   // The schema steps of the upgrade driver.
   modUpgrade::InstallSchemaSteps();

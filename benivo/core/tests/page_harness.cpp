@@ -36,7 +36,9 @@ var log = [];
 function rec(line) { log.push(line); }
 function Ref(v) { this.value = v; }
 var answers = { refuseSignin: false, prompt: 6, model: 0, backup: true, chosenFile: '', chosenFolder: '', dialogAnswer: true,
-                fail: {}, documentType: 0, tables: '', columns: [], rows: [] };
+                fail: {}, documentType: 0, tables: '', columns: [], rows: [],
+                fields: 'last|Last name::email|E-mail address::amount|Gift amount::', allowed: true,
+                outcome: { Result: 0, Message: '', Records: 0, Problems: 0, Lines: '' }, config: '' };
 // A record set of the import service over answers.columns and answers.rows.
 function importRows() {
   var at = 0, rs = {
@@ -57,6 +59,14 @@ function inputsOf(html) {
     var e = { tag: 'input', value: '', checked: /\bchecked\b/.test(m[1]) }, a, attr = /\b(id|name|type|value)="([^"]*)"/g;
     while ((a = attr.exec(m[1]))) e[a[1]] = a[2].replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
     made.push(makeElement(e));
+  }
+  // A select's value is its selected option's, else its first one's.
+  var select = /<select\b([^>]*)>([\s\S]*?)<\/select>/g;
+  while ((m = select.exec(html))) {
+    var id = /\bid="([^"]*)"/.exec(m[1]), options = [], o, option = /<option value="([^"]*)"( selected)?>/g, value = null;
+    while ((o = option.exec(m[2]))) { options.push(o[1]); if (o[2] && value === null) value = o[1]; }
+    if (id) made.push(makeElement({ tag: 'select', id: id[1], options: options,
+                                    value: (value !== null ? value : options[0] || '').replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&') }));
   }
   return made;
 }
@@ -81,6 +91,7 @@ function check(name, value) {
 var document = {
   title: '',
   getElementById: function (id) { return elements[id] || null; },
+  getElementsByName: function (name) { return elementOrder.filter(function (e) { return e.name === name; }); },
   querySelector: function (selector) {
     var m = /^input\[name=([a-z-]+)\]:checked$/.exec(selector);
     if (!m) throw new Error('selector not supported: ' + selector);
@@ -152,7 +163,8 @@ var external = {
       if (arguments.length !== 1) throw new Error('Argument not optional');
       maybeFail('SigninToNewDatabase'); this.SignedIn = !answers.refuseSignin; rec('signin new ' + path);
     },
-    SetSecurityModel: function (m, pw, c, h) { rec('model ' + m + ' ' + pw + '/' + c + ' hint ' + h); return answers.model; }
+    SetSecurityModel: function (m, pw, c, h) { rec('model ' + m + ' ' + pw + '/' + c + ' hint ' + h); return answers.model; },
+    IsAllowed: function (key) { rec('allowed? ' + key); return answers.allowed; }
   },
   Provider: {
     SetDocumentType: function (t) { rec('document type ' + t); },
@@ -178,17 +190,33 @@ var external = {
     RestoreDatabase: function (b, t) { maybeFail('RestoreDatabase'); rec('restore ' + b + ' to ' + t); return t; },
     CheckRestoreFiles: function (b, t) { maybeFail('CheckRestoreFiles'); },
     CalculateRowsPerPage: function (n) { return Math.max(1, Math.min(5000, n)); },
-    Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; } } }
+    Utils: { File: { ChooseFolder: function (t, p) { return answers.chosenFolder; },
+                     DoesFileExist: function (p) { rec('exists? ' + p); return p.indexOf('/gone') < 0; } } }
   },
-  Modules: { Provider: { StartApplication: function () { rec('start application'); },
+  Modules: { donor: { PostImportRefresh: function () { rec('refresh imported donors'); } },
+             Provider: { StartApplication: function () { rec('start application'); },
   Import: {
     FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
+    FindImportConfigPath: function (mustExist, current) { rec('choose config ' + mustExist); return answers.chosenFile; },
+    SaveImportConfig: function (mustExist, current) { rec('save config as ' + mustExist); return answers.chosenFile; },
     GetObjectNames: function (type, path) { maybeFail('GetObjectNames'); rec('tables ' + type + ' ' + path); return answers.tables; },
     GetImportRS: function (type, path, table, headers, field, count) {
       maybeFail('GetImportRS');
       rec('rows ' + type + ' ' + path + ' [' + table + '] headers ' + headers + ' top ' + count);
       return importRows();
     }
+  },
+  ImportWizard: {
+    Fields: function (target) { rec('fields ' + target); return answers.fields; },
+    PrepareTextSource: function (path) { rec('text copy ' + path); return '/work/Import/temp-import.txt'; },
+    WriteMap: function (type, file, table, headers, target, match, columns) {
+      maybeFail('WriteMap');
+      rec('map ' + type + ' ' + file + ' [' + table + '] ' + headers + ' ' + target + ' ' + match + ' ' + columns.replace(/\n/g, ';'));
+      return '/home/ada/.local/share/Benivo/import-map.xml';
+    },
+    Run: function (mode, max) { maybeFail('Run'); rec('run ' + mode + ' ' + max); return answers.outcome; },
+    SaveConfig: function (path, text) { rec('save config ' + path + ' ' + text.replace(/\n/g, ';')); },
+    LoadConfig: function (path) { maybeFail('LoadConfig'); rec('load config ' + path); return answers.config; }
   },
   Dialogs: {
     NewDialog: function (key) {

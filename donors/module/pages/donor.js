@@ -146,10 +146,12 @@ function showSection(entries) {
     var a = document.createElement('a');
     a.className = 'action';
     a.href = '#';
-    a.id = 'page-' + e[0];
+    // A page of another module is named by its whole address.
+    var address = e[0].indexOf('://') > 0 ? e[0] : 'quorvane://donor/' + e[0];
+    a.id = 'page-' + address.substring(address.lastIndexOf('/') + 1);
     a.textContent = e[1] + (e[2] ? '' : ' (not available yet)');
     if (!e[2]) a.setAttribute('data-not-available', 'true');
-    a.onclick = function () { go('quorvane://donor/' + e[0]); return false; };
+    a.onclick = function () { go(address); return false; };
     box.appendChild(a);
   });
 }

@@ -317,6 +317,12 @@ TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
     EXPECT_EQ(Js(*page, "document.getElementById('pages').children.length"), std::to_string(count));
     for (int i = 0; i < count; ++i) {
       const std::string route = Js(*page, "sectionPages[" + std::to_string(i) + "][0]");
+      // A page of another module is named by its whole address, and is there.
+      if (route.find("://") != std::string::npos) {
+        EXPECT_EQ(route.rfind("quorvane://", 0), 0u) << route;
+        EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), "True") << route;
+        continue;
+      }
       const DonorRoute* r = FindDonorRoute("/" + route);
       ASSERT_NE(r, nullptr) << route;
       const std::string file = PanelFile(*r);

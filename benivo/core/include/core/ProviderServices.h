@@ -50,6 +50,7 @@ class ProviderServices : public com::Object {
   com::Variant GetDialogs();
   com::Variant GetHistory() { return Service("History", history_); }
   com::Variant GetImport();
+  com::Variant GetImportWizard();
   com::Variant GetAttributeManage() { return Service("AttributeManage", attributes_); }
   com::Variant GetCustomFields() { return Service("CustomFields", customFields_); }
   void StartApplication();
@@ -68,7 +69,7 @@ class ProviderServices : public com::Object {
   com::Variant Service(const char* member, com::ComPtr<com::IDispatch>& slot);
   bool UpgradeDatabase(std::int16_t version, const std::string& databasePath);
 
-  com::ComPtr<com::IDispatch> dialogs_, defaultValues_, codes_, history_, import_, attributes_, customFields_;
+  com::ComPtr<com::IDispatch> dialogs_, defaultValues_, codes_, history_, import_, importWizard_, attributes_, customFields_;
 };
 
 // The temporary-file name prefix of this process.

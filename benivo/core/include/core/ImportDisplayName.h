@@ -1,0 +1,35 @@
+// ImportDisplayName (ProgID Benivo.ImportDisplayName): the custom handler the import pages' maps
+// name for a new donor's display name. The map's `custom` element names the file's columns
+// (`first`, `last`, `company`); the name is "First Last", or the organisation when the row has no
+// person's name, as the donor list shows a donor entered by hand.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/variant.h"
+
+namespace benivo {
+
+class ImportDisplayName : public com::Object {
+ public:
+  void Init(com::Variant& node, std::int16_t importMode);
+  com::Variant GetValue(const com::Variant& context, const com::Variant& oSource, const std::string& sHandler,
+                        std::int16_t iHandlerType, std::int16_t iSubType, const std::string& sParam1,
+                        const std::string& sParam2, const std::string& sParam3, std::int16_t iParam1,
+                        const std::string& defaultValue);
+  void DoAction(com::Variant& context, const std::string& handler, const std::string& tableName) {}
+
+  // The display name of a row's three values.
+  static std::string Compose(const std::string& first, const std::string& last, const std::string& company);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Benivo.ImportDisplayName"; }
+
+ private:
+  std::string first_, last_, company_;
+};
+
+}  // namespace benivo

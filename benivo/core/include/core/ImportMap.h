@@ -1,0 +1,59 @@
+// The import map the import pages run: what the user chose on the pages (the file, its table,
+// what is imported and which column fills which field) written as the importer's XML map file.
+// Only fields of the table below can be named, so a page never puts a table or column of the
+// database into the map; the file's column names are checked before they enter a handler text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benivo {
+
+// What a row of the file becomes: a new donor (with a gift when the row has an amount), an
+// update of a donor already in the database, or a gift of a donor already there.
+enum class ImportTarget { donors, updates, gifts };
+// How a gift's row (or an update's) finds its donor.
+enum class DonorMatch { number, email, name };
+
+struct ImportField {
+  const char* key;      // the name the pages use
+  const char* caption;  // what the mapping page shows
+  bool gifts;           // offered when gifts are imported
+  bool donors;          // offered when donors are imported or updated
+};
+const std::vector<ImportField>& ImportFields();
+
+// A folder of contact cards (vCard files), read with its sub-folders: beside the import
+// service's file kinds, its donors come from each card's name, organisation, e-mail address,
+// phone and mailing address, with no columns to match.
+inline constexpr std::int16_t kContactFolderSource = 9;
+
+struct ImportPlan {
+  std::int16_t sourceType = 0;  // the import service's numbers: 3/8 Access, 4/7 Excel, 6 text; or 9
+  std::string file;             // the file chosen (for text, the copy in the working folder); the folder
+  std::string table;            // table or worksheet; empty for text
+  bool headers = true;
+  ImportTarget target = ImportTarget::donors;
+  DonorMatch match = DonorMatch::number;
+  std::vector<std::pair<std::string, std::string>> columns;  // field key, the file's column
+  std::string destinationConnection;
+  bool destinationIsServer = false;
+};
+
+// The map file's text. Raises (error 1717) for a field key the target does not offer, a field
+// mapped twice, a column name a handler text cannot hold, a plan that names no donor field
+// (donors) or no amount and date (gifts), or no column to find the donor by.
+std::string ImportMapXml(const ImportPlan& plan);
+
+// The target and match named by the pages' words ("donors", "updates", "gifts"; "number",
+// "email", "name"); anything else raises.
+ImportTarget ParseImportTarget(const std::string& word);
+DonorMatch ParseDonorMatch(const std::string& word);
+
+// "key=column" lines, as the mapping page sends them; blank lines and lines with no column are
+// left out.
+std::vector<std::pair<std::string, std::string>> ParseImportColumns(const std::string& text);
+
+}  // namespace benivo

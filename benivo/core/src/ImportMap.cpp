@@ -1,0 +1,434 @@
+// ImportMapXml (see ImportMap.h): one source element over the chosen table, read under the key
+// SRC, and the destination tables in the order the importer needs them: the donor first (added,
+// or found by its number, e-mail or name), then the rows that point at it.
+#include "core/ImportMap.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "com/error.h"
+#include "com/strings.h"
+#include "utilities/modModule.h"
+
+namespace benivo {
+
+namespace {
+
+constexpr std::int32_t kCode = 1717;
+constexpr const char* kSource = "Provider.ImportWizard";
+
+[[noreturn]] void Refuse(const std::string& message) { com::Raise(kCode, kSource, message); }
+
+// Text placed in an attribute between double quotes.
+std::string Attr(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      case '\t': out += "&#9;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A column name goes into handler texts ("field::SRC::<column>", split at "::", with an inline
+// function after "{") and into bracketed identifiers: what would cut it is refused.
+void CheckColumn(const std::string& column) {
+  const bool cut = column.find("::") != std::string::npos ||
+                   column.find_first_of("{}[]") != std::string::npos ||
+                   std::any_of(column.begin(), column.end(), [](unsigned char c) { return c < 0x20; }) ||
+                   column.find_first_not_of(' ') == std::string::npos;
+  if (cut)
+    Refuse("The column \"" + column + "\" cannot be imported: rename it in the file so that it holds no \"::\", "
+           "brackets or braces.");
+}
+
+struct Column {
+  const char* name;  // the destination column
+  const char* type;  // the importer's data type
+  int size;          // 0: none given
+};
+
+// Where a donor field goes on the donor's own row.
+const std::map<std::string, Column>& DonorColumns() {
+  static const std::map<std::string, Column> columns = {
+      {"title", {"title", "VARCHAR", 255}},        {"first", {"fName", "VARCHAR", 255}},
+      {"middle", {"mName", "VARCHAR", 255}},       {"last", {"lName", "VARCHAR", 255}},
+      {"suffix", {"suffix", "VARCHAR", 255}},      {"company", {"CompanyName", "VARCHAR", 255}},
+      {"email", {"email", "VARCHAR", 255}},        {"phone", {"phone", "VARCHAR", 255}},
+      {"street", {"address", "VARCHAR", 255}},     {"city", {"citystate", "VARCHAR", 255}},
+      {"notes", {"description", "LONGVARCHAR", 0}},
+  };
+  return columns;
+}
+
+class MapWriter {
+ public:
+  explicit MapWriter(const ImportPlan& plan) : plan_(plan) {
+    for (const auto& [key, column] : plan.columns) {
+      const auto* field = Find(key);
+      if (!field) Refuse("The field \"" + key + "\" cannot be imported.");
+      if (!Offered(key, *field)) Refuse("The field \"" + std::string(field->caption) + "\" is not imported here.");
+      CheckColumn(column);
+      if (!columns_.emplace(key, column).second)
+        Refuse("The field \"" + std::string(field->caption) + "\" is filled from two columns; choose one.");
+    }
+    if (plan.table.find(']') != std::string::npos) Refuse("The table \"" + plan.table + "\" cannot be imported.");
+    for (const auto& [key, column] : columns_) handlers_[key] = "field::SRC::" + column;
+    if (Cards()) {
+      if (plan.target != ImportTarget::donors) Refuse("A folder of contact cards gives new donors only.");
+      // What each card gives: its properties by the mail client's names, the mailing address
+      // by its parts.
+      columns_.clear();
+      const std::pair<const char*, const char*> card[] = {
+          {"first", "outlook::CONTACTS::FirstName"},         {"last", "outlook::CONTACTS::LastName"},
+          {"company", "outlook::CONTACTS::CompanyName"},     {"email", "outlook::CONTACTS::Email1Address"},
+          {"phone", "outlook::CONTACTS::PrimaryTelephoneNumber"}, {"street", "outlook::CONTACTS::MailingAddressStreet"},
+          {"city", "outlook::CONTACTS::MailingAddressCity"},      {"zip", "outlook::CONTACTS::MailingAddressPostalCode"}};
+      for (const auto& [key, handler] : card) {
+        columns_[key] = key;
+        handlers_[key] = handler;
+      }
+    }
+  }
+
+  std::string Write() {
+    const bool findsDonor = plan_.target != ImportTarget::donors;
+    if (findsDonor && !Has(MatchKey()))
+      Refuse("Choose the column that holds the " + std::string(MatchCaption()) + ", so that each row finds its donor.");
+    if (plan_.target == ImportTarget::donors && !Has("last") && !Has("company") && !Has("first"))
+      Refuse("Choose the column that holds the donor's last name, first name or organisation.");
+    if (plan_.target == ImportTarget::gifts && (!Has("amount") || !Has("date")))
+      Refuse("Choose the columns that hold the gift's amount and its date.");
+    if (plan_.target == ImportTarget::updates && Mapped() < 2)
+      Refuse("Choose at least one column to bring into the donors found.");
+
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<import>\n";
+    if (Cards()) out += "  <source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/>\n";
+    else out += "  <source type=\"" + std::string(SourceKind()) + "\" connstr=\"" + Attr(SourceConnection()) + "\"/>\n";
+    out += "  <destination type=\"" + std::string(plan_.destinationIsServer ? "MSSQL" : "ACCESS") + "\" connstr=\"" +
+           Attr(plan_.destinationConnection) + "\"/>\n";
+    if (Cards()) {
+      out += "  <sourcedata name=\"Contacts\" type=\"OUTLOOK_CONTACTS\" folder=\"" + Attr(CardFolderName()) + "\">\n";
+    } else {
+      out += "  <sourcedata name=\"" + Attr(SourceTable()) + "\" key=\"SRC\" type=\"TABLE\">\n";
+    }
+    out += Trace("    ", "Row", "Row");
+    if (plan_.target == ImportTarget::donors) {
+      NewDonor(out);
+      ContactRows(out);
+    } else {
+      FoundDonor(out);
+    }
+    if (plan_.target != ImportTarget::updates) Gift(out);
+    if (plan_.target == ImportTarget::donors && !Cards()) {
+      out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
+      for (const char* key : {"first", "last", "company"})
+        if (Has(key)) out += std::string(" ") + key + "=\"" + Attr(columns_.at(key)) + "\"";
+      out += "/>\n";
+    }
+    out += "  </sourcedata>\n</import>\n";
+    return out;
+  }
+
+ private:
+  // New donors take no donor number (the database gives it); updates bring no gift; gifts and
+  // updates may find the donor by name.
+  bool Offered(const std::string& key, const ImportField& field) const {
+    const bool gift = key == "amount" || key == "date" || key == "giftnotes";
+    switch (plan_.target) {
+      case ImportTarget::gifts: return field.gifts;
+      case ImportTarget::updates: return (field.donors && !gift) || key == "name";
+      default: return field.donors && key != "number";
+    }
+  }
+  static const ImportField* Find(const std::string& key) {
+    for (const auto& f : ImportFields())
+      if (key == f.key) return &f;
+    return nullptr;
+  }
+  bool Has(const std::string& key) const { return columns_.count(key) != 0; }
+  std::size_t Mapped() const { return columns_.size(); }
+  std::string FieldHandler(const std::string& key) const { return handlers_.at(key); }
+  bool Cards() const { return plan_.sourceType == kContactFolderSource; }
+
+  const char* MatchKey() const {
+    switch (plan_.match) {
+      case DonorMatch::email: return "email";
+      case DonorMatch::name: return "name";
+      default: return "number";
+    }
+  }
+  const char* MatchCaption() const {
+    switch (plan_.match) {
+      case DonorMatch::email: return "donor's e-mail address";
+      case DonorMatch::name: return "donor's name as the donor list shows it";
+      default: return "donor number";
+    }
+  }
+
+  // The folder's name: the store of cards is read from the folder above it, where the chosen
+  // folder is a folder of its own.
+  std::string CardFolderName() const {
+    std::string folder = plan_.file;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const auto slash = folder.find_last_of('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+  }
+  const char* SourceKind() const {
+    return plan_.sourceType == 4 || plan_.sourceType == 7 ? "EXCEL" : "ACCESS";
+  }
+  // The providers' own connection string for the file, as the import service opens it; a text
+  // file is read from its folder.
+  std::string SourceConnection() const {
+    std::string folder;
+    if (plan_.sourceType == 6) {
+      const auto slash = plan_.file.find_last_of('/');
+      folder = slash == std::string::npos ? std::string(".") : plan_.file.substr(0, slash);
+    }
+    std::string cn = modModule::ImportConnectionString(plan_.sourceType, plan_.file, plan_.headers, folder);
+    if (cn.empty()) Refuse("Benivo cannot read this kind of file. Choose an Excel, Access, text or CSV file.");
+    return cn;
+  }
+  // The table as the source is named in statements: a worksheet with its "$", a text file as
+  // the text driver names it ("gifts#csv").
+  std::string SourceTable() const {
+    switch (plan_.sourceType) {
+      case 4:
+      case 7: return "[" + plan_.table + "$]";
+      case 6: {
+        const auto slash = plan_.file.find_last_of('/');
+        std::string name = slash == std::string::npos ? plan_.file : plan_.file.substr(slash + 1);
+        const auto dot = name.find_last_of('.');
+        if (dot != std::string::npos) name[dot] = '#';
+        if (name.find(']') != std::string::npos) Refuse("The file \"" + name + "\" cannot be imported.");
+        return "[" + name + "]";
+      }
+      default: return "[" + plan_.table + "]";
+    }
+  }
+
+  // The record's name in the record log: the donor's name columns, or the first column mapped.
+  std::string Trace(const std::string& indent, const std::string& key, const std::string& description) const {
+    std::string out = indent + "<trace key=\"" + key + "\" description=\"" + description + "\">\n";
+    std::vector<std::string> shown;
+    for (const char* k : {"first", "last", "company", "name", "email", "number", "amount"})
+      if (Has(k)) shown.push_back(k);
+    if (shown.empty() && !columns_.empty()) shown.push_back(columns_.begin()->first);
+    for (const auto& k : shown)
+      out += indent + "  <tracefield name=\"" + Attr(Cards() ? k : columns_.at(k)) + "\" handler=\"" + Attr(FieldHandler(k)) +
+             "\"/>\n";
+    return out + indent + "</trace>\n";
+  }
+
+  static std::string Field(const std::string& name, const std::string& type, int size, const std::string& handler,
+                           const std::string& extra = {}) {
+    std::string out = "      <field name=\"" + name + "\" type=\"" + type + "\"";
+    if (size > 0) out += " size=\"" + std::to_string(size) + "\"";
+    return out + " handler=\"" + Attr(handler) + "\"" + extra + "/>\n";
+  }
+
+  void DonorFields(std::string& out, bool adding) const {
+    for (const auto& [key, column] : DonorColumns()) {
+      if (!Has(key)) continue;
+      std::string required;
+      if (adding && (key == "last" || key == "company" || key == "first")) required = " required=\"ATLEASTONE\"";
+      out += Field(column.name, column.type, column.size, FieldHandler(key), required);
+    }
+  }
+
+  void NewDonor(std::string& out) const {
+    out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\">\n";
+    DonorFields(out, true);
+    out += Field("display", "VARCHAR", 255, Cards() ? "outlook::CONTACTS::FullName" : "custom::display");
+    out += Field("entitytype", "INTEGER", 0, "command::static::0");
+    out += Field("profile", "INTEGER", 0, "command::static::0");
+    out += Field("FKstatus", "INTEGER", 0, "command::static::1");
+    out += Field("deleted", "BOOLEAN", 0, "command::static::False");
+    out += Field("dateEntered", "DATE", 0, "command::now");
+    // What the donors module's refresh after an import looks for.
+    out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED");
+    out += Field("dateLastAction", "DATE", 0, "command::now");
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    out += Trace("      ", "Name", "Donor");
+    out += "    </table>\n";
+  }
+
+  // The donor's address, e-mail and phone as the contact tables hold them.
+  void ContactRows(std::string& out) const {
+    if (Has("street") || Has("street2") || Has("city") || Has("zip")) {
+      out += "    <table name=\"donor_contactInfo_addresses\" key=\"address\" desc=\"Address\">\n";
+      out += Field("FKdonorId", "INTEGER", 0, "relate::donor::id", " required=\"NONZERONUMBER\"");
+      out += Field("name", "VARCHAR", 255, "command::static::Home");
+      const std::pair<const char*, const char*> parts[] = {
+          {"street", "address1"}, {"street2", "address2"}, {"city", "city"}, {"zip", "zip"}};
+      for (const auto& [key, column] : parts)
+        if (Has(key))
+          out += Field(column, "VARCHAR", std::string_view(column) == "zip" ? 50 : 255, FieldHandler(key),
+                       " required=\"ATLEASTONE\"");
+      out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+      out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
+    }
+    const std::pair<const char*, const char*> single[] = {{"email", "donor_contactInfo_emails"},
+                                                          {"phone", "donor_contactInfo_phones"}};
+    for (const auto& [key, table] : single) {
+      if (!Has(key)) continue;
+      out += "    <table name=\"" + std::string(table) + "\" key=\"" + key + "\" desc=\"" +
+             (std::string_view(key) == "email" ? "E-mail" : "Phone") + "\">\n";
+      out += Field("FKdonorId", "INTEGER", 0, "relate::donor::id", " required=\"NONZERONUMBER\"");
+      out += Field("name", "VARCHAR", 255, "command::static::Home");
+      out += Field("value", "VARCHAR", 255, FieldHandler(key), " required=\"YES\"");
+      out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+      out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
+    }
+    ContactLinks(out);
+  }
+
+  // The new donor's row points at its address, e-mail and phone rows, as the donor's own page
+  // and the contact refresh read them: the row is found again by its id and the ids written.
+  void ContactLinks(std::string& out) const {
+    const bool address = Has("street") || Has("street2") || Has("city") || Has("zip");
+    if (!address && !Has("email") && !Has("phone")) return;
+    out += "    <table name=\"donor_donors\" key=\"links\" desc=\"Donor\" updateonly=\"true\">\n";
+    if (address) {
+      out += Field("FKPrimary", "INTEGER", 0, "lookup::address::id");
+      out += Field("FKMailing", "INTEGER", 0, "lookup::address::id");
+    }
+    if (Has("email")) out += Field("FKEmail", "INTEGER", 0, "lookup::email::id");
+    if (Has("phone")) out += Field("FKPhone", "INTEGER", 0, "lookup::phone::id");
+    out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
+           "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::donor::id\" operator=\"=\" logic=\"\" "
+           "required=\"YES\"/>\n      </update>\n";
+    out += DonorWritten() + "    </table>\n";
+  }
+
+  // A donor already in the database, found by the match column among the donors not deleted;
+  // an update writes the mapped fields into it.
+  void FoundDonor(std::string& out) const {
+    out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\" updateonly=\"true\">\n";
+    if (plan_.target == ImportTarget::updates) {
+      DonorFields(out, false);
+      out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED - UPDATED");
+      out += Field("dateLastAction", "DATE", 0, "command::now");
+    }
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    const char* column = plan_.match == DonorMatch::email ? "email" : plan_.match == DonorMatch::name ? "display" : "id";
+    const char* type = plan_.match == DonorMatch::number ? "INTEGER" : "VARCHAR";
+    out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n";
+    out += "        <updatefield name=\"" + std::string(column) + "\" type=\"" + type + "\" handler=\"" +
+           Attr(FieldHandler(MatchKey())) + "\" operator=\"=\" logic=\"\" required=\"YES\"/>\n";
+    out += "        <updatefield name=\"deleted\" type=\"BOOLEAN\" handler=\"command::static::False\" operator=\"=\" "
+           "logic=\"AND\"/>\n";
+    out += "      </update>\n";
+    out += Trace("      ", "Name", "Donor");
+    out += "    </table>\n";
+  }
+
+  // A row that points at the donor is written only when the donor's row was: a record whose
+  // donor is left out leaves no address, e-mail or gift of nobody.
+  static std::string DonorWritten() { return Written("donor"); }
+  // The table's test that the row of the table `key` was written for this record.
+  static std::string Written(const std::string& key) {
+    return "      <test>\n        <testfield type=\"BOOLEAN\" lhshandler=\"lookup::" + key + "::hasrecord\" "
+           "rhshandler=\"command::static::True\" operator=\"==\" logic=\"\"/>\n      </test>\n";
+  }
+
+  void Gift(std::string& out) const {
+    if (!Has("amount")) return;
+    out += "    <table name=\"donor_gifts\" key=\"gift\" desc=\"Gift\">\n";
+    out += Field("DonorId", "INTEGER", 0, "lookup::donor::id", " required=\"NONZERONUMBER\"");
+    out += Field("Amount", "CURRENCY", 0, FieldHandler("amount"), " required=\"YES\"");
+    if (Has("date")) out += Field("GiftDate", "DATE", 0, FieldHandler("date"), " required=\"YES\"");
+    else out += Field("GiftDate", "DATE", 0, "command::now");
+    if (Has("giftnotes")) out += Field("notes", "LONGVARCHAR", 0, FieldHandler("giftnotes"));
+    out += Field("created", "DATE", 0, "command::now");
+    out += Field("dateEntered", "DATE", 0, "command::now");
+    out += Field("deleted", "BOOLEAN", 0, "command::static::False");
+    out += Field("pledge", "BOOLEAN", 0, "command::static::False");
+    out += Field("Acknowledged", "BOOLEAN", 0, "command::static::False");
+    out += Field("Id", "INTEGER", 0, "field::THIS::Id", " action=\"PERSIST\"");
+    out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
+    // The gift's payment, as a gift entered by hand has one: received in full on its date.
+    out += "    <table name=\"donor_gifts_payments\" key=\"payment\" desc=\"Payment\">\n";
+    out += Field("giftId", "INTEGER", 0, "relate::gift::Id", " required=\"NONZERONUMBER\"");
+    out += Field("paymentType", "INTEGER", 0, "command::static::1");
+    out += Field("expectedAmount", "CURRENCY", 0, FieldHandler("amount"));
+    out += Field("actualAmount", "CURRENCY", 0, FieldHandler("amount"));
+    const std::string date = Has("date") ? FieldHandler("date") : std::string("command::now");
+    out += Field("expectedDate", "DATE", 0, date);
+    out += Field("actualDate", "DATE", 0, date);
+    out += Written("gift") + "      <trace linked=\"donor\"/>\n    </table>\n";
+  }
+
+  const ImportPlan& plan_;
+  std::map<std::string, std::string> columns_;   // field key, the file's column
+  std::map<std::string, std::string> handlers_;  // field key, the handler text that reads it
+};
+
+}  // namespace
+
+const std::vector<ImportField>& ImportFields() {
+  static const std::vector<ImportField> fields = {
+      {"number", "Donor number", true, true},
+      {"name", "Donor name (as the donor list shows it)", true, false},
+      {"title", "Title", false, true},
+      {"first", "First name", false, true},
+      {"middle", "Middle name", false, true},
+      {"last", "Last name", false, true},
+      {"suffix", "Suffix", false, true},
+      {"company", "Organisation", false, true},
+      {"email", "E-mail address", true, true},
+      {"phone", "Phone", false, true},
+      {"street", "Street", false, true},
+      {"street2", "Street, second line", false, true},
+      {"city", "City", false, true},
+      {"zip", "Postal code", false, true},
+      {"notes", "Notes on the donor", false, true},
+      {"amount", "Gift amount", true, true},
+      {"date", "Gift date", true, true},
+      {"giftnotes", "Notes on the gift", true, true},
+  };
+  return fields;
+}
+
+ImportTarget ParseImportTarget(const std::string& word) {
+  const std::string w = com::AsciiLower(word);
+  if (w == "donors" || w == "new") return ImportTarget::donors;
+  if (w == "updates" || w == "update") return ImportTarget::updates;
+  if (w == "gifts") return ImportTarget::gifts;
+  Refuse("Choose what the file holds: new donors, changes to donors or gifts.");
+}
+
+DonorMatch ParseDonorMatch(const std::string& word) {
+  const std::string w = com::AsciiLower(word);
+  if (w == "number" || w.empty()) return DonorMatch::number;
+  if (w == "email") return DonorMatch::email;
+  if (w == "name") return DonorMatch::name;
+  Refuse("Choose how each row finds its donor: by donor number, e-mail address or name.");
+}
+
+std::vector<std::pair<std::string, std::string>> ParseImportColumns(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto eq = line.find('=');
+    if (eq != std::string::npos && eq > 0 && eq + 1 < line.size()) out.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string ImportMapXml(const ImportPlan& plan) { return MapWriter(plan).Write(); }
+
+}  // namespace benivo

@@ -1,0 +1,299 @@
+// ImportWizard (see ImportWizard.h). The importer is created by its ProgID: the core does not
+// link it, the program folder's library registers it. The run's event handler keeps each
+// record's log as the importer hands it over, so the page sees the records of this run only.
+#include "core/ImportWizard.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/strings.h"
+#include "contacts/store.h"
+#include "contacts/vcard.h"
+#include "datastore/ConnectionManagerJet.h"
+#include "datastore/ConnectionManagerSQL.h"
+#include "datastore/DocumentProvider.h"
+#include "files/path.h"
+#include "host_access.h"
+#include "procedures/accessors.h"
+#include "win/private_files.h"
+#include "xml/document.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
+
+namespace benivo {
+
+namespace {
+
+constexpr std::int32_t kCode = 1717;
+constexpr const char* kSource = "Provider.ImportWizard";
+constexpr const char* kMapName = "import-map.xml";
+constexpr const char* kTextCopy = "temp-import.txt";
+
+[[noreturn]] void Refuse(const std::string& message) { com::Raise(kCode, kSource, message); }
+
+// The run's event handler: progress is the importer's own window's; each record the importer
+// reads starts a row here (SetProgress comes once per record), and the log it hands over after
+// the record's tables is kept with it. A record whose donor is not found hands over no log.
+class ImportEvents : public com::Object {
+ public:
+  void SetProgress(com::Variant&, com::Variant&, com::Variant&) { rows.emplace_back(); }
+  std::int32_t ParseImporterOutputRow(const com::Variant& tracer) {
+    if (rows.empty()) rows.emplace_back();
+    rows.back() += com::Call(tracer, "GetXml").ToString();
+    return 0;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ImportEvents>("ImportEvents")
+        .Method("SetProgress", &ImportEvents::SetProgress)
+        .Method("ParseImporterOutputRow", &ImportEvents::ParseImporterOutputRow)
+        .Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return "Provider.ImportEvents"; }
+  std::vector<std::string> rows;
+};
+
+// A message of the log on one line of the page's record log.
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  std::string out;
+  for (char c : text)
+    if (!(c == ' ' && (out.empty() || out.back() == ' '))) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string Texts(const xml::Node& record, const char* path) {
+  std::string out;
+  auto nodes = record.SelectNodes(path);
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    std::string t = OneLine(nodes->item(i)->text());
+    if (t.empty()) continue;
+    if (!out.empty()) out += " ";
+    out += t;
+  }
+  return out;
+}
+
+// The open document's connection as the importer's destination: its file, or its server
+// database with the login it was opened with.
+std::pair<std::string, bool> DestinationConnection() {
+  auto held = modProvider::GetDocumentProvider();
+  auto* document = dynamic_cast<DocumentProvider*>(held.get());
+  const std::string path = document ? document->GetPath() : std::string();
+  if (path.empty()) Refuse("Open the database to import into first.");
+  if (document->DocumentType() != 1) return {ConnectionManagerJet::ConnectionString(path, false), false};
+  return {ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password()), true};
+}
+
+}  // namespace
+
+const com::DispatchTable& ImportOutcome::Table() const {
+  using C = ImportOutcome;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("ImportOutcome");
+    COM_FIELD(b, C, "Result", Result);
+    COM_FIELD(b, C, "Message", Message);
+    COM_FIELD(b, C, "Records", Records);
+    COM_FIELD(b, C, "Problems", Problems);
+    COM_FIELD(b, C, "Lines", Lines);
+    COM_FIELD(b, C, "RecordLogPath", RecordLogPath);
+    return b.Done();
+  }();
+  return table;
+}
+
+// A record was written when its main table's row was added (or, for changes, found): the
+// importer traces each row it opens as an "action" element holding the table's statement.
+bool Wrote(const xml::Node& record, const std::string& table, const std::string& action) {
+  auto actions = record.SelectNodes(".//action");
+  for (std::int32_t i = 0; i < actions->length(); ++i) {
+    auto a = actions->item(i);
+    if (a->Attribute("key").value_or("") == action && a->text().find("FROM " + table + " ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check) {
+  for (const auto& row : rows) {
+    ++outcome.Records;
+    xml::Document doc;
+    if (!doc.LoadXml("<log>" + row + "</log>")) Refuse("The import's record log cannot be read.");
+    const auto record = doc.documentElement()->SelectSingleNode("//record");
+    if (!record) {
+      ++outcome.Problems;
+      outcome.Lines += "Row " + std::to_string(outcome.Records) + "\tnot imported\t" + check.notFound + "\n";
+      continue;
+    }
+    bool errors = record->Attribute("haserrors").value_or("") == "True";
+    const bool warnings = record->Attribute("haswarnings").value_or("") == "True";
+    // The row's name: the identifier, else the values its trace fields read.
+    const auto identifier = record->SelectSingleNode("identifier");
+    std::string name = OneLine(identifier ? identifier->text() : std::string());
+    if (name.empty()) name = Texts(*record, ".//elements/field");
+    if (name.empty()) name = "Row " + std::to_string(outcome.Records);
+    std::string messages = Texts(*record, ".//errors");
+    const std::string more = Texts(*record, ".//warnings");
+    if (!more.empty()) messages += (messages.empty() ? "" : " ") + more;
+    if (!check.table.empty() && !errors && !Wrote(*record, check.table, check.action)) {
+      errors = true;
+      if (messages.empty()) messages = Wrote(*record, "donor_donors", "update") ? check.missingValues : check.notFound;
+    }
+    if (errors || warnings) ++outcome.Problems;
+    outcome.Lines += name + "\t" + (errors ? "not imported" : warnings ? "warnings" : "imported") + "\t" + messages + "\n";
+  }
+}
+
+RecordCheck RecordCheckFor(ImportTarget target) {
+  switch (target) {
+    case ImportTarget::gifts:
+      return {"donor_gifts", "add", "No donor was found for this row.", "The row has no gift amount or date."};
+    case ImportTarget::updates: return {"donor_donors", "update", "No donor was found for this row.", ""};
+    default: return {"donor_donors", "add", "The row has no last name, first name or organisation.", ""};
+  }
+}
+
+std::string ImportWizard::MapPath() { return win::PrivateDataFolder() + "/" + kMapName; }
+
+std::string ImportWizard::Fields(const std::string& target) {
+  const ImportTarget t = ParseImportTarget(target);
+  std::string out;
+  for (const auto& f : ImportFields()) {
+    const std::string key = f.key;
+    const bool gift = key == "amount" || key == "date" || key == "giftnotes";
+    const bool offered = t == ImportTarget::gifts     ? f.gifts
+                         : t == ImportTarget::updates ? (f.donors && !gift) || key == "name"
+                                                      : f.donors && key != "number";
+    if (offered) out += key + "|" + f.caption + "::";
+  }
+  return out;
+}
+
+std::string ImportWizard::PrepareTextSource(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) Refuse("The file " + path + " cannot be found.");
+  auto app = RequireApplication();
+  const std::string appDir = com::Get(app, "AppDir").ToString();
+  std::string folder =
+      com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 3, appDir + "\\Data\\", "\\Import\\").ToString();
+  // The folder as the text source reads it: either separator, as the files layer takes them.
+  const fs::path where = files::NativePath(folder);
+  fs::create_directories(where, ec);
+  const std::string copy = (where / kTextCopy).string();
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) Refuse("The file " + path + " cannot be read.");
+  win::WritePrivateFile(copy, text.str());
+  return copy;
+}
+
+std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& file, const std::string& table,
+                                   bool headers, const std::string& target, const std::string& match,
+                                   const std::string& columns) {
+  ImportPlan plan;
+  plan.sourceType = sourceType;
+  plan.file = file;
+  plan.table = table;
+  plan.headers = headers;
+  plan.target = ParseImportTarget(target);
+  plan.match = ParseDonorMatch(match);
+  plan.columns = ParseImportColumns(columns);
+  contactRoot_.clear();
+  if (sourceType == kContactFolderSource) {
+    std::error_code ec;
+    std::string folder = file;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!std::filesystem::is_directory(folder, ec)) Refuse("The folder " + file + " cannot be found.");
+    contactRoot_ = std::filesystem::path(folder).parent_path().string();
+  }
+  std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
+  check_ = RecordCheckFor(plan.target);
+  const std::string path = MapPath();
+  win::WritePrivateFile(path, ImportMapXml(plan));
+  return path;
+}
+
+com::ComPtr<ImportOutcome> ImportWizard::Run(std::int16_t mode, std::int32_t max) {
+  if (mode != 2 && mode != 3) Refuse("An import runs as a preview (2) or for real (3).");
+  // The import writes donors and gifts of the whole database: the data-management right, asked
+  // of the security provider each time, whatever page started it.
+  if (mode == 3 && !com::Call(core::AppMember("Security"), "IsAllowed", std::string(kImportRight)).ToBool())
+    com::Raise(70, kSource,
+               "You do not have permission to import records. The right to edit the 'Importing, Exporting and Data "
+               "Management' section is needed.");
+  const std::string path = MapPath();
+  if (!std::filesystem::exists(path)) Refuse("Choose the file to import and its columns first.");
+
+  // A folder of contact cards is read as the mail client's store, the chosen folder one of its
+  // top-level folders; the store goes again when the run is over.
+  struct CardStore {
+    explicit CardStore(const std::string& root) : on(!root.empty()) {
+      if (on) contacts::SetCurrentStore(contacts::LoadVCardTree(root));
+    }
+    ~CardStore() {
+      if (on) contacts::SetCurrentStore(nullptr);
+    }
+    bool on;
+  } cards(contactRoot_);
+  auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
+  com::Variant context = com::Call(importer, "CreateImportContext");
+  com::Put(context, "ImportMode", std::int32_t{mode});
+  com::Put(context, "ImportMax", max > 0 ? max : std::int32_t{0});
+  com::Put(context, "ShowProgressWindow", mode == 3);
+  auto events = com::MakeObject<ImportEvents>();
+  com::PutRef(context, "EventHandler", com::Variant(static_cast<com::IDispatch*>(events.get())));
+  const std::string before = com::Get(context, "ErrorLog").ToString();
+  auto outcome = com::MakeObject<ImportOutcome>();
+  if (com::Call(context, "LoadMapFile", path).ToInt32() != 0) {
+    outcome->Result = 1;
+  } else {
+    com::Variant run = context;
+    outcome->Result = com::Call(importer, "Import", com::Ref(run)).ToInt32();
+  }
+  const std::string log = com::Get(context, "ErrorLog").ToString();
+  if (outcome->Result == 1) outcome->Message = log.size() >= before.size() ? log.substr(before.size()) : log;
+  com::Call(context, "DumpRecordLog");
+  outcome->RecordLogPath = com::Get(context, "RecordLogPath").ToString();
+  // A preview writes no row: a gift's donor id is read back only once the donor row is saved,
+  // so there a found donor is what says the gift would be imported.
+  RecordCheck check = check_;
+  if (mode == 2 && check.table == "donor_gifts") check = {"donor_donors", "update", check.notFound, check.missingValues};
+  ReadRecordLog(events->rows, *outcome, check);
+  return outcome;
+}
+
+void ImportWizard::SaveConfig(const std::string& path, const std::string& text) {
+  if (path.empty()) Refuse("Choose where to save the configuration.");
+  win::WritePrivateFile(path, text);
+}
+
+std::string ImportWizard::LoadConfig(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Refuse("The configuration " + path + " cannot be read.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const com::DispatchTable& ImportWizard::Table() const {
+  using W = ImportWizard;
+  static const auto table = com::DispatchTable::Build<W>("ImportWizard")
+      .Method("Fields", &W::Fields)
+      .Method("PrepareTextSource", &W::PrepareTextSource)
+      .Method("WriteMap", &W::WriteMap)
+      .Method("Run", &W::Run)
+      .Method("SaveConfig", &W::SaveConfig)
+      .Method("LoadConfig", &W::LoadConfig)
+      .Done();
+  return table;
+}
+
+}  // namespace benivo

@@ -1,0 +1,107 @@
+// The import pages in the real program on the desktop under a private Xvfb: Settings › Data
+// management › "Import from a file", new donors, an Access file's path typed (its tables listed
+// first, as for a path not browsed to), its first rows, what its rows are, the columns matched
+// to fields by their headers, the review, the preview, the import and its record log; then
+// "See the donors" and the imported donor opened from the donor list. Each step is kept as a
+// picture (benivo-import-*.png among the artefacts); the stored rows are read back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "HostProcess.h"
+#include "fixtures.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+namespace benivo::testcore {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fx = imports::fixtures;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+// The Donors button's disc, the pages' action links, the green Next and Go buttons, the white
+// of a text field, and a donor's link in the donor list.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kGo = 0x1f7a4d, kField = 0xffffff,
+                        kDonorLink = 0x6b2d8f;
+
+class ImportRoad : public ProgramRoad {
+ protected:
+  // The last green button of the window: the navigation bar's Next, below the step's page.
+  void PressNext(const std::string& page, int count = 1) {
+    const auto greens = Runs(shell, kGo, 30, kBelowBars);
+    ASSERT_FALSE(greens.empty()) << "no Next button\n" << program->Stderr();
+    Click(shell, {greens.back().x, greens.back().y + 5});
+    if (!page.empty()) ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
+  }
+  std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+};
+
+TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList) {
+  const fs::path file = home / "donors.mdb";
+  fx::WriteMdb(file, "Donors", {{"ID", 4}, {"First", 10}, {"Last", 10}, {"Email", 10}, {"City", 10}, {"Gift", 7},
+                                {"Given", 10}},
+               {{1.0, std::string("Grace"), std::string("Hopper"), std::string("grace@example.org"),
+                 std::string("Arlington"), 50.0, std::string("3/14/2026")},
+                {2.0, std::monostate{}, std::monostate{}, std::string("nobody@example.org"), std::string("York"), 5.0,
+                 std::string("3/15/2026")}});
+  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-no-toolbar.png");
+
+  // Settings › Data management › Import from a file.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/benivo-import-no-settings.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "import-decide.htm"));
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-source.htm"));
+
+  // The path typed: the first Next lists the file's one table and asks for it, the second goes on.
+  const auto field = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+  ASSERT_TRUE(field);
+  Click(shell, {field->x + 20, field->y + 8});
+  Type(file.string());
+  ASSERT_NO_FATAL_FAILURE(PressNext(""));
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "benivo-import-source.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-source-preview.htm"));
+  Keep(shell, "benivo-import-first-rows.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-options.htm"));
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-mapping.htm"));
+  Keep(shell, "benivo-import-mapping.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-review.htm"));
+  Keep(shell, "benivo-import-review.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-preview.htm"));
+  Keep(shell, "benivo-import-preview.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), "0") << "the preview wrote";
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-perform.htm"));
+
+  // Next on the last step imports; the record log shows under it.
+  ASSERT_NO_FATAL_FAILURE(PressNext(""));
+  for (auto end = std::chrono::steady_clock::now() + 20s;
+       Query("SELECT COUNT(*) FROM donor_gifts_payments") != "1" && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "benivo-import-record-log.png");
+  EXPECT_EQ(Query("SELECT display || ':' || fName || ':' || lName || ':' || lastAction FROM donor_donors"),
+            "Grace Hopper:Grace:Hopper:IMPORTED");
+  EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount FROM donor_gifts g JOIN donor_gifts_payments p ON "
+                  "p.giftId = g.Id"),
+            "50:50");
+
+  // "See the donors": the imported donor is listed, and opens.
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "donor-view.htm"));
+  Keep(shell, "benivo-import-donor-list.png");
+  const auto listed = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(listed) << "no donor in the donor list\n" << program->Stderr();
+  Click(shell, OnLink(*listed));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
+  Keep(shell, "benivo-import-donor.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE display = 'Grace Hopper' AND email = 'grace@example.org'"), "1");
+}
+
+}  // namespace
+}  // namespace benivo::testcore

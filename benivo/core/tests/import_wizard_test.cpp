@@ -1,0 +1,340 @@
+// The import pages' engine: the map written from the pages' choices (what it refuses, values
+// kept in their attributes), and whole runs into a database made from the program's template:
+// donors with their contact rows and gifts from an Access table, gifts found by e-mail, the
+// preview that writes nothing, the import right, and the record log the page shows.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "com/error.h"
+#include "com/guid.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "contacts/outlook.h"
+#include "core/ImportDisplayName.h"
+#include "core/ImportMap.h"
+#include "core/ImportWizard.h"
+#include "datastore/DataStoreJet.h"
+#include "datastore/DocumentProvider.h"
+#include "fixtures.h"
+#include "store_fixture.h"
+#include "tarvex/Importer.h"
+#include "testing/sqlite_query.h"
+#include "win/system.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace benivo::testcore {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fx = imports::fixtures;
+using testing_support::SqliteQuery;
+
+ImportPlan DonorPlan(std::vector<std::pair<std::string, std::string>> columns) {
+  ImportPlan plan;
+  plan.sourceType = 3;
+  plan.file = "/data/donors.mdb";
+  plan.table = "Donors";
+  plan.columns = std::move(columns);
+  plan.destinationConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/org.bds";
+  return plan;
+}
+
+std::string Refusal(const ImportPlan& plan) {
+  try {
+    ImportMapXml(plan);
+    return "written";
+  } catch (const com::ComError& e) {
+    return e.description();
+  }
+}
+
+TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
+  auto gifts = [](std::vector<std::pair<std::string, std::string>> columns, DonorMatch match = DonorMatch::number) {
+    ImportPlan plan = DonorPlan(std::move(columns));
+    plan.target = ImportTarget::gifts;
+    plan.match = match;
+    return plan;
+  };
+  auto updates = DonorPlan({{"number", "ID"}});
+  updates.target = ImportTarget::updates;
+  auto bracketTable = DonorPlan({{"last", "Last"}});
+  bracketTable.table = "Don]ors";
+  struct Case {
+    const char* what;
+    ImportPlan plan;
+    const char* message;
+  } cases[] = {
+      {"a field no page offers", DonorPlan({{"last", "Last"}, {"id", "ID"}}), "The field \"id\" cannot be imported."},
+      {"a donor number for new donors", DonorPlan({{"last", "Last"}, {"number", "ID"}}),
+       "The field \"Donor number\" is not imported here."},
+      {"one field from two columns", DonorPlan({{"last", "Last"}, {"last", "Surname"}}),
+       "The field \"Last name\" is filled from two columns; choose one."},
+      {"a column cut by \"::\"", DonorPlan({{"last", "Last::Name"}}), "The column \"Last::Name\" cannot be imported"},
+      {"a column with a bracket", DonorPlan({{"last", "Last]"}}), "The column \"Last]\" cannot be imported"},
+      {"a column with a brace", DonorPlan({{"last", "Last{+x}"}}), "The column \"Last{+x}\" cannot be imported"},
+      {"a table with a bracket", bracketTable, "The table \"Don]ors\" cannot be imported."},
+      {"donors without a name", DonorPlan({{"email", "Mail"}}),
+       "Choose the column that holds the donor's last name, first name or organisation."},
+      {"gifts without their donor", gifts({{"amount", "Amount"}, {"date", "Date"}}),
+       "Choose the column that holds the donor number, so that each row finds its donor."},
+      {"gifts by e-mail without it", gifts({{"number", "ID"}, {"amount", "Amount"}, {"date", "Date"}}, DonorMatch::email),
+       "Choose the column that holds the donor's e-mail address, so that each row finds its donor."},
+      {"gifts without a date", gifts({{"number", "ID"}, {"amount", "Amount"}}),
+       "Choose the columns that hold the gift's amount and its date."},
+      {"a name field for gifts", gifts({{"number", "ID"}, {"last", "Last"}}), "The field \"Last name\" is not imported here."},
+      {"updates that bring nothing", updates, "Choose at least one column to bring into the donors found."},
+  };
+  for (const auto& c : cases) EXPECT_NE(Refusal(c.plan).find(c.message), std::string::npos) << c.what << ": " << Refusal(c.plan);
+  EXPECT_EQ(Refusal(DonorPlan({{"first", "First"}})), "written");
+}
+
+// Quotes, angle brackets and ampersands in a column, a table and a connection stay values of
+// their attributes.
+TEST(ImportMapTest, NamesAndConnectionsStayInTheirAttributes) {
+  ImportPlan plan = DonorPlan({{"last", "Last \"name\" <&>"}, {"email", "Mail'box"}});
+  plan.table = "Donors \"2024\" & <old>";
+  plan.destinationConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/a&b/<org>.bds\"";
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(ImportMapXml(plan))) << ImportMapXml(plan);
+  auto root = doc.documentElement();
+  EXPECT_EQ(root->SelectSingleNode("sourcedata")->Attribute("name").value_or(""), "[Donors \"2024\" & <old>]");
+  EXPECT_EQ(root->SelectSingleNode("destination")->Attribute("connstr").value_or(""), plan.destinationConnection);
+  EXPECT_EQ(root->SelectSingleNode("//table[@key='donor']/field[@name='lName']")->Attribute("handler").value_or(""),
+            "field::SRC::Last \"name\" <&>");
+  EXPECT_EQ(root->SelectSingleNode("//custom")->Attribute("last").value_or(""), "Last \"name\" <&>");
+}
+
+TEST(ImportMapTest, TheMappingPagesLinesReadAsPairs) {
+  EXPECT_EQ(ParseImportColumns("first=Given name\r\nlast=\n\nemail=a=b\n=x\n"),
+            (std::vector<std::pair<std::string, std::string>>{{"first", "Given name"}, {"email", "a=b"}}));
+}
+
+TEST(ImportDisplayNameTest, APersonsNamesElseTheOrganisation) {
+  struct Case {
+    const char *first, *last, *company, *display;
+  } cases[] = {{"Ann", "Lee", "Lee & Co", "Ann Lee"}, {" Ann ", "", "", "Ann"},   {"", "Lee", "", "Lee"},
+               {"", " ", "Lee & Co", "Lee & Co"},   {"", "", "", ""}};
+  for (const auto& c : cases) EXPECT_EQ(ImportDisplayName::Compose(c.first, c.last, c.company), c.display) << c.first;
+}
+
+// Runs through the wizard into a database made from the program's template, the document
+// provider open on it as in the program.
+class ImportRunTest : public testds::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    static const bool registered = [] {
+      auto& registry = com::ClassRegistry::Instance();
+      registry.RegisterClass<tarvex::Importer>("TARVEX_1_1_59.Importer",
+                                               com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
+      registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
+                                                com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
+      contacts::RegisterContactClasses(registry);
+      return true;
+    }();
+    (void)registered;
+    win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, (dir / "data").string());
+    auto store = com::MakeObject<DataStoreJet>();
+    store->CreateDatabase("Import Org", dir.string(), "Ada");
+    db = (dir / "import-org.bds").string();
+    store = nullptr;
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(0, true);
+    doc->Load(db, "Ada");
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+    app->security->allowed.insert(kImportRight);
+    fx::WriteMdb(dir / "donors.mdb", "Donors",
+                 {{"ID", 4}, {"First", 10}, {"Last", 10}, {"Mail", 10}, {"Town", 10}, {"Gift", 7}, {"Given", 10}},
+                 {{1.0, std::string("Ann"), std::string("Lee"), std::string("ann@example.org"), std::string("Leeds"), 25.0,
+                   std::string("3/14/2026")},
+                  {2.0, std::string("Bo"), std::string("O'Brien"), std::monostate{}, std::monostate{}, std::monostate{},
+                   std::monostate{}},
+                  {3.0, std::monostate{}, std::monostate{}, std::string("nobody@example.org"), std::string("York"), 5.0,
+                   std::string("3/15/2026")}});
+  }
+  void TearDown() override {
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, {});
+    StoreTest::TearDown();
+  }
+  std::string Query(const std::string& sql) { return SqliteQuery(db, sql); }
+  com::ComPtr<ImportOutcome> ImportDonors(std::int16_t mode) {
+    wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "",
+                     "first=First\nlast=Last\nemail=Mail\ncity=Town\namount=Gift\ndate=Given\n");
+    return wizard->Run(mode, 0);
+  }
+
+  std::string db;
+  com::ComPtr<DocumentProvider> doc;
+  com::ComPtr<ImportWizard> wizard = com::MakeObject<ImportWizard>();
+};
+
+TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
+  const std::string before = Query("SELECT COUNT(*) FROM donor_donors");
+  auto outcome = ImportDonors(3);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), std::to_string(std::stoi(before) + 2));
+  EXPECT_EQ(Query("SELECT display || '|' || fName || '|' || lName || '|' || IFNULL(NULLIF(email, ''), '-') || '|' || deleted || "
+                  "'|' || lastAction || ';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id"),
+            "Ann Lee|Ann|Lee|ann@example.org|0|IMPORTED;Bo O'Brien|Bo|O'Brien|-|0|IMPORTED;");
+  EXPECT_EQ(Query("SELECT d.display || ':' || e.[value] || ':' || a.city FROM donor_donors d "
+                  "JOIN donor_contactInfo_emails e ON e.FKdonorId = d.id JOIN donor_contactInfo_addresses a ON "
+                  "a.FKdonorId = d.id"),
+            "Ann Lee:ann@example.org:Leeds");
+  // The donor's row points at its contact rows; Bo has no e-mail row to point at.
+  EXPECT_EQ(Query("SELECT d.lName || ':' || IFNULL(e.[value], '-') || ':' || IFNULL(a.city, '-') || ';' FROM donor_donors d "
+                  "LEFT JOIN donor_contactInfo_emails e ON e.id = d.FKEmail LEFT JOIN donor_contactInfo_addresses a ON "
+                  "a.id = d.FKPrimary AND a.id = d.FKMailing WHERE d.lastAction = 'IMPORTED' ORDER BY d.id"),
+            "Lee:ann@example.org:Leeds;O'Brien:-:-;");
+  // Dates are stored as day numbers (2026-03-14 is day 46095).
+  EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || g.deleted "
+                  "FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId"),
+            "Ann Lee:25:46095:0");
+  // Each gift has its payment, received in full on the gift's date.
+  EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
+                  "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
+            "25:46095:1");
+  // The row without a name leaves no donor, and no address or e-mail of nobody.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)") +
+                Query("SELECT COUNT(*) FROM donor_contactInfo_emails WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)"),
+            "00");
+  EXPECT_EQ(outcome->Records, 3);
+  EXPECT_EQ(outcome->Problems, 1);
+  EXPECT_EQ(outcome->Lines,
+            "Ann Lee ann@example.org 25\timported\t\nBo O'Brien\timported\t\n"
+            "Row 3\tnot imported\tThe row has no last name, first name or organisation.\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(ImportWizard::MapPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
+// address in their rows; a card with an organisation alone is listed by it.
+TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
+  fs::create_directories(dir / "cards" / "work");
+  std::ofstream(dir / "cards" / "ann.vcf") << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nFN:Ann Lee\r\n"
+                                              "EMAIL;TYPE=INTERNET:ann@example.org\r\n"
+                                              "ADR;TYPE=HOME:;;1 Main St;Leeds;;LS1 1AA;\r\nEND:VCARD\r\n";
+  std::ofstream(dir / "cards" / "work" / "co.vcf") << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Lee & Co\r\nORG:Lee & Co\r\n"
+                                                      "END:VCARD\r\n";
+  wizard->WriteMap(kContactFolderSource, (dir / "cards").string() + "/", "", true, "donors", "", "");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT display || ':' || IFNULL(NULLIF(lName, ''), '-') || ':' || IFNULL(NULLIF(CompanyName, ''), '-') || "
+                  "';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY display"),
+            "Ann Lee:Lee:-;Lee & Co:-:Lee & Co;");
+  EXPECT_EQ(Query("SELECT e.[value] || ':' || a.city FROM donor_donors d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
+                  "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
+            "ann@example.org:Leeds");
+  EXPECT_EQ(outcome->Records, 2);
+  EXPECT_THROW(wizard->WriteMap(kContactFolderSource, (dir / "none").string(), "", true, "donors", "", ""), com::ComError);
+}
+
+TEST_F(ImportRunTest, APreviewConvertsEveryRowAndWritesNothing) {
+  const std::string before = Query("SELECT COUNT(*) FROM donor_donors") + "/" + Query("SELECT COUNT(*) FROM donor_gifts");
+  auto outcome = ImportDonors(2);
+  EXPECT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Records, 3);
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors") + "/" + Query("SELECT COUNT(*) FROM donor_gifts"), before);
+}
+
+// Without the data-management right nothing runs and nothing is written; the preview needs no
+// right, since it writes nothing.
+TEST_F(ImportRunTest, TheImportNeedsTheImportRight) {
+  app->security->allowed.clear();
+  const std::string before = Query("SELECT COUNT(*) FROM donor_donors");
+  try {
+    ImportDonors(3);
+    ADD_FAILURE() << "the import ran without the right";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("You do not have permission to import records."), std::string::npos);
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), before);
+  EXPECT_TRUE(app->security->asked.count(kImportRight));
+  EXPECT_EQ(ImportDonors(2)->Result, 0);
+}
+
+// Gifts find their donor by e-mail among the donors not deleted; a row whose donor is not found
+// is in the record log and writes no gift.
+TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
+  ASSERT_EQ(ImportDonors(3)->Result, 0);
+  Query("UPDATE donor_donors SET email = 'bo@example.org', deleted = -1 WHERE lName = 'O''Brien'");
+  fx::WriteMdb(dir / "bank.mdb", "Payments", {{"Payer", 10}, {"Paid", 7}, {"On", 10}},
+               {{std::string("ann@example.org"), 40.0, std::string("4/1/2026")},
+                {std::string("bo@example.org"), 10.0, std::string("4/2/2026")},
+                {std::string("stranger@example.org"), 7.0, std::string("4/3/2026")}});
+  wizard->WriteMap(3, (dir / "bank.mdb").string(), "Payments", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On");
+  // The preview finds Ann only, and writes nothing.
+  auto preview = wizard->Run(2, 0);
+  EXPECT_NE(preview->Lines.find("ann@example.org 40\timported\t"), std::string::npos) << preview->Lines;
+  EXPECT_EQ(preview->Problems, 2) << preview->Lines;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "1");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "WHERE d.display = 'Ann Lee'"),
+            "25,40");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "2");
+  EXPECT_EQ(outcome->Records, 3);
+  EXPECT_EQ(outcome->Problems, 2);
+  EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
+}
+
+// A text file is copied where the import service reads text (the working folder, written with
+// either separator as the provider gives it) and imported from there.
+TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
+  ASSERT_EQ(ImportDonors(3)->Result, 0);
+  app->appDir = dir.string();
+  std::ofstream(dir / "bank.csv", std::ios::binary) << "Payer,Paid,On\r\nann@example.org,12.5,4/1/2026\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "bank.csv").string());
+  EXPECT_EQ(copy, (dir / "Data" / "temp-import.txt").string());
+  wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "WHERE d.display = 'Ann Lee'"),
+            "25,12.5");
+  EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
+}
+
+// Each row read is one line: its name (the identifier, else the values its trace fields read,
+// else its number), its state and the importer's messages on one line; a row without a log, or
+// whose main table was not written, is not imported, for the check's reason.
+TEST(ImportRecordLogTest, RowsBecomeThePagesLines) {
+  const RecordCheck check = RecordCheckFor(ImportTarget::gifts);
+  auto record = [](const char* attributes, const char* identifier, const char* inside) {
+    return std::string("<records><record id='1' description='Row' ") + attributes + "><identifier><![CDATA[" + identifier +
+           "]]></identifier><sources><source id='0' description='Row'>" + inside + "</source></sources></record></records>";
+  };
+  const std::string gift = "<elements><action key='add'><![CDATA[SELECT [DonorId] FROM donor_gifts WHERE 1=0]]></action>";
+  ImportOutcome outcome;
+  ReadRecordLog({record("haswarnings='False' haserrors='False'", "Ann Lee", (gift + "</elements>").c_str()),
+                 record("haswarnings='True' haserrors='False'", "",
+                        (gift + "<field key='Payer'><![CDATA[bo@example.org]]></field><field key='Paid'><![CDATA[10]]></field>"
+                                "</elements><warnings><![CDATA[Field too long:\r\nnotes]]></warnings>").c_str()),
+                 record("haswarnings='False' haserrors='True'", "Cy\tDiaz",
+                        "<errors><![CDATA[A required field has no value.]]></errors>"),
+                 record("haswarnings='False' haserrors='False'", "Di",
+                        "<elements><action key='update'><![CDATA[SELECT [id] FROM donor_donors WHERE id = 4]]></action>"
+                        "</elements>"),
+                 ""},
+                outcome, check);
+  EXPECT_EQ(outcome.Records, 5);
+  EXPECT_EQ(outcome.Problems, 4);
+  EXPECT_EQ(outcome.Lines,
+            "Ann Lee\timported\t\n"
+            "bo@example.org 10\twarnings\tField too long: notes\n"
+            "Cy Diaz\tnot imported\tA required field has no value.\n"
+            "Di\tnot imported\tThe row has no gift amount or date.\n"
+            "Row 5\tnot imported\tNo donor was found for this row.\n");
+}
+
+}  // namespace
+}  // namespace benivo::testcore
