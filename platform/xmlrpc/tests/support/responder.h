@@ -2,20 +2,15 @@
 // with its scenario and log files in a temporary folder of its own; stops it at the end.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "testing/port_server.h"
 
 namespace xmlrpc::testing {
 
@@ -25,30 +20,12 @@ class Responder {
     std::string pattern = (std::filesystem::temp_directory_path() / "xmlrpc-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
     folder_ = pattern;
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"/usr/bin/python3", XMLRPC_RESPONDER, Scenario(), Log()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    char c;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    port_ = line.empty() ? 0 : std::stoi(line);
+    server_ = std::make_unique<testing_support::PortServer>(
+        std::vector<std::string>{"/usr/bin/python3", XMLRPC_RESPONDER, Scenario(), Log()});
+    port_ = server_->Port();
   }
   ~Responder() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    server_.reset();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
   }
@@ -74,7 +51,7 @@ class Responder {
   std::string Log() const { return folder_ + "/calls.log"; }
 
   std::string folder_;
-  pid_t pid_ = 0;
+  std::unique_ptr<testing_support::PortServer> server_;
   int port_ = 0;
 };
 
