@@ -52,15 +52,6 @@ function showError(e, boxId) {
   if (!box) return;
   box.textContent = messageText(e);
   box.style.display = 'block';
-  revealBox(box);
-}
-// A message out of sight (the foot of a long page scrolled away) is brought into the page's own
-// view; the panes around the page stay where they are.
-function revealBox(box) {
-  if (typeof box.getBoundingClientRect !== 'function' || typeof window.scrollBy !== 'function') return;
-  var r = box.getBoundingClientRect();
-  if (r.top < 0 || r.bottom > window.innerHeight)
-    window.scrollBy(0, r.top - Math.max(0, (window.innerHeight - r.height) / 2));
 }
 // A database server's address as the connection takes it: "server" or "server,port". The port
 // comes from its own field, or written after the server as "server:port" or "server,port";

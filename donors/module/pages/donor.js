@@ -31,10 +31,6 @@ function showError(e) {
     // The program has reported a stop itself; the page still says that its work was not done.
     box.textContent = stop ? 'The program stopped this action.' : messageText(e);
     box.style.display = 'block';
-    // Out of sight at the foot of a long page: brought into the page's own view.
-    var r = typeof box.getBoundingClientRect === 'function' ? box.getBoundingClientRect() : null;
-    if (r && typeof window.scrollBy === 'function' && (r.top < 0 || r.bottom > window.innerHeight))
-      window.scrollBy(0, r.top - Math.max(0, (window.innerHeight - r.height) / 2));
   }
   if (stop) throw e;
 }

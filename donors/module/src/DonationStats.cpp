@@ -71,7 +71,7 @@ void GivingGroup::Average() {
 }
 
 void DonationStats::OnNew(const com::Variant& parent) {
-  parent_ = com::WeakRef<com::Object>(dynamic_cast<com::Object*>(parent.RawDispatch()));
+  parent_ = parent.Deref();
   computed_ = false;
 }
 
@@ -134,9 +134,13 @@ void DonationStats::Compute() {
   own = soft = overall = GivingGroup{};
   previousFiscal = currentFiscal = expectedPledge = totalPledged = {};
   excluded = false;
-  auto parent = parent_.Lock();
-  if (!parent) return;
-  const std::int32_t donorId = com::Get(com::Variant(static_cast<com::IDispatch*>(parent.get())), "id").ToInt32();
+  if (!parent_.IsObject() || parent_.IsNothing()) return;
+  std::int32_t donorId = 0;
+  try {
+    donorId = com::Get(parent_, "id").ToInt32();
+  } catch (const com::ComError&) {
+    return;  // the donor has gone
+  }
   // The record set stays with this object (its Recordset member): the reader leaves it open.
   ado::RowReader rows(
       com::Call(com::Get(host::App(), "Document"), "GetDataSet", Query(donorId, host::IsSqlServer())), false);

@@ -65,6 +65,21 @@ TEST_F(Stats, OfADonorWithoutGiftsAreEmpty) {
   EXPECT_FALSE(com::Get(stats.get(), "ExcludedDonations").ToBool());
 }
 
+// The class extender hands OnNew a wrapper of the donor that nobody else keeps: the statistics
+// still reach the donor through it after OnNew.
+TEST_F(Stats, ReachTheDonorThroughTheWrapperTheExtenderHandsThem) {
+  Pay(Gift(donorId), 40, Day(2024, 2, 1));
+  auto fresh = com::MakeObject<DonationStats>();
+  {
+    auto wrapper = com::MakeObject<Fake>("Wrapper");
+    wrapper->Value("id", com::Variant(donorId));
+    fresh->OnNew(V(wrapper));
+  }
+  fresh->OnInvoke();
+  EXPECT_EQ(com::Get(fresh.get(), "NumReceivedDonations").ToInt32(), 1);
+  EXPECT_EQ(com::Get(fresh.get(), "TotalDonations").ToDouble(), 40);
+}
+
 TEST_F(Stats, TakeFirstAndLastByDateThenPayment) {
   const auto gift = Gift(donorId);
   const auto p100 = Pay(gift, 100, Day(2024, 2, 1));

@@ -73,7 +73,10 @@ class DonationStats : public com::Object {
 
  private:
   void Compute();
-  com::WeakRef<com::Object> parent_;  // the donor: not owned, it owns this object
+  // What the class extender hands OnNew: its wrapper, which holds the donor without owning it
+  // (the donor owns this object), so the wrapper is kept; a call through it after the donor
+  // went fails and leaves the figures empty.
+  com::Variant parent_;
   bool computed_ = false;
 };
 
