@@ -27,6 +27,10 @@ std::string Upper(std::string s) {
 }
 
 bool IsNumber(const std::string& s) { return STRING(s).IsNumber(); }
+// "1998-01-29" passes as a number too (digits and "-"); the ISO design reads it as the date.
+bool IsIsoDate(const std::string& s) {
+  return !s.empty() && std::isdigit(static_cast<unsigned char>(s[0])) && s.find('-', 1) != std::string::npos;
+}
 double Value(const std::string& s) { return std::atof(s.c_str()); }
 bool Is(const std::string& s, const char* word) { return STRING(s).CaseEquals(word); }
 bool IsOpenEnd(const std::string& s) {
@@ -86,6 +90,8 @@ void BeginAndEnd(const std::string& text, const std::string& whole, const DateTa
         *begin = DATE_ERROR;
       else if (Is(v, "unknown"))
         *begin = DATE_UNKNOWN;
+      else if (iso && IsIsoDate(v))
+        *begin = IsoDateToCompact(STRING(v));
       else if (IsNumber(v))
         *begin = range ? DayStart(Value(v)) : Value(v);
       else if (iso)
@@ -108,6 +114,8 @@ void BeginAndEnd(const std::string& text, const std::string& whole, const DateTa
         *end = DATE_PRESENT;
       else if (Is(v, "unknown"))
         *end = DATE_UNKNOWN;
+      else if (iso && IsIsoDate(v))
+        *end = IsoDateToCompact(STRING(v));
       else if (IsNumber(v))
         *end = range ? DayEnd(Value(v)) : Value(v);
       else if (iso)
@@ -225,7 +233,7 @@ void TaggedDate(const char* text, const DateTags& t, bool range, double* begin, 
 
 void IsoDate(const char* text, const DateTags& t, double* begin, double* end) {
   const std::string s(text);
-  if (IsNumber(s)) return Number(Value(s), false, begin, end);
+  if (IsNumber(s) && !IsIsoDate(s)) return Number(Value(s), false, begin, end);
   if (Is(s, "present") || Is(s, "unknown")) {
     *begin = *end = Is(s, "present") ? DATE_PRESENT : DATE_UNKNOWN;
     return;
