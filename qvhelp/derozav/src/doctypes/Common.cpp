@@ -51,6 +51,14 @@ bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out
   STRING upper(field), type;
   upper.UpperCase();
   db->FieldTypes().GetValue(upper.GetBuffer(), &type);
+  // A database opened for searching has not loaded its field types: its definitions hold them.
+  for (int i = 1; type.GetLength() == 0 && i <= db->GetFieldDefinitionCount(); ++i) {
+    FIELDDEF def;
+    db->GetFieldDefinition(i, &def);
+    STRING name;
+    def.GetFieldName(&name);
+    if (name == upper) def.GetFieldType(&type);
+  }
   if (!db->GetTypedFieldText(result, upper, type, out)) return false;
   Flatten(out);
   return true;
