@@ -52,9 +52,6 @@ STRING RunFilter(const STRING& program, const std::vector<std::string>& argument
   return text;
 }
 
-}  // namespace doctypes
-
-namespace doctypes {
 bool ReadFirstCandidate(const RESULT& result, const Candidates& candidates, STRING* text) {
   for (const char* extension : candidates) {
     const STRING name = CandidateName(result, extension);

@@ -26,9 +26,6 @@ STRING CandidateName(const RESULT& result, const char* extension);
 inline constexpr const char* kTempFile = "\x01";
 STRING RunFilter(const STRING& program, const std::vector<std::string>& arguments);
 
-}  // namespace doctypes
-
-namespace doctypes {
 // The first candidate that exists, read whole; false when none does.
 bool ReadFirstCandidate(const RESULT& result, const Candidates& candidates, STRING* text);
 }  // namespace doctypes
