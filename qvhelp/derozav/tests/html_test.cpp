@@ -3,58 +3,12 @@
 
 #include "doctypes/Html.h"
 #include "doctypes/SgmlNorm.h"
+#include "doctype_fixture.h"
 #include "fixture.h"
 #include "idb/Messages.h"
 
 namespace {
 
-class FieldDb : public IDBOBJ {
- public:
-  void AddFieldDefinition(const FIELDDEF& def) override {
-    STRING name;
-    def.GetFieldName(&name);
-    Defined.push_back(name.Str());
-  }
-  int IsStopWord(const char*, int) override { return 0; }
-  int ParseWords(const STRING&, char*, int, int, int*, int) override { return 0; }
-  std::vector<std::string> Defined;
-};
-
-struct Parsed {
-  std::vector<std::string> fields;  // "NAME text" per occurrence
-  std::vector<std::string> messages;
-};
-
-Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = false) {
-  TempDir dir;
-  dir.Write("page.htm", text);
-  RECORD record;
-  record.SetPath(STRING(dir.Path().c_str()));
-  record.SetFileName(STRING("page.htm"));
-  record.SetDocumentType(STRING("HTML"));
-  record.SetRecordStart(0);
-  record.SetRecordEnd(wholeFile ? 0 : static_cast<int>(text.size()) - 1);
-  Parsed out;
-  const auto previous = derozav::SetTraceSink([&](const std::string&, const std::string& line) {
-    std::string shown = line;
-    const size_t at = shown.find(dir.Path());
-    if (at != std::string::npos) shown.replace(at, dir.Path().size(), "");
-    out.messages.push_back(shown);
-  });
-  type.ParseFields(&record);
-  derozav::SetTraceSink(previous);
-  for (int i = 1; i <= record.Table().GetTotalEntries(); ++i) {
-    const FIELD& f = record.Table().Entry(i);
-    for (LISTNODE* n = f.Coords().GetHead(); n; n = n->Next) {
-      const COORD& c = static_cast<COORDNODE*>(n)->Value;
-      out.fields.push_back(f.Name().Str() + " " + text.substr(static_cast<size_t>(c.FieldStart),
-                                                             static_cast<size_t>(c.FieldEnd - c.FieldStart + 1)));
-    }
-  }
-  return out;
-}
-
-using Fields = std::vector<std::string>;
 
 TEST(HtmlTest, FieldsOfTheHelpElements) {
   FieldDb db;

@@ -1,7 +1,14 @@
 #include "db/DocTypeRegistry.h"
 
+#include "doctypes/Anzlic.h"
+#include "doctypes/Cip.h"
+#include "doctypes/EosGuide.h"
+#include "doctypes/Fgdc.h"
 #include "doctypes/Html.h"
+#include "doctypes/HtmlTag.h"
+#include "doctypes/Locators.h"
 #include "doctypes/SgmlNorm.h"
+#include "doctypes/TagList.h"
 
 const std::array<const char*, DOCTYPE_REGISTRY::kCount>& DOCTYPE_REGISTRY::Names() {
   static const std::array<const char*, kCount> names = {
@@ -19,6 +26,18 @@ namespace {
 std::unique_ptr<DOCTYPE> Create(const STRING& name, IDBOBJ* db) {
   if (name == "SGMLNORM") return std::make_unique<SGMLNORM>(db);
   if (name == "HTML") return std::make_unique<HTML>(db);
+  if (name == "SGMLTAG") return std::make_unique<SGMLTAG>(db);
+  if (name == "TAGLIST") return std::make_unique<TAGLIST>(db);
+  if (name == "HTMLTAG") return std::make_unique<HTMLTAG>(db);
+  if (name == "GILS") return std::make_unique<GILS>(db);
+  if (name == "GILSXML") return std::make_unique<GILSXML>(db);
+  if (name == "FGDCSITE") return std::make_unique<FGDCSITE>(db);
+  if (name == "EOS_GUIDE") return std::make_unique<EOS_GUIDE>(db);
+  if (name == "CIPC") return std::make_unique<CIPC>(db);
+  if (name == "CIPP") return std::make_unique<CIPP>(db);
+  if (name == "FGDC") return std::make_unique<FGDC>(db);
+  if (name == "ANZMETA") return std::make_unique<ANZMETA>(db);
+  if (name == "ANZLIC") return std::make_unique<ANZLIC>(db);
   return nullptr;  // the other types are not built yet
 }
 }  // namespace

@@ -1,10 +1,13 @@
 // Reading the texts of a field inside a found record, and presenting results.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/Idb.h"
 #include "idb/Messages.h"
 #include "idb/Paths.h"
+#include "index/TypedFields.h"
 
 bool IDB::FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document) {
   STRING key;
@@ -81,6 +84,57 @@ int IDB::GetFieldText(const RESULT& result, const STRING& field, STRING* out) {
   const int found = GetFieldTexts(result, field, &texts);
   if (found) texts.Join("|", out);
   return found;
+}
+
+namespace {
+std::string Number(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+// The values a typed field file holds for the occurrences starting in start..end, read from its
+// table sorted by position.
+template <typename Table, typename Show>
+bool TypedValues(const STRING& file, uint32_t start, uint32_t end, Show show, std::string* out) {
+  Table table;
+  table.SetFileName(file);
+  table.LoadTable(0, -1, Table::kTables - 1);
+  const auto& entries = table.Entries();
+  auto it = std::lower_bound(entries.begin(), entries.end(), start,
+                             [](const auto& e, uint32_t gp) { return static_cast<uint32_t>(e.Gp) < gp; });
+  bool found = false;
+  for (; it != entries.end() && static_cast<uint32_t>(it->Gp) <= end; ++it) {
+    if (found) *out += "|";
+    *out += show(*it);
+    found = true;
+  }
+  return found;
+}
+}  // namespace
+
+int IDB::GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) {
+  *out = "";
+  STRING upper(type), name(field), file, document;
+  upper.UpperCase();
+  name.UpperCase();
+  const bool number = upper == "NUM" || upper == "COMPUTED";
+  if (!number && upper != "DATE" && upper != "DATE-RANGE") return GetFieldText(result, name, out);
+  uint32_t start, end, fileStart;
+  if (!FindSpan(result, &start, &end, &fileStart, &document)) return 0;
+  GetFieldFileName(name, &file);
+  std::string text;
+  bool found;
+  if (number) {
+    found = TypedValues<NUMERICTABLE>(file, start, end, [](const FIELDVALUE& v) { return Number(v.Value); }, &text);
+  } else {
+    const bool range = upper == "DATE-RANGE";
+    found = TypedValues<INTERVALTABLE>(file, start, end, [range](const COORDRECORD& v) {
+      return range ? Number(v.Start) + " " + Number(v.End) : Number(v.Start);
+    }, &text);
+  }
+  if (found) *out = STRING(text);
+  return found ? 1 : 0;
 }
 
 void IDB::GetResultByKey(const STRING& key, RESULT* out) {

@@ -29,6 +29,7 @@ class IDB : public IDBOBJ {
   void GetFieldFileName(const STRING& field, STRING* out) override;
   int GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* out) override;
   int GetFieldText(const RESULT& result, const STRING& field, STRING* out) override;
+  int GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
   void GetDocTypeOptions(STRINGLIST* out) const override { *out = DocTypeOptions; }
   void MakeFileName(STRING* out, const char* suffix) const override;
   void AddParsedRecord(const RECORD& record) override;

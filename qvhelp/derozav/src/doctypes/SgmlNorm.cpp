@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "doctypes/Common.h"
 #include "idb/Messages.h"
 
 bool SGMLNORM::ReadRecord(const RECORD& record, std::vector<char>* buffer, bool* seekFailed) {
@@ -109,20 +110,8 @@ char** SGMLNORM::FindEndTag(char** entry, const char* tagText) {
 }
 
 void SGMLNORM::AddField(FIELDTABLE* table, const char* name, int32_t start, int32_t end) {
-  // These types read no field-type file: every field is text.
-  FIELDDEF def;
-  def.SetFieldName(STRING(name));
-  def.SetFieldType(STRING("TEXT"));
-  Db->AddFieldDefinition(def);
-  FIELD field;
-  field.SetFieldName(STRING(name));
-  COORDLIST coords;
-  COORD c;
-  c.SetFieldStart(start);
-  c.SetFieldEnd(end);
-  coords.AddEntry(c);
-  field.SetCoordList(coords);
-  table->AddEntry(field);
+  // Elements and attributes found here are always text; typed fields come from field-type files.
+  doctypes::AddField(Db, table, name, "TEXT", start, end);
 }
 
 void SGMLNORM::ParseAttributes(FIELDTABLE* table, const char* recordStart, char* tagText) {

@@ -185,6 +185,7 @@ bool INDEX::IndexRecordQueue(FILE* queue) {
     WriteSubIndex(globals.data(), count, 0);
   }
   if (document) std::fclose(document);
+  CloseFieldFiles();
   SortFieldData();
 
   STRING numName;
@@ -224,7 +225,7 @@ void INDEX::WriteFieldData(const RECORD& record, uint32_t globalStart, FILE* doc
     Db->FieldTypes().GetValue(field.Name().GetBuffer(), &type);
     type.UpperCase();
     Db->GetFieldFileName(field.Name(), &fileName);
-    FILE* out = Db->OpenFile(fileName, "ab");
+    FILE* out = OpenFieldFile(fileName);
     if (!out) {
       derozav::ErrorText(fileName.Str());
       continue;
@@ -271,8 +272,23 @@ void INDEX::WriteFieldData(const RECORD& record, uint32_t globalStart, FILE* doc
         std::fwrite(rec, 20, 1, out);
       }
     }
-    Db->CloseFile(out);
   }
+}
+
+FILE* INDEX::OpenFieldFile(const STRING& name) {
+  // A run keeps its field files open: records with many fields would otherwise open and close
+  // a file per field and record.
+  const auto it = FieldFiles.find(name.Str());
+  if (it != FieldFiles.end()) return it->second;
+  if (FieldFiles.size() >= kOpenFieldFiles) CloseFieldFiles();
+  FILE* file = Db->OpenFile(name, "ab");
+  if (file) FieldFiles.emplace(name.Str(), file);
+  return file;
+}
+
+void INDEX::CloseFieldFiles() {
+  for (const auto& entry : FieldFiles) Db->CloseFile(entry.second);
+  FieldFiles.clear();
 }
 
 namespace {

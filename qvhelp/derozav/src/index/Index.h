@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "idb/IdbObj.h"
@@ -23,7 +25,7 @@ class INDEX {
   INDEX(IDBOBJ* db, const STRING& indexFileName);
   INDEX(const INDEX&) = delete;
   INDEX& operator=(const INDEX&) = delete;
-  ~INDEX() = default;
+  ~INDEX() { CloseFieldFiles(); }
 
   void SetMergeStatus(int flag) { MergeFlag = flag; }
   int GetMergeStatus() const { return MergeFlag; }
@@ -83,4 +85,9 @@ class INDEX {
   int SubIndexCount = 0;
   int CacheProbes = 0, CacheHits = 0, FileHits = 0;
   DOCTYPE* ValueDocType = nullptr;
+  // The field data files an indexing run has open, by name.
+  static constexpr size_t kOpenFieldFiles = 200;
+  FILE* OpenFieldFile(const STRING& name);
+  void CloseFieldFiles();
+  std::unordered_map<std::string, FILE*> FieldFiles;
 };

@@ -1,0 +1,120 @@
+#include "doctypes/Common.h"
+
+#include <cstring>
+#include <string>
+
+#include "idb/Messages.h"
+#include "idb/Paths.h"
+
+namespace doctypes {
+
+void AddField(IDBOBJ* db, FIELDTABLE* table, const char* name, const char* type, int32_t start, int32_t end) {
+  FIELDDEF def;
+  def.SetFieldName(STRING(name));
+  def.SetFieldType(STRING(type));
+  db->AddFieldDefinition(def);
+  FIELD field;
+  field.SetFieldName(STRING(name));
+  COORDLIST coords;
+  COORD c;
+  c.SetFieldStart(start);
+  c.SetFieldEnd(end);
+  coords.AddEntry(c);
+  field.SetCoordList(coords);
+  table->AddEntry(field);
+}
+
+STRING Option(IDBOBJ* db, const char* name) {
+  STRINGLIST options;
+  db->GetDocTypeOptions(&options);
+  STRING value;
+  options.GetValue(name, &value);
+  return value;
+}
+
+void Flatten(STRING* text) {
+  text->Replace("\n", " ");
+  text->Replace("\r", " ");
+}
+
+bool ListValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out) {
+  *out = "";
+  STRINGLIST values;
+  if (!db->GetFieldTexts(result, STRING(field), &values) || values.GetTotalEntries() == 0) return false;
+  values.Join("\n", out);
+  Flatten(out);
+  return true;
+}
+
+bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out) {
+  *out = "";
+  STRING upper(field), type;
+  upper.UpperCase();
+  db->FieldTypes().GetValue(upper.GetBuffer(), &type);
+  // A database opened for searching has not loaded its field types: its definitions hold them.
+  for (int i = 1; type.GetLength() == 0 && i <= db->GetFieldDefinitionCount(); ++i) {
+    FIELDDEF def;
+    db->GetFieldDefinition(i, &def);
+    STRING name;
+    def.GetFieldName(&name);
+    if (name == upper) def.GetFieldType(&type);
+  }
+  if (!db->GetTypedFieldText(result, upper, type, out)) return false;
+  Flatten(out);
+  return true;
+}
+
+STRING CompanionName(const RESULT& result, const char* extension) {
+  STRING path, name;
+  result.GetPath(&path);
+  result.GetFileName(&name);
+  const int dot = name.SearchReverse('.');
+  if (dot)
+    name.EraseAfter(dot);
+  else
+    name = "";
+  name.Cat(extension);
+  path.Cat(name);
+  return path;
+}
+
+bool ReadText(const STRING& path, STRING* out) {
+  *out = "";
+  if (!out->ReadFile(path)) return false;
+  const int nul = static_cast<int>(std::strlen(out->GetBuffer()));
+  if (nul < out->GetLength()) out->EraseAfter(nul);
+  return true;
+}
+
+void AddFieldTypeLines(IDBOBJ* db, const STRING& text, bool clean) {
+  STRINGLIST lines;
+  lines.Split('\n', text);
+  for (LISTNODE* node = lines.GetHead(); node; node = node->Next) {
+    STRING line = static_cast<STRINGNODE*>(node)->Value;
+    if (line.GetLength() == 0) continue;
+    line.UpperCase();
+    if (clean && !line.IsPrint()) {
+      line.MakePrintable();
+      line.TrimTrailing();
+    }
+    db->FieldTypes().AddEntry(line.GetBuffer());
+  }
+}
+
+void LoadPromptedFieldTypes(IDBOBJ* db, bool clean) {
+  const STRING name = Option(db, "FIELDTYPE");
+  if (!FileExists(name)) {
+    derozav::Message(stdout, "Specified fieldtype file was not found, but is required for this doctype.\n");
+    derozav::Message(stdout, "Please enter a new filename: ");
+    derozav::Message(stdout, "Assuming all fields are text.\n");
+    derozav::Message(stdout, "Make sure you use the correct doctype option:\n");
+    derozav::Message(stdout, "\n");
+    derozav::Message(stdout, "    -o fieldtype=<filename>\n");
+    return;
+  }
+  STRING text;
+  text.ReadFile(name);
+  AddFieldTypeLines(db, text, clean);
+}
+
+}  // namespace doctypes
