@@ -33,6 +33,7 @@ void IDB::Open(const STRINGLIST& options) {
   GetFileStem(&stem);
   MakeFileName(&inx, ".inx");
   Index_ = std::make_unique<INDEX>(this, inx);
+  Index_->SetFileCache(&FileCache);
   Mdt = std::make_unique<MDT>(stem, ByteSwap);
   FieldDefs = std::make_unique<FIELDDEFTABLE>();
   MakeFileName(&dfd, ".dfd");

@@ -14,6 +14,9 @@
 #include "idb/Registry.h"
 #include "index/Index.h"
 
+class IRSET;
+class SEARCHQUERY;
+
 class IDB : public IDBOBJ {
  public:
   static constexpr unsigned kMinimumBudget = 1024 * 1024;
@@ -75,6 +78,11 @@ class IDB : public IDBOBJ {
   int DeleteRecord(const STRING& key);
   int UndeleteRecord(const STRING& key);
   int Compact();
+
+  // Searching (Search.cpp): a new result set the caller owns; an incompatible database answers
+  // an empty one.
+  IRSET* Search(const SEARCHQUERY& query);
+  IRSET* SearchWithAnd(const SEARCHQUERY& query);
 
   // Document types, results and presentation.
   DOCTYPE* GetDocType(const STRING& name);

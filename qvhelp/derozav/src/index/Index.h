@@ -7,14 +7,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "idb/IdbObj.h"
 #include "idb/String.h"
 
 class DOCTYPE;
+class FILECACHE;
 class IRSET;
 class MDT;
+class MDTRECORD;
+class QUERYOBJ;
+class QUERYSTACK;
+class SEARCHQUERY;
 
 class INDEX {
  public:
@@ -54,6 +60,31 @@ class INDEX {
   IRSET* IntervalSearch(double key, const STRING& fieldName, int relation, int which);
   IRSET* SpatialSearch(double north, double south, double west, double east);
 
+  // Searching (IndexSearch.cpp). Document text at each probe is read through the cache when one
+  // is set (the database's), so a search opens each document file once.
+  void SetFileCache(FILECACHE* cache) { Cache = cache; }
+  IRSET* Search(const SEARCHQUERY& query);
+  // As Search with every operator taken as AND.
+  IRSET* SearchRequireAll(const SEARCHQUERY& query);
+  IRSET* SearchTerm(const STRING& term, const STRING& fieldName, int relation);
+  IRSET* SearchText(const STRING& term, const STRING& fieldName) { return SearchTerm(term, fieldName, 3); }
+  IRSET* SearchNumber(double key, const STRING& fieldName, int relation = 3) {
+    return NumericSearch(key, fieldName, relation);
+  }
+  // <0, 0, >0: the term (length bytes, a final '*' truncating) before, at or after the text at
+  // gp + offset; -1 when no text can be read there.
+  int CompareTermAt(const char* term, int length, uint32_t gp, int offset);
+  // Up to length bytes of the record's text at gp + offset, NUL-terminated; 0 on failure.
+  int ReadTextAt(uint32_t gp, char* buffer, int offset, int length);
+  // The normalised 64 bytes at gp + offset (blank-filled); false when nothing can be read.
+  bool ReadKeyAt(uint32_t gp, char* buffer, int offset);
+  // Whether gp lies in one of the count (start, end) pairs of a text field's data file.
+  bool InFieldInterval(uint32_t gp, FILE* fieldFile, long count);
+  bool InFieldIntervalCached(uint32_t gp, FILE* fieldFile, long count, std::vector<uint32_t>* cache,
+                             long* cacheStart);
+  // The record's document opened "rb" at gp's offset; null when no record holds gp.
+  FILE* OpenRecordFileAt(uint32_t gp);
+
   // Rewrites a typed field's sorted file with every position moved by shift(gp), dropping the
   // records for which keep(gp) is false (used when deleted records are compacted away).
   void ShiftTypedFieldData(const STRING& fieldName, const std::function<bool(uint32_t)>& keep,
@@ -77,6 +108,14 @@ class INDEX {
   IRSET* RangeToSet(const std::vector<int32_t>& gps);
   void MergeInto(const std::vector<int>& subIndexes, const STRING& target, unsigned memory);
 
+  IRSET* Evaluate(const QUERYSTACK& stack);
+  IRSET* SearchOperand(const QUERYOBJ& term, bool* recordKey);
+  void SearchIndexFile(const STRING& file, const std::string& term, bool truncated, const STRING& fieldName,
+                       std::vector<uint32_t>* hits, bool* fieldMissing);
+  FILE* OpenDocument(const STRING& name);
+  void CloseDocument(FILE* file);
+
+  FILECACHE* Cache = nullptr;
   int MergeFlag = 0;
   STRING IndexFileName;
   IDBOBJ* Db;
