@@ -139,6 +139,7 @@ void IDB::ResetDatabase() {
   GetFileStem(&stem);
   MakeFileName(&inx, ".inx");
   Index_ = std::make_unique<INDEX>(this, inx);
+  Index_->SetFileCache(&FileCache);
   Mdt = std::make_unique<MDT>(stem, 0);
   FieldDefs = std::make_unique<FIELDDEFTABLE>();
   Registry = std::make_unique<DOCTYPE_REGISTRY>(this);
