@@ -45,7 +45,7 @@ void CIndexDb::ReportProgress(int code, const STRING* text, int count) {
   }
 }
 
-long SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName) {
+int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName, long* bytes) {
   RECORD record;
   record.SetPath(folder);
   record.SetFileName(fileName);
@@ -54,7 +54,9 @@ long SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName)
   record.GetFullFileName(&full);
   FILE* file = std::fopen(full.GetBuffer(), "rb");
   if (!file) return 0;
+  int queued = 0;
   const auto queue = [&](long start, long end) {
+    ++queued;
     record.SetRecordStart(static_cast<int32_t>(start));
     record.SetRecordEnd(static_cast<int32_t>(end));
     db->AddRecord(record);
@@ -81,7 +83,8 @@ long SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName)
   std::fclose(file);
   const long end = consumed > 0 ? consumed - 1 : 0;
   if (end > start) queue(start, end);
-  return consumed;
+  if (bytes) *bytes += consumed;
+  return queued;
 }
 
 const com::DispatchTable& CIndex::Table() const {
@@ -128,15 +131,17 @@ com::Status CIndex::Execute(const std::string& databaseText, const std::string& 
     RemoveFileName(&pageFolder);
     RemovePath(&pagePattern);
     long total = 0;
+    int records = 0;
     for (const std::string& page : ListMatching(pageFolder, pagePattern.Str()))
-      total += SplitFileIntoRecords(db.get(), pageFolder, STRING(page));
+      records += SplitFileIntoRecords(db.get(), pageFolder, STRING(page), &total);
 
-    // A budget that holds all the help text makes one index file instead of one per megabyte.
-    db->SetMemoryBudget(static_cast<unsigned>(std::max(total + 1, 1048576L)));
+    // A budget that holds all the help text (each record and the NUL after it) makes one index
+    // file instead of one per megabyte.
+    db->SetMemoryBudget(static_cast<unsigned>(std::max(total + records + 1, 1048576L)));
     if (!db->WriteIndexingState(1)) return E_UNEXPECTED;
     db->SetMergeStatus(0);
-    const int indexed = db->Index();
-    if (!indexed || db->ReadIndexingState() == 2) return E_UNEXPECTED;
+    // With no page there is nothing to index: the database stays empty.
+    if (records > 0 && (!db->Index() || db->ReadIndexingState() == 2)) return E_UNEXPECTED;
     if (!db->WriteDbInfo() || !db->WriteIndexingState(0)) return E_UNEXPECTED;
     return S_OK;
   } catch (const std::bad_alloc&) {
