@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ class INDEX {
   void MergeInto(const std::vector<int>& subIndexes, const STRING& target, unsigned memory);
 
   IRSET* Evaluate(const QUERYSTACK& stack);
+  IRSET* EvaluateStack(const QUERYSTACK& stack);
+  // The sorted positions of the entries of one index file that match pattern.
+  std::vector<uint32_t> TermPositions(const STRING& file, const std::string& pattern);
   IRSET* SearchOperand(const QUERYOBJ& term, bool* recordKey);
   void SearchIndexFile(const STRING& file, const std::string& term, bool truncated, const STRING& fieldName,
                        std::vector<uint32_t>* hits, bool* fieldMissing);
@@ -116,6 +120,9 @@ class INDEX {
   void CloseDocument(FILE* file);
 
   FILECACHE* Cache = nullptr;
+  // During one evaluation: each index file's positions of each pattern.
+  bool Remember = false;
+  std::map<std::string, std::vector<uint32_t>> Remembered;
   int MergeFlag = 0;
   STRING IndexFileName;
   IDBOBJ* Db;

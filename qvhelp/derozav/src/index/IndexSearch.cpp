@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -156,15 +156,14 @@ bool INDEX::InFieldIntervalCached(uint32_t gp, FILE* fieldFile, long count, std:
   }
 }
 
-void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool truncated, const STRING& fieldName,
-                            std::vector<uint32_t>* hits, bool* fieldMissing) {
+std::vector<uint32_t> INDEX::TermPositions(const STRING& file, const std::string& pattern) {
+  std::vector<uint32_t> positions;
   FILE* index = std::fopen(file.GetBuffer(), "rb");
   if (!index) {
     derozav::ErrorText(file.Str());
-    return;
+    return positions;
   }
   const long n = GetFileSize(index) / 4;
-  const std::string pattern = truncated ? term + "*" : term;
   const char* t = pattern.c_str();
   const int length = static_cast<int>(pattern.size());
   // -2 when the position cannot be read.
@@ -189,7 +188,7 @@ void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool tr
   }
   if (match < 0) {
     std::fclose(index);
-    return;
+    return positions;
   }
   // The first and last matching entries: halve to a gap of 5, then step.
   long below = 0, upper = match;
@@ -209,11 +208,29 @@ void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool tr
   long last = lower;
   while (last < n - 1 && compareAt(last + 1) == 0) ++last;
 
-  std::vector<uint32_t> positions(static_cast<size_t>(last - first + 1));
+  positions.resize(static_cast<size_t>(last - first + 1));
   std::fseek(index, first * 4, SEEK_SET);
   positions.resize(Db->GpFread(positions.data(), 4, positions.size(), index));
   std::fclose(index);
   std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool truncated, const STRING& fieldName,
+                            std::vector<uint32_t>* hits, bool* fieldMissing) {
+  const std::string pattern = truncated ? term + "*" : term;
+  // One query often asks for the same word in several fields: its positions are found once.
+  std::vector<uint32_t> found;
+  const std::vector<uint32_t>* cached = nullptr;
+  if (Remember) {
+    auto it = Remembered.find(file.Str() + '\n' + pattern);
+    if (it == Remembered.end()) it = Remembered.emplace(file.Str() + '\n' + pattern, TermPositions(file, pattern)).first;
+    cached = &it->second;
+  } else {
+    found = TermPositions(file, pattern);
+    cached = &found;
+  }
+  const std::vector<uint32_t>& positions = *cached;
 
   if (fieldName.GetLength() == 0) {
     hits->insert(hits->end(), positions.begin(), positions.end());
@@ -232,8 +249,17 @@ void INDEX::SearchIndexFile(const STRING& file, const std::string& term, bool tr
   cache.resize(Db->GpFread(cache.data(), 4, cache.size(), field) & ~static_cast<size_t>(1));
   long cacheStart = 0;
   CacheProbes = CacheHits = FileHits = 0;
-  for (uint32_t gp : positions)
-    if (InFieldIntervalCached(gp, field, pairs, &cache, &cacheStart)) hits->push_back(gp);
+  if (pairs <= kFieldCachePairs) {
+    // The whole field is in memory: both lists ascend, so one walk tests every position.
+    size_t k = 0;
+    for (uint32_t gp : positions) {
+      while (k + 1 < cache.size() && cache[k + 1] < gp) k += 2;
+      if (k + 1 < cache.size() && cache[k] <= gp) hits->push_back(gp);
+    }
+  } else {
+    for (uint32_t gp : positions)
+      if (InFieldIntervalCached(gp, field, pairs, &cache, &cacheStart)) hits->push_back(gp);
+  }
   std::fclose(field);
 }
 
@@ -254,35 +280,42 @@ IRSET* INDEX::SearchTerm(const STRING& term, const STRING& fieldName, int relati
   const int count = std::max(SubIndexCount, 1);
   for (int i = 1; i <= count && !fieldMissing; ++i)
     SearchIndexFile(ChunkName(i, count), text, truncated, fieldName, &hits, &fieldMissing);
-  std::sort(hits.begin(), hits.end());
+  if (!std::is_sorted(hits.begin(), hits.end())) std::sort(hits.begin(), hits.end());
 
   MDT* mdt = Db->GetDocumentTable();
   std::vector<int> records;
   mdt->LookupSortedGps(hits, &records);
-  // Each record's end and deleted mark, read once however many hits it has.
-  std::map<int, std::pair<uint32_t, bool>> seen;
+  // Hits counted per record; each record's end and deleted mark read once.
+  struct Tally {
+    uint32_t End;
+    bool Deleted;
+    int Hits;
+  };
+  std::unordered_map<int, Tally> tallies;
   const uint32_t termLength = static_cast<uint32_t>(text.size());
   for (size_t i = 0; i < hits.size(); ++i) {
     const int number = records[i];
     if (!number) continue;
-    auto it = seen.find(number);
-    if (it == seen.end()) {
+    auto it = tallies.find(number);
+    if (it == tallies.end()) {
       MDTRECORD record;
       mdt->GetEntry(number, &record);
-      it = seen.emplace(number, std::make_pair(record.GetGlobalFileStart() + record.GetLocalRecordEnd(),
-                                               record.GetDeleted()))
+      it = tallies.emplace(number, Tally{record.GetGlobalFileStart() + record.GetLocalRecordEnd(), record.GetDeleted(), 0})
                .first;
     }
-    const auto [end, deleted] = it->second;
-    if (deleted || (end < hits[i] ? 0 : end - hits[i]) + 1 < termLength) continue;
+    Tally& t = it->second;
+    if (t.Deleted || (t.End < hits[i] ? 0 : t.End - hits[i]) + 1 < termLength) continue;
+    ++t.Hits;
+  }
+  for (const auto& [number, t] : tallies) {
+    if (!t.Hits) continue;
     IRSETENTRY entry;
     entry.SetMdtIndex(number);
-    entry.SetHitCount(1);
+    entry.SetHitCount(t.Hits);
     entry.SetMdt(mdt);
     result->AppendEntry(entry);
   }
   result->SortByIndex();
-  result->MergeDuplicates(1);
   return result.release();
 }
 
@@ -345,7 +378,7 @@ IRSET* INDEX::SearchOperand(const QUERYOBJ& operand, bool* recordKey) {
   return result;
 }
 
-IRSET* INDEX::Evaluate(const QUERYSTACK& stack) {
+IRSET* INDEX::EvaluateStack(const QUERYSTACK& stack) {
   // The stack holds the query in reverse Polish order with its last token on top: it is read
   // from the bottom, operands going to a stack of result sets.
   QUERYSTACK work;
@@ -384,6 +417,22 @@ IRSET* INDEX::Search(const SEARCHQUERY& query) {
   QUERYSTACK stack;
   query.GetQueryStack(&stack);
   return Evaluate(stack);
+}
+
+IRSET* INDEX::Evaluate(const QUERYSTACK& stack) {
+  Remember = true;
+  Remembered.clear();
+  IRSET* result = nullptr;
+  try {
+    result = EvaluateStack(stack);
+  } catch (...) {
+    Remember = false;
+    Remembered.clear();
+    throw;
+  }
+  Remember = false;
+  Remembered.clear();
+  return result;
 }
 
 IRSET* INDEX::SearchRequireAll(const SEARCHQUERY& query) {
