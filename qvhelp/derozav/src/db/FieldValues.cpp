@@ -23,13 +23,14 @@ int IDB::GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* ou
   STRING upper(field), fileName;
   upper.UpperCase();
   GetFieldFileName(upper, &fileName);
-  FILE* file = std::fopen(fileName.GetBuffer(), "rb");
+  // Both files stay open in the database's file cache: a result list presents many records.
+  FILE* file = FileCache.Open(fileName, "rb");
   if (!file) return 0;
   uint32_t spanStart, spanEnd, fileStart;
   STRING document;
   const long n = GetFileSize(file) / 8;
   if (!FindSpan(result, &spanStart, &spanEnd, &fileStart, &document) || n <= 0) {
-    std::fclose(file);
+    FileCache.Close(file);
     return 0;
   }
   const auto read = [&](long k, uint32_t* pair) {
@@ -53,14 +54,14 @@ int IDB::GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* ou
       low = mid + 1;
   }
   if (found < 0) {
-    std::fclose(file);
+    FileCache.Close(file);
     return 0;
   }
   std::vector<std::pair<uint32_t, uint32_t>> occurrences;
   for (long k = found; k >= 0 && read(k, pair) && inside(pair); --k) occurrences.insert(occurrences.begin(), {pair[0], pair[1]});
   for (long k = found + 1; k < n && read(k, pair) && inside(pair); ++k) occurrences.emplace_back(pair[0], pair[1]);
-  std::fclose(file);
-  FILE* doc = std::fopen(document.GetBuffer(), "rb");
+  FileCache.Close(file);
+  FILE* doc = FileCache.Open(document, "rb");
   if (!doc) {
     derozav::ErrorText(document.Str());
     out->Clear();
@@ -72,7 +73,7 @@ int IDB::GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* ou
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), doc));
     out->AddEntry(bytes.c_str());
   }
-  std::fclose(doc);
+  FileCache.Close(doc);
   return 1;
 }
 
