@@ -21,6 +21,22 @@ namespace {
 constexpr const char* kKeySet = "1.2.840.10003.3.5";
 constexpr long kFieldCachePairs = 50000;
 
+// Ascending order of many positions at once: three passes of 11 bits.
+void SortPositions(std::vector<uint32_t>* values) {
+  if (values->size() < 256) {
+    std::sort(values->begin(), values->end());
+    return;
+  }
+  std::vector<uint32_t> other(values->size());
+  for (int shift = 0; shift < 33; shift += 11) {
+    size_t counts[2049] = {};
+    for (uint32_t v : *values) ++counts[((v >> shift) & 2047) + 1];
+    for (int i = 1; i <= 2048; ++i) counts[i] += counts[i - 1];
+    for (uint32_t v : *values) other[counts[(v >> shift) & 2047]++] = v;
+    values->swap(other);
+  }
+}
+
 // Four numbers separated by blanks or commas.
 bool ReadBox(std::string text, double* a, double* b, double* c, double* d) {
   std::replace(text.begin(), text.end(), ',', ' ');
@@ -212,7 +228,7 @@ std::vector<uint32_t> INDEX::TermPositions(const STRING& file, const std::string
   std::fseek(index, first * 4, SEEK_SET);
   positions.resize(Db->GpFread(positions.data(), 4, positions.size(), index));
   std::fclose(index);
-  std::sort(positions.begin(), positions.end());
+  SortPositions(&positions);
   return positions;
 }
 
@@ -280,7 +296,7 @@ IRSET* INDEX::SearchTerm(const STRING& term, const STRING& fieldName, int relati
   const int count = std::max(SubIndexCount, 1);
   for (int i = 1; i <= count && !fieldMissing; ++i)
     SearchIndexFile(ChunkName(i, count), text, truncated, fieldName, &hits, &fieldMissing);
-  if (!std::is_sorted(hits.begin(), hits.end())) std::sort(hits.begin(), hits.end());
+  if (!std::is_sorted(hits.begin(), hits.end())) SortPositions(&hits);
 
   MDT* mdt = Db->GetDocumentTable();
   std::vector<int> records;
