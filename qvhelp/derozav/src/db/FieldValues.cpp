@@ -18,56 +18,56 @@ bool IDB::FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_
   return true;
 }
 
+const std::vector<uint32_t>* IDB::FieldOccurrences(const STRING& fileName) {
+  const auto known = FieldPairs.find(fileName.Str());
+  if (known != FieldPairs.end()) return &known->second;
+  FILE* file = std::fopen(fileName.GetBuffer(), "rb");
+  if (!file) return nullptr;
+  std::vector<uint32_t> pairs(static_cast<size_t>(std::max(GetFileSize(file), 0L) / 8 * 2));
+  pairs.resize(GpFread(pairs.data(), 4, pairs.size(), file) / 2 * 2);
+  std::fclose(file);
+  return &FieldPairs.emplace(fileName.Str(), std::move(pairs)).first->second;
+}
+
 int IDB::GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* out) {
   out->Clear();
   STRING upper(field), fileName;
   upper.UpperCase();
   GetFieldFileName(upper, &fileName);
-  // Both files stay open in the database's file cache: a result list presents many records.
-  FILE* file = FileCache.Open(fileName, "rb");
-  if (!file) return 0;
+  // A field's occurrences are read once: a result list presents many records.
+  const std::vector<uint32_t>* pairs = FieldOccurrences(fileName);
+  if (!pairs) return 0;
   uint32_t spanStart, spanEnd, fileStart;
   STRING document;
-  const long n = GetFileSize(file) / 8;
-  if (!FindSpan(result, &spanStart, &spanEnd, &fileStart, &document) || n <= 0) {
-    FileCache.Close(file);
-    return 0;
-  }
-  const auto read = [&](long k, uint32_t* pair) {
-    std::fseek(file, k * 8, SEEK_SET);
-    return GpFread(pair, 4, 2, file) == 2;
-  };
+  const long n = static_cast<long>(pairs->size() / 2);
+  if (!FindSpan(result, &spanStart, &spanEnd, &fileStart, &document) || n <= 0) return 0;
+  const auto at = [&](long k) { return pairs->data() + k * 2; };
   const auto inside = [&](const uint32_t* pair) { return pair[0] >= spanStart && pair[1] <= spanEnd; };
   // Occurrences are sorted by position: find one inside the record, then walk both ways.
   long low = 0, high = n - 1, found = -1;
-  uint32_t pair[2];
   while (low <= high) {
     const long mid = (low + high) / 2;
-    if (!read(mid, pair)) break;
-    if (inside(pair)) {
+    if (inside(at(mid))) {
       found = mid;
       break;
     }
-    if (spanStart < pair[0])
+    if (spanStart < at(mid)[0])
       high = mid - 1;
     else
       low = mid + 1;
   }
-  if (found < 0) {
-    FileCache.Close(file);
-    return 0;
-  }
-  std::vector<std::pair<uint32_t, uint32_t>> occurrences;
-  for (long k = found; k >= 0 && read(k, pair) && inside(pair); --k) occurrences.insert(occurrences.begin(), {pair[0], pair[1]});
-  for (long k = found + 1; k < n && read(k, pair) && inside(pair); ++k) occurrences.emplace_back(pair[0], pair[1]);
-  FileCache.Close(file);
+  if (found < 0) return 0;
+  long first = found, last = found;
+  while (first > 0 && inside(at(first - 1))) --first;
+  while (last + 1 < n && inside(at(last + 1))) ++last;
   FILE* doc = FileCache.Open(document, "rb");
   if (!doc) {
     derozav::ErrorText(document.Str());
     out->Clear();
     return 0;
   }
-  for (const auto& [from, to] : occurrences) {
+  for (long k = first; k <= last; ++k) {
+    const uint32_t from = at(k)[0], to = at(k)[1];
     std::string bytes(to - from + 1, '\0');
     std::fseek(doc, static_cast<long>(from - fileStart), SEEK_SET);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), doc));

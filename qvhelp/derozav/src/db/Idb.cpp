@@ -117,6 +117,7 @@ void IDB::GetFileStem(STRING* out) const {
 }
 
 void IDB::ResetDatabase() {
+  FieldPairs.clear();
   std::vector<STRING> files;
   for (const char* suffix : {".inx", ".mdt", ".mdk", ".mdg", ".dfd", ".tmp", ".iq1", ".iq2", ".dbi", ".mno", ".sta"}) {
     files.emplace_back();

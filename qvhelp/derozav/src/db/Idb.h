@@ -4,7 +4,10 @@
 // indexes and maintains records.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "db/DocTypeRegistry.h"
 #include "idb/FieldDefTable.h"
@@ -101,6 +104,8 @@ class IDB : public IDBOBJ {
   void CreateDbInfo();
   STRINGLIST DbInfoValues(const char* key);
   bool Queue(const char* suffix, const RECORD& record);
+  // A text field's (start, end) pairs, read once; null when its file cannot be opened.
+  const std::vector<uint32_t>* FieldOccurrences(const STRING& fileName);
   bool FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document);
 
   std::unique_ptr<INDEX> Index_;
@@ -119,4 +124,6 @@ class IDB : public IDBOBJ {
   std::unique_ptr<REGISTRY> DbInfo;
   int DbInfoChanged = 0;
   int ByteSwap = 0;
+  // Field files read by searches and presentation; forgotten whenever the index changes.
+  std::map<std::string, std::vector<uint32_t>> FieldPairs;
 };
