@@ -164,6 +164,13 @@ TEST(SearchTest, RecordKeysDeletedRecordsAndMissingFields) {
   EXPECT_EQ(traced, (std::vector<std::string>{"Field NOSUCH not present in this index."}));
 }
 
+TEST(SearchTest, SoundAlikeWords) {
+  SearchDb s({Page("One", "Robert"), Page("Two", "Rupert"), Page("Three", "Robin"), Page("Four", "Albert")});
+  Keys found = s.KeysOf(s.db->GetIndex()->SearchPhonetic(STRING("robert"), STRING("")));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (Keys{"k1", "k2"}));
+}
+
 TEST(SearchTest, DocumentTextIsReadThroughTheFileCache) {
   SearchDb s({Page("One", "apple"), Page("Two", "pear")});
   const int before = s.db->GetFileCache().GetCount();

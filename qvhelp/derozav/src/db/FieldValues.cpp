@@ -1,10 +1,13 @@
-// Reading the texts of a field inside a found record, and presenting results.
+// Reading the texts and typed values of a field inside a found record, and presenting results.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/Idb.h"
 #include "idb/Messages.h"
 #include "idb/Paths.h"
+#include "index/TypedFields.h"
 
 bool IDB::FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document) {
   STRING key;
@@ -108,4 +111,130 @@ void IDB::Present(const RESULT& result, const STRING& elementSet, const STRING& 
   upper.UpperCase();
   result.GetDocumentType(&type);
   GetDocType(type)->Present(result, upper, recordSyntax, highlight, out);
+}
+
+namespace {
+// Loads, from table `which` of a sorted typed field file, the entries whose position lies in
+// [start, end]; false when there is none.
+template <typename Table>
+bool LoadInside(Table* table, const STRING& file, uint32_t start, uint32_t end, int which) {
+  table->SetFileName(file);
+  int first = -1, last = -1;
+  if (table->FindGp(static_cast<int32_t>(start), 4, &first) != 2) return false;
+  if (table->FindGp(static_cast<int32_t>(end), 2, &last) != 2 || first > last) return false;
+  return table->LoadTable(first, last, which) > 0;
+}
+
+std::string Fixed(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+}  // namespace
+
+bool IDB::TypedFieldFile(const RESULT& result, const STRING& field, STRING* file, uint32_t* start, uint32_t* end) {
+  uint32_t fileStart = 0;
+  STRING document, upper(field);
+  upper.UpperCase();
+  if (!FindSpan(result, start, end, &fileStart, &document)) return false;
+  GetFieldFileName(upper, file);
+  return true;
+}
+
+int IDB::GetNumericFieldValue(const RESULT& result, const STRING& field, double* out) {
+  STRING file;
+  uint32_t start = 0, end = 0;
+  NUMERICTABLE table;
+  if (!TypedFieldFile(result, field, &file, &start, &end) || !LoadInside(&table, file, start, end, 1)) return 0;
+  *out = table.GetValue(0);
+  return 1;
+}
+
+int IDB::GetDateFieldValue(const RESULT& result, const STRING& field, SEARCH_DATE* out) {
+  STRING file;
+  uint32_t start = 0, end = 0;
+  INTERVALTABLE table;
+  if (!TypedFieldFile(result, field, &file, &start, &end) || !LoadInside(&table, file, start, end, 2)) return 0;
+  *out = SEARCH_DATE(table.GetStart(0));
+  return 1;
+}
+
+int IDB::GetDateRangeFieldValue(const RESULT& result, const STRING& field, DATESPAN* out) {
+  STRING file;
+  uint32_t start = 0, end = 0;
+  INTERVALTABLE table;
+  if (!TypedFieldFile(result, field, &file, &start, &end) || !LoadInside(&table, file, start, end, 2)) return 0;
+  *out = DATESPAN(SEARCH_DATE(table.GetStart(0)), SEARCH_DATE(table.GetEnd(0)));
+  return 1;
+}
+
+int IDB::GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) {
+  *out = "";
+  if (type.CaseEquals("NUM")) {
+    double value = 0;
+    if (!GetNumericFieldValue(result, field, &value)) return 0;
+    *out = STRING(Fixed(value));
+    return 1;
+  }
+  if (type.CaseEquals("DATE")) {
+    SEARCH_DATE date;
+    if (!GetDateFieldValue(result, field, &date)) return 0;
+    *out = STRING(Fixed(date.GetValue()));
+    return 1;
+  }
+  if (type.CaseEquals("DATE-RANGE")) {
+    DATESPAN span;
+    if (!GetDateRangeFieldValue(result, field, &span)) return 0;
+    *out = STRING(Fixed(span.GetStart().GetValue()) + " " + Fixed(span.GetEnd().GetValue()));
+    return 1;
+  }
+  STRINGLIST texts;
+  if (!GetFieldTexts(result, field, &texts)) return 0;
+  texts.Join("|", out);
+  return 1;
+}
+
+void IDB::GetRecordFields(const STRING& key, FIELDDEFTABLE* out) {
+  RESULT result;
+  result.SetKey(key);
+  uint32_t start = 0, end = 0, fileStart = 0;
+  STRING document;
+  if (!FindSpan(result, &start, &end, &fileStart, &document)) return;
+  for (int i = 1; i <= FieldDefs->GetTotalEntries(); ++i) {
+    FIELDDEF def;
+    FieldDefs->GetEntry(i, &def);
+    STRING name, type, file;
+    def.GetFieldName(&name);
+    def.GetFieldType(&type);
+    GetFieldFileName(name, &file);
+    if (!FileExists(file)) {
+      derozav::ErrorText(file.Str());
+      continue;
+    }
+    bool present = false;
+    // Typed fields are searched in their sorted position table, text fields in their pairs.
+    if (type.CaseEquals("NUM") || type.CaseEquals("COMPUTED")) {
+      NUMERICTABLE table;
+      present = LoadInside(&table, file, start, end, 1);
+    } else if (type.CaseEquals("DATE") || type.CaseEquals("DATE-RANGE")) {
+      INTERVALTABLE table;
+      present = LoadInside(&table, file, start, end, 2);
+    } else if (const std::vector<uint32_t>* pairs = FieldOccurrences(file)) {
+      const auto it = std::lower_bound(pairs->begin(), pairs->end(), start);
+      const size_t at = static_cast<size_t>(it - pairs->begin()) & ~static_cast<size_t>(1);
+      for (size_t k = at; k + 1 < pairs->size() && (*pairs)[k] <= end && !present; k += 2)
+        present = (*pairs)[k] >= start && (*pairs)[k + 1] <= end;
+    }
+    if (present) out->AddEntry(def);
+  }
+}
+
+void IDB::WriteCentroid(FILE* out) { Index_->WriteCentroid(out); }
+
+void IDB::Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) {
+  Present(result, elementSet, recordSyntax, 0, out);
+}
+
+void IDB::Present(const RESULT& result, const STRING& elementSet, STRING* out) {
+  Present(result, elementSet, STRING(""), 0, out);
 }

@@ -15,6 +15,7 @@
 #include "idb/IdbObj.h"
 #include "idb/Mdt.h"
 #include "idb/Registry.h"
+#include "idb/SearchDate.h"
 #include "index/Index.h"
 
 class IRSET;
@@ -93,7 +94,20 @@ class IDB : public IDBOBJ {
   void GetResultByKey(const STRING& key, RESULT* out);
   void BeginPresent(const STRING& recordSyntax);
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, int highlight, STRING* out);
+  void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out);
+  void Present(const RESULT& result, const STRING& elementSet, STRING* out);
   void EndPresent(const STRING& recordSyntax);
+
+  // Typed values of a field inside a record (the first occurrence); 0 when it has none.
+  int GetNumericFieldValue(const RESULT& result, const STRING& field, double* out) override;
+  int GetDateFieldValue(const RESULT& result, const STRING& field, SEARCH_DATE* out);
+  int GetDateRangeFieldValue(const RESULT& result, const STRING& field, DATESPAN* out);
+  // The field's value as text by its type: "%f" numbers for NUM, DATE and DATE-RANGE (two, one
+  // blank between), the texts joined with "|" for the others.
+  int GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
+  // Adds the definition of every field that occurs inside the record with that key.
+  void GetRecordFields(const STRING& key, FIELDDEFTABLE* out);
+  void WriteCentroid(FILE* out);
 
   INDEX* GetIndex() { return Index_.get(); }
   FILECACHE& GetFileCache() { return FileCache; }
@@ -106,6 +120,7 @@ class IDB : public IDBOBJ {
   bool Queue(const char* suffix, const RECORD& record);
   // A text field's (start, end) pairs, read once; null when its file cannot be opened.
   const std::vector<uint32_t>* FieldOccurrences(const STRING& fileName);
+  bool TypedFieldFile(const RESULT& result, const STRING& field, STRING* file, uint32_t* start, uint32_t* end);
   bool FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document);
 
   std::unique_ptr<INDEX> Index_;

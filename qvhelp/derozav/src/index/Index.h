@@ -83,6 +83,8 @@ class INDEX {
   bool InFieldInterval(uint32_t gp, FILE* fieldFile, long count);
   bool InFieldIntervalCached(uint32_t gp, FILE* fieldFile, long count, std::vector<uint32_t>* cache,
                              long* cacheStart);
+  // Records holding a word (of <db>.inx) that sounds like the term; the field is not used.
+  IRSET* SearchPhonetic(const STRING& term, const STRING& fieldName);
   // The record's document opened "rb" at gp's offset; null when no record holds gp.
   FILE* OpenRecordFileAt(uint32_t gp);
 

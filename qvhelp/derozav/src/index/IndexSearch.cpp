@@ -16,6 +16,7 @@
 #include "idb/Paths.h"
 #include "idb/SearchQuery.h"
 #include "index/Index.h"
+#include "index/TypedFields.h"
 
 namespace {
 constexpr const char* kKeySet = "1.2.840.10003.3.5";
@@ -332,6 +333,33 @@ IRSET* INDEX::SearchTerm(const STRING& term, const STRING& fieldName, int relati
     result->AppendEntry(entry);
   }
   result->SortByIndex();
+  return result.release();
+}
+
+IRSET* INDEX::SearchPhonetic(const STRING& term, const STRING&) {
+  auto result = std::make_unique<IRSET>(Db);
+  if (term.GetLength() == 0) return result.release();
+  STRING wanted, code;
+  PhoneticKey(term, &wanted);
+  // Every word that begins with the term's first letter, compared by its sound-alike code.
+  const std::string letter(1, static_cast<char>(std::tolower(static_cast<unsigned char>(term.GetChr(1)))));
+  STRING file;
+  Db->MakeFileName(&file, ".inx");
+  MDT* mdt = Db->GetDocumentTable();
+  for (uint32_t gp : TermPositions(file, letter + "*")) {
+    char key[kKeyLength + 1];
+    if (!ReadKeyAt(gp, key, 0)) continue;
+    PhoneticKey(STRING(key, static_cast<int>(std::strcspn(key, " "))), &code);
+    const int number = code == wanted ? mdt->LookupByGp(gp) : 0;
+    if (!number) continue;
+    IRSETENTRY entry;
+    entry.SetMdtIndex(number);
+    entry.SetHitCount(1);
+    entry.SetMdt(mdt);
+    result->AppendEntry(entry);
+  }
+  result->SortByIndex();
+  result->MergeDuplicates(1);
   return result.release();
 }
 
