@@ -142,3 +142,6 @@ class IDB : public IDBOBJ {
   // Field files read by searches and presentation; forgotten whenever the index changes.
   std::map<std::string, std::vector<uint32_t>> FieldPairs;
 };
+
+// Appends the database's locator record (an XML description, without its closing element).
+void BuildLocatorRecord(const IDB& database, STRING* out);
