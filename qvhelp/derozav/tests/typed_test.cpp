@@ -83,6 +83,50 @@ TEST(TypedFieldsTest, NumericRelations) {
     EXPECT_EQ(t.Records(index->NumericSearch(c.key, STRING("n"), c.relation)), c.found) << c.key << " " << c.relation;
 }
 
+TEST(TypedFieldsTest, ValuesOfARecordAsText) {
+  TypedDatabase t(3);
+  t.Numbers("N", {{1, 1.5}, {3, 3}});
+  t.Dates("D", {{2, 20240101, 20241231}});
+  // A value on the record's very first byte belongs to it.
+  t.Define("S", "NUM");
+  NUMERICTABLE first;
+  first.Entries().push_back({100, 7});
+  t.Write("S", first);
+  t.Sort();
+  struct Case {
+    const char* key;
+    const char* field;
+    const char* type;
+    int found;
+    const char* text;
+  } cases[] = {
+      {"r1", "n", "num", 1, "1.500000"},
+      {"r2", "N", "NUM", 0, ""},
+      {"r2", "D", "DATE-RANGE", 1, "20240101.000000 20241231.000000"},
+      {"r2", "D", "DATE", 1, "20240101.000000"},
+      {"r2", "S", "NUM", 1, "7.000000"},
+      {"r3", "S", "NUM", 0, ""},
+  };
+  for (const Case& c : cases) {
+    RESULT result;
+    t.Db.GetResultByKey(STRING(c.key), &result);
+    STRING text("x");
+    EXPECT_EQ(t.Db.GetTypedFieldText(result, STRING(c.field), STRING(c.type), &text), c.found) << c.key << c.field;
+    EXPECT_EQ(text.Str(), c.text) << c.key << c.field;
+  }
+  FIELDDEFTABLE fields;
+  t.Db.GetRecordFields(STRING("r2"), &fields);
+  ASSERT_EQ(fields.GetTotalEntries(), 2);
+  FIELDDEF def;
+  STRING name;
+  fields.GetEntry(1, &def);
+  def.GetFieldName(&name);
+  EXPECT_EQ(name.Str(), "D");
+  fields.GetEntry(2, &def);
+  def.GetFieldName(&name);
+  EXPECT_EQ(name.Str(), "S");
+}
+
 TEST(TypedFieldsTest, TheSortedFileLayout) {
   TypedDatabase t(2);
   t.Numbers("N", {{2, 9.5}, {1, 4.0}});

@@ -33,6 +33,7 @@ void IDB::Open(const STRINGLIST& options) {
   GetFileStem(&stem);
   MakeFileName(&inx, ".inx");
   Index_ = std::make_unique<INDEX>(this, inx);
+  Index_->SetFileCache(&FileCache);
   Mdt = std::make_unique<MDT>(stem, ByteSwap);
   FieldDefs = std::make_unique<FIELDDEFTABLE>();
   MakeFileName(&dfd, ".dfd");
@@ -116,6 +117,7 @@ void IDB::GetFileStem(STRING* out) const {
 }
 
 void IDB::ResetDatabase() {
+  FieldPairs.clear();
   std::vector<STRING> files;
   for (const char* suffix : {".inx", ".mdt", ".mdk", ".mdg", ".dfd", ".tmp", ".iq1", ".iq2", ".dbi", ".mno", ".sta"}) {
     files.emplace_back();
@@ -138,6 +140,7 @@ void IDB::ResetDatabase() {
   GetFileStem(&stem);
   MakeFileName(&inx, ".inx");
   Index_ = std::make_unique<INDEX>(this, inx);
+  Index_->SetFileCache(&FileCache);
   Mdt = std::make_unique<MDT>(stem, 0);
   FieldDefs = std::make_unique<FIELDDEFTABLE>();
   Registry = std::make_unique<DOCTYPE_REGISTRY>(this);

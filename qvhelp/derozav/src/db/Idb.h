@@ -4,7 +4,10 @@
 // indexes and maintains records.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "db/DocTypeRegistry.h"
 #include "idb/FieldDefTable.h"
@@ -12,7 +15,11 @@
 #include "idb/IdbObj.h"
 #include "idb/Mdt.h"
 #include "idb/Registry.h"
+#include "idb/SearchDate.h"
 #include "index/Index.h"
+
+class IRSET;
+class SEARCHQUERY;
 
 class IDB : public IDBOBJ {
  public:
@@ -29,7 +36,9 @@ class IDB : public IDBOBJ {
   void GetFieldFileName(const STRING& field, STRING* out) override;
   int GetFieldTexts(const RESULT& result, const STRING& field, STRINGLIST* out) override;
   int GetFieldText(const RESULT& result, const STRING& field, STRING* out) override;
-  int GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
+  // Every value of a typed field inside the record as stored ("%.15g" numbers, "|" between
+  // them), for the presentations; other types as their texts.
+  int GetTypedFieldValues(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
   void GetDocTypeOptions(STRINGLIST* out) const override { *out = DocTypeOptions; }
   void MakeFileName(STRING* out, const char* suffix) const override;
   void AddParsedRecord(const RECORD& record) override;
@@ -77,13 +86,31 @@ class IDB : public IDBOBJ {
   int UndeleteRecord(const STRING& key);
   int Compact();
 
+  // Searching (Search.cpp): a new result set the caller owns; an incompatible database answers
+  // an empty one.
+  IRSET* Search(const SEARCHQUERY& query);
+  IRSET* SearchWithAnd(const SEARCHQUERY& query);
+
   // Document types, results and presentation.
   DOCTYPE* GetDocType(const STRING& name);
   int IsDocTypeValid(const STRING& name);
   void GetResultByKey(const STRING& key, RESULT* out);
   void BeginPresent(const STRING& recordSyntax);
   void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, int highlight, STRING* out);
+  void Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out);
+  void Present(const RESULT& result, const STRING& elementSet, STRING* out);
   void EndPresent(const STRING& recordSyntax);
+
+  // Typed values of a field inside a record (the first occurrence); 0 when it has none.
+  int GetNumericFieldValue(const RESULT& result, const STRING& field, double* out) override;
+  int GetDateFieldValue(const RESULT& result, const STRING& field, SEARCH_DATE* out);
+  int GetDateRangeFieldValue(const RESULT& result, const STRING& field, DATESPAN* out);
+  // The field's value as text by its type: "%f" numbers for NUM, DATE and DATE-RANGE (two, one
+  // blank between), the texts joined with "|" for the others.
+  int GetTypedFieldText(const RESULT& result, const STRING& field, const STRING& type, STRING* out) override;
+  // Adds the definition of every field that occurs inside the record with that key.
+  void GetRecordFields(const STRING& key, FIELDDEFTABLE* out);
+  void WriteCentroid(FILE* out);
 
   INDEX* GetIndex() { return Index_.get(); }
   FILECACHE& GetFileCache() { return FileCache; }
@@ -94,6 +121,9 @@ class IDB : public IDBOBJ {
   void CreateDbInfo();
   STRINGLIST DbInfoValues(const char* key);
   bool Queue(const char* suffix, const RECORD& record);
+  // A text field's (start, end) pairs, read once; null when its file cannot be opened.
+  const std::vector<uint32_t>* FieldOccurrences(const STRING& fileName);
+  bool TypedFieldFile(const RESULT& result, const STRING& field, STRING* file, uint32_t* start, uint32_t* end);
   bool FindSpan(const RESULT& result, uint32_t* start, uint32_t* end, uint32_t* fileStart, STRING* document);
 
   std::unique_ptr<INDEX> Index_;
@@ -112,4 +142,9 @@ class IDB : public IDBOBJ {
   std::unique_ptr<REGISTRY> DbInfo;
   int DbInfoChanged = 0;
   int ByteSwap = 0;
+  // Field files read by searches and presentation; forgotten whenever the index changes.
+  std::map<std::string, std::vector<uint32_t>> FieldPairs;
 };
+
+// Appends the database's locator record (an XML description, without its closing element).
+void BuildLocatorRecord(const IDB& database, STRING* out);

@@ -33,6 +33,7 @@ void IDB::AddParsedRecord(const RECORD& record) {
 }
 
 int IDB::Index() {
+  FieldPairs.clear();
   if (!IsCompatible()) return 0;
   STRING defaultName;
   GetDefaultDocType(&defaultName);
@@ -150,6 +151,7 @@ int IDB::DeleteRecord(const STRING& key) { return MarkDeleted(Mdt.get(), key, tr
 int IDB::UndeleteRecord(const STRING& key) { return MarkDeleted(Mdt.get(), key, false); }
 
 int IDB::Compact() {
+  FieldPairs.clear();
   const int n = Mdt->GetTotalEntries();
   std::vector<uint32_t> shift(static_cast<size_t>(n) + 1, 0);
   std::vector<bool> deleted(static_cast<size_t>(n) + 1, false);

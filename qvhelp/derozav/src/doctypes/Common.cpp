@@ -59,7 +59,7 @@ bool TypedValue(IDBOBJ* db, const RESULT& result, const char* field, STRING* out
     def.GetFieldName(&name);
     if (name == upper) def.GetFieldType(&type);
   }
-  if (!db->GetTypedFieldText(result, upper, type, out)) return false;
+  if (!db->GetTypedFieldValues(result, upper, type, out)) return false;
   Flatten(out);
   return true;
 }

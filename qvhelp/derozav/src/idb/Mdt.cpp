@@ -106,6 +106,16 @@ bool MDT::WriteRecord(int index, const MDTRECORD& record) {
   std::fseek(RecordFile, static_cast<long>(index - 1) * static_cast<long>(MDTRECORD::kSize), SEEK_SET);
   const bool ok = std::fwrite(copy.Data(), MDTRECORD::kSize, 1, RecordFile) == 1;
   std::fflush(RecordFile);
+  if (ImageLoaded) {
+    const size_t at = static_cast<size_t>(index - 1) * MDTRECORD::kSize;
+    if (!ok || at > Image.size()) {
+      ImageLoaded = false;
+      Image.clear();
+    } else {
+      if (at == Image.size()) Image.resize(at + MDTRECORD::kSize);
+      std::memcpy(Image.data() + at, copy.Data(), MDTRECORD::kSize);
+    }
+  }
   return ok;
 }
 
@@ -128,6 +138,27 @@ void MDT::AddEntry(const MDTRECORD& record) {
 
 void MDT::GetEntry(int index, MDTRECORD* out) const {
   if (index < 1 || static_cast<uint32_t>(index) > Count || !RecordFile) return;
+  // A table of moderate size is read once and served from memory: a search reads its records
+  // many times over.
+  if (!ImageLoaded && !ImageRefused) {
+    const size_t bytes = static_cast<size_t>(Count) * MDTRECORD::kSize;
+    if (bytes > kImageLimit) {
+      ImageRefused = true;
+    } else {
+      Image.resize(bytes);
+      std::fseek(RecordFile, 0, SEEK_SET);
+      Image.resize(std::fread(Image.data(), 1, bytes, RecordFile) / MDTRECORD::kSize * MDTRECORD::kSize);
+      ImageLoaded = true;
+    }
+  }
+  const size_t at = static_cast<size_t>(index - 1) * MDTRECORD::kSize;
+  if (ImageLoaded && at + MDTRECORD::kSize <= Image.size()) {
+    MDTRECORD record;
+    std::memcpy(record.Data(), Image.data() + at, MDTRECORD::kSize);
+    if (Swap) record.FlipBytes();
+    *out = record;
+    return;
+  }
   std::fseek(RecordFile, static_cast<long>(index - 1) * static_cast<long>(MDTRECORD::kSize), SEEK_SET);
   MDTRECORD record;
   if (std::fread(record.Data(), MDTRECORD::kSize, 1, RecordFile) != 1) return;

@@ -91,6 +91,12 @@ class MDT {
 
   STRING BaseName;
   FILE* RecordFile = nullptr;
+  // The records as the file holds them, read on first use when they fit kImageLimit, and kept
+  // in step by every write.
+  static constexpr size_t kImageLimit = 32u << 20;
+  mutable std::vector<unsigned char> Image;
+  mutable bool ImageLoaded = false;
+  mutable bool ImageRefused = false;
   std::vector<KeyEntry> Keys;
   std::vector<GpEntry> Positions;
   uint32_t Count = 0;

@@ -17,6 +17,10 @@ TraceSink SetTraceSink(TraceSink sink) { return std::exchange(Sink(), std::move(
 void Message(FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
+  Trace(text);
+}
+
+void Trace(const std::string& text) {
   if (const TraceSink& sink = Sink()) {
     std::string line = text;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();

@@ -20,6 +20,9 @@ TraceSink SetTraceSink(TraceSink sink);
 // Writes text to stream, flushes it, and traces it (without its trailing line break).
 void Message(FILE* stream, const std::string& text);
 
+// Hands a line to the trace sink only (the host's debugger output).
+void Trace(const std::string& text);
+
 // perror's line for name: "name: <C library text>", on standard error and the trace.
 void ErrorText(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,8 +16,13 @@
 #include "idb/String.h"
 
 class DOCTYPE;
+class FILECACHE;
 class IRSET;
 class MDT;
+class MDTRECORD;
+class QUERYOBJ;
+class QUERYSTACK;
+class SEARCHQUERY;
 
 class INDEX {
  public:
@@ -56,6 +62,33 @@ class INDEX {
   IRSET* IntervalSearch(double key, const STRING& fieldName, int relation, int which);
   IRSET* SpatialSearch(double north, double south, double west, double east);
 
+  // Searching (IndexSearch.cpp). Document text at each probe is read through the cache when one
+  // is set (the database's), so a search opens each document file once.
+  void SetFileCache(FILECACHE* cache) { Cache = cache; }
+  IRSET* Search(const SEARCHQUERY& query);
+  // As Search with every operator taken as AND.
+  IRSET* SearchRequireAll(const SEARCHQUERY& query);
+  IRSET* SearchTerm(const STRING& term, const STRING& fieldName, int relation);
+  IRSET* SearchText(const STRING& term, const STRING& fieldName) { return SearchTerm(term, fieldName, 3); }
+  IRSET* SearchNumber(double key, const STRING& fieldName, int relation = 3) {
+    return NumericSearch(key, fieldName, relation);
+  }
+  // <0, 0, >0: the term (length bytes, a final '*' truncating) before, at or after the text at
+  // gp + offset; -1 when no text can be read there.
+  int CompareTermAt(const char* term, int length, uint32_t gp, int offset);
+  // Up to length bytes of the record's text at gp + offset, NUL-terminated; 0 on failure.
+  int ReadTextAt(uint32_t gp, char* buffer, int offset, int length);
+  // The normalised 64 bytes at gp + offset (blank-filled); false when nothing can be read.
+  bool ReadKeyAt(uint32_t gp, char* buffer, int offset);
+  // Whether gp lies in one of the count (start, end) pairs of a text field's data file.
+  bool InFieldInterval(uint32_t gp, FILE* fieldFile, long count);
+  bool InFieldIntervalCached(uint32_t gp, FILE* fieldFile, long count, std::vector<uint32_t>* cache,
+                             long* cacheStart);
+  // Records holding a word (of <db>.inx) that sounds like the term; the field is not used.
+  IRSET* SearchPhonetic(const STRING& term, const STRING& fieldName);
+  // The record's document opened "rb" at gp's offset; null when no record holds gp.
+  FILE* OpenRecordFileAt(uint32_t gp);
+
   // Rewrites a typed field's sorted file with every position moved by shift(gp), dropping the
   // records for which keep(gp) is false (used when deleted records are compacted away).
   void ShiftTypedFieldData(const STRING& fieldName, const std::function<bool(uint32_t)>& keep,
@@ -79,6 +112,20 @@ class INDEX {
   IRSET* RangeToSet(const std::vector<int32_t>& gps);
   void MergeInto(const std::vector<int>& subIndexes, const STRING& target, unsigned memory);
 
+  IRSET* Evaluate(const QUERYSTACK& stack);
+  IRSET* EvaluateStack(const QUERYSTACK& stack);
+  // The sorted positions of the entries of one index file that match pattern.
+  std::vector<uint32_t> TermPositions(const STRING& file, const std::string& pattern);
+  IRSET* SearchOperand(const QUERYOBJ& term, bool* recordKey);
+  void SearchIndexFile(const STRING& file, const std::string& term, bool truncated, const STRING& fieldName,
+                       std::vector<uint32_t>* hits, bool* fieldMissing);
+  FILE* OpenDocument(const STRING& name);
+  void CloseDocument(FILE* file);
+
+  FILECACHE* Cache = nullptr;
+  // During one evaluation: each index file's positions of each pattern.
+  bool Remember = false;
+  std::map<std::string, std::vector<uint32_t>> Remembered;
   int MergeFlag = 0;
   STRING IndexFileName;
   IDBOBJ* Db;
