@@ -292,6 +292,10 @@ TEST_F(Schema27Test, ReceiptingOnASchema26File) {
   EXPECT_EQ(content.find("paymenttable-1}"), std::string::npos);
   EXPECT_EQ(content.rfind("{\\rtf1\\ansi", 0), 0u);
   EXPECT_NE(content.find("\\bCanada Revenue Agency\\cf0  \\cs17"), std::string::npos);
+  // Pieces that end in a blank keep it where the next begins.
+  for (const char* joint : {"\\listid1} }{\\*\\listoverridetable}", "\\clvertalt\\cellx8640 \\pard\\intbl",
+                            "Donation Unreceipted Total}}\\lang1033\\hich\\f2\\loch\\f2\\cell \\intbl\\row"})
+    EXPECT_NE(content.find(joint), std::string::npos) << joint;
   EXPECT_NE(content.find("HYPERLINK '/charities/index.html'"), std::string::npos);
   EXPECT_EQ(content.substr(content.size() - 6), "\\par} ");
 
