@@ -1,4 +1,4 @@
-// The steps to schemas 24 to 26 on a generated Jet file: N donors (the argument, 1,000,000 by
+// The steps to schemas 24 to 27 on a generated Jet file: N donors (the argument, 1,000,000 by
 // default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment each per donor and one
 // address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
 // is reported, and the whole of each step as a ratio of one plain pass over the donors
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
@@ -62,7 +63,9 @@ void SchemaSteps(benchmark::State& state) {
   app->security->currentUser = com::MakeObject<hostdouble::User>();
   app->security->currentUser->userId = 7;
   app->security->currentUser->name = "Ada";
+  app->appDir = BV_UPGRADE_APP_DIR;  // the data files the step to 27 reads
   modQuorvane::SetApplication(app);
+  modUpgrade::AddUpgradeSqlFunctions();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -109,7 +112,8 @@ void SchemaSteps(benchmark::State& state) {
     state.counters["donor pass s"] = pass;
     const std::pair<const char*, bool (*)(const std::string&)> steps[] = {{"24", &modUpgrade::UpgradeToSchema24},
                                                                          {"25", &modUpgrade::UpgradeToSchema25},
-                                                                         {"26", &modUpgrade::UpgradeToSchema26}};
+                                                                         {"26", &modUpgrade::UpgradeToSchema26},
+                                                                         {"27", &modUpgrade::UpgradeToSchema27}};
     for (const auto& [schema, step] : steps) {
       dialog->script->asked.clear();
       const auto start = Clock::now();

@@ -12,6 +12,7 @@
 #include "core/ProviderServices.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
 
 namespace benivo::modUpgrade {
@@ -79,6 +80,8 @@ void InstallSchemaSteps() {
   SetUpgradeStep(24, [](const std::string& startSchema) { return UpgradeToSchema24(startSchema); });
   SetUpgradeStep(25, [](const std::string& startSchema) { return UpgradeToSchema25(startSchema); });
   SetUpgradeStep(26, [](const std::string& startSchema) { return UpgradeToSchema26(startSchema); });
+  AddUpgradeSqlFunctions();  // before any file opens: the step to 27 calls them
+  SetUpgradeStep(27, [](const std::string& startSchema) { return UpgradeToSchema27(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

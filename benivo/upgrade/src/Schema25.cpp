@@ -20,28 +20,6 @@ namespace {
 
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 
-struct ListItem {
-  const char* value;
-  bool isDefault;
-  int order;
-};
-
-// A code list of the value shape made anew with its items, then its registration.
-void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,
-                     const std::string& registration) {
-  TryExecute("DROP TABLE " + table);
-  Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
-          "[Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] YESNO, "
-          "[Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY([Id]))");
-  Execute("CREATE UNIQUE INDEX idx_value ON " + table + " ([value])");
-  for (const auto& item : items)
-    Execute("INSERT INTO " + table + " ([Value], [Default], [Order], [Visible]) VALUES (" + Text(item.value) + ", " +
-            VToSQL(Variant(item.isDefault), icBOOLEAN) + ", " + std::to_string(item.order) + ", " +
-            VToSQL(Variant(true), icBOOLEAN) + ")");
-  Execute("DELETE FROM donor_lists WHERE [TableName] = " + Text(table) + " OR [Key] = " + Text(oldKey));
-  Execute(registration);
-}
-
 void PrepareSchema25() {
   RunOnce("fix_donor_lists_contact_type_update_query", [] {
     Execute("UPDATE donor_lists SET updateQuery1 = " +

@@ -114,11 +114,24 @@ void FixDateRangeCriteria(std::string& context) {
       {R"(5:Date():DateAdd("m",6,Date()))", R"(5:Date():DateAdd("s",-1,DateAdd("d",1,DateAdd("m",6,Date()))))"},
       {R"(5:Date():DateAdd("m",12,Date()))", R"(5:Date():DateAdd("s",-1,DateAdd("d",1,DateAdd("m",12,Date()))))"},
   };
-  for (const auto& [from, to] : ranges) {
-    const std::string old = from, replacement = to;
-    for (std::size_t at = context.find(old); at != std::string::npos; at = context.find(old, at + replacement.size()))
-      context.replace(at, old.size(), replacement);
-  }
+  for (const auto& [from, to] : ranges) ReplaceEvery(context, from, to);
+}
+
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+std::string YearsRange(int years, bool aroundToday) {
+  const std::string n = std::to_string(years);
+  const std::string last = aroundToday ? "DateAdd(\"d\",1,DateAdd(\"yyyy\"," + n + ",Date()))" : "DateAdd(\"d\",1,Date())";
+  return "5:DateAdd(\"yyyy\",-" + n + ",Date()):DateAdd(\"s\",-1," + last + ")";
+}
+
+void WidenAllDatesRanges(std::string& context) {
+  ReplaceEvery(context, YearsRange(30, true), YearsRange(999, true));
+  ReplaceEvery(context, YearsRange(30, false), YearsRange(999, false));
 }
 
 KeyChange ChangeOfKey(const std::string& filter, int listType, bool relationshipCustom, int customField) {

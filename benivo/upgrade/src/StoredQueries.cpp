@@ -23,8 +23,9 @@ const std::string kGiftCustomFields =
     "donor_gifts.custom6, donor_gifts.FKcustom7, donor_gifts.FKcustom8, donor_gifts.FKcustom9, "
     "donor_gifts.FKcustom10, donor_gifts.FKcustom11, donor_gifts.FKcustom12";
 
-// The gift custom field columns from schema 24 on: 25 texts, 10 dates and 20 list references.
-std::string GiftCustomGroup() {
+// The gift custom field columns from schema 24 on: 25 texts, 10 dates and 20 list references;
+// from schema 27 on also 10 numbers and 10 amounts.
+std::string GiftCustomGroup(bool withNumbers = false) {
   std::string group;
   auto add = [&](const char* prefix, int from, int to) {
     for (int n = from; n <= to; ++n) group += std::string(group.empty() ? "" : ", ") + "donor_gifts." + prefix + std::to_string(n);
@@ -32,6 +33,10 @@ std::string GiftCustomGroup() {
   add("custom", 1, 25);
   add("custom", 50, 59);
   add("FKcustom", 100, 119);
+  if (withNumbers) {
+    add("custom", 150, 159);
+    add("custom", 200, 209);
+  }
   return group;
 }
 
@@ -45,6 +50,28 @@ const std::string kPaymentMethodDetails =
     "donor_gifts_payments.creditBillingState, donor_gifts_payments.creditBillingZip, "
     "donor_gifts_payments.securityCompany, donor_gifts_payments.securityShares, "
     "donor_gifts_payments.receiptedAmount, donor_gifts_payments.receiptNumber, donor_gifts_payments.receiptDate";
+
+// The gift details with the acknowledgement of the payment (schema 27 on), not of the gift.
+std::string GiftDetails(bool paymentAcknowledgement) {
+  if (!paymentAcknowledgement) return kGiftDetails;
+  return "donor_gifts.anonymous, donor_gifts.closed, donor_gifts.notes, donor_gifts.directed, "
+         "donor_gifts.directedPurpose, donor_gifts_payments.acknowledged, donor_gifts_payments.howAcknowledged, "
+         "donor_gifts_payments.acknowledgedDate, donor_gifts_payments.acknowledgedMailingList";
+}
+
+// The payment detail group of the histories; from schema 27 on with the appraiser, the amount
+// not receipted and the receipt's flag and group.
+std::string PaymentMethodDetails(bool receipts) {
+  if (!receipts) return kPaymentMethodDetails;
+  const std::string p = "donor_gifts_payments.";
+  std::string group = kPaymentMethodDetails.substr(0, kPaymentMethodDetails.find(", " + p + "receiptedAmount"));
+  for (const char* c : {"appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip",
+                        "receiptedAmount"})
+    group += ", " + p + c;
+  group += ", " + p + "actualAmount - " + p + "receiptedAmount As nonreceiptedAmount";
+  for (const char* c : {"receiptNumber", "receiptDate", "receipt", "FKReceiptGroup"}) group += ", " + p + c;
+  return group;
+}
 
 std::string DonorBlock(const std::string& d) {
   std::string block;
@@ -275,8 +302,8 @@ const std::string kTemplateInsert =
 // ---- gift and payment histories
 
 std::string DonationHistory(int form) {
-  if (form == kFinal || form == kSchema24) {
-    const bool s24 = form == kSchema24;
+  if (form == kFinal || form == kSchema24 || form == kSchema27) {
+    const bool s24 = form != kFinal, s27 = form == kSchema27;
     return "SELECT donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.FKdonortype, "
            "vw_donor_list_query_simple.DonorType, IIf([donor_gifts.pledge],'Pledge Payment','Gift') AS giftType, "
            "donor_gifts.id AS giftId, donor_gifts.FKcreditId, vw_donor_list_query_simple.display AS donorName, "
@@ -284,13 +311,13 @@ std::string DonationHistory(int form) {
            "donor_gifts_payments.actualDate, donor_gifts_payments.expectedAmount, donor_gifts_payments.actualAmount, "
            "donor_gifts.pledge, donor_gifts.donorId, donor_gifts.solicitor, donor_gifts.FKsource, "
            "donor_gifts_payments.FKFund, donor_gifts.FKcampaign, " +
-           kGiftDetails + (s24 ? "" : ", " + kGiftCustomFields) +
+           GiftDetails(s27) + (s24 ? "" : ", " + kGiftCustomFields) +
            ", donor_gifts.deleted, donor_gifts.FKMatch, donor_gifts_payments.checkNumber, "
            "donor_gifts_payments.description AS paymentDescription, donor_gifts_payments.checkDate, " +
            kMatchingDonors +
            ", donor_gifts_payments.id AS PaymentID, donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
-           kPaymentMethodDetails + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-           (s24 ? ", " + GiftCustomGroup() : "") + " FROM (" +
+           PaymentMethodDetails(s27) + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
+           (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM (" +
            MatchingChain("donor_gifts_payments INNER JOIN (donor_gifts INNER JOIN vw_donor_list_query_simple ON "
                          "donor_gifts.donorId = vw_donor_list_query_simple.id) ON donor_gifts_payments.giftId = "
                          "donor_gifts.id") +
@@ -323,8 +350,8 @@ std::string DonationHistory(int form) {
 }
 
 std::string TransactionHistory(int form) {
-  if (form == kFinal || form == kSchema24) {
-    const bool s24 = form == kSchema24;
+  if (form == kFinal || form == kSchema24 || form == kSchema27) {
+    const bool s24 = form != kFinal, s27 = form == kSchema27;
     return "SELECT donor_gifts.created AS createDate, donor_gifts.id, IIf([donor_gifts.pledge],'Pledge "
            "Payment','Gift') AS giftType, donor_gifts.id AS giftId, donor_gifts.FKcreditId, donor_donors.display AS "
            "donorName, donor_donors.friendlyDisplay AS donorFriendlyName, donor_gifts_payments.expectedDate, "
@@ -332,14 +359,14 @@ std::string TransactionHistory(int form) {
            "IIf(donor_gifts_payments.actualDate,donor_gifts_payments_transactions.amount,0) AS actualAmount, "
            "donor_gifts.pledge, donor_gifts.donorId, donor_gifts.solicitor, donor_gifts.FKsource, "
            "donor_gifts_payments_transactions.FKFund, donor_gifts.FKcampaign, " +
-           kGiftDetails + (s24 ? "" : ", " + kGiftCustomFields) +
+           GiftDetails(s27) + (s24 ? "" : ", " + kGiftCustomFields) +
            ", donor_gifts.deleted, donor_gifts.FKMatch, donor_gifts_payments.checkNumber, "
            "donor_gifts_payments.description AS paymentDescription, donor_gifts_payments.checkDate, " +
            kMatchingDonors +
            ", donor_gifts_payments_transactions.id AS PaymentTransactionId, donor_gifts_payments.id AS PaymentId, "
            "donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
-           kPaymentMethodDetails + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-           ", donor_donors.FKDonorType" + (s24 ? ", " + GiftCustomGroup() : "") + " FROM (" +
+           PaymentMethodDetails(s27) + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
+           ", donor_donors.FKDonorType" + (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM (" +
            MatchingChain("donor_gifts_payments_transactions INNER JOIN (donor_gifts_payments INNER JOIN (donor_gifts "
                          "INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) ON "
                          "donor_gifts_payments.giftId = donor_gifts.id) ON donor_gifts_payments_transactions.FKPayment "
@@ -374,8 +401,10 @@ std::string TransactionHistory(int form) {
 }
 
 // The gift list of schema 24: the payment summary's columns under their own names, the donor
-// block and the gift custom fields.
-std::string GiftList24() {
+// block and the gift custom fields; from schema 27 on the number and amount fields too, and
+// with the receipting changes the pledge's receipt flag and its receipt group.
+std::string GiftList24(int form = kSchema24) {
+  const bool s27 = form != kSchema24, receipts = form == kSchema27Receipts;
   const std::string s = "vw_donor_gift_payment_summary_query.";
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, donor_gifts.id AS giftId, donor_gifts.FKcreditId, "
@@ -387,22 +416,26 @@ std::string GiftList24() {
   for (const char* c : {"expectedPayments", "actualPayments", "outstandingPayments"}) columns += ", " + s + c + " AS " + c;
   columns += ", donor_gifts.donorId, " + s + "startDate AS startDate, " + s + "endDate AS endDate, "
              "donor_gifts.solicitor, donor_gifts.FKsource, donor_gifts.FKfund, donor_gifts.FKcampaign, " +
-             kGiftDetails +
+             kGiftDetails + (receipts ? ", donor_gifts.receiptPayments" : "") +
              ", donor_funds.value AS fund, donor_campaigns.value AS campaign, donor_list_honorariums.value AS "
-             "honorarium, donor_gifts.deleted, donor_gifts.FKMatch, " + s + "nextPaymentDue AS nextPaymentDue, " + s +
+             "honorarium" + (receipts ? ", donor_list_receiptgroups.value AS receiptgroup" : "") +
+             ", donor_gifts.deleted, donor_gifts.FKMatch, " + s + "nextPaymentDue AS nextPaymentDue, " + s +
              "nextPaymentAmount AS nextPaymentAmount, donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-             ", donor_donors.FKdonortype, " + GiftCustomGroup();
-  return "SELECT " + columns +
-         " FROM (((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN donor_donors ON "
+             ", donor_donors.FKdonortype, " + GiftCustomGroup(s27);
+  return "SELECT " + columns + " FROM " + (receipts ? "(" : "") +
+         "(((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN donor_donors ON "
          "donor_gifts.donorId = donor_donors.id) ON vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) "
          "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_funds ON "
          "donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = "
          "donor_list_honorariums.id" +
+         (receipts ? ") LEFT JOIN donor_list_receiptgroups ON donor_gifts.FKdefaultReceiptGroup = "
+                     "donor_list_receiptgroups.id"
+                   : "") +
          kGiftOrder;
 }
 
 std::string GiftList(int form) {
-  if (form == kSchema24) return GiftList24();
+  if (form == kSchema24 || form == kSchema27 || form == kSchema27Receipts) return GiftList24(form);
   const bool final = form == kFinal;
   const std::string donor = final ? "donor_donors" : "vw_donor_list_query_simple";
   std::string columns = "donor_gifts.created AS createDate, donor_gifts.id, ";
@@ -464,15 +497,18 @@ std::string GiftPayment(int form) {
                 "acknowledgedDate", "acknowledgedMailingList"}) +
       ", donor_gifts.deleted, donor_gifts_payments.FKMatch, donor_gifts_payments.FKFund";
   const std::string order = " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC";
-  if (form == kFinal)
-    return "SELECT " + columns + ", " + kMatchingDonors +
-           ", donor_gifts_payments.receiptDate, donor_gifts_payments.receiptNumber FROM " +
+  if (form == kFinal || form == kSchema27Receipts)
+    return "SELECT " + columns + ", " + kMatchingDonors + ", donor_gifts_payments.receiptDate, donor_gifts_payments.receiptNumber" +
+           (form == kFinal ? std::string()
+                           : Payments({"receipt", "FKreceiptGroup", "receiptHistory", "appraiserName", "appraiserAddress",
+                                       "appraiserCity", "appraiserState", "appraiserZip"})) +
+           " FROM " +
            MatchingChain("(" + source) + order;
   return "SELECT " + columns + ", " + kHouseholdColumns + " FROM (" + source + order;
 }
 
 std::string GiftPayments(int form) {
-  const bool s24 = form == kSchema24;
+  const bool s24 = form == kSchema24 || form == kSchema27;
   const bool final = form == kFinal || s24;
   const std::string donor = final ? "giftDonor" : "vw_donor_list_query";
   std::string columns =
@@ -496,7 +532,7 @@ std::string GiftPayments(int form) {
     return "SELECT " + columns + ", " + kMatchingDonors + ", " + DonorBlock("giftDonor") +
            ", giftDonor.FKdonortype, donor_gifts_payments.id AS PaymentId, donor_gifts.FKHonorarium, "
            "donor_gifts.created AS createDate, " +
-           (s24 ? "donor_gifts.notes, donor_gifts.directed, donor_gifts.directedPurpose, " + GiftCustomGroup() +
+           (s24 ? "donor_gifts.notes, donor_gifts.directed, donor_gifts.directedPurpose, " + GiftCustomGroup(form == kSchema27) +
                       " FROM " +
                       MatchingChain("((" + inner +
                                     ") INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id) "
@@ -587,12 +623,15 @@ Forms MakeForms() {
                                                         " " + Comparison("Month", "@months", kMonthWindow, true)};
   forms[{"sp_mailingtemplate_update", 1}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdate};
   forms[{"sp_mailingtemplate_insert", 1}] = {"sp_mailingtemplate_insert", true, " " + kTemplateInsert};
-  for (int form : {1, 2, 3, kFinal, kSchema24}) add("vw_donor_donation_history", form, false, DonationHistory(form));
-  for (int form : {1, 2, 3, 4, kFinal, kSchema24})
+  for (int form : {1, 2, 3, kFinal, kSchema24, kSchema27})
+    add("vw_donor_donation_history", form, false, DonationHistory(form));
+  for (int form : {1, 2, 3, 4, kFinal, kSchema24, kSchema27})
     add("vw_donor_donation_transaction_history", form, false, TransactionHistory(form));
-  for (int form : {1, 2, kFinal, kSchema24}) add("vw_donor_gift_list_query", form, false, GiftList(form));
-  for (int form : {1, kFinal}) add("vw_donor_gift_payment_query", form, false, GiftPayment(form));
-  for (int form : {1, kFinal, kSchema24}) add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
+  for (int form : {1, 2, kFinal, kSchema24, kSchema27, kSchema27Receipts})
+    add("vw_donor_gift_list_query", form, false, GiftList(form));
+  for (int form : {1, kFinal, kSchema27Receipts}) add("vw_donor_gift_payment_query", form, false, GiftPayment(form));
+  for (int form : {1, kFinal, kSchema24, kSchema27})
+    add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
   add("vw_volunteer_hours_info", kFinal, false, kVolunteerHours);
   add("vw_volunteer_jobs", kFinal, false, kVolunteerJobs);
   add("vw_volunteer_profiles", kFinal, false, kVolunteerProfiles);

@@ -38,7 +38,8 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, donorId LONG, FKcreditId LONG, notes MEMO, "
                     "deleted YESNO DEFAULT 0, FKSource LONG DEFAULT 0, FKCampaign LONG DEFAULT 0, FKCustom7 LONG, "
                     "FKCustom8 LONG, FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
-  testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100))");
+  testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100), "
+                    "actionType LONG DEFAULT 0, actionGroup TEXT(50), actionBody MEMO, actionReference MEMO)");
   testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, "
                     "assignIsUser YESNO DEFAULT 0, assignFKId LONG)");
   testds::RunSql(c, "CREATE TABLE donor_saved_lists (id LONG PRIMARY KEY, " + t("name") +
@@ -56,7 +57,8 @@ inline void CreateSchema22File(const std::string& path) {
                     "[Key] TEXT(50), [Description] MEMO, TableName TEXT(100), [System] YESNO, [ReadOnly] YESNO, "
                     "Special YESNO, DefaultValue LONG, EmptyValue LONG, UpdateQuery1 MEMO, UpdateQuery2 MEMO)");
   testds::RunSql(c, "CREATE TABLE donor_list_defaultvalues (id COUNTER PRIMARY KEY, contenttype LONG, [value] TEXT(50), "
-                    "[description] MEMO, visible YESNO DEFAULT -1, defaultvalue MEMO, lastupdate DATETIME)");
+                    "[description] MEMO, [order] LONG DEFAULT 0, [default] YESNO DEFAULT 0, visible YESNO DEFAULT -1, "
+                    "defaultvalue MEMO, lastupdate DATETIME)");
   testds::RunSql(c, "CREATE TABLE donor_donor_relationships (id COUNTER PRIMARY KEY, FKDonorId LONG, FKRelatedToId LONG, "
                     "DonorRoleId LONG, DonorRelatedToRoleId LONG, Notes MEMO)");
   testds::RunSql(c, "CREATE TABLE donor_list_roles (id COUNTER PRIMARY KEY, " + t("value") +

@@ -19,6 +19,7 @@
 #include "services/CustomFields.h"
 #include "services/DefaultValues.h"
 #include "store_fixture.h"
+#include "upgrade/Schema27.h"
 
 namespace benivo::testupgrade {
 
@@ -226,6 +227,10 @@ class UpgradeTest : public testds::StoreTest {
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
     donors = com::MakeObject<DonorModuleDouble>();
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
+#ifdef BV_UPGRADE_APP_DIR
+    app->appDir = BV_UPGRADE_APP_DIR;  // the data files the steps read
+#endif
+    modUpgrade::AddUpgradeSqlFunctions();  // as the core's registration does, before the file opens
     doc = com::MakeObject<DocumentProvider>();
     doc->SetDocumentType(0, true);
     doc->Load(path, "Ada");

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -20,6 +22,7 @@
 #include "dialect.h"
 #include "engine.h"
 #include "jet_format.h"
+#include "ado/register.h"
 
 namespace ado::detail {
 namespace {
@@ -794,6 +797,38 @@ void SingleRow(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_error(ctx, message ? reinterpret_cast<const char*>(message) : "Several joined rows for one row.", -1);
 }
 
+// The functions a program adds (AddJetFunction), kept for the life of the process so that every
+// file opened after the call offers them.
+struct AddedFunction {
+  std::string name;
+  int arity;
+  ado::JetFunction fn;
+};
+std::mutex& AddedLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::deque<AddedFunction>& Added() {
+  static std::deque<AddedFunction> added;
+  return added;
+}
+struct AddedBinding {
+  SqliteEngine* engine;
+  const AddedFunction* fn;
+};
+
+void CallAdded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* b = static_cast<AddedBinding*>(sqlite3_user_data(ctx));
+  std::vector<Variant> args(static_cast<std::size_t>(argc));
+  for (int i = 0; i < argc; ++i) args[static_cast<std::size_t>(i)] = FromValue(argv[i]);
+  try {
+    SetResult(ctx, b->fn->fn(Args(args.data(), args.size())));
+  } catch (const com::ComError& e) {
+    b->engine->NoteFunctionError(e);
+    sqlite3_result_error(ctx, e.description().c_str(), -1);
+  }
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -835,6 +870,22 @@ void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3_create_window_function(db, "avg", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kAvg>, ValueSum<SumKind::kAvg>, StepSum<-1>, nullptr);
   sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, CompareNoCase, nullptr);
+  std::lock_guard<std::mutex> guard(AddedLock());
+  for (const AddedFunction& f : Added())
+    sqlite3_create_function_v2(db, f.name.c_str(), f.arity, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               new AddedBinding{&engine, &f}, CallAdded, nullptr, nullptr,
+                               [](void* p) { delete static_cast<AddedBinding*>(p); });
 }
 
 }  // namespace ado::detail
+
+namespace ado {
+
+void AddJetFunction(const std::string& name, int arity, JetFunction fn) {
+  std::lock_guard<std::mutex> guard(detail::AddedLock());
+  for (auto& f : detail::Added())
+    if (com::CompareNoCase(f.name, name) == 0 && f.arity == arity) return;  // the first stays
+  detail::Added().push_back({name, arity, std::move(fn)});
+}
+
+}  // namespace ado

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "ado/register.h"
 #include "com/convert.h"
+#include "com/error.h"
 
 namespace ado::testing {
 namespace {
@@ -172,6 +174,28 @@ TEST_F(JetFunctionsTest, DatedTotalsGiveWhatEachAggregateGives) {
   EXPECT_TRUE(Scalar("SELECT bv_dated_totals(a, d, Null, f, 100, 50) FROM t WHERE grp = 1").IsNull());
   EXPECT_EQ(Scalar("SELECT bv_item(Null, 1, 0)").ToDisplayString(), "0");
   EXPECT_TRUE(Scalar("SELECT bv_item(Null, 4)").IsNull());
+}
+
+// A program's own function: callable in every file opened after it was added, by any letter
+// case; its failure fails the statement with its description; a second function of the same
+// name and arity leaves the first in place.
+TEST_F(JetFunctionsTest, ProgramFunctionsInFilesOpenedAfter) {
+  AddJetFunction("bv_test_twice", 1, [](std::span<const com::Variant> a) {
+    if (a[0].IsNull()) return com::Variant::Null();
+    if (a[0].ToString() == "bad") com::Raise(5, "test", "not a word");
+    return com::Variant(a[0].ToString() + a[0].ToString());
+  });
+  AddJetFunction("BV_TEST_TWICE", 1, [](std::span<const com::Variant>) { return com::Variant("other"); });
+  EXPECT_NE(HResultOf([&] { Scalar("SELECT bv_test_twice('ab')"); }), com::S_OK) << "the open file does not have it";
+
+  auto catalog = com::MakeObject<Catalog>();
+  conn_ = catalog->Create(JetConnectionString((dir_ / "later.bds").string()));
+  EXPECT_EQ(Scalar("SELECT bv_test_twice('ab')").ToString(), "abab");
+  EXPECT_EQ(Scalar("SELECT BV_Test_Twice('x')").ToString(), "xx");
+  EXPECT_TRUE(Scalar("SELECT bv_test_twice(NULL)").IsNull());
+  std::string description;
+  EXPECT_NE(HResultOf([&] { Scalar("SELECT bv_test_twice('bad')"); }, &description), com::S_OK);
+  EXPECT_NE(description.find("not a word"), std::string::npos) << description;
 }
 
 }  // namespace

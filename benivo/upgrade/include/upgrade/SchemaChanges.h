@@ -73,4 +73,16 @@ void FixLastBackupSetting();
 // on a file database an index already there over the same column, not unique, is kept.
 void RebuildForeignKeyIndexes();
 
+// One item of a code list a step installs.
+struct ListItem {
+  const char* value;
+  bool isDefault;
+  int order;
+};
+// A code list of the value shape (id, value, description, order, default, visible, and the
+// unique idx_value) made anew with its items; then its old registration (by table name or
+// `oldKey`) is deleted and `registration`, an INSERT into donor_lists, runs.
+void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,
+                     const std::string& registration);
+
 }  // namespace benivo::modUpgrade

@@ -1,6 +1,7 @@
 // What the smart-list repairs of the schema-23 step rewrite in a criterion: the filter keys that
 // changed, and the date ranges that ended at the first moment of their last day (or a minute
-// before its end) and now end on its last second, the week starting on the system's first day.
+// before its end) and now end on its last second, the week starting on the system's first day;
+// and the schema-27 widening of the 30-year "all dates" ranges.
 #pragma once
 
 #include <string>
@@ -9,6 +10,14 @@ namespace benivo::modUpgrade {
 
 // The 18 date-range texts replaced, every occurrence, exactly as stored, in order.
 void FixDateRangeCriteria(std::string& context);
+
+// Every occurrence of `from` in `text` replaced by `to`, exactly as written, from the start.
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to);
+// The stored "all dates" range of `years` years before today up to the last second of the day
+// `years` years after today (`aroundToday`) or of today: "5:DateAdd(…):DateAdd(…)".
+std::string YearsRange(int years, bool aroundToday);
+// The two 30-year ranges widened to 999 years, every occurrence, exactly as stored.
+void WidenAllDatesRanges(std::string& context);
 
 // What becomes of a criterion's key: kept (no new key), renamed, or deleted.
 struct KeyChange {

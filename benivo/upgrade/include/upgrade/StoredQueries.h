@@ -22,6 +22,11 @@ constexpr int kSchema24 = 24;
 // The forms the step to schema 26 writes: the donor list with donors of no type, and the payment
 // queries that take a received date, not a positive amount, for a paid payment.
 constexpr int kSchema26 = 26;
+// The forms the step to schema 27 writes: the four gift queries with the number and amount
+// custom fields (the histories with the payment's acknowledgement and receipt details), then
+// the gift list and the single payment with the receipting columns.
+constexpr int kSchema27 = 27;
+constexpr int kSchema27Receipts = 271;
 const StoredQuery& StoredQueryForm(const std::string& name, int form);
 
 // Drops the query of that name (tolerating only "not found") and creates the given form.

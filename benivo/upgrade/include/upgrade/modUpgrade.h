@@ -26,6 +26,11 @@ bool UpgradeToSchema25(const std::string& startSchema);
 // SmartEntry page designs.
 bool UpgradeToSchema26(const std::string& startSchema);
 
+// Brings a schema-26 database to schema 27: do-not-solicit, number and amount custom fields,
+// saved report formats, file attachment limits, sound-alike name keys, receipting, honoraria
+// titles and note searching.
+bool UpgradeToSchema27(const std::string& startSchema);
+
 // Every Null in the table's text and memo columns becomes the empty text; other columns and the
 // rows without such a Null are left as they are.
 void ReplaceNullTextValues(const std::string& table);

@@ -1,0 +1,77 @@
+// The step to schema 27's custom field changes: ten number fields (ids 150 to 159) and ten
+// amount fields (200 to 209) for donors and for gifts, hidden definitions for them, every
+// definition's order renumbered (visible ones first in their order, then the hidden by id), and
+// the four gift queries with the new columns.
+#include <string>
+#include <vector>
+
+#include "com/late.h"
+#include "upgrade/Schema27.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade/StoredQueries.h"
+#include "upgrade/UpgradeSql.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+struct FieldRange {
+  int first;
+  const char* columnType;
+  int fieldType;  // the definitions' type code: 7 a number, 8 an amount
+};
+const FieldRange kRanges[] = {{150, "FLOAT", 7}, {200, "CURRENCY", 8}};
+
+// Every new column of a table in one ALTER and one UPDATE (the same columns and values as one
+// statement per column).
+void AddColumns(const std::string& table) {
+  std::string add, zero;
+  for (const auto& range : kRanges)
+    for (int n = range.first; n < range.first + 10; ++n) {
+      const std::string column = "custom" + std::to_string(n);
+      add += (add.empty() ? "" : ", ") + column + " " + range.columnType + " DEFAULT 0";
+      zero += (zero.empty() ? "" : ", ") + ("[" + column + "] = 0");
+    }
+  Execute("ALTER TABLE " + table + " ADD " + add);
+  Execute("UPDATE " + table + " SET " + zero);
+}
+
+// The ids of a definition query's rows, in its order.
+std::vector<std::int32_t> Ids(const std::string& sql) {
+  std::vector<std::int32_t> ids;
+  Variant rs = GetDataSet(sql);
+  if (!rs.IsObject() || rs.IsNothing()) return ids;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+    ids.push_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32());
+  com::Call(rs, "Close");
+  return ids;
+}
+
+void AddDefinitions(const std::string& table) {
+  for (const auto& range : kRanges)
+    for (int n = range.first; n < range.first + 10; ++n)
+      Execute("INSERT INTO " + table + " ([id], [order], [type], [caption], [description], [required], [visible], "
+              "[columnspan]) VALUES (" + std::to_string(n) + ", 0, " + std::to_string(range.fieldType) +
+              ", \"Untitled Field\", \"\", 0, 0, 0)");
+  std::int32_t order = 1;
+  for (const char* part : {" WHERE Visible=True ORDER BY [Order]", " WHERE Visible=False ORDER BY [Id]"})
+    for (std::int32_t id : Ids("SELECT id FROM " + table + part))
+      Execute("UPDATE " + table + " SET [order] = " + std::to_string(order++) + " WHERE id = " + std::to_string(id));
+}
+
+}  // namespace
+
+void AddNumberAndAmountFields(SchemaStep& s) {
+  if (s.Gate(6))
+    for (const char* table : {"donor_donors", "donor_gifts"}) AddColumns(table);
+  if (s.Gate(7))
+    for (const char* table : {"donor_field_metadata", "donor_field_gifts_metadata"}) AddDefinitions(table);
+  if (s.Gate(8))
+    for (const char* query : {"vw_donor_donation_history", "vw_donor_donation_transaction_history",
+                              "vw_donor_gift_list_query", "vw_donor_gift_payments_query"})
+      ReplaceStoredQuery(query, kSchema27);
+}
+
+}  // namespace benivo::modUpgrade

@@ -1,0 +1,161 @@
+// The step to schema 27's receipting and honoraria changes. Receipting: the receipt groups list,
+// the receipt flags, groups and appraiser details of donors, gifts and payments, the gift list
+// and single-payment queries that show them, the receipting defaults and status texts, and the
+// "Canadian Gift Receipt" letter with its customized donation table, both read from the
+// program's data folder. Honoraria: each value split into a short name and the full title, the
+// names made unique, and the gifts' honorarium index.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+#include "upgrade/Schema27.h"
+#include "upgrade/SchemaChanges.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade/SmartListRepairs.h"
+#include "upgrade/StoredQueries.h"
+#include "upgrade/UpgradeSql.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
+std::string Bool(bool b) { return VToSQL(Variant(b), icBOOLEAN); }
+
+std::string DataFile(const std::string& name) {
+  const std::string path = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/upgrade/" + name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) com::Raise(1717, "Upgrade", "The upgrade's data file " + path + " is missing.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void AddReceiptGroups() {
+  InstallCodeList("donor_list_receiptgroups", {{"Receipts", true, 1}, {"Year-End Receipts", false, 2}}, "receiptgroup",
+                  "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
+                  "[ReadOnly], [Special], [DefaultValue], [EmptyValue], [updateQuery1], [updateQuery2], "
+                  "[updateQuery3]) VALUES (Null, " + Text("Receipt Groups") + ", " + Text("receiptgroup") + ", " +
+                      Text("Receipt Groups") + ", " + Text("donor_list_receiptgroups") + ", " + Bool(true) + ", " +
+                      Bool(false) + ", " + Bool(false) + ", Null, 1, " +
+                      Text("UPDATE donor_donors SET FKdefaultReceiptGroup = ## WHERE FKdefaultReceiptGroup=%%;") + ", " +
+                      Text("UPDATE donor_gifts SET FKdefaultReceiptGroup = ## WHERE FKdefaultReceiptGroup=%%;") + ", " +
+                      Text("UPDATE donor_gifts_payments SET FKreceiptGroup = ## WHERE FKreceiptGroup=%%;") + ")");
+}
+
+// The columns are dropped first (one at a time, with the indexes holding them; a missing one is
+// no failure), so a second run makes them anew and empty.
+void AddReceiptColumns() {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> drops = {
+      {"donor_donors", {"receiptGifts", "FKdefaultReceiptGroup"}},
+      {"donor_gifts", {"receiptPayments", "FKdefaultReceiptGroup"}},
+      {"donor_gifts_payments",
+       {"receipt", "FKreceiptGroup", "receiptHistory", "appraiserName", "appraiserAddress", "appraiserCity",
+        "appraiserState", "appraiserZip"}}};
+  for (const auto& [table, columns] : drops)
+    for (const char* column : columns) DropColumn(table, column);
+  Execute("ALTER TABLE donor_donors ADD [receiptGifts] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
+  Execute("ALTER TABLE donor_gifts ADD [receiptPayments] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
+  const std::string text = " TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\"";
+  Execute("ALTER TABLE donor_gifts_payments ADD [receipt] YESNO, [FKreceiptGroup] int NULL DEFAULT 0, [receiptHistory] "
+          "MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [appraiserName]" + text + ", [appraiserAddress]" + text +
+          ", [appraiserCity]" + text + ", [appraiserState]" + text + ", [appraiserZip]" + text);
+  Execute("UPDATE donor_donors SET FKdefaultReceiptGroup = 1");
+  Execute("UPDATE donor_gifts SET FKdefaultReceiptGroup = 1");
+  Execute("UPDATE donor_gifts_payments SET FKreceiptGroup = 1, receiptHistory = \"\", appraiserName = \"\", "
+          "appraiserAddress = \"\", appraiserCity = \"\", appraiserState = \"\", appraiserZip = \"\"");
+  ReplaceStoredQuery("vw_donor_gift_list_query", kSchema27Receipts);
+  ReplaceStoredQuery("vw_donor_gift_payment_query", kSchema27Receipts);
+}
+
+void AddReceiptDefaults() {
+  for (const char* value : {"receiptdonations", "receiptgroup"})
+    TryExecute("DELETE FROM donor_list_defaultvalues WHERE [contentType] = 0 AND [value] = " + Text(value));
+  for (const auto& [value, setting] : {std::pair<const char*, const char*>{"receiptdonations", "True"}, {"receiptgroup", "1"}})
+    Execute("INSERT INTO donor_list_defaultvalues ([contentType], [value], [description], [order], [default], "
+            "[visible], [defaultValue], [lastUpdate]) VALUES (0, " + Text(value) + ", " + Text("") + ", 0, " +
+            Bool(false) + ", " + Bool(true) + ", " + Text(setting) + ", Now())");
+  Execute("UPDATE donor_donors SET receiptGifts = True");
+  Execute("UPDATE donor_gifts SET receiptPayments = True WHERE pledge = True");
+  // A received payment counts as receipted when it is on the receipts mailing list (3), has a
+  // receipt number or a receipt date.
+  Execute("UPDATE donor_gifts_payments dgp LEFT JOIN (SELECT FKListId, FKContentId FROM donor_mailing_lists WHERE "
+          "FKListID = 3) F1 ON dgp.Id = F1.FKContentId SET receipt = True WHERE ((Not FKListId Is Null Or "
+          "dgp.receiptNumber > 0 Or IsDate(dgp.receiptDate)) And IsDate(dgp.actualDate))");
+  Execute("UPDATE donor_list_gifts_payment_subtype dlgp SET [fields] = IIf(Trim([fields]) <> '', [fields] & ';8', "
+          "[fields] & '8') WHERE id = 5 AND [value] = " + Text("Goods") + " AND [type] = 2 AND NOT [fields] LIKE '%8%'");
+  Variant document = Document();
+  for (const auto& [key, value] : {std::pair<const char*, const char*>{"receipt_original_status", "Original Receipt"},
+                                   {"receipt_reprint_status", "Copy of the Original Receipt"},
+                                   {"receipt_replacement_status", "Cancels and Replaces Receipt(s)"}})
+    com::Put(document, "Setting", std::string(key), Variant(std::string(value)));
+  Execute("INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" + Text(ReceiptDonationTable()) + ")");
+  const std::int32_t definition = LastIdentity();
+  Execute("INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES (" +
+          Text("Canadian Gift Receipt") + ", " + Text(CanadianGiftReceipt(definition)) + ", " + Text("2") + ", " +
+          Text("3") + ")");
+}
+
+// Honorarium titles: the value read, untrimmed; the new value the name after a prefix (when
+// there is one with a name after it) or the trimmed value, at most 100 characters.
+void SplitTitles() {
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  Variant rs = GetDataSet("SELECT id, [value] FROM donor_list_honorariums");
+  if (rs.IsObject() && !rs.IsNothing()) {
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      rows.emplace_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32(),
+                        ValueText(com::Get(com::Call(rs, "Fields", std::string("value")), "Value")));
+    com::Call(rs, "Close");
+  }
+  for (const auto& [id, value] : rows) {
+    std::string name = GetTextAfterPrefix("in memory of", value);
+    if (name.empty()) name = GetTextAfterPrefix("in honor of", value);
+    if (name.empty()) name = TrimBlanks(value);
+    name = com::Utf16Left(name, 100);
+    Execute("UPDATE donor_list_honorariums SET [title] = " + Text(value) + ", [value] = " + Text(name) +
+            " WHERE id = " + std::to_string(id));
+  }
+  Execute("ALTER TABLE donor_list_honorariums ALTER COLUMN [value] TEXT(100)");
+}
+
+}  // namespace
+
+std::string ReceiptDonationTable() { return DataFile("receipt-donation-table.xml"); }
+
+std::string CanadianGiftReceipt(std::int32_t definitionId) {
+  std::string document = DataFile("canadian-gift-receipt.rtf");
+  ReplaceEvery(document, "specialtable-donation-paymenttable-1",
+               "specialtable-donation-paymenttable-" + std::to_string(definitionId));
+  return document;
+}
+
+void AddReceipting(SchemaStep& s) {
+  if (s.Gate(12)) AddReceiptGroups();
+  if (s.Gate(13)) AddReceiptColumns();
+  if (s.Gate(14)) AddReceiptDefaults();
+}
+
+void SplitHonorariums(SchemaStep& s) {
+  if (s.Gate(15)) {
+    TryExecute("DROP INDEX [idx_value] ON donor_list_honorariums");
+    TryExecute("ALTER TABLE donor_list_honorariums DROP COLUMN [title]");
+    Execute("ALTER TABLE donor_list_honorariums ADD [title] TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\"");
+  }
+  if (s.Gate(16)) SplitTitles();
+  if (s.Gate(17)) AddHonorariumValueIndex();
+  if (s.Gate(18)) {
+    TryExecute("DROP INDEX [idx_honorarium] ON donor_gifts");
+    Execute("CREATE INDEX [idx_honorarium] ON donor_gifts ([FKHonorarium])");
+  }
+}
+
+}  // namespace benivo::modUpgrade
