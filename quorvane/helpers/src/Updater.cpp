@@ -128,7 +128,9 @@ void Updater::CheckForUpdates(com::IDispatch* app, std::string& manifest, bool& 
   available = false;
   if (answer.status == 204 || answer.body.find_first_not_of(" \t\r\n") == std::string::npos) return;
   com::ComPtr<xml::Document> document;
-  if (ParseManifest(answer.body, document)) {
+  // An update listed, or the update module's own form (<updates> with its content, patch and
+  // upgrade sets), which is handed on unchanged.
+  if (ParseManifest(answer.body, document) || document->documentElement()->SelectSingleNode("updates")) {
     manifest = answer.body;
     available = true;
   }

@@ -14,6 +14,14 @@ std::string NativePath(std::string_view path);
 // reader never sees half a file; keeps the old file's permissions. False (with errno-based last
 // error) when the folder is missing or not writable.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
+// The same replacement with the contents of the file `source`, read in pieces: the copy is
+// written beside `path`, synced and renamed over it, so an interruption leaves the old file
+// whole. A new file gets 0644, an existing one keeps its permissions. False (last error set)
+// when the source cannot be read or the folder not written; the copy is then removed.
+bool ReplaceFileFrom(const std::string& path, const std::string& source);
+
+// Sets the file's last-write time (seconds since 1970, UTC); false when it cannot be set.
+bool SetFileWriteTime(const std::string& path, long long secondsSinceEpoch);
 
 // Holds an advisory lock on a file's folder while a read-modify-write runs, so writers in
 // other processes take turns.
