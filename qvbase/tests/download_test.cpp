@@ -15,14 +15,14 @@ using qvbase_test::Responder;
 using qvbase_test::UpdateHost;
 using qvbase_test::WriteFile;
 
-class Download : public ::testing::Test {
+class UpdateDownload : public ::testing::Test {
  protected:
   UpdateHost host;
   Responder responder{host.served.string()};
   std::string target = (host.root.path() / "out.bin").string();
 };
 
-TEST_F(Download, AnswersCodesWithTheirTexts) {
+TEST_F(UpdateDownload, AnswersCodesWithTheirTexts) {
   WriteFile(host.served / "file.bin", std::string(5000, 'a'));
   WriteFile(host.served / "empty.bin", "");
   ASSERT_GT(responder.Port(), 0);
@@ -51,7 +51,7 @@ TEST_F(Download, AnswersCodesWithTheirTexts) {
   }
 }
 
-TEST_F(Download, ReportsEachPieceAndStopsWhenTheProgressRefuses) {
+TEST_F(UpdateDownload, ReportsEachPieceAndStopsWhenTheProgressRefuses) {
   WriteFile(host.served / "file.bin", std::string(5000, 'b'));
   auto progress = testing_support::MakeFake();
   std::vector<std::int32_t> pieces;
@@ -67,14 +67,14 @@ TEST_F(Download, ReportsEachPieceAndStopsWhenTheProgressRefuses) {
   EXPECT_EQ(ReadFile(target).size(), static_cast<std::size_t>(pieces[0] + pieces[1]));
 }
 
-TEST_F(Download, ATargetThatCannotBeWrittenIsCodeEight) {
+TEST_F(UpdateDownload, ATargetThatCannotBeWrittenIsCodeEight) {
   WriteFile(host.served / "file.bin", "x");
   std::string err;
   EXPECT_EQ(DownloadFile(host.App(), responder.Url("file.bin"), (host.root.path() / "no" / "such" / "f").string(), err), 8);
   EXPECT_EQ(err.rfind("OpenStream call failed: ", 0), 0u);
 }
 
-TEST(Procedures, ShellOpenMapsFailuresToTheTable) {
+TEST(UpdateProcedures, ShellOpenMapsFailuresToTheTable) {
   testing_support::TempDir dir;
   const auto doc = dir.path() / "doc.unknown";
   qvbase_test::WriteFile(doc, "x");
@@ -93,7 +93,7 @@ TEST(Procedures, ShellOpenMapsFailuresToTheTable) {
   EXPECT_EQ(ShellErrorFor(17).number, static_cast<std::int32_t>(0x80040418) + 17);
 }
 
-TEST(Procedures, FileTimesAndPaths) {
+TEST(UpdateProcedures, FileTimesAndPaths) {
   testing_support::TempDir dir;
   const auto file = dir.path() / "f.txt";
   qvbase_test::WriteFile(file, "x");

@@ -25,7 +25,7 @@ com::ComPtr<com::IUnknown> Create(const std::string& progId) {
   return made;
 }
 
-TEST(Frame, ModulesAnswerTheContract) {
+TEST(StandardModulesFrame, ModulesAnswerTheContract) {
   const std::pair<const char*, const char*> modules[] = {
       {"QVBASE_1_12.UpdateModule", "updates"}, {"QVBASE_1_12.UsageModule", "usage"}, {"QVBASE_1_12.NotifyModule", "notify"}};
   for (const auto& [progId, name] : modules) {
@@ -57,7 +57,7 @@ TEST(Frame, ModulesAnswerTheContract) {
     EXPECT_TRUE(web::ResourceRegistry::Global().Find("qvbase.dll", std::string("HTML/") + page)) << page;
 }
 
-class Checks : public ::testing::Test {
+class UpdateChecks : public ::testing::Test {
  protected:
   void SetUp() override {
     com::Variant app = host.App(), ctx = V(context);
@@ -71,7 +71,7 @@ class Checks : public ::testing::Test {
   com::ComPtr<UpdateServices> services = com::MakeObject<UpdateServices>();
 };
 
-TEST_F(Checks, CheckOpensTheWizardOnceAndBeepsOverADialog) {
+TEST_F(UpdateChecks, CheckOpensTheWizardOnceAndBeepsOverADialog) {
   dialog->Set("ReturnValue", com::Variant(true));
   EXPECT_TRUE(services->Check());
   EXPECT_EQ(context->calls, (std::vector<std::string>{"LoadDialog(1, update.htm, Updates, 400, 250)"}));
@@ -84,7 +84,7 @@ TEST_F(Checks, CheckOpensTheWizardOnceAndBeepsOverADialog) {
   EXPECT_EQ(context->calls.size(), 1u);
 }
 
-TEST_F(Checks, TheBusyFlagIsClearedWhenTheWizardFails) {
+TEST_F(UpdateChecks, TheBusyFlagIsClearedWhenTheWizardFails) {
   context->On("LoadDialog", [](std::span<com::Variant>) -> com::Variant {
     throw com::ComError(com::E_UNEXPECTED);
   });
@@ -92,7 +92,7 @@ TEST_F(Checks, TheBusyFlagIsClearedWhenTheWizardFails) {
   EXPECT_FALSE(services->Busy());
 }
 
-TEST_F(Checks, AutoCheckRefreshesContentAndHonoursTheSetting) {
+TEST_F(UpdateChecks, AutoCheckRefreshesContentAndHonoursTheSetting) {
   auto prefs = host.app->Child("Preferences");
   com::Variant stored;
   prefs->On("Value", [&](std::span<com::Variant>) { return stored; });
@@ -122,7 +122,7 @@ TEST_F(Checks, AutoCheckRefreshesContentAndHonoursTheSetting) {
   EXPECT_FALSE(services->Busy());
 }
 
-TEST_F(Checks, TheWizardsQuestionsReadTheManifest) {
+TEST_F(UpdateChecks, TheWizardsQuestionsReadTheManifest) {
   host.manifest = "<manifest><updates info='http://notes'><patch></patch>"
                   "<upgrade><set id='u' access='4'/></upgrade></updates></manifest>";
   EXPECT_EQ(services->UpdateInfoLink().ToDisplayString(), "http://notes");

@@ -23,7 +23,7 @@ using qvbase_test::WriteFile;
 
 std::string Sha(const std::string& text) { return crypto::LowerHex(crypto::Sha256(text)); }
 
-class Install : public ::testing::Test {
+class UpdateInstall : public ::testing::Test {
  protected:
   void SetUp() override {
     com::Variant app = host.App(), context;
@@ -63,7 +63,7 @@ class Install : public ::testing::Test {
   com::ComPtr<UpdateServices> services = com::MakeObject<UpdateServices>();
 };
 
-TEST_F(Install, ContentSetsFollowTheRegistry) {
+TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
   const std::string sets = "<set id='current' version='3' base='" + Base() + "'>" +
                            Serve("c.txt", "current", "Data\\c.txt") + "</set><set id='always' base='" + Base() +
                            "'>" + Serve("a.txt", "always", "a.txt") + "</set>";
@@ -91,14 +91,14 @@ TEST_F(Install, ContentSetsFollowTheRegistry) {
   EXPECT_NE(log[0].find("|Entry copy succeeded|Set updated successfully|Completed"), std::string::npos);
 }
 
-TEST_F(Install, AnEmptyManifestStillLeavesARegistry) {
+TEST_F(UpdateInstall, AnEmptyManifestStillLeavesARegistry) {
   std::string err = "before";
   EXPECT_EQ(services->DownloadContent(err, com::Variant()), 0);
   EXPECT_EQ(err, "");
   EXPECT_NE(ReadFile(host.classDir / "content.xml").find("<content/>"), std::string::npos);
 }
 
-TEST_F(Install, BuildModeRecordsVersionsAndInstallsNothing) {
+TEST_F(UpdateInstall, BuildModeRecordsVersionsAndInstallsNothing) {
   host.app->Set("Flags", com::Variant(std::string("|build|")));
   host.manifest = Content("<set id='s' version='4' base='" + Base() + "'><entry remote='nowhere' local='n.txt'/></set>");
   std::string err;
@@ -111,7 +111,7 @@ TEST_F(Install, BuildModeRecordsVersionsAndInstallsNothing) {
   EXPECT_NE(log[0].find("|Copying skipped in BUILD mode|"), std::string::npos);
 }
 
-TEST_F(Install, APatchIsVerifiedThenInstalledInPlace) {
+TEST_F(UpdateInstall, APatchIsVerifiedThenInstalledInPlace) {
   WriteFile(host.appDir / "tool.sh", "old");
   ::chmod((host.appDir / "tool.sh").c_str(), 0755);
   const std::string set = "<set id='p1' base='" + Base() + "'>" + Serve("tool.sh", "#!/bin/sh\n", "tool.sh") +
@@ -132,7 +132,7 @@ TEST_F(Install, APatchIsVerifiedThenInstalledInPlace) {
   EXPECT_NE(log[0].find("|Entry script executed|Patch set updated successfully|Completed"), std::string::npos);
 }
 
-TEST_F(Install, AnEntryThatFailsVerificationStopsTheWholeSet) {
+TEST_F(UpdateInstall, AnEntryThatFailsVerificationStopsTheWholeSet) {
   WriteFile(host.appDir / "first.txt", "old first");
   WriteFile(host.served / "bad.txt", "changed on the way");
   const std::string good = Serve("first.txt", "new first", "first.txt");
@@ -164,7 +164,7 @@ TEST_F(Install, AnEntryThatFailsVerificationStopsTheWholeSet) {
   EXPECT_NE(log[0].find("|Entry update failed: The downloaded file for 'bad.txt' failed verification."), std::string::npos);
 }
 
-TEST_F(Install, AFailedDownloadNamesItsAddress) {
+TEST_F(UpdateInstall, AFailedDownloadNamesItsAddress) {
   bool changed = false;
   std::string err;
   EXPECT_EQ(services->UpdatePatches(Patch("<set id='p' base='" + Base() + "'><entry remote='gone' local='g'/></set>"),
@@ -177,10 +177,10 @@ TEST_F(Install, AFailedDownloadNamesItsAddress) {
 }
 
 // The wizard's download: patch rounds raise the version and ask again.
-class Rounds : public Install {
+class UpdateRounds : public UpdateInstall {
  protected:
   void SetUp() override {
-    Install::SetUp();
+    UpdateInstall::SetUp();
     host.app->Child("Updates")->On("DownloadManifest", [this](std::span<com::Variant>) {
       const std::string text = round < rounds.size() ? rounds[round] : std::string();
       ++round;
@@ -195,7 +195,7 @@ class Rounds : public Install {
   com::ComPtr<testing_support::Fake> status = testing_support::MakeFake();
 };
 
-TEST_F(Rounds, PatchesRaiseTheVersionUntilNoneIsOffered) {
+TEST_F(UpdateRounds, PatchesRaiseTheVersionUntilNoneIsOffered) {
   const std::string one = Patch("<set id='p1' base='" + Base() + "'>" + Serve("one.txt", "1", "one.txt") + "</set>");
   const std::string two = Patch("<set id='p2' base='" + Base() + "'>" + Serve("two.txt", "2", "two.txt") + "</set>");
   rounds = {one, two};
@@ -209,7 +209,7 @@ TEST_F(Rounds, PatchesRaiseTheVersionUntilNoneIsOffered) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "SetDownloadtext(Checking for more updates...)"), texts.end());
 }
 
-TEST_F(Rounds, StopsWithAnError) {
+TEST_F(UpdateRounds, StopsWithAnError) {
   const std::string one = Patch("<set id='p1' base='" + Base() + "'>" + Serve("one.txt", "1", "one.txt") + "</set>");
   struct Case {
     const char* name;
@@ -246,7 +246,7 @@ TEST_F(Rounds, StopsWithAnError) {
   }
 }
 
-TEST_F(Rounds, AnUpgradeEndsTheProgramInOrder) {
+TEST_F(UpdateRounds, AnUpgradeEndsTheProgramInOrder) {
   const std::string up = "<manifest><updates><upgrade><set id='u' base='" + Base() + "'>" +
                          Serve("up.txt", "up", "up.txt") + "</set></upgrade></updates></manifest>";
   rounds = {up};
@@ -257,7 +257,7 @@ TEST_F(Rounds, AnUpgradeEndsTheProgramInOrder) {
   EXPECT_EQ(LogOf("result"), (std::vector<std::string>{"Upgrade 0"}));
 }
 
-TEST(Replacement, AnInterruptedReplacementLeavesTheOldFileWhole) {
+TEST(UpdateReplacement, AnInterruptedReplacementLeavesTheOldFileWhole) {
   testing_support::TempDir dir;
   const auto target = dir.path() / "program.bin";
   WriteFile(target, "the old program");

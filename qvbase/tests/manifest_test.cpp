@@ -26,7 +26,7 @@ constexpr const char* kManifest = R"(<manifest><updates info="http://example.org
   <upgrade><set id="u1" access="4"><entry remote="u" local="u" bytes="5"/></set></upgrade>
 </updates></manifest>)";
 
-TEST(Manifest, ReadsSetsEntriesAndTheirDefaults) {
+TEST(UpdateManifest, ReadsSetsEntriesAndTheirDefaults) {
   auto m = Manifest::Parse(kManifest);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->info.value_or(""), "http://example.org/notes");
@@ -43,7 +43,7 @@ TEST(Manifest, ReadsSetsEntriesAndTheirDefaults) {
   EXPECT_EQ(m->patch[0].entries[1].bytes, 0);  // not a whole number
 }
 
-TEST(Manifest, AnswersTheWizardsQuestions) {
+TEST(UpdateManifest, AnswersTheWizardsQuestions) {
   struct Case {
     const char* text;
     bool patches, upgrades;
@@ -67,7 +67,7 @@ TEST(Manifest, AnswersTheWizardsQuestions) {
   }
 }
 
-TEST(Manifest, RightsTest) {
+TEST(UpdateManifest, RightsTest) {
   struct Case {
     std::int32_t user, needed;
     bool passes;
@@ -80,7 +80,7 @@ TEST(Manifest, RightsTest) {
     EXPECT_EQ(HasInstallRights(c.user, c.needed), c.passes) << c.user << " for " << c.needed;
 }
 
-TEST(Manifest, VersionAfterAPatch) {
+TEST(UpdateManifest, VersionAfterAPatch) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.12.0.7", "1.12.0.08"}, {"1.12.0.09", "1.12.0.10"}, {"1.12.0.99", "1.12.0.100"},
       {"1.12.0", "1.12.0.01"},   {"2", "2.0.0.01"},
@@ -89,7 +89,7 @@ TEST(Manifest, VersionAfterAPatch) {
   EXPECT_FALSE(NextPatchVersion("1.12.0.beta"));
 }
 
-TEST(Manifest, VerificationOfAnEntry) {
+TEST(UpdateManifest, VerificationOfAnEntry) {
   testing_support::TempDir dir;
   const auto app = dir.path() / "app";
   std::filesystem::create_directories(app / "Data");
