@@ -81,6 +81,7 @@ const com::DispatchTable& UpdateServices::Table() const {
       .Method("DoUpgrade", &UpdateServices::DoUpgrade)
       .Method("ResetContentRegistry", &UpdateServices::ResetContentRegistry)
       .Property("AutoCheckEnabled", &UpdateServices::AutoCheckEnabled, &UpdateServices::SetAutoCheckEnabled)
+      .Get("ServiceProblem", &UpdateServices::ServiceProblem)
       .Done();
   return table;
 }
@@ -191,6 +192,16 @@ bool UpdateServices::AutoCheckEnabled() {
 
 void UpdateServices::SetAutoCheckEnabled(bool value) {
   com::Put(com::Get(app_, "Preferences"), "Value", std::string(kCategory), std::string(kAutoCheck), value);
+}
+
+std::string UpdateServices::ServiceProblem() {
+  try {
+    const com::Variant updater = com::Call(app_, "CreateObject", std::string("QUORVANE_1_12.Updater"));
+    if (!com::Get(updater, "Configured").ToBool()) return "No update service is configured.";
+  } catch (const com::ComError&) {
+    // An updater that cannot tell: the check's own answer stands.
+  }
+  return {};
 }
 
 bool UpdateServices::BuildMode() {

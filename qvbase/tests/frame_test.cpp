@@ -7,6 +7,7 @@
 #include "qvbase/StandardModule.h"
 #include "qvbase/UpdateServices.h"
 #include "web/resources.h"
+#include "win/registry.h"
 
 namespace qvbase {
 namespace {
@@ -134,6 +135,18 @@ TEST_F(UpdateChecks, TheWizardsQuestionsReadTheManifest) {
   host.manifest = "";
   EXPECT_EQ(services->UpdateInfoLink().ToDisplayString(), "");
   EXPECT_EQ(services->GetUpdatesAccessRights(), 0);
+}
+
+TEST_F(UpdateChecks, TheResultsPageIsToldWhenNoServiceIsConfigured) {
+  EXPECT_EQ(services->ServiceProblem(), "No update service is configured.");
+  {
+    win::ScopedKey key;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_LOCAL_MACHINE, helpers::kUpdatesKey, win::KEY_WRITE, key.Out()),
+              win::ERROR_SUCCESS);
+    win::RegSetString(key.Get(), "ManifestUrl", "http://127.0.0.1:1/manifest");
+  }
+  EXPECT_EQ(services->ServiceProblem(), "");
+  win::RegDeleteKey(win::HKEY_LOCAL_MACHINE, helpers::kUpdatesKey);
 }
 
 }  // namespace

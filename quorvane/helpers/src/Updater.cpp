@@ -99,9 +99,12 @@ const com::DispatchTable& Updater::Table() const {
       .Method("CheckForUpdates", &Updater::CheckForUpdates, 2)
       .Method("DownloadUpdateManifest", &Updater::DownloadUpdateManifest, 3)
       .Method("SendReceiveMessages", &Updater::SendReceiveMessages, 4)
+      .Get("Configured", &Updater::Configured, 5)
       .Done();
   return table;
 }
+
+bool Updater::Configured() const { return !ReadSettings().manifestUrl.empty(); }
 
 void Updater::IsOnline(com::IDispatch* app, bool& online) {
   const ServiceSettings settings = ReadSettings();

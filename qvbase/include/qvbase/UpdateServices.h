@@ -47,6 +47,9 @@ class UpdateServices : public ServicesBase {
   void ResetContentRegistry();
   bool AutoCheckEnabled();
   void SetAutoCheckEnabled(bool value);
+  // "No update service is configured." when the machine names none, else empty: the results
+  // page says so instead of only finding nothing.
+  std::string ServiceProblem();
 
   bool Busy() const { return busy_; }
 
