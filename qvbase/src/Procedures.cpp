@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,10 +24,6 @@ namespace qvbase {
 namespace {
 
 constexpr std::int32_t kShellErrorBase = static_cast<std::int32_t>(0x80040418);
-
-void DoEvents(const com::Variant& app) {
-  com::Call(com::Get(app, "Shell"), "DoEvents");
-}
 
 net::TransferOptions OptionsFor(const com::Variant& app) {
   net::TransferOptions options;
@@ -77,13 +74,24 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
     errStr = "Invalid status code returned: " + std::to_string(status);
     return kBadStatus;
   }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  // Each piece goes to the stream at once; the stream's own buffer gathers them, so a piece is
+  // not a system call of its own.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(target.c_str(), "wb"), &std::fclose);
+  if (out) std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 16);
   if (!out) {
     errStr = "OpenStream call failed: could not open " + localPath + " for writing.";
     return kOpenStreamFailed;
   }
   const bool reports = progress.IsObject() && !progress.IsNothing();
+  com::Variant shell;
+  try {
+    shell = com::Get(app, "Shell");  // once: every piece lets the shell run its messages
+  } catch (const com::ComError& e) {
+    errStr = "InternetReadFile call failed: " + e.description();
+    return kReadFailed;
+  }
   std::array<char, kDownloadPiece> buffer;
+  std::uint64_t written = 0;
   try {
     for (;;) {
       std::size_t got = 0;
@@ -93,13 +101,15 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
         errStr = std::string("InternetReadFile call failed: ") + e.what();
         return kReadFailed;
       }
-      DoEvents(app);
+      com::Call(shell, "DoEvents");
       if (got == 0) break;
-      if (!out.write(buffer.data(), static_cast<std::streamsize>(got))) {
+      if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
         errStr = "WriteStream call failed: could not write " + localPath + ".";
         return kWriteFailed;
       }
-      DoEvents(app);
+      com::Call(shell, "DoEvents");
+      written += got;
+      if (written % (1 << 20) < got) win::StartWriteBack(out.get());  // about every megabyte
       if (reports && !com::Call(progress, "UpdateBytesDownloaded", static_cast<std::int32_t>(got)).ToBool()) {
         errStr = kCancelledText;
         return kCancelled;
@@ -111,8 +121,7 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
     return kReadFailed;
   }
   request.reset();
-  out.close();
-  if (!out) {
+  if (std::fclose(out.release()) != 0) {
     errStr = "CloseStream call failed: could not close " + localPath + ".";
     return kCloseStreamFailed;
   }

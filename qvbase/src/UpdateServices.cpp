@@ -333,7 +333,8 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(targets[i]).parent_path(), ec);
-    if (!win::ReplaceFileFrom(targets[i], files::NativePath(temps[i]).string()))
+    // The run's temporary file is moved into place when it can be; it is not needed after.
+    if (!win::ReplaceFileFrom(targets[i], files::NativePath(temps[i]).string(), true))
       com::Raise(75, "QVBASE_1_12.UpdateServices", "The update could not replace " + targets[i] + ".");
     const std::time_t now = std::time(nullptr);
     SetFileCreatedTime(targets[i], now, true);

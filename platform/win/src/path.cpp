@@ -64,13 +64,22 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents) {
   return true;
 }
 
-bool ReplaceFileFrom(const std::string& path, const std::string& source) {
-  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return SetErrno(), false;
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+bool ReplaceFileFrom(const std::string& path, const std::string& source, bool moveSource) {
   mode_t mode = 0644;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (moveSource) {
+    int fd = ::open(source.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return SetErrno(), false;
+    const bool ready = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ready && ::rename(source.c_str(), path.c_str()) == 0) return true;
+    if (ready && errno != EXDEV) return SetErrno(), false;
+    // Another file system: the copy below.
+  }
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return SetErrno(), false;
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
   int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (out < 0) {
     SetErrno();
@@ -110,6 +119,11 @@ bool ReplaceFileFrom(const std::string& path, const std::string& source) {
     return false;
   }
   return true;
+}
+
+void StartWriteBack(std::FILE* file) {
+  if (!file || std::fflush(file) != 0) return;
+  ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);  // a hint: its failure changes nothing
 }
 
 bool SetFileWriteTime(const std::string& path, long long secondsSinceEpoch) {

@@ -2,6 +2,7 @@
 // and the atomic file replacement the INI and registry writers share.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,13 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents);
 // written beside `path`, synced and renamed over it, so an interruption leaves the old file
 // whole. A new file gets 0644, an existing one keeps its permissions. False (last error set)
 // when the source cannot be read or the folder not written; the copy is then removed.
-bool ReplaceFileFrom(const std::string& path, const std::string& source);
+// With `moveSource` a source on the same file system is synced and renamed over `path` itself
+// (it is gone afterwards), which saves the copy; on another file system it is copied.
+bool ReplaceFileFrom(const std::string& path, const std::string& source, bool moveSource = false);
+
+// Hands what `file` holds so far to the stream and starts writing it to the disk without
+// waiting, so a later sync of a long file has little left to do.
+void StartWriteBack(std::FILE* file);
 
 // Sets the file's last-write time (seconds since 1970, UTC); false when it cannot be set.
 bool SetFileWriteTime(const std::string& path, long long secondsSinceEpoch);
