@@ -327,6 +327,7 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
       // A script runs as JavaScript with no host objects: it reaches nothing of the program.
       auto control = com::MakeObject<script::ScriptControl>();
       control->SetLanguage("JavaScript");
+      control->SetTimeout(30000);  // a script that never ends does not hold the program
       control->ExecuteStatement(ReadWhole(temps[i]));
       run.Trace("Entry script executed");
       continue;
