@@ -1,7 +1,8 @@
-// Digests and the pass-phrase cipher: published MD5 and SHA-1 vectors, the provider's known
+// Digests and the pass-phrase cipher: published MD5, SHA-1 and SHA-256 vectors (of texts and files), the provider's known
 // answer for RC4 under the derived 40-bit key, and the cryptography object reached by name.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
 
 #include "com/late.h"
@@ -11,6 +12,7 @@
 #include "crypto/hash.h"
 #include "crypto/hex_text.h"
 #include "crypto/rc4.h"
+#include "testing/temp_dir.h"
 
 namespace crypto {
 namespace {
@@ -23,18 +25,31 @@ std::vector<std::uint8_t> FromHex(std::string_view hex) {
 }
 
 TEST(Digest, PublishedVectors) {
-  struct Case { std::string_view input, md5, sha1; };
+  struct Case { std::string_view input, md5, sha1, sha256; };
   const Case cases[] = {
-      {"", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-      {"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", "c12252ceda8be8994d5fa0290a47231c1d16aae3"},
+      {"", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+       "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d",
+       "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0", "c12252ceda8be8994d5fa0290a47231c1d16aae3",
+       "f7846f55cf23e14eebeab5b4e1550cad5b509e3348fbc4efa3a1413d393cb650"},
       {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6",
-       "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12"},
+       "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12", "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
   };
+  testing_support::TempDir dir;
   for (const auto& c : cases) {
     EXPECT_EQ(LowerHex(Md5(c.input)), c.md5) << c.input;
     EXPECT_EQ(LowerHex(Sha1(c.input)), c.sha1) << c.input;
+    EXPECT_EQ(LowerHex(Sha256(c.input)), c.sha256) << c.input;
+    const std::string path = (dir.path() / "f").string();
+    std::ofstream(path, std::ios::binary) << c.input;
+    EXPECT_EQ(LowerHex(Sha256OfFile(path)), c.sha256) << c.input;
   }
+  // A file longer than one read piece.
+  const std::string big(200000, 'q');
+  std::ofstream(dir.path() / "big", std::ios::binary) << big;
+  EXPECT_EQ(Sha256OfFile((dir.path() / "big").string()), Sha256(big));
+  EXPECT_THROW(Sha256OfFile((dir.path() / "missing").string()), com::ComError);
 }
 
 TEST(Rc4, ProviderKnownAnswerForDerivedKey) {

@@ -1,5 +1,6 @@
 // The helper library's classes under their ProgIDs, and the library's exported entry.
 #include "com/registry.h"
+#include "Activity.h"
 #include "DataObjects.h"
 #include "PageObjects.h"
 #include "Updater.h"
@@ -18,6 +19,7 @@ void RegisterHelperClasses(com::ClassRegistry& r) {
   r.RegisterClass<ParamList>("QUORVANE_1_12.ParamList", com::MakeGuid("3E5A9C41-6B27-4F0D-8C13-9A4E2B7D5107"));
   r.RegisterClass<CommonLists>("QUORVANE_1_12.CommonLists", com::MakeGuid("3E5A9C41-6B27-4F0D-8C13-9A4E2B7D5108"));
   r.RegisterClass<WMIInfo>("QUORVANE_1_12.WMIInfo", com::MakeGuid("3E5A9C41-6B27-4F0D-8C13-9A4E2B7D5109"));
+  r.RegisterClass<Activity>("QUORVANE_1_12.Activity", com::MakeGuid("3E5A9C41-6B27-4F0D-8C13-9A4E2B7D510B"));
   r.RegisterClass<NotificationPopup>("QUORVANE.Notification.2", com::MakeGuid("3E5A9C41-6B27-4F0D-8C13-9A4E2B7D510A"));
 }
 

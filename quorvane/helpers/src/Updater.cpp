@@ -99,9 +99,12 @@ const com::DispatchTable& Updater::Table() const {
       .Method("CheckForUpdates", &Updater::CheckForUpdates, 2)
       .Method("DownloadUpdateManifest", &Updater::DownloadUpdateManifest, 3)
       .Method("SendReceiveMessages", &Updater::SendReceiveMessages, 4)
+      .Get("Configured", &Updater::Configured, 5)
       .Done();
   return table;
 }
+
+bool Updater::Configured() const { return !ReadSettings().manifestUrl.empty(); }
 
 void Updater::IsOnline(com::IDispatch* app, bool& online) {
   const ServiceSettings settings = ReadSettings();
@@ -128,7 +131,9 @@ void Updater::CheckForUpdates(com::IDispatch* app, std::string& manifest, bool& 
   available = false;
   if (answer.status == 204 || answer.body.find_first_not_of(" \t\r\n") == std::string::npos) return;
   com::ComPtr<xml::Document> document;
-  if (ParseManifest(answer.body, document)) {
+  // An update listed, or the update module's own form (<updates> with its content, patch and
+  // upgrade sets), which is handed on unchanged.
+  if (ParseManifest(answer.body, document) || document->documentElement()->SelectSingleNode("updates")) {
     manifest = answer.body;
     available = true;
   }

@@ -20,6 +20,8 @@ class Updater : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "QUORVANE_1_12.Updater"; }
 
+  // Whether the machine's settings name an update service (no transfer is made).
+  bool Configured() const;
   void IsOnline(com::IDispatch* app, bool& online);
   void CheckForUpdates(com::IDispatch* app, std::string& manifest, bool& available);
   void DownloadUpdateManifest(com::IDispatch* app, const std::string& manifest, std::string& result);

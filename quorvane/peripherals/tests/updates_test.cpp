@@ -102,6 +102,9 @@ TEST_F(UpdatesTest, ManifestAnswersAsATable) {
       {{200, "OK", kFound, {}}, kFound, true},
       {{204, "No Content", "", {}}, "", false},
       {{200, "OK", "<manifest/>", {}}, "", false},
+      // The update module's own form is handed on unchanged.
+      {{200, "OK", "<manifest><updates><patch/></updates></manifest>", {}},
+       "<manifest><updates><patch/></updates></manifest>", true},
       {{200, "OK", "<html><body>Sign in</body></html>", {}}, "error: The update manifest is malformed.", false},
       {{200, "OK", "<manifest><update/>", {}}, "error: The update manifest is malformed.", false},
       {{200, "OK", "<manifest><update/></manifest>", {}}, "error: The update manifest is malformed.", false},
