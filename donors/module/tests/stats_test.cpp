@@ -11,6 +11,25 @@
 namespace donors::module::testing {
 namespace {
 
+// What the class extender hands an extension's OnNew: an object that forwards every name to the
+// donor and holds it without owning it.
+class WeakForward final : public com::Object {
+ public:
+  explicit WeakForward(com::Object* item) : item_(item) {}
+  com::HRESULT GetIDsOfNames(std::string_view name, com::DISPID& id) override {
+    com::ComPtr<com::Object> o = item_.Lock();
+    return o ? o->GetIDsOfNames(name, id) : com::E_UNEXPECTED;
+  }
+  com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
+                      com::ExcepInfo* excep) override {
+    com::ComPtr<com::Object> o = item_.Lock();
+    return o ? o->Invoke(id, flags, args, result, excep) : com::E_UNEXPECTED;
+  }
+
+ private:
+  com::WeakRef<com::Object> item_;
+};
+
 class Stats : public DbFixture {
  protected:
   void SetUp() override {
@@ -65,16 +84,12 @@ TEST_F(Stats, OfADonorWithoutGiftsAreEmpty) {
   EXPECT_FALSE(com::Get(stats.get(), "ExcludedDonations").ToBool());
 }
 
-// The class extender hands OnNew a wrapper of the donor that nobody else keeps: the statistics
-// still reach the donor through it after OnNew.
+// Through the wrapper the class extender hands them, which nobody else keeps, the statistics
+// reach the donor after OnNew.
 TEST_F(Stats, ReachTheDonorThroughTheWrapperTheExtenderHandsThem) {
   Pay(Gift(donorId), 40, Day(2024, 2, 1));
   auto fresh = com::MakeObject<DonationStats>();
-  {
-    auto wrapper = com::MakeObject<Fake>("Wrapper");
-    wrapper->Value("id", com::Variant(donorId));
-    fresh->OnNew(V(wrapper));
-  }
+  fresh->OnNew(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<WeakForward>(parent.get()))));
   fresh->OnInvoke();
   EXPECT_EQ(com::Get(fresh.get(), "NumReceivedDonations").ToInt32(), 1);
   EXPECT_EQ(com::Get(fresh.get(), "TotalDonations").ToDouble(), 40);
@@ -156,7 +171,7 @@ TEST_F(Stats, DoNotKeepTheirDonorAlive) {
   auto donor = com::MakeObject<Fake>("Donor");
   const auto before = donor->RefCount();
   auto own = com::MakeObject<DonationStats>();
-  own->OnNew(V(donor));
+  own->OnNew(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<WeakForward>(donor.get()))));
   EXPECT_EQ(donor->RefCount(), before);
   donor = nullptr;
   own->OnInvoke();  // the donor has gone: nothing to compute, no failure
