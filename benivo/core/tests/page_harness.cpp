@@ -208,7 +208,7 @@ var external = {
   },
   ImportWizard: {
     Fields: function (target) { rec('fields ' + target); return answers.fields; },
-    PrepareTextSource: function (path) { rec('text copy ' + path); return '/work/Import/temp-import.txt'; },
+    PrepareTextSource: function (path) { rec('text copy ' + path); return 'Import/temp-import.txt'; },
     WriteMap: function (type, file, table, headers, target, match, columns) {
       maybeFail('WriteMap');
       rec('map ' + type + ' ' + file + ' [' + table + '] ' + headers + ' ' + target + ' ' + match + ' ' + columns.replace(/\n/g, ';'));

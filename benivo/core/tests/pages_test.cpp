@@ -468,7 +468,7 @@ const std::vector<PageCase>& Cases() {
       {"the smart import is for gifts", "import-smartimport1.htm", "",
        "byId('path').value = '/tmp/bank.csv'; OnNavbarNext();",
        "text copy /tmp/bank.csv\nnavigate quorvane://provider/import-smartimport2",
-       {{"fakeSession['import-target']", "gifts"}, {"fakeSession['import-source-copy']", "/work/Import/temp-import.txt"}}},
+       {{"fakeSession['import-target']", "gifts"}, {"fakeSession['import-source-copy']", "Import/temp-import.txt"}}},
       {"a payment's columns and how it finds its donor", "import-smartimport2.htm",
        IMPORT_MDB_SOURCE "answers.columns = ['Paid', 'On', 'Payer', 'Ref']; answers.rows = [['10', '4/1/2026', 'a@b.org', 'r1']];"
        "answers.fields = 'email|E-mail address::amount|Gift amount::date|Gift date::giftnotes|Notes on the gift::';",

@@ -144,11 +144,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
   for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
   Reply& out = ctx.out;
   const auto ref = [&](const char* tag, int id, int name) {
-    if (s.IsNull(id)) return;
-    out.Open(tag);
-    out.Leaf("ListID", s.Text(id));
-    out.Leaf("FullName", s.Text(name));
-    out.Close(tag);
+    if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   std::size_t n = 0;
   while (s.Step()) {

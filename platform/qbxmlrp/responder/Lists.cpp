@@ -219,10 +219,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   if (wanted("IsActive")) out.Leaf("IsActive", row.Int(5) ? "true" : "false");
   if (k.hierarchical && !row.IsNull(3) && wanted("ParentRef")) {
     const std::string full = row.Text(2);
-    out.Open("ParentRef");
-    out.Leaf("ListID", row.Text(3));
-    out.Leaf("FullName", full.substr(0, full.rfind(':')));
-    out.Close("ParentRef");
+    out.Ref("ParentRef", row.Text(3), full.substr(0, full.rfind(':')));
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
   std::vector<std::pair<std::string, std::string>> values;

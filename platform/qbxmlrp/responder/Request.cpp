@@ -37,6 +37,13 @@ void Reply::Leaf(std::string_view name, std::string_view value) {
   Close(name);
 }
 
+void Reply::Ref(std::string_view name, std::string_view listId, std::string_view fullName) {
+  Open(name);
+  Leaf("ListID", listId);
+  Leaf("FullName", fullName);
+  Close(name);
+}
+
 void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) {
   std::vector<std::string> open;
   for (const auto& [path, value] : values) {

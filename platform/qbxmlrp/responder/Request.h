@@ -65,6 +65,8 @@ class Reply {
   void Open(std::string_view name);
   void Close(std::string_view name);
   void Leaf(std::string_view name, std::string_view value);
+  // A reference to a list element: `name` holding its ListID and FullName.
+  void Ref(std::string_view name, std::string_view listId, std::string_view fullName);
   void Raw(std::string_view text) { out_ += text; }
   // Elements given as paths ("Address/City") in reply order, opening and closing the
   // aggregates between them.

@@ -89,11 +89,7 @@ std::size_t WriteRecords(RequestContext& ctx, const std::string& clause, const s
   for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
   Reply& out = ctx.out;
   const auto ref = [&](const char* tag, int id, int name) {
-    if (s.IsNull(id)) return;
-    out.Open(tag);
-    out.Leaf("ListID", s.Text(id));
-    out.Leaf("FullName", s.Text(name));
-    out.Close(tag);
+    if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   const auto named = [&](const char* tag, int column) {
     if (s.IsNull(column)) return;

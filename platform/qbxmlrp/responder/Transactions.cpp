@@ -40,24 +40,11 @@ std::size_t WriteEntries(CompanyFile& c, Reply& out, const std::string& clause, 
       const std::string tag = "Journal" + read.Text(2) + "Line";
       line.Open(tag);
       line.Leaf("TxnLineID", read.Text(1));
-      line.Open("AccountRef");
-      line.Leaf("ListID", read.Text(3));
-      line.Leaf("FullName", read.Text(4));
-      line.Close("AccountRef");
+      line.Ref("AccountRef", read.Text(3), read.Text(4));
       line.Leaf("Amount", AmountText(read.Int(5)));
       if (!read.Text(6).empty()) line.Leaf("Memo", read.Text(6));
-      if (!read.IsNull(7)) {
-        line.Open("EntityRef");
-        line.Leaf("ListID", read.Text(7));
-        line.Leaf("FullName", read.Text(8));
-        line.Close("EntityRef");
-      }
-      if (!read.IsNull(9)) {
-        line.Open("ClassRef");
-        line.Leaf("ListID", read.Text(9));
-        line.Leaf("FullName", read.Text(10));
-        line.Close("ClassRef");
-      }
+      if (!read.IsNull(7)) line.Ref("EntityRef", read.Text(7), read.Text(8));
+      if (!read.IsNull(9)) line.Ref("ClassRef", read.Text(9), read.Text(10));
       line.Close(tag);
     }
   }
