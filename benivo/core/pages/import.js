@@ -37,12 +37,21 @@ function keepImportSource(path, type, table, headers) {
   setSessionValue('import-source-table', table || '');
   setSessionValue('import-source-headers', headers ? 'true' : 'false');
   setSessionValue('import-source-copy', type === 6 ? String(importWizard().PrepareTextSource(path)) : '');
+  setSessionValue('import-smart-edits', '');
 }
 function importSource() {
   var type = Number(sessionValue('import-source-type'));
   return { file: sessionValue('import-source-file'), type: type, table: sessionValue('import-source-table'),
            headers: sessionValue('import-source-headers') !== 'false',
            read: type === 6 ? sessionValue('import-source-copy') : sessionValue('import-source-file') };
+}
+// The smart import's source: the chosen file, or, once payments were edited on the review, a copy
+// of its rows holding the edits (a text file whose first line names the columns).
+function smartImportSource() {
+  var s = importSource(), edits = sessionValue('import-smart-edits');
+  if (!edits) return s;
+  var copy = String(importWizard().WriteEditedSource(s.type, s.read, s.table, s.headers, edits));
+  return { file: s.file, type: 6, table: '', headers: true, read: copy };
 }
 // The fields a column can fill for a target ("donors", "updates", "gifts"): [{ key, caption }].
 function importFields(target) {
@@ -80,19 +89,23 @@ function guessField(column, fields) {
   return '';
 }
 // Writes the map of the session's choices (the wizard checks them and says what is missing).
-function writeImportMap() {
-  var s = importSource();
+function writeImportMap(source) {
+  var s = source || importSource();
   return importWizard().WriteMap(s.type, s.read, s.table, s.headers, sessionValue('import-target') || 'donors',
                                  sessionValue('import-match') || 'number', sessionValue('import-columns'));
 }
-// The record log of a run as table rows; `words` names the three states for the page.
-function recordLogRows(outcome, words) {
-  var html = '<tr><th>Row</th><th>Result</th><th>What the import says</th></tr>';
+// The record log of a run as table rows; `words` names the three states for the page. With
+// `edit`, the name of a function taking the row's number, each row offers "Edit…".
+function recordLogRows(outcome, words, edit) {
+  var html = '<tr><th>Row</th><th>Result</th><th>What the import says</th>' + (edit ? '<th></th>' : '') + '</tr>', row = 0;
   String(outcome.Lines || '').split('\n').forEach(function (line) {
     if (!line) return;
     var parts = line.split('\t');
+    row++;
     html += '<tr class="' + (parts[1] === 'imported' ? 'ok' : 'problem') + '"><td>' + escapeHtml(parts[0]) + '</td><td>' +
-            escapeHtml(words[parts[1]] || parts[1]) + '</td><td>' + escapeHtml(parts[2] || '') + '</td></tr>';
+            escapeHtml(words[parts[1]] || parts[1]) + '</td><td>' + escapeHtml(parts[2] || '') + '</td>' +
+            (edit ? '<td><a class="action" id="edit-' + row + '" href="#" onclick="' + edit + '(' + row + '); return false;">Edit…</a></td>' : '') +
+            '</tr>';
   });
   return html;
 }
@@ -213,11 +226,11 @@ function refreshImportedDonors() {
 }
 // The preview of both imports into the table "log" and the line "count": the first `rows` rows
 // (all when 0) converted as the import would, nothing written. Answers the outcome, or null.
-function previewImport(rows) {
+function previewImport(rows, edit) {
   var outcome = importWizard().Run(2, rows);
   if (outcome.Result === 1) { showError(outcome.Message || 'The file could not be read.'); return null; }
   byId('log').innerHTML = recordLogRows(outcome, { imported: 'would be imported', warnings: 'would be imported, with a warning',
-                                                   'not imported': 'would not be imported' });
+                                                   'not imported': 'would not be imported' }, edit);
   byId('count').textContent = outcome.Records === 0 ? 'The file has no rows to import.' :
       (rows ? 'The first ' : 'All ') + outcome.Records + (outcome.Records === 1 ? ' row' : ' rows') + ', ' + outcome.Problems +
       (outcome.Problems === 1 ? ' with a problem.' : ' with problems.');

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "files/path.h"
 #include "host_access.h"
 #include "procedures/accessors.h"
+#include "utilities/ImportManage.h"
 #include "win/private_files.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -33,6 +35,7 @@ constexpr std::int32_t kCode = 1717;
 constexpr const char* kSource = "Provider.ImportWizard";
 constexpr const char* kMapName = "import-map.xml";
 constexpr const char* kTextCopy = "temp-import.txt";
+constexpr const char* kEditedCopy = "temp-import-edited.txt";
 
 [[noreturn]] void Refuse(const std::string& message) { com::Raise(kCode, kSource, message); }
 
@@ -92,7 +95,44 @@ std::pair<std::string, bool> DestinationConnection() {
   return {ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password()), true};
 }
 
+// The import working folder (where the import service reads a text source), made when missing,
+// in the form the files layer takes.
+std::filesystem::path ImportFolder() {
+  auto app = RequireApplication();
+  const std::string appDir = com::Get(app, "AppDir").ToString();
+  const std::string folder =
+      com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 3, appDir + "\\Data\\", "\\Import\\").ToString();
+  const std::filesystem::path where = files::NativePath(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(where, ec);
+  return where;
+}
+
+// A value in a comma-separated line, quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& value) {
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace
+
+const com::DispatchTable& ImportPayment::Table() const {
+  using C = ImportPayment;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("ImportPayment");
+    COM_FIELD(b, C, "Date", Date);
+    COM_FIELD(b, C, "Amount", Amount);
+    COM_FIELD(b, C, "Name", Name);
+    COM_FIELD(b, C, "Reference", Reference);
+    return b.Done();
+  }();
+  return table;
+}
 
 const com::DispatchTable& ImportOutcome::Table() const {
   using C = ImportOutcome;
@@ -179,14 +219,7 @@ std::string ImportWizard::PrepareTextSource(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Refuse("The file " + path + " cannot be found.");
-  auto app = RequireApplication();
-  const std::string appDir = com::Get(app, "AppDir").ToString();
-  std::string folder =
-      com::Call(com::Get(app, "Provider"), "GetWorkingDirectory", 3, appDir + "\\Data\\", "\\Import\\").ToString();
-  // The folder as the text source reads it: either separator, as the files layer takes them.
-  const fs::path where = files::NativePath(folder);
-  fs::create_directories(where, ec);
-  const std::string copy = (where / kTextCopy).string();
+  const std::string copy = (ImportFolder() / kTextCopy).string();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -194,6 +227,59 @@ std::string ImportWizard::PrepareTextSource(const std::string& path) {
   win::WritePrivateFile(copy, text.str());
   return copy;
 }
+
+std::string ImportWizard::WriteEditedSource(std::int16_t sourceType, const std::string& file, const std::string& table,
+                                            bool headers, const std::string& edits) {
+  auto service = com::MakeObject<ImportManage>();
+  auto rs = service->GetImportRS(sourceType, file, table, headers, std::string(), std::int16_t{0}, false);
+  auto fields = rs->GetFields();
+  std::vector<std::string> names;
+  std::map<std::string, std::size_t> columns;
+  for (std::int32_t i = 0; i < fields->Count(); ++i) {
+    names.push_back(fields->Item(i)->Name());
+    columns.emplace(names.back(), names.size() - 1);
+  }
+  // (row, column) → the edited value.
+  std::map<std::pair<std::int32_t, std::size_t>, std::string> changed;
+  std::int32_t lastRow = 0;
+  std::istringstream lines(edits);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const auto tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) Refuse("An edit of the payments cannot be read: " + line);
+    std::int32_t row = 0;
+    try {
+      row = std::stoi(line.substr(0, tab1));
+    } catch (const std::exception&) {
+    }
+    if (row < 1) Refuse("An edit of the payments names no row: " + line);
+    const auto column = columns.find(line.substr(tab1 + 1, tab2 - tab1 - 1));
+    if (column == columns.end()) Refuse("The file has no column \"" + line.substr(tab1 + 1, tab2 - tab1 - 1) + "\".");
+    changed[{row, column->second}] = line.substr(tab2 + 1);
+    lastRow = std::max(lastRow, row);
+  }
+  std::string text;
+  for (std::size_t c = 0; c < names.size(); ++c) text += (c ? "," : "") + CsvField(names[c]);
+  text += "\r\n";
+  std::int32_t row = 0;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    ++row;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+      const auto edit = changed.find({row, c});
+      const com::Variant value = fields->Item(static_cast<std::int32_t>(c))->Value();
+      text += (c ? "," : "") + CsvField(edit != changed.end() ? edit->second : value.IsNull() || value.IsEmpty() ? std::string() : value.ToString());
+    }
+    text += "\r\n";
+  }
+  rs->Close();
+  if (lastRow > row) Refuse("The file has no row " + std::to_string(lastRow) + ".");
+  const std::string copy = (ImportFolder() / kEditedCopy).string();
+  win::WritePrivateFile(copy, text);
+  return copy;
+}
+
+com::ComPtr<ImportPayment> ImportWizard::NewPayment() { return com::MakeObject<ImportPayment>(); }
 
 std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& file, const std::string& table,
                                    bool headers, const std::string& target, const std::string& match,
@@ -288,6 +374,8 @@ const com::DispatchTable& ImportWizard::Table() const {
   static const auto table = com::DispatchTable::Build<W>("ImportWizard")
       .Method("Fields", &W::Fields)
       .Method("PrepareTextSource", &W::PrepareTextSource)
+      .Method("WriteEditedSource", &W::WriteEditedSource)
+      .Method("NewPayment", &W::NewPayment)
       .Method("WriteMap", &W::WriteMap)
       .Method("Run", &W::Run)
       .Method("SaveConfig", &W::SaveConfig)

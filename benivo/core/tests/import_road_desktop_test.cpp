@@ -3,9 +3,12 @@
 // first, as for a path not browsed to), its first rows, what its rows are, the columns matched
 // to fields by their headers, the review, the preview, the import and its record log; then
 // "See the donors" and the imported donor opened from the donor list. Each step is kept as a
-// picture (benivo-import-*.png among the artefacts); the stored rows are read back.
+// picture (benivo-import-*.png among the artefacts); the stored rows are read back. The smart
+// import's road: a bank's text file of payments, its columns found by their headers, one payment
+// edited in the review's dialog (its payer and amount), and the gifts written as edited.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -101,6 +104,76 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
   Keep(shell, "benivo-import-donor.png");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE display = 'Grace Hopper' AND email = 'grace@example.org'"), "1");
+}
+
+TEST_F(ImportRoad, APaymentEditedOnTheSmartImportsReviewIsImportedAsEdited) {
+  const fs::path file = home / "bank.csv";
+  std::ofstream(file, std::ios::binary) << "Email,Amount,Date,Notes on the gift\r\n"
+                                           "grace@example.org,40,4/1/2026,A1\r\n"
+                                           "stranger@example.org,7,4/3/2026,B2\r\n";
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (fName, lName, display, email, deleted) VALUES "
+             "('Grace', 'Hopper', 'Grace Hopper', 'grace@example.org', 0), "
+             "('Alan', 'Turing', 'Alan Turing', 'alan@example.org', 0)"},
+            "180", std::string(BENIVO_ARTEFACTS) + "/benivo-smart-import-no-toolbar.png");
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/benivo-smart-import-no-settings.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "import-decide.htm"));
+  // The third kind, "Gifts from a bank or payment-service file", chosen with the keys.
+  Key(XK_Tab);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Down);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Down);
+  std::this_thread::sleep_for(500ms);
+  Keep(shell, "benivo-smart-import-kind.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-smartimport1.htm"));
+  const auto field = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+  ASSERT_TRUE(field);
+  Click(shell, {field->x + 20, field->y + 8});
+  Type(file.string());
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-smartimport2.htm"));
+  Keep(shell, "benivo-smart-import-columns.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-smartimport25.htm"));
+  Keep(shell, "benivo-smart-import-review.png");
+
+  // The second payment's "Edit…": its payer and amount changed in the dialog, then OK.
+  const auto edits = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_EQ(edits.size(), 2u) << program->Stderr();
+  Click(shell, OnLink(edits[1]));
+  const ::Window dialog = WaitForDialog("Edit Payment", "dialog-edit-transaction.htm");
+  ASSERT_NE(dialog, 0u);
+  const auto fields = Runs(dialog, kField, 100, 0);
+  ASSERT_GE(fields.size(), 4u) << "the dialog shows " << fields.size() << " fields";
+  Click(dialog, {fields[1].x, fields[1].y + 6});
+  SelectAll();
+  Type("7.50");
+  Click(dialog, {fields[2].x, fields[2].y + 6});
+  SelectAll();
+  Type("alan@example.org");
+  std::this_thread::sleep_for(500ms);
+  Keep(dialog, "benivo-smart-import-edit.png");
+  Key(XK_Tab);
+  Key(XK_Tab);
+  std::this_thread::sleep_for(300ms);
+  Key(XK_Return);
+  // The review runs again on the edited payments, on the same page.
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "benivo-smart-import-edited.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "0") << "the review wrote";
+
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-smartimport3.htm"));
+  ASSERT_NO_FATAL_FAILURE(PressNext("import-smartimport4.htm"));
+  ASSERT_NO_FATAL_FAILURE(PressNext(""));
+  for (auto end = std::chrono::steady_clock::now() + 20s;
+       Query("SELECT COUNT(*) FROM donor_gifts") != "2" && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(200ms);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "benivo-smart-import-gifts.png");
+  EXPECT_EQ(Query("SELECT group_concat(d.display || ':' || g.Amount || ':' || g.notes, '|') FROM "
+                  "(SELECT * FROM donor_gifts ORDER BY Amount DESC) g JOIN donor_donors d ON d.id = g.DonorId"),
+            "Grace Hopper:40:A1|Alan Turing:7.5:B2");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/ImportDisplayName.h"
 #include "core/ImportMap.h"
 #include "core/ImportWizard.h"
+#include "utilities/ImportManage.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "fixtures.h"
@@ -302,6 +303,49 @@ TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
                   "WHERE d.display = 'Ann Lee'"),
             "25,12.5");
   EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
+}
+
+// The smart import's edited payments: the file's rows go into a text copy with the edits in
+// place (a value with a comma and quotes kept whole), the import reads the copy, and the file
+// itself is left as it was; an edit naming a column or row the file lacks is refused.
+TEST_F(ImportRunTest, EditedPaymentsAreImportedFromACopyOfTheFile) {
+  ASSERT_EQ(ImportDonors(3)->Result, 0);
+  app->appDir = dir.string();
+  fx::WriteMdb(dir / "bank.mdb", "Payments", {{"Payer", 10}, {"Paid", 7}, {"On", 10}, {"Ref", 10}},
+               {{std::string("ann@example.org"), 40.0, std::string("4/1/2026"), std::string("A1")},
+                {std::string("stranger@example.org"), 7.0, std::string("4/3/2026"), std::monostate{}}});
+  const std::string edits = "2\tPayer\tann@example.org\n2\tPaid\t7.25\n2\tRef\tbank, \"late\"\n";
+  const std::string copy = wizard->WriteEditedSource(3, (dir / "bank.mdb").string(), "Payments", true, edits);
+  EXPECT_EQ(copy, (dir / "Data" / "temp-import-edited.txt").string());
+  wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On\ngiftnotes=Ref");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Problems, 0) << outcome->Lines;
+  EXPECT_EQ(Query("SELECT group_concat(g.Amount || ':' || COALESCE(g.notes, ''), '|') FROM donor_gifts g "
+                  "JOIN donor_donors d ON d.id = g.DonorId WHERE d.display = 'Ann Lee' AND g.Amount <> 25"),
+            "40:A1|7.25:bank, \"late\"");
+  auto rs = com::MakeObject<ImportManage>()->GetImportRS(3, (dir / "bank.mdb").string(), "Payments", true, std::string(),
+                                                          std::int16_t{0}, false);
+  rs->MoveLast();
+  EXPECT_EQ(rs->GetFields()->Item(0)->Value().ToString(), "stranger@example.org");
+
+  const struct {
+    const char* edits;
+    const char* refusal;
+  } refused[] = {
+      {"1\tPaid\n", "cannot be read"},
+      {"x\tPaid\t3\n", "names no row"},
+      {"1\tFee\t3\n", "The file has no column \"Fee\"."},
+      {"3\tPaid\t3\n", "The file has no row 3."},
+  };
+  for (const auto& c : refused) {
+    try {
+      wizard->WriteEditedSource(3, (dir / "bank.mdb").string(), "Payments", true, c.edits);
+      ADD_FAILURE() << c.edits;
+    } catch (const com::ComError& e) {
+      EXPECT_NE(e.description().find(c.refusal), std::string::npos) << e.description();
+    }
+  }
 }
 
 // Each row read is one line: its name (the identifier, else the values its trace fields read,

@@ -33,6 +33,16 @@ class ImportOutcome : public com::FieldObject<ImportOutcome> {
   std::string_view ErrorSource() const override { return "Provider.ImportOutcome"; }
 };
 
+// A payment of the smart import as its edit dialog shows it: the values the file's mapped
+// columns hold for one row (the payer as the match reads it), which the dialog changes in place.
+class ImportPayment : public com::FieldObject<ImportPayment> {
+ public:
+  std::string Date, Amount, Name, Reference;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Provider.ImportPayment"; }
+};
+
 // How a record shows it was written: an "action" element `action` ("add" or "update") on the
 // main `table`; a record without it is not imported, for the reason given (`missingValues`
 // when its donor was found, else `notFound`).
@@ -55,6 +65,14 @@ class ImportWizard : public com::Object {
   // Copies a text file to "temp-import.txt" in the import working folder (where the import
   // service reads a text source) and answers the copy's path.
   std::string PrepareTextSource(const std::string& path);
+  // Writes every row of the source as a text copy in the import working folder, with the edits
+  // ("row<TAB>column<TAB>value" lines, rows counted from 1) in place of what the file holds, and
+  // answers the copy's path: the smart import then reads the copy (its first line the columns'
+  // names). The file itself is not changed.
+  std::string WriteEditedSource(std::int16_t sourceType, const std::string& file, const std::string& table, bool headers,
+                                const std::string& edits);
+  // An empty payment for the edit dialog.
+  com::ComPtr<ImportPayment> NewPayment();
   // Writes the map of these choices into the private data folder (0600: the destination's
   // connection can carry a password) and answers its path.
   std::string WriteMap(std::int16_t sourceType, const std::string& file, const std::string& table, bool headers,
