@@ -38,21 +38,6 @@ std::int16_t StoredProfile(const com::Variant& source, const char* table) {
   return com::Variant(benivo::ValueText(LookupHandler(source, table, "profile", ""))).ToInt16();
 }
 
-// The application's organisation addressee settings, read on every call.
-AddresseeSettings Settings() {
-  auto app = benivo::RequireApplication();
-  const com::Variant values =
-      com::Call(com::Get(com::Get(com::Get(com::Variant(app.get()), "Modules"), "Provider"), "DefaultValues"),
-                "GetDefaultValues");
-  auto read = [&](const char* key) {
-    return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
-  };
-  AddresseeSettings s;
-  if (std::string layout = read("organizationaddressee"); !layout.empty()) s.layout = layout;
-  if (std::string attention = read("organizationattention"); !attention.empty()) s.attention = attention;
-  return s;
-}
-
 }  // namespace
 
 std::string cDonorInfoHandler::ResolveElement(const com::Variant& source, const std::string& element) {
@@ -155,8 +140,8 @@ com::Variant cDonorInfoHandler::Compute(const com::Variant& source, const std::v
     switch (which) {
       case 0: return com::Variant(ComposeFormalSalutation(profile, n));
       case 1: return com::Variant(ComposeInformalSalutation(profile, n));
-      case 2: return com::Variant(ComposeFormalAddressee(profile, n, Settings()));
-      default: return com::Variant(ComposeInformalAddressee(profile, n, Settings()));
+      case 2: return com::Variant(ComposeFormalAddressee(profile, n, OrganisationAddresseeSettings()));
+      default: return com::Variant(ComposeInformalAddressee(profile, n, OrganisationAddresseeSettings()));
     }
   }
   // Any other key: the elements from 3 on, joined by blanks.

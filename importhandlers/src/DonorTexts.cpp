@@ -1,9 +1,25 @@
 #include "importhandlers/DonorTexts.h"
 
+#include "com/late.h"
+#include "procedures/accessors.h"
 #include "procedures/capitalize.h"
 #include "procedures/text.h"
 
 namespace bvhandler {
+
+AddresseeSettings OrganisationAddresseeSettings() {
+  auto app = benivo::RequireApplication();
+  const com::Variant values =
+      com::Call(com::Get(com::Get(com::Get(com::Variant(app.get()), "Modules"), "Provider"), "DefaultValues"),
+                "GetDefaultValues");
+  auto read = [&](const char* key) {
+    return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
+  };
+  AddresseeSettings s;
+  if (std::string layout = read("organizationaddressee"); !layout.empty()) s.layout = layout;
+  if (std::string attention = read("organizationattention"); !attention.empty()) s.attention = attention;
+  return s;
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // its current record, by the column names the map's element gave.
 #include "core/ImportDisplayName.h"
 
+#include "com/error.h"
 #include "com/late.h"
 #include "xml/node.h"
 
@@ -24,11 +25,27 @@ std::string ColumnText(const com::Variant& rs, const std::string& column) {
 
 }  // namespace
 
+// The organisation addressee layout of the application's default values, read once a run; an
+// application without default values (a program without its provider's) gives the layout's own.
+const bvhandler::AddresseeSettings& ImportDisplayName::AddresseeSettings() {
+  if (!settings_) {
+    try {
+      settings_ = bvhandler::OrganisationAddresseeSettings();
+    } catch (const com::ComError&) {
+      settings_ = bvhandler::AddresseeSettings{};
+    }
+  }
+  return *settings_;
+}
+
 void ImportDisplayName::Init(com::Variant& node, std::int16_t) {
   const auto* element = xml::Node::FromDispatch(com::DispatchOf(node));
   if (!element) return;
+  title_ = element->Attribute("title").value_or("");
   first_ = element->Attribute("first").value_or("");
+  middle_ = element->Attribute("middle").value_or("");
   last_ = element->Attribute("last").value_or("");
+  suffix_ = element->Attribute("suffix").value_or("");
   company_ = element->Attribute("company").value_or("");
 }
 
@@ -41,11 +58,29 @@ std::string ImportDisplayName::Compose(const std::string& first, const std::stri
 }
 
 com::Variant ImportDisplayName::GetValue(const com::Variant&, const com::Variant& oSource, const std::string&,
-                                         std::int16_t, std::int16_t, const std::string&, const std::string&,
+                                         std::int16_t, std::int16_t, const std::string&, const std::string& sParam2,
                                          const std::string&, std::int16_t, const std::string& defaultValue) {
   const com::Variant rs = com::Get(oSource, "RS");
-  std::string name = Compose(ColumnText(rs, first_), ColumnText(rs, last_), ColumnText(rs, company_));
-  return com::Variant(name.empty() ? defaultValue : name);
+  if (sParam2.empty()) {
+    std::string name = Compose(ColumnText(rs, first_), ColumnText(rs, last_), ColumnText(rs, company_));
+    return com::Variant(name.empty() ? defaultValue : name);
+  }
+  bvhandler::DonorName n;
+  n.prefix = ColumnText(rs, title_);
+  n.first = ColumnText(rs, first_);
+  n.middle = ColumnText(rs, middle_);
+  n.last = ColumnText(rs, last_);
+  n.suffix = ColumnText(rs, suffix_);
+  n.organisation = ColumnText(rs, company_);
+  const auto profile = static_cast<std::int16_t>(bvhandler::ProfileOf(n, false, 0, 0));
+  std::string text;
+  if (sParam2 == "PROFILE") return com::Variant(std::int32_t{profile});
+  if (sParam2 == "SALUTATIONFORMAL") text = bvhandler::ComposeFormalSalutation(profile, n);
+  else if (sParam2 == "SALUTATIONINFORMAL") text = bvhandler::ComposeInformalSalutation(profile, n);
+  else if (sParam2 == "ADDRESSEEFORMAL") text = bvhandler::ComposeFormalAddressee(profile, n, AddresseeSettings());
+  else if (sParam2 == "ADDRESSEEINFORMAL") text = bvhandler::ComposeInformalAddressee(profile, n, AddresseeSettings());
+  else com::Raise(5, std::string(ErrorSource()), "The import cannot compose \"" + sParam2 + "\".");
+  return com::Variant(text.empty() ? defaultValue : text);
 }
 
 const com::DispatchTable& ImportDisplayName::Table() const {

@@ -216,6 +216,25 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// New donors get the profile, salutations and addressees a donor entered by hand has: a person
+// by title and names, an organisation by its name alone.
+TEST_F(ImportRunTest, NewDonorsGetTheirSalutationsAndAddressees) {
+  fx::WriteMdb(dir / "people.mdb", "People", {{"Title", 10}, {"First", 10}, {"Last", 10}, {"Org", 10}},
+               {{std::string("Dr."), std::string("Ann"), std::string("Lee"), std::monostate{}},
+                {std::monostate{}, std::monostate{}, std::monostate{}, std::string("Acme Trust")},
+                {std::monostate{}, std::string("Bo"), std::string("O'Brien"), std::string("Acme Trust")}});
+  wizard->WriteMap(3, (dir / "people.mdb").string(), "People", true, "donors", "",
+                   "title=Title\nfirst=First\nlast=Last\ncompany=Org\n");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Problems, 0) << outcome->Lines;
+  EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
+                  "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM "
+                  "(SELECT * FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id)"),
+            "Ann Lee|0|Dr. Lee|Ann|Dr. Ann Lee|Ann Lee;Acme Trust|1|Acme Trust|Acme Trust|Acme Trust|Acme Trust;"
+            "Bo O'Brien|0|Bo|Bo|Bo O'Brien|Bo O'Brien");
+}
+
 // A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
 // address in their rows; a card with an organisation alone is listed by it.
 TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {

@@ -29,6 +29,9 @@ struct AddresseeSettings {
   std::string layout = "1", attention = "ATTN";
 };
 
+// The application's organisation addressee settings (its default values), read on every call.
+AddresseeSettings OrganisationAddresseeSettings();
+
 std::string ComposeFormalSalutation(std::int16_t profile, const DonorName& n);
 std::string ComposeInformalSalutation(std::int16_t profile, const DonorName& n);
 std::string ComposeFormalAddressee(std::int16_t profile, const DonorName& n, const AddresseeSettings& s);

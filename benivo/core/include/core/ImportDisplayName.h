@@ -1,15 +1,21 @@
 // ImportDisplayName (ProgID Benivo.ImportDisplayName): the custom handler the import pages' maps
-// name for a new donor's display name. The map's `custom` element names the file's columns
-// (`first`, `last`, `company`); the name is "First Last", or the organisation when the row has no
-// person's name, as the donor list shows a donor entered by hand.
+// name for a new donor's display name, profile, salutations and addressees. The map's `custom`
+// element names the file's columns (`title`, `first`, `middle`, `last`, `suffix`, `company`);
+// the name is "First Last", or the organisation when the row has no person's name, as the donor
+// list shows a donor entered by hand. A field's handler "custom::<name>::<text>" asks for another
+// text: "PROFILE" (an organisation when the row has no person's name), "SALUTATIONFORMAL",
+// "SALUTATIONINFORMAL", "ADDRESSEEFORMAL" or "ADDRESSEEINFORMAL", composed as the import
+// handlers compose them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "importhandlers/DonorTexts.h"
 
 namespace benivo {
 
@@ -29,7 +35,10 @@ class ImportDisplayName : public com::Object {
   std::string_view ErrorSource() const override { return "Benivo.ImportDisplayName"; }
 
  private:
-  std::string first_, last_, company_;
+  const bvhandler::AddresseeSettings& AddresseeSettings();
+
+  std::optional<bvhandler::AddresseeSettings> settings_;
+  std::string title_, first_, middle_, last_, suffix_, company_;
 };
 
 }  // namespace benivo
