@@ -39,7 +39,7 @@ std::string PanelFile(const DonorRoute& r) {
 // (mailings, actions, the online services, importing), or their pages are not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
-    "manage-data-field-lettercategories", "manage-emailservice-campaigns", "manage-emailservice-options",
+    "manage-emailservice-campaigns", "manage-emailservice-options",
     "manage-emailservice-providers", "manage-emailservice-sync", "manage-emailservice-wizard1",
     "manage-emailservice-wizard2", "manage-emailservice-wizard3", "manage-emailservice-wizard4",
     // online services
