@@ -110,8 +110,8 @@ TEST(DatabaseTest, DocTypesAreValidOnlyWhenBuilt) {
   EXPECT_EQ(db.IsDocTypeValid(STRING("html")), 1);
   EXPECT_EQ(db.IsDocTypeValid(STRING("SGMLNORM")), 1);
   EXPECT_EQ(db.IsDocTypeValid(STRING("unknown")), 1);  // the default type answers
-  EXPECT_EQ(db.IsDocTypeValid(STRING("MEDLINE")), 0);
-  EXPECT_NE(db.GetDocType(STRING("MEDLINE")), nullptr);
+  EXPECT_EQ(db.IsDocTypeValid(STRING("USMARC")), 0);
+  EXPECT_NE(db.GetDocType(STRING("USMARC")), nullptr);
 }
 
 }  // namespace

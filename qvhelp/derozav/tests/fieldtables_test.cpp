@@ -161,7 +161,7 @@ TEST(DocTypeRegistryTest, ListsAllNamesAndSharesOneObjectPerName) {
   EXPECT_NE(registry.GetDocType(STRING("SGMLNORM")), nullptr);
   EXPECT_EQ(registry.GetDocType(STRING("")), registry.GetDefault());
   EXPECT_EQ(registry.GetDocType(STRING("XYZ")), registry.GetDefault());
-  EXPECT_EQ(registry.GetDocType(STRING("MEDLINE")), nullptr);  // not built yet
+  EXPECT_EQ(registry.GetDocType(STRING("USMARC")), nullptr);  // not built yet
 }
 
 TEST(DocTypeTest, FindsWordStarts) {

@@ -3,6 +3,7 @@
 #include "doctypes/Anzlic.h"
 #include "doctypes/ColonDoc.h"
 #include "doctypes/Cip.h"
+#include "doctypes/Dif.h"
 #include "doctypes/Bibliography.h"
 #include "doctypes/EmacsInfo.h"
 #include "doctypes/FileNameTypes.h"
@@ -66,6 +67,7 @@ std::unique_ptr<DOCTYPE> Create(const STRING& name, IDBOBJ* db) {
   if (name == "GOPHER") return std::make_unique<GOPHER>(db);
   if (name == "SOIF") return std::make_unique<SOIF>(db);
   if (name == "EMACSINFO") return std::make_unique<EMACSINFO>(db);
+  if (name == "DIF") return std::make_unique<DIF>(db);
   return nullptr;  // the other types are not built yet
 }
 }  // namespace
