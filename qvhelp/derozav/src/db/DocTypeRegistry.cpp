@@ -9,6 +9,7 @@
 #include "doctypes/FileNameTypes.h"
 #include "doctypes/LineTypes.h"
 #include "doctypes/MailFolder.h"
+#include "doctypes/MarcDump.h"
 #include "doctypes/Medline.h"
 #include "doctypes/Soif.h"
 #include "doctypes/EosGuide.h"
@@ -18,6 +19,7 @@
 #include "doctypes/Locators.h"
 #include "doctypes/SgmlNorm.h"
 #include "doctypes/TagList.h"
+#include "doctypes/UsMarc.h"
 
 const std::array<const char*, DOCTYPE_REGISTRY::kCount>& DOCTYPE_REGISTRY::Names() {
   static const std::array<const char*, kCount> names = {
@@ -68,7 +70,9 @@ std::unique_ptr<DOCTYPE> Create(const STRING& name, IDBOBJ* db) {
   if (name == "SOIF") return std::make_unique<SOIF>(db);
   if (name == "EMACSINFO") return std::make_unique<EMACSINFO>(db);
   if (name == "DIF") return std::make_unique<DIF>(db);
-  return nullptr;  // the other types are not built yet
+  if (name == "USMARC") return std::make_unique<USMARC>(db);
+  if (name == "MARCDUMP") return std::make_unique<MARCDUMP>(db);
+  return nullptr;  // every name of the table has a type; kept for a name added before its type
 }
 }  // namespace
 
