@@ -6,67 +6,10 @@
 #include <memory>
 #include <set>
 
-#include "db/Idb.h"
-#include "fixture.h"
-#include "idb/IrSet.h"
+#include "corpus_fixture.h"
 #include "idb/Messages.h"
 
 namespace {
-
-class Corpus {
- public:
-  // files: name and text, each indexed whole under the key of its name.
-  Corpus(const char* type, const std::vector<std::pair<std::string, std::string>>& files,
-         const std::vector<std::string>& options = {}) {
-    STRINGLIST list;
-    for (const auto& o : options) list.AddEntry(o.c_str());
-    Db = std::make_unique<IDB>(STRING(Dir.Path().c_str()), STRING("geo"), list);
-    Db->ResetDatabase();
-    Db->SetDefaultDocType(STRING(type));
-    for (const auto& [name, text] : files) {
-      Dir.Write(name, text);
-      RECORD r;
-      r.SetKey(STRING(name.c_str()));
-      r.SetPath(STRING(Dir.Path().c_str()));
-      r.SetFileName(STRING(name.c_str()));
-      r.SetDocumentType(STRING(type));
-      Db->AddRecord(r);
-    }
-    Indexed = Db->Index();
-  }
-  std::string Present(const char* key, const char* set, const char* syntax) {
-    RESULT result;
-    Db->GetResultByKey(STRING(key), &result);
-    STRING out;
-    Db->Present(result, STRING(set), STRING(syntax), 0, &out);
-    return out.Str().size() > Dir.Path().size() && out.Str().find(Dir.Path()) != std::string::npos
-               ? Replace(out.Str(), Dir.Path(), "")
-               : out.Str();
-  }
-  std::set<std::string> Keys(IRSET* set) {
-    std::unique_ptr<IRSET> owned(set);
-    std::set<std::string> keys;
-    for (int i = 1; owned && i <= owned->GetTotalEntries(); ++i) {
-      IRSETENTRY e;
-      owned->GetEntry(i, &e);
-      MDTRECORD r;
-      Db->GetDocumentTable()->GetEntry(e.GetMdtIndex(), &r);
-      STRING key;
-      r.GetKey(&key);
-      keys.insert(key.Str());
-    }
-    return keys;
-  }
-  static std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
-    return s;
-  }
-  TempDir Dir;
-  std::unique_ptr<IDB> Db;
-  int Indexed = 0;
-};
-
-using Keys = std::set<std::string>;
 
 std::string FgdcRecord(const char* title, const char* begin, const char* west, const char* east, const char* north,
                        const char* south) {
