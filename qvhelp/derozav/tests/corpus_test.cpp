@@ -74,6 +74,44 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
   EXPECT_EQ(c.Present("fish.xml", "S", "SUTRS").substr(0, 46), "TITLE=Fish & Chips &lt;5\nEDITION=2\nGEOFORM=map");
 }
 
+TEST(CorpusTest, MarkedUpRecordsAreFoundByWordAndField) {
+  TempDir types;
+  const std::string typeFile = types.Write("fgdc.types", kFgdcTypes);
+  Corpus fgdc("FGDC",
+              {{"roads.xml", FgdcRecord("Roads", "1990", "-120.5", "-110", "49", "31.2")},
+               {"fish.xml", FgdcRecord("Fish & Chips", "19980129", "170", "-170", "10", "5")},
+               {"old.xml", FgdcRecord("Old roads", "1900", "0", "1", "1", "0")}},
+              {"FIELDTYPE=" + typeFile});
+  ASSERT_EQ(fgdc.Indexed, 1);
+  const struct { const char* query; Keys keys; } cases[] = {
+      {"roads", {"roads.xml", "old.xml"}},
+      {"title/roads", {"roads.xml", "old.xml"}},
+      {"abstract/roads", {}},
+      {"abstract/about", {"roads.xml", "fish.xml", "old.xml"}},
+      {"title/ro*", {"roads.xml", "old.xml"}},
+      {"\"old roads\"", {"old.xml"}},
+      {"title/fish AND title/chips", {"fish.xml"}},
+      {"title/roads ANDNOT title/old", {"roads.xml"}},
+      {"metadata_idinfo_citation_citeinfo_title/chips", {"fish.xml"}},  // the path name of the element
+      {"westbc/-120.5", {"roads.xml"}},  // a typed field through the same query form
+      {"begdate/19980129", {"fish.xml"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fgdc.Find(c.query), c.keys) << c.query;
+  Corpus tag("SGMLTAG", {{"a.sgm", "<DOC><T>one two</T><U>three</U></DOC>"}});
+  Corpus list("TAGLIST", {{"b.htm", "<TITLE>Guide</TITLE><P>body</P>"}});
+  Corpus head("HTMLTAG", {{"c.htm", "<HEAD><TITLE>Page</TITLE><META NAME=\"keywords\" CONTENT=\"ice sea\"></HEAD>"}});
+  Corpus gils("GILS", {{"g.sgm", "<gils><title>Guide</title><originator>Office</originator></gils>"}});
+  Corpus cip("CIPC", {{"c1.cip", "<Provider-Defined-Collection><CollectionID>C1</CollectionID></Provider-Defined-Collection>"}});
+  const struct { Corpus* c; const char* query; Keys keys; } typed[] = {
+      {&tag, "t/two", {"a.sgm"}},          {&tag, "u/two", {}},          {&tag, "doc/three", {"a.sgm"}},
+      {&list, "title/guide", {"b.htm"}},   {&list, "body", {}},          // only the title's words are indexed
+      {&head, "keywords/sea", {"c.htm"}},  {&head, "title/sea", {}},
+      {&gils, "originator/office", {"g.sgm"}}, {&gils, "title/office", {}},
+      {&cip, "collectionid/c1", {"c1.cip"}},
+  };
+  for (const auto& c : typed) EXPECT_EQ(c.c->Find(c.query), c.keys) << c.query;
+}
+
 TEST(CorpusTest, TheFilterProgramMakesAMissingPresentationFile) {
   TempDir tools;
   // Writes its arguments into the file it is given, one a line.
