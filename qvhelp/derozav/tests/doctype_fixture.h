@@ -57,13 +57,19 @@ class Messages {
   derozav::TraceSink Previous;
 };
 
-inline Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = false, const char* docType = "HTML") {
-  TempDir dir;
+// The file page.htm in dir holding text, as a record of docType.
+inline RECORD PageRecord(const TempDir& dir, const std::string& text, const char* docType) {
   dir.Write("page.htm", text);
   RECORD record;
   record.SetPath(STRING(dir.Path().c_str()));
   record.SetFileName(STRING("page.htm"));
   record.SetDocumentType(STRING(docType));
+  return record;
+}
+
+inline Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = false, const char* docType = "HTML") {
+  TempDir dir;
+  RECORD record = PageRecord(dir, text, docType);
   record.SetRecordStart(0);
   record.SetRecordEnd(wholeFile ? 0 : static_cast<int>(text.size()) - 1);
   Parsed out;
@@ -94,11 +100,7 @@ struct Split {
 // Cuts a file holding text into records with the type; db collects them.
 inline Split SplitFile(DOCTYPE& type, FieldDb& db, const std::string& text, const char* docType = "HTML") {
   TempDir dir;
-  dir.Write("page.htm", text);
-  RECORD record;
-  record.SetPath(STRING(dir.Path().c_str()));
-  record.SetFileName(STRING("page.htm"));
-  record.SetDocumentType(STRING(docType));
+  const RECORD record = PageRecord(dir, text, docType);
   db.Records.clear();
   Split out;
   {

@@ -81,23 +81,11 @@ bool REFERBIB::parse_tags(char* text, int length, TagList* tags) {
 }
 
 void REFERBIB::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadTaggedRecord(*record, &bytes)) return;
-  const int length = static_cast<int>(bytes.size()) - 1;
-  TagList tags;
-  const bool listed = parse_tags(bytes.data(), length, &tags);
-  if (!listed || tags.empty()) {
-    doctypes::ParseMessage(*record, !listed, false);
-    return;
-  }
-  FIELDTABLE table;
-  doctypes::AddTagFields(Db, bytes.data(), length, tags, 2, 0,
-                         [this](const char* tag) {
-                           const char* name = UnifiedName(tag);
-                           return name ? name : "Misc";
-                         },
-                         &table);
-  record->SetFieldTable(table);
+  // Only values of two bytes or more become fields.
+  doctypes::ParseTaggedFields(Db, record, parse_tags, false, 2, 0, [this](const char* tag) {
+    const char* name = UnifiedName(tag);
+    return name ? name : "Misc";
+  });
 }
 
 void REFERBIB::Present(const RESULT& result, const STRING& elementSet, STRING* out) {

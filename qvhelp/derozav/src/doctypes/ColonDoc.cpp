@@ -42,18 +42,7 @@ bool COLONDOC::parse_tags(char* text, int length, TagList* tags) {
 }
 
 void COLONDOC::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadTaggedRecord(*record, &bytes)) return;
-  const int length = static_cast<int>(bytes.size()) - 1;
-  TagList tags;
-  const bool listed = parse_tags(bytes.data(), length, &tags);
-  if (!listed || tags.empty()) {
-    doctypes::ParseMessage(*record, !listed, true);
-    return;
-  }
-  FIELDTABLE table;
-  doctypes::AddTagFields(Db, bytes.data(), length, tags, 1, 0, [this](const char* tag) { return UnifiedName(tag); }, &table);
-  record->SetFieldTable(table);
+  doctypes::ParseTaggedFields(Db, record, parse_tags, true, 1, 0, [this](const char* tag) { return UnifiedName(tag); });
 }
 
 void IAFADOC::Present(const RESULT& result, const STRING& elementSet, STRING* out) {
@@ -143,16 +132,5 @@ bool MEMODOC::parse_tags(char* text, int length, TagList* tags) {
 }
 
 void MEMODOC::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadTaggedRecord(*record, &bytes)) return;
-  const int length = static_cast<int>(bytes.size()) - 1;
-  TagList tags;
-  const bool listed = parse_tags(bytes.data(), length, &tags);
-  if (!listed || tags.empty()) {
-    doctypes::ParseMessage(*record, !listed, false);
-    return;
-  }
-  FIELDTABLE table;
-  doctypes::AddTagFields(Db, bytes.data(), length, tags, 0, 0, [](const char* tag) { return *tag ? tag : "Memo-Body"; }, &table);
-  record->SetFieldTable(table);
+  doctypes::ParseTaggedFields(Db, record, parse_tags, false, 0, 0, [](const char* tag) { return *tag ? tag : "Memo-Body"; });
 }

@@ -219,26 +219,13 @@ bool MAILFOLDER::parse_tags(char* text, int length, TagList* tags) {
 }
 
 void MAILFOLDER::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadTaggedRecord(*record, &bytes)) return;
-  const int length = static_cast<int>(bytes.size()) - 1;
-  TagList tags;
-  const bool listed = parse_tags(bytes.data(), length, &tags);
-  if (!listed || tags.empty()) {
-    doctypes::ParseMessage(*record, !listed, false);
-    return;
-  }
-  FIELDTABLE table;
-  doctypes::AddTagFields(Db, bytes.data(), length, tags, 0, 0,
-                         [](const char* tag) -> const char* {
-                           if (!IsHeaderField(tag)) return nullptr;
-                           if (!*tag) return "Message-body";
-                           if (std::strcmp(tag, "Organization") == 0) return "Organisation";
-                           if (std::strcmp(tag, "Newsgroup") == 0) return "Newsgroups";
-                           return tag;
-                         },
-                         &table);
-  record->SetFieldTable(table);
+  doctypes::ParseTaggedFields(Db, record, parse_tags, false, 0, 0, [](const char* tag) -> const char* {
+    if (!IsHeaderField(tag)) return nullptr;  // its tag still ends the value before it
+    if (!*tag) return "Message-body";
+    if (std::strcmp(tag, "Organization") == 0) return "Organisation";
+    if (std::strcmp(tag, "Newsgroup") == 0) return "Newsgroups";
+    return tag;
+  });
 }
 
 void MAILFOLDER::Present(const RESULT& result, const STRING& elementSet, const STRING& recordSyntax, STRING* out) {

@@ -91,19 +91,8 @@ bool MEDLINE::parse_tags(char* text, int length, TagList* tags) {
 }
 
 void MEDLINE::ParseFields(RECORD* record) {
-  std::vector<char> bytes;
-  if (!doctypes::ReadTaggedRecord(*record, &bytes)) return;
-  const int length = static_cast<int>(bytes.size()) - 1;
-  TagList tags;
-  const bool listed = parse_tags(bytes.data(), length, &tags);
-  if (!listed || tags.empty()) {
-    doctypes::ParseMessage(*record, !listed, false);
-    return;
-  }
-  FIELDTABLE table;
-  doctypes::AddTagFields(Db, bytes.data(), length, tags, 1, 5, [this](const char* tag) { return UnifiedName(tag); },
-                         &table);
-  record->SetFieldTable(table);
+  // The value starts at the line's sixth byte, whatever the tag's length.
+  doctypes::ParseTaggedFields(Db, record, parse_tags, false, 1, 5, [this](const char* tag) { return UnifiedName(tag); });
 }
 
 STRING MEDLINE::Value(const RESULT& result, const char* tag) {

@@ -61,4 +61,23 @@ void AddTagFields(IDBOBJ* db, const char* text, int length, const TagList& tags,
   }
 }
 
+// What ParseFields of a tag-per-line type does: the record's bytes, its tags by find(text,
+// length, tags), then a field per tag (as AddTagFields) attached to the record, or the parse
+// messages when there are no tags. A record whose file cannot be opened gets nothing.
+template <typename Find, typename Name>
+void ParseTaggedFields(IDBOBJ* db, RECORD* record, Find find, bool colonEnding, int minLength, int skip, Name name) {
+  std::vector<char> bytes;
+  if (!ReadTaggedRecord(*record, &bytes)) return;
+  const int length = static_cast<int>(bytes.size()) - 1;
+  TagList tags;
+  const bool listed = find(bytes.data(), length, &tags);
+  if (!listed || tags.empty()) {
+    ParseMessage(*record, !listed, colonEnding);
+    return;
+  }
+  FIELDTABLE table;
+  AddTagFields(db, bytes.data(), length, tags, minLength, skip, name, &table);
+  record->SetFieldTable(table);
+}
+
 }  // namespace doctypes
