@@ -6,15 +6,17 @@
 
 using doctypes::TagList;
 
-namespace {
-enum { kLineStart, kInTag, kInValue };
+using doctypes::kInTag;
+using doctypes::kInValue;
+using doctypes::kLineStart;
 
+namespace {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
 bool COLONDOC::parse_tags(char* text, int length, TagList* tags) {
-  int state = kLineStart;
+  doctypes::TagState state = kLineStart;
   char* candidate = nullptr;
   for (int i = 0; i < length; ++i) {
     const char c = text[i];
@@ -25,15 +27,7 @@ bool COLONDOC::parse_tags(char* text, int length, TagList* tags) {
         state = kInTag;
       }
     } else if (state == kInTag) {
-      if (c == ' ' || c == '\t') {
-        state = kInValue;
-      } else if (c == ':') {
-        text[i] = 0;
-        if (!doctypes::PushTag(tags, candidate)) return false;
-        state = kInValue;
-      } else if (c == '\n') {
-        state = kLineStart;
-      }
+      if (!doctypes::ColonTagByte(text, i, candidate, true, tags, &state)) return false;
     } else if (c == '\n') {
       state = kLineStart;
     }
@@ -102,7 +96,7 @@ void IAFADOC::Present(const RESULT& result, const STRING& elementSet, STRING* ou
 
 bool MEMODOC::parse_tags(char* text, int length, TagList* tags) {
   auto isRule = [](char c) { return c == '_' || c == '-' || c == '+' || c == '='; };
-  int state = kLineStart;
+  doctypes::TagState state = kLineStart;
   char* candidate = nullptr;
   for (int i = 0; i <= length - 5; ++i) {
     const char c = text[i];
@@ -117,13 +111,7 @@ bool MEMODOC::parse_tags(char* text, int length, TagList* tags) {
         state = kInTag;
       }
     } else if (state == kInTag) {
-      if (c == ' ' || c == '\t') {
-        state = kInValue;
-      } else if (c == ':') {
-        text[i] = 0;
-        if (!doctypes::PushTag(tags, candidate)) return false;
-        state = kInValue;
-      }
+      if (!doctypes::ColonTagByte(text, i, candidate, false, tags, &state)) return false;  // a line runs on
     } else if (c == '\n') {
       state = kLineStart;
     }

@@ -192,27 +192,21 @@ bool MAILFOLDER::parse_tags(char* text, int length, TagList* tags) {
     i = static_cast<int>(lf - text);
     while (i < length && text[i] == '\n') ++i;
   }
-  enum { kLineStart, kInTag, kInValue } state = kLineStart;
+  doctypes::TagState state = doctypes::kLineStart;
   char* candidate = nullptr;
   for (; i < length; ++i) {
     const char c = text[i];
-    if (state == kLineStart) {
+    if (state == doctypes::kLineStart) {
       candidate = text + i;
       if (c == '\n' || c == '\r') {  // the blank line: the body follows
         text[i] = 0;
         return doctypes::PushTag(tags, candidate);
       }
-      state = kInTag;
-    } else if (state == kInTag) {
-      if (c == ' ' || c == '\t') {
-        state = kInValue;
-      } else if (c == ':') {
-        text[i] = 0;
-        if (!doctypes::PushTag(tags, candidate)) return false;
-        state = kInValue;
-      }
+      state = doctypes::kInTag;
+    } else if (state == doctypes::kInTag) {
+      if (!doctypes::ColonTagByte(text, i, candidate, false, tags, &state)) return false;
     } else if (c == '\n') {
-      state = kLineStart;
+      state = doctypes::kLineStart;
     }
   }
   return true;

@@ -32,6 +32,26 @@ inline bool PushTag(TagList* tags, char* tag) {
   }
 }
 
+// The states of the colon tag finders.
+enum TagState { kLineStart, kInTag, kInValue };
+
+// One byte of a colon tag finder inside a candidate tag: a blank or tab makes the line tag-free,
+// a colon ends the tag (a NUL in its place) and lists it; lineEnds lets a line feed drop the
+// candidate. False when the list cannot grow.
+inline bool ColonTagByte(char* text, int i, char* candidate, bool lineEnds, TagList* tags, TagState* state) {
+  const char c = text[i];
+  if (c == ' ' || c == '\t') {
+    *state = kInValue;
+  } else if (c == ':') {
+    text[i] = 0;
+    *state = kInValue;
+    return PushTag(tags, candidate);
+  } else if (c == '\n' && lineEnds) {
+    *state = kLineStart;
+  }
+  return true;
+}
+
 // The value after tag k: from skip bytes past the tag, blanks left out at both ends, up to the
 // next tag (or length). False when only white space lies there; start then holds the first byte
 // after the white space.
