@@ -1,7 +1,9 @@
 // MARC records: the record library (parsing, finding fields, the display formats, wrapping,
 // call-number keys) and the USMARC type (records cut by their leaders, named fields, word
 // starts inside field data only).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "doctype_fixture.h"
 #include "doctypes/MarcLib.h"
@@ -132,6 +134,30 @@ TEST(MarcLibraryTest, TagPatternsSubfieldsAndCallNumberKeys) {
       EXPECT_EQ(key, c.key) << c.callNumber;
     }
   }
+}
+
+TEST(MarcLibraryTest, RecordsAreReadFromFilesAndFoundThroughTheirIndex) {
+  TempDir dir;
+  const std::string one = MarcRecord({{"245", kTitle}}), two = MarcRecord({{"001", "second"}});
+  const std::string data = dir.Write("cat.mrc", one + "xx" + two);
+  const int32_t index[] = {2, 0, static_cast<int32_t>(one.size() + 2)};
+  const std::string offsets = dir.Write("cat.idx", std::string(reinterpret_cast<const char*>(index), sizeof index));
+  const int fd = open(data.c_str(), O_RDONLY), indexFd = open(offsets.c_str(), O_RDONLY);
+  std::vector<char> buffer;
+  Messages messages(dir.Path());
+  EXPECT_EQ(marc_read(fd, &buffer), static_cast<int>(one.size()));
+  EXPECT_EQ(std::string(buffer.data()), one);
+  EXPECT_EQ(marc_read(fd, &buffer), static_cast<int>(two.size()));  // after skipping the two stray bytes
+  EXPECT_EQ(std::string(buffer.data()), two);
+  EXPECT_EQ(marc_read(fd, &buffer), 0);
+  ASSERT_GE(messages.Lines.size(), 2u);
+  EXPECT_EQ(messages.Lines.front(), "Rescanning - previous record OK");
+  EXPECT_EQ(SeekMARC(fd, indexFd, 2), static_cast<long>(one.size() + 2));
+  EXPECT_EQ(SeekMARC(fd, indexFd, 0), 0);
+  EXPECT_EQ(SeekMARC(fd, indexFd, 3), -1);
+  EXPECT_EQ(messages.Lines.back(), "Bad marc record number in SeekMARC");
+  close(fd);
+  close(indexFd);
 }
 
 TEST(UsMarcTest, RecordsAreCutAtTheirLeaderLengths) {
