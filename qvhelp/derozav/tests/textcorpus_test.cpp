@@ -177,10 +177,14 @@ TEST(TextCorpusTest, FtpAndGopherFilesAreShownByTheirDescriptions) {
   ExpectFound(ftp, {{"rest", {"pub.txt"}}});
   ExpectPresented(ftp, {{"pub.txt", "B", "SUTRS", "header line\n"}, {"pub.txt", "F", "SUTRS", "the rest\n"},
                         {"pub.txt", "X", "SUTRS", "header line\nthe rest\n"}, {"one.txt", "B", "SUTRS", ""}});
-  Corpus gopher("GOPHER", {{"g.txt", "gopher text\n"}, {"h.txt", "plain\n"}});
+  Corpus gopher("GOPHER", {{"g.txt", "gopher text\n"}, {"h.txt", "plain\n"}, {"long.txt", "x\n"}, {"bad.txt", "y\n"}});
   mkdir(gopher.Dir.File(".cap").c_str(), 0700);
   gopher.Dir.Write(".cap/g.txt", "Type=0\nNAME=First\nName=Second\n");
+  // A line is read 1,024 characters at a time: what follows is a line of its own.
+  gopher.Dir.Write(".cap/long.txt", "Name=" + std::string(1019, 'a') + "Name=Tail\n");
+  gopher.Dir.Write(".cap/bad.txt", "Type=0\n");
   ExpectPresented(gopher, {{"g.txt", "B", "SUTRS", "Second"}, {"h.txt", "B", "SUTRS", "h.txt"},
+                           {"long.txt", "B", "SUTRS", "Tail"}, {"bad.txt", "B", "SUTRS", "Badly formed .cap file?"},
                            {"g.txt", "F", "SUTRS", "gopher text\n"}});
 }
 

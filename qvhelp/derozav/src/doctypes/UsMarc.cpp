@@ -119,7 +119,7 @@ int USMARC::ParseWords(char* buffer, int length, int offset, int* gpList, int gp
   int n = 0;
   for (const Entry& entry : Directory) {
     int32_t p = Base + entry.start;
-    if (Loaded[static_cast<size_t>(p + 2)] == kMarcSubfield) p += 2;
+    if (static_cast<size_t>(p + 2) < Loaded.size() && Loaded[static_cast<size_t>(p + 2)] == kMarcSubfield) p += 2;
     const int32_t e = std::min<int32_t>(Base + entry.start + entry.length - 2, length);
     while (p < e) {
       if (Loaded[static_cast<size_t>(p)] == kMarcSubfield) p += 2;
