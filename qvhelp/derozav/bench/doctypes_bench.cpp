@@ -1,6 +1,7 @@
-// Indexing a generated corpus of each marked-up document type beside the HTML help type (the
-// baseline of each ratio: bytes per second), and a bounding-box search over 100,000 FGDC records
-// beside the same search on spatial tables written directly.
+// Indexing a generated corpus of each marked-up document type, and of a mail folder and a USMARC
+// file cut by their types, beside the HTML help type (the baseline of each ratio: bytes per
+// second); a bounding-box search over 100,000 FGDC records beside the same search on spatial
+// tables written directly; the MARC display of 100,000 records beside parsing them alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 #include "db/Idb.h"
 #include "idb/IrSet.h"
+#include "doctypes/MarcLib.h"
 #include "index/TypedFields.h"
+#include "marc_fixture.h"
 
 namespace {
 
@@ -53,6 +56,12 @@ std::string Record(const std::string& type, std::mt19937& random, int i) {
            Words(random, 300) + "</content></html>\n";
   if (type == "SGMLTAG" || type == "TAGLIST" || type == "GILSXML" || type == "FGDCSITE" || type == "GILS")
     return "<DOC><TITLE>Record " + n + "</TITLE><H1>" + Words(random, 5) + "</H1><P>" + Words(random, 300) + "</P></DOC>\n";
+  if (type == "MAILFOLDER")
+    return "From user" + n + " Tue Jan  5 10:01:02 1999\nFrom: User " + n + " <u" + n + "@x>\nSubject: " +
+           Words(random, 6) + "\nDate: Tue, 5 Jan 1999\n\n" + Words(random, 300) + "\n\n";
+  if (type == "USMARC")
+    return MarcRecord({{"001", "id" + n}, {"100", "10\x1f" "a" + Words(random, 2)}, {"245", "10\x1f" "a" + Words(random, 6)},
+                       {"520", "  \x1f" "a" + Words(random, 290)}, {"650", " 0\x1f" "a" + Words(random, 2)}});
   if (type == "HTMLTAG" || type == "EOS_GUIDE")
     return "<HTML><HEAD><TITLE>Page " + n + "</TITLE><META NAME=\"keywords\" CONTENT=\"" + Words(random, 4) +
            "\"></HEAD><BODY>" + Words(random, 300) + "</BODY></HTML>\n";
@@ -101,13 +110,18 @@ struct Built {
     Db = std::make_unique<IDB>(STRING(Dir.Path().c_str()), STRING("b"), options);
     Db->ResetDatabase();
     Db->SetDefaultDocType(STRING(type.c_str()));
+    // The types that cut files into records get whole files.
+    const bool whole = type == "MAILFOLDER" || type == "USMARC";
+    std::string last;
     for (const auto& f : Files) {
       const size_t a = f.find(':'), b = f.find(':', a + 1);
+      if (whole && f.substr(0, a) == last) continue;
+      last = f.substr(0, a);
       RECORD r;
       r.SetPath(STRING(Dir.Path().c_str()));
       r.SetFileName(STRING(f.substr(0, a).c_str()));
-      r.SetRecordStart(std::stoi(f.substr(a + 1, b - a - 1)));
-      r.SetRecordEnd(std::stoi(f.substr(b + 1)));
+      r.SetRecordStart(whole ? 0 : std::stoi(f.substr(a + 1, b - a - 1)));
+      r.SetRecordEnd(whole ? 0 : std::stoi(f.substr(b + 1)));
       r.SetDocumentType(STRING(type.c_str()));
       Db->AddRecord(r);
     }
@@ -116,7 +130,7 @@ struct Built {
 };
 
 const char* kTypes[] = {"HTML", "SGMLTAG", "TAGLIST", "HTMLTAG", "GILS", "GILSXML", "FGDCSITE",
-                        "EOS_GUIDE", "CIPC", "CIPP", "FGDC", "ANZMETA", "ANZLIC"};
+                        "EOS_GUIDE", "CIPC", "CIPP", "FGDC", "ANZMETA", "ANZLIC", "MAILFOLDER", "USMARC"};
 
 // Arg: the index in kTypes; HTML (0) is the baseline.
 void BM_IndexType(benchmark::State& state) {
@@ -127,7 +141,7 @@ void BM_IndexType(benchmark::State& state) {
   state.SetLabel(type);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.Bytes));
 }
-BENCHMARK(BM_IndexType)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexType)->DenseRange(0, 14)->Unit(benchmark::kMillisecond);
 
 // 100,000 FGDC records indexed, and a database holding only the same four coordinate tables.
 struct Boxes {
@@ -186,6 +200,53 @@ BENCHMARK(BM_FgdcBoxSearch)->Unit(benchmark::kMillisecond);
 // The baseline: the same spatial tables in a database that holds nothing else.
 void BM_FgdcBoxSearchBaseline(benchmark::State& state) { Search(state, TheBoxes().Tables.get()); }
 BENCHMARK(BM_FgdcBoxSearchBaseline)->Unit(benchmark::kMillisecond);
+
+// 100,000 MARC records of about 600 bytes.
+const std::vector<STRING>& MarcRecords() {
+  static const std::vector<STRING> records = [] {
+    std::mt19937 random(5);
+    std::vector<STRING> out;
+    for (int i = 0; i < 100000; ++i)
+      out.emplace_back(MarcRecord({{"001", "id" + std::to_string(i)}, {"100", "10\x1f" "a" + Words(random, 2)},
+                                   {"245", "10\x1f" "a" + Words(random, 8) + "/\x1f" "c" + Words(random, 3)},
+                                   {"260", "  \x1f" "a" + Words(random, 3)}, {"500", "  \x1f" "a" + Words(random, 40)},
+                                   {"650", " 0\x1f" "a" + Words(random, 2) + "\x1fx" + Words(random, 1)}}));
+    return out;
+  }();
+  return records;
+}
+
+// The default display of every record, reported as records per second.
+void BM_MarcDisplay(benchmark::State& state) {
+  const auto& records = MarcRecords();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const STRING& record : records) {
+      MARC_DISPLAY display(record);
+      STRING out("");
+      display.Format(&out);
+      bytes += static_cast<size_t>(out.GetLength());
+    }
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * records.size()));
+}
+BENCHMARK(BM_MarcDisplay)->Unit(benchmark::kMillisecond);
+
+// The baseline: parsing the same records into fields and subfields, nothing formatted.
+void BM_MarcDisplayBaseline(benchmark::State& state) {
+  const auto& records = MarcRecords();
+  for (auto _ : state) {
+    for (const STRING& record : records) {
+      std::string copy(record.GetBuffer(), static_cast<size_t>(record.GetLength()));
+      MARC_REC* parsed = getmarc(copy.data(), record.GetLength(), 0);
+      benchmark::DoNotOptimize(parsed);
+      freemarc(parsed);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * records.size()));
+}
+BENCHMARK(BM_MarcDisplayBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,67 +6,10 @@
 #include <memory>
 #include <set>
 
-#include "db/Idb.h"
-#include "fixture.h"
-#include "idb/IrSet.h"
+#include "corpus_fixture.h"
 #include "idb/Messages.h"
 
 namespace {
-
-class Corpus {
- public:
-  // files: name and text, each indexed whole under the key of its name.
-  Corpus(const char* type, const std::vector<std::pair<std::string, std::string>>& files,
-         const std::vector<std::string>& options = {}) {
-    STRINGLIST list;
-    for (const auto& o : options) list.AddEntry(o.c_str());
-    Db = std::make_unique<IDB>(STRING(Dir.Path().c_str()), STRING("geo"), list);
-    Db->ResetDatabase();
-    Db->SetDefaultDocType(STRING(type));
-    for (const auto& [name, text] : files) {
-      Dir.Write(name, text);
-      RECORD r;
-      r.SetKey(STRING(name.c_str()));
-      r.SetPath(STRING(Dir.Path().c_str()));
-      r.SetFileName(STRING(name.c_str()));
-      r.SetDocumentType(STRING(type));
-      Db->AddRecord(r);
-    }
-    Indexed = Db->Index();
-  }
-  std::string Present(const char* key, const char* set, const char* syntax) {
-    RESULT result;
-    Db->GetResultByKey(STRING(key), &result);
-    STRING out;
-    Db->Present(result, STRING(set), STRING(syntax), 0, &out);
-    return out.Str().size() > Dir.Path().size() && out.Str().find(Dir.Path()) != std::string::npos
-               ? Replace(out.Str(), Dir.Path(), "")
-               : out.Str();
-  }
-  std::set<std::string> Keys(IRSET* set) {
-    std::unique_ptr<IRSET> owned(set);
-    std::set<std::string> keys;
-    for (int i = 1; owned && i <= owned->GetTotalEntries(); ++i) {
-      IRSETENTRY e;
-      owned->GetEntry(i, &e);
-      MDTRECORD r;
-      Db->GetDocumentTable()->GetEntry(e.GetMdtIndex(), &r);
-      STRING key;
-      r.GetKey(&key);
-      keys.insert(key.Str());
-    }
-    return keys;
-  }
-  static std::string Replace(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
-    return s;
-  }
-  TempDir Dir;
-  std::unique_ptr<IDB> Db;
-  int Indexed = 0;
-};
-
-using Keys = std::set<std::string>;
 
 std::string FgdcRecord(const char* title, const char* begin, const char* west, const char* east, const char* north,
                        const char* south) {
@@ -129,6 +72,44 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
             "</metadata>\n");
   EXPECT_EQ(c.Present("fish.xml", "C", "HTML"), "<P><B>TITLE: </B>Fish &amp; Chips &lt;5</P>\n<P><B>FORM: </B>map</P>\n");
   EXPECT_EQ(c.Present("fish.xml", "S", "SUTRS").substr(0, 46), "TITLE=Fish & Chips &lt;5\nEDITION=2\nGEOFORM=map");
+}
+
+TEST(CorpusTest, MarkedUpRecordsAreFoundByWordAndField) {
+  TempDir types;
+  const std::string typeFile = types.Write("fgdc.types", kFgdcTypes);
+  Corpus fgdc("FGDC",
+              {{"roads.xml", FgdcRecord("Roads", "1990", "-120.5", "-110", "49", "31.2")},
+               {"fish.xml", FgdcRecord("Fish & Chips", "19980129", "170", "-170", "10", "5")},
+               {"old.xml", FgdcRecord("Old roads", "1900", "0", "1", "1", "0")}},
+              {"FIELDTYPE=" + typeFile});
+  ASSERT_EQ(fgdc.Indexed, 1);
+  const struct { const char* query; Keys keys; } cases[] = {
+      {"roads", {"roads.xml", "old.xml"}},
+      {"title/roads", {"roads.xml", "old.xml"}},
+      {"abstract/roads", {}},
+      {"abstract/about", {"roads.xml", "fish.xml", "old.xml"}},
+      {"title/ro*", {"roads.xml", "old.xml"}},
+      {"\"old roads\"", {"old.xml"}},
+      {"title/fish AND title/chips", {"fish.xml"}},
+      {"title/roads ANDNOT title/old", {"roads.xml"}},
+      {"metadata_idinfo_citation_citeinfo_title/chips", {"fish.xml"}},  // the path name of the element
+      {"westbc/-120.5", {"roads.xml"}},  // a typed field through the same query form
+      {"begdate/19980129", {"fish.xml"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fgdc.Find(c.query), c.keys) << c.query;
+  Corpus tag("SGMLTAG", {{"a.sgm", "<DOC><T>one two</T><U>three</U></DOC>"}});
+  Corpus list("TAGLIST", {{"b.htm", "<TITLE>Guide</TITLE><P>body</P>"}});
+  Corpus head("HTMLTAG", {{"c.htm", "<HEAD><TITLE>Page</TITLE><META NAME=\"keywords\" CONTENT=\"ice sea\"></HEAD>"}});
+  Corpus gils("GILS", {{"g.sgm", "<gils><title>Guide</title><originator>Office</originator></gils>"}});
+  Corpus cip("CIPC", {{"c1.cip", "<Provider-Defined-Collection><CollectionID>C1</CollectionID></Provider-Defined-Collection>"}});
+  const struct { Corpus* c; const char* query; Keys keys; } typed[] = {
+      {&tag, "t/two", {"a.sgm"}},          {&tag, "u/two", {}},          {&tag, "doc/three", {"a.sgm"}},
+      {&list, "title/guide", {"b.htm"}},   {&list, "body", {}},          // only the title's words are indexed
+      {&head, "keywords/sea", {"c.htm"}},  {&head, "title/sea", {}},
+      {&gils, "originator/office", {"g.sgm"}}, {&gils, "title/office", {}},
+      {&cip, "collectionid/c1", {"c1.cip"}},
+  };
+  for (const auto& c : typed) EXPECT_EQ(c.c->Find(c.query), c.keys) << c.query;
 }
 
 TEST(CorpusTest, TheFilterProgramMakesAMissingPresentationFile) {

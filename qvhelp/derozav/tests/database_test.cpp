@@ -104,14 +104,13 @@ TEST(DatabaseTest, IndexingStateAndPanic) {
   EXPECT_THROW(db.Panic("file.cpp", 12), derozav::EngineError);
 }
 
-TEST(DatabaseTest, DocTypesAreValidOnlyWhenBuilt) {
+TEST(DatabaseTest, EveryDocTypeNameIsValid) {
   TempDir dir;
   IDB db(STRING(dir.Path().c_str()), STRING("qvp"));
   EXPECT_EQ(db.IsDocTypeValid(STRING("html")), 1);
   EXPECT_EQ(db.IsDocTypeValid(STRING("SGMLNORM")), 1);
   EXPECT_EQ(db.IsDocTypeValid(STRING("unknown")), 1);  // the default type answers
-  EXPECT_EQ(db.IsDocTypeValid(STRING("MEDLINE")), 0);
-  EXPECT_NE(db.GetDocType(STRING("MEDLINE")), nullptr);
+  for (const char* name : DOCTYPE_REGISTRY::Names()) EXPECT_EQ(db.IsDocTypeValid(STRING(name)), 1) << name;
 }
 
 }  // namespace

@@ -21,7 +21,12 @@ class FieldDb : public IDBOBJ {
   void GetDocTypeOptions(STRINGLIST* out) const override { *out = Options; }
   int IsStopWord(const char*, int) override { return 0; }
   int ParseWords(const STRING&, char*, int, int, int*, int) override { return 0; }
+  void AddParsedRecord(const RECORD& record) override {
+    Records.emplace_back(record.GetRecordStart(), record.GetRecordEnd());
+  }
+  int GetFieldDefinitionCount() const override { return static_cast<int>(Defined.size()); }
   std::vector<std::string> Defined;
+  std::vector<std::pair<int, int>> Records;  // start and end of each record queued
   std::vector<std::string> Types;  // "NAME=TYPE" per definition
   STRINGLIST Options;
 };
@@ -52,13 +57,19 @@ class Messages {
   derozav::TraceSink Previous;
 };
 
-inline Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = false, const char* docType = "HTML") {
-  TempDir dir;
+// The file page.htm in dir holding text, as a record of docType.
+inline RECORD PageRecord(const TempDir& dir, const std::string& text, const char* docType) {
   dir.Write("page.htm", text);
   RECORD record;
   record.SetPath(STRING(dir.Path().c_str()));
   record.SetFileName(STRING("page.htm"));
   record.SetDocumentType(STRING(docType));
+  return record;
+}
+
+inline Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = false, const char* docType = "HTML") {
+  TempDir dir;
+  RECORD record = PageRecord(dir, text, docType);
   record.SetRecordStart(0);
   record.SetRecordEnd(wholeFile ? 0 : static_cast<int>(text.size()) - 1);
   Parsed out;
@@ -76,5 +87,27 @@ inline Parsed Parse(DOCTYPE& type, const std::string& text, bool wholeFile = fal
                            (length > 0 ? text.substr(static_cast<size_t>(c.FieldStart), static_cast<size_t>(length)) : ""));
     }
   }
+  return out;
+}
+
+using Spans = std::vector<std::pair<int, int>>;
+
+struct Split {
+  Spans records;
+  Fields messages;
+};
+
+// Cuts a file holding text into records with the type; db collects them.
+inline Split SplitFile(DOCTYPE& type, FieldDb& db, const std::string& text, const char* docType = "HTML") {
+  TempDir dir;
+  const RECORD record = PageRecord(dir, text, docType);
+  db.Records.clear();
+  Split out;
+  {
+    Messages messages(dir.Path());
+    type.ParseRecords(record);
+    out.messages = messages.Lines;
+  }
+  out.records = db.Records;
   return out;
 }

@@ -2,6 +2,8 @@
 // base document type.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 
 #include "db/DocTypeRegistry.h"
@@ -161,7 +163,14 @@ TEST(DocTypeRegistryTest, ListsAllNamesAndSharesOneObjectPerName) {
   EXPECT_NE(registry.GetDocType(STRING("SGMLNORM")), nullptr);
   EXPECT_EQ(registry.GetDocType(STRING("")), registry.GetDefault());
   EXPECT_EQ(registry.GetDocType(STRING("XYZ")), registry.GetDefault());
-  EXPECT_EQ(registry.GetDocType(STRING("MEDLINE")), nullptr);  // not built yet
+  std::set<DOCTYPE*> types;
+  for (const char* typeName : DOCTYPE_REGISTRY::Names()) {
+    DOCTYPE* type = registry.GetDocType(STRING(typeName));
+    EXPECT_NE(type, nullptr) << typeName;
+    EXPECT_NE(type, registry.GetDefault()) << typeName;
+    types.insert(type);
+  }
+  EXPECT_EQ(types.size(), 37u);  // one object per name
 }
 
 TEST(DocTypeTest, FindsWordStarts) {

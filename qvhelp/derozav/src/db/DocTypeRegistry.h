@@ -1,6 +1,6 @@
 // One document type object per name for a database, created on first use. The table lists all
-// document types the engine knows by name; a known name whose type is not built yet has no
-// object (the database reports it as not valid), an unknown name gets the default type.
+// document types the engine knows by name, each with its type; an unknown name gets the default
+// type.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ class DOCTYPE_REGISTRY {
   DOCTYPE_REGISTRY(const DOCTYPE_REGISTRY&) = delete;
   DOCTYPE_REGISTRY& operator=(const DOCTYPE_REGISTRY&) = delete;
   ~DOCTYPE_REGISTRY() = default;
-  // Null for a known name whose type is not built.
+  // Null only for a name of the table without a type (none now).
   DOCTYPE* GetDocType(const STRING& name);
   void ListNames(STRINGLIST* out) const;
   DOCTYPE* GetDefault() const { return Default.get(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "doctypes/Common.h"
+#include "doctypes/TextReads.h"
 #include "idb/Messages.h"
 
 namespace {
@@ -56,59 +57,7 @@ char** SGMLTAG::FindEndTag(char** entry, const char* tagText) {
 }
 
 bool SGMLTAG::ReadRecord(const RECORD& record, std::vector<char>* buffer) {
-  STRING name;
-  record.GetFullFileName(&name);
-  const std::string full = name.Str();
-  FILE* file = std::fopen(full.c_str(), "rb");
-  if (!file) {
-    derozav::Message(stdout, kPrefix + "Failed to open file\n\t");
-    derozav::ErrorText(full);
-    return false;
-  }
-  long start = record.GetRecordStart();
-  long length;
-  if (record.GetRecordEnd() == 0) {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-      derozav::Message(stdout, kPrefix + "Seek failed - " + full + "\n");
-      std::fclose(file);
-      return false;
-    }
-    start = 0;
-    length = std::ftell(file);
-    if (length == 0) {
-      derozav::Message(stdout, kPrefix + "Skipping  zero-length record -" + full + "...\n");
-      std::fclose(file);
-      return false;
-    }
-  } else {
-    length = record.GetRecordEnd() - start + 1;
-  }
-  if (length <= 0 || std::fseek(file, start, SEEK_SET) != 0) {
-    derozav::Message(stdout, kPrefix + "Seek failed - " + full + "\n");
-    std::fclose(file);
-    return false;
-  }
-  try {
-    buffer->assign(static_cast<size_t>(length) + 1, 0);
-  } catch (const std::bad_alloc&) {
-    derozav::Message(stdout, kPrefix + "Failed to allocate " + std::to_string(length + 1) + " bytes - " + full + "\n");
-    std::fclose(file);
-    return false;
-  }
-  const size_t got = std::fread(buffer->data(), 1, static_cast<size_t>(length), file);
-  if (got == 0) {
-    derozav::Message(stdout, kPrefix + "Failed to fread\n\t");
-    derozav::ErrorText(full);
-    std::fclose(file);
-    return false;
-  }
-  std::fclose(file);
-  if (got < static_cast<size_t>(length)) {
-    derozav::Message(stdout, kPrefix + "Failed to fread " + std::to_string(length) + " bytes.  Actually read " +
-                                 std::to_string(got) + " bytes - " + full + "\n");
-    return false;
-  }
-  return true;
+  return doctypes::ReadRecordBytes(kPrefix, record, buffer);
 }
 
 char** SGMLTAG::ReadTags(const RECORD& record, std::vector<char>* buffer, int* wantedCount) {

@@ -1,0 +1,214 @@
+// MARC records: the record library (parsing, finding fields, the display formats, wrapping,
+// call-number keys) and the USMARC type (records cut by their leaders, named fields, word
+// starts inside field data only).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "doctype_fixture.h"
+#include "doctypes/MarcLib.h"
+#include "doctypes/UsMarc.h"
+#include "marc_fixture.h"
+
+namespace {
+
+const std::string kTitle = "10\x1f" "aA study of things /\x1f" "cby X.";
+
+std::string Display(const std::string& record, int format) {
+  MARC_DISPLAY display{STRING(record)};
+  display.SetFormat(format);
+  STRING out("");
+  display.Format(&out);
+  return out.Str();
+}
+
+TEST(MarcLibraryTest, DisplayFormats) {
+  const std::string record = MarcRecord({{"001", "123"},
+                                         {"100", "1 \x1f" "aSmith, J."},
+                                         {"245", kTitle},
+                                         {"500", "no subfields"},
+                                         {"650", " 0\x1f" "aIce\x1fxSea"},
+                                         {"650", " 0\x1f" "aSn\xe9ow"}});
+  const std::string title = "Title:         A study of things / by X.\n";
+  const struct { int format; std::string out; } cases[] = {
+      {0, "Author:        Smith, J.\n" + title + "Subjects:      Ice -- Sea.\n               Snow.\n"},
+      {1, "Author:        Smith, J.\n" + title},
+      {2, "Record ID: 1\n001 123\n100 1 $aSmith, J.\n245 10$aA study of things /$cby X.\n500 no subfields\n"
+          "650  0$aIce$xSea\n650  0$aSn\xe9ow\n"},
+      {3, " 1  " + std::string(14, ' ') + "A study of things / by X.\n"},
+      {4, title},
+      {5, "<H1>A study of things</H1>\n"},  // the suffix replaces the closing "/"
+      {9, "Author:        Smith, J.\n" + title + "Subjects:      Ice -- Sea.\n               Snow.\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Display(record, c.format), c.out) << c.format;
+}
+
+TEST(MarcLibraryTest, ALongFieldIsFormattedWhole) {
+  // A directory length has four digits: a field of 9,990 bytes makes a display line longer than
+  // 10,000 characters, which is shown whole, wrapped.
+  std::string words;
+  for (int i = 0; words.size() < 9980; ++i) words += "word" + std::to_string(i) + " ";
+  words.pop_back();
+  const std::string out = Display(MarcRecord({{"245", "10\x1f" "a" + words}}), 4);
+  std::string joined;
+  int lines = 0;
+  bool narrow = true;
+  for (size_t at = 0; at < out.size(); ++lines) {
+    const size_t lf = out.find('\n', at);
+    const std::string line = out.substr(at, lf - at);
+    narrow = narrow && line.size() <= 79;
+    joined += (lines ? " " : "") + line.substr(line.find_first_not_of(' ', lines ? 0 : 6));
+    at = lf + 1;
+  }
+  EXPECT_TRUE(narrow);
+  EXPECT_TRUE(joined == words + ".") << joined.size() << " of " << words.size() + 1;
+  EXPECT_GT(lines, 150);
+}
+
+TEST(MarcLibraryTest, RecordsThatDoNotHoldWhatTheyClaimAreRefused) {
+  const std::string good = MarcRecord({{"245", kTitle}});
+  const std::string cases[] = {
+      good.substr(0, 20),  // shorter than its leader
+      good.substr(0, 30),  // the base address lies past the end
+      good.substr(0, good.size() - 10),  // the field runs past the end
+  };
+  for (const std::string& text : cases) {
+    TempDir dir;
+    Messages messages(dir.Path());
+    EXPECT_EQ(Display(text, 0), "") << text.size();
+    ASSERT_FALSE(messages.Lines.empty());
+    EXPECT_EQ(messages.Lines.back(), "Error parsing MARC record");
+  }
+}
+
+TEST(MarcLibraryTest, WrappingAtBlanks) {
+  std::string hundred;
+  while (hundred.size() < 100) hundred += "abcdefghi ";
+  hundred.resize(100);
+  std::string out;
+  marc_wrap(hundred, 79, 15, &out);
+  const size_t lf = out.find('\n');
+  EXPECT_LE(lf, 78u);
+  EXPECT_EQ(out.substr(lf + 1, 18), std::string(18, ' '));
+  EXPECT_NE(out[lf + 19], ' ');
+  const struct { std::string line; int width, indent; std::string out; } cases[] = {
+      {"short", 79, 15, "short"},
+      {"aaa bbb ccc", 8, 0, "aaa bbb\n   ccc"},
+      {"aaa bbb ccc dd", 7, 0, "aaa\n   bbb\n   ccc\n   dd"},
+      {"abcdefghij", 6, 0, "abcde\n   fgh\n   ij"},  // no blank: cut at the width
+  };
+  for (const auto& c : cases) {
+    marc_wrap(c.line, c.width, c.indent, &out);
+    EXPECT_EQ(out, c.out) << c.line;
+  }
+}
+
+TEST(MarcLibraryTest, TagPatternsSubfieldsAndCallNumberKeys) {
+  const struct { const char* pattern; const char* tag; int match; } tags[] = {
+      {"245", "245", 0}, {"2xx", "245", 0}, {"XXX", "001", 0}, {"246", "245", -1}, {"", "245", -1}, {"2?5", "245", -1}};
+  for (const auto& c : tags) EXPECT_EQ(marc_tag_match(c.pattern, c.tag), c.match) << c.pattern;
+  std::string record = MarcRecord({{"245", kTitle}});
+  MARC_REC* parsed = getmarc(record.data(), static_cast<int32_t>(record.size()), 1);
+  ASSERT_NE(parsed, nullptr);
+  std::string text;
+  MARC_FIELD* field = marc_find_field(parsed, nullptr, &text, "2xx");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text, kTitle);
+  EXPECT_EQ(std::string(field->codes, static_cast<size_t>(field->subfieldCount)), "ac");
+  ASSERT_NE(marc_find_subfield(field, &text, 'c'), nullptr);
+  EXPECT_EQ(text, "by X.");
+  EXPECT_EQ(marc_find_subfield(field, &text, 'b'), nullptr);
+  EXPECT_EQ(marc_find_field(parsed, nullptr, nullptr, "3xx"), nullptr);
+  freemarc(parsed);
+  const struct { const char* callNumber; const char* key; } keys[] = {
+      {"QA76.73 .C15", "QA 00076.73    C15       "},
+      {"qa 76", "QA 00076       " "          "},
+      {"PS3545.I345 Z5", "PS 03545 " "      I345      "},
+      {"76.73", nullptr},
+      {"QA", nullptr},
+  };
+  for (const auto& c : keys) {
+    std::string key;
+    EXPECT_EQ(marc_callno_key(c.callNumber, &key), c.key != nullptr) << c.callNumber;
+    if (c.key) {
+      EXPECT_EQ(key, c.key) << c.callNumber;
+    }
+  }
+}
+
+TEST(MarcLibraryTest, RecordsAreReadFromFilesAndFoundThroughTheirIndex) {
+  TempDir dir;
+  const std::string one = MarcRecord({{"245", kTitle}}), two = MarcRecord({{"001", "second"}});
+  const std::string data = dir.Write("cat.mrc", one + "xx" + two);
+  const int32_t index[] = {2, 0, static_cast<int32_t>(one.size() + 2)};
+  const std::string offsets = dir.Write("cat.idx", std::string(reinterpret_cast<const char*>(index), sizeof index));
+  const int fd = open(data.c_str(), O_RDONLY), indexFd = open(offsets.c_str(), O_RDONLY);
+  std::vector<char> buffer;
+  Messages messages(dir.Path());
+  EXPECT_EQ(marc_read(fd, &buffer), static_cast<int>(one.size()));
+  EXPECT_EQ(std::string(buffer.data()), one);
+  EXPECT_EQ(marc_read(fd, &buffer), static_cast<int>(two.size()));  // after skipping the two stray bytes
+  EXPECT_EQ(std::string(buffer.data()), two);
+  EXPECT_EQ(marc_read(fd, &buffer), 0);
+  ASSERT_GE(messages.Lines.size(), 2u);
+  EXPECT_EQ(messages.Lines.front(), "Rescanning - previous record OK");
+  EXPECT_EQ(SeekMARC(fd, indexFd, 2), static_cast<long>(one.size() + 2));
+  EXPECT_EQ(SeekMARC(fd, indexFd, 0), 0);
+  EXPECT_EQ(SeekMARC(fd, indexFd, 3), -1);
+  EXPECT_EQ(messages.Lines.back(), "Bad marc record number in SeekMARC");
+  close(fd);
+  close(indexFd);
+}
+
+TEST(UsMarcTest, RecordsAreCutAtTheirLeaderLengths) {
+  FieldDb db;
+  USMARC marc(&db);
+  const std::string a = "00100" + std::string(95, 'x'), b = "00050" + std::string(45, 'y');
+  EXPECT_EQ(SplitFile(marc, db, a + b + "12").records, (Spans{{0, 99}, {100, 149}}));  // 2 bytes left over
+  const Split bad = SplitFile(marc, db, a + "abcde");
+  EXPECT_EQ(bad.records, (Spans{{0, 99}}));
+  EXPECT_EQ(bad.messages, (Fields{"Something went awry trying to read MARC record Length in page.htm "}));
+  const Split cut = SplitFile(marc, db, a + b.substr(0, 20));
+  EXPECT_EQ(cut.records, (Spans{{0, 99}}));
+  EXPECT_EQ(cut.messages, (Fields{"Skipping a MARC record shorter than its length claims at 100 in page.htm "}));
+}
+
+TEST(UsMarcTest, FieldsAreNamedByTagAndRule) {
+  FieldDb db;
+  USMARC marc(&db);
+  const struct { const char* tag; std::string data; Fields fields; } cases[] = {
+      {"245", "10\x1f" "aIce\x1f" "bSea\x1f" "cBy", {"245 10\x1f" "aIce\x1f" "bSea\x1f" "cBy\x1e", "TITLE Ice", "TITLE Sea"}},
+      {"700", "10\x1f" "aDoe", {"700 10\x1f" "aDoe\x1e", "AUTHOR Doe"}},
+      {"700", "11\x1f" "aDoe", {"700 11\x1f" "aDoe\x1e", "ADFONG Doe"}},
+      {"001", "X12", {"001 X12\x1e", "CONTROL-NUMBER-LOCAL X12\x1e"}},
+      {"655", "09\x1f" "aNovel", {"655 09\x1f" "aNovel\x1e", "ORDALEIT 09\x1f" "aNovel\x1e", "SUBJECT 09\x1f" "aNovel\x1e",
+                                  "BOKMENNTAFORM 09\x1f" "aNovel\x1e"}},
+  };
+  for (const auto& c : cases) {
+    const std::string record = MarcRecord({{c.tag, c.data}});
+    Parsed p = Parse(marc, record, true, "USMARC");
+    EXPECT_EQ(p.fields, c.fields) << c.tag << " " << c.data;
+  }
+  EXPECT_TRUE(USMARC::PatternMatches("**", ""));
+  EXPECT_FALSE(USMARC::PatternMatches("*1", ""));
+}
+
+TEST(UsMarcTest, WordsStartOnlyInFieldData) {
+  FieldDb db;
+  USMARC marc(&db);
+  std::string record = MarcRecord({{"001", "id7 z"}, {"245", "10\x1f" "aIce /\x1f" "bsea"}});
+  std::string buffer = record + '\0';
+  marc.NormalizeBuffer(buffer.data(), static_cast<unsigned>(record.size()));
+  std::vector<int> positions(record.size());
+  const int n = marc.ParseWords(buffer.data(), static_cast<int>(record.size()), 0, positions.data(),
+                                static_cast<int>(positions.size()));
+  Fields words;
+  for (int i = 0; i < n; ++i) {
+    const size_t at = static_cast<size_t>(positions[static_cast<size_t>(i)]);
+    words.push_back(buffer.substr(at, buffer.find_first_of(" ", at) - at));
+  }
+  // "z" is the field's last data byte; the code b after " /" begins the word "bsea".
+  EXPECT_EQ(words, (Fields{"id7", "ice", "bsea"}));
+}
+
+}  // namespace
