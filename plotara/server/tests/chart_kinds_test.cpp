@@ -14,6 +14,7 @@
 #include "server/engine.h"
 #include "workspace/WSEngine.h"
 #include "xml/document.h"
+#include "win/instance.h"
 #include "xml/node_list.h"
 
 namespace plotara::server::test {
@@ -156,6 +157,24 @@ TEST(ChartServerEndToEnd, OptionsRoundTripAndQueriesAnswerThroughTheRealWorkspac
   EXPECT_EQ(std::string(pdf.RawArray()->bytes().begin(), pdf.RawArray()->bytes().begin() + 5), "%PDF-");
   com::Call(chart, "Barchart", Numbers({1, 2, 3}));
   EXPECT_EQ(com::Call(chart, "RenderEPS").ToString().rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+  SetServerFolderForTesting("");
+}
+
+TEST(ChartServerEndToEnd, ARunningEngineIsTakenAndItsEventsHeardUntilTheChartEnds) {
+  plotara::workspace::RegisterWorkspaceClasses(com::ClassRegistry::Instance());
+  RegisterChartServerClasses(com::ClassRegistry::Instance());
+  SetServerFolderForTesting(PLOTARA_W3_FOLDER);
+  auto running = com::MakeObject<plotara::workspace::WSEngine>();
+  std::uint32_t cookie = 0;
+  ASSERT_TRUE(com::Succeeded(win::RegisterRunningObject("APLW.WSEngine", static_cast<com::IDispatch*>(running.get()), cookie)));
+  {
+    auto chart = com::CreateObject(kEngineProgId);
+    EXPECT_EQ(running->Events().SinkCount(), 1u);
+    com::Call(chart, "Barchart", Numbers({1, 2}));
+    EXPECT_FALSE(com::Call(chart, "RenderVML").ToString().empty());  // drawn on the running engine
+  }
+  EXPECT_EQ(running->Events().SinkCount(), 0u);
+  win::RevokeRunningObject(cookie);
   SetServerFolderForTesting("");
 }
 

@@ -1,6 +1,7 @@
 // TWSEngine: the chart object's connection to a workspace engine. It takes the engine the
 // running-object table offers under "APLW.WSEngine" or, when none runs, starts a new one by
-// that ProgID, and holds the first reference until it ends.
+// that ProgID, subscribes to the engine's events (Notify, SysNotify: heard and ignored) where
+// the engine offers them, and holds the first reference until it ends, when it unsubscribes.
 #pragma once
 
 #include "com/object.h"
@@ -13,6 +14,7 @@ class TWSEngine {
  public:
   // Throws ComError when no engine can be found or started.
   TWSEngine();
+  ~TWSEngine();
   TWSEngine(const TWSEngine&) = delete;
   TWSEngine& operator=(const TWSEngine&) = delete;
 
@@ -21,6 +23,7 @@ class TWSEngine {
 
  private:
   com::ComPtr<com::IDispatch> engine_;
+  std::int32_t eventsCookie_ = 0;
 };
 
 }  // namespace plotara::server
