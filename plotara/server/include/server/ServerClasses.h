@@ -12,6 +12,15 @@ namespace plotara::server {
 
 void RegisterChartServerClasses(com::ClassRegistry& registry);
 
+// The server's entries in the classes root of the registry, for each class: "CLSID\{…}"
+// with its help string, "InprocServer32" with the library's path and "ThreadingModel" =
+// "Neutral", "ProgID", "TypeLib", "Version" = "1.0", and the ProgID's key with "Clsid"; the type
+// library under "TypeLib\{…}\1.0". Unregistration removes the same keys.
+com::HRESULT RegisterServer(const std::string& libraryPath);
+com::HRESULT UnregisterServer();
+// True when no server object is alive.
+bool CanUnloadNow();
+
 // The message a failed creation reports: a full stop appended when the last character sorts
 // above ".".
 std::string CreationFailureText(const std::string& message);

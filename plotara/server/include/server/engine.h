@@ -21,6 +21,7 @@
 #include "com/implements.h"
 #include "com/interface_table.h"
 #include "com/variant.h"
+#include "server/LiveObjects.h"
 #include "server/WSEngineConnection.h"
 
 namespace plotara::server {
@@ -173,6 +174,7 @@ class Tengine : public com::Implements<IObjectControl> {
   com::GlobalInterfaceTable* table_ = nullptr;
   std::uint32_t cookie_ = 0;
   std::unique_ptr<TWSEngine> connection_;
+  LiveObject live_;
 };
 
 // zlib stream of `bytes` at level 9, window bits 15, memory level 8, default strategy.

@@ -10,6 +10,7 @@
 #include "com/dispatch.h"
 #include "com/guid.h"
 #include "com/object.h"
+#include "server/LiveObjects.h"
 
 namespace plotara::server {
 
@@ -30,6 +31,9 @@ class TWinAPI : public com::Object {
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kWinApiProgId; }
+
+ private:
+  LiveObject live_;
 };
 
 }  // namespace plotara::server
