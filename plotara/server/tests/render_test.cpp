@@ -78,6 +78,16 @@ TEST_F(ServerTest, RenderPngDrawsTheWorkspacesListIntoAPng) {
   nothing.Row("DRAWBEGIN", Variant(""));
   engine->Answer("rotate dwPS GetFirstPage chClose", nothing.ToVariant());
   EXPECT_EQ(FailureOf([&] { com::Call(chart, "RenderPNG", 96, true); }), com::E_UNEXPECTED);
+
+  // A PNG holds one page.
+  Dwi two;
+  two.Row("DRAWBEGIN", Variant(""));
+  for (int page = 0; page < 2; ++page) two.Row("INITPAGE").Row("BBX", {}, Numbers({0, 0, 2540, 2540}));
+  two.Row("DRAWEND");
+  engine->Answer("rotate dwPS GetFirstPage chClose", two.ToVariant());
+  std::string description;
+  EXPECT_EQ(FailureOf([&] { com::Call(chart, "RenderPNG", 96, true); }, &description), com::E_UNEXPECTED);
+  EXPECT_EQ(description, "File format does not support multi page files");
 }
 
 TEST_F(ServerTest, CompressMakesALevelNineZlibStreamOfTheUtf8Text) {
