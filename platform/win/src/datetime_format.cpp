@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -86,17 +85,8 @@ bool ValidTime(const SYSTEMTIME& t) {
 }
 
 SYSTEMTIME Now() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
   SYSTEMTIME t;
-  t.wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);
-  t.wMonth = static_cast<std::uint16_t>(tm.tm_mon + 1);
-  t.wDay = static_cast<std::uint16_t>(tm.tm_mday);
-  t.wDayOfWeek = static_cast<std::uint16_t>(tm.tm_wday);
-  t.wHour = static_cast<std::uint16_t>(tm.tm_hour);
-  t.wMinute = static_cast<std::uint16_t>(tm.tm_min);
-  t.wSecond = static_cast<std::uint16_t>(tm.tm_sec);
+  GetLocalTime(t);
   return t;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "win/timezone.h"
 #include "win/types.h"
 
 namespace win {
@@ -32,11 +33,6 @@ constexpr DWORD TIME_NOSECONDS = 0x2;
 constexpr DWORD TIME_NOTIMEMARKER = 0x4;
 constexpr DWORD TIME_FORCE24HOURFORMAT = 0x8;
 
-// The platform's 16-byte time record; the day of the week is not read (it is worked out).
-struct SYSTEMTIME {
-  std::uint16_t wYear = 0, wMonth = 0, wDayOfWeek = 0, wDay = 0;
-  std::uint16_t wHour = 0, wMinute = 0, wSecond = 0, wMilliseconds = 0;
-};
 
 // The C library's name of the locale (such as "de_DE"), or nullopt for an id this table does
 // not know.
@@ -45,7 +41,8 @@ std::optional<std::string> LocaleNameOfLcid(LCID locale);
 // The formatted text (UTF-8), or nullopt with the last error set: ERROR_INVALID_PARAMETER for
 // an unknown or uninstalled locale or an invalid time, ERROR_INVALID_FLAGS for flags given
 // with a picture (or both date forms), ERROR_INSUFFICIENT_BUFFER when the text with its
-// terminator needs more than `size` UTF-16 units. No time: the current local time. No
+// terminator needs more than `size` UTF-16 units. No time: the current local time. The time's
+// day of the week is not read (it is worked out). No
 // picture: the locale's short date (long with DATE_LONGDATE), or its time format.
 std::optional<std::string> GetDateFormat(LCID locale, DWORD flags, const SYSTEMTIME* time,
                                          std::optional<std::string_view> format, int size = 255);
