@@ -127,6 +127,10 @@ void Tengine::Deactivate() {
 
 bool Tengine::CanBePooled() { return ++useCount_ < 10; }
 
+com::HRESULT Tengine::InterfaceSupportsErrorInfo(const com::IID& riid) {
+  return riid == IID_Iengine || riid == com::IID_IDispatch || riid == IObjectControl::iid ? com::S_OK : com::S_FALSE;
+}
+
 com::ComPtr<com::IDispatch> Tengine::Fetch() const {
   com::ComPtr<com::IDispatch> engine;
   if (table_) engine = table_->Fetch<com::IDispatch>(cookie_);

@@ -96,6 +96,14 @@ TEST_F(ServerTest, EngineFailuresKeepTheirHresultWithTheDescriptionTrimmed) {
   EXPECT_EQ(FailureOf([&] { com::Put(chart, "ArrowStyle", Vec({Variant("x")})); }), com::E_UNEXPECTED);
 }
 
+TEST_F(ServerTest, TheObjectSaysItLeavesErrorInformation) {
+  auto support = com::ComPtr<com::IDispatch>(chart).As<com::ISupportErrorInfo>();
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_Iengine), com::S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IObjectControl::iid), com::S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(com::IID_IEnumVARIANT), com::S_FALSE);
+}
+
 TEST_F(ServerTest, TheMembersStandInTheInterfacesOrderWithTheirDispatchNumbers) {
   const auto& members = Chart().Table().members();
   ASSERT_FALSE(members.empty());

@@ -59,7 +59,7 @@ std::string EngineFailureMessage(com::HRESULT hr, const std::string& engineDescr
 std::string ServerFolder();
 void SetServerFolderForTesting(std::string folder);
 
-class Tengine : public com::Implements<IObjectControl> {
+class Tengine : public com::Implements<IObjectControl, com::ISupportErrorInfo> {
  public:
   Tengine();
   ~Tengine() override;
@@ -71,6 +71,9 @@ class Tengine : public com::Implements<IObjectControl> {
   com::HRESULT Activate() override;
   void Deactivate() override;
   bool CanBePooled() override;
+
+  // ISupportErrorInfo: yes for Iengine (and its dispatch interface) and IObjectControl.
+  com::HRESULT InterfaceSupportsErrorInfo(const com::IID& riid) override;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kEngineProgId; }
