@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -146,7 +149,7 @@ class Tengine : public com::Implements<IObjectControl, com::ISupportErrorInfo> {
                 std::optional<bool> openTree, std::optional<std::string> link);
   void text(const com::Variant& text, const com::Variant& x, const com::Variant& y);
   void SetSeparators(const std::string& separators);
-  void Table_(const com::Variant& data);
+  void Table_(const com::Variant& data);  // the member "Table" (Table() is the member table)
   void Venn(const com::Variant& areas);
 
   // Rendering.
