@@ -47,7 +47,37 @@ TEST_F(ServerTest, AFailedCreationAnswersEUnexpectedWithTheMessageAndStartsNothi
     auto info = com::TakeErrorInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->description, c.message);
-    if (!c.workspaceFile) EXPECT_TRUE(engine->calls.empty());
+    if (!c.workspaceFile) {
+      EXPECT_TRUE(engine->calls.empty());
+    }
+  }
+}
+
+// An engine that answers for its dispatch interface once only, so that it cannot be
+// registered in the interface table after the connection has taken it.
+class EngineRefusingTheTable : public FakeWorkspaceEngine {
+ public:
+  com::HRESULT QueryInterface(const com::IID& iid, void** out) override {
+    if (iid == com::IID_IDispatch && ++dispatchQueries > 1) {
+      *out = nullptr;
+      return com::E_NOINTERFACE;
+    }
+    return FakeWorkspaceEngine::QueryInterface(iid, out);
+  }
+  int dispatchQueries = 0;
+};
+
+TEST_F(ServerTest, AFailedRegistrationInTheInterfaceTableFailsTheCreationAtOnce) {
+  published.reset();  // the scripted engine steps aside for the refusing one
+  auto refusing = com::MakeObject<EngineRefusingTheTable>();
+  {
+    FakeWorkspaceEngine::Publication mine(static_cast<com::IDispatch*>(refusing.get()));
+    const std::size_t before = com::GlobalInterfaceTable::Instance().size();
+    com::ComPtr<com::IUnknown> made;
+    EXPECT_EQ(com::ClassRegistry::Instance().CreateInstance(kEngineProgId, made), com::E_UNEXPECTED);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(refusing->calls.empty());  // no workspace was loaded through it
+    EXPECT_EQ(com::GlobalInterfaceTable::Instance().size(), before);
   }
 }
 

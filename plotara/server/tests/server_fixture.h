@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "com/late.h"
@@ -46,7 +47,7 @@ class ServerTest : public ::testing::Test {
  protected:
   testing_support::TempDir folder;
   com::ComPtr<FakeWorkspaceEngine> engine = com::MakeObject<FakeWorkspaceEngine>();
-  FakeWorkspaceEngine::Publication published = engine->Publish();
+  std::optional<FakeWorkspaceEngine::Publication> published{std::in_place, static_cast<com::IDispatch*>(engine.get())};
   com::ComPtr<com::IDispatch> chart;
 
   std::string Folder() const { return folder.path().string() + "/"; }

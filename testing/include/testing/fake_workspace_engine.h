@@ -2,7 +2,7 @@
 // the chart server drives. Every call is recorded with its arguments as the engine received
 // them (`calls`); answers come from the script: `Answer(name, value)` for a function or
 // expression, `Fail(name, hr, description)` for one that fails with the engine's error. A test
-// hands the fake to the server through the running-object table (`Publish`), where the server
+// hands the fake to the server through the running-object table (a `Publication`), where the server
 // looks for a running engine first.
 #pragma once
 
@@ -72,7 +72,6 @@ class FakeWorkspaceEngine : public com::Object {
    private:
     std::uint32_t cookie_ = 0;
   };
-  Publication Publish() { return Publication(static_cast<com::IDispatch*>(this)); }
 
   void SysCommand(const std::string& command) { Record({"SysCommand", command, {}, {}}); }
   com::Variant Exec(const std::string& expression) { return Record({"Exec", expression, {}, {}}); }
