@@ -12,6 +12,13 @@ namespace {
 
 [[noreturn]] void SubscriptOutOfRange() { Raise(9); }
 
+// The value a new element of a typed array holds.
+Variant ZeroOf(VARTYPE vt) {
+  if (vt == VT_BSTR) return Variant(std::string());
+  if (vt == VT_ERROR) return Variant::Error(S_OK);
+  return Variant(std::int16_t{0}).ChangeType(vt);
+}
+
 std::size_t ElementCount(const std::vector<ArrayBound>& bounds) {
   if (bounds.empty()) return 0;
   std::size_t n = 1;
@@ -26,7 +33,7 @@ std::size_t ElementCount(const std::vector<ArrayBound>& bounds) {
 
 SafeArray::SafeArray(VARTYPE elementType, std::vector<ArrayBound> bounds)
     : elementType_(elementType), bounds_(std::move(bounds)) {
-  if (elementType_ != VT_VARIANT && elementType_ != VT_UI1) throw ComError(DISP_E_BADVARTYPE);
+  if (!IsElementType(elementType_)) throw ComError(DISP_E_BADVARTYPE);
   for (const auto& b : bounds_) {
     // The upper bound must stay representable.
     if (static_cast<std::int64_t>(b.lower) + b.count - 1 > std::numeric_limits<std::int32_t>::max())
@@ -34,7 +41,18 @@ SafeArray::SafeArray(VARTYPE elementType, std::vector<ArrayBound> bounds)
   }
   const std::size_t n = ElementCount(bounds_);
   if (elementType_ == VT_UI1) bytes_.assign(n, 0);
-  else items_.resize(n);
+  else if (elementType_ == VT_VARIANT) items_.resize(n);
+  else items_.assign(n, ZeroOf(elementType_));
+}
+
+bool SafeArray::IsElementType(VARTYPE vt) noexcept {
+  switch (vt) {
+    case VT_VARIANT: case VT_UI1: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY:
+    case VT_DATE: case VT_BSTR: case VT_BOOL: case VT_ERROR:
+      return true;
+    default:
+      return false;
+  }
 }
 
 SafeArray SafeArray::FromVector(std::vector<Variant> items, std::int32_t lower) {
@@ -87,7 +105,9 @@ Variant SafeArray::Get(std::span<const std::int32_t> subscripts) const {
 void SafeArray::Put(std::span<const std::int32_t> subscripts, const Variant& value) {
   const std::size_t at = Offset(subscripts);
   if (elementType_ == VT_UI1) bytes_[at] = value.ToByte();
-  else items_[at] = value.Deref();  // never keep a reference to the caller's variable
+  else if (elementType_ == VT_VARIANT) items_[at] = value.Deref();  // never keep a reference to the caller's variable
+  else if (elementType_ == VT_ERROR && value.Deref().vt() != VT_ERROR) RaiseTypeMismatch();
+  else items_[at] = value.ChangeType(elementType_);
 }
 
 Variant& SafeArray::At(std::span<const std::int32_t> subscripts) {
@@ -103,7 +123,8 @@ void SafeArray::RedimPreserve(std::int32_t newUpper) {
   last.count = static_cast<std::uint32_t>(count);
   const std::size_t n = ElementCount(bounds_);
   if (elementType_ == VT_UI1) bytes_.resize(n, 0);
-  else items_.resize(n);
+  else if (elementType_ == VT_VARIANT) items_.resize(n);
+  else items_.resize(n, ZeroOf(elementType_));
 }
 
 }  // namespace com

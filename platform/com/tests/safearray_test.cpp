@@ -54,7 +54,7 @@ TEST(SafeArrayTest, SubscriptsOutsideTheBoundsRaiseError9) {
   SafeArray none(VT_VARIANT, {});
   EXPECT_EQ(none.size(), 0u);
   EXPECT_EQ(ErrorOf([&] { (void)none.UBound(); }), 9);
-  EXPECT_THROW(SafeArray(VT_BSTR, {{0, 1}}), ComError);
+  EXPECT_THROW(SafeArray(VT_DISPATCH, {{0, 1}}), ComError);
 }
 
 TEST(SafeArrayTest, ByteArraysConvertWhatIsStored) {
@@ -106,6 +106,41 @@ TEST(SafeArrayTest, VariantsCopyTheirArraysAndStoreValuesNotReferences) {
   caller = Variant(6);
   EXPECT_FALSE(a.Get({0}).IsByRef());
   EXPECT_EQ(a.Get({0}).ToInt32(), 5);
+}
+
+
+TEST(SafeArrayTest, TypedArraysConvertWhatIsPutAndRefuseWhatCannotBeHeld) {
+  struct Case {
+    VARTYPE type;
+    Variant put;
+    Variant held;  // Empty: the put fails
+  };
+  const Case cases[] = {
+      {VT_R8, Variant(std::int32_t{3}), Variant(3.0)},
+      {VT_R8, Variant("2.5"), Variant(2.5)},
+      {VT_R8, Variant("abc"), Variant()},
+      {VT_R8, Variant::Null(), Variant()},
+      {VT_I4, Variant(2.5), Variant(std::int32_t{2})},
+      {VT_BSTR, Variant(std::int32_t{12}), Variant("12")},
+      {VT_R4, Variant(0.5), Variant(0.5f)},
+  };
+  for (const Case& c : cases) {
+    SafeArray a(c.type, {{1, 1}});
+    if (c.held.IsEmpty()) {
+      EXPECT_THROW(a.Put({1}, c.put), ComError) << c.put.ToDisplayString();
+      continue;
+    }
+    a.Put({1}, c.put);
+    const Variant got = a.Get({1});
+    EXPECT_EQ(got.vt(), c.type);
+    EXPECT_EQ(got.ToDisplayString(), c.held.ToDisplayString());
+  }
+  // New elements hold the kind's zero; the Variant carries the kind with the array flag.
+  SafeArray texts(VT_BSTR, {{0, 2}});
+  EXPECT_EQ(texts.Get({1}).vt(), VT_BSTR);
+  EXPECT_EQ(texts.Get({1}).RawString(), "");
+  EXPECT_EQ(Variant(SafeArray(VT_I4, {{0, 4}})).vt(), VT_ARRAY | VT_I4);
+  EXPECT_THROW(SafeArray(VT_UNKNOWN, {{0, 1}}), ComError);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "win/profile.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -290,6 +291,19 @@ bool WritePrivateProfileSection(std::string_view section, std::optional<std::str
     ini.lines.insert(ini.lines.begin() + std::ptrdiff_t(begin), entries.begin(), entries.end());
   }
   return Save(ini, fileName);
+}
+
+std::string ProfileFileName() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string config = (xdg && *xdg) ? xdg : std::string(home ? home : "/tmp") + "/.config";
+  return config + "/benivo/win.ini";
+}
+
+std::string GetProfileString(std::optional<std::string_view> section,
+                             std::optional<std::string_view> key, std::string_view defaultValue,
+                             DWORD size) {
+  return GetPrivateProfileString(section, key, defaultValue, size, ProfileFileName());
 }
 
 }  // namespace win

@@ -1,4 +1,5 @@
 // INI files through the profile functions: lookup rules, buffers, lists, writes and encodings.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -119,6 +120,20 @@ TEST_F(ProfileTest, WriteSectionReplacesAllEntries) {
   EXPECT_EQ(GetPrivateProfileString("T", "c", "", 10, file), "3");
   EXPECT_TRUE(WritePrivateProfileSection("S", std::nullopt, file));
   EXPECT_EQ(GetPrivateProfileSectionNames(100, file), "T\0"s);
+}
+
+TEST_F(ProfileTest, TheUsersProfileIsWinIniInTheConfigurationFolder) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+  EXPECT_EQ(ProfileFileName(), folder.Path() + "/benivo/win.ini");
+  EXPECT_EQ(GetProfileString("intl", "sCountry", "none", 255), "none");  // no file yet
+  std::filesystem::create_directories(folder.Path() + "/benivo");
+  std::ofstream(ProfileFileName()) << "[intl]\nsCountry=Deutschland\n";
+  EXPECT_EQ(GetProfileString("Intl", "SCOUNTRY", "none", 255), "Deutschland");
+  EXPECT_EQ(GetProfileString("intl", "sDecimal", "none", 255), "none");
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "workspace/WSEngine.h"
 
+#include "com/error.h"
 #include "com/guid.h"
 #include "com/registry.h"
 
@@ -17,6 +18,8 @@ const com::DispatchTable& WSEngine::Table() const {
       .Method("Call", &WSEngine::Call)
       .Method("Call0", &WSEngine::Call0)
       .Method("Call1", &WSEngine::Call1)
+      .Method("Advise", &WSEngine::Advise)
+      .Method("Unadvise", &WSEngine::Unadvise)
       .Done();
   return table;
 }
@@ -41,6 +44,14 @@ com::Variant WSEngine::Call0(const std::string& name) { return workspace_.Call0(
 com::Variant WSEngine::Call1(const std::string& name, const com::Variant& argument) {
   return workspace_.Call1(name, argument);
 }
+
+std::int32_t WSEngine::Advise(com::IDispatch* sink) {
+  std::uint32_t cookie = 0;
+  com::Check(events_.Advise(sink, cookie));
+  return static_cast<std::int32_t>(cookie);
+}
+
+void WSEngine::Unadvise(std::int32_t cookie) { com::Check(events_.Unadvise(static_cast<std::uint32_t>(cookie))); }
 
 void RegisterWorkspaceClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<WSEngine>("APLW.WSEngine", kClsidWSEngine);

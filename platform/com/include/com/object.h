@@ -74,6 +74,17 @@ class IEnumVARIANT : public IUnknown {
   ~IEnumVARIANT() = default;
 };
 
+// Whether a class's members leave error information for their caller (S_OK) or not
+// (S_FALSE), interface by interface.
+class ISupportErrorInfo : public IUnknown {
+ public:
+  static constexpr const IID& iid = IID_ISupportErrorInfo;
+  virtual HRESULT InterfaceSupportsErrorInfo(const IID& riid) = 0;
+
+ protected:
+  ~ISupportErrorInfo() = default;
+};
+
 template <class T>
 struct InterfaceId {
   static constexpr const IID& value = T::iid;

@@ -1,5 +1,8 @@
 // SafeArray: a multi-dimensional array with lower bounds, as Variants carry them.
-// Elements are Variants, or bytes for a byte array (VT_UI1), which blobs and file data use.
+// Elements are Variants, or bytes for a byte array (VT_UI1), which blobs and file data use,
+// or values of one scalar kind (a typed array: VT_I2, VT_I4, VT_R4, VT_R8, VT_CY, VT_DATE,
+// VT_BSTR, VT_BOOL, VT_ERROR), each held as a Variant of that kind and converted on Put; an
+// element that does not convert (Null included) fails the Put, as the platform's arrays do.
 // A Variant owns its array and copies it with itself, like the language's arrays.
 #pragma once
 
@@ -21,7 +24,9 @@ struct ArrayBound {
 
 class SafeArray {
  public:
-  // `elementType` is VT_VARIANT or VT_UI1. Bounds are given first dimension first.
+  // `elementType` is VT_VARIANT, VT_UI1 or a typed array's kind (DISP_E_BADVARTYPE
+  // otherwise); the elements of a typed array start as that kind's zero (an empty text).
+  // Bounds are given first dimension first.
   SafeArray(VARTYPE elementType, std::vector<ArrayBound> bounds);
   // A one-dimensional Variant array with lower bound 0 holding `items`.
   static SafeArray FromVector(std::vector<Variant> items, std::int32_t lower = 0);
@@ -42,6 +47,9 @@ class SafeArray {
   void Put(std::span<const std::int32_t> subscripts, const Variant& value);
   Variant Get(std::initializer_list<std::int32_t> s) const { return Get(std::span(s.begin(), s.size())); }
   void Put(std::initializer_list<std::int32_t> s, const Variant& v) { Put(std::span(s.begin(), s.size()), v); }
+  // Whether `vt` can be the element kind of an array.
+  static bool IsElementType(VARTYPE vt) noexcept;
+
   // Variant arrays: direct access by subscripts.
   Variant& At(std::span<const std::int32_t> subscripts);
   Variant& At(std::initializer_list<std::int32_t> s) { return At(std::span(s.begin(), s.size())); }

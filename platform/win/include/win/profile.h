@@ -30,6 +30,13 @@ std::string GetPrivateProfileSectionNames(DWORD size, std::string_view fileName)
 std::string GetPrivateProfileSection(std::string_view section, DWORD size,
                                      std::string_view fileName);
 
+// The user's profile (the platform's win.ini): win.ini in the user's configuration folder
+// ($XDG_CONFIG_HOME/benivo, else ~/.config/benivo), read with the rules above.
+std::string ProfileFileName();
+std::string GetProfileString(std::optional<std::string_view> section,
+                             std::optional<std::string_view> key, std::string_view defaultValue,
+                             DWORD size);
+
 // No key: removes the section; no value: removes the key; else sets it (adding the section at
 // the end when missing). Creates the file, but not its folder.
 bool WritePrivateProfileString(std::optional<std::string_view> section,

@@ -2,7 +2,9 @@
 // Call0 and Call1 over a charting workspace of its own. Each engine object is one
 // connection with its own chart state, so two chart objects never draw into each other's
 // chart; a connection's calls are serialised. Sinks on `Events()` hear SysNotify(command)
-// after each system command and Notify(expression) after each evaluation.
+// after each system command and Notify(expression) after each evaluation; a client that has
+// only the engine's dispatch interface subscribes with `Advise(sink)` (a cookie) and ends the
+// subscription with `Unadvise(cookie)`.
 #pragma once
 
 #include <string>
@@ -23,6 +25,8 @@ class WSEngine : public com::Object {
   com::Variant Call(const std::string& name, const com::Variant& right, const com::Variant& left);
   com::Variant Call0(const std::string& name);
   com::Variant Call1(const std::string& name, const com::Variant& argument);
+  std::int32_t Advise(com::IDispatch* sink);
+  void Unadvise(std::int32_t cookie);
 
   ChartWorkspace& workspace() { return workspace_; }
   com::ConnectionPoint& Events() { return events_; }
