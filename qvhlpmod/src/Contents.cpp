@@ -7,11 +7,11 @@
 
 namespace qvhlpmod {
 
-void ExpandChildren(ContentsRow& clicked) {
+bool ExpandChildren(ContentsRow& clicked) {
   const std::optional<int> depth = clicked.Depth();
-  if (!depth) return;
+  if (!depth) return false;
   std::unique_ptr<ContentsRow> row = clicked.Next();
-  if (!row || !row->Depth()) return;
+  if (!row || !row->Depth()) return false;
   if (row->Shown()) {
     for (; row; row = row->Next()) {
       const std::optional<int> d = row->Depth();
@@ -20,14 +20,15 @@ void ExpandChildren(ContentsRow& clicked) {
       row->Show(false);
     }
     clicked.SetExpander("4");
-  } else {
-    for (; row; row = row->Next()) {
-      const std::optional<int> d = row->Depth();
-      if (!d || *d <= *depth) break;
-      if (*d == *depth + 1) row->Show(true);
-    }
-    clicked.SetExpander("6");
+    return false;
   }
+  for (; row; row = row->Next()) {
+    const std::optional<int> d = row->Depth();
+    if (!d || *d <= *depth) break;
+    if (*d == *depth + 1) row->Show(true);
+  }
+  clicked.SetExpander("6");
+  return true;
 }
 
 namespace {

@@ -30,8 +30,9 @@ void HelpServices::Attach(std::shared_ptr<HelpHost> host) {
 }
 
 void HelpServices::ExpandChildren(const com::Variant& row) {
-  qvhlpmod::ExpandChildren(*PageRow(row));
+  const bool opened = qvhlpmod::ExpandChildren(*PageRow(row));
   KeepContents();
+  host_->Trace(std::string("Help contents branch ") + (opened ? "opened" : "closed"));
 }
 
 void HelpServices::KeepContents() { host_->SetSessionValue("help-table-of-contents", host_->PaneHtml()); }

@@ -46,21 +46,22 @@ TEST(ExpandChildren, OpensOneLevelAndClosesEveryLevelBelow) {
     std::vector<Row> rows;
     std::size_t clicked;
     const char* after;
+    bool opened;
   } cases[] = {
-      {"open the first branch: only its own level", closed, 0, "1+6 2+. 2+4 3-. 3-. 1+4 2-. 0+. "},
-      {"open the last branch: the closing row ends it", closed, 5, "1+4 2-. 2-4 3-. 3-. 1+6 2+. 0+. "},
+      {"open the first branch: only its own level", closed, 0, "1+6 2+. 2+4 3-. 3-. 1+4 2-. 0+. ", true},
+      {"open the last branch: the closing row ends it", closed, 5, "1+4 2-. 2-4 3-. 3-. 1+6 2+. 0+. ", true},
       {"close with an open branch inside: all hidden, inner glyph closed",
        {{1, true, "6"}, {2, true, ""}, {2, true, "6"}, {3, true, ""}, {3, true, ""}, {1, true, "4"}, {2, false, ""}, {0, true, ""}},
-       0, "1+4 2-. 2-4 3-. 3-. 1+4 2-. 0+. "},
+       0, "1+4 2-. 2-4 3-. 3-. 1+4 2-. 0+. ", false},
       {"open an inner branch", {{1, true, "6"}, {2, true, ""}, {2, true, "4"}, {3, false, ""}, {3, false, ""}, {1, true, "4"}}, 2,
-       "1+6 2+. 2+6 3+. 3+. 1+4 "},
+       "1+6 2+. 2+6 3+. 3+. 1+4 ", true},
       {"a row without depth ends the walk", {{1, true, "4"}, {2, false, ""}, {-1, false, ""}, {2, false, ""}}, 0,
-       "1+6 2+. -1-. 2-. "},
-      {"the last row: nothing below", {{1, true, "4"}}, 0, "1+4 "},
+       "1+6 2+. -1-. 2-. ", true},
+      {"the last row: nothing below", {{1, true, "4"}}, 0, "1+4 ", false},
   };
   for (Case& c : cases) {
     TableRow clicked(c.rows, c.clicked);
-    ExpandChildren(clicked);
+    EXPECT_EQ(ExpandChildren(clicked), c.opened) << c.name;
     EXPECT_EQ(Picture(c.rows), c.after) << c.name;
   }
 }

@@ -203,5 +203,37 @@ TEST_F(HelpPagesTest, GetDocumentByModuleAndTask) {
   EXPECT_FALSE(com::Call(services, "Expanded", com::Variant()).ToBool());
 }
 
+// The module context's members the module uses: the help window and the page source.
+class FakeContext : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<FakeContext>("ModuleContext")
+        .Method("LoadWindow", &FakeContext::LoadWindow)
+        .Property("UIDebugMode", &FakeContext::DebugMode, &FakeContext::SetDebugMode)
+        .Done();
+    return table;
+  }
+  void LoadWindow(std::int32_t from, const std::string& file, const std::string& id, const com::Variant&,
+                  const std::string& title, std::int32_t width, std::int32_t height, std::int32_t flags) {
+    windows.push_back(std::to_string(from) + " " + file + " " + id + " " + title + " " + std::to_string(width) + "x" +
+                      std::to_string(height) + " " + std::to_string(flags));
+  }
+  bool DebugMode() const { return debugMode; }
+  void SetDebugMode(bool on) { debugMode = on; }
+  std::vector<std::string> windows;
+  bool debugMode = false;
+};
+
+TEST_F(HelpPagesTest, TheWindowCommandOpensTheHelpWindowAndDebugModeStaysOffWithoutAFolder) {
+  const auto context = com::MakeObject<FakeContext>();
+  ASSERT_EQ(module->Initialize(nullptr, context.get()), com::S_OK);
+  module->Attach(host);
+  EXPECT_FALSE(context->debugMode);
+  EXPECT_EQ(module->Execute("/WINDOW", nullptr), com::S_OK);
+  EXPECT_EQ(module->Execute("/other", nullptr), com::S_OK);
+  EXPECT_EQ(context->windows,
+            std::vector<std::string>{"3 res://qvapui.dll/userpanel quorvane-help-window Help 400x300 262281"});
+}
+
 }  // namespace
 }  // namespace qvhlpmod::testing

@@ -25,8 +25,8 @@ class ContentsRow {
 };
 
 // Opens the branch below the row one level, or closes it with every branch inside it when it is
-// open.
-void ExpandChildren(ContentsRow& clicked);
+// open; answers whether it opened it (false too when there is nothing below the row).
+bool ExpandChildren(ContentsRow& clicked);
 
 // A row of the pane's page, reached through its element.
 std::unique_ptr<ContentsRow> PageRow(const com::Variant& element);
