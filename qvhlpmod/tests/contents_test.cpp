@@ -2,6 +2,9 @@
 // ends.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "com/late.h"
 #include "qvhlpmod/Contents.h"
 
 namespace qvhlpmod {
@@ -75,6 +78,88 @@ TEST(ExpandChildren, OpeningThenClosingGivesTheTableBack) {
   EXPECT_EQ(Picture(rows), "1+6 2+6 3+. 2+. 1+4 0+. ");
   ExpandChildren(top);
   EXPECT_EQ(Picture(rows), before);
+}
+
+// A node of a page as the pane's page lends it to the program: an element (a row, a cell, the
+// expander) or the text between rows, with the members the rows are reached through.
+class PageNode : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<PageNode>("HTMLElement")
+        .Method("getAttribute", &PageNode::GetAttribute)
+        .Method("setAttribute", &PageNode::SetAttribute)
+        .Get("nextSibling", &PageNode::NextSibling)
+        .Get("nodeType", &PageNode::NodeType)
+        .Get("style", &PageNode::Style)
+        .Property("display", &PageNode::Display, &PageNode::SetDisplay)
+        .Get("cells", &PageNode::Cells)
+        .Method("item", &PageNode::Item)
+        .Get("firstElementChild", &PageNode::FirstElementChild)
+        .Property("innerHTML", &PageNode::InnerHtml, &PageNode::SetInnerHtml)
+        .Done();
+    return table;
+  }
+  com::Variant GetAttribute(const std::string& name) {
+    const auto it = attributes.find(name);
+    return it == attributes.end() ? com::Variant::Null() : com::Variant(it->second);
+  }
+  void SetAttribute(const std::string& name, const std::string& value) { attributes[name] = value; }
+  com::Variant NextSibling() { return next ? com::Variant(next) : com::Variant::Null(); }
+  std::int32_t NodeType() const { return text ? 3 : 1; }
+  com::Variant Style() { return com::Variant(com::ComPtr<PageNode>(this)); }  // the row is its own style
+  std::string Display() const { return display; }
+  void SetDisplay(const std::string& value) { display = value; }
+  com::Variant Cells() { return com::Variant(com::ComPtr<PageNode>(this)); }
+  com::Variant Item(std::int32_t at) { return at >= 0 && at < static_cast<int>(cells.size()) ? com::Variant(cells[at]) : com::Variant::Null(); }
+  com::Variant FirstElementChild() { return child ? com::Variant(child) : com::Variant::Null(); }
+  std::string InnerHtml() const { return html; }
+  void SetInnerHtml(const std::string& value) { html = value; }
+
+  std::map<std::string, std::string> attributes;
+  com::ComPtr<PageNode> next, child;
+  std::vector<com::ComPtr<PageNode>> cells;
+  std::string display, html;
+  bool text = false;
+};
+
+// A row of depth d with its expander (or none) in cell d; rows joined by text nodes.
+com::ComPtr<PageNode> PageRowOf(int depth, const std::string& glyph, const std::string& display) {
+  auto row = com::MakeObject<PageNode>();
+  row->attributes["depth"] = std::to_string(depth);
+  row->display = display;
+  for (int i = 0; i < std::max(depth, 1); ++i) row->cells.push_back(com::MakeObject<PageNode>());
+  if (!glyph.empty() && depth >= 1) {
+    row->cells[depth - 1]->child = com::MakeObject<PageNode>();
+    row->cells[depth - 1]->child->html = glyph;
+    row->cells[depth - 1]->child->attributes["state"] = glyph;
+  }
+  return row;
+}
+
+TEST(ExpandChildren, ReachesThePagesRowsPastTheTextBetweenThem) {
+  std::vector<com::ComPtr<PageNode>> rows{PageRowOf(1, "4", ""), PageRowOf(2, "4", "none"), PageRowOf(3, "", "none"),
+                                          PageRowOf(2, "", "none"), PageRowOf(1, "4", ""), PageRowOf(0, "", "")};
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    auto space = com::MakeObject<PageNode>();
+    space->text = true;
+    space->attributes.clear();
+    space->next = rows[i + 1];
+    rows[i]->next = space;
+  }
+  const auto glyph = [&](std::size_t at) { return rows[at]->cells[rows[at]->cells.size() - 1]->child; };
+  EXPECT_TRUE(ExpandChildren(*PageRow(com::Variant(rows[0]))));
+  EXPECT_EQ(rows[1]->display, "");
+  EXPECT_EQ(rows[2]->display, "none");
+  EXPECT_EQ(rows[3]->display, "");
+  EXPECT_EQ(rows[4]->display, "");
+  EXPECT_EQ(glyph(0)->html, "6");
+  EXPECT_EQ(glyph(0)->attributes["state"], "6");  // what the style sheet draws by
+  EXPECT_TRUE(ExpandChildren(*PageRow(com::Variant(rows[1]))));
+  EXPECT_EQ(rows[2]->display, "");
+  EXPECT_FALSE(ExpandChildren(*PageRow(com::Variant(rows[0]))));
+  for (std::size_t at : {1u, 2u, 3u}) EXPECT_EQ(rows[at]->display, "none") << at;
+  EXPECT_EQ(glyph(1)->html, "4");
+  EXPECT_EQ(glyph(0)->attributes["state"], "4");
 }
 
 }  // namespace
