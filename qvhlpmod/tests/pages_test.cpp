@@ -3,6 +3,8 @@
 // contents, and GetDocument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakehost.h"
 #include "qvhlpmod/HelpModule.h"
 #include "qvhlpmod/PageFrame.h"
@@ -201,6 +203,28 @@ TEST_F(HelpPagesTest, GetDocumentByModuleAndTask) {
   EXPECT_TRUE(com::Call(services, "IsStopWord", std::string("Where")).ToBool());
   EXPECT_FALSE(com::Call(services, "IsStopWord", std::string("help")).ToBool());
   EXPECT_FALSE(com::Call(services, "Expanded", com::Variant()).ToBool());
+}
+
+// How the search service reads the query the module builds, kept as it is: a field prefix binds to
+// the first word only, and the last word is required in any field. "printing labels" finds the
+// pages with "print" in keywords, title or content and "label" anywhere.
+TEST(HelpSearchSemantics, FieldPrefixesBindToTheFirstWordAndTheLastWordIsRequired) {
+  auto host = std::make_shared<FakeHost>();
+  host->Write("q.qvc", HelpRecord("m", "1", "1", "print", "One", "label") +            // found
+                           HelpRecord("m", "2", "2", "", "Print Two", "nothing") +    // no label anywhere
+                           HelpRecord("m", "3", "3", "label", "Three", "nothing") +   // no print anywhere
+                           HelpRecord("m", "4", "4", "label", "Four", "print") +      // print in content
+                           HelpRecord("m", "5", "5", "", "Label Five", "print") +     // label in the title
+                           HelpRecord("m", "6", "6", "print", "Six", "nothing"));     // no label anywhere
+  const auto module = com::MakeObject<HelpModuleStub>();
+  module->Attach(host);
+  host->query = {{"query", "printing labels"}};
+  module->Route("/search");
+  std::vector<std::string> titles = HitTitles(host->Shown());
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "One");  // the keyword weighs most; the other two score alike
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Four", "Label Five", "One"}));
 }
 
 // The module context's members the module uses: the help window and the page source.
