@@ -96,12 +96,19 @@ bool MakeReadOnly(const fs::path& folder, bool readOnly) {
 TEST_F(HelpIndexTest, AReadOnlyHelpFolderIsIndexedInTheMachinesFolder) {
   host->Write("donor.qvc", kPage);
   host->Write("old.qvc", kPage);
-  if (!MakeReadOnly(host->HelpDir(), true)) GTEST_SKIP() << "the file system cannot make a folder read-only";
+  if (!MakeReadOnly(host->HelpDir(), true)) {
+    MakeReadOnly(host->HelpDir(), false);
+    GTEST_SKIP() << "the file system cannot make a folder read-only";
+  }
+  // Writable again however the test ends, so that its folder can be removed.
+  struct Writable {
+    fs::path folder;
+    ~Writable() { MakeReadOnly(folder, false); }
+  } writable{host->HelpDir()};
   const fs::path machine = host->root / "machine" / "Help";
   fs::create_directories(machine);
   std::ofstream(machine / "gone.qvc") << kPage;  // installed no longer
   const std::string found = Search("donor");
-  MakeReadOnly(host->HelpDir(), false);
   EXPECT_NE(found.find("The Donor List"), std::string::npos) << found;
   EXPECT_TRUE(fs::exists(machine / "donor.qvc"));
   EXPECT_TRUE(fs::exists(machine / "INDEXED"));
