@@ -32,7 +32,8 @@ void Keep(::Window window, const std::string& name) {
 // The colours the road reads: the Donors button's disc (the shell is ready), the page's
 // background (where no Help pane stands), the search box, the pages' green button.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D,
-                        kPaneCaption = 0x999999;  // the Help pane's caption bar
+                        kPaneCaption = 0x999999,  // the Help pane's caption bar
+                        kSearchedWord = 0xFFFF66;  // the mark of a searched word in the pane
 // The Help pane, from the shell's right edge: its width, the first contents row's arrow, the first
 // search hit, the tools' links (Current Task, Table of Contents).
 constexpr int kPaneWidth = 205, kExpanderX = 8, kFirstRowY = 142, kHitX = 40, kFirstHitY = 140, kToolsY = 88,
@@ -233,6 +234,7 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   ASSERT_TRUE(TracedAgain("Help shown: /open-document", opened)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-hit");
+  EXPECT_TRUE(WaitForColour(shell, kSearchedWord, 3s)) << "the searched words are not marked in the opened hit";
 
   // The contents again, as they were left: the branch is still open.
   const std::size_t contents = Count("Help shown: /contents");
