@@ -31,7 +31,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
   return same && Matches(pattern.substr(1), name.substr(1));
 }
 
-constexpr const char* kIndexPatterns[] = {"*.0*", "*.d*", "*.i*", "*.m*", "*.n*", "*.s*", "INDEXED"};
+// The help database's files and the marker of its last build; the help's other files stay.
+constexpr const char* kIndexPatterns[] = {"qvp.*", "INDEXED"};
 
 }  // namespace
 

@@ -413,7 +413,9 @@ constexpr const char* kHelpTree =
     "host.Modules = { Help: { IsStopWord: function (w) { return w.toLowerCase() === 'and'; } } };"
     "var query = '';"
     "host.Shell.Help = { Mode: 0, Search: rec('Search'), GoContext: rec('GoContext'),"
-    "  QueryString: { Item: function (n) { return { Count: query ? 1 : 0, Item: function () { return query; } }; } } };"
+    // The query: one text for every name, or the values by name.
+    "  QueryString: { Item: function (n) { var v = typeof query === 'object' ? query[n] || '' : query;"
+    "    return { Count: v ? 1 : 0, Item: function () { return v; } }; } } };"
     "Object.defineProperty(host.Shell.Help, 'Visible', { set: rec('Help.Visible'), get: function () { return true; } });"
     "host.Shell.MsgBeep = rec('MsgBeep');"
     "host.Shell.History.CurrentTask.Actions = { Add: rec('Actions.Add') };"
@@ -440,6 +442,9 @@ TEST(HelpPanel, HighlightsEveryOccurrenceOfTheSearchedWords) {
        "query = 'aid'; SetUserContents('HelpContents', 'Gift aid'); [out(contents), store['help-last-id'],"
        " qvml__HelpEl('FeedbackLinks').style.display === '', called('select').length].join()",
        "Gift [aid],HelpContents,true,1"},
+      {"a search hit's words come with its id, URI-encoded", kHelpTree,
+       "query = { id: '12&q=gift%20aid%27s' }; SetUserContents('HelpContents', \"Gift aid's\"); out(contents)",
+       "[Gift] [aid's]"},
       {"content for an element that does not exist yet is dropped", kHelpTree,
        "SetUserContents('Nowhere', 'x'); [Object.keys(store).length, qvml__HelpEl('FeedbackLinks').style.display].join()", "0,"},
   };

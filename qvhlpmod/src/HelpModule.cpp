@@ -1,32 +1,14 @@
-// The help module: help paths into the help pane's content, and the stop words.
+// The help module: routes of the help URLs, the help window, the module's set-up.
 #include "qvhlpmod/HelpModule.h"
 
 #include "com/guarded.h"
 #include "com/late.h"
 #include "com/registry.h"
-#include "com/strings.h"
-#include "qvhlpmod/HelpLibrary.h"
+#include "qvhlpmod/HelpPages.h"
+#include "qvhlpmod/SearchUtils.h"
 
 namespace qvhlpmod {
 namespace {
-
-constexpr const char* kPaneElement = "HelpContents";
-
-// The document name of a key "<module>/<document>" (a key without a module is the name).
-std::string DocumentOf(const std::string& key) {
-  const auto slash = key.find_last_of("/\\");
-  return slash == std::string::npos ? key : key.substr(slash + 1);
-}
-
-std::string ItemOf(const com::Variant& query, const std::string& name) {
-  try {
-    com::Variant items = com::Call(query, "Item", name);
-    if (com::Get(items, "Count").ToInt32() < 1) return {};
-    return com::Call(items, "Item", std::int32_t{1}).ToDisplayString();
-  } catch (const com::ComError&) {
-    return {};  // no such item
-  }
-}
 
 constexpr com::CLSID Clsid(std::uint8_t n) {
   com::CLSID id = com::MakeGuid("8D41A6E2-5C07-4B9F-B3E1-6F2A90C47D00");
@@ -34,93 +16,102 @@ constexpr com::CLSID Clsid(std::uint8_t n) {
   return id;
 }
 
-}  // namespace
+// The help window's page source (a URL) and its style: sizing border, tool window, topmost.
+constexpr std::int32_t kUiUrl = 3;
+constexpr std::int32_t kHelpWindowStyle = 262281;
 
-const com::DispatchTable& HelpServices::Table() const {
-  static const auto table = com::DispatchTable::Build<HelpServices>("HelpServices")
-      .Method("IsStopWord", &HelpServices::IsStopWord)
-      .Done();
-  return table;
+// "<module>/<file>" into its two parts; none unless there are exactly two.
+bool SplitPair(const std::string& text, std::string& first, std::string& second) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos) return false;
+  first = text.substr(0, slash);
+  second = text.substr(slash + 1);
+  return true;
 }
 
-bool HelpServices::IsStopWord(const std::string& word) const { return qvhlpmod::IsStopWord(word); }
+}  // namespace
 
 const com::DispatchTable& HelpModuleStub::Table() const {
   static const auto table = com::DispatchTable::Build<HelpModuleStub>("HelpModuleStub").Done();
   return table;
 }
 
-com::HRESULT HelpModuleStub::Initialize(com::IDispatch* application, com::IDispatch*) {
-  app_ = com::Variant(application);
-  return com::S_OK;
+HelpServices& HelpModuleStub::Svc() {
+  if (!services_) services_ = com::MakeObject<HelpServices>();
+  return *services_;
 }
 
-com::HRESULT HelpModuleStub::Terminate() {
-  app_ = com::Variant();
-  return com::S_OK;
+void HelpModuleStub::Attach(std::shared_ptr<HelpHost> host) {
+  host_ = std::move(host);
+  Svc().Attach(host_);
+}
+
+com::HRESULT HelpModuleStub::Initialize(com::IDispatch* application, com::IDispatch* context) {
+  return com::Guarded([&] {
+    const com::Variant app(application);
+    context_ = com::Variant(context);
+    Attach(MakeAppHost(app));
+    // The module's pages come from a development folder only when one is set.
+    std::string folder;
+    try {
+      const com::Variant value = com::Get(com::Get(app, "Preferences"), "Value", std::string("help"), std::string("UIDebugFolder"));
+      if (!value.IsEmpty() && !value.IsNull()) folder = value.ToDisplayString();
+    } catch (const com::ComError&) {
+      // No preferences yet: no debug folder.
+    }
+    if (!folder.empty() && context) {
+      com::Put(context_, "UIDebugMode", true);
+      com::Put(context_, "UIDebugFolder", folder + "/help");
+    }
+    LoadStopWords();
+  });
 }
 
 com::HRESULT HelpModuleStub::Services(com::ComPtr<com::IDispatch>& services) {
-  if (!services_) services_ = com::MakeObject<HelpServices>();
-  services = com::ComPtr<com::IDispatch>(services_.get());
+  services = com::ComPtr<com::IDispatch>(&Svc());
   return com::S_OK;
 }
 
-std::vector<std::string> HelpModuleStub::Folders() const {
-  // The help folder, and the one add-ins copy their help files into (named in lower case).
-  const std::string app = com::Get(app_, "AppDir").ToDisplayString();
-  return {app + "\\Help", app + "\\help"};
+com::HRESULT HelpModuleStub::Execute(const std::string& url, com::IDispatch* queryString) {
+  return com::Guarded([&] {
+    if (com::ToLower(url) != "/window" || context_.IsEmpty()) return;
+    com::Call(context_, "LoadWindow", kUiUrl, std::string("res://qvapui.dll/userpanel"),
+              std::string("quorvane-help-window"), com::Variant(queryString), std::string("Help"), std::int32_t{400},
+              std::int32_t{300}, kHelpWindowStyle);
+  });
 }
 
-std::string HelpModuleStub::ContentFor(const HelpLibrary& library, const std::string& path,
-                                       const std::function<std::string(const std::string&)>& item) {
-  const std::string command = com::ToLower(path);
-  if (command == "/contents") return ContentsHtml(library);
-  if (command == "/search") return SearchHtml(library, item("query"));
-  std::string wanted;
-  std::string missing = "This help topic is not installed.";
-  if (command == "/open-document") {
-    const std::string key = item("key");
-    wanted = key.empty() ? item("id") : DocumentOf(key);
-  } else if (command == "/context") {
-    std::string task = item("task");
-    while (!task.empty() && (task[0] == '/' || task[0] == '\\')) task.erase(0, 1);
-    wanted = task;
-    missing = "There is no help for this page yet.";
+bool HelpModuleStub::Route(const std::string& path) {
+  HelpPages pages(Svc());
+  if (path == "/search") {
+    pages.ShowSearchPage(host_->QueryItem("query"));
+  } else if (path == "/open-document") {
+    const std::string key = host_->QueryItem("key");
+    std::string module, file;
+    if (!key.empty()) {
+      if (SplitPair(key, module, file)) pages.OpenDocumentByFile(module, file);
+    } else if (std::string id = host_->QueryItem("id"); !id.empty()) {
+      // The pane passes the searched words along with the key ("<key>&q=<words>").
+      pages.OpenDocumentByKey(id.substr(0, id.find("&q=")));
+    }
+  } else if (path == "/contents") {
+    pages.ShowContents();
+  } else if (path == "/context") {
+    pages.ShowContextHelp(host_->QueryItem("module"), host_->QueryItem("task"));
+    return false;
   } else {
-    wanted = DocumentOf(path);  // "/<module>/<document>"
+    std::string module, file;
+    if (path.size() > 1 && path[0] == '/' && SplitPair(path.substr(1), module, file) && !module.empty() && !file.empty())
+      pages.OpenDocumentByFile(module, file);
   }
-  if (const HelpTopic* topic = wanted.empty() ? nullptr : library.Find(wanted)) return TopicHtml(*topic);
-  return NoTopicHtml(missing);
+  return true;
 }
 
 com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
   saveTask = true;
   return com::Guarded([&] {
-    com::Variant help = com::Get(com::Get(app_, "Shell"), "Help");
-    com::Variant query;
-    try {
-      query = com::Get(help, "QueryString");
-    } catch (const com::ComError&) {
-      // A help task without a query string: every item reads empty.
-    }
-    const HelpLibrary library(com::Get(com::Get(app_, "Utils"), "FileSystem"), Folders());
-    const std::string html =
-        ContentFor(library, url, [&](const std::string& name) { return query.IsObject() ? ItemOf(query, name) : ""; });
-    const auto trace = [&](const std::string& line) {
-      try {
-        com::Call(com::Get(app_, "Shell"), "Trace", std::string("HELP"), line);
-      } catch (const com::ComError&) {
-        // A trace line that cannot be written changes nothing the user sees.
-      }
-    };
-    try {
-      com::Call(com::Get(help, "Script"), "SetUserContents", std::string(kPaneElement), html);
-    } catch (const com::ComError& e) {
-      trace("Help not shown: " + url + ": " + e.description());
-      throw;
-    }
-    trace("Help shown: " + url);
+    saveTask = Route(url);
+    host_->Trace("Help shown: " + url);
   });
 }
 

@@ -1,5 +1,5 @@
-// The real program on the desktop under a private Xvfb, on the road a new user takes through
-// the menus: Help > Contents opens the Help pane with the program's topics, a search there
+// The real program on the desktop under a private Xvfb: the help's road (a search, a hit, the
+// contents' branches, the donor list's help), and the road a new user takes through the menus: Help > Contents opens the Help pane with the program's topics, a search there
 // lists the topics holding its words and opens one, the pane's options menu hides it again; Help > Manage
 // Benivo Addins opens the add-in manager; File > Print Preview shows the page; File > Sign Out
 // shows the signed-out page, whose Sign In signs the user in again. Each step is kept as a
@@ -32,7 +32,12 @@ void Keep(::Window window, const std::string& name) {
 // The colours the road reads: the Donors button's disc (the shell is ready), the page's
 // background (where no Help pane stands), the search box, the pages' green button.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D,
-                        kPaneCaption = 0x999999;  // the Help pane's caption bar
+                        kPaneCaption = 0x999999,  // the Help pane's caption bar
+                        kSearchedWord = 0xFFFF66;  // the mark of a searched word in the pane
+// The Help pane, from the shell's right edge: its width, the first contents row's arrow, the first
+// search hit, the tools' links (Current Task, Table of Contents).
+constexpr int kPaneWidth = 205, kExpanderX = 8, kFirstRowY = 142, kHitX = 40, kFirstHitY = 140, kToolsY = 88,
+              kCurrentTaskX = 32, kContentsLinkX = 115;
 // The menu bar's items and their pop-ups' items, in the shell's coordinates.
 constexpr Point kFileMenu{15, 9}, kHelpMenu{51, 9}, kPrintPreview{81, 52}, kSignOut{66, 78}, kContents{99, 31},
     kManageAddins{141, 125};
@@ -60,8 +65,22 @@ class HelpRoad : public ProgramRoad {
     Click(shell, item);
   }
   bool Traced(const std::string& text, std::chrono::milliseconds limit = 10s) { return program->WaitFor(text, limit); }
-  // How many pixels of the shell between the two corners are dark (text).
-  int DarkPixels(Point from, Point to) {
+  // How often the trace holds the text so far.
+  std::size_t Count(const std::string& text) {
+    const std::string trace = program->Stderr();
+    std::size_t n = 0;
+    for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
+    return n;
+  }
+  // Waits until the trace holds the text more often than `before`.
+  bool TracedAgain(const std::string& text, std::size_t before, std::chrono::milliseconds limit = 15s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms))
+      if (Count(text) > before) return true;
+    return false;
+  }
+  // How many pixels of the shell between the two corners are dark (text), or of the links' blue.
+  int DarkPixels(Point from, Point to, bool blue = false) {
     GdkPixbuf* shot = Capture(shell);
     if (!shot) return 0;
     int dark = 0;
@@ -69,7 +88,7 @@ class HelpRoad : public ProgramRoad {
       for (int x = std::max(from.x, 0); x < std::min(to.x, gdk_pixbuf_get_width(shot)); ++x) {
         const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
                           x * gdk_pixbuf_get_n_channels(shot);
-        if (p[0] + p[1] + p[2] < 400) ++dark;
+        if (blue ? p[2] > p[0] + 80 && p[2] > p[1] + 80 : p[0] + p[1] + p[2] < 400) ++dark;
       }
     g_object_unref(shot);
     return dark;
@@ -117,7 +136,7 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   Keep(shell, "search");
 
   // The first topic found ("Signing In and Out") opens in the pane.
-  Click(shell, {width - 122, 144});
+  Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
   EXPECT_TRUE(Traced("Help shown: /open-document")) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "topic");
@@ -176,6 +195,66 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   EXPECT_NE(WaitForWindow("Benivo (Ada)", 10s), 0u) << "the caption does not name the signed-in user";
   std::this_thread::sleep_for(1s);
   Keep(shell, "signed-in-again");
+}
+
+// The help's own road: the contents from the menu, a branch opened, a search typed in the pane and
+// a hit opened, the contents again with the branch still open, and the Current Task help of the
+// donor list.
+TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
+  const int width = Width();
+  Choose(kHelpMenu, kContents);
+  ASSERT_TRUE(Traced("Help shown: /contents", 20s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "road-contents");
+  const Point branch{width - kPaneWidth + kExpanderX, kFirstRowY};
+  // The topics are links: the links' blue below the first row only when the branch is open.
+  const auto topics = [&] { return DarkPixels({branch.x, branch.y + 8}, {width - 10, branch.y + 70}, true); };
+  EXPECT_LT(topics(), 20) << "the branch shows topics before it was opened";
+
+  // The first branch's arrow opens its topics below it.
+  Click(shell, branch);
+  ASSERT_TRUE(Traced("Help contents branch opened")) << program->Stderr();
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "road-branch-open");
+  EXPECT_GT(topics(), 100) << "no topics shown below the opened branch";
+
+  // A search typed in the pane's box: the hits, best first; the first opens.
+  auto box = WaitForColour(shell, kField, 5s, 100, 300);
+  ASSERT_TRUE(box) << "the Help pane has no search box";
+  Click(shell, *box);
+  Type("donor list");
+  const std::size_t searches = Count("Help shown: /search");
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  ASSERT_TRUE(TracedAgain("Help shown: /search", searches)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "road-search");
+  const std::size_t opened = Count("Help shown: /open-document");
+  Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
+  ASSERT_TRUE(TracedAgain("Help shown: /open-document", opened)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "road-hit");
+  EXPECT_TRUE(WaitForColour(shell, kSearchedWord, 3s)) << "the searched words are not marked in the opened hit";
+
+  // The contents again, as they were left: the branch is still open.
+  const std::size_t contents = Count("Help shown: /contents");
+  Click(shell, {width - kPaneWidth + kContentsLinkX, kToolsY});
+  ASSERT_TRUE(TracedAgain("Help shown: /contents", contents)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "road-contents-again");
+  EXPECT_GT(topics(), 100) << "the opened branch was closed again";
+
+  // The donor list, then the pane's Current Task: the donor list's own help.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Donors", std::string(BENIVO_ARTEFACTS) + "/help-road-no-donors.png"));
+  std::this_thread::sleep_for(2500ms);
+  const std::size_t shownDocs = Count("Help document shown: The Donor List");
+  Click(shell, {width - kPaneWidth + kCurrentTaskX, kToolsY});
+  EXPECT_TRUE(TracedAgain("Help document shown: The Donor List", shownDocs)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "road-context");
+  EXPECT_EQ(program->Stderr().find("unexpected-error"), std::string::npos) << "a page raised an error";
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }
 
 // The Help pane open when the program ends is open at the next start with the table of

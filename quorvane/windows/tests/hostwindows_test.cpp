@@ -358,8 +358,10 @@ TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
   Host().appDirectory = (root_ / "app").string();
   const fs::path folder = root_ / "app/Help";
   fs::create_directories(folder);
-  const std::vector<std::string> index{"help.0ab", "words.dat", "x.idx", "y.map", "z.ndx", "q.stp", "INDEXED", "indexed"};
-  const std::vector<std::string> kept{"intro.htm", "readme.txt", "picture.png", "INDEXED.bak.htm"};
+  // The database "qvp" and the marker go; the help's own files stay, whatever their extension.
+  const std::vector<std::string> index{"qvp.dbi", "qvp.inx", "qvp.inx.2", "qvp.001", "qvp.sta", "QVP.MDT", "INDEXED", "indexed"};
+  const std::vector<std::string> kept{"intro.htm", "readme.txt", "picture.png", "INDEXED.bak.htm", "donor.qvc",
+                                      "guide.doc", "icon.ico", "film.mp4", "words.dat", "qvpx.inx"};
   for (const auto& name : index) std::ofstream(folder / name) << "x";
   for (const auto& name : kept) std::ofstream(folder / name) << "x";
   EXPECT_EQ(com::Call(help, "ForceReindex").vt(), com::VT_EMPTY);

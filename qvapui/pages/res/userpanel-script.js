@@ -86,11 +86,14 @@ function qvml__ShowLinks() {
   qvml__HelpEl("cslink").style.display = mode === modeContextSensitive ? "none" : "";
 }
 
-// The help query's search words, or none.
+// The help query's search words, or none. A search hit opens with them in its id
+// ("<key>&q=<words>", the words URI-encoded).
 function qvml__HelpQuery() {
   try {
-    var list = qvml__Help().QueryString.Item("q");
-    return list && list.Count > 0 ? String(list.Item(1)) : "";
+    var items = qvml__Help().QueryString, list = items.Item("q");
+    if (list && list.Count > 0) return String(list.Item(1));
+    var ids = items.Item("id"), id = ids && ids.Count > 0 ? String(ids.Item(1)) : "", at = id.indexOf("&q=");
+    return at < 0 ? "" : decodeURIComponent(id.substr(at + 3));
   } catch (e) { return ""; }
 }
 

@@ -1,16 +1,15 @@
 // The help module (QVHELP_1_12.HelpModuleStub, module name "help"): the host's help requests
-// ("quorvane://help/contents", "/search?query=", "/open-document?key=|id=", "/context?task=&module=",
-// "/<module>/<document>") come to its Navigate, which reads the help library and puts what it
-// found into the help pane through the pane's SetUserContents. Its services object
-// (App.Modules.Help) answers IsStopWord for the pane's highlighting.
+// ("quorvane://help/contents", "/search?query=", "/open-document?key=|id=",
+// "/context?task=&module=", "/<module>/<document>") come to its Navigate, which builds the help
+// page and puts it into the help pane; its command "/window" opens the help window. Its
+// services object is App.Modules.help.
 #pragma once
 
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "com/dispatch.h"
+#include "qvhlpmod/HelpServices.h"
 #include "quorvane/interfaces.h"
 
 namespace com {
@@ -19,33 +18,28 @@ class ClassRegistry;
 
 namespace qvhlpmod {
 
-class HelpLibrary;
-
-class HelpServices : public com::Object {
- public:
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVHELP_1_12.HelpServices"; }
-  bool IsStopWord(const std::string& word) const;
-};
-
 class HelpModuleStub : public quorvane::UserModuleObject {
  public:
   HelpModuleStub() : quorvane::UserModuleObject("help", "QVHELP_1_12.HelpModuleStub") {}
   const com::DispatchTable& Table() const override;
 
   com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
-  com::HRESULT Terminate() override;
+  com::HRESULT Terminate() override { return com::S_OK; }
   com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;
+  com::HRESULT Execute(const std::string& url, com::IDispatch* queryString) override;
 
-  // The pane's content for a help path; `item` reads one of the help task's query items.
-  static std::string ContentFor(const HelpLibrary& library, const std::string& path,
-                                const std::function<std::string(const std::string&)>& item);
+  // Binds the module to a host without the program (the tests'); Initialize binds the
+  // application's.
+  void Attach(std::shared_ptr<HelpHost> host);
+  // The help page for a path; answers whether the help task is kept in the history.
+  bool Route(const std::string& path);
 
  private:
-  std::vector<std::string> Folders() const;
+  HelpServices& Svc();
 
-  com::Variant app_;
+  com::Variant context_;
+  std::shared_ptr<HelpHost> host_;
   com::ComPtr<HelpServices> services_;
 };
 
