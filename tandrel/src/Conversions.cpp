@@ -137,8 +137,7 @@ std::string ZeroPadded(std::string digits, bool negative) {
   return negative ? "-" + digits : digits;
 }
 
-std::string FloatPadded(float value, int decimals) {
-  double v = static_cast<double>(value);
+std::string FloatPadded(double v, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(v));
   const bool negative = v < 0 && std::string_view(buffer).find_first_not_of("0.") != std::string_view::npos;
@@ -234,6 +233,12 @@ float XmlToSingle(std::string& text) {
   return static_cast<float>(ReadNumber(text));
 }
 
+double XmlToDouble(std::string& text) {
+  if (text.empty()) return 0;
+  CutPercent(text);
+  return ReadNumber(text);
+}
+
 DurationParts XmlToDuration(std::string_view text) {
   std::string rest;
   for (std::size_t i = 2; i < text.size(); ++i) rest += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
@@ -284,6 +289,7 @@ std::string CurrencyQuantityToXml(com::Currency c) {
 
 std::string QuantityToXml(float q) { return FloatPadded(q, 5); }
 std::string PriceToXml(float p) { return FloatPadded(p, 5); }
+std::string DoubleToXml(double v) { return FloatPadded(v, 5); }
 std::string AmountToXml(com::Currency c) { return CentsText(Cents(c), false); }
 std::string AmountToDisplay(com::Currency c) { return CentsText(Cents(c), true); }
 std::string BoolToXml(bool b) { return b ? "1" : "0"; }
