@@ -67,10 +67,8 @@ com::ComPtr<qcItem> AsItem(qcListObjectRef& ref) {
 // The qbXML version is "above 2.0".
 bool AboveTwo() { return State().session.versionNumber > 20000; }
 
-void RaiseEvent(qcEventSink* sink, std::int32_t id, std::string param = {}) {
-  if (!sink) return;
-  com::Variant eventId(id), eventParam(param);
-  sink->Raise(eventId, eventParam);
+void RaiseEvent(qcEventSink* sink, std::int32_t id, const std::string& param = {}) {
+  if (sink) sink->Notify(id, param);
 }
 
 // A number with digit grouping and at most `decimals` places; trailing zeros kept only when
