@@ -7,6 +7,7 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -323,6 +324,13 @@ std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {
   for (std::int32_t i = 1; i <= e->Count(); ++i)
     if (e->Item(static_cast<std::size_t>(i))->WireText() == text) return i;
   RaiseInvalidString();
+}
+
+std::vector<std::string> ArrayTexts(const com::Variant& array) {
+  std::vector<std::string> texts;
+  if (!array.IsArray() || !array.RawArray()) return texts;
+  for (const auto& item : array.RawArray()->items()) texts.push_back(item.ToString());
+  return texts;
 }
 
 com::Variant RemoveSpaces(const com::Variant& value) {

@@ -55,6 +55,8 @@ std::int32_t XmlToEnum(const std::string& text, int enumType);
 std::int32_t XmlToEnumIndex(const std::string& text, int enumType);
 
 // ---- text helpers ----
+// The texts of an array argument; none for a value that is no array.
+std::vector<std::string> ArrayTexts(const com::Variant& array);
 // A text without its blanks; any other value unchanged.
 com::Variant RemoveSpaces(const com::Variant& value);
 // The five predefined entities and "&#64;" replaced in one pass: "&amp;lt;" gives "&lt;".

@@ -6,6 +6,7 @@
 #include "com/error.h"
 #include "com/safearray.h"
 #include "tandrel/CollectionStubs.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/modQBObjLib.h"
@@ -278,15 +279,6 @@ std::int32_t Items::Delete(const std::string& ListID, std::int32_t ItemType, boo
 
 // ---- automation ----
 
-namespace {
-std::vector<std::string> Names(const com::Variant& array) {
-  std::vector<std::string> names;
-  if (array.IsArray() && array.RawArray())
-    for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
-  return names;
-}
-}  // namespace
-
 std::int32_t Items::GetAllMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
                                  std::optional<std::string> path) {
   return GetAll(type.value_or(0), max.value_or(0), path.value_or(""));
@@ -308,7 +300,7 @@ std::int32_t Items::GetByDateSpanItems(com::Date from, com::Date to, std::option
   return GetByDateSpan(from, to, max.value_or(0), path.value_or(""), type.value_or(0));
 }
 std::int32_t Items::GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path) {
-  return GetByListIDs(Names(ids), path.value_or(""));
+  return GetByListIDs(ArrayTexts(ids), path.value_or(""));
 }
 com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
                                                  std::optional<std::string> desc, std::optional<float> amount,

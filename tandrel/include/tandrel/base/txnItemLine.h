@@ -237,6 +237,8 @@ class txnItemLines : public com::Object {
   bool Validate();
   bool IsPurchase() const { return IsPurchaseOwner(ownerType_, "txnItemLines"); }
   const std::vector<com::ComPtr<txnItemLine>>& Lines() const { return lines_; }
+  // Empties the collection as a reply is read again (no guard).
+  void Reset() { lines_.clear(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "txnItemLines"; }
