@@ -6,6 +6,10 @@
 #include "com/error.h"
 #include "com/safearray.h"
 #include "tandrel/CollectionStubs.h"
+#include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemPayment.h"
+#include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
@@ -78,6 +82,10 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
   if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
   if (name == "ItemOtherChargeRet") return com::MakeObject<ItemOtherCharge>();
+  if (name == "ItemSubtotalRet") return com::MakeObject<ItemSubtotal>();
+  if (name == "ItemDiscountRet") return com::MakeObject<ItemDiscount>();
+  if (name == "ItemPaymentRet") return com::MakeObject<ItemPayment>();
+  if (name == "ItemSalesTaxRet") return com::MakeObject<ItemSalesTax>();
   for (const auto& kind : kKinds)
     if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
   RaiseLibraryError("Items", "Unknown Item");

@@ -74,6 +74,8 @@ class qcItem : public qcListObject {
   const std::string& ReplyFullName() const { return replyFullName_; }
 
  protected:
+  // False for the kinds whose custom fields are never committed with the item.
+  virtual bool CommitsCustomFields() const { return true; }
   // The version guard: a saved item refuses below `minimum` (0x800403EA) and becomes Dirty
   // at or above it; a New one passes.
   void VersionGuard(std::int64_t minimum);
@@ -90,6 +92,12 @@ class qcItem : public qcListObject {
   void WriteRetHead(xmlBldr& b, RetTaxCodes codes = RetTaxCodes::SalesTaxCodeByListID) const;
   // The caller's value, last in the answer form, unless it is empty or an object.
   void WriteUserData(xmlBldr& b) const;
+  // The items of the kinds without a parent pass these reply elements over.
+  static bool IsHierarchyField(const std::string& name) {
+    return name == "FullName" || name == "ParentRef" || name == "Sublevel" || name == "SalesTaxCodeRef";
+  }
+  // The members every item kind answers; a kind's table inherits them.
+  static const com::DispatchTable& Members();
 
  private:
   bool isActive_ = true;
