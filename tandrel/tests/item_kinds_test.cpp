@@ -9,8 +9,10 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
 #include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
@@ -186,9 +188,16 @@ class LinesWithKindsTest : public testing::CannedCompanyTest {
            "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><ItemDesc>State tax</ItemDesc><TaxRate>8</TaxRate>"
            "</ItemSalesTaxRet>"
            "<ItemSubtotalRet><ListID>U1</ListID><Name>Sub</Name><ItemDesc>Subtotal</ItemDesc></ItemSubtotalRet>"
-           "<ItemPaymentRet><ListID>P1</ListID><Name>Paid</Name></ItemPaymentRet>")};
+           "<ItemPaymentRet><ListID>P1</ListID><Name>Paid</Name></ItemPaymentRet>"
+           "<ItemSalesTaxRet><ListID>T2</ListID><Name>County</Name><TaxRate>2</TaxRate></ItemSalesTaxRet>"
+           "<ItemSalesTaxGroupRet><ListID>G1</ListID><Name>Combined</Name><ItemDesc>Both</ItemDesc><ItemSalesTaxRef>"
+           "<FullName>State</FullName></ItemSalesTaxRef><ItemSalesTaxRef><FullName>County</FullName></ItemSalesTaxRef>"
+           "</ItemSalesTaxGroupRet>"
+           "<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name><ItemDesc>A pack</ItemDesc><ItemGroupLine><ItemRef>"
+           "<FullName>Hours</FullName></ItemRef><Quantity>2</Quantity></ItemGroupLine><ItemGroupLine><ItemRef><FullName>"
+           "Fee</FullName></ItemRef><Quantity>1</Quantity></ItemGroupLine></ItemGroupRet>")};
     ASSERT_EQ(Master<SalesTaxCodes>("SalesTaxCodes")->GetAll(), 1);
-    ASSERT_EQ(Master<Items>("Items")->GetAll(), 6);
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 9);
     sink->Events().Advise(handler.get(), cookie);
   }
   com::ComPtr<txnItemLines> Lines(std::int32_t owner) {
@@ -226,6 +235,10 @@ TEST_F(LinesWithKindsTest, TotalsApplyPercentagesToTheAmountAbove) {
       {"a subtotal and a percentage", {"Hours", "Hours", "Sub", "Fee"}, 2200000, 2000000,
        {1000000, 1000000, 2000000, 200000}},
       {"a payment", {"Hours", "Paid"}, 750000, 1000000, {1000000, 250000}},
+      // 10 % of 100 in one step (the summed rate), after the taxable line.
+      {"a tax group", {"Hours", "Combined"}, 1100000, 1000000, {1000000, 100000}},
+      // Members at cost times quantity: 2 × 100 and 1 × 10.
+      {"a group", {"Pack"}, 2100000, 2000000, {2100000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,6 +250,90 @@ TEST_F(LinesWithKindsTest, TotalsApplyPercentagesToTheAmountAbove) {
     for (std::size_t i = 0; i < c.amounts.size(); ++i)
       EXPECT_EQ(lines->Item(com::Variant(static_cast<std::int32_t>(i + 1)))->Amount().scaled, c.amounts[i]) << i;
   }
+}
+
+TEST_F(LinesWithKindsTest, AGroupLineHoldsItsMembersScaledByItsQuantity) {
+  auto lines = Lines(qoOwnerInvoice);
+  auto group = lines->Add("Pack", 0, {}, {}, {}, {}, 0);
+  EXPECT_TRUE(group->IsGroup());
+  EXPECT_FALSE(group->IsGroupMemberLine());
+  EXPECT_EQ(group->Description(), "A pack");
+  auto members = group->GroupLines();
+  ASSERT_EQ(members->Count(), 2);
+  EXPECT_TRUE(members->Item(com::Variant(1))->IsGroupMemberLine());
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->BaseQuantity(), 2);
+  group->SetQuantity(3);
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->Quantity(), 6);
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(2))->Quantity(), 3);
+  EXPECT_EQ(group->Amount().scaled, 6300000);  // 6 × 100 + 3 × 10
+  EXPECT_EQ(ErrorOf([&] { members->Add("Hours"); }), 0x800407D0u);
+  xmlBldr b;
+  group->XMLInsert(b, false, false);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<InvoiceLineGroupAdd><ItemGroupRef><FullName>Pack</FullName></ItemGroupRef><Quantity>0000003.00000"
+            "</Quantity></InvoiceLineGroupAdd>");
+  // Another item on the same line drops the members.
+  group->SetItem("Hours");
+  EXPECT_FALSE(group->IsGroup());
+  EXPECT_EQ(group->GroupLines()->Count(), 0);
+}
+
+TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
+  auto* items = Master<Items>("Items");
+  auto* combined = dynamic_cast<ItemSalesTaxGroup*>(items->Item(com::Variant("Combined")).get());
+  ASSERT_TRUE(combined);
+  EXPECT_EQ(combined->TaxRate().scaled, 100000);
+  // The summed rate once, or each member's tax rounded on its own: 0.00106 or 0.0008 + 0.0002.
+  EXPECT_EQ(combined->CalculateTax(com::Currency{106}).scaled, 11);
+  EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{106}).scaled, 10);
+  EXPECT_TRUE(combined->ContainsTax("County"));
+  EXPECT_FALSE(combined->ContainsTax("city"));
+  auto loose = com::MakeObject<ItemSalesTaxGroup>();
+  loose->SetName("Loose");
+  loose->GroupLines()->Add(1, "State");
+  loose->GroupLines()->Add(2, "Nowhere");
+  EXPECT_FALSE(loose->Validate());
+  EXPECT_EQ(loose->Errors()->Item(com::Variant(1))->Field(), "Nowhere");
+  processor->replies = {Rs("ItemQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { loose->TaxRate(); }), 0x800403EBu);
+  EXPECT_EQ(Form(*loose, 0),
+            "<Name>Loose</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><ItemSalesTaxRef><FullName>State</FullName>"
+            "</ItemSalesTaxRef><ItemSalesTaxRef><FullName>Nowhere</FullName></ItemSalesTaxRef>");
+
+  // A group's summary passes over members nothing answers to; a discount may not take a quantity.
+  auto* pack = dynamic_cast<ItemGroup*>(items->Item(com::Variant("Pack")).get());
+  ASSERT_TRUE(pack);
+  EXPECT_FALSE(pack->HasSalesAndPurchase());
+  auto missing = com::MakeObject<ItemGroup>();
+  missing->GroupLines()->Add(1, "Gone");
+  processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
+  EXPECT_TRUE(missing->HasSalesAndPurchase());
+  EXPECT_FALSE(missing->ContainsExpenseAccount());
+  auto fresh = com::MakeObject<ItemGroup>();
+  fresh->SetName("Bundle");
+  fresh->GroupLines()->Add(1, "Ten off");
+  fresh->GroupLines()->Add(0, "Ten off");
+  fresh->GroupLines()->Add(4, "Gone");
+  processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
+  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so; the missing member says nothing
+  EXPECT_FALSE(fresh->Validate());
+  EXPECT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x80040451u);
+  EXPECT_EQ(Form(*fresh, 0),
+            "<Name>Bundle</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><IsPrintItemsInGroup>0"
+            "</IsPrintItemsInGroup><ItemGroupLine><ItemRef><FullName>Ten off</FullName></ItemRef><Quantity>"
+            "0000001.00000</Quantity></ItemGroupLine><ItemGroupLine><ItemRef><FullName>Ten off</FullName></ItemRef>"
+            "</ItemGroupLine><ItemGroupLine><ItemRef><FullName>Gone</FullName></ItemRef><Quantity>0000004.00000"
+            "</Quantity></ItemGroupLine>");
+  // A reply replaces the members held; they are fixed once read.
+  pack->FromDom(*[] {
+    static xml::Document doc;
+    doc.LoadXml("<ItemGroupRet><Name>Pack</Name><ItemGroupLine><ItemRef><FullName>Hours</FullName></ItemRef>"
+                "</ItemGroupLine></ItemGroupRet>");
+    return doc.documentElement();
+  }());
+  EXPECT_EQ(pack->GroupLines()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { pack->SetDescription("x"); }), 0x800403EAu);
 }
 
 TEST_F(LinesWithKindsTest, DiscountsAndTaxesGoOnlyOnSalesLines) {

@@ -391,7 +391,10 @@ void txnItemLine::SetOverrideAccount(const std::string& name) {
 
 void txnItemLine::ComputeAmount() {
   if (isGroup_) {
-    amount_ = groupLines_->Total();
+    // The group rule of the totals: a member's own amount counts for nothing until its group
+    // works it out from its cost and quantity.
+    std::int64_t taxable = 0, taxBase = 0;
+    amount_ = com::Currency{groupLines_->GroupAmounts(taxable, taxBase)};
     return;
   }
   if (ownerType_ == qoOwnerEstimate) {
@@ -1125,20 +1128,7 @@ com::Currency txnItemLines::Total() {
         p = s = t;
         break;
       case kGroup: {
-        std::int64_t g = 0;
-        for (auto& member : line->GroupLines()->Lines()) {
-          auto memberItem = member->ItemObject();
-          if (!memberItem) continue;
-          const std::int32_t memberType = memberItem->ItemType();
-          if (memberType >= kService && memberType <= kOtherCharge) {
-            member->StoreAmount(ToCurrency(member->Cost() * member->Quantity()));
-            g += member->Amount().scaled;
-            if (member->IsTaxable()) x += member->Amount().scaled;
-          } else if (memberType == kSubtotal) {
-            member->StoreAmount(com::Currency{g});
-          }
-          s = member->IsTaxable() ? member->Amount().scaled : 0;
-        }
+        const std::int64_t g = line->GroupLines()->GroupAmounts(x, s);
         line->StoreAmount(com::Currency{g});
         t += g;
         p = g;
@@ -1176,6 +1166,24 @@ com::Currency txnItemLines::Total() {
   lastTotal_ = com::Currency{t};
   lastTaxableTotal_ = com::Currency{x};
   return lastTotal_;
+}
+
+std::int64_t txnItemLines::GroupAmounts(std::int64_t& taxable, std::int64_t& taxBase) {
+  std::int64_t g = 0;
+  for (auto& member : lines_) {
+    auto memberItem = member->ItemObject();
+    if (!memberItem) continue;
+    const std::int32_t memberType = memberItem->ItemType();
+    if (memberType >= kService && memberType <= kOtherCharge) {
+      member->StoreAmount(ToCurrency(member->Cost() * member->Quantity()));
+      g += member->Amount().scaled;
+      if (member->IsTaxable()) taxable += member->Amount().scaled;
+    } else if (memberType == kSubtotal) {
+      member->StoreAmount(com::Currency{g});
+    }
+    taxBase = member->IsTaxable() ? member->Amount().scaled : 0;
+  }
+  return g;
 }
 
 const com::DispatchTable& txnItemLines::Table() const {

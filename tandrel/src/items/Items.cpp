@@ -7,8 +7,10 @@
 #include "com/safearray.h"
 #include "tandrel/CollectionStubs.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
 #include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -86,6 +88,8 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   if (name == "ItemDiscountRet") return com::MakeObject<ItemDiscount>();
   if (name == "ItemPaymentRet") return com::MakeObject<ItemPayment>();
   if (name == "ItemSalesTaxRet") return com::MakeObject<ItemSalesTax>();
+  if (name == "ItemSalesTaxGroupRet") return com::MakeObject<ItemSalesTaxGroup>();
+  if (name == "ItemGroupRet") return com::MakeObject<ItemGroup>();
   for (const auto& kind : kKinds)
     if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
   RaiseLibraryError("Items", "Unknown Item");

@@ -237,6 +237,9 @@ class txnItemLines : public com::Object {
   bool Validate();
   bool IsPurchase() const { return IsPurchaseOwner(ownerType_, "txnItemLines"); }
   const std::vector<com::ComPtr<txnItemLine>>& Lines() const { return lines_; }
+  // The members' amounts (cost times quantity, a subtotal the sum above it) and their sum; the
+  // taxable part is added to `taxable` and the last member's taxable amount left in `taxBase`.
+  std::int64_t GroupAmounts(std::int64_t& taxable, std::int64_t& taxBase);
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
 
