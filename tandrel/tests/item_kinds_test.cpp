@@ -357,3 +357,53 @@ TEST_F(LinesWithKindsTest, DiscountsAndTaxesGoOnlyOnSalesLines) {
 
 }  // namespace
 }  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+class ItemsOfEveryKindTest : public testing::CannedCompanyTest {};
+
+TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass) {
+  auto* items = Master<Items>("Items");
+  struct Case {
+    std::function<com::ComPtr<qcItem>()> make;
+    std::int32_t type;
+    const char* key;
+  };
+  const Case cases[] = {
+      {[&] { return com::ComPtr<qcItem>(items->AddSubTotal("Sub", "Sum")); }, 5, "Sub"},
+      {[&] { return com::ComPtr<qcItem>(items->AddDiscount("Off", "", "Fees", "Ten", com::Currency{100000}, true)); }, 7,
+       "Off"},
+      {[&] { return com::ComPtr<qcItem>(items->AddPayment("Cash", "Paid in cash")); }, 8, "Cash"},
+      {[&] { return com::ComPtr<qcItem>(items->AddSalesTax("State", "", com::Currency{82500})); }, 9, "State"},
+      {[&] { return com::ComPtr<qcItem>(items->AddSalesTaxGroup("Both")); }, 10, "Both"},
+      {[&] { return com::ComPtr<qcItem>(items->AddGroup("Pack", "A pack", true)); }, 6, "Pack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto item = c.make();
+    EXPECT_EQ(item->ItemType(), c.type);
+    EXPECT_EQ(item->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(items->Item(com::Variant(c.key)).get(), item.get());
+    EXPECT_EQ(Items::CastObject(item).get(), static_cast<com::IDispatch*>(item.get()));
+  }
+  EXPECT_EQ(ErrorOf([&] { items->AddExisting(com::ComPtr<qcItem>(items->AddSubTotal("Again").get())); }), 0x80040401u);
+  Items own;
+  EXPECT_EQ(own.AddExisting(com::ComPtr<qcItem>(dynamic_cast<qcItem*>(items->Item(com::Variant("Pack")).get()))), 1);
+  EXPECT_TRUE(own.ItemExists(com::Variant("Pack")));
+}
+
+TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
+  std::string definitions;
+  for (int i = 1; i <= 12; ++i)
+    definitions += "<DataExtDefRet><OwnerID>0</OwnerID><DataExtName>F" + std::to_string(i) +
+                   "</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>" +
+                   (i == 2 ? "Customer" : "Item") + "</AssignToObject></DataExtDefRet>";
+  processor->replies = {Rs("DataExtDefQueryRs", definitions)};
+  ASSERT_EQ(company->CustomFields()->Count(), 12);  // the first read loads them
+  const std::vector<std::string> expected{"F1", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
+  EXPECT_EQ(Master<Items>("Items")->CustomFieldNames(), expected);  // the twelfth is left out
+}
+
+}  // namespace
+}  // namespace tandrel
