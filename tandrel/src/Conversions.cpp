@@ -326,6 +326,12 @@ std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {
   RaiseInvalidString();
 }
 
+com::Currency ToCurrency(double value) {
+  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+}
+
+double CurrencyToDouble(com::Currency c) { return static_cast<double>(c.scaled) / 10000.0; }
+
 std::vector<std::string> ArrayTexts(const com::Variant& array) {
   std::vector<std::string> texts;
   if (!array.IsArray() || !array.RawArray()) return texts;

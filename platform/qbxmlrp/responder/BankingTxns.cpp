@@ -322,13 +322,7 @@ Status BankingQuery(RequestContext& ctx, const KindOf& k) {
   const auto nameFilter = [&](const char* filter, const char* table, const std::string& matches) {
     auto f = Child(rq, filter);
     if (!f) return;
-    Where names;
-    auto listIds = ChildTexts(*f, "ListID");
-    auto fullNames = ChildTexts(*f, "FullName");
-    if (!listIds.empty()) names.In("r.list_id", listIds);
-    if (!fullNames.empty()) names.In("r.full_name COLLATE NOCASE", fullNames);
-    if (auto tree = ChildText(*f, "FullNameWithChildren"))
-      names.And("(r.full_name = ? COLLATE NOCASE OR r.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    const Where names = NameConditions(*f, "r");
     w.And(std::string("EXISTS (SELECT 1 FROM ") + table + " r WHERE (" + matches + ") AND " + names.Conditions() + ")",
           names.params);
   };

@@ -184,13 +184,7 @@ Status TimeTrackingQuery(RequestContext& ctx) {
   if (!ids.empty()) w.In("t.txn_id", ids);
   AddDateFilters(w, rq, ctx.company.clock().Now(), "t.");
   if (auto f = Child(rq, "TimeTrackingEntityFilter")) {
-    Where names;
-    auto listIds = ChildTexts(*f, "ListID");
-    auto fullNames = ChildTexts(*f, "FullName");
-    if (!listIds.empty()) names.In("n.list_id", listIds);
-    if (!fullNames.empty()) names.In("n.full_name COLLATE NOCASE", fullNames);
-    if (auto tree = ChildText(*f, "FullNameWithChildren"))
-      names.And("(n.full_name = ? COLLATE NOCASE OR n.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    const Where names = NameConditions(*f, "n");
     w.And("(" + names.Conditions() + ")", names.params);
   }
   long limit = -1;

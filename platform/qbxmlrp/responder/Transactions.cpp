@@ -149,13 +149,7 @@ Status JournalEntryQuery(RequestContext& ctx) {
   auto lineFilter = [&](const char* filter, const char* column, const char* table) {
     auto f = Child(rq, filter);
     if (!f) return;
-    Where names;
-    auto listIds = ChildTexts(*f, "ListID");
-    auto fullNames = ChildTexts(*f, "FullName");
-    if (!listIds.empty()) names.In("r.list_id", listIds);
-    if (!fullNames.empty()) names.In("r.full_name COLLATE NOCASE", fullNames);
-    if (auto tree = ChildText(*f, "FullNameWithChildren"))
-      names.And("(r.full_name = ? COLLATE NOCASE OR r.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    const Where names = NameConditions(*f, "r");
     w.And(std::string("EXISTS (SELECT 1 FROM journal_lines l JOIN ") + table + " r ON r.list_id = l." + column +
               " WHERE l.txn_id = e.txn_id AND " + names.Conditions() + ")",
           names.params);

@@ -31,6 +31,9 @@ struct DurationParts {
 };
 DurationParts XmlToDuration(std::string_view text);
 
+// A double rounded to four decimals, halves to the even digit, and back.
+com::Currency ToCurrency(double value);
+double CurrencyToDouble(com::Currency c);
 // ---- value to text ----
 std::string DateToXml(com::Date d);
 std::string DateTimeToXml(com::Date d);  // date only below qbXML 2.0

@@ -4,6 +4,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "KeyedLookup.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -212,22 +213,14 @@ com::ComPtr<txnAppliedTo> txnAppliedTos::Add(const std::string& TxnId, com::Curr
 }
 
 bool txnAppliedTos::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    LocatePosition(vntIndexKey, lines_.size());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasPosition(vntIndexKey, lines_.size());
 }
 
 com::ComPtr<txnAppliedTo> txnAppliedTos::Item(const com::Variant& vntIndexKey) const {
   return lines_[LocatePosition(vntIndexKey, lines_.size())];
 }
 
-com::ComPtr<com::IEnumVARIANT> txnAppliedTos::NewEnum() const {
-  std::vector<com::Variant> items(lines_.begin(), lines_.end());
-  return com::MakeSnapshotEnum(std::move(items));
-}
+com::ComPtr<com::IEnumVARIANT> txnAppliedTos::NewEnum() const { return EnumOfLines(lines_); }
 
 com::Currency txnAppliedTos::TotalDiscounts() const {
   com::Currency total{};

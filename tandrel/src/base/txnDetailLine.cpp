@@ -3,7 +3,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
-#include "base/KeyedLinesImpl.h"
+#include "KeyedLinesImpl.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/xmlBldr.h"
 

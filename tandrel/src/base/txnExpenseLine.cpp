@@ -5,6 +5,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "KeyedLookup.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -211,12 +212,7 @@ com::ComPtr<qcErrors> txnExpenseLines::Errors() {
   return errors_;
 }
 
-std::int32_t txnExpenseLines::ObjectState() const {
-  if (state_ != qoObjectStateClean) return state_;
-  for (const auto& line : lines_)
-    if (line->ObjectState() != qoObjectStateClean) return qoObjectStateDirty;
-  return qoObjectStateClean;
-}
+std::int32_t txnExpenseLines::ObjectState() const { return StateOfLines(state_, lines_); }
 
 void txnExpenseLines::Guard() {
   if (state_ == qoObjectStateNew) return;
@@ -251,12 +247,7 @@ com::ComPtr<txnExpenseLine> txnExpenseLines::Add(const std::string& Account, com
 }
 
 bool txnExpenseLines::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    LocatePosition(vntIndexKey, lines_.size());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasPosition(vntIndexKey, lines_.size());
 }
 
 com::ComPtr<txnExpenseLine> txnExpenseLines::Item(const com::Variant& vntIndexKey) const {
@@ -268,10 +259,7 @@ void txnExpenseLines::Clear() {
   lines_.clear();
 }
 
-com::ComPtr<com::IEnumVARIANT> txnExpenseLines::NewEnum() const {
-  std::vector<com::Variant> items(lines_.begin(), lines_.end());
-  return com::MakeSnapshotEnum(std::move(items));
-}
+com::ComPtr<com::IEnumVARIANT> txnExpenseLines::NewEnum() const { return EnumOfLines(lines_); }
 
 com::Currency txnExpenseLines::Total() const {
   com::Currency total{};

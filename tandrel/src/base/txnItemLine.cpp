@@ -9,6 +9,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "KeyedLookup.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -121,12 +122,6 @@ bool IsPurchaseOwner(std::int32_t ownerType, const char* source) {
       RaiseLibraryError(source, "Unknown Transaction Type");
   }
 }
-
-com::Currency ToCurrency(double value) {
-  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
-}
-
-double CurrencyToDouble(com::Currency c) { return static_cast<double>(c.scaled) / 10000.0; }
 
 // Mutes the owner's relay for the steps of an assignment that must not report, and unmutes it
 // however they end.
@@ -991,12 +986,7 @@ com::ComPtr<qcErrors> txnItemLines::Errors() {
   return errors_;
 }
 
-std::int32_t txnItemLines::ObjectState() const {
-  if (state_ != qoObjectStateClean) return state_;
-  for (const auto& line : lines_)
-    if (line->ObjectState() != qoObjectStateClean) return qoObjectStateDirty;
-  return qoObjectStateClean;
-}
+std::int32_t txnItemLines::ObjectState() const { return StateOfLines(state_, lines_); }
 
 void txnItemLines::MarkModified(bool strict) {
   if (state_ == qoObjectStateNew) return;
@@ -1041,22 +1031,14 @@ com::ComPtr<txnItemLine> txnItemLines::Add(const std::string& Item, double Quant
 }
 
 bool txnItemLines::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    LocatePosition(vntIndexKey, lines_.size());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasPosition(vntIndexKey, lines_.size());
 }
 
 com::ComPtr<txnItemLine> txnItemLines::Item(const com::Variant& vntIndexKey) const {
   return lines_[LocatePosition(vntIndexKey, lines_.size())];
 }
 
-com::ComPtr<com::IEnumVARIANT> txnItemLines::NewEnum() const {
-  std::vector<com::Variant> items(lines_.begin(), lines_.end());
-  return com::MakeSnapshotEnum(std::move(items));
-}
+com::ComPtr<com::IEnumVARIANT> txnItemLines::NewEnum() const { return EnumOfLines(lines_); }
 
 void txnItemLines::Clear() {
   MarkModified(true);

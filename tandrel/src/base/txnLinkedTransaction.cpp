@@ -1,6 +1,6 @@
 #include "tandrel/base/txnLinkedTransaction.h"
 
-#include "base/KeyedLinesImpl.h"
+#include "KeyedLinesImpl.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"

@@ -5,7 +5,6 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
-#include "tandrel/base/txnItemLine.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 

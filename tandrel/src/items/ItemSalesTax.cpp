@@ -5,7 +5,6 @@
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
-#include "tandrel/base/txnItemLine.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 

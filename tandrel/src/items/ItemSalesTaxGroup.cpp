@@ -4,7 +4,6 @@
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
-#include "tandrel/base/txnItemLine.h"
 #include "tandrel/items/ItemSalesTax.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"

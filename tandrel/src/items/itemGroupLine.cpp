@@ -4,6 +4,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "KeyedLookup.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/qcBase.h"
@@ -61,22 +62,14 @@ com::ComPtr<itemGroupLine> itemGroupLines::Add(float Quantity, const std::string
 }
 
 bool itemGroupLines::ItemExists(const com::Variant& vntIndexKey) const {
-  try {
-    LocatePosition(vntIndexKey, lines_.size());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
+  return HasPosition(vntIndexKey, lines_.size());
 }
 
 com::ComPtr<itemGroupLine> itemGroupLines::Item(const com::Variant& vntIndexKey) const {
   return lines_[LocatePosition(vntIndexKey, lines_.size())];
 }
 
-com::ComPtr<com::IEnumVARIANT> itemGroupLines::NewEnum() const {
-  std::vector<com::Variant> items(lines_.begin(), lines_.end());
-  return com::MakeSnapshotEnum(std::move(items));
-}
+com::ComPtr<com::IEnumVARIANT> itemGroupLines::NewEnum() const { return EnumOfLines(lines_); }
 
 bool itemGroupLines::Validate(itemGroupLine& line) {
   line.Errors()->Clear();

@@ -10,7 +10,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
-#include "tandrel/base/KeyedLines.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/qcErrors.h"
 
 namespace tandrel {

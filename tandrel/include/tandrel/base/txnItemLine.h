@@ -56,9 +56,6 @@ enum qoEnumFldTxn : std::int32_t {
 
 // True for the purchase-side owners; 0x800403EB for a type that owns no item lines.
 bool IsPurchaseOwner(std::int32_t ownerType, const char* source);
-// Rounded to four decimals, halves to the even digit.
-com::Currency ToCurrency(double value);
-double CurrencyToDouble(com::Currency c);
 
 class txnItemLine : public com::Object {
  public:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "KeyedLookup.h"
-#include "tandrel/base/KeyedLines.h"
+#include "tandrel/KeyedLines.h"
 
 namespace tandrel {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,24 @@
 #include "com/variant.h"
 
 namespace tandrel {
+
+// The state a line collection reports: its own, or while that is Clean, Dirty when a line is
+// not Clean.
+template <class Lines>
+std::int32_t StateOfLines(std::int32_t own, const Lines& lines) {
+  constexpr std::int32_t kClean = 2, kDirty = 3;
+  if (own != kClean) return own;
+  for (const auto& line : lines)
+    if (line->ObjectState() != kClean) return kDirty;
+  return kClean;
+}
+
+// A snapshot enumerator over the lines in order.
+template <class Lines>
+com::ComPtr<com::IEnumVARIANT> EnumOfLines(const Lines& lines) {
+  std::vector<com::Variant> items(lines.begin(), lines.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
 
 template <class T>
 class KeyedLines {
@@ -30,10 +49,7 @@ class KeyedLines {
   }
   std::size_t Size() const { return lines_.size(); }
   const std::vector<com::ComPtr<T>>& Lines() const { return lines_; }
-  com::ComPtr<com::IEnumVARIANT> Enum() const {
-    std::vector<com::Variant> items(lines_.begin(), lines_.end());
-    return com::MakeSnapshotEnum(std::move(items));
-  }
+  com::ComPtr<com::IEnumVARIANT> Enum() const { return EnumOfLines(lines_); }
 
  private:
   std::size_t Locate(const com::Variant& key) const;
@@ -42,5 +58,5 @@ class KeyedLines {
   std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
 };
 
-// The members are in src/base/KeyedLinesImpl.h; each collection instantiates its own.
+// The members are in src/KeyedLinesImpl.h; each collection instantiates its own.
 }  // namespace tandrel
