@@ -1,6 +1,7 @@
 // Items against the private responder: services, a non-inventory part and an other charge
 // added through the master in one message, read back by kind, renamed (sent as a modify, the
-// sub-item moving with it) and deleted.
+// sub-item moving with it) and deleted; subtotal, discount, payment and sales-tax items added,
+// read back, a subtotal changed and a discount deleted.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/Items.h"
 #include "testing/accounting_peer.h"
 
@@ -110,6 +112,53 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   EXPECT_EQ(items->Delete(labor->ListID(), 1), 0);
   EXPECT_FALSE(items->ItemExists(com::Variant("Staff Time")));
   EXPECT_EQ(own->GetAll(), 3);
+}
+
+TEST_F(ItemsAgainstThePackage, TheKindsWithoutBlocksGoInAndComeBackAsTheyWent) {
+  dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll();  // warm: the checks ask nothing
+  peer->Control({"forget"});
+  items->AddSubTotal("Sub", "Before tax");
+  items->AddDiscount("Member", "", "Special Events", "Members save", com::Currency{100000}, true);
+  items->AddPayment("Cash", "Paid in cash", "", "Checking");
+  items->AddSalesTax("State", "State tax", com::Currency{83750});
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+
+  Items reader;
+  struct Case {
+    std::int32_t type;
+    const char* name;
+  };
+  for (const Case& c : {Case{5, "Sub"}, Case{7, "Member"}, Case{8, "Cash"}, Case{9, "State"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(reader.GetAll(c.type), 1);
+    auto item = com::ComPtr<qcItem>(dynamic_cast<qcItem*>(reader.Item(com::Variant(1)).get()));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->ItemType(), c.type);
+    EXPECT_EQ(item->Name(), c.name);
+  }
+  ASSERT_EQ(reader.GetAll(9), 1);
+  auto* tax = dynamic_cast<ItemSalesTax*>(reader.Item(com::Variant(1)).get());
+  EXPECT_EQ(tax->TaxRate().scaled, 83750);  // four decimals kept
+  ASSERT_EQ(reader.GetAll(7), 1);
+  auto* discount = dynamic_cast<ItemDiscount*>(reader.Item(com::Variant(1)).get());
+  EXPECT_TRUE(discount->AmountIsPercent());
+  EXPECT_EQ(discount->Account(), "Special Events");
+  ASSERT_EQ(reader.GetAll(8), 1);
+  EXPECT_EQ(dynamic_cast<ItemPayment*>(reader.Item(com::Variant(1)).get())->DepositToAccount(), "Checking");
+
+  // A subtotal's description goes back as a modify; a discount is deleted by its kind.
+  auto* sub = dynamic_cast<ItemSubtotal*>(items->Item(com::Variant("Sub")).get());
+  ASSERT_TRUE(sub);
+  sub->SetDescription("After discounts");
+  peer->Control({"forget"});
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(reader.GetAll(5), 1);
+  EXPECT_EQ(dynamic_cast<ItemSubtotal*>(reader.Item(com::Variant(1)).get())->Description(), "After discounts");
+  const std::string discountId = items->Item(com::Variant("Member"))->ListID();
+  EXPECT_EQ(items->Delete(discountId, 7), 0);
+  EXPECT_EQ(reader.GetAll(7), 0);
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ void EnsureTable(CompanyFile& c) {
 }
 
 constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherCharge"};
+// The kinds without blocks the responder keeps in the same table: the description, the rate
+// or amount in `price` as given, the account (a discount's, a payment's deposit account) and
+// a name kept as given in `vendor` (a payment's method, a tax item's vendor).
+constexpr const char* kPlainKinds[] = {"ItemSubtotal", "ItemDiscount", "ItemPayment", "ItemSalesTax"};
+
+bool IsBlockKind(const std::string& kind) {
+  for (const char* k : kKinds)
+    if (kind == k) return true;
+  return false;
+}
 
 struct Item {
   std::string kind, name, fullName, description, price = "0.00", purchaseDescription, purchaseCost = "0.00";
@@ -95,7 +105,17 @@ std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, 
     if (auto refused = account(*block, "ExpenseAccountRef", it.expenseId)) return refused;
     if (Child(*block, "PrefVendorRef")) it.vendor = RefText(RefOf(*block, "PrefVendorRef"));
   }
-  if (!modify && !it.accountId) return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
+  if (auto d = ChildText(body, "ItemDesc")) it.description = *d;
+  for (const char* tag : {"DiscountRate", "DiscountRatePercent"})
+    if (auto rate = ChildText(body, tag)) it.price = AmountText(Cents(*rate)), it.percent = tag[12] == 'P';
+  if (auto rate = ChildText(body, "TaxRate")) it.price = *rate;
+  for (const char* tag : {"AccountRef", "DepositToAccountRef"})
+    if (auto refused = account(body, tag, it.accountId)) return refused;
+  for (const char* tag : {"PaymentMethodRef", "TaxVendorRef"})
+    if (Child(body, tag)) it.vendor = RefText(RefOf(body, tag));
+  const bool needsAccount = IsBlockKind(it.kind) || it.kind == "ItemDiscount";
+  if (!modify && needsAccount && !it.accountId)
+    return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
   return std::nullopt;
 }
 
@@ -130,6 +150,42 @@ void Store(CompanyFile& c, const std::string& id, const Item& it, const std::str
   s.Run();
 }
 
+// The answer of a kind without blocks, from the row of `WriteItems`' statement.
+void WritePlainItem(Reply& out, Statement& s, const std::string& kind) {
+  const auto ref = [&](const char* tag, int id, int name) {
+    if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
+  };
+  const auto named = [&](const char* tag, int column) {
+    if (s.IsNull(column)) return;
+    out.Open(tag);
+    out.Leaf("FullName", s.Text(column));
+    out.Close(tag);
+  };
+  out.Leaf("ListID", s.Text(0));
+  out.Leaf("TimeCreated", s.Text(1));
+  out.Leaf("TimeModified", s.Text(2));
+  out.Leaf("EditSequence", s.Text(3));
+  out.Leaf("Name", s.Text(4));
+  if (kind == "ItemDiscount") out.Leaf("FullName", s.Text(5));
+  out.Leaf("IsActive", s.Int(6) ? "true" : "false");
+  if (kind == "ItemDiscount") {
+    ref("ParentRef", 7, 8);
+    out.Leaf("Sublevel", s.Text(9));
+  }
+  out.Leaf("ItemDesc", s.Text(12));
+  if (kind == "ItemDiscount") {
+    named("SalesTaxCodeRef", 10);
+    out.Leaf(s.Int(14) ? "DiscountRatePercent" : "DiscountRate", s.Text(13));
+    ref("AccountRef", 15, 16);
+  } else if (kind == "ItemPayment") {
+    ref("DepositToAccountRef", 15, 16);
+    named("PaymentMethodRef", 21);
+  } else if (kind == "ItemSalesTax") {
+    out.Leaf("TaxRate", s.Text(13));
+    named("TaxVendorRef", 21);
+  }
+}
+
 // Writes each item the clause selects as its kind's record (`ItemServiceRet`), by full name.
 std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params,
                        long limit) {
@@ -148,8 +204,15 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
   };
   std::size_t n = 0;
   while (s.Step()) {
-    const std::string record = s.Text(22) + "Ret";
+    const std::string kind = s.Text(22);
+    const std::string record = kind + "Ret";
     out.Open(record);
+    if (!IsBlockKind(kind)) {
+      WritePlainItem(out, s, kind);
+      out.Close(record);
+      ++n;
+      continue;
+    }
     out.Leaf("ListID", s.Text(0));
     out.Leaf("TimeCreated", s.Text(1));
     out.Leaf("TimeModified", s.Text(2));
@@ -286,9 +349,9 @@ Status ItemQuery(RequestContext& ctx, const std::string& kind) {
 }  // namespace
 
 bool IsKeptItemKind(const std::string& type) {
-  for (const char* kind : kKinds)
+  for (const char* kind : kPlainKinds)
     if (type == kind) return true;
-  return false;
+  return IsBlockKind(type);
 }
 
 std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id) {
@@ -341,6 +404,21 @@ void AddItemKinds(Kinds& k) {
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
     k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
           [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
+    k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
+  }
+  d.Define("ItemSubtotalAdd", "Name! IsActive:bool ItemDesc");
+  d.Define("ItemSubtotalMod", "ListID!:id EditSequence! Name ItemDesc");
+  d.Define("ItemDiscountAdd", "Name! IsActive:bool ParentRef:Ref ItemDesc SalesTaxCodeRef:Ref "
+                              "DiscountRate:amount|DiscountRatePercent:amount AccountRef!:Ref");
+  d.Define("ItemPaymentAdd", "Name! IsActive:bool ItemDesc DepositToAccountRef:Ref PaymentMethodRef:Ref");
+  d.Define("ItemSalesTaxAdd", "Name! IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
+  d.Define("ItemSalesTaxMod", "ListID!:id EditSequence! Name IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
+  for (const std::string kind : kPlainKinds) {
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
+    if (kind == "ItemSubtotal" || kind == "ItemSalesTax")
+      k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+            [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
   k.Add("ItemQueryRq", query, [](RequestContext& ctx) { return ItemQuery(ctx, ""); });
