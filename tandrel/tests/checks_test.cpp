@@ -322,6 +322,13 @@ TEST_F(ChecksTest, AReadCheckWithChangedLinesGoesBackAsAModifyAndACardDoesNot) {
   EXPECT_EQ(charges->Commit(), 0);
   EXPECT_TRUE(processor->sent.empty());
 
+  // A check that has no lines at all takes a first one as a change to send too.
+  auto bare = ReadCheck(CheckRet("T5"));
+  processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, CheckRet("T5")))};
+  EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
+  bare->ExpenseLines()->Add("Postage", com::Currency{10000});
+  EXPECT_TRUE(bare->LinesChanged());
+
   // Only the master adds; loaded elements are held by position only.
   Checks own;
   EXPECT_EQ(ErrorOf([&] { own.Add(); }), 0x800403FDu);

@@ -154,13 +154,14 @@ bool BankingTxn::Validate() {
       if (!valid) errors.Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
       if (!valid || !line->Item().empty()) kept = position;
     }
-    while (itemLines_->Count() > kept) itemLines_->Remove(com::Variant(kept + 1));
+    itemLines_->TruncateTo(static_cast<std::size_t>(kept));
     std::int32_t keptExpenses = 0, examined = 0;
     for (const auto& line : expenseLines_->Lines()) {
       ++examined;
       if (!line->Validate() || !line->Account().empty()) keptExpenses = examined;
     }
-    while (expenseLines_->Count() > keptExpenses) expenseLines_->Remove(com::Variant(keptExpenses + 1));
+    expenseLines_->TruncateTo(static_cast<std::size_t>(keptExpenses));
+    RecomputeAmount();
     if (itemLines_->Count() == 0 && expenseLines_->Count() == 0)
       errors.Add(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
   }

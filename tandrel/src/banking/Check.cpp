@@ -100,7 +100,12 @@ void Check::CheckAccount(qcErrors& errors) {
 }
 
 bool Check::LinesChanged() const {
-  return HeldItemLines().ObjectState() == qoObjectStateDirty || HeldExpenseLines().ObjectState() == qoObjectStateDirty;
+  // Lines added to a check that was read without any leave their collection New, not Dirty.
+  const auto changed = [](std::int32_t state, std::int32_t count) {
+    return state == qoObjectStateDirty || (state == qoObjectStateNew && count > 0);
+  };
+  return changed(HeldItemLines().ObjectState(), HeldItemLines().Count()) ||
+         changed(HeldExpenseLines().ObjectState(), HeldExpenseLines().Count());
 }
 
 bool Check::ReadField(const std::string& name, const xml::Node& field) {

@@ -101,6 +101,10 @@ class txnExpenseLines : public com::Object {
   bool Validate();
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
+  // Drops lines from the end until `count` remain (no guard, no event).
+  void TruncateTo(std::size_t count) {
+    if (lines_.size() > count) lines_.resize(count);
+  }
   const std::vector<com::ComPtr<txnExpenseLine>>& Lines() const { return lines_; }
 
   const com::DispatchTable& Table() const override;
