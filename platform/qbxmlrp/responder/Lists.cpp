@@ -754,7 +754,7 @@ void AddListKinds(Kinds& kinds) {
             EntityQuery);
   // Items are deleted through this request too (their kinds keep their own tables).
   for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge", "ItemSubtotal", "ItemDiscount",
-                           "ItemPayment", "ItemSalesTax"})
+                           "ItemPayment", "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"})
     delTypes += std::string(",") + item;
   kinds.Add("ListDelRq", "ListDelType!:enum(" + delTypes + ") ListID!:id", ListDel);
   AddTermsKinds(kinds);
