@@ -200,11 +200,7 @@ std::size_t WriteTxns(RequestContext& ctx, const KindOf& k, const std::string& c
         line.Leaf("Amount", AmountText(read.Int(9)));
         if (!read.Text(10).empty()) line.Leaf("Memo", read.Text(10));
       } else {
-        if (!read.IsNull(5)) {
-          line.Open("ItemRef");
-          line.Leaf("FullName", read.Text(5));
-          line.Close("ItemRef");
-        }
+        if (!read.IsNull(5)) line.NamedRef("ItemRef", read.Text(5));
         if (!read.Text(6).empty()) line.Leaf("Desc", read.Text(6));
         if (!read.IsNull(7)) line.Leaf("Quantity", read.Text(7));
         if (!read.IsNull(8)) line.Leaf("Cost", read.Text(8));

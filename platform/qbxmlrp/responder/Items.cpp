@@ -189,10 +189,7 @@ void WritePlainItem(Reply& out, Statement& s, const std::string& kind, const std
     if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   const auto named = [&](const char* tag, int column) {
-    if (s.IsNull(column)) return;
-    out.Open(tag);
-    out.Leaf("FullName", s.Text(column));
-    out.Close(tag);
+    if (!s.IsNull(column)) out.NamedRef(tag, s.Text(column));
   };
   out.Leaf("ListID", s.Text(0));
   out.Leaf("TimeCreated", s.Text(1));
@@ -245,9 +242,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
     Reply member(members[m.Text(0)]);
     const bool line = m.Text(3) == "ItemGroup";
     if (line) member.Open("ItemGroupLine");
-    member.Open(line ? "ItemRef" : "ItemSalesTaxRef");
-    member.Leaf("FullName", m.Text(1));
-    member.Close(line ? "ItemRef" : "ItemSalesTaxRef");
+    member.NamedRef(line ? "ItemRef" : "ItemSalesTaxRef", m.Text(1));
     if (line) {
       member.Leaf("Quantity", m.Text(2));
       member.Close("ItemGroupLine");
@@ -277,11 +272,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
     out.Leaf("IsActive", s.Int(6) ? "true" : "false");
     ref("ParentRef", 7, 8);
     out.Leaf("Sublevel", s.Text(9));
-    if (!s.IsNull(10)) {
-      out.Open("SalesTaxCodeRef");
-      out.Leaf("FullName", s.Text(10));
-      out.Close("SalesTaxCodeRef");
-    }
+    if (!s.IsNull(10)) out.NamedRef("SalesTaxCodeRef", s.Text(10));
     if (s.Int(11)) {
       out.Open("SalesAndPurchase");
       if (!s.Text(12).empty()) out.Leaf("SalesDesc", s.Text(12));
@@ -290,11 +281,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
       if (!s.Text(17).empty()) out.Leaf("PurchaseDesc", s.Text(17));
       out.Leaf("PurchaseCost", s.Text(18));
       ref("ExpenseAccountRef", 19, 20);
-      if (!s.IsNull(21)) {
-        out.Open("PrefVendorRef");
-        out.Leaf("FullName", s.Text(21));
-        out.Close("PrefVendorRef");
-      }
+      if (!s.IsNull(21)) out.NamedRef("PrefVendorRef", s.Text(21));
       out.Close("SalesAndPurchase");
     } else {
       out.Open("SalesOrPurchase");

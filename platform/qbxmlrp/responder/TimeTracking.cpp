@@ -92,10 +92,7 @@ std::size_t WriteRecords(RequestContext& ctx, const std::string& clause, const s
     if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   const auto named = [&](const char* tag, int column) {
-    if (s.IsNull(column)) return;
-    out.Open(tag);
-    out.Leaf("FullName", s.Text(column));
-    out.Close(tag);
+    if (!s.IsNull(column)) out.NamedRef(tag, s.Text(column));
   };
   std::size_t n = 0;
   while (s.Step()) {
