@@ -336,6 +336,23 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   EXPECT_EQ(ErrorOf([&] { pack->SetDescription("x"); }), 0x800403EAu);
 }
 
+TEST_F(LinesWithKindsTest, TheGridTreatsDiscountsAndGroupsByTheirKind) {
+  auto discount = Lines(qoOwnerInvoice)->Add("Ten off");
+  std::string text = "-15";
+  EXPECT_TRUE(discount->FieldUpdate(qoFldTxnAmount, text));
+  EXPECT_FALSE(discount->CostIsPercent());
+  EXPECT_EQ(discount->Amount().scaled, -150000);
+  EXPECT_DOUBLE_EQ(discount->Cost(), -15);
+
+  auto group = Lines(qoOwnerInvoice)->Add("Pack");
+  auto member = group->GroupLines()->Item(com::Variant(1));
+  EXPECT_FALSE(group->FieldCanBeUpdated(qoFldTxnAmount));
+  EXPECT_FALSE(member->FieldCanBeUpdated(qoFldTxnAmount));
+  EXPECT_TRUE(group->FieldCanBeUpdated(qoFldTxnItem));
+  EXPECT_FALSE(member->FieldCanBeUpdated(qoFldTxnItem));
+  EXPECT_EQ(group->FieldDisplayString(qoFldTxnClass), "");
+}
+
 TEST_F(LinesWithKindsTest, DiscountsAndTaxesGoOnlyOnSalesLines) {
   auto discount = Lines(qoOwnerInvoice)->Add("Ten off");
   EXPECT_DOUBLE_EQ(discount->Cost(), 10);
