@@ -4,6 +4,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/BankingTxns.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
@@ -54,14 +55,16 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
     {"Employees", kEmployeeTraits, "Employee", 8, true, true, false, Made<Employees>},
-    {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, S},
+    {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, Made<Checks>},
     {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
     {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
     {"CustomerMessages", kCustomerMessageTraits, "CustomerMessage", 10, true, true, false, Made<CustomerMessages>},
     {"ToDoList", kToDoTraits, "ToDo", 11, true, true, false, Made<ToDoList>},
     {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
-    {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false, S},
-    {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false, S},
+    {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false,
+     Made<CreditCardCharges>},
+    {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false,
+     Made<CreditCardCredits>},
     {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, Made<TimeTrackings>},
     {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},

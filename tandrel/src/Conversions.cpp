@@ -7,6 +7,7 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
@@ -137,8 +138,7 @@ std::string ZeroPadded(std::string digits, bool negative) {
   return negative ? "-" + digits : digits;
 }
 
-std::string FloatPadded(float value, int decimals) {
-  double v = static_cast<double>(value);
+std::string FloatPadded(double v, int decimals) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(v));
   const bool negative = v < 0 && std::string_view(buffer).find_first_not_of("0.") != std::string_view::npos;
@@ -234,6 +234,12 @@ float XmlToSingle(std::string& text) {
   return static_cast<float>(ReadNumber(text));
 }
 
+double XmlToDouble(std::string& text) {
+  if (text.empty()) return 0;
+  CutPercent(text);
+  return ReadNumber(text);
+}
+
 DurationParts XmlToDuration(std::string_view text) {
   std::string rest;
   for (std::size_t i = 2; i < text.size(); ++i) rest += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
@@ -284,6 +290,7 @@ std::string CurrencyQuantityToXml(com::Currency c) {
 
 std::string QuantityToXml(float q) { return FloatPadded(q, 5); }
 std::string PriceToXml(float p) { return FloatPadded(p, 5); }
+std::string DoubleToXml(double v) { return FloatPadded(v, 5); }
 std::string AmountToXml(com::Currency c) { return CentsText(Cents(c), false); }
 std::string AmountToDisplay(com::Currency c) { return CentsText(Cents(c), true); }
 std::string BoolToXml(bool b) { return b ? "1" : "0"; }
@@ -317,6 +324,19 @@ std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {
   for (std::int32_t i = 1; i <= e->Count(); ++i)
     if (e->Item(static_cast<std::size_t>(i))->WireText() == text) return i;
   RaiseInvalidString();
+}
+
+com::Currency ToCurrency(double value) {
+  return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
+}
+
+double CurrencyToDouble(com::Currency c) { return static_cast<double>(c.scaled) / 10000.0; }
+
+std::vector<std::string> ArrayTexts(const com::Variant& array) {
+  std::vector<std::string> texts;
+  if (!array.IsArray() || !array.RawArray()) return texts;
+  for (const auto& item : array.RawArray()->items()) texts.push_back(item.ToString());
+  return texts;
 }
 
 com::Variant RemoveSpaces(const com::Variant& value) {

@@ -43,6 +43,16 @@ bool HasKeyOrPosition(const KeyMap& byKey, std::size_t count, const com::Variant
   }
 }
 
+// True when `LocatePosition` would find the key; never raises.
+inline bool HasPosition(const com::Variant& key, std::size_t count) noexcept {
+  try {
+    LocatePosition(key, count);
+    return true;
+  } catch (const com::ComError&) {
+    return false;
+  }
+}
+
 [[noreturn]] inline void RaiseDuplicateKey() {
   com::Raise(457, "Tandrel50", "This key is already associated with an element of this collection");
 }

@@ -12,6 +12,7 @@
 #include "tandrel/UISubscriptions.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/BankingTxns.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
@@ -74,6 +75,16 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<JournalEntry>("Tandrel50.JournalEntry", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B02"));
   registry.RegisterClass<TimeTrackings>("Tandrel50.TimeTrackings", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B03"));
   registry.RegisterClass<TimeTracking>("Tandrel50.TimeTracking", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B04"));
+  registry.RegisterClass<Checks>("Tandrel50.Checks", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C01"));
+  registry.RegisterClass<Check>("Tandrel50.Check", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C02"));
+  registry.RegisterClass<CreditCardCharges>("Tandrel50.CreditCardCharges",
+                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C03"));
+  registry.RegisterClass<CreditCardCharge>("Tandrel50.CreditCardCharge",
+                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C04"));
+  registry.RegisterClass<CreditCardCredits>("Tandrel50.CreditCardCredits",
+                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C05"));
+  registry.RegisterClass<CreditCardCredit>("Tandrel50.CreditCardCredit",
+                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C06"));
   registry.RegisterClass<Items>("Tandrel50.Items", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B05"));
   registry.RegisterClass<Classes>("Tandrel50.Classes", com::MakeGuid("1FB2CE04-F4EA-4E21-BF53-D88A889991F0"));
   registry.RegisterClass<CustomerTypes>("Tandrel50.CustomerTypes", com::MakeGuid("6AAD60F5-AC59-4BAC-8CE1-B08B7AEF1F89"));

@@ -40,14 +40,6 @@ void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool 
   WriteNames(b, filter, {name}, withChildren);
 }
 
-// The names of an array argument; none for a value that is no array.
-std::vector<std::string> Names(const com::Variant& array) {
-  std::vector<std::string> names;
-  if (!array.IsArray() || !array.RawArray()) return names;
-  for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
-  return names;
-}
-
 }  // namespace
 
 qcTxnList::qcTxnList(const TxnTraits& traits) : traits_(traits) {}
@@ -156,7 +148,9 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
       b.InsertAddRq(element, requestId);
       return true;
     case qoObjectStateClean:
-      return false;
+      if (!element.LinesChanged()) return false;
+      b.InsertModRq(element, requestId);
+      return true;
     case qoObjectStateDirty:
       b.InsertModRq(element, requestId);  // a kind without a modify refuses in its writer
       return true;
@@ -258,7 +252,13 @@ std::int32_t qcTxnList::Void(const std::string& TxnId, bool bRemove) {
 
 // ---- queries ----
 
+qcTxnList::PaidStatusScope::PaidStatusScope(qcTxnList& list, std::int32_t paidStatus) : list_(list) {
+  if (paidStatus != 1) EnumToXml(paidStatus, qoePaidStatus);  // raises for a value outside the set
+  list_.paidStatus_ = paidStatus;
+}
+
 void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
+  if (paidStatus_ != 1) b.CreateElement("PaidStatus", EnumToXml(paidStatus_, qoePaidStatus));
   if (!traits_.lineQueries) return;
   if (lineItems) b.CreateElement("IncludeLineItems", "true");
   b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
@@ -462,12 +462,12 @@ std::int32_t qcTxnList::GetByDateSpanMember(com::Date from, com::Date to, std::o
 std::int32_t qcTxnList::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
                                           std::optional<bool> lines, std::optional<std::int32_t>,
                                           std::optional<std::string> path) {
-  return GetByEntity(Names(list), children.value_or(false), lines.value_or(true), path.value_or(""));
+  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), path.value_or(""));
 }
 std::int32_t qcTxnList::GetByAccountMember(const com::Variant& list, std::optional<bool> children,
                                            std::optional<bool> lines, std::optional<std::int32_t>,
                                            std::optional<std::string> path) {
-  return GetByAccount(Names(list), children.value_or(false), lines.value_or(true), path.value_or(""));
+  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), path.value_or(""));
 }
 std::int32_t qcTxnList::GetByAccountAndEntityMember(const std::string& account, std::optional<bool> accountChildren,
                                                     const std::string& entity, std::optional<bool> entityChildren,

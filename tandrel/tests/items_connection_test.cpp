@@ -1,6 +1,7 @@
 // Items against the private responder: services, a non-inventory part and an other charge
 // added through the master in one message, read back by kind, renamed (sent as a modify, the
-// sub-item moving with it) and deleted.
+// sub-item moving with it) and deleted; subtotal, discount, payment, sales-tax, tax group and
+// group items added, read back with their members, a subtotal changed and a discount deleted.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/Items.h"
 #include "testing/accounting_peer.h"
 
@@ -42,6 +44,15 @@ class ItemsAgainstThePackage : public ::testing::Test {
     return n;
   }
 
+  template <class F>
+  static std::uint32_t ErrorOf(F f) {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return static_cast<std::uint32_t>(e.number());
+    }
+    return 0;
+  }
   std::uint32_t ErrorOfDelete(const std::string& id) {
     try {
       items->Delete(id, 1);
@@ -110,6 +121,70 @@ TEST_F(ItemsAgainstThePackage, ServicesGoInComeBackByKindAndChangeAsModifies) {
   EXPECT_EQ(items->Delete(labor->ListID(), 1), 0);
   EXPECT_FALSE(items->ItemExists(com::Variant("Staff Time")));
   EXPECT_EQ(own->GetAll(), 3);
+}
+
+TEST_F(ItemsAgainstThePackage, TheKindsWithoutBlocksGoInAndComeBackAsTheyWent) {
+  dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll();  // warm: the checks ask nothing
+  peer->Control({"forget"});
+  items->AddSubTotal("Sub", "Before tax");
+  items->AddDiscount("Member", "", "Special Events", "Members save", com::Currency{100000}, true);
+  items->AddPayment("Cash", "Paid in cash", "", "Checking");
+  items->AddSalesTax("State", "State tax", com::Currency{83750});
+  items->AddSalesTax("County", "County tax", com::Currency{20000});
+  items->AddSalesTaxGroup("Both", "State and county")->GroupLines()->Add(1, "State");
+  dynamic_cast<ItemSalesTaxGroup*>(items->Item(com::Variant("Both")).get())->GroupLines()->Add(1, "County");
+  auto pack = items->AddGroup("Pack", "Sub and cash", true);
+  pack->GroupLines()->Add(2, "Sub");
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+
+  Items reader;
+  struct Case {
+    std::int32_t type;
+    const char* name;
+  };
+  for (const Case& c : {Case{5, "Sub"}, Case{7, "Member"}, Case{8, "Cash"}, Case{6, "Pack"}, Case{10, "Both"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(reader.GetAll(c.type), 1);
+    auto item = com::ComPtr<qcItem>(dynamic_cast<qcItem*>(reader.Item(com::Variant(1)).get()));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->ItemType(), c.type);
+    EXPECT_EQ(item->Name(), c.name);
+  }
+  ASSERT_EQ(reader.GetAll(9), 2);
+  auto* tax = dynamic_cast<ItemSalesTax*>(reader.Item(com::Variant("State")).get());
+  ASSERT_TRUE(tax);
+  EXPECT_EQ(tax->TaxRate().scaled, 83750);  // four decimals kept
+  ASSERT_EQ(reader.GetAll(0), 7);
+  auto* both = dynamic_cast<ItemSalesTaxGroup*>(reader.Item(com::Variant("Both")).get());
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->TaxRate().scaled, 103750);  // the members' rates, read back with them
+  auto* group = dynamic_cast<ItemGroup*>(reader.Item(com::Variant("Pack")).get());
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(group->PrintItemsInGroup());
+  ASSERT_EQ(group->GroupLines()->Count(), 1);
+  EXPECT_FLOAT_EQ(group->GroupLines()->Item(com::Variant(1))->Quantity(), 2);
+  ASSERT_EQ(reader.GetAll(7), 1);
+  auto* discount = dynamic_cast<ItemDiscount*>(reader.Item(com::Variant(1)).get());
+  EXPECT_TRUE(discount->AmountIsPercent());
+  EXPECT_EQ(discount->Account(), "Special Events");
+  ASSERT_EQ(reader.GetAll(8), 1);
+  EXPECT_EQ(dynamic_cast<ItemPayment*>(reader.Item(com::Variant(1)).get())->DepositToAccount(), "Checking");
+
+  // A subtotal's description goes back as a modify; a discount is deleted by its kind.
+  auto* sub = dynamic_cast<ItemSubtotal*>(items->Item(com::Variant("Sub")).get());
+  ASSERT_TRUE(sub);
+  sub->SetDescription("After discounts");
+  peer->Control({"forget"});
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(reader.GetAll(5), 1);
+  EXPECT_EQ(dynamic_cast<ItemSubtotal*>(reader.Item(com::Variant(1)).get())->Description(), "After discounts");
+  const std::string discountId = items->Item(com::Variant("Member"))->ListID();
+  EXPECT_EQ(items->Delete(discountId, 7), 0);
+  EXPECT_EQ(reader.GetAll(7), 0);
+  // A member of a group is in use.
+  EXPECT_NE(ErrorOf([&] { items->Delete(items->Item(com::Variant("Sub"))->ListID(), 5); }), 0u);
 }
 
 }  // namespace

@@ -396,8 +396,9 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemServiceRet", "I2", "Hourly", "Labor") +
                                                       Named("ItemServiceRet", "I3", "Night", "Labor:Hourly") +
-                                                      Named("ItemSubtotalRet", "I4", "Subtotal"))};
-  ASSERT_EQ(items->GetAll(), 4);
+                                                      Named("ItemSubtotalRet", "I4", "Subtotal") +
+                                                      Named("ItemDiscountRet", "I5", "Early"))};
+  ASSERT_EQ(items->GetAll(), 5);
   auto hourly = items->Item(com::Variant("Labor:Hourly"));
   EXPECT_FALSE(items->Rename(*hourly, "Hourly"));  // held already
   processor->replies = {ItemsReply("ItemQueryRs", "")};
@@ -410,8 +411,11 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_TRUE(labor->Children()->ItemExists(com::Variant("Labor:Daily")));
   EXPECT_EQ(labor->Children()->Count(), 1);
   EXPECT_TRUE(hourly->Children()->ItemExists(com::Variant("Labor:Daily:Night")));
-  // A kind the package does not let change answers False.
-  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
+  // A kind the package does not let change answers False; a subtotal goes back as a modify.
+  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Early")), "Late"));
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  EXPECT_TRUE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
+  EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
 }
 
 TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {

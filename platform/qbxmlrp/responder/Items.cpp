@@ -3,8 +3,11 @@
 // kinds with the list filters, delete through ListDelRq). Full names are unique among items;
 // a parent must be an item of the same kind; a block's accounts must be accounts of the
 // company. The sales tax code and preferred vendor are kept as given, as the responder keeps
-// no tax-code list yet. The other item kinds are not kept yet: a query across kinds answers
-// these three.
+// no tax-code list yet. Subtotal, discount, payment, sales-tax, sales-tax group and group items
+// share the table (a group's members in their own, each an item held); inventory, assemblies
+// and fixed assets are not kept yet.
+#include <map>
+
 #include "Kinds.h"
 #include "ListKinds.h"
 #include "TxnFilters.h"
@@ -20,10 +23,25 @@ void EnsureTable(CompanyFile& c) {
       "is_active INTEGER NOT NULL, sales_tax_code TEXT, both_sides INTEGER NOT NULL, description TEXT, "
       "price TEXT, is_percent INTEGER NOT NULL DEFAULT 0, account_id TEXT, purchase_description TEXT, "
       "purchase_cost TEXT, expense_id TEXT, vendor TEXT, edit_sequence TEXT NOT NULL, time_created TEXT NOT NULL, "
-      "time_modified TEXT NOT NULL)");
+      "time_modified TEXT NOT NULL);"
+      "CREATE TABLE IF NOT EXISTS item_members(list_id TEXT NOT NULL, position INTEGER NOT NULL, member TEXT NOT NULL, "
+      "quantity TEXT NOT NULL, PRIMARY KEY(list_id, position))");
 }
 
 constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherCharge"};
+// The kinds without blocks the responder keeps in the same table: the description, the rate
+// or amount in `price` as given, the account (a discount's, a payment's deposit account) and
+// a name kept as given in `vendor` (a payment's method, a tax item's vendor).
+constexpr const char* kPlainKinds[] = {"ItemSubtotal", "ItemDiscount",      "ItemPayment",
+                                       "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"};
+
+bool IsGroupKind(const std::string& kind) { return kind == "ItemGroup" || kind == "ItemSalesTaxGroup"; }
+
+bool IsBlockKind(const std::string& kind) {
+  for (const char* k : kKinds)
+    if (kind == k) return true;
+  return false;
+}
 
 struct Item {
   std::string kind, name, fullName, description, price = "0.00", purchaseDescription, purchaseCost = "0.00";
@@ -95,7 +113,19 @@ std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, 
     if (auto refused = account(*block, "ExpenseAccountRef", it.expenseId)) return refused;
     if (Child(*block, "PrefVendorRef")) it.vendor = RefText(RefOf(*block, "PrefVendorRef"));
   }
-  if (!modify && !it.accountId) return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
+  if (auto d = ChildText(body, "ItemDesc")) it.description = *d;
+  for (const char* tag : {"DiscountRate", "DiscountRatePercent"})
+    if (auto rate = ChildText(body, tag)) it.price = AmountText(Cents(*rate)), it.percent = tag[12] == 'P';
+  if (auto rate = ChildText(body, "TaxRate")) it.price = *rate;
+  for (const char* tag : {"AccountRef", "DepositToAccountRef"})
+    if (auto refused = account(body, tag, it.accountId)) return refused;
+  for (const char* tag : {"PaymentMethodRef", "TaxVendorRef"})
+    if (Child(body, tag)) it.vendor = RefText(RefOf(body, tag));
+  // A group keeps its print flag in the percent column.
+  if (auto print = ChildText(body, "IsPrintItemsInGroup")) it.percent = IsTrue(*print);
+  const bool needsAccount = IsBlockKind(it.kind) || it.kind == "ItemDiscount";
+  if (!modify && needsAccount && !it.accountId)
+    return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
   return std::nullopt;
 }
 
@@ -130,6 +160,65 @@ void Store(CompanyFile& c, const std::string& id, const Item& it, const std::str
   s.Run();
 }
 
+// A group's members (`ItemGroupLine`) or a tax group's (`ItemSalesTaxRef`, quantity 1), each
+// an item the company holds.
+std::optional<Status> StoreMembers(CompanyFile& c, const xml::Node& body, const std::string& id) {
+  auto& known = c.db().Prepare("SELECT 1 FROM items WHERE full_name = ?");
+  auto& insert = c.db().Prepare("INSERT INTO item_members(list_id, position, member, quantity) VALUES(?, ?, ?, ?)");
+  std::int64_t position = 0;
+  for (auto n = body.firstChild(); n; n = n->nextSibling()) {
+    const std::string name = n->nodeName();
+    const bool line = name == "ItemGroupLine";
+    if (!line && name != "ItemSalesTaxRef") continue;
+    const std::string member = line ? RefText(RefOf(*n, "ItemRef")) : ChildText(*n, "FullName").value_or("");
+    known.Bind(1, std::string_view(member));
+    const bool found = known.Step();
+    known.Reset();
+    if (!found) return Error(3140, "There is an invalid reference to QuickBooks Item \"" + member + "\" in the Item.");
+    const std::string quantity = line ? ChildText(*n, "Quantity").value_or("1") : "1";
+    insert.Bind(1, std::string_view(id)).Bind(2, position++).Bind(3, std::string_view(member))
+        .Bind(4, std::string_view(quantity)).Run();
+  }
+  return std::nullopt;
+}
+
+// The answer of a kind without blocks, from the row of `WriteItems`' statement; `members` the
+// text of a group's members.
+void WritePlainItem(Reply& out, Statement& s, const std::string& kind, const std::string& members) {
+  const auto ref = [&](const char* tag, int id, int name) {
+    if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
+  };
+  const auto named = [&](const char* tag, int column) {
+    if (!s.IsNull(column)) out.NamedRef(tag, s.Text(column));
+  };
+  out.Leaf("ListID", s.Text(0));
+  out.Leaf("TimeCreated", s.Text(1));
+  out.Leaf("TimeModified", s.Text(2));
+  out.Leaf("EditSequence", s.Text(3));
+  out.Leaf("Name", s.Text(4));
+  if (kind == "ItemDiscount") out.Leaf("FullName", s.Text(5));
+  out.Leaf("IsActive", s.Int(6) ? "true" : "false");
+  if (kind == "ItemDiscount") {
+    ref("ParentRef", 7, 8);
+    out.Leaf("Sublevel", s.Text(9));
+  }
+  out.Leaf("ItemDesc", s.Text(12));
+  if (kind == "ItemDiscount") {
+    named("SalesTaxCodeRef", 10);
+    out.Leaf(s.Int(14) ? "DiscountRatePercent" : "DiscountRate", s.Text(13));
+    ref("AccountRef", 15, 16);
+  } else if (kind == "ItemPayment") {
+    ref("DepositToAccountRef", 15, 16);
+    named("PaymentMethodRef", 21);
+  } else if (kind == "ItemSalesTax") {
+    out.Leaf("TaxRate", s.Text(13));
+    named("TaxVendorRef", 21);
+  } else if (kind == "ItemGroup") {
+    out.Leaf("IsPrintItemsInGroup", s.Int(14) ? "true" : "false");
+  }
+  out.Raw(members);
+}
+
 // Writes each item the clause selects as its kind's record (`ItemServiceRet`), by full name.
 std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params,
                        long limit) {
@@ -142,14 +231,38 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
       "LEFT JOIN accounts e ON e.list_id = i.expense_id " + clause + " ORDER BY i.full_name COLLATE NOCASE" +
       (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string()));
   for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
+  // The groups' members of every item selected, in one statement.
+  std::map<std::string, std::string> members;
+  auto& m = ctx.company.db().Prepare(
+      "SELECT m.list_id, m.member, m.quantity, i.item_type FROM item_members m JOIN items i ON i.list_id = m.list_id "
+      "WHERE m.list_id IN (SELECT i.list_id FROM items i LEFT JOIN items p ON p.list_id = i.parent_id " + clause +
+      ") ORDER BY m.list_id, m.position");
+  for (std::size_t i = 0; i < params.size(); ++i) m.Bind(int(i + 1), std::string_view(params[i]));
+  while (m.Step()) {
+    Reply member(members[m.Text(0)]);
+    const bool line = m.Text(3) == "ItemGroup";
+    if (line) member.Open("ItemGroupLine");
+    member.NamedRef(line ? "ItemRef" : "ItemSalesTaxRef", m.Text(1));
+    if (line) {
+      member.Leaf("Quantity", m.Text(2));
+      member.Close("ItemGroupLine");
+    }
+  }
   Reply& out = ctx.out;
   const auto ref = [&](const char* tag, int id, int name) {
     if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   std::size_t n = 0;
   while (s.Step()) {
-    const std::string record = s.Text(22) + "Ret";
+    const std::string kind = s.Text(22);
+    const std::string record = kind + "Ret";
     out.Open(record);
+    if (!IsBlockKind(kind)) {
+      WritePlainItem(out, s, kind, members[s.Text(0)]);
+      out.Close(record);
+      ++n;
+      continue;
+    }
     out.Leaf("ListID", s.Text(0));
     out.Leaf("TimeCreated", s.Text(1));
     out.Leaf("TimeModified", s.Text(2));
@@ -159,11 +272,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
     out.Leaf("IsActive", s.Int(6) ? "true" : "false");
     ref("ParentRef", 7, 8);
     out.Leaf("Sublevel", s.Text(9));
-    if (!s.IsNull(10)) {
-      out.Open("SalesTaxCodeRef");
-      out.Leaf("FullName", s.Text(10));
-      out.Close("SalesTaxCodeRef");
-    }
+    if (!s.IsNull(10)) out.NamedRef("SalesTaxCodeRef", s.Text(10));
     if (s.Int(11)) {
       out.Open("SalesAndPurchase");
       if (!s.Text(12).empty()) out.Leaf("SalesDesc", s.Text(12));
@@ -172,11 +281,7 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
       if (!s.Text(17).empty()) out.Leaf("PurchaseDesc", s.Text(17));
       out.Leaf("PurchaseCost", s.Text(18));
       ref("ExpenseAccountRef", 19, 20);
-      if (!s.IsNull(21)) {
-        out.Open("PrefVendorRef");
-        out.Leaf("FullName", s.Text(21));
-        out.Close("PrefVendorRef");
-      }
+      if (!s.IsNull(21)) out.NamedRef("PrefVendorRef", s.Text(21));
       out.Close("SalesAndPurchase");
     } else {
       out.Open("SalesOrPurchase");
@@ -199,6 +304,8 @@ Status ItemAdd(RequestContext& ctx, const std::string& kind) {
   if (auto refused = ReadItem(c, *FirstElement(ctx.rq), it, false)) return *refused;
   if (auto taken = NameInUse(c, it.fullName, "")) return *taken;
   const std::string id = c.NewListId();
+  if (IsGroupKind(kind))
+    if (auto refused = StoreMembers(c, *FirstElement(ctx.rq), id)) return *refused;
   Store(c, id, it, c.NextEditSequence(), true);
   ctx.events.push_back({"List", kind, "Add", id, it.fullName});
   WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
@@ -286,9 +393,9 @@ Status ItemQuery(RequestContext& ctx, const std::string& kind) {
 }  // namespace
 
 bool IsKeptItemKind(const std::string& type) {
-  for (const char* kind : kKinds)
+  for (const char* kind : kPlainKinds)
     if (type == kind) return true;
-  return false;
+  return IsBlockKind(type);
 }
 
 std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id) {
@@ -299,12 +406,14 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, c
   if (!get.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
   const std::string full = get.Text(0);
   get.Reset();
-  auto& used = c.db().Prepare("SELECT 1 FROM items WHERE parent_id = ? LIMIT 1");
-  used.Bind(1, std::string_view(id));
+  auto& used = c.db().Prepare(
+      "SELECT 1 FROM items WHERE parent_id = ?1 UNION ALL SELECT 1 FROM item_members WHERE member = ?2 LIMIT 1");
+  used.Bind(1, std::string_view(id)).Bind(2, std::string_view(full));
   const bool inUse = used.Step();
   used.Reset();
   if (inUse) return Error(3170, "The " + type + " \"" + full + "\" cannot be deleted: it is in use.");
-  c.db().Prepare("DELETE FROM items WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+  for (const char* sql : {"DELETE FROM items WHERE list_id = ?", "DELETE FROM item_members WHERE list_id = ?"})
+    c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
   c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
       .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full))
@@ -341,6 +450,24 @@ void AddItemKinds(Kinds& k) {
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
     k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
           [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
+    k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
+  }
+  d.Define("ItemSubtotalAdd", "Name! IsActive:bool ItemDesc");
+  d.Define("ItemSubtotalMod", "ListID!:id EditSequence! Name ItemDesc");
+  d.Define("ItemDiscountAdd", "Name! IsActive:bool ParentRef:Ref ItemDesc SalesTaxCodeRef:Ref "
+                              "DiscountRate:amount|DiscountRatePercent:amount AccountRef!:Ref");
+  d.Define("ItemPaymentAdd", "Name! IsActive:bool ItemDesc DepositToAccountRef:Ref PaymentMethodRef:Ref");
+  d.Define("ItemSalesTaxAdd", "Name! IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
+  d.Define("ItemGroupLine", "ItemRef:Ref Quantity:amount");
+  d.Define("ItemGroupAdd", "Name! IsActive:bool ItemDesc IsPrintItemsInGroup:bool ItemGroupLine*:ItemGroupLine");
+  d.Define("ItemSalesTaxGroupAdd", "Name! IsActive:bool ItemDesc ItemSalesTaxRef*:Ref");
+  d.Define("ItemSalesTaxMod", "ListID!:id EditSequence! Name IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
+  for (const std::string kind : kPlainKinds) {
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
+    if (kind == "ItemSubtotal" || kind == "ItemSalesTax")
+      k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+            [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
   k.Add("ItemQueryRq", query, [](RequestContext& ctx) { return ItemQuery(ctx, ""); });

@@ -23,6 +23,7 @@ const Kinds& Kinds::All() {
     AddListKinds(*k);
     AddTransactionKinds(*k);
     AddTimeTrackingKinds(*k);
+    AddBankingKinds(*k);
     AddItemKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);

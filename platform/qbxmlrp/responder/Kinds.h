@@ -37,6 +37,12 @@ void AddCompanyKinds(Kinds& kinds);
 void AddListKinds(Kinds& kinds);
 void AddTransactionKinds(Kinds& kinds);
 void AddTimeTrackingKinds(Kinds& kinds);
+void AddBankingKinds(Kinds& kinds);
+// A check or card transaction of that type and id (with its voided flag); removing one and
+// voiding one (its postings are the caller's).
+bool IsBankingTxn(CompanyFile& company, const std::string& type, const std::string& txnId, bool& voided);
+void RemoveBankingTxn(CompanyFile& company, const std::string& txnId);
+void VoidBankingTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 void AddItemKinds(Kinds& kinds);
 // Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
 // or nothing once the item is gone.

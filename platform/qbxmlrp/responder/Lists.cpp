@@ -753,7 +753,9 @@ void AddListKinds(Kinds& kinds) {
             "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
             EntityQuery);
   // Items are deleted through this request too (their kinds keep their own tables).
-  for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge"}) delTypes += std::string(",") + item;
+  for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge", "ItemSubtotal", "ItemDiscount",
+                           "ItemPayment", "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"})
+    delTypes += std::string(",") + item;
   kinds.Add("ListDelRq", "ListDelType!:enum(" + delTypes + ") ListID!:id", ListDel);
   AddTermsKinds(kinds);
 }

@@ -44,6 +44,12 @@ void Reply::Ref(std::string_view name, std::string_view listId, std::string_view
   Close(name);
 }
 
+void Reply::NamedRef(std::string_view name, std::string_view fullName) {
+  Open(name);
+  Leaf("FullName", fullName);
+  Close(name);
+}
+
 void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) {
   std::vector<std::string> open;
   for (const auto& [path, value] : values) {

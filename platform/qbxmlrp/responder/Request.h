@@ -67,6 +67,8 @@ class Reply {
   void Leaf(std::string_view name, std::string_view value);
   // A reference to a list element: `name` holding its ListID and FullName.
   void Ref(std::string_view name, std::string_view listId, std::string_view fullName);
+  // A reference kept as a name only: `name` holding its FullName.
+  void NamedRef(std::string_view name, std::string_view fullName);
   void Raw(std::string_view text) { out_ += text; }
   // Elements given as paths ("Address/City") in reply order, opening and closing the
   // aggregates between them.

@@ -92,10 +92,7 @@ std::size_t WriteRecords(RequestContext& ctx, const std::string& clause, const s
     if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
   };
   const auto named = [&](const char* tag, int column) {
-    if (s.IsNull(column)) return;
-    out.Open(tag);
-    out.Leaf("FullName", s.Text(column));
-    out.Close(tag);
+    if (!s.IsNull(column)) out.NamedRef(tag, s.Text(column));
   };
   std::size_t n = 0;
   while (s.Step()) {
@@ -184,13 +181,7 @@ Status TimeTrackingQuery(RequestContext& ctx) {
   if (!ids.empty()) w.In("t.txn_id", ids);
   AddDateFilters(w, rq, ctx.company.clock().Now(), "t.");
   if (auto f = Child(rq, "TimeTrackingEntityFilter")) {
-    Where names;
-    auto listIds = ChildTexts(*f, "ListID");
-    auto fullNames = ChildTexts(*f, "FullName");
-    if (!listIds.empty()) names.In("n.list_id", listIds);
-    if (!fullNames.empty()) names.In("n.full_name COLLATE NOCASE", fullNames);
-    if (auto tree = ChildText(*f, "FullNameWithChildren"))
-      names.And("(n.full_name = ? COLLATE NOCASE OR n.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    const Where names = NameConditions(*f, "n");
     w.And("(" + names.Conditions() + ")", names.params);
   }
   long limit = -1;

@@ -149,13 +149,7 @@ Status JournalEntryQuery(RequestContext& ctx) {
   auto lineFilter = [&](const char* filter, const char* column, const char* table) {
     auto f = Child(rq, filter);
     if (!f) return;
-    Where names;
-    auto listIds = ChildTexts(*f, "ListID");
-    auto fullNames = ChildTexts(*f, "FullName");
-    if (!listIds.empty()) names.In("r.list_id", listIds);
-    if (!fullNames.empty()) names.In("r.full_name COLLATE NOCASE", fullNames);
-    if (auto tree = ChildText(*f, "FullNameWithChildren"))
-      names.And("(r.full_name = ? COLLATE NOCASE OR r.full_name LIKE ? ESCAPE '\\')", {*tree, LikePrefix(*tree + ":")});
+    const Where names = NameConditions(*f, "r");
     w.And(std::string("EXISTS (SELECT 1 FROM journal_lines l JOIN ") + table + " r ON r.list_id = l." + column +
               " WHERE l.txn_id = e.txn_id AND " + names.Conditions() + ")",
           names.params);
@@ -197,6 +191,8 @@ Status TxnDel(RequestContext& ctx) {
   bool voided = false;
   if (type == "TimeTracking") {
     if (!DeleteTimeTracking(c, id)) return TxnNotFound(id);
+  } else if (IsBankingTxn(c, type, id, voided)) {
+    RemoveBankingTxn(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -219,11 +215,15 @@ Status TxnVoid(RequestContext& ctx) {
   const std::string type = ChildText(ctx.rq, "TxnVoidType").value_or("");
   const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
   bool voided = false;
-  if (!KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  const bool banking = IsBankingTxn(c, type, id, voided);
+  if (!banking && !KnownTxn(c, type, id, voided)) return TxnNotFound(id);
   if (!voided) {
     c.db().Prepare("UPDATE postings SET is_voided = 1 WHERE txn_id = ?").Bind(1, std::string_view(id)).Run();
-    c.db().Prepare("UPDATE journal_entries SET is_voided = 1, time_modified = ? WHERE txn_id = ?")
-        .Bind(1, std::string_view(c.NowText())).Bind(2, std::string_view(id)).Run();
+    if (banking)
+      VoidBankingTxn(c, id, c.NowText());
+    else
+      c.db().Prepare("UPDATE journal_entries SET is_voided = 1, time_modified = ? WHERE txn_id = ?")
+          .Bind(1, std::string_view(c.NowText())).Bind(2, std::string_view(id)).Run();
     ctx.events.push_back({"Txn", type, "Modify", id, ""});
   }
   ctx.out.Leaf("TxnVoidType", type);
@@ -272,8 +272,9 @@ void AddTransactionKinds(Kinds& k) {
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
         "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
-  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry,TimeTracking) TxnID!:id", TxnDel);
-  k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry) TxnID!:id", TxnVoid);
+  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit) TxnID!:id",
+        TxnDel);
+  k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit) TxnID!:id", TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }
 

@@ -39,6 +39,18 @@ std::string LikeEscaped(const std::string& text) {
 
 std::string LikePrefix(const std::string& text) { return LikeEscaped(text) + "%"; }
 
+Where NameConditions(const xml::Node& filter, const std::string& alias) {
+  Where names;
+  auto listIds = ChildTexts(filter, "ListID");
+  auto fullNames = ChildTexts(filter, "FullName");
+  if (!listIds.empty()) names.In(alias + ".list_id", listIds);
+  if (!fullNames.empty()) names.In(alias + ".full_name COLLATE NOCASE", fullNames);
+  if (auto tree = ChildText(filter, "FullNameWithChildren"))
+    names.And("(" + alias + ".full_name = ? COLLATE NOCASE OR " + alias + ".full_name LIKE ? ESCAPE '\\')",
+              {*tree, LikePrefix(*tree + ":")});
+  return names;
+}
+
 std::string LikePattern(const std::string& text, const std::string& criterion) {
   if (criterion == "StartsWith") return LikeEscaped(text) + "%";
   if (criterion == "EndsWith") return "%" + LikeEscaped(text);

@@ -22,6 +22,10 @@ struct Where {
   std::string Clause() const;
 };
 
+// The conditions of a name filter (`ListID`s, `FullName`s or one `FullNameWithChildren`) on the
+// `list_id` and `full_name` columns of the table alias `alias` ("r").
+Where NameConditions(const xml::Node& filter, const std::string& alias);
+
 // `text` with the LIKE wildcards escaped by a backslash, then "%" after it.
 std::string LikePrefix(const std::string& text);
 // The pattern of a match criterion ("StartsWith", "EndsWith", else contains).

@@ -15,6 +15,8 @@ namespace tandrel {
 float XmlToExchangeRate(std::string& text);
 com::Currency XmlToCurrency(std::string& text);
 float XmlToSingle(std::string& text);
+// As `XmlToSingle`, kept in double (the transaction lines' costs and quantities).
+double XmlToDouble(std::string& text);
 com::Date XmlToDate(std::string& text);
 // "true" or "false" in any letter case, or a number (0 false); anything else type mismatch.
 bool XmlToBool(const std::string& text);
@@ -29,12 +31,17 @@ struct DurationParts {
 };
 DurationParts XmlToDuration(std::string_view text);
 
+// A double rounded to four decimals, halves to the even digit, and back.
+com::Currency ToCurrency(double value);
+double CurrencyToDouble(com::Currency c);
 // ---- value to text ----
 std::string DateToXml(com::Date d);
 std::string DateTimeToXml(com::Date d);  // date only below qbXML 2.0
 std::string CurrencyQuantityToXml(com::Currency c);
 std::string QuantityToXml(float q);
 std::string PriceToXml(float p);
+// "0000012.50000" of a double, as `PriceToXml`.
+std::string DoubleToXml(double v);
 // Two decimals, rounded half up at the cent on the exact amount: 2.345 → 2.35, −2.345 → −2.34.
 std::string AmountToXml(com::Currency c);
 std::string AmountToDisplay(com::Currency c);  // with digit grouping
@@ -51,6 +58,8 @@ std::int32_t XmlToEnum(const std::string& text, int enumType);
 std::int32_t XmlToEnumIndex(const std::string& text, int enumType);
 
 // ---- text helpers ----
+// The texts of an array argument; none for a value that is no array.
+std::vector<std::string> ArrayTexts(const com::Variant& array);
 // A text without its blanks; any other value unchanged.
 com::Variant RemoveSpaces(const com::Variant& value);
 // The five predefined entities and "&#64;" replaced in one pass: "&amp;lt;" gives "&lt;".

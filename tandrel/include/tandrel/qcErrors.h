@@ -75,6 +75,11 @@ class qcEventSink : public com::Object {
   // Fires `qoEvent(EventId, EventParam)` with the caller's variables by reference, unless
   // disabled; a handler's new `EventParam` is in the caller's variable afterwards.
   void Raise(com::Variant& EventId, com::Variant& EventParam);
+  // `Raise` with a value of the caller's that no handler's answer needs to reach.
+  void Notify(std::int32_t eventId, const std::string& param = {}) {
+    com::Variant id(eventId), text(param);
+    Raise(id, text);
+  }
   bool Disabled() const { return disabled_; }
   void SetDisabled(bool value) { disabled_ = value; }
   com::ConnectionPoint& Events() { return events_; }

@@ -109,6 +109,18 @@ class qcTxnList : public com::Object {
   // A query whose own children `write` puts first, then the common tail; the store replaced
   // by the answer. `lineItems` false writes no `IncludeLineItems`.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path);
+  // The paid status the next queries ask for (1: all, nothing sent); a kind that offers the
+  // filter sets it around a query.
+  class PaidStatusScope {
+   public:
+    PaidStatusScope(qcTxnList& list, std::int32_t paidStatus);
+    ~PaidStatusScope() { list_.paidStatus_ = 1; }
+    PaidStatusScope(const PaidStatusScope&) = delete;
+    PaidStatusScope& operator=(const PaidStatusScope&) = delete;
+
+   private:
+    qcTxnList& list_;
+  };
 
  private:
   bool BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId);
@@ -152,6 +164,7 @@ class qcTxnList : public com::Object {
                                             std::optional<std::string> path);
 
   const TxnTraits& traits_;
+  std::int32_t paidStatus_ = 1;
   bool isMaster_ = false;
   bool includeDataExtensions_ = false;
   std::vector<com::ComPtr<qcTxnObject>> elements_;

@@ -53,6 +53,8 @@ class qcTxnObject : public qcBase {
   bool SaveDataExtensions(const std::string& ListOrTxnId);
   // Fills `Errors` with the element's findings; true when there are none. Never raises them.
   virtual bool Validate() = 0;
+  // A Clean element whose held lines changed goes to the package as a modify.
+  virtual bool LinesChanged() const { return false; }
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }

@@ -3,6 +3,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/safearray.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -44,10 +45,7 @@ std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModif
 
 std::int32_t TimeTrackings::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
                                               std::optional<std::string> path) {
-  std::vector<std::string> names;
-  if (list.IsArray() && list.RawArray())
-    for (const auto& item : list.RawArray()->items()) names.push_back(item.ToString());
-  return GetByEntity(names, children.value_or(false), path.value_or(""));
+  return GetByEntity(ArrayTexts(list), children.value_or(false), path.value_or(""));
 }
 
 com::ComPtr<TimeTracking> TimeTrackings::AddMember(std::optional<std::int16_t> hours, std::optional<std::int16_t> minutes,

@@ -6,6 +6,13 @@
 #include "com/error.h"
 #include "com/safearray.h"
 #include "tandrel/CollectionStubs.h"
+#include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemGroup.h"
+#include "tandrel/items/ItemPayment.h"
+#include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSalesTaxGroup.h"
+#include "tandrel/items/ItemSubtotal.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/modQBObjLib.h"
@@ -77,6 +84,12 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   if (name == "ItemServiceRet") return com::MakeObject<ItemService>();
   if (name == "ItemNonInventoryRet") return com::MakeObject<ItemNonInventory>();
   if (name == "ItemOtherChargeRet") return com::MakeObject<ItemOtherCharge>();
+  if (name == "ItemSubtotalRet") return com::MakeObject<ItemSubtotal>();
+  if (name == "ItemDiscountRet") return com::MakeObject<ItemDiscount>();
+  if (name == "ItemPaymentRet") return com::MakeObject<ItemPayment>();
+  if (name == "ItemSalesTaxRet") return com::MakeObject<ItemSalesTax>();
+  if (name == "ItemSalesTaxGroupRet") return com::MakeObject<ItemSalesTaxGroup>();
+  if (name == "ItemGroupRet") return com::MakeObject<ItemGroup>();
   for (const auto& kind : kKinds)
     if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
   RaiseLibraryError("Items", "Unknown Item");
@@ -278,15 +291,6 @@ std::int32_t Items::Delete(const std::string& ListID, std::int32_t ItemType, boo
 
 // ---- automation ----
 
-namespace {
-std::vector<std::string> Names(const com::Variant& array) {
-  std::vector<std::string> names;
-  if (array.IsArray() && array.RawArray())
-    for (const auto& item : array.RawArray()->items()) names.push_back(item.ToString());
-  return names;
-}
-}  // namespace
-
 std::int32_t Items::GetAllMember(std::optional<std::int32_t> type, std::optional<std::int32_t> max,
                                  std::optional<std::string> path) {
   return GetAll(type.value_or(0), max.value_or(0), path.value_or(""));
@@ -308,7 +312,7 @@ std::int32_t Items::GetByDateSpanItems(com::Date from, com::Date to, std::option
   return GetByDateSpan(from, to, max.value_or(0), path.value_or(""), type.value_or(0));
 }
 std::int32_t Items::GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path) {
-  return GetByListIDs(Names(ids), path.value_or(""));
+  return GetByListIDs(ArrayTexts(ids), path.value_or(""));
 }
 com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
                                                  std::optional<std::string> desc, std::optional<float> amount,
@@ -338,6 +342,10 @@ const com::DispatchTable& Items::Table() const {
           .Method("GetByDateSpan", &I::GetByDateSpanItems)
           .Method("GetByListIDs", &I::GetByListIDsMember)
           .Method("AddServiceWithSalesOrPurchase", &I::AddServiceMember)
+          .Method("AddExisting", &I::AddExistingMember)
+          .Method("CastObject", &I::CastObjectMember)
+          .Method("ScriptCastObject", &I::CastObjectMember)
+          .Get("CustomFieldNames", &I::CustomFieldNamesMember)
           .Method("Rename", &I::RenameMember)
           .Method("Delete", &I::DeleteItemMember)
           .Inherit(ListMembers())

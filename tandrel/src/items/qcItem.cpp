@@ -1,5 +1,6 @@
 #include "tandrel/items/qcItem.h"
 
+#include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -35,7 +36,7 @@ com::ComPtr<DataExtensions> qcItem::ApplicationFields() {
 bool qcItem::SaveDataExtensions(const std::string& ListOrTxnId) {
   if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
   bool failed = applicationFields_->Commit(ListOrTxnId, "") != 0;
-  if (VersionAtLeast(30000)) {
+  if (CommitsCustomFields() && VersionAtLeast(30000)) {
     if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
     failed = customFields_->Commit(ListOrTxnId, "") != 0;
   }
@@ -104,6 +105,27 @@ void qcItem::WriteRetHead(xmlBldr& b, RetTaxCodes codes) const {
 void qcItem::WriteUserData(xmlBldr& b) const {
   const com::Variant user = UserData();
   if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());
+}
+
+const com::DispatchTable& qcItem::Members() {
+  using S = qcItem;
+  static const auto table = com::DispatchTable::Build<S>("qcItem")
+                                .Get("CustomFields", &S::CustomFields)
+                                .Get("ApplicationFields", &S::ApplicationFields)
+                                .Method("SaveDataExtensions", &S::SaveDataExtensions)
+                                .Get("ItemType", &S::ItemType)
+                                .Get("IsActive", &S::IsActive)
+                                .Get("SalesDescription", &S::SalesDescription)
+                                .Get("PurchaseDescription", &S::PurchaseDescription)
+                                .Get("SalesCost", &S::SalesCost)
+                                .Get("PurchaseCost", &S::PurchaseCost)
+                                .Get("SalesCostIsPercent", &S::SalesCostIsPercent)
+                                .Get("PurchaseCostIsPercent", &S::PurchaseCostIsPercent)
+                                .Get("HasSalesAndPurchase", &S::HasSalesAndPurchase)
+                                .Get("ContainsExpenseAccount", &S::ContainsExpenseAccount)
+                                .Inherit(qcListObject::Members())
+                                .Done();
+  return table;
 }
 
 }  // namespace tandrel

@@ -23,24 +23,24 @@ class BlockItem : public qcItem {
   void SetIsActive(bool value);
   void SetSalesTaxCode(const std::string& name);
   // Non-US editions only (0x80040408), changeable from qbXML 3.0. Empty on a US edition.
-  std::string TaxCodeForSale() const { return taxCodeForSale_ ? taxCodeForSale_->FullName() : std::string(); }
+  std::string TaxCodeForSale() const override { return taxCodeForSale_ ? taxCodeForSale_->FullName() : std::string(); }
   void SetTaxCodeForSale(const std::string& name);
-  std::string TaxCodeForPurchase() const { return taxCodeForPurchase_ ? taxCodeForPurchase_->FullName() : std::string(); }
+  std::string TaxCodeForPurchase() const override { return taxCodeForPurchase_ ? taxCodeForPurchase_->FullName() : std::string(); }
   void SetTaxCodeForPurchase(const std::string& name);
-  bool HasSalesAndPurchase() const { return hasSalesAndPurchase_; }
+  bool HasSalesAndPurchase() const override { return hasSalesAndPurchase_; }
   // The active block; null for the other.
   com::ComPtr<itemSalesOrPurchase> SalesOrPurchase() const { return salesOrPurchase_; }
   com::ComPtr<itemSalesAndPurchase> SalesAndPurchase() const { return salesAndPurchase_; }
 
   // The figures transaction lines read of any item.
-  std::string SalesDescription() const;
-  std::string PurchaseDescription() const;
-  float SalesCost() const;
-  float PurchaseCost() const;
-  bool SalesCostIsPercent() const { return !hasSalesAndPurchase_ && salesOrPurchase_->AmountIsPercent(); }
-  bool PurchaseCostIsPercent() const { return SalesCostIsPercent(); }
+  std::string SalesDescription() const override;
+  std::string PurchaseDescription() const override;
+  float SalesCost() const override;
+  float PurchaseCost() const override;
+  bool SalesCostIsPercent() const override { return !hasSalesAndPurchase_ && salesOrPurchase_->AmountIsPercent(); }
+  bool PurchaseCostIsPercent() const override { return SalesCostIsPercent(); }
   // A sales-or-purchase block whose account is an expense or other-expense account.
-  bool ContainsExpenseAccount() const;
+  bool ContainsExpenseAccount() const override;
 
   // ---- library-internal ----
   // A fresh, empty block of the kind asked for; the other is dropped.

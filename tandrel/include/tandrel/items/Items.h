@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemOtherCharge.h"
+#include "tandrel/items/ItemPayment.h"
+#include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemService.h"
+#include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/qcList.h"
 
 namespace tandrel {
@@ -64,6 +70,31 @@ class Items : public qcList {
       const std::string& ExpenseAccount = {}, const std::string& IncomeAccount = {}, float PurchaseCost = 0,
       const std::string& PurchaseDescription = {}, float SalesPrice = 0, const std::string& SalesDescription = {},
       const std::string& Vendor = {}, bool IsActive = true);
+  // The constructors of the kinds without blocks, on the master.
+  com::ComPtr<ItemSubtotal> AddSubTotal(const std::string& Name = {}, const std::string& Description = {},
+                                        bool IsActive = true);
+  com::ComPtr<ItemDiscount> AddDiscount(const std::string& Name = {}, const std::string& Parent = {},
+                                        const std::string& Account = {}, const std::string& Description = {},
+                                        com::Currency Amount = {}, bool AmountIsPercent = false,
+                                        const std::string& SalesTaxCode = {}, bool IsActive = true);
+  com::ComPtr<ItemPayment> AddPayment(const std::string& Name = {}, const std::string& Description = {},
+                                      const std::string& PaymentMethod = {}, const std::string& DepositToAccount = {},
+                                      bool IsActive = true);
+  com::ComPtr<ItemSalesTax> AddSalesTax(const std::string& Name = {}, const std::string& Description = {},
+                                        com::Currency TaxRate = {}, const std::string& Vendor = {},
+                                        bool IsActive = true);
+  com::ComPtr<ItemSalesTaxGroup> AddSalesTaxGroup(const std::string& Name = {}, const std::string& Description = {},
+                                                  bool IsActive = true);
+  com::ComPtr<ItemGroup> AddGroup(const std::string& Name = {}, const std::string& Description = {},
+                                  bool PrintItemsInGroup = false, bool IsActive = true);
+  // Any collection but the master (0x80040401) takes an item read elsewhere, under its name.
+  std::int32_t AddExisting(const com::ComPtr<qcItem>& oNew);
+  // The item through its kind's class: the same object, null for a type outside 1 to 12.
+  static com::ComPtr<com::IDispatch> CastObject(const com::ComPtr<qcItem>& Item);
+  // The names of the custom fields assigned to items, at positions 1 to 10 (empty beyond the
+  // last); built on the first read, a definition past the tenth left out.
+  std::vector<std::string> CustomFieldNames();
+
   // False when the package or the list holds the new full name, or the kind cannot be changed.
   // The item (and any sub-item under it) is held under its new full name and listed so in its
   // parent's children; a saved item becomes Dirty.
@@ -126,7 +157,12 @@ class Items : public qcList {
   bool RenameMember(com::Variant& item, const std::string& name);
   std::int32_t DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove);
 
+  com::Variant CustomFieldNamesMember();
+  std::int32_t AddExistingMember(const com::Variant& item);
+  com::ComPtr<com::IDispatch> CastObjectMember(const com::Variant& item);
+
   std::string stem_ = "Item";
+  std::optional<std::vector<std::string>> customFieldNames_;
   bool includeDataExtensions_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
@@ -20,12 +21,45 @@ enum class RetTaxCodes {
   ByEdition,               // as the Add form: the kind writes them after the head
 };
 
+// One member of a group item: the member item's full name and its quantity per group.
+struct ItemGroupMember {
+  std::string item;
+  double quantity = 0;
+};
+
+// What the sales tax item and the sales tax group answer a transaction computing its tax.
+class qcItemTax {
+ public:
+  virtual ~qcItemTax() = default;
+  virtual bool IsGroup() const = 0;
+  virtual com::Currency CalculateTax(com::Currency amount) = 0;
+  virtual bool ContainsTax(const std::string& taxCode) = 0;
+  virtual com::Currency TaxRate() const = 0;
+};
+
 class qcItem : public qcListObject {
  public:
   qcItem();
   ~qcItem() override;
 
   virtual std::int32_t ItemType() const = 0;
+  // What a transaction line reads of any kind; a kind answers what it holds, the rest is
+  // empty, 0 or false.
+  virtual std::string SalesDescription() const { return {}; }
+  virtual std::string PurchaseDescription() const { return {}; }
+  virtual float SalesCost() const { return 0; }
+  virtual float PurchaseCost() const { return 0; }
+  virtual bool SalesCostIsPercent() const { return false; }
+  virtual bool PurchaseCostIsPercent() const { return false; }
+  virtual bool HasSalesAndPurchase() const { return false; }
+  virtual bool ContainsExpenseAccount() const { return false; }
+  virtual std::string TaxCodeForSale() const { return {}; }
+  virtual std::string TaxCodeForPurchase() const { return {}; }
+  // A group's members in order; none for the other kinds.
+  virtual std::vector<ItemGroupMember> GroupMembers() const { return {}; }
+  // Stock of an inventory kind; 0 for the others.
+  virtual double QuantityOnHand() const { return 0; }
+  virtual double QuantityOnSalesOrder() const { return 0; }
   bool IsActive() const { return isActive_; }
   std::string SalesTaxCode() const { return salesTaxCode_->FullName(); }
   com::ComPtr<DataExtensions> CustomFields();
@@ -40,6 +74,8 @@ class qcItem : public qcListObject {
   const std::string& ReplyFullName() const { return replyFullName_; }
 
  protected:
+  // False for the kinds whose custom fields are never committed with the item.
+  virtual bool CommitsCustomFields() const { return true; }
   // The version guard: a saved item refuses below `minimum` (0x800403EA) and becomes Dirty
   // at or above it; a New one passes.
   void VersionGuard(std::int64_t minimum);
@@ -56,6 +92,12 @@ class qcItem : public qcListObject {
   void WriteRetHead(xmlBldr& b, RetTaxCodes codes = RetTaxCodes::SalesTaxCodeByListID) const;
   // The caller's value, last in the answer form, unless it is empty or an object.
   void WriteUserData(xmlBldr& b) const;
+  // The items of the kinds without a parent pass these reply elements over.
+  static bool IsHierarchyField(const std::string& name) {
+    return name == "FullName" || name == "ParentRef" || name == "Sublevel" || name == "SalesTaxCodeRef";
+  }
+  // The members every item kind answers; a kind's table inherits them.
+  static const com::DispatchTable& Members();
 
  private:
   bool isActive_ = true;

@@ -1,0 +1,62 @@
+// The ordered store of the line collections whose members may have a text key: a member
+// appended with a key is found by it (case ignored) as well as by its 1-based position.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/enum.h"
+#include "com/object.h"
+#include "com/strings.h"
+#include "com/variant.h"
+
+namespace tandrel {
+
+// The state a line collection reports: its own, or while that is Clean, Dirty when a line is
+// not Clean.
+template <class Lines>
+std::int32_t StateOfLines(std::int32_t own, const Lines& lines) {
+  constexpr std::int32_t kClean = 2, kDirty = 3;
+  if (own != kClean) return own;
+  for (const auto& line : lines)
+    if (line->ObjectState() != kClean) return kDirty;
+  return kClean;
+}
+
+// A snapshot enumerator over the lines in order.
+template <class Lines>
+com::ComPtr<com::IEnumVARIANT> EnumOfLines(const Lines& lines) {
+  std::vector<com::Variant> items(lines.begin(), lines.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+template <class T>
+class KeyedLines {
+ public:
+  // A key already held raises the duplicate-key error and appends nothing.
+  void Append(const com::ComPtr<T>& line, std::optional<std::string> key);
+  bool Exists(const com::Variant& key) const;
+  const com::ComPtr<T>& At(const com::Variant& key) const { return lines_[Locate(key)]; }
+  void Remove(const com::Variant& key);
+  void Clear() {
+    lines_.clear();
+    keys_.clear();
+    byKey_.clear();
+  }
+  std::size_t Size() const { return lines_.size(); }
+  const std::vector<com::ComPtr<T>>& Lines() const { return lines_; }
+  com::ComPtr<com::IEnumVARIANT> Enum() const { return EnumOfLines(lines_); }
+
+ private:
+  std::size_t Locate(const com::Variant& key) const;
+  std::vector<com::ComPtr<T>> lines_;
+  std::vector<std::optional<std::string>> keys_;
+  std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
+};
+
+// The members are in src/KeyedLinesImpl.h; each collection instantiates its own.
+}  // namespace tandrel

@@ -1,0 +1,272 @@
+// `txnItemLine`, one item line of a sales or purchase transaction, and `txnItemLines`, the
+// lines of one transaction (or the member lines of a group line). The owner's object type,
+// handed down by the collection, decides which properties a line takes, what an item copies
+// into it and which qbXML form it writes. Cost and quantity are kept in double so that an
+// amount divided by a quantity and multiplied back comes out as it went in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/connection.h"
+#include "com/object.h"
+#include "com/variant.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/qcListObjectRef.h"
+#include "xml/node.h"
+
+namespace tandrel {
+
+class qcItem;
+class txnItemLines;
+class xmlBldr;
+
+// The object types of the transactions that own item lines.
+enum qoTxnOwnerType : std::int32_t {
+  qoOwnerBill = 23,
+  qoOwnerCheck = 27,
+  qoOwnerPurchaseOrder = 29,
+  qoOwnerVendorCredit = 32,
+  qoOwnerCreditCardCharge = 33,
+  qoOwnerCreditCardCredit = 34,
+  qoOwnerInvoice = 36,
+  qoOwnerSalesReceipt = 38,
+  qoOwnerCreditMemo = 39,
+  qoOwnerEstimate = 40,
+  qoOwnerSalesOrder = 52,
+  qoOwnerItemReceipt = 59,
+};
+
+// The fields a grid edits (`FieldCanBeUpdated`, `FieldDisplayString`, `FieldUpdate`).
+enum qoEnumFldTxn : std::int32_t {
+  qoFldTxnItem = 1,
+  qoFldTxnQuantity = 2,
+  qoFldTxnDescription = 3,
+  qoFldTxnCost = 4,
+  qoFldTxnServiceDate = 5,
+  qoFldTxnClass = 6,
+  qoFldTxnAmount = 7,
+  qoFldTxnTax = 8,
+  qoFldTxnMarkup = 9,
+  qoFldTxnCustomer = 10,
+};
+
+// True for the purchase-side owners; 0x800403EB for a type that owns no item lines.
+bool IsPurchaseOwner(std::int32_t ownerType, const char* source);
+
+class txnItemLine : public com::Object {
+ public:
+  txnItemLine();
+  ~txnItemLine() override;
+
+  std::string TaxCode() const { return taxCode_->FullName(); }
+  void SetTaxCode(const std::string& name);
+  com::ComPtr<DataExtensions> CustomFields();
+  std::string LinkedTxnId() const { return linkedTxnId_; }
+  void SetLinkedTxnId(const std::string& value);
+  std::string LinkedTxnLineId() const { return linkedTxnLineId_; }
+  void SetLinkedTxnLineId(const std::string& value);
+  std::string Other1() const { return other1_; }
+  void SetOther1(const std::string& value);
+  std::string Other2() const { return other2_; }
+  void SetOther2(const std::string& value);
+  std::int32_t BillableStatus() const;
+  void SetBillableStatus(std::int32_t value);
+  std::string TxnLineId() const { return txnLineId_; }
+  com::Variant UserData() const { return userData_; }
+  void SetUserData(const com::Variant& v) { userData_ = v; }
+  std::int32_t ObjectState() const { return state_; }
+  // The item the line names, or null when it names none the lists or the package know.
+  com::ComPtr<qcItem> ItemObject() const;
+  com::ComPtr<qcErrors> Errors();
+  bool IsGroup() const { return isGroup_; }
+  bool CostIsPercent() const { return costIsPercent_; }
+  void SetCostIsPercent(bool value);
+  com::Currency Amount() const { return amount_; }
+  void SetAmount(com::Currency value);
+  std::string Description() const { return description_; }
+  void SetDescription(const std::string& value);
+  double Quantity() const { return quantity_; }
+  void SetQuantity(double value);
+  double Cost() const { return cost_; }
+  void SetCost(double value);
+  std::string Class() const { return class_->FullName(); }
+  void SetClass(const std::string& name);
+  std::string Customer() const { return customer_->FullName(); }
+  void SetCustomer(const std::string& name);
+  std::string Item() const { return item_->FullName(); }
+  // Looks the item up, copies its side's price and description, expands a group.
+  void SetItem(const std::string& name);
+  com::Date ServiceDate() const { return serviceDate_; }
+  void SetServiceDate(com::Date value);
+  double ReceivedQuantity() const { return receivedQuantity_; }
+  std::string SalesTaxCode() const { return salesTaxCode_->FullName(); }
+  void SetSalesTaxCode(const std::string& name);
+  bool MarkupIsPercent() const { return markupIsPercent_; }
+  void SetMarkupIsPercent(bool value);
+  double Markup() const { return markup_; }
+  void SetMarkup(double value);
+  bool PrintItemsInGroup() const { return printItemsInGroup_; }
+  com::ComPtr<txnItemLines> GroupLines() const { return groupLines_; }
+  bool IsTaxable() const { return isTaxable_; }
+  com::Currency Invoiced() const { return invoiced_; }
+  void SetInvoiced(com::Currency value);
+  // Typed as currency in the interface: -1 when closed, else 0.
+  com::Currency IsManuallyClosed() const;
+  void SetIsManuallyClosed(com::Currency value);
+  // False for a group line itself; true for a member of a group.
+  bool IsGroupMemberLine() const;
+  bool FieldCanBeUpdated(std::int32_t iFld) const;
+  std::string FieldDisplayString(std::int32_t iFld) const;
+  // `sData` loses its trailing "%" for the cost field. False when the text is what is shown.
+  bool FieldUpdate(std::int32_t iFld, std::string& sData);
+  // A line has no query of its own; the owner reads its lines again.
+  void Refresh() {}
+  std::string OverrideAccount() const { return overrideAccount_ ? overrideAccount_->FullName() : std::string(); }
+  void SetOverrideAccount(const std::string& name);
+  // `InsuficientQuantity(InventoryItem)` goes to the sinks advised here.
+  com::ConnectionPoint& Events() { return events_; }
+
+  // ---- library-internal ----
+  std::int32_t OwnerType() const { return ownerType_; }
+  void SetOwnerType(std::int32_t type);
+  void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  void SetIsGroup(bool value);
+  // The amount alone: no guard, no recomputation, no event.
+  void StoreAmount(com::Currency value) { amount_ = value; }
+  void ScaleQuantity(double groupQuantity) { quantity_ = baseQuantity_ * groupQuantity; }
+  double BaseQuantity() const { return baseQuantity_; }
+  void SetBaseQuantity(double value) { baseQuantity_ = value; }
+  void SetExpandingGroup(bool value) { expandingGroup_ = value; }
+  bool QuantityIsSet() const { return quantityIsSet_; }
+  // The owner's customer sales tax code (shared, so a later change of its name is seen).
+  void SetCustomerTaxCode(const com::ComPtr<qcListObjectRef>& ref);
+  void FromDom(const xml::Node& node);
+  void XMLInsert(xmlBldr& b, bool isRet, bool isMod);
+  // Empties `Errors`; an amount needs an item or an override account.
+  bool Validate();
+  bool IsPurchase() const { return IsPurchaseOwner(ownerType_, "txnItemLine"); }
+  void ComputeAmount();
+  // The sales tax code the item and the customer's code choose (US editions).
+  void DeriveSalesTaxCode();
+  // Asks the owner whether a tax item may go on a line; true without a relay.
+  bool ConfirmTaxItem(const std::string& name);
+  // On a sales line, too little stock of an inventory item raises both stock events.
+  void CheckInventory();
+  // The item's type, or 99 with none.
+  std::int32_t ItemTypeOrNone() const;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "txnItemLine"; }
+
+ private:
+  class Mute;
+  bool FieldUpdateMember(std::int32_t iFld, com::Variant& sData) {
+    std::string text = sData.ToString();
+    const bool changed = FieldUpdate(iFld, text);
+    sData = com::Variant(text);
+    return changed;
+  }
+  void MarkModified(bool strict);
+  void RequireOwnerType(std::initializer_list<std::int32_t> owners) const;
+  [[noreturn]] void Fail(std::int32_t number, const std::string& description) const;
+  void RaiseAmountChange();
+  void CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>& ref);
+  void ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>& ref);
+  void WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
+  void WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group);
+  void WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
+  void WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
+  void WriteLink(xmlBldr& b) const;
+  std::string FormatQuantity() const;
+
+  std::string txnLineId_, description_, linkedTxnId_, linkedTxnLineId_, other1_, other2_;
+  com::ComPtr<qcListObjectRef> item_, class_, customer_, salesTaxCode_, customerTaxCode_, taxCode_, overrideAccount_;
+  double quantity_ = 1, cost_ = 0, markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
+  bool quantityIsSet_ = false, costIsPercent_ = false, markupIsPercent_ = false, isTaxable_ = false;
+  bool printItemsInGroup_ = false, isManuallyClosed_ = false, isGroup_ = false, expandingGroup_ = false;
+  com::Currency amount_{}, invoiced_{};
+  com::Date serviceDate_{};
+  std::int32_t billableStatus_ = 0, ownerType_ = 0, state_;
+  com::ComPtr<txnItemLines> groupLines_;
+  com::ComPtr<qcEventSink> sink_;
+  com::ComPtr<qcErrors> errors_;
+  com::ComPtr<DataExtensions> customFields_;
+  com::Variant userData_;
+  com::ConnectionPoint events_;
+};
+
+class txnItemLines : public com::Object {
+ public:
+  txnItemLines();
+  ~txnItemLines() override;
+
+  // The collection's own state, or while it is Clean, Dirty when a line is not Clean.
+  std::int32_t ObjectState() const;
+  com::ComPtr<qcErrors> Errors();
+  // Rewrites the computed amounts (percentages, subtotals, groups, discounts, tax) on the way.
+  com::Currency Total();
+  com::Currency TaxableTotal() const { return lastTaxableTotal_; }
+  com::ComPtr<txnItemLine> Add(const std::string& Item = {}, double Quantity = 0, const std::string& Description = {},
+                               const std::string& Class = {}, const std::string& Customer = {},
+                               com::Date ServiceDate = {}, std::int32_t BeforeIndex = 0);
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  com::ComPtr<txnItemLine> Item(const com::Variant& vntIndexKey) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(lines_.size()); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  void Clear();
+  void Remove(const com::Variant& vntIndexKey);
+
+  // ---- library-internal ----
+  void SetObjectState(std::int32_t) {}
+  void SetOwnerType(std::int32_t type) { ownerType_ = type; }
+  std::int32_t OwnerType() const { return ownerType_; }
+  void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  void SetIsGroupLines(bool value) { isGroupLines_ = value; }
+  void SetExpandingGroup(bool value) { expandingGroup_ = value; }
+  void SetCustomer(const com::ComPtr<qcListObjectRef>& ref);
+  void AddFromDom(const xml::Node& node, bool isGroup);
+  void XMLInsert(xmlBldr& b, bool isRet, bool isMod);
+  // Every line's `Validate`; true when all pass.
+  bool Validate();
+  bool IsPurchase() const { return IsPurchaseOwner(ownerType_, "txnItemLines"); }
+  const std::vector<com::ComPtr<txnItemLine>>& Lines() const { return lines_; }
+  // The members' amounts (cost times quantity, a subtotal the sum above it) and their sum; the
+  // taxable part is added to `taxable` and the last member's taxable amount left in `taxBase`.
+  std::int64_t GroupAmounts(std::int64_t& taxable, std::int64_t& taxBase);
+  // Empties the collection as a reply is read again (no guard).
+  void Reset() { lines_.clear(); }
+  // Drops lines from the end until `count` remain (no guard, no event).
+  void TruncateTo(std::size_t count) {
+    if (lines_.size() > count) lines_.resize(count);
+  }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "txnItemLines"; }
+
+ private:
+  void MarkModified(bool strict);
+  void RequireEditable() const;
+  void RaiseAmountChange();
+  com::ComPtr<txnItemLine> AddMember(std::optional<std::string> item, std::optional<double> quantity,
+                                     std::optional<std::string> description, std::optional<std::string> klass,
+                                     std::optional<std::string> customer, std::optional<com::Date> serviceDate,
+                                     std::optional<std::int16_t> before) {
+    return Add(item.value_or(""), quantity.value_or(0), description.value_or(""), klass.value_or(""),
+               customer.value_or(""), serviceDate.value_or(com::Date{}), before.value_or(0));
+  }
+
+  std::vector<com::ComPtr<txnItemLine>> lines_;
+  std::int32_t state_;
+  std::int32_t ownerType_ = 0;
+  bool isGroupLines_ = false, expandingGroup_ = false;
+  com::ComPtr<qcEventSink> sink_;
+  com::ComPtr<qcListObjectRef> customerTaxCode_;
+  com::ComPtr<qcErrors> errors_;
+  com::Currency lastTotal_{}, lastTaxableTotal_{};
+};
+
+}  // namespace tandrel

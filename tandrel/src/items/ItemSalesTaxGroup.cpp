@@ -1,0 +1,143 @@
+#include "tandrel/items/ItemSalesTaxGroup.h"
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+constexpr std::int32_t kListItems = 4;
+constexpr std::int32_t kErrQuantityNotOne = static_cast<std::int32_t>(0x8004044Fu);
+
+// The member's tax item; a member naming none raises, as its tax cannot be known.
+ItemSalesTax& MemberTax(const itemGroupLine& line, com::ComPtr<qcListObject>& hold) {
+  hold = line.Item().empty() ? com::ComPtr<qcListObject>() : line.ItemRef()->Object();
+  auto* tax = dynamic_cast<ItemSalesTax*>(hold.get());
+  if (!tax) RaiseLibraryError("ItemSalesTaxGroup", "Sales tax item " + line.Item() + " not found");
+  return *tax;
+}
+}  // namespace
+
+ItemSalesTaxGroup::ItemSalesTaxGroup() : lines_(com::MakeObject<itemGroupLines>()) {}
+
+void ItemSalesTaxGroup::SetDescription(const std::string& value) {
+  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "ItemSalesTaxGroup", "Field cannot be modified");
+  description_ = value;
+}
+
+com::ComPtr<itemGroupLines> ItemSalesTaxGroup::GroupLines() {
+  if (!lines_) lines_ = com::MakeObject<itemGroupLines>();
+  return lines_;
+}
+
+void ItemSalesTaxGroup::SetGroupLines(const com::ComPtr<itemGroupLines>& lines) { lines_ = lines; }
+
+void ItemSalesTaxGroup::SetGroupLinesMember(const com::Variant& lines) {
+  auto* held = dynamic_cast<itemGroupLines*>(lines.ToDispatch().get());
+  if (!held) com::RaiseObjectRequired("Tandrel50");
+  SetGroupLines(com::ComPtr<itemGroupLines>(held));
+}
+
+com::Currency ItemSalesTaxGroup::TaxRate() const {
+  std::int64_t rate = 0;
+  for (const auto& line : lines_->Lines()) {
+    com::ComPtr<qcListObject> hold;
+    rate += MemberTax(*line, hold).TaxRate().scaled;
+  }
+  return com::Currency{rate};
+}
+
+com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
+  const double rate = CurrencyToDouble(TaxRate()) / 100.0;
+  return ToCurrency(CurrencyToDouble(amount) * rate);
+}
+
+com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {
+  std::int64_t total = 0;
+  for (const auto& line : lines_->Lines()) {
+    com::ComPtr<qcListObject> hold;
+    total += MemberTax(*line, hold).CalculateTax(amount).scaled;
+  }
+  return com::Currency{total};
+}
+
+bool ItemSalesTaxGroup::ContainsTax(const std::string& taxCode) {
+  if (Name() == taxCode) return true;
+  for (const auto& line : lines_->Lines())
+    if (line->Item() == taxCode) return true;
+  return false;
+}
+
+void ItemSalesTaxGroup::FromDom(const xml::Node& obj) {
+  GroupLines()->Clear();
+  qcItem::FromDom(obj);
+}
+
+bool ItemSalesTaxGroup::ReadField(const std::string& name, const xml::Node& field) {
+  if (name == "ItemDesc") {
+    description_ = field.text();
+  } else if (name == "ItemSalesTaxRef") {
+    auto ref = com::MakeObject<qcListObjectRef>();
+    ref->SetList(kListItems);
+    ref->FromDom(field);
+    GroupLines()->Add(1.0f, ref->FullName());
+  } else if (IsHierarchyField(name)) {
+    return true;  // a tax group has none
+  } else {
+    return qcItem::ReadField(name, field);
+  }
+  return true;
+}
+
+void ItemSalesTaxGroup::CheckFields() {
+  CheckName(31);
+  for (const auto& line : lines_->Lines())
+    if (line->Quantity() != 1) Errors()->Add(kErrQuantityNotOne, line->Item(), "Quantity must be 1 for sales tax group lines");
+}
+
+void ItemSalesTaxGroup::WriteMembers(xmlBldr& b) const {
+  for (const auto& line : lines_->Lines()) {
+    b.OpenAggregateOnly("ItemSalesTaxRef");
+    b.CreateElement("FullName", line->Item());
+    b.EndAggregate("ItemSalesTaxRef");
+  }
+}
+
+std::int32_t ItemSalesTaxGroup::XMLInsert(xmlBldr& b) {
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", BoolToXml(IsActive()));
+  b.CreateElement("ItemDesc", description_);
+  WriteMembers(b);
+  return 0;
+}
+
+std::int32_t ItemSalesTaxGroup::XMLModify(xmlBldr&) { RaiseLibraryError("ItemSalesTaxGroup", "XMLModify not supported"); }
+
+std::int32_t ItemSalesTaxGroup::XMLQueryRs(xmlBldr& b) {
+  WriteAnswerIdentity(b);
+  b.CreateElement("Name", Name());
+  b.CreateElement("IsActive", IsActive() ? "true" : "false");
+  b.CreateElement("ItemDesc", description_);
+  WriteMembers(b);
+  qcItem::WriteUserData(b);
+  return 0;
+}
+
+const com::DispatchTable& ItemSalesTaxGroup::Table() const {
+  using S = ItemSalesTaxGroup;
+  static const auto table = com::DispatchTable::Build<S>("ItemSalesTaxGroup")
+                                .Property("Description", &S::Description, &S::SetDescription)
+                                .Property("GroupLines", &S::GroupLines, &S::SetGroupLinesMember)
+                                .Get("TaxRate", &S::TaxRate)
+                                .Method("CalculateTax", &S::CalculateMemberTaxes)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,135 @@
+// `Items`' constructors of the kinds without blocks, `AddExisting`, `CastObject` and
+// `CustomFieldNames`.
+#include <algorithm>
+
+#include "com/error.h"
+#include "com/safearray.h"
+#include "tandrel/Company.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/items/Items.h"
+
+namespace tandrel {
+
+namespace {
+constexpr std::int32_t kObjectTypeItem = 45;
+constexpr std::int32_t kErrOnMaster = static_cast<std::int32_t>(0x80040401u);
+}  // namespace
+
+com::ComPtr<ItemSubtotal> Items::AddSubTotal(const std::string& Name, const std::string& Description, bool IsActive) {
+  auto item = com::MakeObject<ItemSubtotal>();
+  item->SetDescription(Description);
+  item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, {});
+  return item;
+}
+
+com::ComPtr<ItemDiscount> Items::AddDiscount(const std::string& Name, const std::string& Parent,
+                                             const std::string& Account, const std::string& Description,
+                                             com::Currency Amount, bool AmountIsPercent,
+                                             const std::string& SalesTaxCode, bool IsActive) {
+  auto item = com::MakeObject<ItemDiscount>();
+  item->SetAccount(Account);
+  item->SetDescription(Description);
+  item->SetAmount(Amount);
+  item->SetAmountIsPercent(AmountIsPercent);
+  item->SetSalesTaxCode(SalesTaxCode);
+  item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemPayment> Items::AddPayment(const std::string& Name, const std::string& Description,
+                                           const std::string& PaymentMethod, const std::string& DepositToAccount,
+                                           bool IsActive) {
+  auto item = com::MakeObject<ItemPayment>();
+  item->SetDescription(Description);
+  item->SetPaymentMethod(PaymentMethod);
+  item->SetDepositToAccount(DepositToAccount);
+  item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, {});
+  return item;
+}
+
+com::ComPtr<ItemSalesTax> Items::AddSalesTax(const std::string& Name, const std::string& Description,
+                                             com::Currency TaxRate, const std::string& Vendor, bool IsActive) {
+  auto item = com::MakeObject<ItemSalesTax>();
+  item->SetDescription(Description);
+  item->SetIsActiveUnguarded(IsActive);
+  item->SetTaxRate(TaxRate);
+  item->SetVendor(Vendor);
+  AddItem(item, Name, {});
+  return item;
+}
+
+com::ComPtr<ItemSalesTaxGroup> Items::AddSalesTaxGroup(const std::string& Name, const std::string& Description,
+                                                       bool IsActive) {
+  auto item = com::MakeObject<ItemSalesTaxGroup>();
+  item->SetDescription(Description);
+  item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, {});
+  return item;
+}
+
+com::ComPtr<ItemGroup> Items::AddGroup(const std::string& Name, const std::string& Description, bool PrintItemsInGroup,
+                                       bool IsActive) {
+  auto item = com::MakeObject<ItemGroup>();
+  item->SetDescription(Description);
+  item->SetPrintItemsInGroup(PrintItemsInGroup);
+  item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, {});
+  return item;
+}
+
+std::int32_t Items::AddExisting(const com::ComPtr<qcItem>& oNew) {
+  if (IsMaster()) com::Raise(kErrOnMaster, "Item", "This operation is not permitted on the master collection");
+  if (!oNew) com::RaiseTypeMismatch("Item");
+  Errors()->Clear();
+  AddObject(oNew);
+  return Count();
+}
+
+com::ComPtr<com::IDispatch> Items::CastObject(const com::ComPtr<qcItem>& Item) {
+  if (!Item || Item->ItemType() < 1 || Item->ItemType() > 12) return {};
+  return com::ComPtr<com::IDispatch>(Item.get());
+}
+
+std::vector<std::string> Items::CustomFieldNames() {
+  if (!customFieldNames_) {
+    std::vector<std::string> names(10);
+    std::size_t next = 0;
+    auto* company = dynamic_cast<Company*>(State().session.company.get());
+    if (!company) RequireSession();
+    auto definitions = company->CustomFields();
+    for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
+      auto definition = definitions->Item(com::Variant(i));
+      const auto& types = definition->AssignedTos()->Types();
+      if (std::find(types.begin(), types.end(), kObjectTypeItem) == types.end()) continue;
+      // Ten places: a definition past the tenth is left out.
+      if (next < names.size()) names[next++] = definition->Name();
+    }
+    customFieldNames_ = std::move(names);
+  }
+  return *customFieldNames_;
+}
+
+com::Variant Items::CustomFieldNamesMember() {
+  std::vector<com::Variant> texts;
+  for (const auto& name : CustomFieldNames()) texts.emplace_back(name);
+  return com::Variant(com::SafeArray::FromVector(std::move(texts), 1));
+}
+
+std::int32_t Items::AddExistingMember(const com::Variant& item) {
+  auto* element = dynamic_cast<qcItem*>(item.ToDispatch().get());
+  if (!element) com::RaiseTypeMismatch("Item");
+  return AddExisting(com::ComPtr<qcItem>(element));
+}
+
+com::ComPtr<com::IDispatch> Items::CastObjectMember(const com::Variant& item) {
+  auto* element = dynamic_cast<qcItem*>(item.ToDispatch().get());
+  if (!element) com::RaiseTypeMismatch("Item");
+  return CastObject(com::ComPtr<qcItem>(element));
+}
+
+}  // namespace tandrel

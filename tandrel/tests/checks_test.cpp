@@ -1,0 +1,340 @@
+// Checks and credit-card charges and credits over a canned company: the amount in words, the
+// account rules, the line rules of the check, the bodies by kind, edition and version, the
+// amount that follows the lines, the paid-status queries and the commit of changed lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "canned_company.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/banking/BankingTxns.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string Rs(const std::string& rs, const std::string& id, int status, const std::string& body,
+               const std::string& message = "Status OK") {
+  return "<" + rs + " requestID=\"" + id + "\" statusCode=\"" + std::to_string(status) + "\" statusSeverity=\"" +
+         (status ? "Error" : "Info") + "\" statusMessage=\"" + message + "\">" + body + "</" + rs + ">";
+}
+std::string AccountRet(const std::string& id, const std::string& name, const std::string& type) {
+  return "<AccountRet><ListID>" + id + "</ListID><Name>" + name + "</Name><FullName>" + name +
+         "</FullName><AccountType>" + type + "</AccountType></AccountRet>";
+}
+const std::string kExpenseLine =
+    "<ExpenseLineRet><TxnLineID>E1</TxnLineID><AccountRef><FullName>Postage</FullName></AccountRef><Amount>10.00"
+    "</Amount></ExpenseLineRet>";
+std::string CheckRet(const std::string& id, const std::string& lines = {}) {
+  return "<CheckRet><TxnID>" + id + "</TxnID><TimeCreated>2007-05-01T10:20:30</TimeCreated><EditSequence>" + id +
+         "-1</EditSequence><TxnNumber>4</TxnNumber><AccountRef><ListID>A1</ListID><FullName>Checking</FullName>"
+         "</AccountRef><RefNumber>101</RefNumber><TxnDate>2007-05-01</TxnDate><Amount>10.00</Amount>"
+         "<IsToBePrinted>false</IsToBePrinted>" + lines + "</CheckRet>";
+}
+
+class ChecksTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {
+        Reply(Rs("AccountQueryRs", "1", 0,
+                 AccountRet("A1", "Checking", "Bank") + AccountRet("A2", "Visa", "CreditCard") +
+                     AccountRet("A3", "Postage", "Expense"))),
+        Reply(Rs("ItemQueryRs", "1", 0,
+                 "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName><SalesOrPurchase>"
+                 "<Desc>Time</Desc><Price>25</Price><AccountRef><FullName>Postage</FullName></AccountRef>"
+                 "</SalesOrPurchase></ItemServiceRet>"))};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 3);
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 1);
+    checks = Master<Checks>("Checks");
+    charges = Master<CreditCardCharges>("CreditCardCharges");
+    credits = Master<CreditCardCredits>("CreditCardCredits");
+    ASSERT_TRUE(checks && charges && credits);
+    processor->sent.clear();
+  }
+  template <class T>
+  static std::string Body(T& element, int which) {
+    xmlBldr b;
+    which == 0 ? element.XMLInsert(b) : which == 1 ? element.XMLModify(b) : element.XMLQueryRs(b);
+    return b.GetXML().ToString();
+  }
+  com::ComPtr<Check> ReadCheck(const std::string& text) {
+    processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, text))};
+    EXPECT_EQ(checks->GetAll(), 1);
+    return checks->Item(com::Variant(1));
+  }
+  static std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(errors.Item(com::Variant(i))->Number()));
+    return out;
+  }
+
+  Checks* checks = nullptr;
+  CreditCardCharges* charges = nullptr;
+  CreditCardCredits* credits = nullptr;
+};
+
+TEST(AmountInWords, SpellsWholeUnitsAndGivesCentsAsAFraction) {
+  struct Case {
+    std::int64_t scaled;
+    const char* words;
+  };
+  const Case cases[] = {
+      {0, "Zero and 0/100"},
+      {50700, "Five and 7/100"},
+      {400000, "Forty  and 0/100"},  // the tens word keeps its blank
+      {502500, "Fifty  and 25/100"},
+      {1155000, "One Hundred Fifteen and 50/100"},
+      {12345600, "One thousand Two Hundred Thirty Four and 56/100"},
+      {20000000000, "Two million and 0/100"},
+      {10000019900, "One million One and 99/100"},
+      {9999999999900, "Nine Hundred Ninety Nine million Nine Hundred Ninety Nine thousand Nine Hundred Ninety Nine "
+                      "and 99/100"},
+      {9950, "One and 0/100"},  // rounded to cents first
+      {9949, "Zero and 99/100"},
+      {30000000000000, "Three billion and 0/100"},
+      {12000000000000000, "One trillion Two Hundred  billion and 0/100"},
+      {-50700, "Minus Five and 7/100"},
+      {-49, "Zero and 0/100"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AmountInWords(com::Currency{c.scaled}), c.words) << c.scaled;
+}
+
+TEST_F(ChecksTest, ACheckTakesOnlyABankAccount) {
+  auto check = checks->Add("Checking");
+  EXPECT_EQ(check->Account(), "Checking");
+  processor->replies = {Reply(Rs("AccountQueryRs", "1", 1, "", "No match"))};
+  for (const char* name : {"Visa", "Nowhere"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { check->SetAccount(name); }), 0x800407E3u);
+    EXPECT_EQ(check->Account(), "Checking");
+  }
+  EXPECT_EQ(ErrorOf([&] { checks->Add("Visa"); }), 0x800407E3u);
+  EXPECT_EQ(checks->Count(), 1);
+  // A card takes any name and finds a wrong one when it is validated, once however often.
+  auto charge = charges->Add("Checking");
+  charge->ExpenseLines()->Add("Postage", com::Currency{10000});
+  charge->Validate();
+  EXPECT_EQ(Numbers(*charge->Errors()), std::vector<std::uint32_t>{0x800407DBu});
+  EXPECT_EQ(charge->Errors()->Item(com::Variant(1))->Field(), "CreditCardCharge");
+}
+
+TEST_F(ChecksTest, ValidationKeepsFilledLinesAndWantsOne) {
+  struct Case {
+    const char* what;
+    std::function<void(Check&)> fill;
+    std::vector<std::uint32_t> errors;
+    std::int32_t itemLines;
+  };
+  const Case cases[] = {
+      {"no lines", [](Check&) {}, {0x800407E6u}, 0},
+      {"an item first, two blanks after",
+       [](Check& c) {
+         c.ItemLines()->Add("Hours");
+         c.ItemLines()->Add();
+         c.ItemLines()->Add();
+       },
+       {}, 1},
+      {"two blanks, an item last",
+       [](Check& c) {
+         c.ItemLines()->Add();
+         c.ItemLines()->Add();
+         c.ItemLines()->Add("Hours");
+       },
+       {}, 3},
+      {"a number on a check to print",
+       [](Check& c) {
+         c.SetRefNumber("1001");
+         c.SetIsToBePrinted(true);
+         c.ExpenseLines()->Add("Postage", com::Currency{10000});
+       },
+       {0x800408FCu}, 0},
+      {"a line with an amount and no item",
+       [](Check& c) { c.ItemLines()->Add()->SetAmount(com::Currency{10000}); }, {0x800403F3u}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto check = checks->Add("Checking", {}, {}, {}, false);
+    c.fill(*check);
+    EXPECT_EQ(check->Validate(), c.errors.empty());
+    EXPECT_EQ(Numbers(*check->Errors()), c.errors);
+    EXPECT_EQ(check->HeldItemLines().Count(), c.itemLines);
+  }
+  auto empty = checks->Add("Checking");
+  empty->Validate();
+  EXPECT_EQ(empty->Errors()->Item(com::Variant(1))->Field(), "0");
+}
+
+TEST_F(ChecksTest, TheAmountFollowsTheLines) {
+  auto check = checks->Add("Checking");
+  check->ItemLines()->Add("Hours", 4);  // 100
+  auto expense = check->ExpenseLines()->Add("Postage", com::Currency{100000});
+  EXPECT_EQ(check->Amount().scaled, 1100000);
+  expense->SetAmount(com::Currency{250000});
+  EXPECT_EQ(check->Amount().scaled, 1250000);
+  EXPECT_EQ(check->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(check->AmountAsString(), "One Hundred Twenty Five and 0/100");
+}
+
+TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
+  auto check = checks->Add("Checking", {}, com::Date{39203}, {}, false, "Rent");
+  check->Address()->SetCity("Springfield");
+  check->ExpenseLines()->Add("Postage", com::Currency{100000});
+  EXPECT_EQ(Body(*check, 0),
+            "<AccountRef><FullName>Checking</FullName></AccountRef><TxnDate>2007-05-01</TxnDate><Memo>Rent</Memo>"
+            "<Address><Addr1></Addr1><Addr2></Addr2><Addr3></Addr3><Addr4></Addr4><Addr5></Addr5><City>Springfield"
+            "</City><State></State><PostalCode></PostalCode><Country></Country></Address><IsToBePrinted>0"
+            "</IsToBePrinted><ExpenseLineAdd><AccountRef><FullName>Postage</FullName></AccountRef><Amount>10.00"
+            "</Amount><Memo></Memo></ExpenseLineAdd>");
+  check->SetRefNumber("");
+  EXPECT_NE(Body(*check, 0).find("</AccountRef><RefNumber></RefNumber><TxnDate>"), std::string::npos);
+
+  // A check read back goes as a modify from 6.0, its new line as "-1".
+  auto read = ReadCheck(CheckRet("T1", kExpenseLine));
+  read->ExpenseLines()->Add("Postage", com::Currency{50000});
+  State().session.versionNumber = 50000;
+  EXPECT_EQ(ErrorOf([&] { Body(*read, 1); }), 0x800403EBu);
+  State().session.versionNumber = 60000;
+  const std::string mod = Body(*read, 1);
+  EXPECT_EQ(mod.rfind("<TxnID>T1</TxnID><EditSequence>T1-1</EditSequence><AccountRef>", 0), 0u) << mod;
+  EXPECT_NE(mod.find("<ExpenseLineMod><TxnLineID>E1</TxnLineID>"), std::string::npos);
+  EXPECT_NE(mod.find("<ExpenseLineMod><TxnLineID>-1</TxnLineID>"), std::string::npos);
+  EXPECT_EQ(mod.find("Addr5"), std::string::npos);
+  EXPECT_NE(Body(*read, 2).find("<TimeCreated>2007-05-01</TimeCreated>"), std::string::npos);
+
+  // Cards: the date before the number, no address, and the tax-included flag by kind.
+  State().session.isUSProduct = false;
+  State().session.isUK = true;
+  auto charge = charges->Add("Visa", {}, com::Date{39203}, "7", "Fuel");
+  auto credit = credits->Add("Visa", {}, com::Date{39203});
+  charge->SetAmountIncludesVAT(true);
+  EXPECT_EQ(Body(*charge, 0),
+            "<AccountRef><FullName>Visa</FullName></AccountRef><TxnDate>2007-05-01</TxnDate><RefNumber>7</RefNumber>"
+            "<Memo>Fuel</Memo><IsTaxIncluded>1</IsTaxIncluded>");
+  EXPECT_EQ(Body(*credit, 0).find("IsTaxIncluded"), std::string::npos);
+  const std::string creditRet = Body(*credit, 2);
+  EXPECT_TRUE(creditRet.ends_with("</Memo><IsTaxIncluded>0</IsTaxIncluded>")) << creditRet;
+  for (BankingTxn* card : std::initializer_list<BankingTxn*>{charge.get(), credit.get()})
+    EXPECT_EQ(ErrorOf([&] { Body(*card, 1); }), 0x800403EBu);
+}
+
+TEST_F(ChecksTest, ASavedElementTakesOnlyItsFlagsAndTaxTotals) {
+  State().session.isUSProduct = false;
+  auto read = ReadCheck(CheckRet("T1", kExpenseLine));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      {"to be printed", [&] { read->SetIsToBePrinted(true); }, 0x800403EAu},
+      {"the memo", [&] { read->SetMemo("x"); }, 0x800403EAu},
+      {"the amount", [&] { read->SetAmount(com::Currency{1}); }, 0x800403EAu},
+      {"another bank account", [&] { read->SetAccount("Checking"); }, 0x800403EAu},
+      {"no bank account", [&] { read->SetAccount("Visa"); }, 0x800407E3u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorOf(c.change), c.error);
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  }
+  read->SetTax1TotalTotal(com::Currency{125000});
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+
+  processor->replies = {Reply(Rs("CreditCardChargeQueryRs", "1", 0,
+                                 "<CreditCardChargeRet><TxnID>C1</TxnID><Tax1Total>12.50</Tax1Total><ExchangeRate>1.25"
+                                 "</ExchangeRate><ExpenseLineRet><Amount>3</Amount></ExpenseLineRet>"
+                                 "</CreditCardChargeRet>"))};
+  ASSERT_EQ(charges->GetAll(), 1);
+  auto charge = charges->Item(com::Variant(1));
+  EXPECT_EQ(charge->Tax1TotalTotal().scaled, 125000);
+  EXPECT_FLOAT_EQ(charge->ExchangeRate(), 1.25f);
+  EXPECT_EQ(Body(*charge, 0).find("Tax1Total"), std::string::npos);  // read, not set
+  State().session.isUSProduct = true;
+  EXPECT_EQ(ErrorOf([&] { charge->Tax1TotalTotal(); }), 0x80040408u);
+}
+
+TEST_F(ChecksTest, QueriesAskForThePaidStatus) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string expected;  // the request's children
+  };
+  const Case cases[] = {
+      {"a date macro, all", [&] { checks->GetByDateMacro(6); }, "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro>"
+                                                                "</TxnDateRangeFilter><IncludeLineItems>true"
+                                                                "</IncludeLineItems>"},
+      {"a date macro, not paid", [&] { checks->GetByDateMacro(6, true, 0, 3); },
+       "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter><PaidStatus>NotPaidOnly</PaidStatus>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"all charges, paid", [&] { charges->GetAll(true, 5, 2); },
+       "<MaxReturned>5</MaxReturned><PaidStatus>PaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems>"},
+      {"by entity, no maximum sent", [&] { credits->GetByEntity({"Printer"}, false, false, 10); },
+       "<EntityFilter><FullName>Printer</FullName></EntityFilter>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    processor->sent.clear();
+    processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, ""))};
+    c.query();
+    ASSERT_EQ(processor->sent.size(), 1u);
+    EXPECT_NE(processor->sent[0].find("QueryRq>" + c.expected + "</"), std::string::npos)
+        << processor->sent[0];
+  }
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { checks->GetAll(true, 0, 7); }), 0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+TEST_F(ChecksTest, AReadCheckWithChangedLinesGoesBackAsAModifyAndACardDoesNot) {
+  auto read = ReadCheck(CheckRet("T1"));
+  // Read without lines: the first look at them asks once, with the lines.
+  processor->sent.clear();
+  processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, CheckRet("T1", kExpenseLine)))};
+  EXPECT_EQ(read->ItemLines()->Count(), 0);
+  EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>T1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
+
+  read->ExpenseLines()->Add("Postage", com::Currency{50000});
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  processor->sent.clear();
+  processor->replies = {Reply(Rs("CheckModRs", "1", 0, CheckRet("T1", kExpenseLine + kExpenseLine)))};
+  EXPECT_EQ(checks->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<CheckModRq requestID = \"1\"><CheckMod><TxnID>T1</TxnID>"), std::string::npos)
+      << processor->sent[0];
+  EXPECT_EQ(read->CollectionKey(), "1");
+  EXPECT_EQ(read->HeldExpenseLines().Count(), 2);
+
+  processor->replies = {Reply(Rs("CreditCardChargeQueryRs", "1", 0,
+                                 "<CreditCardChargeRet><TxnID>C1</TxnID><AccountRef><FullName>Visa</FullName>"
+                                 "</AccountRef>" + kExpenseLine + "</CreditCardChargeRet>"))};
+  ASSERT_EQ(charges->GetAll(), 1);
+  charges->Item(com::Variant(1))->ExpenseLines()->Add("Postage", com::Currency{50000});
+  processor->sent.clear();
+  EXPECT_EQ(charges->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A check that has no lines at all takes a first one as a change to send too.
+  auto bare = ReadCheck(CheckRet("T5"));
+  processor->replies = {Reply(Rs("CheckQueryRs", "1", 0, CheckRet("T5")))};
+  EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
+  bare->ExpenseLines()->Add("Postage", com::Currency{10000});
+  EXPECT_TRUE(bare->LinesChanged());
+
+  // Only the master adds; loaded elements are held by position only.
+  Checks own;
+  EXPECT_EQ(ErrorOf([&] { own.Add(); }), 0x800403FDu);
+  EXPECT_EQ(own.Count(), 0);
+  EXPECT_FALSE(checks->ItemExists(com::Variant("1")));
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,426 @@
+// The subtotal, discount, payment and sales-tax items: their forms, guards and checks, the
+// tax arithmetic, and the totals of transaction lines that carry them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "canned_company.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/base/txnItemLine.h"
+#include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemGroup.h"
+#include "tandrel/items/ItemPayment.h"
+#include "tandrel/items/ItemSalesTax.h"
+#include "tandrel/items/ItemSalesTaxGroup.h"
+#include "tandrel/items/ItemSubtotal.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+std::string Rs(const std::string& rs, const std::string& records) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+               records + "</" + rs + ">");
+}
+template <class T>
+std::string Form(T& item, int which) {
+  xmlBldr b;
+  which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
+  return b.GetXML().ToString();
+}
+template <class T>
+com::ComPtr<T> Read(const std::string& text) {
+  xml::Document doc;
+  doc.LoadXml(text);
+  auto item = com::MakeObject<T>();
+  item->FromDom(*doc.documentElement());
+  return item;
+}
+
+class ItemKindsTest : public testing::CannedCompanyTest {};
+
+TEST_F(ItemKindsTest, ASalesTaxItemComputesItsTaxAndWritesItsRateInFull) {
+  struct TaxCase {
+    std::int64_t amount, rate, tax;
+  };
+  for (const TaxCase& c : {TaxCase{199900, 82500, 16492}, TaxCase{1000000, 82500, 82500}, TaxCase{555500, 0, 0}}) {
+    auto item = com::MakeObject<ItemSalesTax>();
+    item->SetTaxRate(com::Currency{c.rate});
+    EXPECT_EQ(item->CalculateTax(com::Currency{c.amount}).scaled, c.tax) << c.amount << " at " << c.rate;
+  }
+  struct RateCase {
+    std::int64_t rate;
+    const char* text;
+  };
+  for (const RateCase& c : {RateCase{82500, "8.25"}, RateCase{83750, "8.375"}, RateCase{0, "0.00"},
+                            RateCase{70000, "7.00"}, RateCase{10001, "1.0001"}})
+    EXPECT_EQ(TaxRateToXml(com::Currency{c.rate}), c.text);
+
+  auto item = com::MakeObject<ItemSalesTax>();
+  item->SetName("State");
+  item->SetDescription("State tax");
+  item->SetTaxRate(com::Currency{83750});
+  item->SetVendor("Revenue Office");
+  EXPECT_EQ(Form(*item, 0),
+            "<Name>State</Name><IsActive>1</IsActive><ItemDesc>State tax</ItemDesc><TaxRate>8.375</TaxRate>"
+            "<TaxVendorRef><FullName>Revenue Office</FullName></TaxVendorRef>");
+  EXPECT_TRUE(item->ContainsTax("State"));
+  EXPECT_FALSE(item->ContainsTax("state"));
+  EXPECT_FLOAT_EQ(item->SalesCost(), 8.375f);
+  EXPECT_TRUE(item->SalesCostIsPercent());
+
+  // Changes to a read item need qbXML 3.0, and so does its modify.
+  auto read = Read<ItemSalesTax>("<ItemSalesTaxRet><ListID>T1</ListID><EditSequence>4</EditSequence><Name>County"
+                                 "</Name><FullName>Ignored:County</FullName><TaxRate>1.5</TaxRate></ItemSalesTaxRet>");
+  EXPECT_EQ(read->FullName(), "County");
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { read->SetDescription("x"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { Form(*read, 1); }), 0x800403EDu);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  State().session.versionNumber = 30000;
+  read->SetTaxRate(com::Currency{20000});
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*read, 1),
+            "<ListID>T1</ListID><EditSequence>4</EditSequence><Name>County</Name><IsActive>true</IsActive><ItemDesc>"
+            "</ItemDesc><TaxRate>2.00</TaxRate>");
+}
+
+TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {
+  auto discount = Read<ItemDiscount>("<ItemDiscountRet><ListID>D1</ListID><Name>Early</Name><DiscountRate>5"
+                                     "</DiscountRate></ItemDiscountRet>");
+  auto payment = Read<ItemPayment>("<ItemPaymentRet><ListID>P1</ListID><Name>Cash</Name></ItemPaymentRet>");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a discount's description", [&] { discount->SetDescription("x"); }},
+      {"a discount's amount", [&] { discount->SetAmount(com::Currency{10000}); }},
+      {"a discount's percent flag", [&] { discount->SetAmountIsPercent(true); }},
+      {"a discount's account", [&] { discount->SetAccount("Fees"); }},
+      {"a payment's description", [&] { payment->SetDescription("x"); }},
+      {"a payment's deposit account", [&] { payment->SetDepositToAccount("Checking"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ErrorOf(c.change), 0x800403EAu);
+  }
+  EXPECT_EQ(discount->ObjectState(), qoObjectStateClean);
+  EXPECT_FALSE(discount->AmountIsPercent());
+  EXPECT_EQ(ErrorOf([&] { Form(*discount, 1); }), 0x800403EBu);
+  EXPECT_EQ(ErrorOf([&] { Form(*payment, 1); }), 0x800403EBu);
+}
+
+TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
+  auto discount = com::MakeObject<ItemDiscount>();
+  discount->SetName("Member");
+  discount->SetAmount(com::Currency{123456700});
+  EXPECT_EQ(discount->Amount().scaled, 123456699);  // kept in single precision
+  discount->SetAmount(com::Currency{100000});
+  discount->SetAmountIsPercent(false);
+  discount->SetAccount("Discounts");
+  discount->SetSalesTaxCode("Tax");
+  EXPECT_EQ(Form(*discount, 0),
+            "<Name>Member</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><SalesTaxCodeRef><FullName>Tax</FullName>"
+            "</SalesTaxCodeRef><DiscountRate>0000010.00000</DiscountRate><AccountRef><FullName>Discounts</FullName>"
+            "</AccountRef>");
+  discount->SetAmount({});
+  EXPECT_EQ(Form(*discount, 0).find("DiscountRate"), std::string::npos);
+  EXPECT_NE(Form(*discount, 2).find("<DiscountRate>0000000.00000</DiscountRate>"), std::string::npos);
+
+  auto subtotal = com::MakeObject<ItemSubtotal>();
+  subtotal->SetName("Sub");
+  EXPECT_EQ(Form(*subtotal, 0), "<Name>Sub</Name><IsActive>1</IsActive><ItemDesc></ItemDesc>");
+  // A saved subtotal's new description makes it one to send.
+  auto read = Read<ItemSubtotal>("<ItemSubtotalRet><ListID>S1</ListID><EditSequence>2</EditSequence><Name>Sub</Name>"
+                                 "<ItemDesc>Old</ItemDesc></ItemSubtotalRet>");
+  read->SetDescription("New");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence><Name>Sub</Name><ItemDesc>New</ItemDesc>");
+
+  struct NameCase {
+    std::string name;
+    const char* text;  // null: valid
+  };
+  for (const NameCase& c : {NameCase{"", "Name must be entered"}, NameCase{std::string(32, 'x'), "Name length cannot exceed 31"},
+                            NameCase{std::string(31, 'x'), nullptr}}) {
+    auto item = com::MakeObject<ItemSubtotal>();
+    item->SetName(c.name);
+    EXPECT_EQ(item->Validate(), c.text == nullptr);
+    if (!c.text) continue;
+    auto error = item->Errors()->Item(com::Variant(1));
+    EXPECT_EQ(error->Number(), 0);
+    EXPECT_EQ(error->Key(), "0");
+    EXPECT_EQ(error->Description(), c.text);
+  }
+
+  auto payment = Read<ItemPayment>("<ItemPaymentRet><ListID>P1</ListID><Name>Cash</Name><DepositToAccountRef><ListID>A1"
+                                   "</ListID><FullName>Checking</FullName></DepositToAccountRef><PaymentMethodRef>"
+                                   "<ListID>M1</ListID><FullName>Cash</FullName></PaymentMethodRef><ParentRef><FullName>"
+                                   "X</FullName></ParentRef></ItemPaymentRet>");
+  EXPECT_EQ(payment->FullName(), "Cash");
+  EXPECT_EQ(Form(*payment, 0),
+            "<Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef><ListID>A1</ListID>"
+            "</DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName></PaymentMethodRef>");
+}
+
+class LinesWithKindsTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {
+        Rs("SalesTaxCodeQueryRs",
+           "<SalesTaxCodeRet><ListID>S1</ListID><Name>Tax</Name><IsTaxable>true</IsTaxable></SalesTaxCodeRet>"),
+        Rs("ItemQueryRs",
+           "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName><SalesTaxCodeRef><FullName>"
+           "Tax</FullName></SalesTaxCodeRef><SalesOrPurchase><Price>100</Price></SalesOrPurchase></ItemServiceRet>"
+           "<ItemServiceRet><ListID>I2</ListID><Name>Fee</Name><FullName>Fee</FullName><SalesOrPurchase><PricePercent>10"
+           "</PricePercent></SalesOrPurchase></ItemServiceRet>"
+           "<ItemDiscountRet><ListID>D1</ListID><Name>Ten off</Name><FullName>Ten off</FullName><ItemDesc>Ten percent"
+           "</ItemDesc><SalesTaxCodeRef><FullName>Tax</FullName></SalesTaxCodeRef><DiscountRatePercent>10"
+           "</DiscountRatePercent></ItemDiscountRet>"
+           "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><ItemDesc>State tax</ItemDesc><TaxRate>8</TaxRate>"
+           "</ItemSalesTaxRet>"
+           "<ItemSubtotalRet><ListID>U1</ListID><Name>Sub</Name><ItemDesc>Subtotal</ItemDesc></ItemSubtotalRet>"
+           "<ItemPaymentRet><ListID>P1</ListID><Name>Paid</Name></ItemPaymentRet>"
+           "<ItemSalesTaxRet><ListID>T2</ListID><Name>County</Name><TaxRate>2</TaxRate></ItemSalesTaxRet>"
+           "<ItemSalesTaxGroupRet><ListID>G1</ListID><Name>Combined</Name><ItemDesc>Both</ItemDesc><ItemSalesTaxRef>"
+           "<FullName>State</FullName></ItemSalesTaxRef><ItemSalesTaxRef><FullName>County</FullName></ItemSalesTaxRef>"
+           "</ItemSalesTaxGroupRet>"
+           "<ItemGroupRet><ListID>K1</ListID><Name>Pack</Name><ItemDesc>A pack</ItemDesc><ItemGroupLine><ItemRef>"
+           "<FullName>Hours</FullName></ItemRef><Quantity>2</Quantity></ItemGroupLine><ItemGroupLine><ItemRef><FullName>"
+           "Fee</FullName></ItemRef><Quantity>1</Quantity></ItemGroupLine></ItemGroupRet>")};
+    ASSERT_EQ(Master<SalesTaxCodes>("SalesTaxCodes")->GetAll(), 1);
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 9);
+    sink->Events().Advise(handler.get(), cookie);
+  }
+  com::ComPtr<txnItemLines> Lines(std::int32_t owner) {
+    auto lines = com::MakeObject<txnItemLines>();
+    lines->SetOwnerType(owner);
+    lines->SetEventSink(sink);
+    return lines;
+  }
+
+  class Handler : public com::Object {
+   public:
+    bool refuseTax = false;
+    void qoEvent(com::Variant& id, com::Variant& param) {
+      if (refuseTax && id.ToInt32() == qoEventItemTaxCodeQuery) param = com::Variant("");
+    }
+    const com::DispatchTable& Table() const override {
+      static const auto table = com::DispatchTable::Build<Handler>("Handler").Method("qoEvent", &Handler::qoEvent).Done();
+      return table;
+    }
+  };
+  com::ComPtr<qcEventSink> sink = com::MakeObject<qcEventSink>();
+  com::ComPtr<Handler> handler = com::MakeObject<Handler>();
+  std::uint32_t cookie = 0;
+};
+
+TEST_F(LinesWithKindsTest, TotalsApplyPercentagesToTheAmountAbove) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+    std::int64_t total, taxable;
+    std::vector<std::int64_t> amounts;
+  };
+  const Case cases[] = {
+      {"a discount and a tax", {"Hours", "Ten off", "State"}, 972000, 900000, {1000000, -100000, 72000}},
+      {"a subtotal and a percentage", {"Hours", "Hours", "Sub", "Fee"}, 2200000, 2000000,
+       {1000000, 1000000, 2000000, 200000}},
+      {"a payment", {"Hours", "Paid"}, 750000, 1000000, {1000000, 250000}},
+      // 10 % of 100 in one step (the summed rate), after the taxable line.
+      {"a tax group", {"Hours", "Combined"}, 1100000, 1000000, {1000000, 100000}},
+      // Members at cost times quantity: 2 × 100 and 1 × 10.
+      {"a group", {"Pack"}, 2100000, 2000000, {2100000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto lines = Lines(qoOwnerInvoice);
+    for (const auto& item : c.items) lines->Add(item);
+    if (c.items.back() == "Paid") lines->Item(com::Variant(2))->SetAmount(com::Currency{250000});
+    EXPECT_EQ(lines->Total().scaled, c.total);
+    EXPECT_EQ(lines->TaxableTotal().scaled, c.taxable);
+    for (std::size_t i = 0; i < c.amounts.size(); ++i)
+      EXPECT_EQ(lines->Item(com::Variant(static_cast<std::int32_t>(i + 1)))->Amount().scaled, c.amounts[i]) << i;
+  }
+}
+
+TEST_F(LinesWithKindsTest, AGroupLineHoldsItsMembersScaledByItsQuantity) {
+  auto lines = Lines(qoOwnerInvoice);
+  auto group = lines->Add("Pack", 0, {}, {}, {}, {}, 0);
+  EXPECT_TRUE(group->IsGroup());
+  EXPECT_FALSE(group->IsGroupMemberLine());
+  EXPECT_EQ(group->Description(), "A pack");
+  auto members = group->GroupLines();
+  ASSERT_EQ(members->Count(), 2);
+  EXPECT_TRUE(members->Item(com::Variant(1))->IsGroupMemberLine());
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->BaseQuantity(), 2);
+  group->SetQuantity(3);
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(1))->Quantity(), 6);
+  EXPECT_DOUBLE_EQ(members->Item(com::Variant(2))->Quantity(), 3);
+  EXPECT_EQ(group->Amount().scaled, 6300000);  // 6 × 100 + 3 × 10
+  EXPECT_EQ(ErrorOf([&] { members->Add("Hours"); }), 0x800407D0u);
+  xmlBldr b;
+  group->XMLInsert(b, false, false);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<InvoiceLineGroupAdd><ItemGroupRef><FullName>Pack</FullName></ItemGroupRef><Quantity>0000003.00000"
+            "</Quantity></InvoiceLineGroupAdd>");
+  // Another item on the same line drops the members.
+  group->SetItem("Hours");
+  EXPECT_FALSE(group->IsGroup());
+  EXPECT_EQ(group->GroupLines()->Count(), 0);
+}
+
+TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
+  auto* items = Master<Items>("Items");
+  auto* combined = dynamic_cast<ItemSalesTaxGroup*>(items->Item(com::Variant("Combined")).get());
+  ASSERT_TRUE(combined);
+  EXPECT_EQ(combined->TaxRate().scaled, 100000);
+  // The summed rate once, or each member's tax rounded on its own: 0.00106 or 0.0008 + 0.0002.
+  EXPECT_EQ(combined->CalculateTax(com::Currency{106}).scaled, 11);
+  EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{106}).scaled, 10);
+  EXPECT_TRUE(combined->ContainsTax("County"));
+  EXPECT_FALSE(combined->ContainsTax("city"));
+  auto loose = com::MakeObject<ItemSalesTaxGroup>();
+  loose->SetName("Loose");
+  loose->GroupLines()->Add(1, "State");
+  loose->GroupLines()->Add(2, "Nowhere");
+  EXPECT_FALSE(loose->Validate());
+  EXPECT_EQ(loose->Errors()->Item(com::Variant(1))->Field(), "Nowhere");
+  processor->replies = {Rs("ItemQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { loose->TaxRate(); }), 0x800403EBu);
+  EXPECT_EQ(Form(*loose, 0),
+            "<Name>Loose</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><ItemSalesTaxRef><FullName>State</FullName>"
+            "</ItemSalesTaxRef><ItemSalesTaxRef><FullName>Nowhere</FullName></ItemSalesTaxRef>");
+
+  // A group's summary passes over members nothing answers to; a discount may not take a quantity.
+  auto* pack = dynamic_cast<ItemGroup*>(items->Item(com::Variant("Pack")).get());
+  ASSERT_TRUE(pack);
+  EXPECT_FALSE(pack->HasSalesAndPurchase());
+  auto missing = com::MakeObject<ItemGroup>();
+  missing->GroupLines()->Add(1, "Gone");
+  processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
+  EXPECT_TRUE(missing->HasSalesAndPurchase());
+  EXPECT_FALSE(missing->ContainsExpenseAccount());
+  auto fresh = com::MakeObject<ItemGroup>();
+  fresh->SetName("Bundle");
+  fresh->GroupLines()->Add(1, "Ten off");
+  fresh->GroupLines()->Add(0, "Ten off");
+  fresh->GroupLines()->Add(4, "Gone");
+  processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
+  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so; the missing member says nothing
+  EXPECT_FALSE(fresh->Validate());
+  EXPECT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x80040451u);
+  EXPECT_EQ(Form(*fresh, 0),
+            "<Name>Bundle</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><IsPrintItemsInGroup>0"
+            "</IsPrintItemsInGroup><ItemGroupLine><ItemRef><FullName>Ten off</FullName></ItemRef><Quantity>"
+            "0000001.00000</Quantity></ItemGroupLine><ItemGroupLine><ItemRef><FullName>Ten off</FullName></ItemRef>"
+            "</ItemGroupLine><ItemGroupLine><ItemRef><FullName>Gone</FullName></ItemRef><Quantity>0000004.00000"
+            "</Quantity></ItemGroupLine>");
+  // A reply replaces the members held; they are fixed once read.
+  pack->FromDom(*[] {
+    static xml::Document doc;
+    doc.LoadXml("<ItemGroupRet><Name>Pack</Name><ItemGroupLine><ItemRef><FullName>Hours</FullName></ItemRef>"
+                "</ItemGroupLine></ItemGroupRet>");
+    return doc.documentElement();
+  }());
+  EXPECT_EQ(pack->GroupLines()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { pack->SetDescription("x"); }), 0x800403EAu);
+}
+
+TEST_F(LinesWithKindsTest, TheGridTreatsDiscountsAndGroupsByTheirKind) {
+  auto discount = Lines(qoOwnerInvoice)->Add("Ten off");
+  std::string text = "-15";
+  EXPECT_TRUE(discount->FieldUpdate(qoFldTxnAmount, text));
+  EXPECT_FALSE(discount->CostIsPercent());
+  EXPECT_EQ(discount->Amount().scaled, -150000);
+  EXPECT_DOUBLE_EQ(discount->Cost(), -15);
+
+  auto group = Lines(qoOwnerInvoice)->Add("Pack");
+  auto member = group->GroupLines()->Item(com::Variant(1));
+  EXPECT_FALSE(group->FieldCanBeUpdated(qoFldTxnAmount));
+  EXPECT_FALSE(member->FieldCanBeUpdated(qoFldTxnAmount));
+  EXPECT_TRUE(group->FieldCanBeUpdated(qoFldTxnItem));
+  EXPECT_FALSE(member->FieldCanBeUpdated(qoFldTxnItem));
+  EXPECT_EQ(group->FieldDisplayString(qoFldTxnClass), "");
+}
+
+TEST_F(LinesWithKindsTest, DiscountsAndTaxesGoOnlyOnSalesLines) {
+  auto discount = Lines(qoOwnerInvoice)->Add("Ten off");
+  EXPECT_DOUBLE_EQ(discount->Cost(), 10);
+  EXPECT_TRUE(discount->CostIsPercent());
+  EXPECT_DOUBLE_EQ(discount->Quantity(), 1);
+  EXPECT_TRUE(discount->QuantityIsSet());
+  EXPECT_EQ(discount->Description(), "Ten percent");
+
+  auto tax = Lines(qoOwnerSalesReceipt)->Add("State");
+  EXPECT_DOUBLE_EQ(tax->Cost(), 8);
+  EXPECT_TRUE(tax->CostIsPercent());
+
+  EXPECT_EQ(ErrorOf([&] { Lines(qoOwnerBill)->Add("Ten off"); }), 0x800407D2u);
+  EXPECT_EQ(ErrorOf([&] { Lines(qoOwnerEstimate)->Add("Paid"); }), 0x800407D2u);
+  handler->refuseTax = true;
+  EXPECT_EQ(ErrorOf([&] { Lines(qoOwnerInvoice)->Add("State"); }), 0x800407E0u);
+  EXPECT_FALSE(sink->Disabled());
+}
+
+}  // namespace
+}  // namespace tandrel
+
+namespace tandrel {
+namespace {
+
+class ItemsOfEveryKindTest : public testing::CannedCompanyTest {};
+
+TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass) {
+  auto* items = Master<Items>("Items");
+  struct Case {
+    std::function<com::ComPtr<qcItem>()> make;
+    std::int32_t type;
+    const char* key;
+  };
+  const Case cases[] = {
+      {[&] { return com::ComPtr<qcItem>(items->AddSubTotal("Sub", "Sum")); }, 5, "Sub"},
+      {[&] { return com::ComPtr<qcItem>(items->AddDiscount("Off", "", "Fees", "Ten", com::Currency{100000}, true)); }, 7,
+       "Off"},
+      {[&] { return com::ComPtr<qcItem>(items->AddPayment("Cash", "Paid in cash")); }, 8, "Cash"},
+      {[&] { return com::ComPtr<qcItem>(items->AddSalesTax("State", "", com::Currency{82500})); }, 9, "State"},
+      {[&] { return com::ComPtr<qcItem>(items->AddSalesTaxGroup("Both")); }, 10, "Both"},
+      {[&] { return com::ComPtr<qcItem>(items->AddGroup("Pack", "A pack", true)); }, 6, "Pack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto item = c.make();
+    EXPECT_EQ(item->ItemType(), c.type);
+    EXPECT_EQ(item->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(items->Item(com::Variant(c.key)).get(), item.get());
+    EXPECT_EQ(Items::CastObject(item).get(), static_cast<com::IDispatch*>(item.get()));
+  }
+  EXPECT_EQ(ErrorOf([&] { items->AddExisting(com::ComPtr<qcItem>(items->AddSubTotal("Again").get())); }), 0x80040401u);
+  Items own;
+  EXPECT_EQ(own.AddExisting(com::ComPtr<qcItem>(dynamic_cast<qcItem*>(items->Item(com::Variant("Pack")).get()))), 1);
+  EXPECT_TRUE(own.ItemExists(com::Variant("Pack")));
+}
+
+TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
+  std::string definitions;
+  for (int i = 1; i <= 12; ++i)
+    definitions += "<DataExtDefRet><OwnerID>0</OwnerID><DataExtName>F" + std::to_string(i) +
+                   "</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>" +
+                   (i == 2 ? "Customer" : "Item") + "</AssignToObject></DataExtDefRet>";
+  processor->replies = {Rs("DataExtDefQueryRs", definitions)};
+  ASSERT_EQ(company->CustomFields()->Count(), 12);  // the first read loads them
+  const std::vector<std::string> expected{"F1", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
+  EXPECT_EQ(Master<Items>("Items")->CustomFieldNames(), expected);  // the twelfth is left out
+}
+
+}  // namespace
+}  // namespace tandrel

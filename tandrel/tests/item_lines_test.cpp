@@ -1,0 +1,476 @@
+// Item lines over a canned company: the arithmetic of amount, cost and quantity, the guards
+// and owner checks, assigning an item from either side, the collection's totals, the qbXML
+// forms of each owner and the grid's field texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/base/txnItemLine.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+class Relay : public com::Object {
+ public:
+  std::vector<std::int32_t> events;
+  std::string refuseTax;  // a tax item's name the owner refuses
+  void qoEvent(com::Variant& id, com::Variant& param) {
+    events.push_back(id.ToInt32());
+    if (id.ToInt32() == qoEventItemTaxCodeQuery && param.ToString() == refuseTax) param = com::Variant("");
+  }
+  int Count(std::int32_t id) const { return static_cast<int>(std::count(events.begin(), events.end(), id)); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Relay>("Relay").Method("qoEvent", &Relay::qoEvent).Done();
+    return table;
+  }
+};
+
+std::string Rs(const std::string& rs, const std::string& records) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
+               records + "</" + rs + ">");
+}
+
+std::string TaxCodeRet(const std::string& id, const std::string& name, bool taxable) {
+  return "<SalesTaxCodeRet><ListID>" + id + "</ListID><Name>" + name + "</Name><IsActive>true</IsActive><IsTaxable>" +
+         (taxable ? "true" : "false") + "</IsTaxable></SalesTaxCodeRet>";
+}
+
+class ItemLinesTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {Rs("AccountQueryRs",
+                             "<AccountRet><ListID>A1</ListID><Name>Fees</Name><FullName>Fees</FullName><IsActive>true"
+                             "</IsActive><AccountType>Income</AccountType></AccountRet>")};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 1);
+    processor->replies = {Rs("SalesTaxCodeQueryRs", TaxCodeRet("S1", "Tax", true) + TaxCodeRet("S2", "Non", false))};
+    ASSERT_EQ(Master<SalesTaxCodes>("SalesTaxCodes")->GetAll(), 2);
+    processor->replies = {Rs(
+        "ItemQueryRs",
+        "<ItemServiceRet><ListID>I1</ListID><Name>Consulting</Name><FullName>Consulting</FullName><SalesTaxCodeRef>"
+        "<FullName>Tax</FullName></SalesTaxCodeRef><SalesAndPurchase><SalesDesc>Advice</SalesDesc><SalesPrice>25"
+        "</SalesPrice><PurchaseDesc>Bought advice</PurchaseDesc><PurchaseCost>15</PurchaseCost></SalesAndPurchase>"
+        "</ItemServiceRet>"
+        "<ItemServiceRet><ListID>I2</ListID><Name>Surcharge</Name><FullName>Surcharge</FullName><SalesTaxCodeRef>"
+        "<FullName>Non</FullName></SalesTaxCodeRef><SalesOrPurchase><Desc>Ten percent</Desc><PricePercent>10"
+        "</PricePercent><AccountRef><FullName>Fees</FullName></AccountRef></SalesOrPurchase></ItemServiceRet>"
+        "<ItemServiceRet><ListID>I3</ListID><Name>Hours</Name><FullName>Hours</FullName><SalesOrPurchase><Desc>Time"
+        "</Desc><Price>12.5</Price><AccountRef><FullName>Program Expenses</FullName></AccountRef></SalesOrPurchase>"
+        "</ItemServiceRet>")};
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 3);
+    processor->sent.clear();
+    sink->Events().Advise(relay.get(), cookie);
+  }
+
+  com::ComPtr<txnItemLines> Lines(std::int32_t owner) {
+    auto lines = com::MakeObject<txnItemLines>();
+    lines->SetOwnerType(owner);
+    lines->SetEventSink(sink);
+    return lines;
+  }
+  // A line read from a reply element of the owner.
+  static com::ComPtr<txnItemLine> Read(std::int32_t owner, const std::string& text) {
+    xml::Document doc;
+    doc.LoadXml(text);
+    auto lines = com::MakeObject<txnItemLines>();
+    lines->SetOwnerType(owner);
+    lines->AddFromDom(*doc.documentElement(), false);
+    return lines->Item(com::Variant(1));
+  }
+  static std::string Written(txnItemLine& line, bool isRet, bool isMod) {
+    xmlBldr b;
+    line.XMLInsert(b, isRet, isMod);
+    return b.GetXML().ToString();
+  }
+
+  com::ComPtr<qcEventSink> sink = com::MakeObject<qcEventSink>();
+  com::ComPtr<Relay> relay = com::MakeObject<Relay>();
+  std::uint32_t cookie = 0;
+};
+
+double Cents(com::Currency c) { return static_cast<double>(c.scaled) / 10000.0; }
+
+TEST_F(ItemLinesTest, AmountCostAndQuantityStayConsistent) {
+  struct Case {
+    const char* what;
+    std::int32_t owner;
+    double quantity;  // 0: not set
+    std::function<void(txnItemLine&)> change;
+    double cost, amount, quantityAfter;
+  };
+  const Case cases[] = {
+      {"a cost on one unit", qoOwnerInvoice, 0, [](txnItemLine& l) { l.SetCost(10); }, 10, 10, 1},
+      // 100 / 3 kept in double multiplies back to the amount given.
+      {"an amount over three units", qoOwnerInvoice, 3, [](txnItemLine& l) { l.SetAmount(com::Currency{1000000}); },
+       100.0 / 3, 100, 3},
+      {"an amount on no quantity", qoOwnerInvoice, 0,
+       [](txnItemLine& l) {
+         l.SetQuantity(0);
+         l.SetAmount(com::Currency{500000});
+       },
+       50, 50, 1},
+      // The amount stays as set on one unit, a negative one too.
+      {"a credit on no quantity", qoOwnerBill, 0,
+       [](txnItemLine& l) {
+         l.SetQuantity(0);
+         l.SetAmount(com::Currency{-500000});
+       },
+       -50, -50, 1},
+      {"a large amount on one unit", qoOwnerInvoice, 0,
+       [](txnItemLine& l) { l.SetAmount(com::Currency{12345678900}); }, 1234567.89, 1234567.89, 1},
+      {"a percentage markup", qoOwnerEstimate, 2,
+       [](txnItemLine& l) {
+         l.SetCost(10);
+         l.SetMarkupIsPercent(true);
+         l.SetMarkup(25);
+       },
+       10, 25, 2},
+      {"an absolute markup once per line", qoOwnerEstimate, 2,
+       [](txnItemLine& l) {
+         l.SetCost(10);
+         l.SetMarkup(25);
+       },
+       10, 45, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto lines = Lines(c.owner);
+    auto line = lines->Add({}, c.quantity);
+    relay->events.clear();
+    c.change(*line);
+    EXPECT_DOUBLE_EQ(line->Cost(), c.cost);
+    EXPECT_DOUBLE_EQ(Cents(line->Amount()), c.amount);
+    EXPECT_DOUBLE_EQ(line->Quantity(), c.quantityAfter);
+    EXPECT_EQ(line->ObjectState(), qoObjectStateNew);
+    EXPECT_GE(relay->Count(qoEventAmountChange), 1);
+  }
+}
+
+TEST_F(ItemLinesTest, SettersCheckTheOwnerAndGuardALineReadFromTheReply) {
+  struct Case {
+    const char* what;
+    std::int32_t owner;
+    std::int64_t version;
+    std::function<void(txnItemLine&)> change;
+    std::uint32_t error;  // 0: accepted
+    bool dirty;           // a guard that ran before the failing step leaves the line Dirty
+  };
+  const Case cases[] = {
+      {"a description above 2.0", qoOwnerInvoice, 21000, [](txnItemLine& l) { l.SetDescription("x"); }, 0, true},
+      {"a description at 2.0", qoOwnerInvoice, 20000, [](txnItemLine& l) { l.SetDescription("x"); }, 0x800403EAu, false},
+      {"a link at 2.0", qoOwnerBill, 20000, [](txnItemLine& l) { l.SetLinkedTxnId("T1"); }, 0, true},
+      {"a markup outside estimates", qoOwnerInvoice, 60000, [](txnItemLine& l) { l.SetMarkup(5); }, 0x800407E7u, false},
+      {"a customer on a sales line", qoOwnerInvoice, 60000, [](txnItemLine& l) { l.SetCustomer("Ada"); }, 0x800407D8u, true},
+      {"a billable status on a purchase order", qoOwnerPurchaseOrder, 60000,
+       [](txnItemLine& l) { l.SetBillableStatus(1); }, 0x800407D8u, true},
+      {"a billable status below 2.0", qoOwnerBill, 10000, [](txnItemLine& l) { l.SetBillableStatus(1); }, 0x800403EDu, false},
+      {"a service date on an estimate", qoOwnerEstimate, 60000,
+       [](txnItemLine& l) { l.SetServiceDate(com::Date{46000}); }, 0x800407D8u, false},
+      {"Other1 below 6.0", qoOwnerInvoice, 50000, [](txnItemLine& l) { l.SetOther1("a"); }, 0x800403EDu, false},
+      {"a tax code on the US edition", qoOwnerInvoice, 60000, [](txnItemLine& l) { l.SetTaxCode("G"); }, 0x80040408u, false},
+      {"an unknown sales tax code", qoOwnerInvoice, 60000, [](txnItemLine& l) { l.SetSalesTaxCode("Zzz"); },
+       0x800407DFu, true},
+      {"closing a sales order line", qoOwnerSalesOrder, 60000,
+       [](txnItemLine& l) { l.SetIsManuallyClosed(com::Currency{50000}); }, 0, true},
+      {"closing an invoice line", qoOwnerInvoice, 60000,
+       [](txnItemLine& l) { l.SetIsManuallyClosed(com::Currency{50000}); }, 0x800407D8u, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    State().session.versionNumber = c.version;
+    auto line = Read(c.owner, "<ItemLineRet><TxnLineID>L1</TxnLineID><Desc>Was</Desc></ItemLineRet>");
+    ASSERT_EQ(line->ObjectState(), qoObjectStateClean);
+    processor->replies = {Rs("SalesTaxCodeQueryRs", "")};
+    EXPECT_EQ(ErrorOf([&] { c.change(*line); }), c.error);
+    EXPECT_EQ(line->ObjectState(), c.dirty ? qoObjectStateDirty : qoObjectStateClean);
+  }
+  auto line = Lines(qoOwnerSalesOrder)->Add();
+  line->SetIsManuallyClosed(com::Currency{50000});
+  EXPECT_EQ(line->IsManuallyClosed().scaled, -10000);
+  line->SetIsManuallyClosed(com::Currency{0});
+  EXPECT_EQ(line->IsManuallyClosed().scaled, 0);
+}
+
+TEST_F(ItemLinesTest, AnItemCopiesItsSidesPriceAndDescription) {
+  auto invoice = Lines(qoOwnerInvoice)->Add("Consulting");
+  EXPECT_DOUBLE_EQ(invoice->Cost(), 25);
+  EXPECT_EQ(invoice->Description(), "Advice");
+  EXPECT_DOUBLE_EQ(Cents(invoice->Amount()), 25);
+  EXPECT_FALSE(invoice->QuantityIsSet());
+  EXPECT_EQ(invoice->SalesTaxCode(), "Tax");
+  EXPECT_TRUE(invoice->IsTaxable());
+
+  auto bill = Lines(qoOwnerBill)->Add("Consulting");
+  EXPECT_DOUBLE_EQ(bill->Cost(), 15);
+  EXPECT_EQ(bill->Description(), "Bought advice");
+  EXPECT_DOUBLE_EQ(Cents(bill->Amount()), 15);
+
+  auto lines = Lines(qoOwnerBill);
+  EXPECT_EQ(ErrorOf([&] { lines->Add("Surcharge"); }), 0x800407D5u);
+  processor->replies = {Rs("ItemQueryRs", "")};
+  EXPECT_EQ(ErrorOf([&] { lines->Add("Nothing like it"); }), 0x800407D1u);
+  EXPECT_EQ(lines->Count(), 0);
+
+  // The relay was muted for the copy and is live again: the owner hears the next change.
+  relay->events.clear();
+  bill->SetCost(20);
+  EXPECT_EQ(relay->Count(qoEventAmountChange), 1);
+  EXPECT_FALSE(sink->Disabled());
+}
+
+TEST_F(ItemLinesTest, TheCustomersTaxCodeAndTheItemsChooseTheLinesCode) {
+  struct Case {
+    const char* item;
+    const char* customerCode;
+    const char* expected;
+    bool taxable;
+  };
+  const Case cases[] = {
+      {"Consulting", "Non", "Non", true},  // item taxable, customer not: the customer's
+      {"Consulting", "", "Tax", true},     // item taxable, no customer code: the item's
+      {"Surcharge", "Tax", "Non", false},  // item not taxable, customer taxable: the item's
+      {"Hours", "Tax", "Tax", false},      // item without a code: the customer's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " / " + c.customerCode);
+    auto lines = Lines(qoOwnerInvoice);
+    auto code = com::MakeObject<qcListObjectRef>();
+    code->SetList(2);
+    code->SetFullName(c.customerCode);
+    lines->SetCustomer(code);
+    auto line = lines->Add(c.item);
+    EXPECT_EQ(line->SalesTaxCode(), c.expected);
+    EXPECT_EQ(line->IsTaxable(), c.taxable);
+  }
+}
+
+TEST_F(ItemLinesTest, APercentageLineAppliesToTheLineAboveOnTheSalesSideOnly) {
+  auto invoice = Lines(qoOwnerInvoice);
+  invoice->Add("Consulting", 8);  // 200, taxable
+  invoice->Add("Surcharge");      // 10 % of 200, not taxable
+  EXPECT_DOUBLE_EQ(Cents(invoice->Total()), 220);
+  EXPECT_DOUBLE_EQ(Cents(invoice->Item(com::Variant(2))->Amount()), 20);
+  EXPECT_DOUBLE_EQ(Cents(invoice->TaxableTotal()), 200);
+
+  auto empty = Lines(qoOwnerInvoice);
+  EXPECT_EQ(empty->TaxableTotal().scaled, 0);
+  EXPECT_EQ(empty->Total().scaled, 0);
+
+  // A line without an item adds nothing.
+  auto check = Lines(qoOwnerCheck);
+  check->Add("Consulting", 2);
+  check->Add()->SetAmount(com::Currency{70000});
+  EXPECT_DOUBLE_EQ(Cents(check->Total()), 30);
+}
+
+TEST_F(ItemLinesTest, TheCollectionGuardsItsLinesAndReportsTheirState) {
+  auto lines = Lines(qoOwnerInvoice);
+  lines->Add("Consulting");
+  lines->Add("Hours");
+  auto first = lines->Add("Surcharge", 0, {}, {}, {}, {}, 1);
+  EXPECT_EQ(lines->Item(com::Variant(1)).get(), first.get());
+  EXPECT_FALSE(lines->ItemExists(com::Variant(5)));
+  EXPECT_NE(ErrorOf([&] { lines->Item(com::Variant(5)); }), 0u);
+
+  xml::Document doc;
+  doc.LoadXml("<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>");
+  for (std::int64_t version : {20000, 21000}) {
+    State().session.versionNumber = version;
+    auto read = Lines(qoOwnerInvoice);
+    read->AddFromDom(*doc.documentElement(), false);
+    EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(ErrorOf([&] { read->Remove(com::Variant(1)); }), version == 20000 ? 0x800403EAu : 0u);
+    EXPECT_EQ(read->ObjectState(), version == 20000 ? qoObjectStateClean : qoObjectStateDirty);
+  }
+  State().session.versionNumber = 60000;
+  auto read = Lines(qoOwnerInvoice);
+  read->AddFromDom(*doc.documentElement(), false);
+  read->Item(com::Variant(1))->SetDescription("b");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+
+  // A group's members are not the caller's to add.
+  auto members = com::MakeObject<txnItemLines>();
+  members->SetOwnerType(qoOwnerInvoice);
+  members->SetIsGroupLines(true);
+  EXPECT_EQ(ErrorOf([&] { members->Add("Hours"); }), 0x800407D0u);
+  EXPECT_EQ(ErrorOf([&] { members->Clear(); }), 0u);
+
+  auto owned = Lines(99);
+  EXPECT_EQ(ErrorOf([&] { owned->Total(); }), 0x800403EBu);
+}
+
+TEST_F(ItemLinesTest, ValidationWantsAnItemOrAnAccountForAnAmount) {
+  auto lines = Lines(qoOwnerInvoice);
+  auto bare = lines->Add();
+  bare->SetAmount(com::Currency{100000});
+  EXPECT_FALSE(bare->Validate());
+  ASSERT_EQ(bare->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(bare->Errors()->Item(com::Variant(1))->Number()), 0x800407E5u);
+  EXPECT_EQ(bare->Errors()->Item(com::Variant(1))->Field(), "Item");
+  bare->SetOverrideAccount("");
+  EXPECT_TRUE(bare->Validate());
+  EXPECT_TRUE(lines->Add()->Validate());
+  EXPECT_EQ(ErrorOf([&] { Lines(qoOwnerBill)->Add()->SetOverrideAccount("Fees"); }), 0x800407D8u);
+}
+
+TEST_F(ItemLinesTest, EachOwnerWritesItsOwnForm) {
+  struct Case {
+    const char* what;
+    std::int32_t owner;
+    std::function<void(txnItemLine&)> fill;
+    bool isRet, isMod;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a bill line added", qoOwnerBill, [](txnItemLine& l) { l.SetItem("Consulting"); }, false, false,
+       "<ItemLineAdd><ItemRef><FullName>Consulting</FullName></ItemRef><Desc>Bought advice</Desc><Quantity>"
+       "0000001.00000</Quantity><Cost>0000015.00000</Cost><Amount>15.00</Amount></ItemLineAdd>"},
+      {"a new bill line in a modify", qoOwnerBill, [](txnItemLine& l) { l.SetItem("Consulting"); }, false, true,
+       "<ItemLineMod><TxnLineID>-1</TxnLineID><ItemRef><FullName>Consulting</FullName></ItemRef><Desc>Bought advice"
+       "</Desc><Quantity>0000001.00000</Quantity><Cost>0000015.00000</Cost><Amount>15.00</Amount></ItemLineMod>"},
+      {"a linked check line", qoOwnerCheck,
+       [](txnItemLine& l) {
+         l.SetItem("Consulting");
+         l.SetLinkedTxnId("T9");
+         l.SetLinkedTxnLineId("L9");
+         l.SetBillableStatus(2);
+       },
+       false, false,
+       "<ItemLineAdd><Desc>Bought advice</Desc><Quantity>0000001.00000</Quantity><Cost>0000015.00000</Cost><Amount>"
+       "15.00</Amount><BillableStatus>NotBillable</BillableStatus><LinkToTxn><TxnID>T9</TxnID><TxnLineID>L9"
+       "</TxnLineID></LinkToTxn></ItemLineAdd>"},
+      {"only half a link", qoOwnerCheck,
+       [](txnItemLine& l) {
+         l.SetItem("Hours");
+         l.SetLinkedTxnId("T9");
+       },
+       false, false,
+       "<ItemLineAdd><Desc>Time</Desc><Quantity>0000001.00000</Quantity><Cost>0000012.50000</Cost><Amount>12.50"
+       "</Amount></ItemLineAdd>"},
+      {"an invoice line", qoOwnerInvoice, [](txnItemLine& l) { l.SetItem("Consulting"); }, false, false,
+       "<InvoiceLineAdd><ItemRef><FullName>Consulting</FullName></ItemRef><Desc>Advice</Desc><Rate>0000025.00000</Rate><Amount>25.00</Amount><SalesTaxCodeRef><FullName>Tax</FullName>"
+       "</SalesTaxCodeRef><Other1></Other1><Other2></Other2></InvoiceLineAdd>"},
+      {"a percentage line has no amount", qoOwnerSalesReceipt, [](txnItemLine& l) { l.SetItem("Surcharge"); }, false,
+       false,
+       "<SalesReceiptLineAdd><ItemRef><FullName>Surcharge</FullName></ItemRef><Desc>Ten percent</Desc><RatePercent>0000010.00000</RatePercent><SalesTaxCodeRef><FullName>Non</FullName>"
+       "</SalesTaxCodeRef><Other1></Other1><Other2></Other2></SalesReceiptLineAdd>"},
+      {"an override account without an item", qoOwnerInvoice,
+       [](txnItemLine& l) {
+         l.SetOverrideAccount("Fees");
+         l.SetAmount(com::Currency{400000});
+       },
+       false, false,
+       "<InvoiceLineAdd><Desc></Desc><Rate>0000040.00000</Rate><Amount>40.00</Amount><OverrideItemAccountRef>"
+       "<FullName>Fees</FullName></OverrideItemAccountRef><Other1></Other1><Other2></Other2></InvoiceLineAdd>"},
+      {"a sales order line closes", qoOwnerSalesOrder, [](txnItemLine& l) { l.SetDescription("Note"); }, false,
+       false,
+       "<SalesOrderLineAdd><Desc>Note</Desc><IsManuallyClosed>0</IsManuallyClosed><Other1></Other1><Other2></Other2>"
+       "</SalesOrderLineAdd>"},
+      {"an estimate with a markup", qoOwnerEstimate,
+       [](txnItemLine& l) {
+         l.SetItem("Hours");
+         l.SetMarkupIsPercent(true);
+         l.SetMarkup(25);
+       },
+       true, false,
+       "<EstimateLineRet><ItemRef><FullName>Hours</FullName></ItemRef><Desc>Time</Desc><Rate>0000012.50000</Rate><Amount>15.63</Amount><MarkupRatePercent>0000025.00000"
+       "</MarkupRatePercent><Other1></Other1><Other2></Other2></EstimateLineRet>"},
+      {"a purchase order line", qoOwnerPurchaseOrder, [](txnItemLine& l) { l.SetItem("Hours"); }, true, false,
+       "<PurchaseOrderLineRet><ItemRef><FullName>Hours</FullName></ItemRef><Desc>Time</Desc><Rate>0000012.50000</Rate><Amount>12.50</Amount><Other1></Other1><Other2></Other2>"
+       "<ReceivedQuantity>0000000.00000</ReceivedQuantity></PurchaseOrderLineRet>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto line = Lines(c.owner)->Add();
+    c.fill(*line);
+    EXPECT_EQ(Written(*line, c.isRet, c.isMod), c.expected);
+  }
+  // Below 6.0 the custom line fields are not written.
+  State().session.versionNumber = 50000;
+  auto old = Lines(qoOwnerPurchaseOrder)->Add("Hours");
+  EXPECT_EQ(Written(*old, false, false).find("Other1"), std::string::npos);
+}
+
+TEST_F(ItemLinesTest, AReplyLineIsReadAsItCameAndWrittenBackWithoutAQuantity) {
+  auto line = Read(qoOwnerInvoice,
+                   "<InvoiceLineRet><TxnLineID>L4</TxnLineID><ItemRef><ListID>I3</ListID><FullName>Hours</FullName>"
+                   "</ItemRef><Desc>Time</Desc><Rate>10</Rate><Amount>30</Amount><ServiceDate>2026-03-04</ServiceDate>"
+                   "<UnitOfMeasure>h</UnitOfMeasure><Other1>a</Other1></InvoiceLineRet>");
+  EXPECT_EQ(line->ObjectState(), qoObjectStateClean);
+  EXPECT_DOUBLE_EQ(line->Cost(), 10);
+  EXPECT_FALSE(line->CostIsPercent());
+  EXPECT_DOUBLE_EQ(Cents(line->Amount()), 30);
+  EXPECT_DOUBLE_EQ(line->Quantity(), 1);
+  EXPECT_FALSE(line->QuantityIsSet());
+  EXPECT_EQ(line->Other1(), "a");
+  EXPECT_EQ(Written(*line, false, true),
+            "<InvoiceLineMod><TxnLineID>L4</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef><Desc>Time</Desc>"
+            "<Rate>0000010.00000</Rate><Amount>30.00</Amount><ServiceDate>2026-03-04</ServiceDate><Other1>a</Other1>"
+            "<Other2></Other2></InvoiceLineMod>");
+
+  auto percent = Read(qoOwnerInvoice, "<InvoiceLineRet><RatePercent>8</RatePercent></InvoiceLineRet>");
+  EXPECT_DOUBLE_EQ(percent->Cost(), 8);
+  EXPECT_TRUE(percent->CostIsPercent());
+  EXPECT_EQ(ErrorOf([&] { Read(qoOwnerBill, "<ItemLineRet><BillableStatus>Maybe</BillableStatus></ItemLineRet>"); }),
+            0x800403F0u);
+}
+
+TEST_F(ItemLinesTest, TheGridShowsAndTakesTextsByTheItemsKind) {
+  auto empty = Lines(qoOwnerInvoice)->Add();
+  for (std::int32_t field = qoFldTxnItem; field <= qoFldTxnCustomer; ++field)
+    EXPECT_TRUE(empty->FieldCanBeUpdated(field)) << field;
+  for (std::int32_t field : {qoFldTxnQuantity, qoFldTxnCost, qoFldTxnAmount, qoFldTxnTax})
+    EXPECT_EQ(empty->FieldDisplayString(field), "") << field;
+
+  auto line = Lines(qoOwnerInvoice)->Add("Hours");
+  line->SetQuantity(1234.5);
+  EXPECT_EQ(line->FieldDisplayString(qoFldTxnQuantity), "1,234.5");
+  EXPECT_EQ(line->FieldDisplayString(qoFldTxnCost), "12.50");
+  EXPECT_EQ(line->FieldDisplayString(qoFldTxnAmount), "15,431.25");
+  EXPECT_FALSE(line->FieldCanBeUpdated(qoFldTxnMarkup));
+  EXPECT_FALSE(line->FieldCanBeUpdated(qoFldTxnCustomer));
+
+  std::string text;
+  EXPECT_TRUE(line->FieldUpdate(qoFldTxnQuantity, text));
+  EXPECT_DOUBLE_EQ(line->Quantity(), 1);
+  EXPECT_FALSE(line->QuantityIsSet());
+  EXPECT_EQ(line->FieldDisplayString(qoFldTxnQuantity), "");
+
+  text = "7.5%";
+  EXPECT_TRUE(line->FieldUpdate(qoFldTxnCost, text));
+  EXPECT_EQ(text, "7.5");
+  EXPECT_TRUE(line->CostIsPercent());
+  EXPECT_DOUBLE_EQ(line->Cost(), 7.5);
+  text = "7.50%";
+  EXPECT_FALSE(line->FieldUpdate(qoFldTxnCost, text));
+
+  text = "02/31/2026";
+  EXPECT_EQ(ErrorOf([&] { line->FieldUpdate(qoFldTxnServiceDate, text); }), 0x800403FCu);
+  text = "03/04/2026";
+  EXPECT_TRUE(line->FieldUpdate(qoFldTxnServiceDate, text));
+  EXPECT_EQ(line->FieldDisplayString(qoFldTxnServiceDate), "03/04/2026");
+
+  auto percent = Lines(qoOwnerInvoice)->Add("Surcharge");
+  EXPECT_EQ(percent->FieldDisplayString(qoFldTxnCost), "10.00%");
+  EXPECT_EQ(percent->FieldDisplayString(qoFldTxnQuantity), "");
+  EXPECT_FALSE(percent->FieldCanBeUpdated(qoFldTxnQuantity));
+
+  // A line read at 2.0 cannot be edited at all.
+  State().session.versionNumber = 20000;
+  auto read = Read(qoOwnerBill, "<ItemLineRet><ItemRef><FullName>Hours</FullName></ItemRef></ItemLineRet>");
+  for (std::int32_t field = qoFldTxnItem; field <= qoFldTxnCustomer; ++field)
+    EXPECT_FALSE(read->FieldCanBeUpdated(field)) << field;
+}
+
+}  // namespace
+}  // namespace tandrel

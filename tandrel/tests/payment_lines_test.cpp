@@ -1,0 +1,216 @@
+// The lines of payments and links: credits keyed by their TxnID, applied-to lines with their
+// discount account, checks and forms, and links read from a reply and written back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canned_company.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/base/txnAppliedTo.h"
+#include "tandrel/base/txnLinkedTransaction.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using testing::Reply;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+class PaymentLinesTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {Reply(
+        "<AccountQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+        "<AccountRet><ListID>A1</ListID><Name>Discounts</Name><FullName>Discounts</FullName><AccountType>Income"
+        "</AccountType></AccountRet><AccountRet><ListID>A2</ListID><Name>Receivable</Name><FullName>Receivable"
+        "</FullName><AccountType>AccountsReceivable</AccountType></AccountRet></AccountQueryRs>")};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+  }
+  template <class F>
+  static std::string Written(F write) {
+    xmlBldr b;
+    write(b);
+    return b.GetXML().ToString();
+  }
+  static std::unique_ptr<xml::Document> Doc(const std::string& text) {
+    auto doc = std::make_unique<xml::Document>();
+    doc->LoadXml(text);
+    return doc;
+  }
+};
+
+TEST_F(PaymentLinesTest, CreditsAreKeyedByTheTxnIdTheyWereAddedWith) {
+  txnDetailLines credits;
+  auto first = credits.AddCredit("A-1", com::Currency{125000});
+  EXPECT_TRUE(first->AsCredit());
+  EXPECT_EQ(credits.Item(com::Variant("A-1")).get(), first.get());
+  EXPECT_EQ(ErrorOf([&] { credits.AddCredit("a-1"); }), 457u);
+  EXPECT_EQ(credits.Count(), 1);
+  first->SetCreditTxnID("B-2");
+  EXPECT_TRUE(credits.ItemExists(com::Variant("A-1")));
+  EXPECT_FALSE(credits.ItemExists(com::Variant("B-2")));
+  credits.AddCredit("C-3");
+  EXPECT_EQ(Written([&](xmlBldr& b) { credits.XMLInsert(b); }),
+            "<SetCredit><CreditTxnID>B-2</CreditTxnID><AppliedAmount>12.50</AppliedAmount></SetCredit><SetCredit>"
+            "<CreditTxnID>C-3</CreditTxnID><AppliedAmount>0.00</AppliedAmount></SetCredit>");
+  credits.Remove(com::Variant("A-1"));
+  EXPECT_EQ(credits.Item(com::Variant("C-3")).get(), credits.Item(com::Variant(1)).get());
+  EXPECT_EQ(credits.ObjectState(), qoObjectStateNew);
+}
+
+TEST_F(PaymentLinesTest, AnAppliedToLineTakesOnlyAnIncomeOrExpenseDiscountAccount) {
+  struct Case {
+    const char* account;
+    std::uint32_t error;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"Discounts", 0, "Discounts"},
+      {"", 0, ""},  // an empty name changes nothing
+      {"Receivable", 0x800407EDu, ""},
+      {"Nowhere", 0x800407E3u, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    processor->replies = {Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                                "statusMessage=\"No match\"/>")};
+    txnAppliedTo line;
+    EXPECT_EQ(ErrorOf([&] { line.SetDiscountAccount(c.account); }), c.error);
+    EXPECT_EQ(line.DiscountAccount(), c.held);
+  }
+}
+
+TEST_F(PaymentLinesTest, TheAddFormCarriesTheCreditsBeforeTheDiscount) {
+  auto sink = com::MakeObject<qcEventSink>();
+  txnAppliedTos lines;
+  lines.SetOwnerType(41);
+  lines.SetEventSink(sink);
+  auto plain = lines.Add("T-1", com::Currency{500000});
+  ASSERT_TRUE(plain);
+  auto discounted = lines.Add("T-2", com::Currency{200000}, com::Currency{10000}, "Discounts");
+  discounted->Credits()->AddCredit("C-1", com::Currency{100000});
+  discounted->Credits()->AddCredit("C-2", com::Currency{50000});
+  auto zeroDiscount = lines.Add("T-3", {}, {}, "Discounts");
+  EXPECT_EQ(Written([&](xmlBldr& b) { lines.XMLInsert(b, false); }),
+            "<AppliedToTxnAdd><TxnID>T-1</TxnID><PaymentAmount>50.00</PaymentAmount></AppliedToTxnAdd>"
+            "<AppliedToTxnAdd><TxnID>T-2</TxnID><PaymentAmount>20.00</PaymentAmount><SetCredit><CreditTxnID>C-1"
+            "</CreditTxnID><AppliedAmount>10.00</AppliedAmount></SetCredit><SetCredit><CreditTxnID>C-2</CreditTxnID>"
+            "<AppliedAmount>5.00</AppliedAmount></SetCredit><DiscountAmount>1.00</DiscountAmount><DiscountAccountRef>"
+            "<FullName>Discounts</FullName></DiscountAccountRef></AppliedToTxnAdd>"
+            "<AppliedToTxnAdd><TxnID>T-3</TxnID><PaymentAmount>0.00</PaymentAmount></AppliedToTxnAdd>");
+  EXPECT_EQ(lines.Total().scaled, 700000);
+  EXPECT_EQ(lines.TotalDiscounts().scaled, 10000);
+  EXPECT_EQ(lines.TotalCredits().scaled, 150000);
+  // A line made by Add has no type to answer with.
+  EXPECT_EQ(ErrorOf([&] { Written([&](xmlBldr& b) { plain->XMLInsert(b, true); }); }), 0x800403EFu);
+}
+
+TEST_F(PaymentLinesTest, TheCreditsCheckFindsAnEmptyFirstOrARepeatedTxnId) {
+  struct Case {
+    std::vector<std::string> credits;
+    std::vector<std::string> fields;  // of the 0x800407F0 errors
+  };
+  const Case cases[] = {
+      {{"", "C-1"}, {"1"}},
+      {{"C-1", "C-2"}, {}},
+  };
+  for (const auto& c : cases) {
+    auto line = com::MakeObject<txnAppliedTo>();
+    for (const auto& id : c.credits) line->Credits()->AddCredit(id);
+    EXPECT_EQ(line->Validate(), c.fields.empty());
+    std::vector<std::string> fields;
+    for (std::int32_t i = 1; i <= line->Errors()->Count(); ++i) {
+      EXPECT_EQ(static_cast<std::uint32_t>(line->Errors()->Item(com::Variant(i))->Number()), 0x800407F0u);
+      fields.push_back(line->Errors()->Item(com::Variant(i))->Field());
+    }
+    EXPECT_EQ(fields, c.fields);
+  }
+  // A line read from the package is not checked.
+  txnAppliedTos read;
+  read.AddFromDom(*Doc("<AppliedToTxnRet><TxnID>T-1</TxnID></AppliedToTxnRet>")->documentElement());
+  read.Item(com::Variant(1))->Credits()->AddCredit("");
+  EXPECT_TRUE(read.Item(com::Variant(1))->Validate());
+}
+
+TEST_F(PaymentLinesTest, ALineFromTheReplyKeepsItsAmountAndTheCollectionItsLines) {
+  auto doc = Doc("<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>Invoice</TxnType><TxnDate>2026-02-03</TxnDate>"
+                 "<RefNumber>71</RefNumber><BalanceRemaining>5</BalanceRemaining><Amount>20</Amount>"
+                 "<DiscountAccountRef><ListID>A1</ListID><FullName>Discounts</FullName></DiscountAccountRef>"
+                 "</AppliedToTxnRet>");
+  txnAppliedTos lines;
+  lines.AddFromDom(*doc->documentElement());
+  auto line = lines.Item(com::Variant(1));
+  EXPECT_EQ(line->DiscountAccount(), "Discounts");
+  EXPECT_EQ(ErrorOf([&] { line->SetAmount(com::Currency{200000}); }), 0u);
+  EXPECT_EQ(ErrorOf([&] { line->SetAmount(com::Currency{1}); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { line->SetDiscountAccount("Discounts"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { line->SetDiscountAccount("Receivable"); }), 0x800407EDu);
+  line->SetBalanceRemaining(com::Currency{1});
+  EXPECT_EQ(ErrorOf([&] { lines.Add("T-1"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { lines.Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(Written([&](xmlBldr& b) { lines.XMLInsert(b, true); }),
+            "<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>Invoice</TxnType><TxnDate>2026-02-03</TxnDate><RefNumber>71"
+            "</RefNumber><BalanceRemaining>0.00</BalanceRemaining><Amount>20.00</Amount><DiscountAmount>0.00"
+            "</DiscountAmount><DiscountAccountRef><FullName>Discounts</FullName></DiscountAccountRef>"
+            "</AppliedToTxnRet>");
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST_F(PaymentLinesTest, LinksAreReadAndWrittenBackByTheirTypeName) {
+  struct Case {
+    const char* record;
+    std::int32_t type;
+    bool quantity;
+    std::int64_t amount;
+  };
+  const Case cases[] = {
+      {"<LinkedTxn><TxnID>123-456</TxnID><TxnType>Invoice</TxnType><TxnDate>2007-03-01</TxnDate><RefNumber>1001"
+       "</RefNumber><LinkType>AMTTYPE</LinkType><Amount>50.00</Amount></LinkedTxn>",
+       1, false, 500000},
+      {"<LinkedTxn><TxnID>9</TxnID><TxnType>ReceivePayment</TxnType><LinkType>QUANTYPE</LinkType></LinkedTxn>", 7,
+       true, 0},
+      {"<BillToPay><TxnID>8</TxnID><TxnType>Bill</TxnType><AmountDue>80</AmountDue><DueDate>2026-01-01</DueDate>"
+       "</BillToPay>",
+       9, false, 800000},
+      {"<CreditToApply><TxnID>7</TxnID><TxnType>VendorCredit</TxnType><CreditRemaining>20</CreditRemaining>"
+       "</CreditToApply>",
+       21, false, 200000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    txnLinkedTransactions links;
+    links.AddFromDom(*Doc(c.record)->documentElement());
+    auto link = links.Item(com::Variant(1));
+    EXPECT_EQ(link->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(link->TxnType(), c.type);
+    EXPECT_EQ(link->IsQuantityLink(), c.quantity);
+    EXPECT_EQ(link->Amount().scaled, c.amount);
+    EXPECT_EQ(links.Item(com::Variant(link->TxnId())).get(), link.get());
+  }
+  txnLinkedTransactions links;
+  links.AddFromDom(*Doc(cases[0].record)->documentElement());
+  EXPECT_EQ(Written([&](xmlBldr& b) { links.XMLInsert(b); }),
+            "<LinkedTxn><TxnID>123-456</TxnID><TxnType>Invoice</TxnType><TxnDate>2007-03-01</TxnDate><RefNumber>1001"
+            "</RefNumber><Amount>50.00</Amount></LinkedTxn>");
+  EXPECT_EQ(ErrorOf([&] { links.AddFromDom(*Doc(cases[0].record)->documentElement()); }), 457u);
+  EXPECT_EQ(ErrorOf([&] { links.AddFromDom(*Doc("<LinkedTxn><TxnType>Loan</TxnType></LinkedTxn>")->documentElement()); }),
+            0x800403F0u);
+  auto link = links.Item(com::Variant(1));
+  EXPECT_EQ(ErrorOf([&] { link->SetAmount(com::Currency{1}); }), 0x800403EAu);
+  link->SetTxnId("X");
+  EXPECT_EQ(links.ObjectState(), qoObjectStateDirty);
+
+  auto own = links.Add("123-457");
+  EXPECT_EQ(own->ObjectState(), qoObjectStateNew);
+  EXPECT_FALSE(links.ItemExists(com::Variant("123-457")));
+  EXPECT_EQ(ErrorOf([&] { Written([&](xmlBldr& b) { own->XMLInsert(b); }); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { links.Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(txnLinkedTransactions().ObjectState(), qoObjectStateNew);
+}
+
+}  // namespace
+}  // namespace tandrel
