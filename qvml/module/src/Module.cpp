@@ -232,7 +232,8 @@ void Module::LoadResources(ModuleDef& def) {
         return;
       }
     }
-    const std::string folder = appDir + "\\help";
+    // The help module indexes the application folder's "Help" (file names keep their case here).
+    const std::string folder = appDir + "\\Help";
     const std::string target = folder + "\\" + *id + ".qvc";
     const com::Variant installed = com::Call(fileSystem, "GetFolderItem", target);
     if (com::Get(installed, "Exists").ToBool() &&

@@ -142,7 +142,7 @@ TEST_F(Addin, TheFirstCommandRegistersWidgetsButtonsAndHelpOnce) {
   auto& button = *app->shell->buttonList[0];
   EXPECT_EQ(button["ImageUp"].ToString(), "file://" + base + "up.png");
   EXPECT_EQ(button["Order"].ToInt32(), 3);
-  EXPECT_EQ(ReadAll(app->appDir + "/help/example-help.qvc"), ReadAll(base + "help.qvc"));
+  EXPECT_EQ(ReadAll(app->appDir + "/Help/example-help.qvc"), ReadAll(base + "help.qvc"));
   EXPECT_EQ(app->shell->help->calls, std::vector<std::string>{"ForceReindex()"});
   Run("/idle");
   EXPECT_EQ(app->shell->widgetList.size(), 1u);
