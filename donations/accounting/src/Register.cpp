@@ -2,6 +2,7 @@
 // creatable class.
 #include "accounting/Register.h"
 
+#include "accounting/MappingDialogs.h"
 #include "accounting/QBManage.h"
 #include "com/guid.h"
 #include "com/registry.h"
@@ -35,6 +36,7 @@ const com::DispatchTable& QBManage::Table() const {
                                 .Method("GetQBConfigurationOptions", &QBManage::GetQBConfigurationOptions)
                                 .Method("SetQBConfigurationOptions", &QBManage::SetQBConfigurationOptions)
                                 .Method("CompleteFirstTimeQBMapping", &QBManage::CompleteFirstTimeQBMapping)
+                                .Method("PostLedger", &QBManage::PostLedger)
                                 .Method("CountPendingEntryLinks", &QBManage::CountPendingEntryLinks)
                                 .Method("ClearPendingEntryLinks", &QBManage::ClearPendingEntryLinks)
                                 .Done();
@@ -43,6 +45,12 @@ const com::DispatchTable& QBManage::Table() const {
 
 void RegisterAccountingClasses(com::ClassRegistry& r) {
   r.RegisterClass<QBManage>("Donations.QBManage.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A5501"));
+  r.RegisterClass<DialogMapAccountsToQB>("Donations.DialogMapAccountsToQB.1",
+                                         com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A5502"));
+  r.RegisterClass<DialogAddQBAccounts>("Donations.DialogAddQBAccounts.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A5503"));
+  r.RegisterClass<DialogMapClassesToQB>("Donations.DialogMapClassesToQB.1",
+                                        com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A5504"));
+  r.RegisterClass<DialogAddQBClasses>("Donations.DialogAddQBClasses.1", com::MakeGuid("6D2A0C40-7E1B-4C5D-9A31-2B4E8F0A5505"));
 }
 
 }  // namespace donations::accounting

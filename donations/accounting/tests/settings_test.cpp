@@ -2,6 +2,8 @@
 // one transaction, and the connection's answers from the package's real states.
 #include "export_fixture.h"
 
+#include "accounting/MappingDialogs.h"
+
 namespace donations::accounting::testing {
 namespace {
 
@@ -193,6 +195,56 @@ TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
   EXPECT_EQ(shell->prompts.back().title, "Set Company File");
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "");
   EXPECT_TRUE(shell->errors.empty());
+}
+
+}  // namespace
+}  // namespace donations::accounting::testing
+
+namespace donations::accounting::testing {
+namespace {
+
+// App.Modules.Donation as the mapping dialog asks it.
+class DonationServicesDouble : public com::Object {
+ public:
+  com::ComPtr<QBManage> manage;
+  com::ComPtr<QBManage> GetQBManage() const { return manage; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<DonationServicesDouble>("DonationServices")
+                              .Get("QBManage", &DonationServicesDouble::GetQBManage)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(ExportSettings, TheAccountMappingDialogOpensOnItsInstructionsUntilTheFirstMappingIsDone) {
+  auto services = com::MakeObject<DonationServicesDouble>();
+  services->manage = manage;
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(services.get()));
+  struct Case {
+    const DialogPlan& plan;
+    bool firstMappingDone;
+    const char* page;
+  } cases[] = {{MapAccountsToQBPlan(), false, "dialog-mapto-QB-instructions.htm"},
+               {MapClassesToQBPlan(), false, "dialog-map-classesto-QB.htm"},
+               {AddQBAccountsPlan(), false, "dialog-add-QB-accounts.htm"},
+               {AddQBClassesPlan(), false, "dialog-add-QB-classes.htm"},
+               {MapAccountsToQBPlan(), true, "dialog-map-accountsto-QB.htm"},
+               {MapClassesToQBPlan(), true, "dialog-map-classesto-QB.htm"}};
+  for (const auto& c : cases) {
+    if (c.firstMappingDone) manage->CompleteFirstTimeQBMapping();
+    DialogController controller(c.plan);
+    controller.Template().SetContentFile(c.plan.page);
+    if (c.plan.afterInputs) c.plan.afterInputs(controller);
+    EXPECT_EQ(controller.Template().ContentFile(), c.page) << c.plan.className;
+    EXPECT_EQ(c.plan.height, 575);
+    EXPECT_EQ(c.plan.width, 675);
+  }
+  // Inactivating keeps the first mapping done.
+  manage->InactivateQBIntegration();
+  DialogController again(MapAccountsToQBPlan());
+  again.Template().SetContentFile(MapAccountsToQBPlan().page);
+  MapAccountsToQBPlan().afterInputs(again);
+  EXPECT_EQ(again.Template().ContentFile(), "dialog-map-accountsto-QB.htm");
 }
 
 }  // namespace

@@ -46,6 +46,13 @@ class QBManage : public com::Object {
                                        const com::Variant& SummaryPeriod, const com::Variant& pNameFormat,
                                        const com::Variant& pIncludeNameInAddress);
 
+  // The post dialog's entry: the rows of a period not posted yet (a new batch), or of the batch
+  // `BatchID` posted before, gathered into the post's four lists and posted.
+  void PostLedger(const com::Variant& DateFrom, const com::Variant& DateTo, const com::Variant& BatchID,
+                  const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
+                  const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
+                  const com::Variant& IncludeNameInAddress);
+
   // ---- mapping and import ----
   bool ResetQBMapping(const com::Variant& ResetFundClassMapping);
   bool MapAccountsToQB(const com::Variant& AccountsToMap, const com::Variant& makeConnection,
