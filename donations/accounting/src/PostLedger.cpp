@@ -11,6 +11,7 @@
 #include "ledger/AccountingManage.h"
 #include "procedures/ListItems.h"
 #include "procedures/common.h"
+#include "win/queue.h"
 
 namespace donations::accounting {
 
@@ -58,11 +59,31 @@ std::pair<std::string, std::string> PostedNames(ado::RowReader& rows, const std:
 
 }  // namespace
 
+// The page's call returns before the post starts: the post moves the page's own dialog on to
+// the progress page, which the page's view can only load once its script is no longer waiting.
 void QBManage::PostLedger(const com::Variant& DateFrom, const com::Variant& DateTo, const com::Variant& BatchID,
                           const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
                           const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
                           const com::Variant& IncludeNameInAddress) {
   if (!Allowed("Post Transactions", "post transactions to QuickBooks")) return;
+  if (posting_) {
+    host::MsgBox("A post to QuickBooks is already running. Wait until it has finished.", "Post To QuickBooks");
+    return;
+  }
+  com::ComPtr<QBManage> self(this);
+  std::vector<com::Variant> args{DateFrom.Deref(),  DateTo.Deref(),       BatchID.Deref(),    BasisType.Deref(),
+                                 TransactionSummaryType.Deref(), SummaryPeriod.Deref(), NameFormat.Deref(),
+                                 IncludeNameInAddress.Deref()};
+  win::SetTimer(win::NullWindow, 0, 10, [self, args](win::HWND, win::UINT, std::uintptr_t id, win::DWORD) {
+    win::KillTimer(win::NullWindow, id);
+    self->PostLedgerNow(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
+  });
+}
+
+void QBManage::PostLedgerNow(const com::Variant& DateFrom, const com::Variant& DateTo, const com::Variant& BatchID,
+                             const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
+                             const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
+                             const com::Variant& IncludeNameInAddress) {
   try {
     const std::int32_t given = Int(BatchID);
     const bool repost = given > 0;

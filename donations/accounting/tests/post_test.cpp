@@ -221,6 +221,31 @@ TEST_F(ExportPost, RefusedNamesAreReportedEscapedAndNothingIsSent) {
   EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "<b>Ann</b> Smith"), view.customers.end());
 }
 
+// The post dialog's entry: a period's unposted rows with their donors and accounts, read from the
+// database, in a new batch.
+TEST_F(ExportPost, ThePostDialogsEntryPostsThePeriodsUnpostedRowsInANewBatch) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  Sql("DELETE FROM donor_transaction_batch");
+  for (const auto& [id, record] : donorServices->manage->donors)
+    Sql("UPDATE donor_donors SET fName = '" + record->fields["FName"] + "', lName = '" + record->fields["LName"] +
+        "', profile = 0 WHERE id = " + std::to_string(id));
+  manage->PostLedgerNow(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}), com::Variant(0), com::Variant(81),
+                        com::Variant(100), com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(Clip("message"),
+            "2 donors were updated or added to QuickBooks successfully.<br>2 transactions were posted to Quickbooks successfully.<br>");
+  EXPECT_EQ(Posted(), 2);
+  EXPECT_EQ(Count("donor_transaction_batch"), 1);
+  EXPECT_EQ(Scalar("SELECT QuickBooksPath FROM donor_transaction_batch").ToString(), company);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+  // Nothing is left to post in that period.
+  manage->PostLedgerNow(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}), com::Variant(0), com::Variant(81),
+                        com::Variant(100), com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_EQ(Count("donor_transaction_batch"), 1);
+}
+
 TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
   Batch({});
   Post();

@@ -52,6 +52,11 @@ class QBManage : public com::Object {
                   const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
                   const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
                   const com::Variant& IncludeNameInAddress);
+  // The same at once (what PostLedger runs once the page's call has returned).
+  void PostLedgerNow(const com::Variant& DateFrom, const com::Variant& DateTo, const com::Variant& BatchID,
+                     const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
+                     const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
+                     const com::Variant& IncludeNameInAddress);
 
   // ---- mapping and import ----
   bool ResetQBMapping(const com::Variant& ResetFundClassMapping);
