@@ -34,17 +34,8 @@ tandrel::Customer* AsCustomer(const com::ComPtr<tandrel::qcListObject>& o) {
   return dynamic_cast<tandrel::Customer*>(o.get());
 }
 
-// The first `n` characters of a text (UTF-8 sequences kept whole); a blank text is one blank.
-std::string Cut(const std::string& text, std::size_t n) {
-  if (Trim(text).empty()) return " ";
-  std::size_t chars = 0, i = 0;
-  while (i < text.size() && chars < n) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    ++chars;
-  }
-  return text.substr(0, std::min(i, text.size()));
-}
+// The first `n` characters of a text; a blank text is one blank.
+std::string Cut(const std::string& text, std::size_t n) { return Trim(text).empty() ? std::string(" ") : FirstChars(text, n); }
 
 std::string Field(const com::Variant& item, const char* name) { return Text(com::Get(item, name)); }
 

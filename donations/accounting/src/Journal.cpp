@@ -46,16 +46,6 @@ std::string Money(com::Currency c) {
 
 std::string DayText(com::Date d) { return DateKey(d); }
 
-std::string FirstChars(const std::string& s, std::size_t n) {
-  std::size_t chars = 0, i = 0;
-  while (i < s.size() && chars < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-    ++chars;
-  }
-  return s.substr(0, std::min(i, s.size()));
-}
-
 std::map<std::int32_t, std::string> Names(const com::Variant& records) {
   std::map<std::int32_t, std::string> names;
   if (!records.IsObject() || records.IsNothing()) return names;

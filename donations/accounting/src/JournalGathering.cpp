@@ -5,16 +5,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "com/strings.h"
+
 namespace donations::accounting {
 
 namespace {
 
 constexpr std::chrono::sys_days kEpoch = std::chrono::year{1899} / 12 / 30;
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 bool IsIncomeType(const std::string& type) { return type == "Income" || type == "Liability"; }
 
@@ -114,7 +111,7 @@ std::string JournalGathering::Add(const LedgerRow& row, std::int32_t rowNumber) 
 void JournalGathering::AddSide(const LedgerAccount& account, const LedgerRow& row, JournalEntryDraft& entry,
                                bool debit) {
   const bool income = IsIncomeType(account.type);
-  std::string key = Lower(account.name);
+  std::string key = com::ToLower(account.name);
   if (income) key += std::to_string(row.fundId) + std::to_string(row.classId);
   auto found = entry.lineIndex.find(key);
   if (found == entry.lineIndex.end()) {

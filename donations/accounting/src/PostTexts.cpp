@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "com/strings.h"
+#include "procedures/text.h"
+
 namespace donations::accounting {
 
 namespace {
-
-std::string Trimmed(std::string s) {
-  auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  std::size_t i = 0;
-  while (i < s.size() && blank(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
 
 const std::string kNotRunning = std::string("Benivo has detected that QuickBooks is not currently running. ") + kCrLf +
                                 "Please start QuickBooks, open your company file, and try again.";
@@ -129,7 +119,7 @@ bool FlagsTurnCompanyPathOff(const std::string& flags) {
   const auto from = at + kFlag.size();
   const auto end = flags.find('|', from);
   if (end == std::string::npos) return false;
-  return Lower(Trimmed(flags.substr(from, end - from))) == "false";
+  return com::ToLower(benivo::TrimBlanks(flags.substr(from, end - from))) == "false";
 }
 
 }  // namespace donations::accounting

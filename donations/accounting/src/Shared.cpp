@@ -4,6 +4,8 @@
 #include <cctype>
 #include <ctime>
 
+#include "com/strings.h"
+
 namespace donations::accounting::shared {
 
 std::string Text(const com::Variant& v) {
@@ -33,10 +35,7 @@ std::int32_t Int(const com::Variant& v, std::int32_t fallback) {
   }
 }
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
+std::string Lower(std::string s) { return com::ToLower(s); }
 
 std::string Trim(std::string s) {
   auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -44,6 +43,16 @@ std::string Trim(std::string s) {
   std::size_t i = 0;
   while (i < s.size() && blank(s[i])) ++i;
   return s.substr(i);
+}
+
+std::string FirstChars(const std::string& s, std::size_t n) {
+  std::size_t chars = 0, i = 0;
+  while (i < s.size() && chars < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    ++chars;
+  }
+  return s.substr(0, std::min(i, s.size()));
 }
 
 com::Variant Setting(std::string_view key) { return com::Get(host::Document(), "Setting", std::string(key)); }

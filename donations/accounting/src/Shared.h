@@ -23,6 +23,8 @@ bool Flag(const com::Variant& v, bool fallback);
 std::int32_t Int(const com::Variant& v, std::int32_t fallback = 0);
 std::string Lower(std::string s);
 std::string Trim(std::string s);
+// The first `n` characters of a text, UTF-8 sequences kept whole.
+std::string FirstChars(const std::string& s, std::size_t n);
 
 com::Variant Setting(std::string_view key);
 void SetSetting(std::string_view key, const com::Variant& value);
