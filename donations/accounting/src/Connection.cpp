@@ -107,6 +107,7 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
     connected.clear();
   }
   if (!CompanyPath.IsMissing()) CompanyPath = com::Variant(connected);
+
   if (connection_ && answer.empty()) {
     if (const std::string trace = TracePath(); !trace.empty()) {
       try {

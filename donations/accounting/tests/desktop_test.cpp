@@ -153,7 +153,11 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
   // "Map accounts…": the dialog opens on its instructions, Continue, its list, Done.
   ASSERT_NO_FATAL_FAILURE(Press(shell, kLink, "accounting-wizard3-no-map.png", kBelowBars));
   NamedWindow dialog;
-  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Map Accounts to QuickBooks", "accounting-no-mapping-dialog.png", dialog, 20s, 2s));
+  const auto mapping = WaitForNamedWindow("Map Accounts to QuickBooks", 20s);
+  if (!mapping) Keep(DefaultRootWindow(X()), "accounting-no-mapping-dialog.png");
+  ASSERT_TRUE(mapping) << "the mapping dialog did not open\n" << program->Stderr();
+  dialog = *mapping;
+  std::this_thread::sleep_for(2s);
   Keep(dialog.window, "accounting-mapping-instructions.png");
   ASSERT_NO_FATAL_FAILURE(Press(dialog.window, kGo, "accounting-mapping-no-continue.png"));
   ASSERT_TRUE(WaitForLoads(*program, "dialog-map-accountsto-QB.htm", 1, 20s)) << program->Stderr();
