@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../tests/export_fixture.h"
+#include "ledger/AccountingManage.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/Company.h"
 

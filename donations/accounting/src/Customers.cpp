@@ -3,6 +3,8 @@
 // name or the customer found belongs to another donor; the found ones are updated and committed
 // in one message, the new ones one by one; every customer the package answered with a list id
 // is linked to its donor.
+#include <map>
+#include <memory>
 #include <set>
 
 #include "accounting/QBManage.h"
@@ -45,6 +47,31 @@ std::string PostedName(const com::Variant& item, const std::string& format) {
 
 bool SameName(const std::string& a, const std::string& b) { return Lower(Trim(a)) == Lower(Trim(b)); }
 
+// From this many donors on, the company's customers are read in one query and looked up here,
+// instead of one or two questions to the package per donor.
+constexpr std::int32_t kReadAllFrom = 50;
+
+// The customers the package holds, by list id and by name (names compare without case there).
+struct CustomerIndex {
+  std::map<std::string, tandrel::Customer*> byId, byName;
+  explicit CustomerIndex(tandrel::Customers& customers) {
+    customers.GetAll();
+    for (const auto& element : customers.Elements())
+      if (auto* c = AsCustomer(element)) {
+        byId[c->ListID()] = c;
+        byName[Lower(c->FullName())] = c;
+      }
+  }
+  tandrel::Customer* Id(const std::string& id) const {
+    auto it = byId.find(id);
+    return it == byId.end() ? nullptr : it->second;
+  }
+  tandrel::Customer* Name(const std::string& name) const {
+    auto it = byName.find(Lower(name));
+    return it == byName.end() ? nullptr : it->second;
+  }
+};
+
 }  // namespace
 
 void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
@@ -67,6 +94,10 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       std::set<std::string> seenFriendly, seenDescription;
       bool refused = false;
       const std::int32_t n = com::Get(donors, "Count").ToInt32();
+      std::unique_ptr<CustomerIndex> index;
+      if (n >= kReadAllFrom) index = std::make_unique<CustomerIndex>(customers);
+      auto byId = [&](const std::string& id) { return index ? index->Id(id) : AsCustomer(customers.GetByListID(id)); };
+      auto byName = [&](const std::string& name) { return index ? index->Name(name) : AsCustomer(customers.GetByFullName(name)); };
       for (std::int32_t i = 1; i <= n; ++i) {
         const com::Variant item = com::Call(donors, "Item", i);
         Advance(post, 0.75, kDonorsText);
@@ -84,12 +115,12 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
         std::int16_t entityType = 1;
         if (!linked.empty()) {
           entityType = 0;
-          customer = AsCustomer(customers.GetByListID(linked));
+          customer = byId(linked);
         }
         if (!customer) {
           entityType = 1;
-          customer = AsCustomer(customers.GetByFullName(friendly));
-          if (!customer && description != friendly) customer = AsCustomer(customers.GetByFullName(description));
+          customer = byName(friendly);
+          if (!customer && description != friendly) customer = byName(description);
         }
         if (!customer) entityType = 2;
         com::Put(item, "EntityType", entityType);
@@ -125,18 +156,22 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
     CommitCustomerList(donors, post);
     if (post.summaryType == kSummary) return;
 
+    // The new customers in one message: the package answers each on its own, so one refused
+    // name does not keep the others out.
     const std::int32_t n = com::Get(donors, "Count").ToInt32();
+    bool anyNew = false;
     for (std::int32_t i = 1; i <= n; ++i) {
       const com::Variant item = com::Call(donors, "Item", i);
       if (Int(com::Get(item, "EntityType")) != 2) continue;
       Advance(post, 1, kDonorsText);
-      customers.Clear();
+      if (!anyNew) customers.Clear();
+      anyNew = true;
       auto added = customers.Add(PostedName(item, post.nameFormat));
       com::Put(item, "Info", std::string("QBName"), added->FullName());
       bool kept = false;
       UpdateCustomer(*added, item, post, kept);
-      CommitCustomerList(donors, post);
     }
+    if (anyNew) CommitCustomerList(donors, post);
   } catch (const com::ComError& e) {
     CustomerErrorHandler(e.description(), e.number(), donors, post);
   }
@@ -247,7 +282,7 @@ void QBManage::UpdatePostedCustomers(PostContext& post) {
       auto* customer = AsCustomer(element);
       if (!customer || customer->ListID().empty() || customer->ObjectState() == tandrel::qoObjectStateNew) continue;
       const std::int32_t donorId = Int(customer->UserData());
-      if (donorId == 0) continue;
+      if (donorId == 0 || !post.linkedDonors.insert(donorId).second) continue;
       com::Call(DonorManage(), "UpdateDonorAccountingId", donorId, customer->ListID());
     }
   } catch (const com::ComError& e) {

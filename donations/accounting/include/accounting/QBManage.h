@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,7 @@ class QBManage : public com::Object {
     bool repost = false;
     std::int32_t batchId = 0;
     bool batchRecorded = false;  // the rows' marking also recorded the batch's company file
+    std::set<std::int32_t> linkedDonors;  // donors given their customer's list id in this post
   };
   void OpenPostConnection(PostStatus& status);
   void ClosePostConnection(PostStatus& status);
