@@ -105,9 +105,10 @@ struct World {
   }
 };
 
+World* world = nullptr;
 World& TheWorld() {
-  static World world;
-  return world;
+  if (!world) world = new World;
+  return *world;
 }
 
 void BM_DetailedPost(benchmark::State& state) {
@@ -163,4 +164,12 @@ BENCHMARK(BM_LibraryCommitAlone)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The world ends before the program does, so the responder stops and the objects go while the
+// host they need is still there.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete world;
+  return 0;
+}

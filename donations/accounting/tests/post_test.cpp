@@ -246,6 +246,31 @@ TEST_F(ExportPost, ThePostDialogsEntryPostsThePeriodsUnpostedRowsInANewBatch) {
   EXPECT_EQ(Count("donor_transaction_batch"), 1);
 }
 
+// A post of many donors reads the company's customers once and sends the new ones in one
+// message: a donor the company knows by name is linked to that customer, the others are added.
+TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
+  std::vector<Donor> donors;
+  for (int i = 1; i <= 60; ++i) donors.push_back({"Donor", std::to_string(i), 10});
+  Batch(donors);
+  {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Add("Donor 7");
+    ASSERT_EQ(customers->Commit(), 0);
+    connection->CloseConnection();
+  }
+  peer->Control({"forget"});
+  Post();
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 60);
+  const auto view = ReadCompany();
+  EXPECT_EQ(std::count_if(view.customers.begin(), view.customers.end(),
+                          [](const std::string& n) { return n.rfind("Donor ", 0) == 0; }),
+            60);
+  EXPECT_EQ(view.entries, 60);
+}
+
 TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
   Batch({});
   Post();
