@@ -119,16 +119,24 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
   std::vector<RowOfEntry> rowsOfEntries;
   std::int32_t rowNumber = 0;
   const std::int32_t count = com::Get(rowItems, "Count").ToInt32();
+  std::vector<com::Variant> items;
+  std::vector<std::int32_t> ids;
   for (std::int32_t i = 1; i <= count; ++i) {
-    const com::Variant item = com::Call(rowItems, "Item", i);
+    items.push_back(com::Call(rowItems, "Item", i));
+    ids.push_back(Int(com::Get(items.back(), "id")));
+  }
+  std::map<std::int32_t, com::ComPtr<Transaction>> loaded;
+  try {
+    loaded = accounting->LoadTransactions(ids);
+  } catch (const com::ComError&) {
+    loaded.clear();  // every row is reported below as not retrievable
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const com::Variant& item = items[i];
     Advance(post, 1, kRowsText);
-    const std::int32_t id = Int(com::Get(item, "id"));
-    com::ComPtr<Transaction> row;
-    try {
-      row = accounting->LoadTransaction(id);
-    } catch (const com::ComError&) {
-      row = nullptr;
-    }
+    const std::int32_t id = ids[i];
+    auto found = loaded.find(id);
+    com::ComPtr<Transaction> row = found == loaded.end() ? nullptr : found->second;
     if (!row || row->id() == 0) {
       post.status.Report(Text(com::Get(item, "FriendlyDisplay")),
                          " - Unable to retrieve transaction information from Benivo.  Transaction(s) may have been deleted.");
@@ -224,12 +232,15 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
     if (!post.repost) {
       // One document transaction: every row marked with its entry, and the batch recorded.
       host::OwnTransaction tx;
+      std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // TxnId -> rows
       for (const auto& r : rowsOfEntries) {
         auto it = sent.find(r.entryKey);
-        com::Variant txn(it == sent.end() ? std::string() : it->second->TxnId());
-        if (!accounting->PostTransaction(r.rowId, post.batchId, txn))
-          com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:the ledger row " + std::to_string(r.rowId) +
-                                           " could not be marked as posted.");
+        rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
+      }
+      try {
+        for (const auto& [txn, rowIds] : rowsByEntry) accounting->MarkPosted(rowIds, post.batchId, txn);
+      } catch (const com::ComError& m) {
+        com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:" + m.description());
       }
       if (!accounting->UpdateTransactionBatch(com::Variant(post.batchId), GetQBCompanyPath()))
         com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:the post batch could not be recorded.");
