@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "com/registry.h"
+#if BV_DONATIONS_ACCOUNTING
+#include "accounting/Register.h"
+#endif
 #include "dialogs/Register.h"
 #include "donationsmodule/Register.h"
 #include "ledger/Register.h"
@@ -31,6 +34,9 @@ void RegisterDonationClasses(com::ClassRegistry& registry) {
   donations::RegisterDialogClasses(registry);
   donations::RegisterListClasses(registry);
   donations::RegisterWizardClasses(registry);
+#if BV_DONATIONS_ACCOUNTING
+  donations::accounting::RegisterAccountingClasses(registry);
+#endif
   donations::module::RegisterModuleClasses(registry);
   donations::SetCardProtection(std::make_shared<PaymentsCardProtection>());
 }

@@ -106,8 +106,9 @@ void DialogController::OnHandleInputValues() {
     if (in.byReference) template_->SetInputValueByRef(var, varName, key, required);
     else template_->SetInputValue(var, varName, key, required);
   }
-  if (plan_.afterInputs) plan_.afterInputs(*this);
+  // The plan's page first, so that a hook may choose another one at this moment.
   template_->SetContentFile(plan_.page);
+  if (plan_.afterInputs) plan_.afterInputs(*this);
 }
 
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {

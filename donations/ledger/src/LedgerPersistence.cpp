@@ -1,6 +1,8 @@
 // AccountingManage on ledger rows: reading with the payment's and gift's values, booking,
 // changing (a change of fund, account or amount voids the stored row and books the changed
 // one), voiding, restoring, moving and deleting; and the posting batches.
+#include <algorithm>
+
 #include "ado/row_reader.h"
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
@@ -69,6 +71,46 @@ com::ComPtr<Transaction> AccountingManage::LoadTransaction(std::int32_t id) {
   com::ComPtr<Transaction> t = rows.AtEnd() ? com::MakeObject<Transaction>() : ReadTransaction(rows, cache);
   rows.Close();
   return t;
+}
+
+namespace {
+constexpr std::size_t kIdsPerStatement = 400;
+// "a, b, c" of ids[from, from + kIdsPerStatement).
+std::string IdList(const std::vector<std::int32_t>& ids, std::size_t from) {
+  std::string list;
+  for (std::size_t i = from; i < ids.size() && i < from + kIdsPerStatement; ++i) list += (list.empty() ? "" : ", ") + Num(ids[i]);
+  return list;
+}
+}  // namespace
+
+std::map<std::int32_t, com::ComPtr<Transaction>> AccountingManage::LoadTransactions(const std::vector<std::int32_t>& ids) {
+  std::map<std::int32_t, com::ComPtr<Transaction>> found;
+  AccountCache cache;
+  for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
+    ado::RowReader rows(host::Query(TransactionQuery() + " WHERE DGPT.id IN (" + IdList(ids, from) + ")"));
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      auto t = ReadTransaction(rows, cache);
+      found[t->id()] = t;
+    }
+    rows.Close();
+  }
+  return found;
+}
+
+void AccountingManage::MarkPosted(const std::vector<std::int32_t>& ids, std::int32_t batchId, const std::string& entryId) {
+  for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
+    const std::string list = IdList(ids, from);
+    const std::size_t count = std::min(kIdsPerStatement, ids.size() - from);
+    ado::RowReader rows(host::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE id IN (" + list +
+                                    ") AND Posted = " + Lit(false, kBool)));
+    const std::size_t open = rows.AtEnd() ? 0 : static_cast<std::size_t>(rows.Value(0).ToInt32());
+    rows.Close();
+    if (open != count)
+      com::Raise(1717, "AccountingManage", std::to_string(count - open) + " of the ledger rows are posted already or no longer exist.");
+    host::Execute("UPDATE donor_gifts_payments_transactions SET Posted = " + Lit(true, kBool) + ", PostedDate = " +
+                  Lit(NowDate(), kDate) + ", accountingid = " + Lit(com::Variant(entryId), kText) +
+                  ", postBatchId = " + Num(batchId) + " WHERE id IN (" + list + ")");
+  }
 }
 
 com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId) {

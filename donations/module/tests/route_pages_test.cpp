@@ -75,12 +75,9 @@ std::string BodyOnload(const std::string& html) {
 }
 
 TEST(RoutePages, EveryNamedPageExistsLoadsAndIsNotAvailableOnlyWhereItsPartIsNotInstalled) {
-  // The steps of the accounting program's export and posting, of the receipt mailing's numbering and of the online download.
+  // The steps of the receipt mailing's numbering and of the online download.
   const std::set<std::string> notInstalled = {
-      "/manage-accounting-posting", "/manage-accounting-reset-receipts", "/manage-accounting-QB-configuration", "/manage-accounting-reset-QB",
-      "/manage-accounting-QB-wizard-introduction", "/manage-accounting-QB-wizard1", "/manage-accounting-QB-wizard2",
-      "/manage-accounting-QB-wizard3", "/manage-accounting-QB-wizard-confirmation",
-      "/varedidadid-download-donations-1", "/varedidadid-download-donations-2",
+      "/manage-accounting-reset-receipts", "/varedidadid-download-donations-1", "/varedidadid-download-donations-2",
       "/varedidadid-download-donations-25", "/varedidadid-download-donations-3",
       "/varedidadid-download-donations-4"};
   const std::vector<PageUse> pages = NamedPages();

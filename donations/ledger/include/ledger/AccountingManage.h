@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "com/dispatch.h"
 #include "com/object.h"
@@ -111,6 +112,11 @@ class AccountingManage : public com::Object {
 
   // ---- typed forms for the module's own code ----
   com::ComPtr<Transaction> LoadTransaction(std::int32_t id);
+  // The rows of `ids` that exist, by id, read a few hundred to a statement.
+  std::map<std::int32_t, com::ComPtr<Transaction>> LoadTransactions(const std::vector<std::int32_t>& ids);
+  // Marks the rows of `ids` posted in `batchId` with the accounting id `entryId`, a few hundred
+  // to a statement; refuses (raises) when one of them is posted already or does not exist.
+  void MarkPosted(const std::vector<std::int32_t>& ids, std::int32_t batchId, const std::string& entryId);
   com::ComPtr<Transactions> LoadTransactions(bool onlyActive, std::int32_t paymentId, std::int32_t donationId);
   com::ComPtr<Fund> LoadFund(std::int32_t id);
   // Inserts the line and gives it its new id; the line comes back neither new nor dirty.

@@ -1,0 +1,342 @@
+// The journal step of a post: the batch's ledger rows gathered into entries, every entry whose
+// lines do not all net to zero sent as one journal entry, all of them in one message; then, in
+// one document transaction, every row marked posted with the id of its entry and the batch
+// given the company file. When anything fails after the package accepted entries, they are
+// deleted again; entries that cannot be deleted stay named on their (unposted) rows, and such
+// rows are refused by the next post until a user has resolved them.
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "accounting/QBManage.h"
+
+#include "Shared.h"
+#include "ado/row_reader.h"
+#include "ledger/AccountingManage.h"
+#include "procedures/common.h"
+#include "tandrel/Company.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/banking/JournalEntries.h"
+
+namespace donations::accounting {
+
+using namespace shared;
+
+namespace {
+
+constexpr const char* kRowsText = "Posting Transactions to QuickBooks...";
+
+tandrel::JournalEntries& EntriesOf(tandrel::Company& company) {
+  auto* list = dynamic_cast<tandrel::JournalEntries*>(company.Collection("JournalEntries").get());
+  if (!list) com::Raise(91, "QBManage", "The QuickBooks journal entry list is not available.");
+  return *list;
+}
+
+// "$1,234.50" of an amount's absolute value.
+std::string Money(com::Currency c) {
+  std::int64_t cents = std::llabs(c.scaled) / 100;
+  if (std::llabs(c.scaled) % 100 >= 50) ++cents;
+  std::string whole = std::to_string(cents / 100);
+  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+  char tail[8];
+  std::snprintf(tail, sizeof tail, ".%02lld", static_cast<long long>(cents % 100));
+  return "$" + whole + tail;
+}
+
+std::string DayText(com::Date d) { return DateKey(d); }
+
+std::map<std::int32_t, std::string> Names(const com::Variant& records) {
+  std::map<std::int32_t, std::string> names;
+  if (!records.IsObject() || records.IsNothing()) return names;
+  const std::int32_t n = com::Get(records, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const com::Variant r = com::Call(records, "Item", i);
+    names[Int(com::Get(r, "id"))] = Text(com::Get(r, "Name"));
+  }
+  return names;
+}
+
+// Rows that an earlier post left with the id of an entry it could not remove from the package.
+std::set<std::int32_t> PendingRows() {
+  std::set<std::int32_t> ids;
+  ado::RowReader rows(host::Query(std::string("SELECT id FROM donor_gifts_payments_transactions WHERE Posted = ") +
+                                  host::Sql(com::Variant(false), benivo::icBOOLEAN) + " AND accountingid <> ''"));
+  for (; !rows.AtEnd(); rows.MoveNext()) ids.insert(Int(rows.Value(0)));
+  rows.Close();
+  return ids;
+}
+
+std::map<std::int32_t, std::string> PaymentTypeTexts() {
+  std::map<std::int32_t, std::string> texts;
+  ado::RowReader rows(host::Query("SELECT id, value FROM donor_list_gifts_payment_subtype"));
+  for (; !rows.AtEnd(); rows.MoveNext()) texts[Int(rows.Value(0))] = Text(rows.Value(1));
+  rows.Close();
+  return texts;
+}
+
+}  // namespace
+
+void QBManage::PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post) {
+  try {
+    CommitTransactions(rows, donors, post);
+  } catch (const com::ComError& e) {
+    post.status.Report("QBManage:PostTransactions:", e.description());
+  }
+}
+
+void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Variant& donors, PostContext& post) {
+  auto& entries = EntriesOf(*Company());
+  entries.Clear();
+  auto accounting = com::MakeObject<AccountingManage>();
+
+  GatheringContext context;
+  context.summaryType = post.summaryType;
+  context.summaryPeriod = post.summaryPeriod;
+  context.nameFormat = post.nameFormat;
+  context.today = com::Variant(NowText()).ToDate();
+  context.funds = Names(accounting->GetFunds());
+  context.classes = Names(accounting->GetClasses(com::Variant::Missing(), com::Variant::Missing()));
+  const auto paymentTypes = PaymentTypeTexts();
+  context.paymentTypeText = [&paymentTypes](std::int32_t id) {
+    auto it = paymentTypes.find(id);
+    return it == paymentTypes.end() ? std::string() : it->second;
+  };
+  if (post.summaryType != kSummary) {
+    const std::int32_t n = com::Get(donors, "Count").ToInt32();
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const com::Variant d = com::Call(donors, "Item", i);
+      context.donors[Int(com::Get(d, "id"))] = {Text(com::Get(d, "Description")), Text(com::Get(d, "FriendlyDisplay"))};
+    }
+  }
+  JournalGathering gathering(std::move(context));
+  const std::set<std::int32_t> pending = PendingRows();
+
+  struct RowOfEntry {
+    std::int32_t rowId;
+    std::string entryKey;
+  };
+  std::vector<RowOfEntry> rowsOfEntries;
+  std::int32_t rowNumber = 0;
+  const std::int32_t count = com::Get(rowItems, "Count").ToInt32();
+  std::vector<com::Variant> items;
+  std::vector<std::int32_t> ids;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    items.push_back(com::Call(rowItems, "Item", i));
+    ids.push_back(Int(com::Get(items.back(), "id")));
+  }
+  std::map<std::int32_t, com::ComPtr<Transaction>> loaded;
+  try {
+    loaded = accounting->LoadTransactions(ids);
+  } catch (const com::ComError&) {
+    loaded.clear();  // every row is reported below as not retrievable
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const com::Variant& item = items[i];
+    Advance(post, 1, kRowsText);
+    const std::int32_t id = ids[i];
+    auto found = loaded.find(id);
+    com::ComPtr<Transaction> row = found == loaded.end() ? nullptr : found->second;
+    if (!row || row->id() == 0) {
+      post.status.Report(Text(com::Get(item, "FriendlyDisplay")),
+                         " - Unable to retrieve transaction information from Benivo.  Transaction(s) may have been deleted.");
+      continue;
+    }
+    if (pending.count(id)) {
+      post.status.Report(Text(com::Get(item, "FriendlyDisplay")),
+                         " - An earlier post sent this transaction to QuickBooks but could not finish or undo it. Remove "
+                         "that journal entry from QuickBooks, then clear the pending journal entry links on the QuickBooks "
+                         "configuration page before posting it again.");
+      continue;
+    }
+    LedgerRow r;
+    r.id = row->id();
+    r.paymentId = row->PaymentId();
+    r.fundId = row->FundId();
+    r.classId = row->ClassId();
+    r.paymentTypeId = row->PaymentTypeId();
+    if (auto* a = row->DebitAccount()) r.debit = {a->Name(), a->AccountType()};
+    if (auto* a = row->CreditAccount()) r.credit = {a->Name(), a->AccountType()};
+    r.transactionDate = row->TransactionDate();
+    r.giftDate = row->DonationPledgeDate();
+    r.amount = row->Amount();
+    r.checkNumber = row->checkNumber();
+    r.donorId = Int(com::Get(item, "FKEntityId"));
+    r.itemFriendlyDisplay = Text(com::Get(item, "FriendlyDisplay"));
+    rowsOfEntries.push_back({id, gathering.Add(r, ++rowNumber)});
+  }
+  if (post.status.failed) return;
+  if (gathering.Count() == 0) {
+    post.status.Report("There are no transaction records to post to QuickBooks. ",
+                       post.repost ? "The transactions for the post batch no longer exist." : "");
+    return;
+  }
+
+  const auto ordered = gathering.BySequence();
+  const double share = post.progress.transactionWeight / static_cast<double>(ordered.size());
+  std::map<std::string, com::ComPtr<tandrel::JournalEntry>> sent;
+  bool anyEntry = false;
+  for (const JournalEntryDraft* draft : ordered) {
+    Advance(post, share, kRowsText);
+    if (draft->AllLinesZero()) continue;
+    anyEntry = true;
+    auto entry = entries.Add();
+    entry->SetTxnDate(draft->transactionDate);
+    entry->SetUserData(com::Variant(draft->transactionId));
+    entry->SetRefNumber(FirstChars(draft->refNumber, 11));
+    sent[draft->key] = entry;
+    std::vector<bool> taken(draft->lines.size(), false);
+    auto first = [](const JournalLine& l) {
+      const bool incomeSide = l.accountType == "Income" || l.accountType == "Liability";
+      return (l.amount.scaled < 0 && !incomeSide) || (l.amount.scaled > 0 && incomeSide);
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+      for (std::size_t i = 0; i < draft->lines.size(); ++i) {
+        const JournalLine& l = draft->lines[i];
+        if (taken[i] || l.amount.scaled == 0 || (pass == 1 && !first(l))) continue;
+        taken[i] = true;
+        const std::string memo = l.incomeLine ? l.fundName : l.paymentType;
+        try {
+          auto line = entry->Lines()->Add();
+          line->SetAccount(l.accountName);
+          line->SetAmount(com::Currency{std::llabs(l.amount.scaled)});
+          line->SetIsDebit(l.amount.scaled < 0);
+          line->SetEntity(draft->customerName);
+          line->SetMemo(memo);
+          line->SetClass(l.className);
+        } catch (const com::ComError& e) {
+          post.status.Report("Journal entry for ", draft->customerName, " on ", DayText(draft->transactionDate),
+                             draft->refNumber.empty() ? "" : " with payment reference ", draft->refNumber,
+                             " with posted amount ", Money(l.amount), " to account ", l.accountName,
+                             memo.empty() ? "" : " with memo ", memo, l.className.empty() ? "" : " with class ",
+                             l.className, " - ", e.description());
+          return;
+        }
+      }
+    }
+  }
+
+  // The wire format is invariant: the commit never touches the user's regional settings, so the
+  // setting that switched that correction off is only read.
+  (void)Setting("QB_Skip_Locale_Currency_Correction");
+
+  bool committed = false;
+  std::string pending_error;
+  try {
+    if (!entries.Validate()) {
+      TransactionErrorHandler({}, false, post);
+      return;
+    }
+    committed = true;
+    if (entries.Count() > 0 && entries.Commit() != 0) com::Raise(1, "QBManage", "");
+    if (!post.repost) {
+      // One document transaction: every row marked with its entry, and the batch recorded.
+      host::OwnTransaction tx;
+      std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // TxnId -> rows
+      for (const auto& r : rowsOfEntries) {
+        auto it = sent.find(r.entryKey);
+        rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
+      }
+      try {
+        for (const auto& [txn, rowIds] : rowsByEntry) accounting->MarkPosted(rowIds, post.batchId, txn);
+      } catch (const com::ComError& m) {
+        com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:" + m.description());
+      }
+      if (!accounting->UpdateTransactionBatch(com::Variant(post.batchId), GetQBCompanyPath()))
+        com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:the post batch could not be recorded.");
+      tx.Commit();
+      post.batchRecorded = true;
+    }
+  } catch (const com::ComError& e) {
+    TransactionErrorHandler(e.description(), committed, post);
+    if (!committed) return;
+    // Undo what the package accepted; what cannot be undone stays named on its rows.
+    std::map<std::string, std::string> undeleted;  // entry key -> TxnId
+    std::string deleteError;
+    for (const auto& [key, entry] : sent) {
+      if (entry->UserData().ToString() != "Delete" || entry->ObjectState() != tandrel::qoObjectStateClean) continue;
+      if (!deleteError.empty()) {
+        undeleted[key] = entry->TxnId();
+        continue;
+      }
+      try {
+        if (entries.Delete(entry->TxnId(), true) != 0)
+          com::Raise(1, "QBManage", "QuickBooks did not delete the journal entry " + entry->TxnId() + ".");
+      } catch (const com::ComError& d) {
+        deleteError = d.description();
+        undeleted[key] = entry->TxnId();
+      }
+    }
+    if (!deleteError.empty()) {
+      post.status.AppendMarkup("<br>");
+      post.status.Report("WARNING: Some of the transactions were updated to QuickBooks but not marked as posted in Benivo!!  "
+                         "Error occurred removing committed journal entries: ",
+                         deleteError);
+      try {
+        host::OwnTransaction tx;
+        for (const auto& r : rowsOfEntries) {
+          auto it = undeleted.find(r.entryKey);
+          if (it == undeleted.end()) continue;
+          host::Execute("UPDATE donor_gifts_payments_transactions SET accountingid = " +
+                        host::Sql(com::Variant(it->second), benivo::icSTRING) + " WHERE id = " + host::Num(r.rowId) +
+                        " AND Posted = " + host::Sql(com::Variant(false), benivo::icBOOLEAN));
+        }
+        tx.Commit();
+      } catch (const com::ComError& w) {
+        post.status.Report("QBManage:CommitTransactions:", w.description());
+      }
+    }
+    return;
+  }
+  if (!anyEntry)
+    post.status.AppendMarkup(EscapeHtml("No journal entries were created from the transaction records. "
+                                        "The net result of the transactions did not require any journal entries to be created.") +
+                             "<br>");
+}
+
+void QBManage::TransactionErrorHandler(const std::string& description, bool committed, PostContext& post) {
+  try {
+    post.status.failed = true;
+    bool reported = false;
+    auto& entries = EntriesOf(*Company());
+    for (const auto& element : entries.Elements()) {
+      auto* entry = dynamic_cast<tandrel::JournalEntry*>(element.get());
+      if (!entry) continue;
+      bool hasError = false;
+      auto errors = entry->Errors();
+      auto lines = entry->Lines();
+      const std::string ref = entry->RefNumber();
+      for (std::int32_t i = 1; i <= errors->Count(); ++i) {
+        auto error = errors->Item(com::Variant(i));
+        if (error->Description().empty()) continue;
+        hasError = reported = true;
+        if (lines->Count() > 0)
+          post.status.Report("Journal entry for ", lines->Item(com::Variant(1))->Entity(), " on ", DayText(entry->TxnDate()),
+                             ref.empty() ? "" : " with payment reference ", ref, " - ", error->Description());
+        else
+          post.status.Report("Journal entry on ", DayText(entry->TxnDate()), ref.empty() ? "" : " with payment reference ", ref,
+                             " - ", error->Description());
+      }
+      for (std::int32_t l = 1; l <= lines->Count(); ++l) {
+        auto line = lines->Item(com::Variant(l));
+        auto lineErrors = line->Errors();
+        for (std::int32_t i = 1; i <= lineErrors->Count(); ++i) {
+          auto error = lineErrors->Item(com::Variant(i));
+          if (error->Description().empty()) continue;
+          hasError = reported = true;
+          const std::string memo = line->Memo(), klass = line->Class();
+          post.status.Report("Posted amount ", Money(line->Amount()), " to account ", line->Account(),
+                             memo.empty() ? "" : " with memo ", memo, klass.empty() ? "" : " with class ", klass, " - ",
+                             error->Description());
+        }
+      }
+      if (committed && !hasError && entry->ObjectState() == tandrel::qoObjectStateClean)
+        entry->SetUserData(com::Variant("Delete"));
+    }
+    if (!reported && !description.empty()) post.status.Report("QBManage:CommitTransactions:", description);
+  } catch (const com::ComError& e) {
+    post.status.Report("QBManage:TransactionErrorHandler:", e.description());
+  }
+}
+
+}  // namespace donations::accounting

@@ -1,0 +1,281 @@
+// The driver of a post: the history actions, the progress page, the connection, the account
+// and class checks, the donor and journal steps, the outcome recorded on the batch, and the
+// confirmation page with its clipboard values.
+#include <chrono>
+
+#include "accounting/QBManage.h"
+
+#include "Shared.h"
+#include "ado/row_reader.h"
+#include "ledger/AccountingManage.h"
+#include "tandrel/Company.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/simplelists/Classes.h"
+
+namespace donations::accounting {
+
+using namespace shared;
+
+namespace {
+
+constexpr auto kPageWait = std::chrono::seconds(10);
+
+std::int32_t CountOf(const com::Variant& list) {
+  if (!list.IsObject() || list.IsNothing()) return 0;
+  return com::Get(list, "Count").ToInt32();
+}
+
+// The batch row is kept while ledger rows name it.
+bool BatchInUse(std::int32_t batchId) {
+  ado::RowReader rows(host::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE postBatchId = " +
+                                  host::Num(batchId)));
+  const bool used = !rows.AtEnd() && Int(rows.Value(0)) > 0;
+  rows.Close();
+  return used;
+}
+
+}  // namespace
+
+void QBManage::ShowProgress(PostContext& post, const std::string& text) {
+  try {
+    com::Call(com::Get(Dialog(), "Script"), "SetProgress", post.progress.percent, std::int32_t{100}, text);
+  } catch (const com::ComError&) {
+    // A page that cannot show progress does not stop the post.
+  }
+  DoEvents();
+}
+
+void QBManage::Advance(PostContext& post, double weight, const std::string& text) {
+  post.progress.doneCount += weight;
+  post.progress.percent = CalculatePostProgress(post.progress);
+  ShowProgress(post, text);
+}
+
+bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post) {
+  bool clean = true;
+  try {
+    const auto types = AccountTypeRows({});
+    auto* qb = dynamic_cast<tandrel::Accounts*>(Company()->Collection("Accounts").get());
+    if (!qb) com::Raise(91, "QBManage", "The QuickBooks account list is not available.");
+    qb->Clear();
+    auto accounting = com::MakeObject<AccountingManage>();
+    const std::int32_t n = CountOf(list);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const com::Variant item = com::Call(list, "Item", i);
+      Advance(post, 1, "Validating Transaction Accounts with QuickBooks...");
+      const std::string name = Text(com::Get(item, "FriendlyDisplay"));
+      const std::string link = Text(com::Get(item, "Display"));
+      auto found = link.empty() ? nullptr : dynamic_cast<tandrel::Account*>(qb->GetByListID(link).get());
+      if (!found) {
+        post.status.Report(name, " - ", "Account is not linked to a QuickBooks account.");
+        clean = false;
+        continue;
+      }
+      auto account = accounting->GetAccount(com::Get(item, "id"));
+      if (!account) com::Raise(91, "QBManage", "The account " + name + " is no longer in Benivo.");
+      std::string qbType;
+      const std::string wanted = std::to_string(found->AccountType());
+      for (const auto& row : types)
+        if (row.rfind(wanted + "~~", 0) == 0) {
+          qbType = row.substr(wanted.size() + 2);
+          break;
+        }
+      if (account->Name() != found->FullName() || account->Number() != found->Number() || account->AccountType() != qbType) {
+        post.status.Report(name, " - ", "Account no longer matches the linked QuickBooks account.");
+        clean = false;
+      }
+    }
+    return clean;
+  } catch (const com::ComError& e) {
+    post.status.Report("QBManage:ValidatePostAccounts:", e.description());
+    return false;
+  }
+}
+
+bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post) {
+  bool clean = true;
+  try {
+    auto* qb = dynamic_cast<tandrel::Classes*>(Company()->Collection("Classes").get());
+    if (!qb) com::Raise(91, "QBManage", "The QuickBooks class list is not available.");
+    qb->Clear();
+    auto accounting = com::MakeObject<AccountingManage>();
+    const std::int32_t n = CountOf(list);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const com::Variant item = com::Call(list, "Item", i);
+      Advance(post, 1, "Validating Transaction Classes with QuickBooks...");
+      const std::string name = Text(com::Get(item, "FriendlyDisplay"));
+      const std::string link = Text(com::Get(item, "Display"));
+      auto found = link.empty() ? nullptr : qb->GetByListID(link);
+      if (!found) {
+        post.status.Report(name, " - ", "Class is not linked to a QuickBooks class.");
+        clean = false;
+        continue;
+      }
+      auto cls = accounting->GetClass(com::Get(item, "id"));
+      if (!cls) com::Raise(91, "QBManage", "The class " + name + " is no longer in Benivo.");
+      if (cls->Name() != found->FullName()) {
+        post.status.Report(name, " - ", "Class no longer matches the linked QuickBooks class.");
+        clean = false;
+      }
+    }
+    return clean;
+  } catch (const com::ComError& e) {
+    post.status.Report("QBManage:ValidatePostClasses:", e.description());
+    return false;
+  }
+}
+
+void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, const com::Variant& pRepost,
+                                               const com::Variant& oAccountItems, const com::Variant& oClassItems,
+                                               const com::Variant& oDonorItems, const com::Variant& oTransactionItems,
+                                               const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
+                                               const com::Variant& SummaryPeriod, const com::Variant& pNameFormat,
+                                               const com::Variant& pIncludeNameInAddress) {
+  if (!Allowed("Post Transactions", "post transactions to QuickBooks")) return;
+  if (posting_) {
+    host::MsgBox("A post to QuickBooks is already running. Wait until it has finished.", "Post To QuickBooks");
+    return;
+  }
+  posting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{posting_};
+
+  PostContext post;
+  post.batchId = Int(BatchID);
+  post.repost = Flag(pRepost, false);
+  post.summaryType = Int(TransactionSummaryType, kDetailed);
+  post.summaryPeriod = Int(SummaryPeriod);
+  post.nameFormat = Text(pNameFormat);
+  post.includeNameInAddress = Flag(pIncludeNameInAddress, false);
+  const std::int32_t accounts = CountOf(oAccountItems), classes = CountOf(oClassItems), donors = CountOf(oDonorItems),
+                     rows = CountOf(oTransactionItems);
+  try {
+    AddAction(NowText(), "quickbooks-post-start");
+    AddAction(post.repost ? "True" : "False", "quickbooks-post-repost");
+    AddAction(std::to_string(post.batchId), "quickbooks-post-batch-id");
+    AddAction(Int(BasisType) == 80 ? "Accrual" : "Cash", "quickbooks-post-summary-option");
+    AddAction(post.summaryType == kSummary ? "Summary" : "Detailed", "quickbooks-post-summary-option");
+    AddAction(PeriodText(post.summaryType, post.summaryPeriod), "quickbooks-post-summary-period");
+    AddAction(post.nameFormat, "quickbooks-post-name-format");
+    AddAction(post.includeNameInAddress ? "True" : "False", "quickbooks-post-include-name-in-address");
+    AddAction(std::to_string(accounts), "quickbooks-post-accounts");
+    AddAction(std::to_string(classes), "quickbooks-post-classes");
+    AddAction(std::to_string(donors), "quickbooks-post-donors");
+    AddAction(std::to_string(rows), "quickbooks-post-transactions");
+
+    // A repost sends its rows again: the user confirms that the entries of the earlier post are gone.
+    if (post.repost) {
+      const std::int32_t answer =
+          com::Call(Shell(), "MsgPrompt",
+                    std::string("This batch was posted to QuickBooks before. Post it again only when the journal entries of "
+                                "the earlier post have been removed from QuickBooks, or they will be there twice.") +
+                        kCrLf + kCrLf + "Have the earlier journal entries been removed from QuickBooks?",
+                    std::int32_t{4 + 32}, std::string("Post Batch Again"))
+              .ToInt32();
+      if (answer != 6) return;
+    }
+
+    post.progress = StartPostProgress(accounts, classes, donors, rows, post.summaryType, post.summaryPeriod);
+    if (donors <= 0) {
+      post.status.Report("There are no transaction records to post to QuickBooks. ",
+                         post.repost ? "The transactions for the post batch no longer exist." : "");
+    } else {
+      const com::Variant dialog = Dialog();
+      com::Call(dialog, "GoNext", std::string("dialog-export-progress.htm"));
+      com::Call(dialog, "SetPosition", std::int32_t{425}, std::int32_t{175});
+      DoEvents();
+      const auto deadline = std::chrono::steady_clock::now() + kPageWait;
+      while (!com::Get(dialog, "IsInitialized").ToBool() && std::chrono::steady_clock::now() < deadline) DoEvents();
+      if (!com::Get(dialog, "IsInitialized").ToBool())
+        com::Raise(1, "QBManage",
+                   std::string("The QuickBooks ") + kCrLf + "transactions post dialog was not initialized successfully.  Try again.");
+
+      post.progress.percent = -1;
+      ShowProgress(post, "Connecting to QuickBooks...");
+      OpenPostConnection(post.status);
+      post.progress.percent = post.progress.startPercent;
+      if (!post.status.failed) AddAction(connection_ ? connection_->CompanyPath() : std::string(), "quickbooks-company-path");
+
+      if (!post.status.failed) {
+        post.outcome.started = true;
+        ShowProgress(post, "Validating Transaction Accounts with QuickBooks...");
+        post.outcome.accountsValidated = ValidatePostAccounts(oAccountItems, post);
+        ShowProgress(post, "Validating Transaction Classes with QuickBooks...");
+        post.outcome.classesValidated = ValidatePostClasses(oClassItems, post);
+      }
+      if (!post.status.failed) {
+        ShowProgress(post, "Posting Transaction Donors to QuickBooks...");
+        try {
+          CommitCustomers(oDonorItems, post);
+        } catch (const com::ComError& e) {
+          post.status.Report("QBManage:PostDonors:", e.description());
+        }
+        if (!post.status.failed) post.outcome.donorsPosted = true;
+      }
+      if (!post.status.failed) {
+        ShowProgress(post, "Posting Transactions to QuickBooks...");
+        PostTransactions(oTransactionItems, oDonorItems, post);
+        if (!post.status.failed) post.outcome.transactionsPosted = true;
+      }
+      post.progress.percent = 100 - post.progress.endPercent;
+      ShowProgress(post, "Closing connection to QuickBooks...");
+      ClosePostConnection(post.status);
+      post.progress.percent = 100;
+      ShowProgress(post, "Post to QuickBooks has completed...");
+    }
+
+    // The outcome on the batch; a refusal reaches the post status.
+    try {
+      auto accounting = com::MakeObject<AccountingManage>();
+      if (post.status.failed && !post.repost) {
+        if (!BatchInUse(post.batchId) && !accounting->RemoveBatchId(post.batchId))
+          post.status.Report("The post batch could not be removed.");
+      } else if (!post.status.failed && !post.batchRecorded) {
+        if (!accounting->UpdateTransactionBatch(BatchID, GetQBCompanyPath()))
+          post.status.Report("The post batch could not be recorded.");
+      }
+    } catch (const com::ComError& e) {
+      post.status.Report(e.description());
+    }
+
+    AppendResults(post.status.message, post.outcome, post.summaryType, donors, rows);
+    AddAction(post.status.failed ? "True" : "False", "quickbooks-post-error");
+    AddAction(post.status.message, "quickbooks-post-results-message");
+    AddAction(NowText(), "quickbooks-post-end");
+    const com::Variant dialog = Dialog();
+    const com::Variant clip = com::Get(dialog, "ClipBoard");
+    com::Put(clip, "Value", std::string("posttransactions"), post.outcome.started);
+    com::Put(clip, "Value", std::string("accountsvalidated"), post.outcome.accountsValidated);
+    com::Put(clip, "Value", std::string("classesvalidated"), post.outcome.classesValidated);
+    com::Put(clip, "Value", std::string("error"), post.status.failed);
+    com::Put(clip, "Value", std::string("message"), post.status.message);
+    com::Call(dialog, "GoNext", std::string("dialog-post-transactions-confirmation.htm"));
+    com::Call(dialog, "SetPosition", std::int32_t{525}, std::int32_t{400});
+    DoEvents();
+  } catch (const com::ComError& e) {
+    AddAction(e.description(), "quickbooks-post-fatal-error");
+    AddAction(NowText(), "quickbooks-post-end");
+    host::MsgBox("QBManage:InteractivePostTransactionsInfo:" + e.description());
+    if (!post.repost) {
+      try {
+        if (!BatchInUse(post.batchId)) com::MakeObject<AccountingManage>()->RemoveBatchId(post.batchId);
+      } catch (const com::ComError& r) {
+        host::MsgBox(r.description());
+      }
+    }
+    try {
+      CloseQBConnection(com::Variant(false));
+    } catch (const com::ComError& c) {
+      host::MsgBox(c.description());
+    }
+    try {
+      com::Call(Dialog(), "Close");
+    } catch (const com::ComError&) {
+    }
+  }
+}
+
+}  // namespace donations::accounting

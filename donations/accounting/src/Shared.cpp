@@ -1,0 +1,99 @@
+#include "Shared.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "com/strings.h"
+
+namespace donations::accounting::shared {
+
+std::string Text(const com::Variant& v) {
+  if (v.IsMissing() || v.IsEmpty() || v.IsNull() || v.IsError()) return {};
+  return v.ToString();
+}
+
+bool IsBlankValue(const com::Variant& v) { return Text(v).empty(); }
+
+bool Flag(const com::Variant& v, bool fallback) {
+  if (v.IsMissing() || v.IsEmpty() || v.IsNull()) return fallback;
+  if (v.IsString()) {
+    const std::string t = Lower(Trim(v.ToString()));
+    if (t.empty()) return fallback;
+    if (t == "true" || t == "-1" || t == "1" || t == "yes") return true;
+    return false;
+  }
+  return v.ToBool();
+}
+
+std::int32_t Int(const com::Variant& v, std::int32_t fallback) {
+  if (IsBlankValue(v)) return fallback;
+  try {
+    return v.ToInt32();
+  } catch (const com::ComError&) {
+    return fallback;
+  }
+}
+
+std::string Lower(std::string s) { return com::ToLower(s); }
+
+std::string Trim(std::string s) {
+  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!s.empty() && blank(s.back())) s.pop_back();
+  std::size_t i = 0;
+  while (i < s.size() && blank(s[i])) ++i;
+  return s.substr(i);
+}
+
+std::string FirstChars(const std::string& s, std::size_t n) {
+  std::size_t chars = 0, i = 0;
+  while (i < s.size() && chars < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    i += c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    ++chars;
+  }
+  return s.substr(0, std::min(i, s.size()));
+}
+
+com::Variant Setting(std::string_view key) { return com::Get(host::Document(), "Setting", std::string(key)); }
+
+void SetSetting(std::string_view key, const com::Variant& value) {
+  com::Put(host::Document(), "Setting", std::string(key), value);
+}
+
+com::Variant Shell() { return com::Get(host::App(), "Shell"); }
+
+void DoEvents() {
+  try {
+    com::Call(Shell(), "DoEvents");
+  } catch (const com::ComError&) {
+    // A shell without a message loop (a test's) has nothing to let through.
+  }
+}
+
+com::Variant Dialog() { return com::Get(Shell(), "Dialog"); }
+
+void AddAction(const std::string& data, const std::string& description) {
+  try {
+    com::Call(com::Get(com::Get(com::Get(Shell(), "History"), "CurrentTask"), "Actions"), "Add", data, description);
+  } catch (const com::ComError&) {
+    // No current task (a post started outside the navigation): the history keeps nothing.
+  }
+}
+
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%m/%d/%Y %I:%M:%S %p", &local);
+  return text;
+}
+
+void ReportUnexpected(std::string_view member, const com::ComError& e) {
+  host::ErrorUnexpected("QBManage:" + std::string(member) + ":" + e.description());
+}
+
+com::Variant DonorManage() { return com::Get(host::Module("Donor"), "DonorManage"); }
+
+}  // namespace donations::accounting::shared

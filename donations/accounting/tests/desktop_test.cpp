@@ -1,0 +1,201 @@
+// The real program on the desktop under a private Xvfb, on the accounting export's road: the
+// package's stand-in started with its default company (as a user starts the package), a gift
+// entered, then from the donations settings "QuickBooks configuration…": the configuration
+// wizard (the open company file set, the posting options, the account mapping dialog from its
+// instructions to its list), and "Post ledger rows…": the post dialog's options, its progress
+// page and its confirmation. The company is read afterwards: the donor is a customer and the
+// gift a journal entry; the ledger row is marked posted with the entry's id. Each step is kept
+// as a picture (accounting-*.png among the test's artefacts).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HostProcess.h"
+#include "gui_env.h"
+#include "testing/program_road.h"
+#include "testing/road_pictures.h"
+#include "testing/sqlite_query.h"
+#include "testing/x_desktop.h"
+
+extern char** environ;
+
+namespace donations::accounting::testdesktop {
+namespace {
+
+using quorvane::testing::HostProcess;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testing_support::desktop;
+
+constexpr std::uint32_t kDonationsButton = 0x3FA35B, kLink = 0x2a4d9b, kGo = 0x1f7a4d, kField = 0xffffff;
+
+class AccountingDesktop : public ProgramRoad {
+ protected:
+  void TearDown() override {
+    program.reset();
+    if (package > 0) {
+      ::kill(package, SIGTERM);
+      ::waitpid(package, nullptr, 0);
+    }
+    ProgramRoad::TearDown();
+  }
+
+  // The package's stand-in in the program's session (its runtime, data and settings folders),
+  // with no arguments: it opens its default company, made from the seed on first use.
+  void StartThePackage() {
+    const std::string exe = (fs::path(QUORVANE_EXE).parent_path() / "qbxmlrp-responder").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("XDG_", 0) != 0) env.push_back(*e);
+    env.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string arg0 = exe;
+    char* argv[] = {arg0.data(), nullptr};
+    const std::string log = (home / "package.err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_EQ(posix_spawn(&package, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::this_thread::sleep_for(1500ms);
+  }
+
+  std::string Company(const std::string& sql) {
+    return Query(home / "data" / "benivo" / "accounting" / "Company.sqlite", sql);
+  }
+
+  // The `n`-th link (from 1) of the shell's page below the bars.
+  std::optional<Point> NthLink(int n) {
+    std::optional<Point> at;
+    int fromY = kBelowBars;
+    for (int i = 0; i < n; ++i) {
+      at = WaitForColour(shell, kLink, 10s, 8, fromY);
+      if (!at) return at;
+      fromY = at->y + 20;
+    }
+    return at;
+  }
+  void FollowNthLink(int n, const std::string& page, int loads = 1) {
+    auto link = NthLink(n);
+    ASSERT_TRUE(link) << "no link " << n << " on the page\n" << program->Stderr();
+    Click(shell, {link->x + 4, link->y - 3});
+    ASSERT_NO_FATAL_FAILURE(WaitForPage(page, loads));
+  }
+  // The first button of colour `rgb` in `window`, pressed.
+  void Press(::Window window, std::uint32_t rgb, const std::string& picture, int fromY = 0) {
+    auto at = WaitForColour(window, rgb, 10s, 8, fromY);
+    if (!at) Keep(window, picture);
+    ASSERT_TRUE(at) << "no button for " << picture << "\n" << program->Stderr();
+    Click(window, {at->x + 6, at->y + 6});
+  }
+
+  pid_t package = -1;
+};
+
+TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonationsButton,
+                                    {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+                                     "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
+                                    "300", std::string(BENIVO_ARTEFACTS) + "/accounting-start-without-buttons.png"));
+  ASSERT_NO_FATAL_FAILURE(StartThePackage());
+
+  // A gift of 25 for Ada: the overview's "Enter a gift…", the amount, the donor five fields on.
+  Click(shell, *button);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(2, "fulledit-donation.htm"));
+  std::this_thread::sleep_for(1s);
+  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  ASSERT_TRUE(field) << program->Stderr();
+  Click(shell, {field->x, field->y + 6});
+  Type("25");
+  for (int i = 0; i < 5; ++i) Key(XK_Tab);
+  Type("L");
+  std::this_thread::sleep_for(300ms);
+  Keep(shell, "accounting-gift.png");
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-gift-no-save.png", kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donation.htm"));
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE Posted = 0"), "1");
+
+  // The settings: "Financial and accounting settings…", then "QuickBooks configuration…".
+  Click(shell, *button);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(4, "manage-accounting.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(5, "manage-accounting-quickbooks-configuration.htm"));
+  Keep(shell, "accounting-configuration-before.png");
+
+  // The wizard: its introduction, the open company file, the options, the accounts.
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(1, "manage-accounting-quickbooks-wizard-introduction.htm"));
+  Keep(shell, "accounting-wizard-introduction.png");
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-wizard-introduction-no-next.png", kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-accounting-quickbooks-wizard1.htm"));
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kLink, "accounting-wizard1-no-set.png", kBelowBars));
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "accounting-wizard1-file-set.png");
+  const std::string company = Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'QB_Company_Path'");
+  ASSERT_NE(company.find("Company.sqlite"), std::string::npos)
+      << "the company file was not set: " << company << "\n" << program->Stderr();
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-wizard1-no-next.png", kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-accounting-quickbooks-wizard2.htm"));
+  Keep(shell, "accounting-wizard2-options.png");
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-wizard2-no-next.png", kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-accounting-quickbooks-wizard3.htm"));
+  EXPECT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'QB_Customer_Name_Format'"), "FirstLast");
+
+  // "Map accounts…": the dialog opens on its instructions, Continue, its list, Done.
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kLink, "accounting-wizard3-no-map.png", kBelowBars));
+  NamedWindow dialog;
+  const auto mapping = WaitForNamedWindow("Map Accounts to QuickBooks", 20s);
+  if (!mapping) Keep(DefaultRootWindow(X()), "accounting-no-mapping-dialog.png");
+  ASSERT_TRUE(mapping) << "the mapping dialog did not open\n" << program->Stderr();
+  dialog = *mapping;
+  std::this_thread::sleep_for(2s);
+  Keep(dialog.window, "accounting-mapping-instructions.png");
+  ASSERT_NO_FATAL_FAILURE(Press(dialog.window, kGo, "accounting-mapping-no-continue.png"));
+  ASSERT_TRUE(WaitForLoads(*program, "dialog-map-accountsto-QB.htm", 1, 20s)) << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(dialog.window, "accounting-mapping-list.png");
+  ASSERT_NO_FATAL_FAILURE(Press(dialog.window, kGo, "accounting-mapping-no-done.png"));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "accounting-wizard3-mapped.png");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_accounts WHERE accountingid <> ''"), "2");
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-wizard3-no-next.png", kBelowBars));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-accounting-quickbooks-wizard-confirmation.htm"));
+  Keep(shell, "accounting-wizard-confirmation.png");
+  EXPECT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'QB_Configuration_Wizard'"), "completed");
+
+  // "Post ledger rows…", Post: the options, Post, the progress page, the confirmation.
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(1, "manage-accounting-posting.htm"));
+  Keep(shell, "accounting-posting.png");
+  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-posting-no-post.png", kBelowBars));
+  NamedWindow post;
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Post Transactions", "accounting-no-post-dialog.png", post, 20s, 2s));
+  Keep(post.window, "accounting-post-options.png");
+  ASSERT_NO_FATAL_FAILURE(Press(post.window, kGo, "accounting-post-options-no-post.png"));
+  const bool progressed = WaitForLoads(*program, "dialog-export-progress.htm", 1, 20s);
+  Keep(post.window, "accounting-post-progress.png");
+  ASSERT_TRUE(progressed) << program->Stderr();
+  const bool confirmed = WaitForLoads(*program, "dialog-post-transactions-confirmation.htm", 1, 40s);
+  std::this_thread::sleep_for(2s);
+  Keep(post.window, "accounting-post-confirmation.png");
+  ASSERT_TRUE(confirmed) << program->Stderr();
+
+  // The company afterwards, and the ledger row.
+  EXPECT_EQ(Company("SELECT COUNT(*) FROM customers WHERE full_name = 'Ada Lovelace'"), "1");
+  EXPECT_EQ(Company("SELECT COUNT(*) FROM journal_entries"), "1");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE Posted <> 0 AND accountingid <> ''"), "1");
+  EXPECT_EQ(Query(db, "SELECT accountingid FROM donor_gifts_payments_transactions"),
+            Company("SELECT txn_id FROM journal_entries"));
+  ASSERT_NO_FATAL_FAILURE(Press(post.window, kGo, "accounting-post-no-close.png"));
+}
+
+}  // namespace
+}  // namespace donations::accounting::testdesktop

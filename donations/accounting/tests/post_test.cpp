@@ -1,0 +1,286 @@
+// A post against the accounting package's stand-in: the mapping of the module's accounts, then
+// donors as customers and ledger rows as journal entries, from the options through the
+// progress page to the confirmation page, with the company checked afterwards; a refused entry,
+// a compensating delete that fails, a failure between the commit and the marking, refused
+// names with hostile markup, an empty batch.
+#include "export_fixture.h"
+
+#include "com/safearray.h"
+#include "ledger/AccountingManage.h"
+#include "tandrel/Company.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/names/Customers.h"
+
+namespace donations::accounting::testing {
+namespace {
+
+struct Donor {
+  std::string first, last;
+  double amount;
+};
+
+class ExportPost : public ExportFixture {
+ protected:
+  void SetUp() override {
+    ExportFixture::SetUp();
+    company = TieToOpenCompany();
+    com::Variant none1 = com::Variant::Missing(), none2 = com::Variant::Missing(), none3 = com::Variant::Missing();
+    ASSERT_TRUE(manage->MapAccountsToQB(com::Variant::Missing(), com::Variant::Missing(), none1, none2, none3));
+    ASSERT_TRUE(shell->errors.empty()) << shell->errors[0];
+  }
+
+  // One donor, gift, payment and ledger row (bank debit, income credit) per donor given.
+  void Batch(const std::vector<Donor>& donors) {
+    auto accounting = com::MakeObject<AccountingManage>();
+    batch = accounting->CreateTransactionBatch(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}),
+                                               com::Variant(std::int32_t(donors.size())), com::Variant(80),
+                                               com::Variant(100), com::Variant(0))
+                .ToInt32();
+    accountItems = com::MakeObject<benivo::ListItems>();
+    classItems = com::MakeObject<benivo::ListItems>();
+    donorItems = com::MakeObject<benivo::ListItems>();
+    rowItems = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : {1, 4})
+      Add(*accountItems, Item(id, Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString(),
+                              Scalar("SELECT [value] FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString()));
+    for (const auto& d : donors) {
+      const std::int32_t payment = GiftWithPayment(d.amount);
+      const std::int32_t donor = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+      Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKClass, FKCreditAccount, FKDebitAccount, "
+          "[Amount], transactionDate, [Action]) VALUES (" +
+          std::to_string(payment) + ", 1, 0, 4, 1, " + std::to_string(d.amount) + ", #3/3/2028#, 'Gift')");
+      const std::int32_t row = Scalar("SELECT MAX(id) FROM donor_gifts_payments_transactions").ToInt32();
+      auto record = com::MakeObject<DonorRecord>();
+      record->fields = {{"FName", d.first}, {"LName", d.last}, {"City", "Leeds"}};
+      donorServices->manage->donors[donor] = record;
+      Add(*donorItems, Item(donor, "", d.first + " " + d.last, d.last + ", " + d.first));
+      Add(*rowItems, Item(row, "", "Gift from " + d.first + " " + d.last, "", donor));
+      rows.push_back(row);
+    }
+  }
+
+  void Post(bool repost = false, std::int32_t summary = 100) {
+    auto v = [](auto& list) { return com::Variant(static_cast<com::IDispatch*>(list.get())); };
+    manage->InteractivePostTransactionsInfo(com::Variant(batch), com::Variant(repost), v(accountItems), v(classItems),
+                                            v(donorItems), v(rowItems), com::Variant(80), com::Variant(summary),
+                                            com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+  }
+
+  std::string Clip(const std::string& name) { return shell->dialog->clip->values[name].ToString(); }
+  std::int32_t Posted() { return Count("donor_gifts_payments_transactions WHERE Posted <> 0"); }
+
+  // The company as another program reads it afterwards.
+  struct CompanyView {
+    std::int32_t entries = 0;
+    std::vector<std::string> customers;
+  };
+  CompanyView ReadCompany() {
+    CompanyView view;
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Check", "Check", tandrel::qbOpenModeDontCare, "");
+    auto own = com::MakeObject<tandrel::JournalEntries>();
+    view.entries = own->GetAll(false);
+    auto customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Clear();
+    customers->GetAll();
+    for (const auto& c : customers->Elements()) view.customers.push_back(c->FullName());
+    connection->CloseConnection();
+    return view;
+  }
+
+  std::string company;
+  std::int32_t batch = 0;
+  std::vector<std::int32_t> rows;
+  com::ComPtr<benivo::ListItems> accountItems, classItems, donorItems, rowItems;
+};
+
+TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
+  struct Case {
+    std::int32_t id;
+    bool mapped;
+    const char *type, *number;
+  } cases[] = {{1, true, "Asset", "1500"},                // Undeposited Funds: an other current asset, found by name
+               {2, false, "Accounts Receivable", ""},     // an other current asset there, but the fund's pledge pair uses it
+               {3, false, "Income", ""},                  // In-Kind Contributions: not in the company
+               {4, true, "Income", "4000"}};              // Contributions
+  for (const auto& c : cases) {
+    const std::string where = " FROM donor_list_accounts WHERE id = " + std::to_string(c.id);
+    EXPECT_EQ(!Scalar("SELECT accountingid" + where).ToString().empty(), c.mapped) << c.id;
+    EXPECT_EQ(Scalar("SELECT accounttype" + where).ToString(), c.type) << c.id;
+    if (c.mapped) EXPECT_EQ(Scalar("SELECT accountid" + where).ToString(), c.number) << c.id;
+  }
+  const com::Variant import = manage->GetQBAccountsToImport(com::Variant(false), com::Variant::Missing());
+  ASSERT_TRUE(import.IsObject() && !import.IsNothing());
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= com::Get(import, "Count").ToInt32(); ++i)
+    names.push_back(com::Get(com::Call(import, "Item", i), "Name").ToString());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Contributions:Individual Gifts"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Checking"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Contributions"), names.end());  // carried already
+  EXPECT_EQ(std::find(names.begin(), names.end(), "Net Assets"), names.end());     // equity: not importable
+
+  const com::Variant assets = manage->GetQBAccountTypes(com::Variant("Asset"));
+  ASSERT_TRUE(assets.IsArray());
+  const auto& items = assets.RawArray()->items();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_TRUE(items[0].IsEmpty());
+  EXPECT_EQ(items[1].ToString(), "3~~Asset");
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40.5}});
+  Post();
+  EXPECT_EQ(shell->dialog->pages, (std::vector<std::string>{"dialog-export-progress.htm", "dialog-post-transactions-confirmation.htm"}));
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(Clip("message"),
+            "2 donors were updated or added to QuickBooks successfully.<br>2 transactions were posted to Quickbooks successfully.<br>");
+  EXPECT_EQ(Clip("posttransactions"), "True");
+  EXPECT_EQ(Posted(), 2);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> '' AND postBatchId = " + std::to_string(batch)), 2);
+  EXPECT_EQ(Scalar("SELECT QuickBooksPath FROM donor_transaction_batch WHERE id = " + std::to_string(batch)).ToString(), company);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 2);
+  const auto& shown = shell->dialog->script->shown;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().first, -1);
+  EXPECT_EQ(shown.back(), (std::pair<std::int32_t, std::string>{100, "Post to QuickBooks has completed..."}));
+  const auto view = ReadCompany();
+  EXPECT_EQ(view.entries, 2);
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  const auto& actions = shell->history->task->actions->added;
+  ASSERT_GE(actions.size(), 16u);
+  EXPECT_EQ(actions[1], (std::pair<std::string, std::string>{"quickbooks-post-repost", "False"}));
+  EXPECT_EQ(actions[5], (std::pair<std::string, std::string>{"quickbooks-post-summary-period", "Using Transaction Date"}));
+  EXPECT_EQ(actions[12], (std::pair<std::string, std::string>{"quickbooks-company-path", company}));
+}
+
+TEST_F(ExportPost, ARefusedEntryTakesTheAcceptedOnesBackOut) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}, {"Cy", "Park", 10}});
+  peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  const std::string message = Clip("message");
+  EXPECT_NE(message.find("Journal entry for "), std::string::npos) << message;
+  EXPECT_NE(message.find("Refused for the test."), std::string::npos) << message;
+  EXPECT_NE(message.find("Transactions were NOT successfully posted to Quickbooks.<br>"), std::string::npos);
+  EXPECT_EQ(Posted(), 0);
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);  // a failed new post removes its batch
+  EXPECT_EQ(ReadCompany().entries, 0);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 3);  // the customers stay linked
+}
+
+TEST_F(ExportPost, EntriesThatCannotBeTakenBackStayNamedAndBlockTheNextPost) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}, {"Cy", "Park", 10}});
+  peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});
+  peer->Control({"status", "TxnDelRq", "3120", "Cannot delete for the test."});
+  Post();
+  const std::string message = Clip("message");
+  EXPECT_NE(message.find("<br>WARNING: Some of the transactions were updated to QuickBooks but not marked as posted in "
+                         "Benivo!!  Error occurred removing committed journal entries: "),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(Posted(), 0);
+  EXPECT_EQ(manage->CountPendingEntryLinks(), 2);
+  EXPECT_EQ(ReadCompany().entries, 2);
+
+  // The next post of those rows is refused before anything is sent.
+  shell->dialog->pages.clear();
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("An earlier post sent this transaction to QuickBooks"), std::string::npos);
+  EXPECT_EQ(ReadCompany().entries, 2);
+  EXPECT_TRUE(manage->ClearPendingEntryLinks());
+  EXPECT_EQ(manage->CountPendingEntryLinks(), 0);
+}
+
+TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  // The second row was posted by someone else meanwhile: marking it is refused.
+  Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1 WHERE id = " + std::to_string(rows[1]));
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("UpdatePostedJournalEntries"), std::string::npos) << Clip("message");
+  EXPECT_EQ(Posted(), 1);  // only the row marked before; the first row's marking was rolled back
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> ''"), 0);
+  EXPECT_EQ(ReadCompany().entries, 0);
+}
+
+TEST_F(ExportPost, RefusedNamesAreReportedEscapedAndNothingIsSent) {
+  Batch({{"<b>Ann</b>", "Smith", 25}, {"<B>ANN</B>", "SMITH", 40}});
+  Post();
+  const std::string message = Clip("message");
+  EXPECT_NE(message.find("&lt;B&gt;ANN&lt;/B&gt; SMITH - Duplicate name in post. One of the donor names must be changed in Benivo.<br>"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("<b>"), std::string::npos);
+  EXPECT_EQ(message.find("<B>"), std::string::npos);
+  EXPECT_NE(message.find("class=\"link-action\">reference guide</a>"), std::string::npos);
+  const auto view = ReadCompany();
+  EXPECT_EQ(view.entries, 0);
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "<b>Ann</b> Smith"), view.customers.end());
+}
+
+// The post dialog's entry: a period's unposted rows with their donors and accounts, read from the
+// database, in a new batch.
+TEST_F(ExportPost, ThePostDialogsEntryPostsThePeriodsUnpostedRowsInANewBatch) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  Sql("DELETE FROM donor_transaction_batch");
+  for (const auto& [id, record] : donorServices->manage->donors)
+    Sql("UPDATE donor_donors SET fName = '" + record->fields["FName"] + "', lName = '" + record->fields["LName"] +
+        "', profile = 0 WHERE id = " + std::to_string(id));
+  manage->PostLedgerNow(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}), com::Variant(0), com::Variant(81),
+                        com::Variant(100), com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(Clip("message"),
+            "2 donors were updated or added to QuickBooks successfully.<br>2 transactions were posted to Quickbooks successfully.<br>");
+  EXPECT_EQ(Posted(), 2);
+  EXPECT_EQ(Count("donor_transaction_batch"), 1);
+  EXPECT_EQ(Scalar("SELECT QuickBooksPath FROM donor_transaction_batch").ToString(), company);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+  // Nothing is left to post in that period.
+  manage->PostLedgerNow(com::Variant(com::Date{46813}), com::Variant(com::Date{46843}), com::Variant(0), com::Variant(81),
+                        com::Variant(100), com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_EQ(Count("donor_transaction_batch"), 1);
+}
+
+// A post of many donors reads the company's customers once and sends the new ones in one
+// message: a donor the company knows by name is linked to that customer, the others are added.
+TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
+  std::vector<Donor> donors;
+  for (int i = 1; i <= 60; ++i) donors.push_back({"Donor", std::to_string(i), 10});
+  Batch(donors);
+  {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Add("Donor 7");
+    ASSERT_EQ(customers->Commit(), 0);
+    connection->CloseConnection();
+  }
+  peer->Control({"forget"});
+  Post();
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 60);
+  const auto view = ReadCompany();
+  EXPECT_EQ(std::count_if(view.customers.begin(), view.customers.end(),
+                          [](const std::string& n) { return n.rfind("Donor ", 0) == 0; }),
+            60);
+  EXPECT_EQ(view.entries, 60);
+}
+
+TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
+  Batch({});
+  Post();
+  EXPECT_EQ(shell->dialog->pages, std::vector<std::string>{"dialog-post-transactions-confirmation.htm"});
+  EXPECT_EQ(Clip("message"),
+            "There are no transaction records to post to QuickBooks. <br><br>Donors were NOT successfully updated or added "
+            "to QuickBooks.<br>Transactions were NOT successfully posted to Quickbooks.<br>");
+  EXPECT_EQ(Clip("accountsvalidated"), "False");
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+}
+
+}  // namespace
+}  // namespace donations::accounting::testing

@@ -1,0 +1,251 @@
+// The integration's settings and state, the rights every changing member asks, the resets in
+// one transaction, and the connection's answers from the package's real states.
+#include "export_fixture.h"
+
+#include "accounting/MappingDialogs.h"
+
+namespace donations::accounting::testing {
+namespace {
+
+using ExportSettings = ExportFixture;
+
+TEST_F(ExportSettings, ANewDatabaseIsNeitherActiveNorInUse) {
+  EXPECT_FALSE(manage->IsQBIntegrationActive());
+  EXPECT_FALSE(manage->IsQBIntegrationInUse());
+  EXPECT_FALSE(manage->IsQBPostInUse());
+  EXPECT_FALSE(manage->IsFirstTimeQBMappingCompleted());
+  EXPECT_EQ(manage->GetQBConfigurationStatus().ToString(), "");
+  EXPECT_TRUE(manage->GetQBCompanyPath().ToString().empty());
+  EXPECT_TRUE(shell->errors.empty()) << (shell->errors.empty() ? "" : shell->errors[0]);
+}
+
+TEST_F(ExportSettings, TheStateFollowsTheKeys) {
+  struct Case {
+    const char *path, *format, *include, *wizard;
+    bool active, inUse;
+    const char* status;
+  } cases[] = {
+      {"/c.qbw", "LastFirst", "", "", false, false, ""},           // no include-name key: not active
+      {"/c.qbw", "LastFirst", "True", "", true, false, ""},
+      {"", "", "", "started", false, true, "started"},
+      {"", "", "", "completed", false, true, "completed"},
+      {"", "", "", "halfway", false, true, ""},                     // in use, yet no status
+  };
+  for (const auto& c : cases) {
+    PutSetting("QB_Company_Path", com::Variant(c.path));
+    PutSetting("QB_Customer_Name_Format", com::Variant(c.format));
+    PutSetting("QB_Include_Name_In_Billing_Address", com::Variant(c.include));
+    PutSetting("QB_Configuration_Wizard", com::Variant(c.wizard));
+    EXPECT_EQ(manage->IsQBIntegrationActive(), c.active) << c.path << c.format << c.include;
+    EXPECT_EQ(manage->IsQBIntegrationInUse(), c.inUse) << c.wizard;
+    EXPECT_EQ(manage->GetQBConfigurationStatus().ToString(), c.status) << c.wizard;
+  }
+}
+
+TEST_F(ExportSettings, OptionsAreWrittenAndReadOnlyForTheArgumentsGiven) {
+  const com::Variant none = com::Variant::Missing();
+  manage->SetQBConfigurationOptions(com::Variant("LastFirst"), com::Variant(true), com::Variant(80), com::Variant(101),
+                                    com::Variant(4));
+  manage->SetQBConfigurationOptions(none, none, none, none, com::Variant(2));
+  com::Variant format{"untouched"}, include = com::Variant::Missing(), option{""}, summary{""}, period{""};
+  manage->GetQBConfigurationOptions(format, include, option, summary, period);
+  EXPECT_EQ(format.ToString(), "LastFirst");
+  EXPECT_TRUE(include.IsMissing());
+  EXPECT_EQ(option.ToInt32(), 80);
+  EXPECT_EQ(summary.ToInt32(), 101);
+  EXPECT_EQ(period.ToInt32(), 2);
+
+  manage->StartQBConfiguration();
+  manage->CompleteFirstTimeQBMapping();
+  PutSetting("QB_Company_Path", com::Variant("/c.qbw"));
+  manage->InactivateQBIntegration();
+  for (const char* key : {"QB_Company_Path", "QB_Customer_Name_Format", "QB_Include_Name_In_Billing_Address",
+                          "QB_Transaction_Option", "QB_Summary_Option", "QB_Summary_Period", "QB_Configuration_Wizard"})
+    EXPECT_EQ(Setting(key).ToString(), "") << key;
+  EXPECT_TRUE(manage->IsFirstTimeQBMappingCompleted());  // the first mapping stays done
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+TEST_F(ExportSettings, EveryChangingMemberAsksTheAccountingRight) {
+  PutSetting("QB_Company_Path", com::Variant("/c.qbw"));
+  PutSetting("QB_Configuration_Wizard", com::Variant("completed"));
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  Rights({"donations/edit"});
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none, message{""};
+  struct Case {
+    const char* member;
+    std::function<void()> call;
+  } cases[] = {
+      {"ResetQBMapping", [&] { EXPECT_FALSE(manage->ResetQBMapping(none)); }},
+      {"MapAccountsToQB", [&] { EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3)); }},
+      {"MapClassesToQB", [&] { EXPECT_FALSE(manage->MapClassesToQB(none, none, out1, out2, out3)); }},
+      {"InactivateQBIntegration", [&] { manage->InactivateQBIntegration(); }},
+      {"SetQBCompanyPath", [&] { EXPECT_EQ(manage->SetQBCompanyPath(message, none).ToString(), ""); }},
+      {"StartQBConfiguration", [&] { manage->StartQBConfiguration(); }},
+      {"CompleteQBConfiguration", [&] { manage->CompleteQBConfiguration(); }},
+      {"SetQBConfigurationOptions", [&] { manage->SetQBConfigurationOptions(com::Variant("DisplayName"), none, none, none, none); }},
+      {"CompleteFirstTimeQBMapping", [&] { manage->CompleteFirstTimeQBMapping(); }},
+      {"ClearPendingEntryLinks", [&] { EXPECT_FALSE(manage->ClearPendingEntryLinks()); }},
+      {"InteractivePostTransactionsInfo",
+       [&] {
+         auto list = com::MakeObject<benivo::ListItems>();
+         const com::Variant l(static_cast<com::IDispatch*>(list.get()));
+         manage->InteractivePostTransactionsInfo(com::Variant(1), com::Variant(false), l, l, l, l, com::Variant(80),
+                                                 com::Variant(100), com::Variant(0), com::Variant("LastFirst"), com::Variant(false));
+       }},
+  };
+  for (const auto& c : cases) {
+    shell->boxes.clear();
+    c.call();
+    ASSERT_EQ(shell->boxes.size(), 1u) << c.member;
+    EXPECT_EQ(shell->boxes[0].title.rfind("Not Authorized To ", 0), 0u) << c.member;
+    EXPECT_EQ(shell->boxes[0].text.rfind("Based on your current security settings, you are not authorized to ", 0), 0u) << c.member;
+  }
+  // Nothing changed, and the reading members stay open.
+  EXPECT_EQ(Setting("QB_Company_Path").ToString(), "/c.qbw");
+  EXPECT_EQ(Setting("QB_Customer_Name_Format").ToString(), "");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(shell->dialog->pages.empty());
+  EXPECT_EQ(manage->GetQBConfigurationStatus().ToString(), "completed");
+  EXPECT_TRUE(manage->IsQBPostInUse());
+  EXPECT_FALSE(manage->IsFirstTimeQBMappingCompleted());
+}
+
+TEST_F(ExportSettings, AResetThatFailsPartWayUndoesItsOtherResets) {
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  Sql("INSERT INTO donor_list_classes ([Value], AccountingId) VALUES ('Restricted', 'C1')");
+  Sql("UPDATE donor_funds SET FKClass = 1 WHERE id = 1");
+  donorServices->manage->resetAnswers = false;
+  EXPECT_FALSE(manage->ResetQBMapping(com::Variant(true)));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_EQ(Scalar("SELECT AccountingId FROM donor_list_classes").ToString(), "C1");
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds WHERE id = 1").ToInt32(), 1);
+
+  donorServices->manage->resetAnswers = true;
+  EXPECT_TRUE(manage->ResetQBMapping(com::Variant::Missing()));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "");
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds WHERE id = 1").ToInt32(), 1);  // funds keep their class
+}
+
+// The answers come from the package's real states, not from canned numbers.
+TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
+  com::Variant opened{""};
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened).ToString(), "");
+  const std::string company = opened.ToString();
+  ASSERT_FALSE(company.empty());
+  EXPECT_EQ(shell->traces.back(), "QuickBooksConnection:connection companypath-");
+  manage->CloseQBConnection(com::Variant(false));
+  EXPECT_EQ(manage->CloseQBConnection(com::Variant(false)).ToString(), "");  // a second close does nothing
+
+  // Another file stored: the package opens it and refuses, or the one it has differs.
+  PutSetting("QB_Company_Path", com::Variant(company + ".other"));
+  opened = com::Variant("x");
+  const std::string other = manage->OpenQBConnection(com::Variant(false), com::Variant(true), opened).ToString();
+  EXPECT_NE(other.find("Benivo"), std::string::npos);
+  EXPECT_EQ(opened.ToString(), "");
+
+  // The stored file in other letter case is another file.
+  std::string upper = company;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  exportApp->flags = "|QBConnectUseCompanyPath= FALSE |";
+  PutSetting("QB_Company_Path", com::Variant(upper));
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(true), opened).ToString(),
+            "Benivo has not been configured for the QuickBooks company file\r\nthat is currently open in QuickBooks " + company +
+                ".\r\nPlease open the correct company file in QuickBooks and try again.");
+  EXPECT_EQ(shell->traces.back(), "QuickBooksConnection:connection companypath-");  // the flag kept the path back
+
+  // No company open in the package.
+  peer->Control({"close"});
+  exportApp->flags.clear();
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened).ToString(),
+            ConnectionMessage(static_cast<std::int32_t>(0x80040417u), false, "", ""));
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
+  com::Variant message{""};
+  // No file and nothing mapped: no question; the links classes and donors carry are cleared.
+  Sql("INSERT INTO donor_list_classes ([Value], AccountingId) VALUES ('Restricted', 'C1')");
+  const std::string path = manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString();
+  EXPECT_FALSE(path.empty());
+  EXPECT_TRUE(shell->prompts.empty());
+  EXPECT_EQ(Setting("QB_Company_Path").ToString(), path);
+  EXPECT_EQ(Scalar("SELECT AccountingId FROM donor_list_classes").ToString(), "");
+  manage->CloseQBConnection(com::Variant(false));
+
+  // The same file again: the same-file message, nothing changed.
+  EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), "");
+  EXPECT_EQ(message.ToString().rfind("The QuickBooks company file currently open is the same as ", 0), 0u);
+
+  // Another file stored and declined: nothing changes.
+  PutSetting("QB_Company_Path", com::Variant("/elsewhere.qbw"));
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  shell->answer = 7;
+  EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), "");
+  ASSERT_EQ(shell->prompts.size(), 1u);
+  EXPECT_EQ(shell->prompts[0].title, "Change Company File");
+  EXPECT_EQ(Setting("QB_Company_Path").ToString(), "/elsewhere.qbw");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+
+  // No file stored but mapped accounts: the "Set Company File" question; yes clears the links.
+  PutSetting("QB_Company_Path", com::Variant(""));
+  shell->answer = 6;
+  EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), path);
+  EXPECT_EQ(shell->prompts.back().title, "Set Company File");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "");
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+}  // namespace
+}  // namespace donations::accounting::testing
+
+namespace donations::accounting::testing {
+namespace {
+
+// App.Modules.Donation as the mapping dialog asks it.
+class DonationServicesDouble : public com::Object {
+ public:
+  com::ComPtr<QBManage> manage;
+  com::ComPtr<QBManage> GetQBManage() const { return manage; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<DonationServicesDouble>("DonationServices")
+                              .Get("QBManage", &DonationServicesDouble::GetQBManage)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(ExportSettings, TheAccountMappingDialogOpensOnItsInstructionsUntilTheFirstMappingIsDone) {
+  auto services = com::MakeObject<DonationServicesDouble>();
+  services->manage = manage;
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(services.get()));
+  struct Case {
+    const DialogPlan& plan;
+    bool firstMappingDone;
+    const char* page;
+  } cases[] = {{MapAccountsToQBPlan(), false, "dialog-mapto-QB-instructions.htm"},
+               {MapClassesToQBPlan(), false, "dialog-map-classesto-QB.htm"},
+               {AddQBAccountsPlan(), false, "dialog-add-QB-accounts.htm"},
+               {AddQBClassesPlan(), false, "dialog-add-QB-classes.htm"},
+               {MapAccountsToQBPlan(), true, "dialog-map-accountsto-QB.htm"},
+               {MapClassesToQBPlan(), true, "dialog-map-classesto-QB.htm"}};
+  for (const auto& c : cases) {
+    if (c.firstMappingDone) manage->CompleteFirstTimeQBMapping();
+    DialogController controller(c.plan);
+    controller.Template().SetContentFile(c.plan.page);
+    if (c.plan.afterInputs) c.plan.afterInputs(controller);
+    EXPECT_EQ(controller.Template().ContentFile(), c.page) << c.plan.className;
+    EXPECT_EQ(c.plan.height, 575);
+    EXPECT_EQ(c.plan.width, 675);
+  }
+  // Inactivating keeps the first mapping done.
+  manage->InactivateQBIntegration();
+  DialogController again(MapAccountsToQBPlan());
+  again.Template().SetContentFile(MapAccountsToQBPlan().page);
+  MapAccountsToQBPlan().afterInputs(again);
+  EXPECT_EQ(again.Template().ContentFile(), "dialog-map-accountsto-QB.htm");
+}
+
+}  // namespace
+}  // namespace donations::accounting::testing
