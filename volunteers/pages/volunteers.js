@@ -238,15 +238,17 @@ function saveEntryForm(entry, save, withOrder) {
 }
 // ---- one job assignment (the action, completion, edit and deletion dialogs) ----
 var assignmentStates_ = { 1: 'Active', 2: 'Pending closure', 4: 'Closed' };
-// The job and volunteer of assignment `a` into the page's `job` and `volunteer` fields, its
-// state and start into `state` and `starts` when the page has them. (Inside the action dialog a
-// step's page answers the action dialog, which then closes.)
+// The job and volunteer of assignment `a` (and its state and start) into the page's fields of
+// those names that it has, or as one line into `what`; answers the job's and volunteer's names.
+// (Inside the action dialog a step's page answers the action dialog, which then closes.)
 function showAssignment(a) {
   var job = a.FKJobId > 0 ? manage('JobManage').GetJob(a.FKJobId) : null;
-  byId('job').textContent = job ? text(job.Title) : '(job removed)';
-  byId('volunteer').textContent = text(manage('VolunteerManage').GetVolunteerProfile(a.FKDonorId).Display);
-  if (byId('state')) byId('state').textContent = assignmentStates_[a.State] || '';
-  if (byId('starts')) byId('starts').textContent = dateText(a.StartDate);
+  var names = { job: job ? text(job.Title) : '(job removed)',
+                volunteer: text(manage('VolunteerManage').GetVolunteerProfile(a.FKDonorId).Display) };
+  var facts = { job: names.job, volunteer: names.volunteer, state: assignmentStates_[a.State] || '', starts: dateText(a.StartDate) };
+  for (var id in facts) if (byId(id)) byId(id).textContent = facts[id];
+  if (byId('what')) byId('what').textContent = names.volunteer + ' on ' + names.job + (facts.starts ? ', since ' + facts.starts : '') + '.';
+  return names;
 }
 // The caller's heading and description, or the page's own.
 function showTexts(ownHeading, ownDescription) {
@@ -374,7 +376,9 @@ function readSchedule(s) {
   if (!scheduleDays_.some(function (day) { return byId('s-' + day).checked; }))
     return refuse('s-Monday', 'Please choose at least one weekday.');
   s.StartDate = start;
-  s.EndDate = end;
+  // A date field holds no Null: a blank end leaves a schedule without one as it is, and clears one.
+  if (end) s.EndDate = end;
+  else if (hasDate(s.EndDate)) s.EndDate = undefined;
   s.StartTime = from;
   s.EndTime = to;
   s.Hours = Number(hours || 0);

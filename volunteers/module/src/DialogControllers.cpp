@@ -183,9 +183,10 @@ void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Varian
 constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
 const DialogDefinition kDefinitions[] = {
-    {"AddJobDialog", "addjob", kH, kW, kAddJobInputs, {}, kAddJobProperties},
+    // The new job and its schedule on one page.
+    {"AddJobDialog", "addjob", 720, 560, kAddJobInputs, {}, kAddJobProperties},
     {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
-    {"ProjectsDialog", "projects", 300, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
+    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
     {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
@@ -196,7 +197,7 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
     {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"SkillsCategoriesDialog", "skillscategories", 300, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
+    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, {}, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, {}, nullptr,
