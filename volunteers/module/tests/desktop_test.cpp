@@ -155,6 +155,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   // is filled).
   PressStep(9);  // Edit, Screen again, Assign, Record hours, All hours, Delete, the job, Complete…, Edit…
   const NamedWindow edit = Dialog("Edit Assignment", "editassignment.htm", "volunteers-no-edit.png");
+  Press(edit, {190, 155});  // the start's field
   SelectAll();
   Type("2026-02-30");
   Key(XK_Return);
@@ -167,10 +168,12 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   EXPECT_EQ(Query(db, "SELECT date(StartDate + 2415018.5) FROM volunteer_job_assignments"), "2020-01-06") << program->Stderr();
   PressStep(8);  // … the job, Complete…
   const NamedWindow complete = Dialog("Complete Assignment", "completeassignment.htm", "volunteers-no-complete.png");
-  Key(XK_Return);  // today, without a rating
+  Press(complete, {190, 155});  // the end's field
+  Key(XK_Return);               // today, without a rating
   EXPECT_TRUE(WaitForColour(complete.window, kRefused, 5s, 2)) << "no message for a completion without a rating";
   Keep(complete.window, "volunteers-18-complete-refused.png");
-  for (const KeySym key : {XK_Tab, XK_Down, XK_Tab, XK_Tab, XK_space}) {  // Recommended; the place not kept
+  // The refusal put the cursor on the rating: Recommended, then the place not kept.
+  for (const KeySym key : {XK_Down, XK_Tab, XK_Tab, XK_space}) {
     Key(key);
     std::this_thread::sleep_for(200ms);
   }
