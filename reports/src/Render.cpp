@@ -173,8 +173,11 @@ std::string ReportEngine::Condition(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   std::vector<std::string> parts;
   if (const std::string w = ConditionAttr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
-  // A report on one record (an event) reads only that record's rows.
-  if (const std::string source = Attr(data, "source"); !source.empty()) parts.push_back(SourceCondition(source));
+  // A report on one record (an event) reads only that record's rows; one that also runs over
+  // every record (`sourceall`) reads them all when it is given none.
+  if (const std::string source = Attr(data, "source");
+      !source.empty() && !(Attr(data, "sourceall") == "true" && benivo::TrimBlanks(TextOf(SourceValue.Deref())).empty()))
+    parts.push_back(SourceCondition(source));
   auto filters = Definition().SelectNodes("//filter");
   if (filter >= 1 && filter <= filters->length()) {
     const std::string w = ConditionAttr(filters->item(filter - 1), "where");

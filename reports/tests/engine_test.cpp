@@ -527,6 +527,27 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     EXPECT_EQ((buffer->cells[{0, "donorname"}]), "Lovelace, Ada");
     EXPECT_EQ((buffer->cells[{0, "dialect"}]), SqlServer() ? "server" : "jet");
   }
+  // With `sourceall` the same report without a record shows every one; with one, only it.
+  const std::string all = Definition("any-donor.rpt", R"QVDF(<report caption="Any Donor" name="any-donor">
+  <data key="d.id" keyfield="donorid" source="d.id" sourceall="true" from="donor_donors d" order="d.id">
+    <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
+  </data>
+  <settings revision="1"><view index="1"/><groupby field=""/>
+    <columns><column field="donorname" width="200">Donor</column></columns>
+  </settings>
+  <views><view type="columnar" caption="List"/></views>
+  <filters><filter caption="All"/></filters>
+</report>)QVDF");
+  const std::int32_t donors = std::stoi(Text("SELECT COUNT(*) FROM donor_donors"));
+  for (const auto& [source, rows] : {std::pair{com::Variant(), donors}, std::pair{com::Variant(std::string(" ")), donors},
+                                     std::pair{com::Variant(std::stoi(ada)), 1}}) {
+    auto e = Engine(all, "any-donor");
+    e->SourceValue = source;
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, 1);
+    EXPECT_EQ(e->RowCount(), rows) << source.ToString();
+  }
   for (const char* bad : {"1 OR 1=1", "1.5", "x"}) {
     auto e = Engine(url, "one-donor");
     e->SourceValue = com::Variant(std::string(bad));

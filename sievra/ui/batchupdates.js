@@ -116,7 +116,16 @@ function choiceRow(key, name, text, choice) {
   var cell = document.createElement('span');
   cell.appendChild(input);
   cell.appendChild(label);
-  return row([cell, text]);
+  // The whole row chooses its update, not only the button and its name: a longer name of
+  // another module's update widens the column.
+  var tr = row([cell, text]);
+  tr.className = 'choice';
+  tr.onclick = function (e) {
+    if (e.target === input || e.target === label) return;
+    input.focus();  // as a click on the button itself: the arrow keys then move the choice
+    input.click();
+  };
+  return tr;
 }
 function currentChoice() {
   var key = session('batch-updates-choice');

@@ -236,3 +236,200 @@ function saveEntryForm(entry, save, withOrder) {
   init();
   return true;
 }
+// ---- one job assignment (the action, completion, edit and deletion dialogs) ----
+var assignmentStates_ = { 1: 'Active', 2: 'Pending closure', 4: 'Closed' };
+// The job and volunteer of assignment `a` (and its state and start) into the page's fields of
+// those names that it has, or as one line into `what`; answers the job's and volunteer's names.
+// (Inside the action dialog a step's page answers the action dialog, which then closes.)
+function showAssignment(a) {
+  var job = a.FKJobId > 0 ? manage('JobManage').GetJob(a.FKJobId) : null;
+  var names = { job: job ? text(job.Title) : '(job removed)',
+                volunteer: text(manage('VolunteerManage').GetVolunteerProfile(a.FKDonorId).Display) };
+  var facts = { job: names.job, volunteer: names.volunteer, state: assignmentStates_[a.State] || '', starts: dateText(a.StartDate) };
+  for (var id in facts) if (byId(id)) byId(id).textContent = facts[id];
+  if (byId('what')) byId('what').textContent = names.volunteer + ' on ' + names.job + (facts.starts ? ', since ' + facts.starts : '') + '.';
+  return names;
+}
+// The caller's heading and description, or the page's own.
+function showTexts(ownHeading, ownDescription) {
+  byId('heading').textContent = text(clipValue('heading')) || text(clipValue('title')) || ownHeading;
+  byId('description').textContent = text(clipValue('description')) || ownDescription;
+}
+// ---- screening (the screening pages and the state dialog) ----
+// Stores the screening the form holds (fields `when`, radio buttons `result`, `notes`) for the
+// volunteer `donorId`; false, with the message by the field at fault, when one will not do. An
+// accepted screening lets an assignment that waited for it go on ("preassignment").
+function screenFromForm(donorId) {
+  var when = parseDay(byId('when').value), result = document.querySelector('input[name=result]:checked');
+  if (!when) return refuse('when', 'Please enter the day of the screening, such as 2027-03-01.');
+  if (when > new Date()) return refuse('when', 'The screening cannot lie in the future.');
+  if (!result) return refuse('accepted', 'Please choose whether the volunteer was accepted or rejected.');
+  manage('VolunteerManage').ScreenVolunteerProfile(donorId, when, result.value === '1', byId('notes').value,
+                                                 app().Security.CurrentUser.Id);
+  setClipValue('preassignment', result.value === '1');
+  return true;
+}
+// A new assignment of the volunteer `donorId` to the job `jobId` from the form's `start` and
+// `notes` fields, saved through the assignment manager (the job's and volunteer's checks run
+// there); false, with the message by the field `at`, when it will not do or was not made.
+function createAssignment(donorId, jobId, at) {
+  var start = parseDay(byId('start').value);
+  if (!start) return refuse('start', 'Please enter the day the assignment starts, such as 2027-03-01.');
+  var am = manage('AssignmentManage');
+  if (!am.GetActiveAssignment(donorId, jobId).IsNew) return refuse(at, 'The volunteer is assigned to this job already.');
+  var a = am.GetNewAssignment();
+  a.FKJobId = jobId;
+  a.FKDonorId = donorId;
+  a.StartDate = start;
+  a.Notes = byId('notes').value;
+  am.UpdateAssignment(a);
+  // A refusal the program tells while the dialog is open may not reach this page: the record
+  // still new says the assignment was not made.
+  if (a.IsNew) return refuse(at, 'The assignment could not be made; the job or the volunteer has changed meanwhile.');
+  return true;
+}
+// The steps an assignment's row offers, each through its verb (which takes the locks and checks
+// the request), then `after` shows the page again: an active assignment is completed, changed or
+// deleted, a completed one changed or, while its job is there, given to the volunteer again.
+function assignmentButtons(a, after) {
+  var span = document.createElement('span'), verbs = workflow().Assignment;
+  function add(caption, run) {
+    var b = rowButton(caption, function () { run(); after(); });
+    b.className = 'row';
+    span.appendChild(b);
+  }
+  if (a.State === 1) add('Complete…', function () { verbs.CompleteAssignment(a.Id); });
+  add('Edit…', function () { verbs.EditAssignment(a.Id); });
+  if (a.State === 1) add('Delete…', function () { verbs.DeleteAssignment(a.Id); });
+  if (a.State !== 1 && a.FKJobId > 0 && manage('JobManage').GetJob(a.FKJobId))
+    add('Assign again…', function () { verbs.CreateAssignment(a.FKDonorId, a.FKJobId, 2); });
+  add('More…', function () { verbs.AssignmentAction(a.Id); });
+  return span;
+}
+// ---- schedules (a volunteer's availability, a job's schedule) ----
+var scheduleDays_ = ['Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday', 'Sunday'];
+var scheduleIntervals_ = ['None', 'Day', 'Week', 'Month', 'Quarter', 'Year'];
+// The schedule's fields, built into the element `boxId`: from and until which day, the time of
+// day (blank: any time), the hours in each interval and the weekdays.
+function scheduleFields(boxId) {
+  var box = byId(boxId);
+  box.innerHTML =
+      '<label for="s-start">From</label><input type="text" id="s-start" maxlength="10" placeholder="yyyy-mm-dd">' +
+      '<label for="s-end">Until (blank: no end)</label><input type="text" id="s-end" maxlength="10" placeholder="yyyy-mm-dd">' +
+      '<label for="s-from">Time of day (blank: any time)</label><input type="text" id="s-from" maxlength="5" placeholder="hh:mm" size="5">' +
+      ' to <input type="text" id="s-to" maxlength="5" placeholder="hh:mm" size="5">' +
+      '<label for="s-hours">Hours</label><input type="text" id="s-hours" maxlength="6" size="6"> in each ' +
+      '<select id="s-interval"></select><div id="s-days"></div>';
+  scheduleIntervals_.forEach(function (name, i) {
+    var o = document.createElement('option');
+    o.value = String(i);
+    o.textContent = i ? name.toLowerCase() : '(none)';
+    byId('s-interval').appendChild(o);
+  });
+  scheduleDays_.forEach(function (day) {
+    var l = document.createElement('label'), c = document.createElement('input');
+    c.type = 'checkbox';
+    c.id = 's-' + day;
+    l.className = 'day';
+    l.appendChild(c);
+    l.appendChild(document.createTextNode(' ' + day.slice(0, 3)));
+    byId('s-days').appendChild(l);
+  });
+}
+function timeText(v) {
+  if (!(v instanceof Date)) return '';
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  return two(v.getHours()) + ':' + two(v.getMinutes());
+}
+function showSchedule(s) {
+  byId('s-start').value = dayValue(s.StartDate);
+  byId('s-end').value = dayValue(s.EndDate);
+  byId('s-from').value = timeText(s.StartTime);
+  byId('s-to').value = timeText(s.EndTime);
+  byId('s-hours').value = s.Hours ? text(s.Hours) : '';
+  byId('s-interval').value = String(Number(s.Interval) || 0);
+  scheduleDays_.forEach(function (day) { byId('s-' + day).checked = !!s[day]; });
+}
+// A time typed as hh:mm on the day 1899-12-30 (the stored form); null for blank, undefined when
+// it names no time.
+function parseTime(value) {
+  value = String(value || '').trim();
+  if (!value) return null;
+  var m = /^(\d{1,2}):(\d{2})$/.exec(value);
+  if (!m || Number(m[1]) > 23 || Number(m[2]) > 59) return undefined;
+  return new Date(1899, 11, 30, Number(m[1]), Number(m[2]));
+}
+// The form into the schedule `s`; false, with the message by the field at fault, when a value
+// will not do (nothing is written then).
+function readSchedule(s) {
+  var start = parseDay(byId('s-start').value), endText = byId('s-end').value.trim(), end = endText ? parseDay(endText) : null;
+  var from = parseTime(byId('s-from').value), to = parseTime(byId('s-to').value), hours = byId('s-hours').value.trim();
+  if (!start) return refuse('s-start', 'Please enter the first day, such as 2027-03-01.');
+  if (endText && !end) return refuse('s-end', 'Please enter the last day as yyyy-mm-dd, or leave it blank.');
+  if (end && end < start) return refuse('s-end', 'The last day cannot come before the first.');
+  if (from === undefined) return refuse('s-from', 'Please enter the time as hh:mm, such as 09:30, or leave it blank.');
+  if (to === undefined) return refuse('s-to', 'Please enter the time as hh:mm, such as 17:00, or leave it blank.');
+  if ((from === null) !== (to === null)) return refuse(from === null ? 's-from' : 's-to', 'Please enter both times, or neither.');
+  if (from && to <= from) return refuse('s-to', 'The time of day must end after it starts.');
+  if (hours && (!/^\d{1,4}(\.\d{1,2})?$/.test(hours) || Number(hours) > 9999))
+    return refuse('s-hours', 'The hours must be a number such as 4 or 2.5, or blank.');
+  if (!scheduleDays_.some(function (day) { return byId('s-' + day).checked; }))
+    return refuse('s-Monday', 'Please choose at least one weekday.');
+  s.StartDate = start;
+  // A date field holds no Null: a blank end leaves a schedule without one as it is, and clears one.
+  if (end) s.EndDate = end;
+  else if (hasDate(s.EndDate)) s.EndDate = undefined;
+  s.StartTime = from;
+  s.EndTime = to;
+  s.Hours = Number(hours || 0);
+  s.Interval = Number(byId('s-interval').value);
+  scheduleDays_.forEach(function (day) { s[day] = byId('s-' + day).checked; });
+  return true;
+}
+// The schedules of a volunteer or a job (`owner` the manager's name, `id` the record's) in the
+// page's list `schedules`, each to change or remove, and "Add…" (`addId`) for another; each
+// change is stored at once through the manager and the list shown again.
+function showSchedules(owner, id, dialogKey, addId) {
+  var m = manage(owner), list = m.GetSchedules(id), items = itemsOf(list);
+  function edit(schedule, isNew) {
+    var d = volunteerServices().Dialogs.NewDialog(dialogKey);
+    d.Schedule = schedule;
+    if (!d.Create()) return;
+    if (isNew) list.Add(schedule, 0);
+    m.UpdateSchedules(list, id);
+    showSchedules(owner, id, dialogKey, addId);
+  }
+  showRows(items, function (s) {
+    var span = document.createElement('span'), index = items.indexOf(s) + 1;
+    span.appendChild(rowButton('Change…', function () { edit(s, false); }));
+    span.appendChild(rowButton('Remove', function () {
+      list.Remove(index);
+      m.UpdateSchedules(list, id);
+      showSchedules(owner, id, dialogKey, addId);
+    }));
+    return [text(s.ScheduleString), span];
+  }, 'No schedule yet.', { list: 'schedules', rows: 'schedulerows', none: 'noschedules' });
+  byId(addId).onclick = function () {
+    try {
+      var s = owner === 'JobManage' ? manage('JobManage').GetJob(id).GetNewSchedule()
+                                    : manage('VolunteerManage').GetVolunteerProfile(id).GetNewSchedule();
+      edit(s, true);
+    } catch (e) { showError(e); }
+  };
+}
+// The list entry dialog `key` ("projects", "skillscategories") on `entry` (its Name, Description
+// and Visible), `action` "add" or "edit", `dialogType` the skills' kind; true, with the values
+// taken into `entry`, once the user confirmed.
+function listEntryDialog(key, action, entry, dialogType) {
+  var d = volunteerServices().Dialogs.NewDialog(key);
+  d.Action = action;
+  d.Name = text(entry.Name);
+  d.Description = text(entry.Description);
+  d.Visible = !!entry.Visible;
+  if (dialogType) d.DialogType = dialogType;
+  if (!d.Create()) return false;
+  entry.Name = d.Name;
+  entry.Description = d.Description;
+  entry.Visible = d.Visible;
+  return true;
+}

@@ -16,9 +16,9 @@ constexpr com::DISPID kFirstPropertyId = 6000;
 
 // The add-in whose names the kit holds (the events add-in, or another add-in linking the kit).
 com::Variant Addin() { return AddinModule(); }
-com::Variant HostDialog() { return com::Get(com::Get(RequireApplication(), "Shell"), "Dialog"); }
-
 }  // namespace
+
+com::Variant AddinDialog::HostDialog() { return com::Get(com::Get(RequireApplication(), "Shell"), "Dialog"); }
 
 // ---- DialogTemplate ----
 
@@ -124,6 +124,7 @@ void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
 }
 
 void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant& cookie, com::Variant& allowClose) {
+  if (definition_.childComplete) return definition_.childComplete(*this, cookie, allowClose);
   const bool withCookie = !modkit::Text(cookie).empty();
   switch (definition_.child) {
     case ChildPolicy::Close: return;
@@ -207,7 +208,7 @@ com::Variant NewKitDialog(const std::string& key) {
 // ---- ProgressWindow ----
 
 ProgressWindow::ProgressWindow(const com::Variant& title, const com::Variant& heading, const com::Variant& description) {
-  com::Put(HostDialog(), "WaitForClose", false);
+  com::Put(AddinDialog::HostDialog(), "WaitForClose", false);
   try {
     auto dialog = com::MakeObject<AddinDialog>(ProgressBarDialogDefinition());
     dialog->SetProperty("Title", title);
@@ -216,19 +217,19 @@ ProgressWindow::ProgressWindow(const com::Variant& title, const com::Variant& he
     dialog_ = com::Variant(dialog.get());
     dialog->Create();  // returns at once: the window does not wait
   } catch (...) {
-    com::Put(HostDialog(), "WaitForClose", true);
+    com::Put(AddinDialog::HostDialog(), "WaitForClose", true);
     throw;
   }
 }
 
 ProgressWindow::~ProgressWindow() {
   try {
-    com::Call(HostDialog(), "Close");
+    com::Call(AddinDialog::HostDialog(), "Close");
   } catch (const com::ComError&) {
     // the window is gone already (closed by the user): nothing to close
   }
   try {
-    com::Put(HostDialog(), "WaitForClose", true);
+    com::Put(AddinDialog::HostDialog(), "WaitForClose", true);
   } catch (const com::ComError&) {
     // no host dialog any more: nothing to set back
   }
@@ -236,7 +237,7 @@ ProgressWindow::~ProgressWindow() {
 
 void ProgressWindow::Report(std::int32_t value, std::int32_t maximum, const std::string& text) {
   const com::Variant app = RequireApplication();
-  com::Call(com::Get(com::Get(HostDialog(), "Document"), "Script"), "SetProgress", value, maximum, text);
+  com::Call(com::Get(com::Get(AddinDialog::HostDialog(), "Document"), "Script"), "SetProgress", value, maximum, text);
   com::Call(com::Get(app, "Shell"), "DoEvents");
 }
 

@@ -3,7 +3,11 @@
 // VolunteerScreening.cpp.
 #include "volunteers/VolunteerManage.h"
 
+#include <utility>
+#include <vector>
+
 #include "Access.h"
+#include "ado/row_reader.h"
 #include "SubLists.h"
 #include "kit/Interactions.h"
 #include "volunteers/AssignmentManage.h"
@@ -254,6 +258,62 @@ bool VolunteerManage::DeleteVolunteerProfile(const Variant& DonorId, const Varia
   }
   RefreshPages();
   return true;
+}
+
+namespace {
+// The ids the statement `sql` reads (its first column).
+std::vector<std::int32_t> Ids(const std::string& sql) {
+  std::vector<std::int32_t> ids;
+  ado::RowReader r(DataSet(sql));
+  for (; !r.AtEnd(); r.MoveNext()) ids.push_back(r.Value(std::size_t{0}).ToInt32());
+  return ids;
+}
+}  // namespace
+
+void VolunteerManage::RemoveProfiles(const std::string& donors, bool permanent, Unit&) {
+  const std::string profiles = "SELECT FKDonorId FROM volunteer_volunteer_info WHERE FKDonorId IN (" + donors + ")";
+  const std::string active = "Completed = 0 AND FKDonorId IN (" + profiles + ")";
+  // The jobs give back the places of the active assignments that go (the places themselves stay).
+  Execute("UPDATE volunteer_jobs SET ActiveAssignments = ActiveAssignments - (SELECT COUNT(*) FROM "
+          "volunteer_job_assignments a WHERE a.FKJobId = volunteer_jobs.Id AND a." + active +
+          ") WHERE Id IN (SELECT FKJobId FROM volunteer_job_assignments WHERE " + active + ")");
+  if (!permanent) {
+    ado::RowReader r(DataSet("SELECT Id, FKDonorId FROM volunteer_job_assignments WHERE " + active));
+    std::vector<std::pair<std::int32_t, std::int32_t>> notes;
+    for (; !r.AtEnd(); r.MoveNext()) notes.emplace_back(r.Value(std::size_t{0}).ToInt32(), r.Value(std::size_t{1}).ToInt32());
+    Execute("DELETE FROM volunteer_job_assignments WHERE " + active);
+    for (const auto& [id, donor] : notes) events::kit::DeleteAssignments(Variant("Job"), Variant(id), Variant(donor));
+    return;
+  }
+  const std::vector<std::int32_t> gone = Ids(profiles);
+  for (const char* table : {"volunteer_volunteer_skills", "volunteer_volunteer_availability", "volunteer_volunteer_hours",
+                            "volunteer_job_assignments"})
+    Execute(std::string("DELETE FROM ") + table + " WHERE FKDonorId IN (" + profiles + ")");
+  Execute("DELETE FROM volunteer_volunteer_info WHERE FKDonorId IN (" + donors + ")");
+  for (const std::int32_t donor : gone) {
+    events::kit::DeleteAssignments(Variant("Job"), com::Missing(), Variant(donor));
+    events::kit::DeleteAssignments(Variant("Screening"), com::Missing(), Variant(donor));
+  }
+}
+
+void VolunteerManage::RemoveDeletedDonors(Unit& unit) {
+  const std::string live = "SELECT id FROM donor_donors WHERE deleted = 0";
+  // Gone: the donor row itself is missing (a permanent delete). Deleted: still there, marked.
+  const std::string gone = "SELECT FKDonorId FROM volunteer_volunteer_info WHERE FKDonorId NOT IN (SELECT id FROM donor_donors)";
+  const std::string deleted =
+      "SELECT FKDonorId FROM volunteer_volunteer_info WHERE FKDonorId IN (SELECT id FROM donor_donors WHERE NOT deleted = 0) "
+      "AND FKDonorId IN (SELECT FKDonorId FROM volunteer_job_assignments WHERE Completed = 0)";
+  std::string managers;
+  for (const std::string& set : {"SELECT FKDonorId FROM volunteer_list_volunteermanagers WHERE FKDonorId NOT IN (" + live + ")",
+                                 "SELECT FKDonorId FROM volunteer_list_jobmanagers WHERE FKDonorId NOT IN (" + live + ")", gone,
+                                 deleted})
+    managers += (managers.empty() ? "FKManagerId IN (" : " OR FKManagerId IN (") + set + ")";
+  for (const char* table : {"volunteer_jobs", "volunteer_volunteer_info"})
+    Execute(std::string("UPDATE ") + table + " SET FKManagerId = 0 WHERE " + managers);
+  for (const char* list : {"volunteer_list_volunteermanagers", "volunteer_list_jobmanagers"})
+    Execute(std::string("DELETE FROM ") + list + " WHERE FKDonorId NOT IN (" + live + ")");
+  RemoveProfiles(deleted, false, unit);
+  RemoveProfiles(gone, true, unit);
 }
 
 Variant VolunteerManage::DeleteDonorFromVolunteers(const Variant& DonorId, const Variant& DeleteType) {

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "com/late.h"
+#include "kit/DataAccess.h"
+#include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
 #include "volunteers/Enums.h"
 #include "volunteers/Schedule.h"
@@ -114,12 +116,77 @@ constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"
 #undef BV_TEXTS
 #undef BV_TEXT_NAMES
 
+// ---- the wizards' child pages ----
+// What a child page loaded into one of these dialogs leaves when it completes (a child without
+// a cookie is none of theirs).
+bool ChildConfirmed() { return modkit::IsTrueReturn(com::Get(AddinDialog::HostDialog(), "ReturnValue")); }
+bool WithCookie(const com::Variant& cookie) { return !modkit::Text(cookie).empty(); }
+std::int32_t WholeNumber(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  return d.IsEmpty() || d.IsNull() || (d.IsString() && d.RawString().empty()) ? 0 : d.ToInt32();
+}
+void GoNext(com::Variant& allowClose, const char* page = nullptr) {
+  allowClose.Deref() = com::Variant(false);
+  if (page) com::Call(AddinDialog::HostDialog(), "GoNext", page);
+  else com::Call(AddinDialog::HostDialog(), "GoNext");
+}
+
+// The action dialog goes on only to a next page its step set; without one it closes.
+void ActionChild(AddinDialog&, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie) || !ChildConfirmed()) return;
+  if (modkit::Text(com::Get(AddinDialog::HostDialog(), "NextPage")).empty()) return;
+  GoNext(allowClose);
+}
+
+// A chosen job or volunteer is locked for as long as the controller lives (the assigning verb
+// releases it when it ends); a later choice gives the earlier lock up. A lock another user
+// holds has been told by the document and ends the step there, the window open.
+void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose, const char* entity, const char* value) {
+  if (!WithCookie(cookie) || !ChildConfirmed()) return;
+  allowClose.Deref() = com::Variant(false);
+  d.SetProperty("ChosenLock", com::Variant());
+  const com::Variant lock = events::kit::TakeLock(entity, WholeNumber(d.DialogValue(value)));
+  if (lock.IsEmpty()) return;
+  d.SetProperty("ChosenLock", lock);
+  GoNext(allowClose);
+}
+void AssignJobChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  HoldChosen(d, cookie, allowClose, "job", "jobid");
+}
+void AssignVolunteerChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  HoldChosen(d, cookie, allowClose, "donor", "donorid");
+}
+
+// The volunteer chosen on a child page goes on the hours entry with the name of its profile; a
+// donor without a profile is not kept (the entry's donor back to 0).
+void TakeChosenVolunteer(const com::Variant& entry, std::int32_t donorId) {
+  com::Put(entry, "FKDonorId", donorId);
+  if (donorId == 0) return;
+  const com::Variant profile = com::Call(Service("VolunteerManage"), "GetVolunteerProfile", donorId);
+  if (profile.IsObject() && !profile.IsNothing() && !com::Get(profile, "IsNew").ToBool())
+    com::Put(entry, "Display", com::Get(profile, "Display"));
+  else com::Put(entry, "FKDonorId", std::int32_t{0});
+}
+// Whatever the child answered, the dialog goes on to its hours page.
+void EditJobHourChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed()) TakeChosenVolunteer(d.Property("HoursEntry"), WholeNumber(d.DialogValue("DonorId")));
+  GoNext(allowClose, "dialog-edit-jobhour.htm");
+}
+void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed())
+    if (const std::int32_t id = WholeNumber(d.DialogValue("DonorId")); id != 0) TakeChosenVolunteer(d.DialogValue("hoursentry"), id);
+  GoNext(allowClose, "dialog-new-jobhours.htm");
+}
+
 constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
 const DialogDefinition kDefinitions[] = {
-    {"AddJobDialog", "addjob", kH, kW, kAddJobInputs, {}, kAddJobProperties},
+    // The new job and its schedule on one page.
+    {"AddJobDialog", "addjob", 720, 560, kAddJobInputs, {}, kAddJobProperties},
     {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
-    {"ProjectsDialog", "projects", 300, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
+    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
     {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
@@ -130,28 +197,33 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
     {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"SkillsCategoriesDialog", "skillscategories", 300, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
-    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::StateGoNext},
-    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::StateGoNext},
+    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
+    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, {}, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
+    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, {}, nullptr,
+     nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &AssignVolunteerChild},
     {"MatchupDialog", "matchup", 600, 720, kTextInputs, {}, kTextProperties},
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
     {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
     {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},
-    {"FindVolunteerDialog", "findvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties, ChildPolicy::StateGoNext},
+    {"FindVolunteerDialog", "findvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties, ChildPolicy::FindThenGoOn},
     {"FindMatchupVolunteerDialog", "findmatchupvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties,
-     ChildPolicy::StateGoNext},
+     ChildPolicy::FindThenGoOn},
     {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
     {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kSaveContinueOutput,
      kVolunteerHoursProperties},
-    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties},
+    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
-    {"FindJobDialog", "findjob", kH, kW, kFindInputs, kJobOutput, kFindJobProperties, ChildPolicy::StateGoNext},
-    {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::StateGoNext},
+    {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
+    {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties},
-    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties},
-    {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::StateGoNext},
+    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {}, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
+    {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
      ChildPolicy::StateGoNext, {}, nullptr, nullptr, nullptr, nullptr, &StatePage},
     {"HandleJobStateDialog", "handlejobstate", kH, kW, kJobStateInputs, kStateOutputs, kJobStateProperties,

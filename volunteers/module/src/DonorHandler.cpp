@@ -11,12 +11,13 @@
 #include "kit/AddinAnswers.h"
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
+#include "kit/ManagerAccess.h"
 #include "modkit/HostLink.h"
 #include "procedures/clock.h"
-#include "procedures/document_transaction.h"
 #include "procedures/money_text.h"
 #include "volunteers/Enums.h"
 #include "volunteers/Services.h"
+#include "volunteers/VolunteerManage.h"
 
 namespace volunteers::addin {
 
@@ -229,16 +230,10 @@ void DonorHandler::DeleteDonorList(const Variant& Ev) {
   const std::string table = ListTable(data);
   const std::int32_t type = ListDeleteType(data);
   if (table.empty() || (type != 0 && type != 1)) return;
-  const Variant document = events::kit::Document();
-  std::vector<std::int32_t> ids;
-  {
-    ado::RowReader r(com::Call(document, "GetDataSet", ListedVolunteers(table, table + ".Id")));
-    for (; !r.AtEnd(); r.MoveNext()) ids.push_back(r.Value(std::size_t{0}).ToInt32());
-  }
-  const Variant manage = Service("VolunteerManage");
-  benivo::InDocumentTransaction(document, [&] {
-    for (const std::int32_t id : ids) com::Call(manage, "DeleteVolunteerProfile", id, type == 1);
-  });
+  // One transaction of set statements over the list's table, whatever its size.
+  events::kit::access::Unit unit;
+  VolunteerManage::RemoveProfiles("SELECT Id FROM " + table, type == 1, unit);
+  unit.Commit();
 }
 
 }  // namespace volunteers::addin

@@ -2,8 +2,6 @@
 #include "addin/GeneralHandler.h"
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "ado/row_reader.h"
 #include "com/late.h"
@@ -12,9 +10,10 @@
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
 #include "kit/Dialogs.h"
+#include "kit/ManagerAccess.h"
 #include "modkit/HostLink.h"
-#include "procedures/document_transaction.h"
 #include "volunteers/Services.h"
+#include "volunteers/VolunteerManage.h"
 
 namespace volunteers::addin {
 
@@ -70,28 +69,24 @@ void GeneralHandler::InitializeAddin() {
 
 void GeneralHandler::UpdateDeletedDonors(bool showProgress) {
   const Variant document = events::kit::Document();
-  std::vector<std::pair<Variant, Variant>> rows;
+  // The query names the donors the clean-up touches: none, nothing to do; many, a progress window.
+  std::size_t affected = 0;
   {
     ado::RowReader r(com::Call(document, "GetDataSet", DeletedDonorsQuery(IsSqlServer()), std::int32_t{1}, std::int32_t{3}));
-    for (; !r.AtEnd(); r.MoveNext()) rows.emplace_back(r.Value("DonorId"), r.Value("DeleteType"));
+    for (; !r.AtEnd(); r.MoveNext()) ++affected;
   }
-  if (rows.empty()) return;
+  if (affected == 0) return;
   std::optional<events::kit::ProgressWindow> progress;
-  if (showProgress || rows.size() >= kProgressFrom) {
+  if (showProgress || affected >= kProgressFrom) {
     progress.emplace(Variant("Volunteers Update"), Variant("Volunteers Update"),
                      Variant("Please be patient while Benivo updates Volunteers for deleted donors. The process should "
                              "probably only take a few minutes."));
     progress->Report(-1, 0, kProgressText);
   }
-  const Variant manage = Service("VolunteerManage");
-  const auto total = static_cast<std::int32_t>(rows.size());
-  benivo::InDocumentTransaction(document, [&] {
-    std::int32_t done = 0;
-    for (const auto& [donor, type] : rows) {
-      com::Call(manage, "DeleteDonorFromVolunteers", donor, type);
-      if (progress) progress->Report(++done, total, kProgressText);
-    }
-  });
+  // One transaction of set statements, whatever the number of donors.
+  events::kit::access::Unit unit;
+  VolunteerManage::RemoveDeletedDonors(unit);
+  unit.Commit();
   if (progress) progress->Report(100, 100, kProgressText);
 }
 

@@ -61,9 +61,27 @@ void SmartListHandler::EventHandler(com::Variant& Ev) {
     const com::Variant data = com::Get(ev, "Data");
     if (modkit::Text(com::Get(data, "ListType")) != "donors") return;
     events::kit::AddListColumns(com::Get(data, "Columns"), "volunteer", kColumns);
+  } else if (key == "smartlist-updates") {
+    AddProfilesUpdate();
   }
-  // "smartlist-updates": the batch update is not offered in the SmartLists' batch updates yet
-  // (with it there, that page's own updates cannot be chosen); its page opens from the overview.
+}
+
+void SmartListHandler::AddProfilesUpdate() {
+  const com::Variant update = com::Get(modkit::Sdk(), "SmartListUpdate");
+  const com::Variant options = com::Call(update, "Options");
+  // Registered already at an earlier opening of the batch-update page: a second Add of the key
+  // would fail, and the page would show that failure instead of its choices.
+  if (!com::Call(options, "ItemByKey", kProfilesUpdateKey).IsEmpty()) return;
+  const com::Variant option = com::Call(update, "GetNewSmartListUpdateOption");
+  com::Put(option, "Key", kProfilesUpdateKey);
+  com::Put(option, "Name", "Add Volunteer Profiles for SmartList members");
+  com::Put(option, "DescriptionSelectSmartList",
+           "Choose a SmartList, then add Volunteer Profiles for all the donors in the SmartList.");
+  com::Put(option, "DescriptionWithSmartList", "Add Volunteer Profiles for all the donors in this SmartList.");
+  com::Put(option, "SmartListType", "");
+  com::Put(option, "Path", "quorvane://volunteer/manage-batchupdates-add-volunteer-profile");
+  com::Put(option, "Operation", "");
+  com::Call(options, "Add", option, kProfilesUpdateKey);
 }
 
 }  // namespace volunteers::addin

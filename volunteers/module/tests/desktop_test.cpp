@@ -3,7 +3,8 @@
 // opens the overview; a job is added (refused first without a title); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
-// number), which the profile then shows; more hours through the repeated recording, the matchup
+// number), which the profile then shows; the assignment edited and completed (each refused
+// once); more hours through the repeated recording, the matchup
 // saying no job is open once the job's place is filled, and the volunteer's summary report
 // chosen through the find dialog. Each step is kept as a picture for review
 // (volunteers-*.png among the test's artefacts).
@@ -148,6 +149,41 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Count("volunteer_volunteer_hours", "Hours = 2.5 AND FKJobId > 0"), "1") << program->Stderr();
   Keep(shell, "volunteers-11-hours-on-the-profile.png");
+
+  // The assignment's row: Edit… (an impossible day refused, then an earlier start saved) and
+  // Complete… (refused without a rating, then completed without keeping the place, so the job
+  // is filled).
+  PressStep(9);  // Edit, Screen again, Assign, Record hours, All hours, Delete, the job, Complete…, Edit…
+  const NamedWindow edit = Dialog("Edit Assignment", "editassignment.htm", "volunteers-no-edit.png");
+  Press(edit, {190, 155});  // the start's field
+  SelectAll();
+  Type("2026-02-30");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitForColour(edit.window, kRefused, 5s, 2)) << "no message for an impossible day";
+  Keep(edit.window, "volunteers-17-edit-assignment-refused.png");
+  SelectAll();
+  Type("2020-01-06");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Query(db, "SELECT date(StartDate + 2415018.5) FROM volunteer_job_assignments"), "2020-01-06") << program->Stderr();
+  PressStep(8);  // … the job, Complete…
+  const NamedWindow complete = Dialog("Complete Assignment", "completeassignment.htm", "volunteers-no-complete.png");
+  Press(complete, {190, 155});  // the end's field
+  Key(XK_Return);               // today, without a rating
+  EXPECT_TRUE(WaitForColour(complete.window, kRefused, 5s, 2)) << "no message for a completion without a rating";
+  Keep(complete.window, "volunteers-18-complete-refused.png");
+  // The refusal put the cursor on the rating: Recommended, then the place not kept.
+  for (const KeySym key : {XK_Down, XK_Tab, XK_Tab, XK_space}) {
+    Key(key);
+    std::this_thread::sleep_for(200ms);
+  }
+  Keep(complete.window, "volunteers-19-complete.png");
+  Key(XK_Tab);
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Count("volunteer_job_assignments", "Completed <> 0 AND Grade = 1 AND EndDate IS NOT NULL"), "1") << program->Stderr();
+  EXPECT_EQ(Query(db, "SELECT NumberOfAssignments || '/' || ActiveAssignments FROM volunteer_jobs"), "0/0");
+  Keep(shell, "volunteers-20-completed.png");
 
   // More hours through the overview's repeated recording: the volunteer found (refused first
   // with nothing chosen), 1.5 hours saved with "save and continue" cleared, which ends it.

@@ -26,25 +26,41 @@ class General : public AddinDb {
 TEST_F(General, DeletedAndMissingDonorsLoseTheirVolunteerDataAndLiveOnesKeepIt) {
   const std::int32_t job = Job("Soup", 5);
   const std::int32_t live = Profile("Live"), deletedBusy = Profile("Busy"), deletedIdle = Profile("Idle");
-  const std::int32_t managerGone = InsertDonor("Manager");
+  const std::int32_t managerGone = InsertDonor("Manager"), gone = Profile("Gone");
   Assign(job, live, false);
   Assign(job, deletedBusy, false);
   Assign(job, deletedIdle, true);
-  Sql("UPDATE volunteer_jobs SET ActiveAssignments = 2 WHERE Id = " + std::to_string(job));
+  Assign(job, gone, false);
+  Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, StartDate, Hours) VALUES (" + std::to_string(gone) + ", " +
+      std::to_string(job) + ", " + Date(39501) + ", 2)");
+  Sql("UPDATE volunteer_jobs SET ActiveAssignments = 3, FKManagerId = " + std::to_string(managerGone) +
+      " WHERE Id = " + std::to_string(job));
   Manager("volunteer_list_volunteermanagers", managerGone);
+  Manager("volunteer_list_jobmanagers", managerGone);
   Manager("volunteer_list_jobmanagers", live);
   Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id IN (" + std::to_string(deletedBusy) + ", " +
       std::to_string(deletedIdle) + ")");
-  Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(managerGone));
-  // The query names the busy deleted volunteer (soft) and the missing manager (permanent), each once.
+  Sql("DELETE FROM donor_donors WHERE id IN (" + std::to_string(managerGone) + ", " + std::to_string(gone) + ")");
+  // The query names the busy deleted volunteer (soft), the missing manager and the missing
+  // volunteer (permanent), each once.
   const auto rows = Rows("SELECT DonorId, DeleteType FROM (" + DeletedDonorsQuery(SqlServer()) + ") q ORDER BY DonorId");
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{std::to_string(deletedBusy), "0"},
-                                                         {std::to_string(managerGone), "1"}}));
+                                                         {std::to_string(managerGone), "1"},
+                                                         {std::to_string(gone), "1"}}));
   GeneralHandler().UpdateDeletedDonors(false);
   EXPECT_EQ(Count("volunteer_list_volunteermanagers"), "0");
   EXPECT_EQ(Count("volunteer_list_jobmanagers"), "1") << "a live donor stays a manager";
+  EXPECT_EQ(Text("SELECT FKManagerId FROM volunteer_jobs WHERE Id = " + std::to_string(job)), "0");
   EXPECT_EQ(Count("volunteer_job_assignments", "Completed = 0 AND FKDonorId = " + std::to_string(deletedBusy)), "0");
+  EXPECT_EQ(Count("volunteer_job_assignments", "FKDonorId = " + std::to_string(deletedIdle)), "1") << "a completed one stays";
   EXPECT_EQ(Count("volunteer_job_assignments", "FKDonorId = " + std::to_string(live)), "1");
+  // The missing volunteer's profile goes with everything of it; the deleted ones keep theirs.
+  for (const char* table : {"volunteer_volunteer_info", "volunteer_job_assignments", "volunteer_volunteer_hours"})
+    EXPECT_EQ(Count(table, "FKDonorId = " + std::to_string(gone)), "0") << table;
+  EXPECT_EQ(Count("volunteer_volunteer_info", "FKDonorId IN (" + std::to_string(deletedBusy) + ", " +
+                                                  std::to_string(deletedIdle) + ")"), "2");
+  EXPECT_EQ(Text("SELECT NumberofAssignments FROM volunteer_jobs WHERE Id = " + std::to_string(job)), "5")
+      << "the job keeps its places";
   EXPECT_TRUE(unexpected.empty()) << unexpected.front();
   ExpectCountersMatchRows();
 }

@@ -203,9 +203,17 @@ TEST_F(Registrations, TheDialectsBuilderFileGoesIntoTheDonorType) {
   EXPECT_EQ(addin::VolunteerBuilderFile(true), "cache/lists/builder-donors-sql.xml");
   EXPECT_EQ(addin::VolunteerBuilderFile(false), "cache/lists/builder-donors.xml");
 
+  // The batch-update page raises the event each time it opens: the option is there once.
   Fire("smartlist-updates");
-  EXPECT_EQ(com::Get(com::Call(Variant(updates.get()), "Options"), "Count").ToInt32(), 0)
-      << "the batch update's page opens from the overview";
+  Fire("smartlist-updates");
+  const Variant options = com::Call(Variant(updates.get()), "Options");
+  ASSERT_EQ(com::Get(options, "Count").ToInt32(), 1);
+  const Variant option = com::Call(options, "ItemByKey", addin::kProfilesUpdateKey);
+  EXPECT_EQ(com::Get(option, "Key").ToString(), "volunteers-add-volunteer-profile");
+  EXPECT_EQ(com::Get(option, "Name").ToString(), "Add Volunteer Profiles for SmartList members");
+  EXPECT_EQ(com::Get(option, "Path").ToString(), "quorvane://volunteer/manage-batchupdates-add-volunteer-profile");
+  EXPECT_EQ(com::Get(option, "SmartListType").ToString(), "");
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
 TEST_F(Registrations, TheMailingDataIsRegisteredOnceAndTheFieldSchemaOnlyWhenItIsThere) {

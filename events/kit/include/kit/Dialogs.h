@@ -104,6 +104,10 @@ struct DialogDefinition {
   // The key is a page file of the module's folder (a user module's dialog), not an add-in key.
   bool modulePage = false;
   std::span<const DialogObject> objects = {};
+  // A child page's completion of the controller's own, in place of `child` (a wizard that takes
+  // a lock on the chosen record or fills an entry from it): the cookie and the flag that keeps
+  // the window open.
+  void (*childComplete)(AddinDialog&, const com::Variant& cookie, com::Variant& allowClose) = nullptr;
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
@@ -120,6 +124,8 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
   com::Variant Property(const std::string& name) const;
   // The value under `name` in the open dialog's store.
   com::Variant DialogValue(const std::string& name) const;
+  // The open host dialog (App.Shell.Dialog).
+  static com::Variant HostDialog();
   // The content id the dialog opens now.
   std::string ContentId() const;
   void SetProperty(const std::string& name, const com::Variant& value);

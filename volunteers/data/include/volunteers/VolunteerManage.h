@@ -74,6 +74,14 @@ class VolunteerManage : public com::Object {
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "VolunteerManage"; }
+  // The profiles of the donors `donors` (a SELECT of donor ids, one column) deleted inside `unit`
+  // as sets, whatever their number: permanently everything of them, otherwise only their active
+  // assignments (the jobs keep the places). Their notes go through the actions module.
+  static void RemoveProfiles(const std::string& donors, bool permanent, detail::Unit& unit);
+  // Every donor deleted or gone out of the volunteers' tables inside `unit`, as sets: out of both
+  // manager lists and no one's manager any more; a gone donor's profile deleted permanently, a
+  // deleted donor's active assignments removed.
+  static void RemoveDeletedDonors(detail::Unit& unit);
 
  private:
   // A profile's deletion inside `unit` (failures raised).

@@ -1,0 +1,128 @@
+// A child page completing inside the wizards' dialogs: the find dialogs read the chosen id
+// whatever the answer and go on only with a next page; the action dialog goes on only to a next
+// page its step set; the hours dialogs put the chosen volunteer on the entry (a donor without a
+// profile is not kept) and go on to their hours page whatever the answer; the assign dialogs
+// hold the chosen record's lock, one at a time, and stop at a lock another user holds.
+#include <gtest/gtest.h>
+
+#include "addin/DialogControllers.h"
+#include "module_fixture.h"
+
+namespace volunteers::testing {
+namespace {
+
+class ChildPages : public AddinDb {
+ protected:
+  void SetUp() override {
+    AddinDb::SetUp();
+    host = app->Child("Shell")->Child("Dialog");
+    host->Child("ClipBoard")->On("Value", [this](std::span<Variant> a) {
+      auto it = clip.find(a[0].Deref().ToString());
+      return it == clip.end() ? Variant() : it->second;
+    });
+    host->On("GoNext", [this](std::span<Variant> a) {
+      wentTo.push_back(a.empty() || a[0].Deref().IsMissing() ? "(next)" : a[0].Deref().ToString());
+      return Variant();
+    });
+  }
+  // A child of `controller` completes with `cookie`, the host dialog answering `confirmed`;
+  // answers whether the window may close.
+  bool Complete(const Variant& controller, const char* cookie, bool confirmed) {
+    host->Set("ReturnValue", Variant(confirmed));
+    auto* dialog = dynamic_cast<events::kit::AddinDialog*>(controller.RawDispatch());
+    Variant child, allowClose(true);
+    dialog->OnDialogChildComplete(child, Variant(cookie), allowClose);
+    return allowClose.ToBool();
+  }
+  std::string Locks(const char* key) {
+    return Count("INTERNAL_locks", std::string("[key] = '") + key + "' AND [user] <> 99");
+  }
+
+  com::ComPtr<Fake> host;
+  std::map<std::string, Variant> clip;
+  std::vector<std::string> wentTo;
+};
+
+TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
+  const std::int32_t ava = Profile("Ava"), plain = InsertDonor("Plain");
+  struct Case {
+    const char* key;
+    const char* nextPage;  // the controller's NextPage, or the host's for the action dialog
+    const char* cookie;
+    bool confirmed;
+    std::map<std::string, Variant> clip;
+    bool allowClose;
+    std::vector<std::string> wentTo;
+    const char* readName;  // a property read back after, with its text
+    std::string readBack;
+  };
+  const std::string avaId = std::to_string(ava);
+  const Case cases[] = {
+      {"findvolunteer", "", "c", true, {{"donorid", Variant(12)}}, true, {}, "DonorId", "12"},
+      {"findvolunteer", "next.htm", "c", true, {{"donorid", Variant(12)}}, false, {"(next)"}, "DonorId", "12"},
+      {"findvolunteer", "next.htm", "", true, {{"donorid", Variant(12)}}, true, {}, "DonorId", ""},
+      {"findmatchupjob", "next.htm", "c", false, {{"jobid", Variant(5)}}, true, {}, "JobId", "5"},
+      {"findjob", "", "c", true, {{"jobid", Variant(5)}}, true, {}, "JobId", "5"},
+      {"assignmentaction", "", "indialog", true, {}, true, {}, nullptr, ""},
+      {"assignmentaction", "step.htm", "indialog", true, {}, false, {"(next)"}, nullptr, ""},
+      {"assignmentaction", "step.htm", "indialog", false, {}, true, {}, nullptr, ""},
+      {"editjobhour", "", "c", false, {{"DonorId", Variant(ava)}}, false, {"dialog-edit-jobhour.htm"}, "HoursEntry", "0 "},
+      {"editjobhour", "", "c", true, {{"DonorId", Variant(ava)}}, false, {"dialog-edit-jobhour.htm"}, "HoursEntry", avaId + " Ava"},
+      {"editjobhour", "", "c", true, {{"DonorId", Variant(plain)}}, false, {"dialog-edit-jobhour.htm"}, "HoursEntry", "0 "},
+      {"createjobhours", "", "c", true, {{"DonorId", Variant(ava)}}, false, {"dialog-new-jobhours.htm"}, "hoursentry", avaId + " Ava"},
+      {"createjobhours", "", "c", true, {{"DonorId", Variant(0)}}, false, {"dialog-new-jobhours.htm"}, "hoursentry", "0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " next=" + c.nextPage + " cookie=" + c.cookie + (c.confirmed ? " yes" : " no"));
+    wentTo.clear();
+    clip = c.clip;
+    const Variant entry = com::Call(Variant(hours.get()), "GetNewHour");
+    clip["hoursentry"] = entry;
+    const Variant controller = addin::NewVolunteerDialog(c.key);
+    if (std::string(c.key) == "assignmentaction") host->Set("NextPage", Variant(c.nextPage));
+    else if (std::string(c.key).starts_with("find")) com::Put(controller, "NextPage", c.nextPage);
+    if (std::string(c.key) == "editjobhour") com::Put(controller, "HoursEntry", entry);
+    EXPECT_EQ(Complete(controller, c.cookie, c.confirmed), c.allowClose);
+    EXPECT_EQ(wentTo, c.wentTo);
+    if (!c.readName) continue;
+    if (std::string(c.readName) == "HoursEntry" || std::string(c.readName) == "hoursentry")
+      EXPECT_EQ(com::Get(entry, "FKDonorId").ToDisplayString() + " " + com::Get(entry, "Display").ToDisplayString(), c.readBack);
+    else EXPECT_EQ(com::Get(controller, c.readName).ToDisplayString(), c.readBack);
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndStopAtOneHeldElsewhere) {
+  const std::int32_t ava = Profile("Ava"), una = Profile("Una"), held = Profile("Held");
+  const std::int32_t soup = Job("Soup", 2), bake = Job("Bake", 1);
+  const Variant assignVolunteer = addin::NewVolunteerDialog("assignvolunteer");
+  clip = {{"donorid", Variant(ava)}};
+  EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+  clip = {{"donorid", Variant(una)}};
+  EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+  EXPECT_EQ(Locks("donor"), "1") << "the first choice's lock given up";
+  EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), "1");
+  EXPECT_EQ(wentTo, (std::vector<std::string>{"(next)", "(next)"}));
+  // Not confirmed, or without a cookie: nothing taken, the window closes.
+  EXPECT_TRUE(Complete(assignVolunteer, "c", false));
+  EXPECT_TRUE(Complete(assignVolunteer, "", true));
+  // Another user's lock stops the step: the window stays on its page.
+  HoldElsewhere("donor", held);
+  clip = {{"donorid", Variant(held)}};
+  wentTo.clear();
+  EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+  EXPECT_TRUE(wentTo.empty());
+  Variant assignJob = addin::NewVolunteerDialog("assignjob");
+  for (const std::int32_t job : {soup, bake}) {
+    clip = {{"jobid", Variant(job)}};
+    EXPECT_FALSE(Complete(assignJob, "c", true));
+  }
+  EXPECT_EQ(Locks("job"), "1");
+  EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'job' AND record = " + std::to_string(bake)), "1");
+  // Released with the controller.
+  assignJob = Variant();
+  EXPECT_EQ(Locks("job"), "0");
+}
+
+}  // namespace
+}  // namespace volunteers::testing
