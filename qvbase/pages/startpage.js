@@ -146,12 +146,16 @@ function Layout() {
   StartPage.width = width;
 }
 
+// The title, the welcome text, then the widgets. A shell without a title bar page or task menu
+// has no say in the title or the text; the widgets are laid out all the same.
 function OpenStartPage() {
   var App = window.external;
-  App.Shell.Panel.Title = App.Modules.StartPage.Title;
-  var menu = App.Shell.Taskmenu.Menu;
-  menu.BEGIN_TASKMENU(0);
-  menu.TASKMENU_TEXT("<div style='padding-left:7;padding-right:7;'>" + App.Modules.StartPage.Message + "</div>");
-  menu.END_TASKMENU();
+  try { App.Shell.Panel.Title = App.Modules.StartPage.Title; } catch (e) { }
+  try {
+    var menu = App.Shell.Taskmenu.Menu;
+    menu.BEGIN_TASKMENU(0);
+    menu.TASKMENU_TEXT("<div style='padding-left:7;padding-right:7;'>" + App.Modules.StartPage.Message + "</div>");
+    menu.END_TASKMENU();
+  } catch (e) { }
   Layout();
 }
