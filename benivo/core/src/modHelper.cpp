@@ -94,7 +94,7 @@ void ShowNotifications() {
   // for a program without it.
   try {
     if (com::Call(core::AppMember("Modules"), "IsModuleLoaded", std::string("notify")).ToBool()) {
-      com::Call(core::RequireApplication(), "Execute", std::string("quorvane://notify/undismissed"));
+      com::Call(RequireApplication(), "Execute", std::string("quorvane://notify/undismissed"));
       return;
     }
   } catch (const com::ComError&) {
