@@ -129,8 +129,11 @@ void StandardModulesDesktopTest::StartPageThenNotifications() {
   ASSERT_TRUE(WaitFor([&] { return Eval(WindowPanel("notify"), "Rows().length") == "2"; }, 20000))
       << "the notifications window did not list them";
   WebPanel* list = WindowPanel("notify");
-  EXPECT_EQ(Eval(list, "Rows()[0].children[1].textContent"), "10 minutes overdue");
-  EXPECT_EQ(Eval(list, "Rows()[1].children[1].textContent"), "1 hour, 20 minutes");
+  // Due 10 minutes ago and in 80 minutes; a minute of the clock may turn while the window opens.
+  const std::string first = Eval(list, "Rows()[0].children[1].textContent"),
+                    second = Eval(list, "Rows()[1].children[1].textContent");
+  EXPECT_TRUE(first == "10 minutes overdue" || first == "11 minutes overdue") << first;
+  EXPECT_TRUE(second == "1 hour, 20 minutes" || second == "1 hour, 19 minutes") << second;
   EXPECT_EQ(Eval(list, "document.getElementById('OpenBtn').disabled"), "False");
   EXPECT_TRUE(SaveScreenShowing(QVBASE_ARTEFACTS, "qvbase-notifications.png", kSelectedRow));
 
@@ -162,6 +165,8 @@ void StandardModulesDesktopTest::UpdatesCommandWithNoServiceConfigured() {
   WebPanel* statusBar = ShellPanel(Pane::StatusBar);
   ASSERT_TRUE(WaitFor([&] { return Eval(statusBar, "typeof UPDATEMENU_Click") == "function"; }, 20000));
   EXPECT_EQ(Eval(statusBar, "qvml__NoUpdateService()"), "True") << "the command is offered with no service";
+  EXPECT_EQ(Eval(statusBar, "!!(window.UPDATEMENU && window.UPDATEMENU.Reset)"), "True")
+      << "the menu the click shows is the flat menu's control";
   Dialog& d = *Parts().dialog;
   const Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
   const auto pageText = [&](const char* id) {
