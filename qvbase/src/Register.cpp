@@ -2,8 +2,11 @@
 // "qvbase.dll" (res://qvbase.dll/HTML/<FILE>, also found under the lower-case names the
 // wizard's pages use for each other).
 #include "com/registry.h"
+#include "qvbase/NotifyModule.h"
 #include "qvbase/StandardModule.h"
+#include "qvbase/StartPage.h"
 #include "qvbase/UpdateServices.h"
+#include "qvbase/UsageModule.h"
 #include "web/resources.h"
 
 namespace qvbase {
@@ -38,35 +41,30 @@ constexpr Page kPages[] = {
     {"update-pages.js",
 #include "update-pages.js.inc"
     },
+    {"notifications.htm",
+#include "notifications.htm.inc"
+    },
+    {"action.htm",
+#include "action.htm.inc"
+    },
+    {"startpage.htm",
+#include "startpage.htm.inc"
+    },
+    {"startpage.js",
+#include "startpage.js.inc"
+    },
 };
 
 using UpdateModule = StandardModule<UpdateServices>;
-using UsageModule = StandardModule<UsageServices>;
-using NotifyModule = StandardModule<NotifyServices>;
 
 }  // namespace
-
-const com::DispatchTable& UsageServices::Table() const {
-  static const auto table = com::DispatchTable::Build<UsageServices>("UsageServices")
-      .Method("OnInitialize", &UsageServices::OnInitialize)
-      .Done();
-  return table;
-}
-
-const com::DispatchTable& NotifyServices::Table() const {
-  static const auto table = com::DispatchTable::Build<NotifyServices>("NotifyServices")
-      .Method("OnInitialize", &NotifyServices::OnInitialize)
-      .Done();
-  return table;
-}
 
 void RegisterBaseClasses(com::ClassRegistry& registry) {
   quorvane::RegisterContractClass<UpdateModule>(registry, "QVBASE_1_12.UpdateModule", Clsid(1), std::string("updates"),
                                                 std::string("QVBASE_1_12.UpdateModule"), std::string("UpdateModule"));
-  quorvane::RegisterContractClass<UsageModule>(registry, "QVBASE_1_12.UsageModule", Clsid(3), std::string("usage"),
-                                               std::string("QVBASE_1_12.UsageModule"), std::string("UsageModule"));
-  quorvane::RegisterContractClass<NotifyModule>(registry, "QVBASE_1_12.NotifyModule", Clsid(4), std::string("notify"),
-                                                std::string("QVBASE_1_12.NotifyModule"), std::string("NotifyModule"));
+  quorvane::RegisterContractClass<StartPageModule>(registry, "QVBASE_1_12.StartPageModule", Clsid(2));
+  quorvane::RegisterContractClass<UsageModule>(registry, "QVBASE_1_12.UsageModule", Clsid(3));
+  quorvane::RegisterContractClass<NotifyModule>(registry, "QVBASE_1_12.NotifyModule", Clsid(4));
   registry.RegisterClass<UpdateServices>("QVBASE_1_12.UpdateServices", Clsid(5));
   auto& resources = web::ResourceRegistry::Global();
   for (const Page& page : kPages) {

@@ -204,10 +204,6 @@ std::string UpdateServices::ServiceProblem() {
   return {};
 }
 
-bool UpdateServices::BuildMode() {
-  return com::ToLower(com::Get(app_, "Flags").ToDisplayString()).find("|build|") != std::string::npos;
-}
-
 std::string UpdateServices::ClassFile(const char* name) {
   return com::Get(app_, "ClassDir").ToDisplayString() + "\\" + name;
 }

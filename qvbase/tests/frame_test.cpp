@@ -54,7 +54,14 @@ TEST(StandardModulesFrame, ModulesAnswerTheContract) {
     }
     EXPECT_EQ(module->Execute("/unknown", nullptr), com::S_OK);
   }
-  for (const char* page : {"UPDATE.HTM", "RESULTS.HTM", "UPDATEPROPERTIES.HTM", "PROMPT-SHUTDOWN.HTM", "COPY-FILES.HTM"})
+  // The start page module's navigation loads its page (modules_test.cpp); here its name.
+  auto startPage = Create("QVBASE_1_12.StartPageModule").As<quorvane::IQuorvaneUserModule>();
+  ASSERT_TRUE(startPage);
+  std::string startName;
+  ASSERT_EQ(startPage->Load(startName), com::S_OK);
+  EXPECT_EQ(startName, "startpage");
+  for (const char* page : {"UPDATE.HTM", "RESULTS.HTM", "UPDATEPROPERTIES.HTM", "PROMPT-SHUTDOWN.HTM", "COPY-FILES.HTM",
+                           "NOTIFICATIONS.HTM", "ACTION.HTM", "STARTPAGE.HTM", "startpage.js"})
     EXPECT_TRUE(web::ResourceRegistry::Global().Find("qvbase.dll", std::string("HTML/") + page)) << page;
 }
 

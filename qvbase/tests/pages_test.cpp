@@ -27,6 +27,7 @@ function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.dis
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); } };
 document.getElementById('CancelBtn').textContent = 'Cancel';  // the captions the page's markup gives
 function setTimeout(f) { f(); }
+window.addEventListener = function () {};
 function setInterval() { return 1; }
 function clearInterval() { }
 function Ref(v) { this.value = v; }
@@ -68,6 +69,10 @@ TEST_F(UpdatePages, EveryPageAnswersTheDialog) {
       {"prompt-shutdown.htm", {"OnPageInit", "OnPageEnter", "OnPageCancel"}, {"copy-files.htm"}},
       {"copy-files.htm", {"OnPageInit", "OnPageEnter", "OnPageCancel", "SetTotalDownloadBytes", "UpdateBytesDownloaded",
                           "SetDownloadText"}, {}},
+      // The windows and the start page of the other modules (module_pages_test.cpp).
+      {"notifications.htm", {"OpenItem", "DismissItem", "DismissAll", "CloseWindow"}, {"notify"}},
+      {"action.htm", {"Lookup", "GoBack"}, {"action"}},
+      {"startpage.htm", {"OpenStartPage", "Layout"}, {}},
   };
   ExpectEveryPage(kPages, cases, '"', [](const std::string& page) { return Load(page); }, ScriptsOf);
 }

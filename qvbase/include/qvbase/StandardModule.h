@@ -23,6 +23,9 @@ class ServicesBase : public com::Object {
   }
   const com::Variant& App() const { return app_; }
   const com::Variant& Context() const { return context_; }
+  // BUILD mode ("|build|" in the host's flags): the modules download, install, run and log
+  // nothing.
+  bool BuildMode() const;
 
  protected:
   com::Variant app_, context_;
@@ -60,27 +63,19 @@ class StandardModule : public quorvane::UserModuleObject {
     return com::S_OK;
   }
 
- private:
+ protected:
+  // What Initialize kept, for the modules that do more than the frame.
+  const com::Variant& App() const { return app_; }
+  const com::Variant& Context() const { return context_; }
   ServicesClass& Ensure() {
     if (!services_) services_ = com::MakeObject<ServicesClass>();
     return *services_;
   }
 
+ private:
   std::string className_;
   com::Variant app_, context_;
   com::ComPtr<ServicesClass> services_;
-};
-
-// The usage and notify modules' services: what they do beyond the frame is not built yet.
-class UsageServices : public ServicesBase {
- public:
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVBASE_1_12.UsageServices"; }
-};
-class NotifyServices : public ServicesBase {
- public:
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "QVBASE_1_12.NotifyServices"; }
 };
 
 // The library's classes under their ProgIDs, and its pages as resources of "qvbase.dll".

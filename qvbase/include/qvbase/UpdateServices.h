@@ -58,7 +58,6 @@ class UpdateServices : public ServicesBase {
   struct Run;
 
   std::string FetchManifest();
-  bool BuildMode();
   std::int32_t InstallSet(const ManifestSet& set, Kind kind, Run& run, std::string& errStr,
                           const com::Variant& statusObj);
   std::int32_t InstallSets(const std::string& manifest, Kind kind, bool* changed, std::string& errStr,
