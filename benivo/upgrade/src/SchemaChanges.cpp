@@ -228,6 +228,13 @@ void DropColumn(const std::string& table, const std::string& column) {
   TryExecute("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(column));
 }
 
+void AddColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                     const std::string& value) {
+  DropColumn(table, column);
+  Execute("ALTER TABLE " + Bracket(table) + " ADD " + Bracket(column) + " " + definition);
+  if (!value.empty()) Execute("UPDATE " + Bracket(table) + " SET " + Bracket(column) + " = " + value);
+}
+
 void DropDefaultConstraint(const std::string& table, const std::string& column) {
   const auto names = ColumnTexts(
       GetDataSet("SELECT sys.default_constraints.name as ColumnName FROM sys.columns INNER JOIN "
@@ -397,6 +404,20 @@ void RebuildForeignKeyIndexes() {
     for (const auto& index : table.indexes)
       if (!kept.count(com::ToLower(index.name))) RecreateIndex(index.name, table.table, index.column, false);
   }
+}
+
+std::string ListRegistration(const char* display, const char* key, const char* description, const char* table,
+                         const char* updateQuery) {
+  std::string columns = "[LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
+                        "[Special], [DefaultValue], [EmptyValue]";
+  std::string values = std::string("Null, ") + Text(display) + ", " + Text(key) + ", " + Text(description) + ", " +
+                       Text(table) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " + VToSQL(Variant(false), icBOOLEAN) +
+                       ", " + VToSQL(Variant(false), icBOOLEAN) + ", Null, 1";
+  if (updateQuery) {
+    columns += ", [UpdateQuery1]";
+    values += ", " + Text(updateQuery);
+  }
+  return "INSERT INTO donor_lists (" + columns + ") VALUES (" + values + ")";
 }
 
 void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,

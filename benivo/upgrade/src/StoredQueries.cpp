@@ -294,10 +294,35 @@ const std::string kTemplateUpdate =
     "(@id Int, @name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text) AS UPDATE "
     "donor_mailing_templates SET name = @name, type = @type, listid = @listid, content = @content, textcontent = "
     "@textcontent WHERE id = @id";
+const std::string kTemplateUpdateVisible =
+    "(@id Int, @name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text, @visible yesno) AS "
+    "UPDATE donor_mailing_templates SET name = @name, type = @type, listid = @listid, content = @content, "
+    "textcontent = @textcontent, visible = @visible WHERE id = @id";
 const std::string kTemplateInsert =
     "(@name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text) AS INSERT INTO "
     "donor_mailing_templates (name, type, listid, content, textcontent) VALUES (@name, @type, @listid, @content, "
     "@textcontent)";
+
+// One donor's giving in a date range beside the average donor's: every payment in the range
+// falls in the one group 0.
+std::string FiscalComparison() {
+  const std::string range =
+      " FROM donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id=donor_gifts_payments.giftId WHERE "
+      "donor_gifts_payments.actualDate>=[@startDate] AND donor_gifts_payments.actualDate<=[@endDate] AND "
+      "donor_gifts.deleted=0";
+  const std::string key = "(Year(actualDate)-Year(actualDate))";
+  return "([@id] Long, [@startDate] DateTime, [@endDate] DateTime) AS \r\nSELECT T3.JoinId, T3.AllDonorAverage, "
+         "T4.DonorTotal FROM (SELECT T1.JoinId, Avg(T1.DonationTotal) AS AllDonorAverage FROM (SELECT "
+         "donor_gifts.donorId, " + key + " AS JoinId, Sum(donor_gifts_payments.actualAmount) AS DonationTotal" + range +
+         " GROUP BY donor_gifts.donorId, " + key + ") AS T1 GROUP BY T1.JoinId) AS T3 LEFT JOIN (SELECT "
+         "donor_gifts.donorId, " + key + " AS JoinId, Sum(donor_gifts_payments.actualAmount) AS DonorTotal" + range +
+         " AND donor_gifts.donorId=[@id] GROUP BY donor_gifts.donorId, " + key + ") AS T4 ON (T3.JoinId=T4.JoinId) Or "
+         "(T3.JoinId Is Not Null And T4.JoinId Is Null)";
+}
+
+const std::string kListNoSum =
+    "SELECT donor_donors.*, donor_donors.id AS donorId, donor_ext_aggregates.* FROM donor_donors LEFT JOIN "
+    "donor_ext_aggregates ON donor_donors.id=donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display";
 
 // ---- gift and payment histories
 
@@ -594,6 +619,62 @@ std::string ListSimple(const char* join) {
          " donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
 }
 
+// ---- the schema-28 forms: a schema-27 form with the anonymous display columns in front, the
+// audit columns (and the donor's group names) behind, and the joins they need around its sources
+
+const std::string kAuditColumns =
+    "donor_gifts.dateEntered, donor_gifts.dateLastAction, donor_gifts.lastActionBy, donor_gifts.lastAction, "
+    "donor_gifts.createdBy";
+
+std::string Anonymous(const std::string& gift, const std::string& name, const char* alias) {
+  return "IIf(" + gift + ".anonymous,'Anonymous'," + name + ") AS " + alias;
+}
+const std::string kMatchedAnonymous = Anonymous("MatchedGift", "MatchedDonor.display", "MatchedAnonymousDisplay");
+const std::string kMatchingAnonymous = Anonymous("MatchingGift", "MatchingDonor.display", "MatchingAnonymousDisplay");
+
+// `base` is "SELECT <columns> FROM <sources>[ WHERE …] ORDER BY …" with no subquery among its
+// columns. The anonymous display names the column the base form calls donorName (an alias
+// cannot be read inside the same select).
+std::string Schema28Form(const std::string& base, const std::string& leading, const std::string& trailing,
+                         const std::string& joins) {
+  const std::size_t from = base.find(" FROM ");
+  std::size_t tail = base.find(" WHERE ", from);
+  if (tail == std::string::npos) tail = base.find(" ORDER BY ", from);
+  const std::string columns = base.substr(7, from - 7), sources = base.substr(from + 6, tail - from - 6);
+  return "SELECT " + leading + ", " + columns + (trailing.empty() ? "" : ", " + trailing) + " FROM " + joins.substr(0, joins.find('@')) + sources +
+         joins.substr(joins.find('@') + 1) + base.substr(tail);
+}
+
+// The donor aggregates joined by `donor`'s id; `@` stands for the base form's sources.
+std::string AggregatesJoin(const std::string& donor) {
+  return "(@) LEFT JOIN donor_ext_aggregates ON " + donor + ".id = donor_ext_aggregates.FKDonorId";
+}
+
+std::string Schema28Gifts(const std::string& name) {
+  const std::string audit = kAuditColumns + ", donor_ext_aggregates.GroupNameString";
+  if (name == "vw_donor_gift_list_query")
+    return Schema28Form(GiftList24(kSchema27Receipts),
+                        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + kMatchedAnonymous,
+                        "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, donor_gifts.createdBy, "
+                        "donor_gifts.dateentered, donor_gifts.lastaction, donor_gifts.lastactionby, "
+                        "donor_gifts.datelastaction, donor_ext_aggregates.GroupNameString, donor_donors.AssignedTo",
+                        "((((@) LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id) "
+                        "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id) LEFT JOIN "
+                        "vw_donor_list_query_simple AS MatchedDonor ON MatchedGift.donorId = MatchedDonor.id) LEFT JOIN "
+                        "donor_ext_aggregates ON donor_donors.id = donor_ext_aggregates.FKDonorId");
+  const std::string matched = kMatchedAnonymous + ", " + kMatchingAnonymous;
+  if (name == "vw_donor_donation_history")
+    return Schema28Form(DonationHistory(kSchema27),
+                        Anonymous("donor_gifts", "vw_donor_list_query_simple.display", "AnonymousDisplay") + ", " + matched,
+                        audit, AggregatesJoin("donor_donors"));
+  if (name == "vw_donor_donation_transaction_history")
+    return Schema28Form(TransactionHistory(kSchema27),
+                        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + matched, audit,
+                        AggregatesJoin("donor_donors"));
+  return Schema28Form(GiftPayments(kSchema27), Anonymous("donor_gifts", "giftDonor.display", "AnonymousDisplay") + ", " + matched,
+                      audit, AggregatesJoin("giftDonor"));
+}
+
 using Forms = std::map<std::pair<std::string, int>, StoredQuery>;
 
 Forms MakeForms() {
@@ -622,6 +703,10 @@ Forms MakeForms() {
   forms[{"sp_donor_donation_comparison_monthly", 1}] = {"sp_donor_donation_comparison_monthly", true,
                                                         " " + Comparison("Month", "@months", kMonthWindow, true)};
   forms[{"sp_mailingtemplate_update", 1}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdate};
+  forms[{"sp_mailingtemplate_update", 2}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdateVisible};
+  forms[{"sp_donor_donation_comparison_fiscal_yearly", 1}] = {"sp_donor_donation_comparison_fiscal_yearly", true,
+                                                              " " + FiscalComparison()};
+  add("vw_donor_list_query_nosum", 1, false, kListNoSum);
   forms[{"sp_mailingtemplate_insert", 1}] = {"sp_mailingtemplate_insert", true, " " + kTemplateInsert};
   for (int form : {1, 2, 3, kFinal, kSchema24, kSchema27})
     add("vw_donor_donation_history", form, false, DonationHistory(form));
@@ -632,6 +717,15 @@ Forms MakeForms() {
   for (int form : {1, kFinal, kSchema27Receipts}) add("vw_donor_gift_payment_query", form, false, GiftPayment(form));
   for (int form : {1, kFinal, kSchema24, kSchema27})
     add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
+  for (const char* name : {"vw_donor_gift_list_query", "vw_donor_donation_history",
+                           "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query"})
+    add(name, kSchema28, false, Schema28Gifts(name));
+  // The single payment of schema 28 names the receipt's action after its history, too.
+  std::string payment = GiftPayment(kSchema27Receipts);
+  const std::string history = "donor_gifts_payments.receiptHistory";
+  payment.insert(payment.find(history) + history.size(), ", donor_gifts_payments.FKreceiptAction");
+  add("vw_donor_gift_payment_query", kSchema28, false,
+      Schema28Form(payment, kMatchedAnonymous + ", " + kMatchingAnonymous, "", "@"));
   add("vw_volunteer_hours_info", kFinal, false, kVolunteerHours);
   add("vw_volunteer_jobs", kFinal, false, kVolunteerJobs);
   add("vw_volunteer_profiles", kFinal, false, kVolunteerProfiles);
