@@ -32,7 +32,7 @@ void PrepareSchema25() {
 
 void AddSuffixes() {
   InstallCodeList("donor_list_suffixes", {{"", true, 1}, {"Jr.", false, 2}, {"Sr.", false, 3}}, "suffix",
-                  ListRegistration("Suffixes", "suffix", "Donor Suffixes (e.g. Jr., Sr.)", "donor_list_suffixes", nullptr));
+                  ListRegistrationInsert("Suffixes", "suffix", "Donor Suffixes (e.g. Jr., Sr.)", "donor_list_suffixes", nullptr));
 }
 
 void ConvertCreditCards() {
@@ -44,7 +44,7 @@ void ConvertCreditCards() {
                    {"Visa", false, 2},
                    {"Master Card", false, 3}},
                   "creditcards",
-                  ListRegistration("Credit Card Types", "creditcard", "Credit Card Types (e.g. Visa, Master Card)",
+                  ListRegistrationInsert("Credit Card Types", "creditcard", "Credit Card Types (e.g. Visa, Master Card)",
                                "donor_list_creditcards",
                                "UPDATE donor_gifts_payments SET creditCardType = ## WHERE creditCardType=%%;"));
   Variant payments = com::Get(

@@ -101,7 +101,7 @@ void InstallFieldList(const FieldList& list) {
   std::vector<ListItem> items = {{"", true, 1}};
   for (const char* value : list.values) items.push_back({value, false, static_cast<int>(items.size()) + 1});
   InstallCodeList(list.table, items, list.key,
-                  ListRegistration(list.display, list.key, list.description, list.table, nullptr));
+                  ListRegistrationInsert(list.display, list.key, list.description, list.table, nullptr));
 }
 
 }  // namespace

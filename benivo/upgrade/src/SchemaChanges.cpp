@@ -406,7 +406,7 @@ void RebuildForeignKeyIndexes() {
   }
 }
 
-std::string ListRegistration(const char* display, const char* key, const char* description, const char* table,
+std::string ListRegistrationInsert(const char* display, const char* key, const char* description, const char* table,
                          const char* updateQuery) {
   std::string columns = "[LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
                         "[Special], [DefaultValue], [EmptyValue]";
@@ -422,15 +422,10 @@ std::string ListRegistration(const char* display, const char* key, const char* d
 
 void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,
                      const std::string& registration) {
-  TryExecute("DROP TABLE " + table);
-  Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
-          "[Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] YESNO, "
-          "[Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY([Id]))");
-  Execute("CREATE UNIQUE INDEX idx_value ON " + table + " ([value])");
-  for (const auto& item : items)
-    Execute("INSERT INTO " + table + " ([Value], [Default], [Order], [Visible]) VALUES (" + Text(item.value) + ", " +
-            VToSQL(Variant(item.isDefault), icBOOLEAN) + ", " + std::to_string(item.order) + ", " +
-            VToSQL(Variant(true), icBOOLEAN) + ")");
+  LookupList list;
+  list.table = table;
+  list.seedRows = items;
+  InstallLookupList(list);
   Execute("DELETE FROM donor_lists WHERE [TableName] = " + Text(table) + " OR [Key] = " + Text(oldKey));
   Execute(registration);
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "com/error.h"
 #include "upgrade/UpgradeSql.h"
@@ -633,46 +634,98 @@ const std::string kMatchedAnonymous = Anonymous("MatchedGift", "MatchedDonor.dis
 const std::string kMatchingAnonymous = Anonymous("MatchingGift", "MatchingDonor.display", "MatchingAnonymousDisplay");
 
 // `base` is "SELECT <columns> FROM <sources>[ WHERE …] ORDER BY …" with no subquery among its
-// columns. The anonymous display names the column the base form calls donorName (an alias
-// cannot be read inside the same select).
+// columns; `sources` replaces its sources, `@` in it standing for them. The anonymous display
+// names the column the base form calls donorName (an alias cannot be read inside the same
+// select).
 std::string Schema28Form(const std::string& base, const std::string& leading, const std::string& trailing,
-                         const std::string& joins) {
+                         const std::string& sources) {
   const std::size_t from = base.find(" FROM ");
   std::size_t tail = base.find(" WHERE ", from);
   if (tail == std::string::npos) tail = base.find(" ORDER BY ", from);
-  const std::string columns = base.substr(7, from - 7), sources = base.substr(from + 6, tail - from - 6);
-  return "SELECT " + leading + ", " + columns + (trailing.empty() ? "" : ", " + trailing) + " FROM " + joins.substr(0, joins.find('@')) + sources +
-         joins.substr(joins.find('@') + 1) + base.substr(tail);
+  const std::string columns = base.substr(7, from - 7), own = base.substr(from + 6, tail - from - 6);
+  std::string joined = sources;
+  if (const auto at = joined.find('@'); at != std::string::npos) joined.replace(at, 1, own);
+  return "SELECT " + leading + ", " + columns + (trailing.empty() ? "" : ", " + trailing) + " FROM " + joined +
+         base.substr(tail);
 }
 
-// The donor aggregates joined by `donor`'s id; `@` stands for the base form's sources.
+// Sources joined left to right, each join closing the parenthesis of the ones before it: the
+// engine's schema check after a later column change cannot resolve a column of a table that
+// stands inside a parenthesised right-hand join of these longer queries.
+std::string LeftDeep(const std::string& first, const std::vector<std::string>& joins) {
+  std::string out = std::string(joins.size() - 1, '(') + first;
+  for (std::size_t i = 0; i < joins.size(); ++i) out += (i ? ") " : " ") + joins[i];
+  return out;
+}
+
+std::vector<std::string> MatchingJoins() {
+  return {"LEFT JOIN donor_gifts AS MatchingGift ON donor_gifts_payments.FKMatch = MatchingGift.id",
+          "LEFT JOIN vw_donor_list_query_simple AS MatchingDonor ON MatchingGift.donorId = MatchingDonor.id",
+          "LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id",
+          "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id",
+          "LEFT JOIN vw_donor_list_query_simple AS MatchedDonor ON MatchedGift.donorId = MatchedDonor.id"};
+}
+
+std::vector<std::string> Joins(std::vector<std::string> head, const std::vector<std::string>& more) {
+  head.insert(head.end(), more.begin(), more.end());
+  return head;
+}
+
+const std::string kSubtypeJoin =
+    "LEFT JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id";
 std::string AggregatesJoin(const std::string& donor) {
-  return "(@) LEFT JOIN donor_ext_aggregates ON " + donor + ".id = donor_ext_aggregates.FKDonorId";
+  return "LEFT JOIN donor_ext_aggregates ON " + donor + ".id = donor_ext_aggregates.FKDonorId";
 }
 
 std::string Schema28Gifts(const std::string& name) {
   const std::string audit = kAuditColumns + ", donor_ext_aggregates.GroupNameString";
-  if (name == "vw_donor_gift_list_query")
-    return Schema28Form(GiftList24(kSchema27Receipts),
-                        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + kMatchedAnonymous,
-                        "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, donor_gifts.createdBy, "
-                        "donor_gifts.dateentered, donor_gifts.lastaction, donor_gifts.lastactionby, "
-                        "donor_gifts.datelastaction, donor_ext_aggregates.GroupNameString, donor_donors.AssignedTo",
-                        "((((@) LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id) "
-                        "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id) LEFT JOIN "
-                        "vw_donor_list_query_simple AS MatchedDonor ON MatchedGift.donorId = MatchedDonor.id) LEFT JOIN "
-                        "donor_ext_aggregates ON donor_donors.id = donor_ext_aggregates.FKDonorId");
   const std::string matched = kMatchedAnonymous + ", " + kMatchingAnonymous;
+  if (name == "vw_donor_gift_list_query") {
+    const auto matching = MatchingJoins();
+    return Schema28Form(
+        GiftList24(kSchema27Receipts),
+        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + kMatchedAnonymous,
+        "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, donor_gifts.createdBy, "
+        "donor_gifts.dateentered, donor_gifts.lastaction, donor_gifts.lastactionby, donor_gifts.datelastaction, "
+        "donor_ext_aggregates.GroupNameString, donor_donors.AssignedTo",
+        LeftDeep("donor_gifts",
+                 {"INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id",
+                  "INNER JOIN vw_donor_gift_payment_summary_query ON vw_donor_gift_payment_summary_query.giftId = "
+                  "donor_gifts.id",
+                  "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id",
+                  "LEFT JOIN donor_funds ON donor_gifts.FKfund = donor_funds.id",
+                  "LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id",
+                  "LEFT JOIN donor_list_receiptgroups ON donor_gifts.FKdefaultReceiptGroup = donor_list_receiptgroups.id",
+                  matching[2], matching[3], matching[4], AggregatesJoin("donor_donors")}));
+  }
   if (name == "vw_donor_donation_history")
-    return Schema28Form(DonationHistory(kSchema27),
-                        Anonymous("donor_gifts", "vw_donor_list_query_simple.display", "AnonymousDisplay") + ", " + matched,
-                        audit, AggregatesJoin("donor_donors"));
+    return Schema28Form(
+        DonationHistory(kSchema27),
+        Anonymous("donor_gifts", "vw_donor_list_query_simple.display", "AnonymousDisplay") + ", " + matched, audit,
+        LeftDeep("donor_gifts_payments",
+                 Joins({"INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                        "INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id"},
+                       Joins(MatchingJoins(), {"LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id",
+                                               kSubtypeJoin, AggregatesJoin("donor_donors")}))));
   if (name == "vw_donor_donation_transaction_history")
-    return Schema28Form(TransactionHistory(kSchema27),
-                        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + matched, audit,
-                        AggregatesJoin("donor_donors"));
-  return Schema28Form(GiftPayments(kSchema27), Anonymous("donor_gifts", "giftDonor.display", "AnonymousDisplay") + ", " + matched,
-                      audit, AggregatesJoin("giftDonor"));
+    return Schema28Form(
+        TransactionHistory(kSchema27),
+        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + matched, audit,
+        LeftDeep("donor_gifts_payments_transactions",
+                 Joins({"INNER JOIN donor_gifts_payments ON donor_gifts_payments_transactions.FKPayment = "
+                        "donor_gifts_payments.id",
+                        "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                        "INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id"},
+                       Joins(MatchingJoins(), {kSubtypeJoin, AggregatesJoin("donor_donors")}))));
+  return Schema28Form(
+      GiftPayments(kSchema27), Anonymous("donor_gifts", "giftDonor.display", "AnonymousDisplay") + ", " + matched, audit,
+      LeftDeep("donor_gifts_payments",
+               Joins({"INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
+                      "donor_list_gifts_payment_subtype.id",
+                      "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                      "INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id",
+                      "LEFT JOIN donor_donors AS creditDonor ON donor_gifts.FKcreditId = creditDonor.id"},
+                     Joins(MatchingJoins(), {AggregatesJoin("giftDonor")}))));
 }
 
 using Forms = std::map<std::pair<std::string, int>, StoredQuery>;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "upgrade/LookupLists.h"
 
 namespace benivo::modUpgrade {
 
@@ -78,15 +79,11 @@ void FixLastBackupSetting();
 // on a file database an index already there over the same column, not unique, is kept.
 void RebuildForeignKeyIndexes();
 
-// One item of a code list a step installs.
-struct ListItem {
-  const char* value;
-  bool isDefault;
-  int order;
-};
+// One item of a code list a step installs (value, default flag, order; visible).
+using ListItem = LookupItem;
 // The INSERT of a list's registration in donor_lists: a system list, not read-only, not special,
 // no default value, empty value 1, and its first update query when one is given.
-std::string ListRegistration(const char* display, const char* key, const char* description, const char* table,
+std::string ListRegistrationInsert(const char* display, const char* key, const char* description, const char* table,
                              const char* updateQuery);
 // A code list of the value shape (id, value, description, order, default, visible, and the
 // unique idx_value) made anew with its items; then its old registration (by table name or

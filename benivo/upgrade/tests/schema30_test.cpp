@@ -1,0 +1,142 @@
+// The step to schema 30 on a file database, as far as it is built: the lookup-list installer's
+// statements (value and donor lists, the registration's forms) and their effect, and the
+// preparing sub-step on a file taken through every step to 29, run twice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "upgrade/LookupLists.h"
+#include "upgrade/Schema30.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using namespace modUpgrade;
+
+// The funder types list with one seed item, registered under the grants module.
+LookupList FunderTypes() {
+  LookupList list;
+  list.table = "donor_list_grant_fundertypes";
+  list.seedRows = {{"", true, 1, true, {}}, {"Foundations-Independent", false, 2, true, {}}};
+  ListRegistration r;
+  r.displayName = "Funder Types";
+  r.key = "grantfundertype";
+  r.description = "Funder's";
+  r.table = list.table;
+  r.updateQuery1 = "UPDATE donor_grants SET FKFunderType = ## WHERE FKFunderType=%%;";
+  r.moduleId = "grants";
+  list.registration = r;
+  return list;
+}
+
+class Schema30Test : public UpgradeTest {
+ protected:
+  bool RunPreparing() {
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    return step.Run([](SchemaStep& s) {
+      s.Progress("preparing schema 30");
+      PrepareSchema30(s);
+    });
+  }
+};
+
+TEST_F(Schema30Test, TheInstallersStatementsOnAFileDatabase) {
+  EXPECT_EQ(InstallLookupListStatements(FunderTypes()),
+            (std::vector<std::string>{
+                "DROP TABLE donor_list_grant_fundertypes",
+                "CREATE TABLE donor_list_grant_fundertypes (Id IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL "
+                "DEFAULT \"\", Description MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] "
+                "YESNO, [Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(Id) )",
+                "CREATE UNIQUE INDEX idx_value ON donor_list_grant_fundertypes ([value])",
+                "INSERT INTO donor_list_grant_fundertypes ([Value], [Default], [Order], [Visible]) VALUES ('',-1,1,-1)",
+                "INSERT INTO donor_list_grant_fundertypes ([Value], [Default], [Order], [Visible]) VALUES "
+                "('Foundations-Independent',0,2,-1)",
+                "DELETE * FROM donor_lists WHERE [TableName] = 'donor_list_grant_fundertypes' OR [Key]= 'grantfundertype'",
+                "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
+                "[ReadOnly], [Special], [DefaultValue], [EmptyValue], [UpdateQuery1], [UpdateQuery2], [moduleId]) VALUES "
+                "(Null,'Funder Types','grantfundertype','Funder''s','donor_list_grant_fundertypes',-1,0,0,Null,1,'UPDATE "
+                "donor_grants SET FKFunderType = ## WHERE FKFunderType=%%;','','grants')"}));
+  LookupList managers;
+  managers.table = "donor_list_grant_managers";
+  managers.shape = ListShape::Donors;
+  managers.seedRows = {{"ignored", true, 1, true, {}}};  // a donor list has no items to seed
+  EXPECT_EQ(InstallLookupListStatements(managers),
+            (std::vector<std::string>{"DROP TABLE donor_list_grant_managers",
+                                      "CREATE TABLE donor_list_grant_managers ([FKDonorId] INT NOT NULL, Description MEMO "
+                                      "WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Visible] YESNO, "
+                                      "CONSTRAINT MultiConstraint PRIMARY KEY(FKDonorId) )"}));
+  // The two other forms of a registration: with a default value, and the short one.
+  ListRegistration r = *FunderTypes().registration;
+  r.defaultValue = 3;
+  EXPECT_NE(RegisterLookupListStatements(r).back().find("-1,0,0,3,1,'UPDATE"), std::string::npos);
+  r.shortForm = true;
+  EXPECT_EQ(RegisterLookupListStatements(r).back(),
+            "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
+            "[Special], [DefaultValue], [EmptyValue]) VALUES (Null,'Funder Types','grantfundertype','Funder''s',"
+            "'donor_list_grant_fundertypes',-1,0,0, Null, Null)");
+}
+
+// Installed twice over a catalogue holding rows with its key and its table name: its items once,
+// numbered from 1, and one catalogue row.
+TEST_F(Schema30Test, InstallingAListTwiceLeavesItOnce) {
+  Exec("ALTER TABLE donor_lists ADD moduleId TEXT(50)");
+  Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('grantfundertype', 'elsewhere')");
+  Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('other', 'donor_list_grant_fundertypes')");
+  Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('kept', 'donor_list_kept')");
+  for (int run = 0; run < 2; ++run) InstallLookupList(FunderTypes());
+  EXPECT_EQ(Rows("SELECT Id, [Value], Description, [Order], [Default], [Visible] FROM donor_list_grant_fundertypes ORDER BY Id"),
+            (std::vector<std::string>{"1|||1|True|True", "2|Foundations-Independent||2|False|True"}));
+  EXPECT_EQ(Rows("SELECT [Key], DisplayName, [Description], TableName, [System], DefaultValue, EmptyValue, UpdateQuery2, "
+                 "moduleId FROM donor_lists ORDER BY Id"),
+            (std::vector<std::string>{"kept|<null>|<null>|donor_list_kept|False|<null>|<null>|<null>|<null>",
+                                      "grantfundertype|Funder Types|Funder's|donor_list_grant_fundertypes|True|<null>|1||grants"}));
+}
+
+// The preparing sub-step on a file taken to 29, twice: the same end state, the aggregates
+// written by the donors module for every donor, the membership key over three columns.
+TEST_F(Schema30Test, PreparingSchema30OnAFileTwice) {
+  SeedRecordsToKeep();
+  RunFrom22Through(29, [this] { SetCardFields(); });
+  Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (3, 1)");
+  for (int run = 0; run < 2; ++run) {
+    ClearPage();
+    donors->calls.clear();
+    ASSERT_TRUE(RunPreparing()) << run;
+    Exec("INSERT INTO donor_recurring_donation_profiles (FKDonorId) VALUES (1)");
+    Exec("UPDATE donor_saved_smartentry SET [shared] = -1");
+  }
+  EXPECT_EQ(page().Steps(), (std::vector<std::string>{"preparing schema 30|Step 1 of 9"}));
+  std::vector<std::int32_t> gates;
+  for (std::int32_t n = 701; n <= 707; ++n) gates.push_back(n);
+  EXPECT_EQ(page().asked, gates);
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"mailing-list aggregates of 3 donors from 1"}));
+  EXPECT_EQ(Rows("SELECT DISTINCT moduleId FROM donor_lists"), (std::vector<std::string>{""}));
+  EXPECT_EQ(Rows("SELECT FKListId, FKContentId, ListGuid FROM donor_mailing_lists"), (std::vector<std::string>{"3|1|"}));
+  Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')");
+  EXPECT_THROW(Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')"),
+               com::ComError);
+  EXPECT_EQ(Rows("SELECT id, FKDonorId, name, amount, status FROM donor_recurring_donation_profiles"),
+            (std::vector<std::string>{"1|1||0|0"}))
+      << "the second run starts the table empty";
+  EXPECT_EQ(Rows("SELECT [Value], [Default], [Order] FROM donor_list_recurringtitles"),
+            (std::vector<std::string>{"|True|1"}));
+  EXPECT_EQ(Rows("SELECT DisplayName, TableName, moduleId FROM donor_lists WHERE [Key] = 'recurringtitles'"),
+            (std::vector<std::string>{"Recurring Donation Profile Titles|donor_list_recurringtitles|"}));
+  EXPECT_EQ(Columns("SELECT FKMailingListIdString, MailingListNameString FROM donor_ext_aggregates"),
+            "FKMailingListIdString MailingListNameString");
+  const auto indexes = IndexNames("donor_recurring_donation_profiles");
+  EXPECT_NE(std::find(indexes.begin(), indexes.end(), "idx_FKDonorId"), indexes.end());
+}
+
+TEST_F(Schema30Test, AFileWithoutDonorsAsksTheDonorsModuleNothing) {
+  Exec("CREATE TABLE donor_ext_aggregates (FKDonorId INT)");
+  OnlyGates({705});
+  ASSERT_TRUE(RunPreparing());
+  EXPECT_TRUE(donors->calls.empty());
+  EXPECT_EQ(Columns("SELECT * FROM donor_ext_aggregates"), "FKDonorId FKMailingListIdString MailingListNameString");
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
