@@ -57,7 +57,7 @@ std::vector<std::string> JetCreate(const LookupList& list) {
 
 std::string Seed(const LookupList& list, const LookupItem& item) {
   std::string columns = "[Value], [Default], [Order], [Visible]";
-  for (const auto& c : list.extraColumns) columns += ", [" + (modCommon::IsSqlServerDocument() ? c.serverName : c.jetName) + "]";
+  for (const auto& c : list.extraColumns) columns += ", [" + c.jetName + "]";  // one seed form for both dialects
   std::string values = Text(item.value) + "," + Bool(item.isDefault) + "," + Number(item.order) + "," + Bool(item.visible);
   for (const auto& extra : item.extras) values += "," + VToSQL(extra, icNUMBER);
   return "INSERT INTO " + list.table + " (" + columns + ") VALUES (" + values + ")";

@@ -103,9 +103,9 @@ TEST_F(Schema30SqlTest, TheInstallersServerStatementsAndTheirEffect) {
                 t + "('') FOR [value]", t + "('') FOR [description]", t + "((0)) FOR [order]", t + "((0)) FOR [default]",
                 t + "((0)) FOR [visible]", t + "((0)) FOR [statustype]",
                 "CREATE UNIQUE NONCLUSTERED INDEX [idx_value] ON [dbo].[donor_list_grant_statuses] ([value] ASC)",
-                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [statustype]) VALUES "
+                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [StatusType]) VALUES "
                 "('',1,1,1,0)",
-                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [statustype]) VALUES "
+                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [StatusType]) VALUES "
                 "('Awarded',0,2,1,4)",
                 "DELETE  FROM donor_lists WHERE [TableName] = 'donor_list_grant_statuses' OR [Key]= 'grantstatus'",
                 "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
@@ -155,6 +155,32 @@ TEST_F(Schema30SqlTest, PreparingSchema30Twice) {
   Exec("INSERT INTO donor_ext_aggregates (FKDonorId) VALUES (9)");
   EXPECT_EQ(Rows("SELECT FKMailingListIdString, MailingListNameString FROM donor_ext_aggregates WHERE FKDonorId = 9"),
             (std::vector<std::string>{"|"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+TEST_F(Schema30SqlTest, TheGrantListsOnTheServer) {
+  Exec("ALTER TABLE [donor_lists] ADD [moduleId] [nvarchar](50) NOT NULL DEFAULT ('')");
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) {
+    s.Progress("grant management database changes");
+    InstallGrantLists(s);
+  }));
+  EXPECT_EQ(Rows("SELECT COUNT(*), MIN(id), MAX(id) FROM donor_list_grant_types"), (std::vector<std::string>{"34|1|34"}));
+  EXPECT_EQ(Rows("SELECT value, [default], statustype FROM donor_list_grant_statuses ORDER BY id"),
+            (std::vector<std::string>{"New|True|0", "In Process|True|1", "Submitted|True|2", "Approved|True|3",
+                                      "Closed-Declined|True|4", "Closed-Approved|True|5", "Closed|True|6"}));
+  EXPECT_EQ(Rows("SELECT [system], [readonly], special, emptyvalue, moduleid FROM donor_lists WHERE [key] = "
+                 "'grantmanager'"),
+            (std::vector<std::string>{"True|False|True|0|grants"}));
+  Exec("INSERT INTO donor_list_grant_managers (FKDonorId) VALUES (4)");
+  EXPECT_TRUE(Fails("INSERT INTO donor_list_grant_managers (FKDonorId) VALUES (4)")) << "keyed on the donor";
+  EXPECT_EQ(Rows("SELECT description, [order], visible FROM donor_list_grant_managers"),
+            (std::vector<std::string>{"|0|False"}));
 }
 
 }  // namespace

@@ -140,3 +140,49 @@ TEST_F(Schema30Test, AFileWithoutDonorsAsksTheDonorsModuleNothing) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The eight grant lists with gate 710 refused: the grant types' table and catalogue row stay as
+// they were; the lists before and after it are installed with their items and registrations.
+TEST_F(Schema30Test, TheGrantListsWithOneGateRefused) {
+  Exec("ALTER TABLE donor_lists ADD moduleId TEXT(50) WITH COMPRESSION NOT NULL DEFAULT ''");
+  Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('granttype', 'old_types')");
+  page().everyGate = Variant(true);
+  page().gates[710] = Variant(false);
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) {
+    s.Progress("grant management database changes");
+    InstallGrantLists(s);
+  }));
+  EXPECT_EQ(page().asked, (std::vector<std::int32_t>{708, 709, 710, 711, 712, 713, 714, 715}));
+  EXPECT_FALSE(HasTable("donor_list_grant_types"));
+  EXPECT_EQ(One("SELECT TableName FROM donor_lists WHERE [Key] = 'granttype'"), "old_types");
+  const struct {
+    const char* table;
+    const char* count;
+  } counts[] = {{"donor_list_grant_fundertypes", "10"}, {"donor_list_grant_ratings", "5"},
+                {"donor_list_grant_targets", "14"},     {"donor_list_grant_responsereasons", "9"},
+                {"donor_list_grant_statuses", "7"},     {"donor_list_grant_managers", "0"},
+                {"donor_list_grant_writers", "0"}};
+  for (const auto& c : counts) EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM ") + c.table), c.count) << c.table;
+  EXPECT_EQ(Rows("SELECT Id, [Value], [Default] FROM donor_list_grant_fundertypes WHERE Id IN (1, 10) ORDER BY Id"),
+            (std::vector<std::string>{"1||True", "10|State Grants and Loans|False"}));
+  EXPECT_EQ(Rows("SELECT [Value], [Default], StatusType FROM donor_list_grant_statuses WHERE Id IN (1, 7) ORDER BY Id"),
+            (std::vector<std::string>{"New|True|0", "Closed|True|6"}));
+  EXPECT_EQ(Rows("SELECT [Key], [System], [ReadOnly], Special, DefaultValue, EmptyValue, UpdateQuery1, UpdateQuery2, "
+                 "moduleId FROM donor_lists WHERE [Key] IN ('grantfundertype', 'grantresponsereason', 'grantwriter') "
+                 "ORDER BY [Key]"),
+            (std::vector<std::string>{
+                "grantfundertype|True|False|False|<null>|1|UPDATE donor_donors SET FKGrantFunderType = ## WHERE "
+                "FKGrantFunderType=%%;||grants",
+                "grantresponsereason|True|False|False|<null>|1|||grants",
+                "grantwriter|True|False|True|<null>|0|UPDATE donor_donors SET FKGrantWriter = ## WHERE "
+                "FKGrantWriter=%%;|UPDATE donor_grants SET FKGrantWriter = ## WHERE FKGrantWriter=%%;|grants"}));
+  // The funder types list issues exactly the installer's general statements.
+  EXPECT_EQ(InstallLookupListStatements(GrantLists()[0]).size(), 2u + 1u + 10u + 2u);
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade

@@ -1,7 +1,9 @@
 // The step to schema 30, which speaks both dialects. Built so far: its first sub-step,
-// "preparing schema 30" (gates 701 to 707); the step itself is not yet registered with the
+// "preparing schema 30" (gates 701 to 707), and the grant lists that open the second; the step itself is not yet registered with the
 // driver, which stops at 30 until its other sub-steps are here.
 #pragma once
+
+#include <vector>
 
 #include "upgrade/LookupLists.h"
 
@@ -15,5 +17,11 @@ void PrepareSchema30(SchemaStep& s);
 
 // The recurring donation profile titles list as the step and new databases install it.
 LookupList RecurringTitlesList();
+
+// Gates 708 to 715 of "grant management database changes": the grants module's eight lists.
+void InstallGrantLists(SchemaStep& s);
+// Those lists in their order (funder types, ratings, types, targets, response reasons,
+// statuses, managers, writers).
+std::vector<LookupList> GrantLists();
 
 }  // namespace benivo::modUpgrade
