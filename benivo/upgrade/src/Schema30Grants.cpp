@@ -1,11 +1,16 @@
-// The grants module's eight lookup lists, installed at the start of "grant management database
-// changes": five value lists opening with the empty default item, the statuses (every one a
-// default, each with its status type) and the two donor lists of managers and writers.
+// "grant management database changes": the grants module's eight lookup lists (five value lists
+// opening with the empty default item, the statuses — every one a default, each with its status
+// type — and the two donor lists of managers and writers), then the grants table and the grant
+// columns of donors, gifts and actions.
 #include <string>
 #include <vector>
 
+#include "com/variant.h"
+#include "procedures/common.h"
 #include "upgrade/Schema30.h"
+#include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/UpgradeSql.h"
 
 namespace benivo::modUpgrade {
 
@@ -105,6 +110,106 @@ void InstallGrantLists(SchemaStep& s) {
   std::int16_t gate = 8;
   for (const auto& list : GrantLists())
     if (s.Gate(gate++)) InstallLookupList(list);
+}
+
+}  // namespace benivo::modUpgrade
+
+namespace benivo::modUpgrade {
+
+namespace {
+
+bool Server() { return modCommon::IsSqlServerDocument(); }
+std::string Number(std::int32_t n) { return VToSQL(com::Variant(n), icNUMBER); }
+
+// A grant column: its name, its server and file definitions and the server's default (empty
+// for none).
+struct GrantColumn {
+  const char* name;
+  const char* server;
+  const char* jet;
+  const char* serverDefault;
+};
+
+const GrantColumn kGrantColumns[] = {
+    {"FKDonorId", "[int] NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"name", "[nvarchar](255) NOT NULL", "TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
+    {"description", "[ntext] NOT NULL", "MEMO WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
+    {"FKGrantType", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKGrantStatus", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"dueDate", "[datetime] NULL", "DATETIME", ""},
+    {"submittedDate", "[datetime] NULL", "DATETIME", ""},
+    {"expectedResponseDate", "[datetime] NULL", "DATETIME", ""},
+    {"responseDate", "[datetime] NULL", "DATETIME", ""},
+    {"responseReason", "[nvarchar](100) NOT NULL", "TEXT(100) WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
+    {"FKGrantManager", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKGrantWriter", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKGrantRating", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKGrantTarget", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"requestedAmount", "[money] NULL", "CURRENCY NULL DEFAULT 0", "((0))"},
+    {"awardedAmount", "[money] NULL", "CURRENCY NULL DEFAULT 0", "((0))"},
+    {"FKFund", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKCampaign", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"FKAppeal", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"createUser", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"createDate", "[datetime] NULL", "DATETIME", ""},
+    {"lastUpdateUser", "int NULL", "INT NULL DEFAULT 0", "((0))"},
+    {"lastUpdateDate", "[datetime] NULL", "DATETIME", ""},
+};
+
+void Index(const std::string& table, const std::string& index, const std::string& column) {
+  Execute(Server() ? "CREATE NONCLUSTERED INDEX [" + index + "] ON [dbo].[" + table + "] ([" + column + "] ASC)"
+                   : "CREATE INDEX " + index + " ON " + table + " ([" + column + "])");
+}
+
+void CreateGrantsTable() {
+  TryExecute("DROP TABLE donor_grants");
+  std::string columns;
+  for (const auto& c : kGrantColumns) columns += std::string(", [") + c.name + "] " + (Server() ? c.server : c.jet);
+  if (Server()) {
+    Execute("CREATE TABLE [dbo].[donor_grants]([id] [int] IDENTITY(1,1) NOT NULL" + columns +
+            ", CONSTRAINT [aaaaadonor_grants_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
+    for (const auto& c : kGrantColumns)
+      if (*c.serverDefault)
+        Execute(std::string("ALTER TABLE [dbo].[donor_grants] ADD  DEFAULT ") + c.serverDefault + " FOR [" + c.name + "]");
+  } else {
+    Execute("CREATE TABLE donor_grants (Id IDENTITY(1,1)" + columns + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
+  }
+  for (const char* column : {"FKDonorId", "FKGrantType", "FKGrantStatus", "FKGrantManager", "FKGrantWriter", "FKGrantRating",
+                             "FKGrantTarget"})
+    Index("donor_grants", std::string("idx_") + column, column);
+}
+
+// Every donor back at the lists' empty values: funder type and rating 1 (their lists open with
+// the empty item), manager and writer 0.
+void AddDonorGrantColumns() {
+  const char* columns[] = {"GrantFunder", "FKGrantFunderType", "FKGrantManager", "FKGrantWriter", "FKGrantRating"};
+  for (const char* column : columns) DropColumn("donor_donors", column);
+  Execute(Server() ? "ALTER TABLE [donor_donors] ADD [grantFunder] [bit] Not NULL DEFAULT (0), [FKGrantFunderType] [int] "
+                     "NULL DEFAULT (0), [FKGrantManager] [int] NULL DEFAULT (0), [FKGrantWriter] [int] NULL DEFAULT (0), "
+                     "[FKGrantRating] [int] NULL DEFAULT (0)"
+                   : "ALTER TABLE [donor_donors] ADD [grantFunder] YESNO, [FKGrantFunderType] int NULL DEFAULT 0, "
+                     "[FKGrantManager] int NULL DEFAULT 0, [FKGrantWriter] int NULL DEFAULT 0, [FKGrantRating] int NULL "
+                     "DEFAULT 0");
+  Execute("UPDATE [donor_donors] SET [grantFunder] = " + VToSQL(com::Variant(false), icBOOLEAN) +
+          ", [FKGrantFunderType] = " + Number(1) + ", [FKGrantManager] = " + Number(0) + ", [FKGrantWriter] = " +
+          Number(0) + ", [FKGrantRating] = " + Number(1));
+  if (Server())
+    for (const char* column : columns) Index("donor_donors", std::string("idx_") + column, column);
+}
+
+// A grant key on every row of `table`, 0 for none, with its index.
+void AddGrantKey(const std::string& table, const std::string& column) {
+  AddColumnAfresh(table, column, "int NULL DEFAULT 0", Number(0));
+  Index(table, "idx_" + column, column);
+}
+
+}  // namespace
+
+void AddGrantTables(SchemaStep& s) {
+  if (s.Gate(16)) CreateGrantsTable();
+  if (s.Gate(17)) AddDonorGrantColumns();
+  if (s.Gate(18)) AddGrantKey("donor_gifts", "FKGrantId");
+  if (s.Gate(19)) AddGrantKey("actions_actions", "actionFKGrantId");
 }
 
 }  // namespace benivo::modUpgrade

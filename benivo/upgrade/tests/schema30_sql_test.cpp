@@ -185,3 +185,46 @@ TEST_F(Schema30SqlTest, TheGrantListsOnTheServer) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// Twice on a new database taken back to schema 29's donors, gifts and actions (no grant
+// columns): the columns made again over the step's own indexes, five indexes on the donors'
+// grant columns, the table empty again.
+TEST_F(Schema30SqlTest, TheGrantTablesTwiceOnTheServer) {
+  for (const auto& [table, columns] :
+       {std::pair<const char*, std::vector<const char*>>{"donor_donors", {"GrantFunder", "FKGrantFunderType", "FKGrantManager",
+                                                                          "FKGrantWriter", "FKGrantRating"}},
+        {"donor_gifts", {"FKGrantId"}}, {"actions_actions", {"actionFKGrantId"}}})
+    for (const char* column : columns) Fails(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+  Exec("INSERT INTO donor_donors (display) VALUES ('Lee')");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->gates.clear();
+    dialog->script->everyGate = Variant(true);
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); })) << run;
+    EXPECT_EQ(Rows("SELECT grantFunder, FKGrantFunderType, FKGrantManager, FKGrantWriter, FKGrantRating FROM donor_donors"),
+              (std::vector<std::string>{"False|1|0|0|1"}))
+        << run;
+    Exec("INSERT INTO donor_grants (name) VALUES ('Arts council')");
+    Exec("UPDATE donor_donors SET grantFunder = 1, FKGrantWriter = 3");
+  }
+  EXPECT_EQ(Rows("SELECT id, FKDonorId, name, responseReason, awardedAmount FROM donor_grants"),
+            (std::vector<std::string>{"1|0|Arts council||0"}));
+  std::vector<std::string> indexes;
+  for (const auto& name : Rows("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = "
+                               "tbl.object_id INNER JOIN sys.index_columns ic ON ic.object_id = idx.object_id AND "
+                               "ic.index_id = idx.index_id INNER JOIN sys.columns col ON col.object_id = ic.object_id AND "
+                               "col.column_id = ic.column_id WHERE idx.is_primary_key = 0 AND tbl.name = 'donor_donors' "
+                               "GROUP BY idx.name"))
+    if (com::ToLower(name).find("grant") != std::string::npos) indexes.push_back(com::ToLower(name));
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::string>{"idx_fkgrantfundertype", "idx_fkgrantmanager", "idx_fkgrantrating",
+                                               "idx_fkgrantwriter", "idx_grantfunder"}));
+  Exec("INSERT INTO donor_gifts (donorId) VALUES (1)");
+  EXPECT_EQ(Rows("SELECT DISTINCT FKGrantId FROM donor_gifts"), (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade

@@ -186,3 +186,45 @@ TEST_F(Schema30Test, TheGrantListsWithOneGateRefused) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// Gates 716 to 719 twice: the grants table starts empty again, every donor, gift and action is
+// back at the initial values, and a file database gets no index on the donors' grant columns.
+TEST_F(Schema30Test, TheGrantTablesTwice) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  Exec("INSERT INTO donor_gifts (id, donorId) VALUES (1, 1)");
+  Exec("INSERT INTO actions_actions (actionId, actionGroup) VALUES (1, 'Task')");
+  OnlyGates({716, 717, 718, 719});
+  for (int run = 0; run < 2; ++run) {
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); })) << run;
+    Exec("INSERT INTO donor_grants (name) VALUES ('Arts council')");
+    Exec("UPDATE donor_donors SET grantFunder = -1, FKGrantManager = 4");
+    Exec("UPDATE donor_gifts SET FKGrantId = 1");
+  }
+  EXPECT_EQ(Rows("SELECT Id, FKDonorId, name, description, FKGrantStatus, responseReason, requestedAmount, dueDate FROM "
+                 "donor_grants"),
+            (std::vector<std::string>{"1|0|Arts council||0||0|<null>"}));
+  Exec("UPDATE donor_donors SET grantFunder = 0, FKGrantManager = 0");
+  OnlyGates({717, 718, 719});
+  SchemaStep again(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(again.Run([](SchemaStep& s) { AddGrantTables(s); }));
+  EXPECT_EQ(One("SELECT grantFunder, FKGrantFunderType, FKGrantManager, FKGrantWriter, FKGrantRating FROM donor_donors"),
+            "False|1|0|0|1");
+  EXPECT_EQ(One("SELECT FKGrantId FROM donor_gifts"), "0");
+  EXPECT_EQ(One("SELECT actionFKGrantId FROM actions_actions"), "0");
+  const auto donorIndexes = IndexNames("donor_donors");
+  EXPECT_EQ(std::count_if(donorIndexes.begin(), donorIndexes.end(),
+                          [](const std::string& n) { return n.find("Grant") != std::string::npos; }),
+            0);
+  for (const auto& [table, index] : {std::pair<const char*, const char*>{"donor_gifts", "idx_FKGrantId"},
+                                     {"actions_actions", "idx_actionFKGrantId"}, {"donor_grants", "idx_FKGrantTarget"}}) {
+    const auto names = IndexNames(table);
+    EXPECT_NE(std::find(names.begin(), names.end(), index), names.end()) << index;
+  }
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
