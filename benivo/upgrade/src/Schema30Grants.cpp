@@ -2,6 +2,7 @@
 // opening with the empty default item, the statuses — every one a default, each with its status
 // type — and the two donor lists of managers and writers), then the grants table and the grant
 // columns of donors, gifts and actions.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -203,13 +204,90 @@ void AddGrantKey(const std::string& table, const std::string& column) {
   Index(table, "idx_" + column, column);
 }
 
+// The grant summary: each grant once, its donor, its received and pledged money, the next
+// payment due and the next task (the earliest, then the smallest key), written in each dialect's
+// idiom over the same sources.
+std::string GrantsView(bool server) {
+  const std::string join = server ? " LEFT OUTER JOIN " : " LEFT JOIN ";
+  const std::string t = server ? "dbo." : "";
+  auto zero = [&](const std::string& e, const char* none) {
+    return server ? "ISNULL(" + e + "," + none + ")" : "IIf(IsNull(" + e + ")," + none + "," + e + ")";
+  };
+  const std::string paymentDate = server ? "CASE WHEN IsDate(dgp.actualDate) = 0 THEN dgp.expectedDate ELSE dgp.actualDate END"
+                                         : "IIf(IsDate(dgp.actualDate)=0,dgp.expectedDate,dgp.actualDate)";
+  const std::string gifts = " FROM " + t + "donor_gifts_payments dgp INNER JOIN " + t +
+                            "donor_gifts dg ON dg.id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKGrantId <> 0";
+  const std::string qualifying = "aas.assignIsUser = 0 AND aa.actionFKGrantId <> 0 AND aa.actionType = 2 AND "
+                                 "aa.actionState <> 16 AND aas.assignState <> 8";
+  const std::string gg = "(SELECT dg.FKGrantId, Sum(dgp.actualAmount) AS receivedAmount, Count(dgp.id) AS numberDonations, "
+                         "Max(dgp.actualAmount) AS largestDonation, Avg(dgp.actualAmount) AS averageDonation" + gifts +
+                         " AND IsDate(dgp.actualDate) <> 0 GROUP BY dg.FKGrantId) gg";
+  const std::string gp = "(SELECT dg.FKGrantId, Sum(dgp.expectedAmount) AS totalPledged, Min(" + paymentDate +
+                         ") AS firstPledgePayment, Max(" + paymentDate + ") AS lastPledgePayment" + gifts +
+                         " AND dg.pledge <> 0 GROUP BY dg.FKGrantId) gp";
+  const std::string gpd = "(SELECT dg.FKGrantId, Min(dgp.expectedDate) AS nextPaymentDue" + gifts +
+                          " AND dg.pledge <> 0 AND IsDate(dgp.actualDate) = 0 GROUP BY dg.FKGrantId) gpd";
+  const std::string gtd = "(SELECT aa.actionFKGrantId, Min(aa.actionDateTimePrimary) AS minTaskDate FROM " + t +
+                          "actions_actions aa INNER JOIN " + t + "actions_assignments aas ON aa.actionId = "
+                          "aas.assignFKActionId WHERE " + qualifying + " GROUP BY aa.actionFKGrantId) gtd";
+  const std::string gtid = "(SELECT aa.actionFKGrantId, Min(aa.actionId) AS minTaskId FROM (" + t + "actions_actions aa" +
+                           join + t + "actions_assignments aas ON aa.actionId = aas.assignFKActionId) INNER JOIN " + gtd +
+                           " ON (aa.actionDateTimePrimary = gtd.minTaskDate AND aa.actionFKGrantId = gtd.actionFKGrantId) "
+                           "WHERE " + qualifying + " GROUP BY aa.actionFKGrantId) gtid";
+  const std::string gt = "(SELECT aa.actionFKGrantId, aa.actionDateTimePrimary AS nextTaskDate, aa.actionTitle AS nextTask "
+                         "FROM " + t + "actions_actions aa INNER JOIN " + gtid + " ON aa.actionId = gtid.minTaskId) gt";
+  std::string columns;
+  auto add = [&](const std::string& e, const std::string& alias) { columns += (columns.empty() ? "" : ", ") + e + " AS " + alias; };
+  for (const char* c : {"id", "FKDonorId", "name", "description", "FKGrantType", "FKGrantStatus", "dueDate", "submittedDate",
+                        "expectedResponseDate", "responseDate", "responseReason", "FKGrantManager", "FKGrantWriter",
+                        "FKGrantRating", "FKGrantTarget", "requestedAmount", "awardedAmount"}) {
+    std::string alias = std::string("grant") + c;
+    alias[5] = static_cast<char>(std::toupper(static_cast<unsigned char>(alias[5])));
+    add(std::string("dgr.") + c, std::string(c) == "id" ? "grantId" : alias);
+  }
+  add(zero("gg.receivedAmount", "0"), "grantReceivedAmount");
+  add("dgr.awardedAmount - " + zero("gg.receivedAmount", "0"), "grantOutstandingAmount");
+  add(zero("gg.numberDonations", "0"), "grantNumberDonations");
+  add(zero("gg.largestDonation", "0"), "grantLargestDonation");
+  add(zero("gg.averageDonation", "0"), "grantAverageDonation");
+  add(zero("gp.totalPledged", "0"), "grantTotalPledged");
+  add("gpd.nextPaymentDue", "grantNextPaymentDue");
+  add("gp.firstPledgePayment", "grantFirstPledgePayment");
+  add("gp.lastPledgePayment", "grantLastPledgePayment");
+  add("dgr.FKFund", "grantFKFund");
+  add("dgr.FKCampaign", "grantFKCampaign");
+  add("dgr.FKAppeal", "grantFKAppeal");
+  add("gt.nextTaskDate", "grantNextTaskDate");
+  add(zero("gt.nextTask", "''"), "grantNextTask");
+  for (const auto& [c, alias] : {std::pair<const char*, const char*>{"createUser", "grantCreateUser"},
+                                 {"createDate", "grantCreateDate"}, {"lastUpdateUser", "grantLastUpdateUser"},
+                                 {"lastUpdateDate", "grantLastUpdateDate"}})
+    add(std::string("dgr.") + c, alias);
+  add(zero("dd.display", "''"), "donorName");
+  add("dd.id", "donorId");
+  const std::string from = server ? t + "donor_grants dgr" + join + t + "donor_donors dd ON dgr.FKDonorId = dd.id" + join +
+                                        gg + " ON dgr.id = gg.FKGrantId" + join + gp + " ON dgr.id = gp.FKGrantId" + join +
+                                        gpd + " ON dgr.id = gpd.FKGrantId" + join + gt + " ON dgr.id = gt.actionFKGrantId"
+                                  : "((((donor_grants dgr" + join + "donor_donors dd ON dgr.FKDonorId = dd.id)" + join + gg +
+                                        " ON dgr.id = gg.FKGrantId)" + join + gp + " ON dgr.id = gp.FKGrantId)" + join +
+                                        gpd + " ON dgr.id = gpd.FKGrantId)" + join + gt + " ON dgr.id = gt.actionFKGrantId";
+  return (server ? "CREATE VIEW dbo.vw_donor_grants AS " : "CREATE PROCEDURE vw_donor_grants AS ") + std::string("SELECT ") +
+         columns + " FROM " + from + (server ? "" : ";");
+}
+
 }  // namespace
+
+void AddGrantsView() {
+  TryExecute("DROP VIEW vw_donor_grants");
+  Execute(GrantsView(Server()));
+}
 
 void AddGrantTables(SchemaStep& s) {
   if (s.Gate(16)) CreateGrantsTable();
   if (s.Gate(17)) AddDonorGrantColumns();
   if (s.Gate(18)) AddGrantKey("donor_gifts", "FKGrantId");
   if (s.Gate(19)) AddGrantKey("actions_actions", "actionFKGrantId");
+  if (s.Gate(20)) AddGrantsView();
 }
 
 }  // namespace benivo::modUpgrade

@@ -228,3 +228,33 @@ TEST_F(Schema30SqlTest, TheGrantTablesTwiceOnTheServer) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The grant summary on the server: a grant with one received payment of a grant gift and one
+// unpaid, and a grant with no donor and no money.
+TEST_F(Schema30SqlTest, TheGrantSummaryViewOnTheServer) {
+  for (const char* column : {"FKGrantId"}) Fails(std::string("ALTER TABLE donor_gifts DROP COLUMN ") + column);
+  Fails("ALTER TABLE actions_actions DROP COLUMN actionFKGrantId");
+  dialog->script->everyGate = Variant(false);
+  for (int gate : {716, 718, 719, 720}) dialog->script->gates[gate] = Variant(true);
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); }));
+  Exec("INSERT INTO donor_donors (display) VALUES ('Arts Fund')");
+  const std::string donor = Rows("SELECT MAX(id) FROM donor_donors").front();
+  Exec("INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Mural', " + donor + ", 1000)");
+  Exec("INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Choir', 0, 500)");
+  Exec("INSERT INTO donor_gifts (DonorId, FKGrantId) VALUES (" + donor + ", 1)");
+  const std::string gift = Rows("SELECT MAX(Id) FROM donor_gifts").front();
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (" + gift +
+       ", 100, 100, '2024-01-02')");
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount) VALUES (" + gift + ", 50, 0)");
+  EXPECT_EQ(Rows("SELECT grantId, grantName, grantReceivedAmount, grantOutstandingAmount, grantNumberDonations, "
+                 "grantTotalPledged, grantNextTask, donorName FROM vw_donor_grants ORDER BY grantId"),
+            (std::vector<std::string>{"1|Mural|100|900|1|0||Arts Fund", "2|Choir|0|500|0|0||"}));
+  EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_grants WHERE grantId = 2"), (std::vector<std::string>{"<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade

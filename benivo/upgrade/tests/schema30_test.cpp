@@ -228,3 +228,68 @@ TEST_F(Schema30Test, TheGrantTablesTwice) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The grant summary on one fixture: received money only from dated payments of gifts that are
+// not deleted and belong to a grant, pledged money and the next payment from pledges, the next
+// task the earliest qualifying one with the smaller key; a grant without a donor or money.
+TEST_F(Schema30Test, TheGrantSummaryView) {
+  Exec("ALTER TABLE actions_actions ADD actionTitle TEXT(255), actionState LONG DEFAULT 1");
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Arts Fund')");
+  OnlyGates({716, 718, 719, 720});
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); }));
+  for (const char* sql : {
+           "INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Mural', 1, 1000)",
+           "INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Choir', 99, 500)",
+           "INSERT INTO donor_gifts (id, donorId, FKGrantId, pledge, deleted) VALUES (1, 1, 1, 0, 0)",
+           "INSERT INTO donor_gifts (id, donorId, FKGrantId, pledge, deleted) VALUES (2, 1, 1, 1, 0)",
+           "INSERT INTO donor_gifts (id, donorId, FKGrantId, pledge, deleted) VALUES (3, 1, 1, 0, 1)",
+           "INSERT INTO donor_gifts (id, donorId, FKGrantId, pledge, deleted) VALUES (4, 1, 0, 0, 0)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(1, 100, 100, #2024-01-02#, #2024-01-02#)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(1, 50, 0, #2024-02-02#, NULL)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(2, 200, 0, #2024-05-01#, NULL)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(2, 300, 300, #2024-06-01#, #2024-03-01#)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(3, 999, 999, #2024-01-05#, #2024-01-05#)",
+           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES "
+           "(4, 777, 777, #2024-01-05#, #2024-01-05#)",
+           // Tasks of grant 1: two at the earliest counting date (the smaller key wins), an earlier
+           // one assigned to a user only, an earlier cancelled one, and an earlier note.
+           "INSERT INTO actions_actions (actionId, actionType, actionState, actiondatetimeprimary, actionTitle, "
+           "actionFKGrantId) VALUES (11, 2, 1, #2024-06-01#, 'Report', 1)",
+           "INSERT INTO actions_actions (actionId, actionType, actionState, actiondatetimeprimary, actionTitle, "
+           "actionFKGrantId) VALUES (12, 2, 1, #2024-06-01#, 'Later key', 1)",
+           "INSERT INTO actions_actions (actionId, actionType, actionState, actiondatetimeprimary, actionTitle, "
+           "actionFKGrantId) VALUES (13, 2, 1, #2024-05-01#, 'Users only', 1)",
+           "INSERT INTO actions_actions (actionId, actionType, actionState, actiondatetimeprimary, actionTitle, "
+           "actionFKGrantId) VALUES (14, 2, 1, #2024-04-01#, 'Cancelled', 1)",
+           "INSERT INTO actions_actions (actionId, actionType, actionState, actiondatetimeprimary, actionTitle, "
+           "actionFKGrantId) VALUES (15, 4, 1, #2024-03-01#, 'A note', 1)",
+           "INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignState) VALUES (11, 0, 1)",
+           "INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignState) VALUES (12, 0, 1)",
+           "INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignState) VALUES (13, -1, 1)",
+           "INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignState) VALUES (14, 0, 8)",
+           "INSERT INTO actions_assignments (assignFKActionId, assignIsUser, assignState) VALUES (15, 0, 1)"})
+    Exec(sql);
+  EXPECT_EQ(Rows("SELECT grantId, grantName, grantReceivedAmount, grantOutstandingAmount, grantNumberDonations, "
+                 "grantLargestDonation, grantAverageDonation, grantTotalPledged, Format(grantNextPaymentDue, "
+                 "'yyyy-mm-dd'), Format(grantFirstPledgePayment, 'yyyy-mm-dd'), Format(grantLastPledgePayment, "
+                 "'yyyy-mm-dd'), grantNextTask, Format(grantNextTaskDate, 'yyyy-mm-dd'), donorName, donorId FROM "
+                 "vw_donor_grants ORDER BY grantId"),
+            (std::vector<std::string>{"1|Mural|400|600|2|300|200|500|2024-05-01|2024-03-01|2024-05-01|Report|2024-06-01|Arts "
+                                      "Fund|1",
+                                      "2|Choir|0|500|0|0|0|0|||||||<null>"}));
+  const std::string columns = Columns("SELECT * FROM vw_donor_grants");
+  EXPECT_EQ(std::count(columns.begin(), columns.end(), ' ') + 1, 37) << columns;
+  EXPECT_EQ(columns.substr(0, 36), "grantId grantFKDonorId grantName gra");
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade

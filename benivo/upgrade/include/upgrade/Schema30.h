@@ -1,6 +1,6 @@
 // The step to schema 30, which speaks both dialects. Built so far: its first sub-step,
-// "preparing schema 30" (gates 701 to 707), and the grant lists and tables of the second (708 to
-// 719); the step itself is not yet registered with the
+// "preparing schema 30" (gates 701 to 707), and the whole of the second, "grant management database
+// changes" (708 to 720); the step itself is not yet registered with the
 // driver, which stops at 30 until its other sub-steps are here.
 #pragma once
 
@@ -21,9 +21,10 @@ LookupList RecurringTitlesList();
 
 // Gates 708 to 715 of "grant management database changes": the grants module's eight lists.
 void InstallGrantLists(SchemaStep& s);
-// Gates 716 to 719: the grants table, the grant columns of donors, the grant key of gifts and
-// of actions (the summary view of gate 720 is not built yet).
+// Gates 716 to 720: the grants table, the grant columns of donors, the grant key of gifts and
+// of actions, and the grant summary view `vw_donor_grants` (`AddGrantsView`).
 void AddGrantTables(SchemaStep& s);
+void AddGrantsView();
 // Those lists in their order (funder types, ratings, types, targets, response reasons,
 // statuses, managers, writers).
 std::vector<LookupList> GrantLists();
