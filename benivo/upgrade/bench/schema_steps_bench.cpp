@@ -1,6 +1,6 @@
-// The steps to schemas 24 to 27 on a generated Jet file: N donors (the argument, 1,000,000 by
-// default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment each per donor and one
-// address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
+// The steps to schemas 24 to 29 on a generated Jet file: N donors (the argument, 1,000,000 by
+// default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment and one ledger
+// transaction each per donor and one address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
 // is reported, and the whole of each step as a ratio of one plain pass over the donors
 // ("UPDATE donor_donors SET zip = zip") measured in the same run.
 #include <benchmark/benchmark.h>
@@ -104,6 +104,8 @@ void SchemaSteps(benchmark::State& state) {
   exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, creditCardType) "
        "SELECT id, id, 2, created, 10, 10, 0 FROM donor_gifts");
   exec("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, address1) SELECT id, id, '1 Main St' FROM donor_donors");
+  exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, lastactionby, transactiondate) SELECT id, "
+       "id, 10, 7, created FROM donor_gifts");
 
   for (auto _ : state) {
     const auto base = Clock::now();
@@ -113,16 +115,22 @@ void SchemaSteps(benchmark::State& state) {
     const std::pair<const char*, bool (*)(const std::string&)> steps[] = {{"24", &modUpgrade::UpgradeToSchema24},
                                                                          {"25", &modUpgrade::UpgradeToSchema25},
                                                                          {"26", &modUpgrade::UpgradeToSchema26},
-                                                                         {"27", &modUpgrade::UpgradeToSchema27}};
+                                                                         {"27", &modUpgrade::UpgradeToSchema27},
+                                                                         {"28", &modUpgrade::UpgradeToSchema28},
+                                                                         {"29", &modUpgrade::UpgradeToSchema29}};
     for (const auto& [schema, step] : steps) {
       dialog->script->asked.clear();
       const auto start = Clock::now();
       if (!step("23")) state.SkipWithError("a step failed");
       const auto end = Clock::now();
       const auto& asked = dialog->script->asked;
-      for (std::size_t i = 0; i < asked.size(); ++i)
-        state.counters["gate " + std::to_string(asked[i].first) + " s"] =
+      // The step to 29 asks one id for each of its blocks: those are told apart by their turn.
+      std::map<std::int32_t, int> turns;
+      for (std::size_t i = 0; i < asked.size(); ++i) {
+        const int turn = ++turns[asked[i].first];
+        state.counters["gate " + std::to_string(asked[i].first) + (turn > 1 ? "." + std::to_string(turn) : "") + " s"] =
             Seconds(asked[i].second, i + 1 < asked.size() ? asked[i + 1].second : end);
+      }
       state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);
       state.counters[std::string("step ") + schema + " / donor pass"] = Seconds(start, end) / pass;
     }

@@ -82,6 +82,8 @@ void InstallSchemaSteps() {
   SetUpgradeStep(26, [](const std::string& startSchema) { return UpgradeToSchema26(startSchema); });
   AddUpgradeSqlFunctions();  // before any file opens: the step to 27 calls them
   SetUpgradeStep(27, [](const std::string& startSchema) { return UpgradeToSchema27(startSchema); });
+  SetUpgradeStep(28, [](const std::string& startSchema) { return UpgradeToSchema28(startSchema); });
+  SetUpgradeStep(29, [](const std::string& startSchema) { return UpgradeToSchema29(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

@@ -6,6 +6,7 @@
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/UpgradeSql.h"
+#include "upgrade/modUpgrade.h"
 
 namespace benivo::modUpgrade {
 
@@ -14,6 +15,10 @@ namespace benivo::modUpgrade {
 void Schema23Run::DeleteOrphanedRows() {
   Execute("DELETE FROM donor_donors WHERE donor_donors.type=3 AND donor_donors.id NOT IN "
           "(SELECT donor_ext_inds.FKHousehold FROM donor_ext_inds WHERE donor_ext_inds.FKHousehold IS NOT NULL)");
+  DeleteOrphanedActions();
+}
+
+void DeleteOrphanedActions() {
   Execute("DELETE FROM actions_assignments WHERE actions_assignments.assignFKActionId NOT IN "
           "(SELECT actions_actions.actionId FROM actions_actions)");
   Execute("DELETE FROM actions_actions WHERE actions_actions.actionId NOT IN "

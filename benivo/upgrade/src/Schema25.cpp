@@ -30,23 +30,9 @@ void PrepareSchema25() {
        [] { Execute("UPDATE donor_gifts SET FKcreditId=donorid WHERE FKcreditId<>donorId"); });
 }
 
-std::string Registration(const char* display, const char* key, const char* description, const char* table,
-                         const char* updateQuery) {
-  std::string columns = "[LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
-                        "[Special], [DefaultValue], [EmptyValue]";
-  std::string values = std::string("Null, ") + Text(display) + ", " + Text(key) + ", " + Text(description) + ", " +
-                       Text(table) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " + VToSQL(Variant(false), icBOOLEAN) +
-                       ", " + VToSQL(Variant(false), icBOOLEAN) + ", Null, 1";
-  if (updateQuery) {
-    columns += ", [UpdateQuery1]";
-    values += ", " + Text(updateQuery);
-  }
-  return "INSERT INTO donor_lists (" + columns + ") VALUES (" + values + ")";
-}
-
 void AddSuffixes() {
   InstallCodeList("donor_list_suffixes", {{"", true, 1}, {"Jr.", false, 2}, {"Sr.", false, 3}}, "suffix",
-                  Registration("Suffixes", "suffix", "Donor Suffixes (e.g. Jr., Sr.)", "donor_list_suffixes", nullptr));
+                  ListRegistrationInsert("Suffixes", "suffix", "Donor Suffixes (e.g. Jr., Sr.)", "donor_list_suffixes", nullptr));
 }
 
 void ConvertCreditCards() {
@@ -58,7 +44,7 @@ void ConvertCreditCards() {
                    {"Visa", false, 2},
                    {"Master Card", false, 3}},
                   "creditcards",
-                  Registration("Credit Card Types", "creditcard", "Credit Card Types (e.g. Visa, Master Card)",
+                  ListRegistrationInsert("Credit Card Types", "creditcard", "Credit Card Types (e.g. Visa, Master Card)",
                                "donor_list_creditcards",
                                "UPDATE donor_gifts_payments SET creditCardType = ## WHERE creditCardType=%%;"));
   Variant payments = com::Get(

@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "upgrade/ContactProcedures.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/StoredQueries.h"
@@ -105,46 +106,12 @@ void AddContactColumns() {
   Execute("UPDATE donor_donors SET " + reset);
 }
 
-// The procedure that copies a donor's second (or third) address, phone and e-mail address into
-// its donor row; every missing source gives the empty text.
-std::string ContactProcedure(const std::string& n) {
-  auto text = [](const std::string& e) { return "IIf(IsNull(" + e + "),''," + e + ")"; };
-  const std::string a = "donor_ContactInfo_addresses.", st = "donor_list_states.value";
-  const std::string lines =
-      "IIf(" + a + "address2 = '' Or IsNull(" + a + "address2)," + a + "address1," + a + "address1 & ', ' & " + a + "address2)";
-  const std::string cityState = "IIf(" + a + "FKstate = 1 Or IsNull(" + st + ")," + a + "city,IIf(" + a + "city = ''," + st +
-                                "," + a + "city & ', ' & " + st + "))";
-  const std::vector<std::pair<std::string, std::string>> sets = {
-      {"addresslines" + n, text(lines)},
-      {"citystate" + n, text(cityState)},
-      {"addressName" + n, text(a + "name")},
-      {"address" + n + "line1", text(a + "address1")},
-      {"address" + n + "line2", text(a + "address2")},
-      {"city" + n, text(a + "city")},
-      {"state" + n, text(st)},
-      {"zip" + n, text(a + "zip")},
-      {"emailName" + n, text("donor_ContactInfo_emails.name")},
-      {"email" + n, text("donor_ContactInfo_emails.value")},
-      {"phoneName" + n, text("donor_ContactInfo_phones.name")},
-      {"phone" + n, text("donor_ContactInfo_phones.value")},
-      {"country" + n, text("donor_list_countries.value")}};
-  std::string set;
-  for (const auto& [column, value] : sets) set += (set.empty() ? "" : ", ") + ("donor_donors." + column) + " = " + value;
-  return "CREATE PROCEDURE sp_donor_contactInfo_update" + n + " ([@id] Long) AS \r\nUPDATE ((((donor_donors LEFT JOIN "
-         "donor_ContactInfo_phones ON donor_donors.FKPhone" + n + " = donor_ContactInfo_phones.id) LEFT JOIN "
-         "donor_ContactInfo_addresses ON donor_donors.FKAddress" + n + " = donor_ContactInfo_addresses.id) LEFT JOIN "
-         "donor_ContactInfo_emails ON donor_donors.FKEmail" + n + " = donor_ContactInfo_emails.id) LEFT JOIN "
-         "donor_list_states ON donor_ContactInfo_addresses.FKstate = donor_list_states.id) LEFT JOIN "
-         "donor_list_countries ON donor_ContactInfo_addresses.FKcountry = donor_list_countries.id SET " + set +
-         " WHERE donor_donors.id = [@id]";
-}
-
 void ContactInformation(SchemaStep& s) {
   if (s.Gate(7)) AddContactColumns();
   if (s.Gate(8))
     for (const char* n : {"2", "3"}) {
       TryExecute(std::string("DROP VIEW sp_donor_contactInfo_update") + n);
-      Execute(ContactProcedure(n));
+      Execute(ContactProcedure(n, false));
     }
   if (s.Gate(9))
     for (const char* key : {"state", "country"}) {

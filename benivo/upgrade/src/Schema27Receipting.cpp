@@ -4,8 +4,6 @@
 // "Canadian Gift Receipt" letter with its customized donation table, both read from the
 // program's data folder. Honoraria: each value split into a short name and the full title, the
 // names made unique, and the gifts' honorarium index.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,15 +28,6 @@ namespace {
 
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 std::string Bool(bool b) { return VToSQL(Variant(b), icBOOLEAN); }
-
-std::string DataFile(const std::string& name) {
-  const std::string path = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/upgrade/" + name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) com::Raise(1717, "Upgrade", "The upgrade's data file " + path + " is missing.");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void AddReceiptGroups() {
   InstallCodeList("donor_list_receiptgroups", {{"Receipts", true, 1}, {"Year-End Receipts", false, 2}}, "receiptgroup",
@@ -129,10 +118,10 @@ void SplitTitles() {
 
 }  // namespace
 
-std::string ReceiptDonationTable() { return DataFile("receipt-donation-table.xml"); }
+std::string ReceiptDonationTable() { return UpgradeDataFile("receipt-donation-table.xml"); }
 
 std::string CanadianGiftReceipt(std::int32_t definitionId) {
-  std::string document = DataFile("canadian-gift-receipt.rtf");
+  std::string document = UpgradeDataFile("canadian-gift-receipt.rtf");
   ReplaceEvery(document, "specialtable-donation-paymenttable-1",
                "specialtable-donation-paymenttable-" + std::to_string(definitionId));
   return document;

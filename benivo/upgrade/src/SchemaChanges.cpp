@@ -228,6 +228,13 @@ void DropColumn(const std::string& table, const std::string& column) {
   TryExecute("ALTER TABLE " + Bracket(table) + " DROP COLUMN " + Bracket(column));
 }
 
+void AddColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                     const std::string& value) {
+  DropColumn(table, column);
+  Execute("ALTER TABLE " + Bracket(table) + " ADD " + Bracket(column) + " " + definition);
+  if (!value.empty()) Execute("UPDATE " + Bracket(table) + " SET " + Bracket(column) + " = " + value);
+}
+
 void DropDefaultConstraint(const std::string& table, const std::string& column) {
   const auto names = ColumnTexts(
       GetDataSet("SELECT sys.default_constraints.name as ColumnName FROM sys.columns INNER JOIN "
@@ -399,17 +406,26 @@ void RebuildForeignKeyIndexes() {
   }
 }
 
+std::string ListRegistrationInsert(const char* display, const char* key, const char* description, const char* table,
+                         const char* updateQuery) {
+  std::string columns = "[LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
+                        "[Special], [DefaultValue], [EmptyValue]";
+  std::string values = std::string("Null, ") + Text(display) + ", " + Text(key) + ", " + Text(description) + ", " +
+                       Text(table) + ", " + VToSQL(Variant(true), icBOOLEAN) + ", " + VToSQL(Variant(false), icBOOLEAN) +
+                       ", " + VToSQL(Variant(false), icBOOLEAN) + ", Null, 1";
+  if (updateQuery) {
+    columns += ", [UpdateQuery1]";
+    values += ", " + Text(updateQuery);
+  }
+  return "INSERT INTO donor_lists (" + columns + ") VALUES (" + values + ")";
+}
+
 void InstallCodeList(const std::string& table, const std::vector<ListItem>& items, const std::string& oldKey,
                      const std::string& registration) {
-  TryExecute("DROP TABLE " + table);
-  Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
-          "[Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] YESNO, "
-          "[Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY([Id]))");
-  Execute("CREATE UNIQUE INDEX idx_value ON " + table + " ([value])");
-  for (const auto& item : items)
-    Execute("INSERT INTO " + table + " ([Value], [Default], [Order], [Visible]) VALUES (" + Text(item.value) + ", " +
-            VToSQL(Variant(item.isDefault), icBOOLEAN) + ", " + std::to_string(item.order) + ", " +
-            VToSQL(Variant(true), icBOOLEAN) + ")");
+  LookupList list;
+  list.table = table;
+  list.seedRows = items;
+  InstallLookupList(list);
   Execute("DELETE FROM donor_lists WHERE [TableName] = " + Text(table) + " OR [Key] = " + Text(oldKey));
   Execute(registration);
 }

@@ -134,6 +134,19 @@ void WidenAllDatesRanges(std::string& context) {
   ReplaceEvery(context, YearsRange(30, false), YearsRange(999, false));
 }
 
+void RangesReachBack250(std::string& context) {
+  for (bool aroundToday : {true, false}) {
+    std::string reach = YearsRange(999, aroundToday);
+    ReplaceEvery(reach, "DateAdd(\"yyyy\",-999,Date())", "DateAdd(\"yyyy\",-250,Date())");
+    ReplaceEvery(context, YearsRange(999, aroundToday), reach);
+  }
+}
+
+void ParamsReachBack250(std::string& paramsXml) {
+  for (const char* start : {"DateAdd('yyyy',-30,Date())", "DateAdd('yyyy',-999,Date())"})
+    ReplaceEvery(paramsXml, start, "DateAdd('yyyy',-250,Date())");
+}
+
 KeyChange ChangeOfKey(const std::string& filter, int listType, bool relationshipCustom, int customField) {
   const std::string key = com::ToLower(filter);
   if (auto it = Renames().find(key); it != Renames().end()) return {KeyChange::Rename, it->second};

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "com/error.h"
 #include "upgrade/UpgradeSql.h"
@@ -294,10 +295,35 @@ const std::string kTemplateUpdate =
     "(@id Int, @name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text) AS UPDATE "
     "donor_mailing_templates SET name = @name, type = @type, listid = @listid, content = @content, textcontent = "
     "@textcontent WHERE id = @id";
+const std::string kTemplateUpdateVisible =
+    "(@id Int, @name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text, @visible yesno) AS "
+    "UPDATE donor_mailing_templates SET name = @name, type = @type, listid = @listid, content = @content, "
+    "textcontent = @textcontent, visible = @visible WHERE id = @id";
 const std::string kTemplateInsert =
     "(@name VarChar(200), @type Int, @listid Int, @content Text, @textcontent Text) AS INSERT INTO "
     "donor_mailing_templates (name, type, listid, content, textcontent) VALUES (@name, @type, @listid, @content, "
     "@textcontent)";
+
+// One donor's giving in a date range beside the average donor's: every payment in the range
+// falls in the one group 0.
+std::string FiscalComparison() {
+  const std::string range =
+      " FROM donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id=donor_gifts_payments.giftId WHERE "
+      "donor_gifts_payments.actualDate>=[@startDate] AND donor_gifts_payments.actualDate<=[@endDate] AND "
+      "donor_gifts.deleted=0";
+  const std::string key = "(Year(actualDate)-Year(actualDate))";
+  return "([@id] Long, [@startDate] DateTime, [@endDate] DateTime) AS \r\nSELECT T3.JoinId, T3.AllDonorAverage, "
+         "T4.DonorTotal FROM (SELECT T1.JoinId, Avg(T1.DonationTotal) AS AllDonorAverage FROM (SELECT "
+         "donor_gifts.donorId, " + key + " AS JoinId, Sum(donor_gifts_payments.actualAmount) AS DonationTotal" + range +
+         " GROUP BY donor_gifts.donorId, " + key + ") AS T1 GROUP BY T1.JoinId) AS T3 LEFT JOIN (SELECT "
+         "donor_gifts.donorId, " + key + " AS JoinId, Sum(donor_gifts_payments.actualAmount) AS DonorTotal" + range +
+         " AND donor_gifts.donorId=[@id] GROUP BY donor_gifts.donorId, " + key + ") AS T4 ON (T3.JoinId=T4.JoinId) Or "
+         "(T3.JoinId Is Not Null And T4.JoinId Is Null)";
+}
+
+const std::string kListNoSum =
+    "SELECT donor_donors.*, donor_donors.id AS donorId, donor_ext_aggregates.* FROM donor_donors LEFT JOIN "
+    "donor_ext_aggregates ON donor_donors.id=donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display";
 
 // ---- gift and payment histories
 
@@ -594,6 +620,114 @@ std::string ListSimple(const char* join) {
          " donor_list_donortypes ON donor_donors.FKdonortype = donor_list_donortypes.id ORDER BY donor_donors.display";
 }
 
+// ---- the schema-28 forms: a schema-27 form with the anonymous display columns in front, the
+// audit columns (and the donor's group names) behind, and the joins they need around its sources
+
+const std::string kAuditColumns =
+    "donor_gifts.dateEntered, donor_gifts.dateLastAction, donor_gifts.lastActionBy, donor_gifts.lastAction, "
+    "donor_gifts.createdBy";
+
+std::string Anonymous(const std::string& gift, const std::string& name, const char* alias) {
+  return "IIf(" + gift + ".anonymous,'Anonymous'," + name + ") AS " + alias;
+}
+const std::string kMatchedAnonymous = Anonymous("MatchedGift", "MatchedDonor.display", "MatchedAnonymousDisplay");
+const std::string kMatchingAnonymous = Anonymous("MatchingGift", "MatchingDonor.display", "MatchingAnonymousDisplay");
+
+// `base` is "SELECT <columns> FROM <sources>[ WHERE …] ORDER BY …" with no subquery among its
+// columns; `sources` replaces its sources, `@` in it standing for them. The anonymous display
+// names the column the base form calls donorName (an alias cannot be read inside the same
+// select).
+std::string Schema28Form(const std::string& base, const std::string& leading, const std::string& trailing,
+                         const std::string& sources) {
+  const std::size_t from = base.find(" FROM ");
+  std::size_t tail = base.find(" WHERE ", from);
+  if (tail == std::string::npos) tail = base.find(" ORDER BY ", from);
+  const std::string columns = base.substr(7, from - 7), own = base.substr(from + 6, tail - from - 6);
+  std::string joined = sources;
+  if (const auto at = joined.find('@'); at != std::string::npos) joined.replace(at, 1, own);
+  return "SELECT " + leading + ", " + columns + (trailing.empty() ? "" : ", " + trailing) + " FROM " + joined +
+         base.substr(tail);
+}
+
+// Sources joined left to right, each join closing the parenthesis of the ones before it: the
+// engine's schema check after a later column change cannot resolve a column of a table that
+// stands inside a parenthesised right-hand join of these longer queries.
+std::string LeftDeep(const std::string& first, const std::vector<std::string>& joins) {
+  std::string out = std::string(joins.size() - 1, '(') + first;
+  for (std::size_t i = 0; i < joins.size(); ++i) out += (i ? ") " : " ") + joins[i];
+  return out;
+}
+
+std::vector<std::string> MatchingJoins() {
+  return {"LEFT JOIN donor_gifts AS MatchingGift ON donor_gifts_payments.FKMatch = MatchingGift.id",
+          "LEFT JOIN vw_donor_list_query_simple AS MatchingDonor ON MatchingGift.donorId = MatchingDonor.id",
+          "LEFT JOIN donor_gifts_payments AS MatchedPayment ON donor_gifts.FKMatch = MatchedPayment.id",
+          "LEFT JOIN donor_gifts AS MatchedGift ON MatchedPayment.giftId = MatchedGift.id",
+          "LEFT JOIN vw_donor_list_query_simple AS MatchedDonor ON MatchedGift.donorId = MatchedDonor.id"};
+}
+
+std::vector<std::string> Joins(std::vector<std::string> head, const std::vector<std::string>& more) {
+  head.insert(head.end(), more.begin(), more.end());
+  return head;
+}
+
+const std::string kSubtypeJoin =
+    "LEFT JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id";
+std::string AggregatesJoin(const std::string& donor) {
+  return "LEFT JOIN donor_ext_aggregates ON " + donor + ".id = donor_ext_aggregates.FKDonorId";
+}
+
+std::string Schema28Gifts(const std::string& name) {
+  const std::string audit = kAuditColumns + ", donor_ext_aggregates.GroupNameString";
+  const std::string matched = kMatchedAnonymous + ", " + kMatchingAnonymous;
+  if (name == "vw_donor_gift_list_query") {
+    const auto matching = MatchingJoins();
+    return Schema28Form(
+        GiftList24(kSchema27Receipts),
+        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + kMatchedAnonymous,
+        "MatchedDonor.id AS MatchedDonorId, MatchedDonor.display AS MatchedDonor, donor_gifts.createdBy, "
+        "donor_gifts.dateentered, donor_gifts.lastaction, donor_gifts.lastactionby, donor_gifts.datelastaction, "
+        "donor_ext_aggregates.GroupNameString, donor_donors.AssignedTo",
+        LeftDeep("donor_gifts",
+                 {"INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id",
+                  "INNER JOIN vw_donor_gift_payment_summary_query ON vw_donor_gift_payment_summary_query.giftId = "
+                  "donor_gifts.id",
+                  "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id",
+                  "LEFT JOIN donor_funds ON donor_gifts.FKfund = donor_funds.id",
+                  "LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id",
+                  "LEFT JOIN donor_list_receiptgroups ON donor_gifts.FKdefaultReceiptGroup = donor_list_receiptgroups.id",
+                  matching[2], matching[3], matching[4], AggregatesJoin("donor_donors")}));
+  }
+  if (name == "vw_donor_donation_history")
+    return Schema28Form(
+        DonationHistory(kSchema27),
+        Anonymous("donor_gifts", "vw_donor_list_query_simple.display", "AnonymousDisplay") + ", " + matched, audit,
+        LeftDeep("donor_gifts_payments",
+                 Joins({"INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                        "INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id"},
+                       Joins(MatchingJoins(), {"LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id",
+                                               kSubtypeJoin, AggregatesJoin("donor_donors")}))));
+  if (name == "vw_donor_donation_transaction_history")
+    return Schema28Form(
+        TransactionHistory(kSchema27),
+        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + matched, audit,
+        LeftDeep("donor_gifts_payments_transactions",
+                 Joins({"INNER JOIN donor_gifts_payments ON donor_gifts_payments_transactions.FKPayment = "
+                        "donor_gifts_payments.id",
+                        "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                        "INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id"},
+                       Joins(MatchingJoins(), {kSubtypeJoin, AggregatesJoin("donor_donors")}))));
+  return Schema28Form(
+      GiftPayments(kSchema27), Anonymous("donor_gifts", "giftDonor.display", "AnonymousDisplay") + ", " + matched, audit,
+      LeftDeep("donor_gifts_payments",
+               Joins({"INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
+                      "donor_list_gifts_payment_subtype.id",
+                      "INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id",
+                      "INNER JOIN donor_donors AS giftDonor ON donor_gifts.donorId = giftDonor.id",
+                      "LEFT JOIN donor_donors AS creditDonor ON donor_gifts.FKcreditId = creditDonor.id"},
+                     Joins(MatchingJoins(), {AggregatesJoin("giftDonor")}))));
+}
+
 using Forms = std::map<std::pair<std::string, int>, StoredQuery>;
 
 Forms MakeForms() {
@@ -622,6 +756,10 @@ Forms MakeForms() {
   forms[{"sp_donor_donation_comparison_monthly", 1}] = {"sp_donor_donation_comparison_monthly", true,
                                                         " " + Comparison("Month", "@months", kMonthWindow, true)};
   forms[{"sp_mailingtemplate_update", 1}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdate};
+  forms[{"sp_mailingtemplate_update", 2}] = {"sp_mailingtemplate_update", true, " " + kTemplateUpdateVisible};
+  forms[{"sp_donor_donation_comparison_fiscal_yearly", 1}] = {"sp_donor_donation_comparison_fiscal_yearly", true,
+                                                              " " + FiscalComparison()};
+  add("vw_donor_list_query_nosum", 1, false, kListNoSum);
   forms[{"sp_mailingtemplate_insert", 1}] = {"sp_mailingtemplate_insert", true, " " + kTemplateInsert};
   for (int form : {1, 2, 3, kFinal, kSchema24, kSchema27})
     add("vw_donor_donation_history", form, false, DonationHistory(form));
@@ -632,6 +770,15 @@ Forms MakeForms() {
   for (int form : {1, kFinal, kSchema27Receipts}) add("vw_donor_gift_payment_query", form, false, GiftPayment(form));
   for (int form : {1, kFinal, kSchema24, kSchema27})
     add("vw_donor_gift_payments_query", form, false, GiftPayments(form));
+  for (const char* name : {"vw_donor_gift_list_query", "vw_donor_donation_history",
+                           "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query"})
+    add(name, kSchema28, false, Schema28Gifts(name));
+  // The single payment of schema 28 names the receipt's action after its history, too.
+  std::string payment = GiftPayment(kSchema27Receipts);
+  const std::string history = "donor_gifts_payments.receiptHistory";
+  payment.insert(payment.find(history) + history.size(), ", donor_gifts_payments.FKreceiptAction");
+  add("vw_donor_gift_payment_query", kSchema28, false,
+      Schema28Form(payment, kMatchedAnonymous + ", " + kMatchingAnonymous, "", "@"));
   add("vw_volunteer_hours_info", kFinal, false, kVolunteerHours);
   add("vw_volunteer_jobs", kFinal, false, kVolunteerJobs);
   add("vw_volunteer_profiles", kFinal, false, kVolunteerProfiles);

@@ -3,6 +3,8 @@
 #include "upgrade/UpgradeSql.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "ado/constants.h"
 #include "com/convert.h"
@@ -10,6 +12,7 @@
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "procedures/text.h"
 
 namespace benivo::modUpgrade {
 
@@ -76,6 +79,15 @@ void RunOnce(const std::string& key, const std::function<void()>& work) {
   if (!SettingIsDue(com::Get(Document(), "Setting", key))) return;
   work();
   com::Put(Document(), "Setting", key, Variant::FromDate(com::Now()));
+}
+
+std::string UpgradeDataFile(const std::string& name) {
+  const std::string path = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/upgrade/" + name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) com::Raise(1717, "Upgrade", "The upgrade's data file " + path + " is missing.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 Variant DonorModule(const char* manager) {

@@ -39,11 +39,12 @@ inline void CreateSchema22File(const std::string& path) {
                     "deleted YESNO DEFAULT 0, FKSource LONG DEFAULT 0, FKCampaign LONG DEFAULT 0, FKCustom7 LONG, "
                     "FKCustom8 LONG, FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
   testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100), "
-                    "actionType LONG DEFAULT 0, actionGroup TEXT(50), actionBody MEMO, actionReference MEMO)");
+                    "actionType LONG DEFAULT 0, actionGroup TEXT(50), actionBody MEMO, actionReference MEMO, "
+                    "actionOwner LONG DEFAULT 0, actiondatetimeprimary DATETIME, actiondatetimesecondary DATETIME)");
   testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, "
-                    "assignIsUser YESNO DEFAULT 0, assignFKId LONG)");
+                    "assignIsUser YESNO DEFAULT 0, assignFKId LONG, assignState LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE TABLE donor_saved_lists (id LONG PRIMARY KEY, " + t("name") +
-                        ", [description] MEMO, lastcount LONG DEFAULT 0, [type] LONG DEFAULT 0, queryXML MEMO, "
+                        ", [description] MEMO, lastcount LONG DEFAULT 0, [type] LONG DEFAULT 0, queryXML MEMO, [query] MEMO, "
                         "[default] YESNO DEFAULT 0, userid LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE TABLE donor_list_gifts_payment_subtype (id COUNTER PRIMARY KEY, " + t("value") +
                         ", [type] LONG DEFAULT 0, [default] YESNO DEFAULT 0)");
@@ -93,10 +94,11 @@ inline void CreateSchema22File(const std::string& path) {
   // their ledger transactions and batches, and the lists they name.
   std::string donor = "ALTER TABLE donor_donors ADD [description] MEMO, memberSince DATETIME, dateEntered DATETIME, "
                       "dateLastAction DATETIME, anonymous YESNO DEFAULT 0, doNotCall YESNO DEFAULT 0, "
-                      "doNotMail YESNO DEFAULT 0, doNotEmail YESNO DEFAULT 0";
+                      "doNotMail YESNO DEFAULT 0, doNotEmail YESNO DEFAULT 0, lastActionBy LONG DEFAULT 0, "
+                      "accountingId TEXT(50)";
   for (const char* column : {"address", "citystate", "country", "addressName", "address1", "address2", "city", "state",
                              "emailName", "email", "phoneName", "phone", "bestTimeToContact", "bestWayToContact",
-                             "lastActionBy", "lastAction", "custom1", "custom2", "custom3", "custom4", "custom5",
+                             "lastAction", "custom1", "custom2", "custom3", "custom4", "custom5",
                              "custom6"})
     donor += ", " + t(column);
   testds::RunSql(c, donor);
@@ -115,7 +117,7 @@ inline void CreateSchema22File(const std::string& path) {
                          "creditCardType LONG DEFAULT 0, checkDate DATETIME, securityShares DOUBLE DEFAULT 0, "
                          "acknowledged YESNO DEFAULT 0, howAcknowledged LONG DEFAULT 0, acknowledgedDate DATETIME, "
                          "acknowledgedMailingList LONG DEFAULT 0, FKMatch LONG DEFAULT 0, FKFund LONG DEFAULT 0, "
-                         "receiptDate DATETIME";
+                         "receiptDate DATETIME, FKReceiptAction LONG DEFAULT 0";
   for (const char* column : {"description", "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
                              "equipmentCondition", "transactionId", "creditAccountNumber", "creditNameOnCard",
                              "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip",
@@ -123,7 +125,10 @@ inline void CreateSchema22File(const std::string& path) {
     payments += ", " + t(column);
   testds::RunSql(c, payments + ")");
   testds::RunSql(c, "CREATE TABLE donor_gifts_payments_transactions (id COUNTER PRIMARY KEY, FKPayment LONG, "
-                    "amount CURRENCY DEFAULT 0, FKFund LONG DEFAULT 0, active YESNO DEFAULT -1)");
+                    "amount CURRENCY DEFAULT 0, FKFund LONG DEFAULT 0, active YESNO DEFAULT -1, "
+                    "lastactionby LONG DEFAULT 0, transactiondate DATETIME, FKDebitAccount LONG DEFAULT 0, "
+                    "FKCreditAccount LONG DEFAULT 0, Posted YESNO DEFAULT 0, PostedDate DATETIME, "
+                    "postBatchId LONG DEFAULT 0, accountingId TEXT(50), FKClass LONG DEFAULT 0)");
   testds::RunSql(c, "CREATE TABLE donor_transaction_batch (id COUNTER PRIMARY KEY, " + t("name") + ")");
   for (const char* list : {"donor_funds", "donor_list_accounts", "donor_list_honorariums", "donor_list_creditcards",
                            "donor_list_gifts_payment_type"})
@@ -135,6 +140,8 @@ inline void CreateSchema22File(const std::string& path) {
   testds::RunSql(c, "CREATE TABLE INTERNAL_roles (roleId LONG PRIMARY KEY, roleName TEXT(50), roleDescription TEXT(255))");
   testds::RunSql(c, "ALTER TABLE INTERNAL_users DROP COLUMN active");
   testds::RunSql(c, "ALTER TABLE INTERNAL_users DROP COLUMN hint");
+  testds::RunSql(c, "ALTER TABLE INTERNAL_users ADD signin TEXT(50)");
+  testds::RunSql(c, "ALTER TABLE donor_campaigns ADD goal CURRENCY, completed CURRENCY");
   testds::RunSql(c, "CREATE TABLE donor_field_gifts_metadata (id LONG PRIMARY KEY, caption TEXT(100), [description] MEMO, "
                     "[type] LONG DEFAULT 1, required YESNO DEFAULT 0, visible YESNO DEFAULT 0, columnSpan YESNO DEFAULT 0, "
                     "[order] LONG DEFAULT 0, [default] TEXT(255))");

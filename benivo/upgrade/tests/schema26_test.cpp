@@ -148,32 +148,8 @@ TEST_F(Schema26Test, TheThreeSmartEntryDesigns) {
 // gap from step to step, and the donors, gifts, payments and custom values the steps do not
 // change are all still there (custom fields and card codes followed to their new places).
 TEST_F(Schema26Test, AWholeRunFrom22KeepsTheRecords) {
-  Schema22Queries();
-  Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");  // fix 10 adds them
-  Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
-  Exec("INSERT INTO donor_field_metadata (id, caption, [type], visible, [order]) VALUES (7, 'Region', 2, -1, 1)");
-  Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (1, '')");
-  Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (2, 'North')");
-  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
-  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Visa', 1)");  // the subtype schema 23 keeps card fields of
-  for (int d = 1; d <= 3; ++d) {
-    const std::string id = std::to_string(d);
-    Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom6, FKCustom7) VALUES (" + id + ", 0, 'Donor " + id +
-         "', 'text " + id + "', 'd" + id + "', " + (d == 1 ? "2" : "0") + ")");
-    Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
-    Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) VALUES (" + id + ", " + id + ", " + id +
-         ", #2024-01-0" + id + "#, 'g" + id + "')");
-    Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, "
-         "creditCardType) VALUES (" + id + ", " + id + ", 2, #2024-01-0" + id + "#, " + id + "0, " + id + "0, " +
-         std::to_string(d - 1) + ")");
-  }
-  page().everyGate = Variant(true);
-  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
-  ASSERT_TRUE(modUpgrade::UpgradeToSchema23());
-  ASSERT_TRUE(modUpgrade::UpgradeToSchema24("22"));
-  Exec("UPDATE donor_list_gifts_payment_subtype SET [fields] = '2;3' WHERE id = 2");  // the card fields
-  ASSERT_TRUE(modUpgrade::UpgradeToSchema25("22"));
-  ASSERT_TRUE(UpgradeToSchema26("22"));
+  SeedRecordsToKeep();
+  RunFrom22Through(26, [this] { SetCardFields(); });
 
   std::vector<std::string> numbers;
   for (const auto& line : page().Steps()) numbers.push_back(line.substr(line.find("|Step ") + 6));

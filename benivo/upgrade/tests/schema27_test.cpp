@@ -21,24 +21,9 @@ using modUpgrade::UpgradeToSchema27;
 
 class Schema27Test : public UpgradeTest {
  protected:
-  void OnlyGates(std::initializer_list<std::int32_t> open) {
-    page().everyGate = Variant(false);
-    page().gates.clear();
-    for (auto n : open) page().gates[n] = Variant(true);
-  }
-  // The file taken through the steps to 23 to 26 with every gate open, the page's lines cleared.
   void ToSchema26() {
-    Schema22Queries();
-    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");  // fix 10 adds them
-    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
-    page().everyGate = Variant(true);
-    app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
-    ASSERT_TRUE(modUpgrade::UpgradeToSchema23());
-    ASSERT_TRUE(modUpgrade::UpgradeToSchema24("22"));
-    ASSERT_TRUE(modUpgrade::UpgradeToSchema25("22"));
-    ASSERT_TRUE(modUpgrade::UpgradeToSchema26("22"));
-    page().calls.clear();
-    page().asked.clear();
+    RunFrom22Through(26);
+    ClearPage();
   }
   std::string Setting(const std::string& key) { return ValueText(com::Get(doc, "Setting", key)); }
 };

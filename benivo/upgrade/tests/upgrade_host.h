@@ -4,12 +4,14 @@
 // default-value manager behind App.Modules.Provider.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ado/catalog.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "datastore/DocumentProvider.h"
 #include "host/FakeDialog.h"
 #include "procedures/accessors.h"
@@ -20,23 +22,28 @@
 #include "services/DefaultValues.h"
 #include "store_fixture.h"
 #include "upgrade/Schema27.h"
+#include "upgrade/modUpgrade.h"
 
 namespace benivo::testupgrade {
 
 using com::Variant;
 
-// The upgrade page: ExecuteStep answers what `gates` holds for the step (true when it holds
-// nothing); the calls are kept as "Increment|caption|stage|step" and "AddReport|category|text".
+// The upgrade page: ExecuteStep answers what `byCall` holds for its call, else what `gates`
+// holds for the step (`everyGate` when it holds nothing); the calls are kept as
+// "Increment|caption|stage|step" and "AddReport|category|text".
 class PageScript : public com::Object {
  public:
   std::map<std::int32_t, Variant> gates;
   Variant everyGate = Variant(true);
   std::vector<std::string> calls;
   std::vector<std::int32_t> asked;
+  // When set, the answers by the order of asking (for a step that asks one id many times).
+  std::vector<Variant> byCall;
 
   Variant ExecuteStep(Variant& step) {
     const std::int32_t number = step.Deref().ToInt32();
     asked.push_back(number);
+    if (asked.size() <= byCall.size()) return byCall[asked.size() - 1];
     auto it = gates.find(number);
     return it == gates.end() ? everyGate : it->second;
   }
@@ -142,6 +149,12 @@ class DonorModuleDouble : public com::Object {
   void InsertDonorGroup(const Variant& group, const Variant& donor, const Variant&, const Variant&) {
     calls.push_back("put " + T(donor) + " in " + T(group));
   }
+  // Keeps "mailing-list aggregates of <n> donors from <first>" per call.
+  void WriteDonorsMailingListsAggregates(const Variant& ids) {
+    const auto* items = ids.Deref().RawArray();
+    calls.push_back("mailing-list aggregates of " + std::to_string(items->size()) + " donors from " +
+                    T(items->size() ? items->items().front() : Variant()));
+  }
   void UpdateDonorsContactInformation(const Variant& a, const Variant& b, const Variant& c, const Variant& d) {
     calls.push_back("contact information " + T(a) + T(b) + T(c) + T(d));
   }
@@ -177,6 +190,8 @@ class DonorModuleDouble : public com::Object {
                               .Get("GroupManage", &D::Self)
                               .Get("ContactManage", &D::Self)
                               .Get("DonorManage", &D::Self)
+                              .Get("ListManage", &D::Self)
+                              .Method("WriteDonorsMailingListsAggregates", &D::WriteDonorsMailingListsAggregates)
                               .Method("RemoveFromMailingList", &D::RemoveFromMailingList)
                               .Method("AddToMailingList", &D::AddToMailingList)
                               .Method("GetGroup", &D::GetGroup)
@@ -243,6 +258,56 @@ class UpgradeTest : public testds::StoreTest {
     StoreTest::TearDown();
   }
   PageScript& page() { return *dialog->script; }
+  // Only the listed gates open.
+  void OnlyGates(std::initializer_list<std::int32_t> open) {
+    page().everyGate = Variant(false);
+    page().gates.clear();
+    for (auto n : open) page().gates[n] = Variant(true);
+  }
+  // The file taken through the steps to 23 up to `last` as one run from 22, every gate open;
+  // `after24` runs between the steps to 24 and 25.
+  void RunFrom22Through(int last, const std::function<void()>& after24 = {}) {
+    Schema22Queries();
+    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");  // fix 10 adds them
+    Exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+    page().everyGate = Variant(true);
+    app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+    ASSERT_TRUE(modUpgrade::UpgradeToSchema23());
+    bool (*const steps[])(const std::string&) = {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25,
+                                                 modUpgrade::UpgradeToSchema26, modUpgrade::UpgradeToSchema27,
+                                                 modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29};
+    for (int schema = 24; schema <= last; ++schema) {
+      ASSERT_TRUE(steps[schema - 24]("22")) << schema;
+      if (schema == 24 && after24) after24();
+    }
+  }
+  void ClearPage() {
+    page().calls.clear();
+    page().asked.clear();
+  }
+  // What a whole run keeps: three donors with a custom text, a date text and a list value (donor
+  // 1 on "North"), each with a gift and a card payment (card codes 0, 1 and 2).
+  void SeedRecordsToKeep() {
+    Exec("INSERT INTO donor_field_metadata (id, caption, [type], visible, [order]) VALUES (7, 'Region', 2, -1, 1)");
+    Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (1, '')");
+    Exec("INSERT INTO donor_list_custom7 (Id, [Value]) VALUES (2, 'North')");
+    Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+    // The subtype schema 23 keeps card fields of.
+    Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Visa', 1)");
+    for (int d = 1; d <= 3; ++d) {
+      const std::string id = std::to_string(d);
+      Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom6, FKCustom7, lastActionBy) VALUES (" + id +
+           ", 0, 'Donor " + id + "', 'text " + id + "', 'd" + id + "', " + (d == 1 ? "2" : "0") + ", " + id + ")");
+      Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
+      Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) VALUES (" + id + ", " + id + ", " + id +
+           ", #2024-01-0" + id + "#, 'g" + id + "')");
+      Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, "
+           "creditCardType) VALUES (" + id + ", " + id + ", 2, #2024-01-0" + id + "#, " + id + "0, " + id + "0, " +
+           std::to_string(d - 1) + ")");
+    }
+  }
+  // The card fields of the Visa subtype, as a schema-24 file has them.
+  void SetCardFields() { Exec("UPDATE donor_list_gifts_payment_subtype SET [fields] = '2;3' WHERE id = 2"); }
   // The two schema-22 queries the later gift queries read, as far as they read them.
   void Schema22Queries() {
     Exec("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");

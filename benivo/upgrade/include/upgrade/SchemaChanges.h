@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "upgrade/LookupLists.h"
 
 namespace benivo::modUpgrade {
 
@@ -23,6 +24,11 @@ std::string Bracket(const std::string& name);
 // Drops the column's default constraints (server), every index other than the key holding it,
 // then the column; a column that is not there is no failure.
 void DropColumn(const std::string& table, const std::string& column);
+// The column made anew: dropped as DropColumn does, added with `definition` (its type, null
+// clause and default as the dialect spells them), then set on every row to `value` (an SQL
+// expression; the empty text leaves the new column's values as the engine gives them).
+void AddColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                     const std::string& value);
 // Server: drops the column's default constraint, when it has one.
 void DropDefaultConstraint(const std::string& table, const std::string& column);
 // Drops every index of the table but its primary key; with a column, only those holding it.
@@ -73,12 +79,12 @@ void FixLastBackupSetting();
 // on a file database an index already there over the same column, not unique, is kept.
 void RebuildForeignKeyIndexes();
 
-// One item of a code list a step installs.
-struct ListItem {
-  const char* value;
-  bool isDefault;
-  int order;
-};
+// One item of a code list a step installs (value, default flag, order; visible).
+using ListItem = LookupItem;
+// The INSERT of a list's registration in donor_lists: a system list, not read-only, not special,
+// no default value, empty value 1, and its first update query when one is given.
+std::string ListRegistrationInsert(const char* display, const char* key, const char* description, const char* table,
+                             const char* updateQuery);
 // A code list of the value shape (id, value, description, order, default, visible, and the
 // unique idx_value) made anew with its items; then its old registration (by table name or
 // `oldKey`) is deleted and `registration`, an INSERT into donor_lists, runs.

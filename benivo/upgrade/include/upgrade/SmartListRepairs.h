@@ -1,7 +1,7 @@
 // What the smart-list repairs of the schema-23 step rewrite in a criterion: the filter keys that
 // changed, and the date ranges that ended at the first moment of their last day (or a minute
 // before its end) and now end on its last second, the week starting on the system's first day;
-// and the schema-27 widening of the 30-year "all dates" ranges.
+// the schema-27 widening of the 30-year "all dates" ranges and the schema-29 250-year starts.
 #pragma once
 
 #include <string>
@@ -18,6 +18,11 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 std::string YearsRange(int years, bool aroundToday);
 // The two 30-year ranges widened to 999 years, every occurrence, exactly as stored.
 void WidenAllDatesRanges(std::string& context);
+// From schema 29 the open ranges reach 250 years back: a criterion's two 999-year ranges
+// (`RangesReachBack250` on a filter's context) and a saved list's 30- and 999-year starts
+// (`ParamsReachBack250` on its parameters' XML), every occurrence, exactly as stored.
+void RangesReachBack250(std::string& context);
+void ParamsReachBack250(std::string& paramsXml);
 
 // What becomes of a criterion's key: kept (no new key), renamed, or deleted.
 struct KeyChange {

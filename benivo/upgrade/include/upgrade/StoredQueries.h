@@ -27,6 +27,10 @@ constexpr int kSchema26 = 26;
 // the gift list and the single payment with the receipting columns.
 constexpr int kSchema27 = 27;
 constexpr int kSchema27Receipts = 271;
+// The forms the step to schema 28 writes: the four gift queries and the single payment with the
+// anonymous display columns first, and the gift queries with the gift's audit columns and the
+// donor's group names last.
+constexpr int kSchema28 = 28;
 const StoredQuery& StoredQueryForm(const std::string& name, int form);
 
 // Drops the query of that name (tolerating only "not found") and creates the given form.

@@ -31,6 +31,21 @@ bool UpgradeToSchema26(const std::string& startSchema);
 // titles and note searching.
 bool UpgradeToSchema27(const std::string& startSchema);
 
+// Brings a schema-27 database to schema 28: repaired receipt letter, saved SmartEntry data, the
+// fiscal-year comparison, map coordinates, audit columns of actions, donors and gifts, custom
+// field categories, the history tables, soft credits and five lists of field values.
+bool UpgradeToSchema28(const std::string& startSchema);
+
+// Brings a schema-28 database to schema 29: saved ranges reaching 250 years back, contact
+// procedures for every donor at once, shared reports, soft credits outside overall giving,
+// e-mail service and social network columns, campaign budgets, the sample marker, two
+// number-of-donations filters and empty texts for Nulls in saved lists and users.
+bool UpgradeToSchema29(const std::string& startSchema);
+
+// Assignments whose action is gone, then actions without any assignment. An action assigned to
+// users only is a genuine task and stays.
+void DeleteOrphanedActions();
+
 // Every Null in the table's text and memo columns becomes the empty text; other columns and the
 // rows without such a Null are left as they are.
 void ReplaceNullTextValues(const std::string& table);

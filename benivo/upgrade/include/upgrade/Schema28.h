@@ -1,0 +1,30 @@
+// The step to schema 28 in its parts: the frame with preparing, interactions and custom field
+// categories (`Schema28.cpp`), and the audit history, soft credits and field lists
+// (`Schema28History.cpp`).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace benivo::modUpgrade {
+
+class SchemaStep;
+
+// "benivo history": creators and last actions of donors and gifts, the history threshold, the
+// four gift queries with the audit columns, and the history tables.
+void AddAuditHistory(SchemaStep& s);
+// "soft-credit donation recognition": the soft credits table and the thank-you letter.
+void AddSoftCredits();
+// "add list tables for fields": the five lists that give free-text fields their values.
+void AddFieldLists(SchemaStep& s);
+
+// The Canadian receipt letter with its relative charities link made absolute (either quoting)
+// and the agency's name set apart from the bold control word.
+std::string RepairCanadianReceipt(std::string content);
+// The soft-credit thank-you letter (from the program's data folder).
+std::string SoftCreditThankYouLetter();
+// The id the setting of the earlier soft-credit letter holds, when it is a whole number a
+// template key can be; -1 for anything else.
+std::int64_t TemplateIdSetting(const std::string& setting);
+
+}  // namespace benivo::modUpgrade

@@ -1,0 +1,108 @@
+// The lookup-list installer. On the server a list table is created in the dbo schema with its key
+// clustered, its defaults as separate unnamed constraints and its value index nonclustered; on
+// a file database one CREATE TABLE carries every default, then the value index.
+#include "upgrade/LookupLists.h"
+
+#include "procedures/common.h"
+#include "upgrade/UpgradeSql.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
+std::string Bool(bool b) { return VToSQL(Variant(b), icBOOLEAN); }
+std::string Number(std::int32_t n) { return VToSQL(Variant(n), icNUMBER); }
+
+std::vector<std::string> ServerCreate(const LookupList& list) {
+  const std::string t = "[dbo].[" + list.table + "]";
+  std::vector<std::string> out;
+  if (list.shape == ListShape::Donors) {
+    out.push_back("CREATE TABLE " + t + "([FKDonorId] [int] NOT NULL, [description] [ntext] NULL, [order] [int] NULL, "
+                  "[visible] [bit] NOT NULL, CONSTRAINT [aaaaa" + list.table + "_PK] PRIMARY KEY CLUSTERED ([FKDonorId] Asc))");
+    for (const auto& [column, value] : {std::pair<const char*, const char*>{"description", "('')"}, {"order", "((0))"},
+                                        {"visible", "((0))"}})
+      out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + value + " FOR [" + column + "]");
+    return out;
+  }
+  std::string extras;
+  for (const auto& c : list.extraColumns) extras += ", [" + c.serverName + "] " + c.serverDefinition;
+  out.push_back("CREATE TABLE " + t + "([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](50) NOT NULL, "
+                "[description] [ntext] NULL, [order] [int] NULL, [default] [bit] NOT NULL, [visible] [bit] NOT NULL" +
+                extras + ", CONSTRAINT [aaaaa" + list.table + "_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
+  for (const auto& [column, value] : {std::pair<const char*, const char*>{"value", "('')"}, {"description", "('')"},
+                                      {"order", "((0))"}, {"default", "((0))"}, {"visible", "((0))"}})
+    out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + value + " FOR [" + column + "]");
+  for (const auto& c : list.extraColumns)
+    if (!c.serverDefault.empty()) out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + c.serverDefault + " FOR [" + c.serverName + "]");
+  out.push_back(std::string("CREATE ") + (list.uniqueValue ? "UNIQUE " : "") + "NONCLUSTERED INDEX [idx_value] ON " + t +
+                " ([value] ASC)");
+  return out;
+}
+
+std::vector<std::string> JetCreate(const LookupList& list) {
+  const std::string memo = "Description MEMO WITH COMPRESSION NOT NULL DEFAULT \"\"";
+  if (list.shape == ListShape::Donors)
+    return {"CREATE TABLE " + list.table + " ([FKDonorId] INT NOT NULL, " + memo +
+            ", [Order] INT DEFAULT 0, [Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(FKDonorId) )"};
+  std::string extras;
+  for (const auto& c : list.extraColumns) extras += ", [" + c.jetName + "] " + c.jetDefinition;
+  return {"CREATE TABLE " + list.table + " (Id IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", " +
+              memo + ", [Order] INT DEFAULT 0, [Default] YESNO, [Visible] YESNO" + extras +
+              ", CONSTRAINT MultiConstraint PRIMARY KEY(Id) )",
+          std::string("CREATE ") + (list.uniqueValue ? "UNIQUE " : "") + "INDEX idx_value ON " + list.table + " ([value])"};
+}
+
+std::string Seed(const LookupList& list, const LookupItem& item) {
+  std::string columns = "[Value], [Default], [Order], [Visible]";
+  for (const auto& c : list.extraColumns) columns += ", [" + c.jetName + "]";  // one seed form for both dialects
+  std::string values = Text(item.value) + "," + Bool(item.isDefault) + "," + Number(item.order) + "," + Bool(item.visible);
+  for (const auto& extra : item.extras) values += "," + VToSQL(extra, icNUMBER);
+  return "INSERT INTO " + list.table + " (" + columns + ") VALUES (" + values + ")";
+}
+
+}  // namespace
+
+std::vector<std::string> RegisterLookupListStatements(const ListRegistration& r) {
+  const bool server = modCommon::IsSqlServerDocument();
+  std::vector<std::string> out;
+  out.push_back(std::string("DELETE ") + (server ? "" : "*") + " FROM donor_lists WHERE [TableName] = " + Text(r.table) +
+                " OR [Key]= " + Text(r.key));
+  std::string insert = "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
+                       "[ReadOnly], [Special], [DefaultValue], [EmptyValue]";
+  const std::string head = Text(r.displayName) + "," + Text(r.key) + "," + Text(r.description) + "," + Text(r.table) + "," +
+                           Bool(r.system) + "," + Bool(r.readOnly) + "," + Bool(r.special);
+  if (r.shortForm) {
+    out.push_back(insert + ") VALUES (Null," + head + ", Null, Null)");
+    return out;
+  }
+  insert += ", [UpdateQuery1], [UpdateQuery2], [moduleId]) VALUES (Null," + head +
+            (r.defaultValue ? "," + Number(*r.defaultValue) + "," : std::string(",Null,")) + Number(r.emptyValue) + "," +
+            Text(r.updateQuery1) + "," + Text(r.updateQuery2) + "," + Text(r.moduleId) + ")";
+  out.push_back(insert);
+  return out;
+}
+
+std::vector<std::string> InstallLookupListStatements(const LookupList& list) {
+  std::vector<std::string> out = {"DROP TABLE " + list.table};
+  for (auto& s : modCommon::IsSqlServerDocument() ? ServerCreate(list) : JetCreate(list)) out.push_back(std::move(s));
+  if (list.shape == ListShape::Values)
+    for (const auto& item : list.seedRows) out.push_back(Seed(list, item));
+  if (list.registration)
+    for (auto& s : RegisterLookupListStatements(*list.registration)) out.push_back(std::move(s));
+  return out;
+}
+
+void InstallLookupList(const LookupList& list) {
+  const auto statements = InstallLookupListStatements(list);
+  TryExecute(statements.front());
+  for (std::size_t i = 1; i < statements.size(); ++i) Execute(statements[i]);
+}
+
+void RegisterLookupList(const ListRegistration& registration) {
+  for (const auto& statement : RegisterLookupListStatements(registration)) Execute(statement);
+}
+
+}  // namespace benivo::modUpgrade

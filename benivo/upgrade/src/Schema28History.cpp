@@ -1,0 +1,154 @@
+// The step to schema 28's audit history, soft credits and field lists: donors' creators, gifts'
+// creators and last actions from their first and last payment transactions, the history
+// threshold, the gift queries with those columns, the history tables; the soft credits table
+// with its thank-you letter (read from the program's data folder); and the five lists of field
+// values with their registrations.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "com/late.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+#include "upgrade/Schema28.h"
+#include "upgrade/SchemaChanges.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade/StoredQueries.h"
+#include "upgrade/UpgradeSql.h"
+
+namespace benivo::modUpgrade {
+
+using com::Variant;
+
+namespace {
+
+std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
+
+void CreateTable(const std::string& table, const std::string& columns, const std::vector<const char*>& indexes) {
+  TryExecute("DROP TABLE " + table);
+  Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), " + columns + ", CONSTRAINT MultiConstraint PRIMARY KEY ([Id]))");
+  for (const char* column : indexes)
+    Execute(std::string("CREATE INDEX [idx_") + column + "] ON " + table + " ([" + column + "])");
+}
+
+// The gift's first (`Min`) or last (`Max`) payment transaction by key gives its values.
+void FromTransactions(const char* pick, const std::string& set) {
+  Execute("UPDATE (donor_gifts_payments_transactions AS trans INNER JOIN (SELECT pymts.giftId, " + std::string(pick) +
+          "(trans.id) AS transId FROM donor_gifts_payments_transactions AS trans INNER JOIN donor_gifts_payments AS pymts "
+          "ON pymts.id = trans.FKPayment GROUP BY pymts.giftId) AS SQ1 ON trans.id = SQ1.transId) INNER JOIN donor_gifts "
+          "ON donor_gifts.Id = SQ1.giftId SET " + set);
+}
+
+void AuditColumns() {
+  AddColumnAfresh("donor_donors", "createdBy", "INT DEFAULT 0", "[LastActionBy]");
+  for (const char* column : {"dateEntered", "dateLastAction", "lastActionBy", "lastAction", "createdBy"})
+    DropColumn("donor_gifts", column);
+  Execute("ALTER TABLE donor_gifts ADD [dateEntered] DATETIME, [dateLastAction] DATETIME, [lastActionBy] INT DEFAULT 0, "
+          "[lastAction] TEXT(50) WITH COMPRESSION DEFAULT \"\", [createdBy] INT DEFAULT 0");
+  Execute("UPDATE donor_gifts SET lastActionBy = 0, lastAction = '', createdBy = 0");
+  FromTransactions("Min", "donor_gifts.createdBy = trans.lastactionby, donor_gifts.dateentered = trans.transactiondate");
+  FromTransactions("Max", "donor_gifts.lastActionBy = trans.lastactionby, donor_gifts.dateLastAction = "
+                          "trans.transactiondate, donor_gifts.lastAction = 'Edited'");
+  const std::string threshold = Text("history-entry-threshold");
+  Execute("DELETE FROM internal_settings WHERE settingName = " + threshold);
+  Execute("INSERT INTO internal_settings (settingName, settingValue) VALUES (" + threshold + ", " + Text("25000") + ")");
+  for (const char* query : {"vw_donor_gift_list_query", "vw_donor_donation_history",
+                            "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query"})
+    ReplaceStoredQuery(query, kSchema28);
+}
+
+void HistoryTables() {
+  CreateTable("history",
+              "[UserId] INT DEFAULT 0, [Source] INT DEFAULT 0, [Group] INT DEFAULT 0, [Action] INT DEFAULT 0, [Target] "
+              "INT DEFAULT 0, [EntryDate] DATETIME, [Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\"",
+              {"UserId", "EntryDate", "Source", "Group", "Action"});
+  CreateTable("history_entities", "[HistoryId] INT DEFAULT 0, [EntityCategory] INT DEFAULT 0, [EntityId] INT DEFAULT 0",
+              {"HistoryId", "EntityCategory", "EntityId"});
+}
+
+// A list of field values: its table, registration and the values after the empty default.
+struct FieldList {
+  const char* table;
+  const char* display;
+  const char* key;
+  const char* description;
+  std::vector<const char*> values;
+};
+
+const std::vector<FieldList>& FieldLists() {
+  static const std::vector<FieldList> lists = {
+      {"donor_list_howacknowledged", "Acknowledgment Methods", "howacknowledged",
+       "Acknowledgment methods (e.g. Phone Call, Thank You Note)",
+       {"Phone Call", "Thank You Note", "In Person", "Thank You Gift"}},
+      {"donor_list_directedto", "Directed Purposes", "directedto",
+       "The purpose to which a donation is directed or restricted", {}},
+      {"donor_list_addressnames", "Address Names", "addressname",
+       "Names for donor addresses (e.g. Home Address, Business Address)",
+       {"Home Address", "Business Address", "Business 2 Address", "Home 2 Address"}},
+      {"donor_list_phonenames", "Phone Names", "phonename", "Names for donor phones (e.g. Home Phone, Mobile Phone)",
+       {"Home Phone", "Mobile Phone", "Business Phone", "Business 2 Phone", "Fax", "Pager", "Assistant Phone"}},
+      {"donor_list_emailnames", "Email Names", "emailname",
+       "Names for donor emails (e.g. Personal Email, Business Email)",
+       {"Personal Email", "Business Email", "Business 2 Email", "Information Email", "Main Email", "Other Email",
+        "Sales Email", "Support Email", "Webmaster Email"}},
+  };
+  return lists;
+}
+
+void InstallFieldList(const FieldList& list) {
+  std::vector<ListItem> items = {{"", true, 1}};
+  for (const char* value : list.values) items.push_back({value, false, static_cast<int>(items.size()) + 1});
+  InstallCodeList(list.table, items, list.key,
+                  ListRegistrationInsert(list.display, list.key, list.description, list.table, nullptr));
+}
+
+}  // namespace
+
+void AddAuditHistory(SchemaStep& s) {
+  if (s.Gate(7)) AuditColumns();
+  if (s.Gate(8)) HistoryTables();
+}
+
+std::int64_t TemplateIdSetting(const std::string& setting) {
+  if (setting.empty() || setting.size() > 10 || setting.find_first_not_of("0123456789") != std::string::npos) return -1;
+  errno = 0;
+  const long long id = std::strtoll(setting.c_str(), nullptr, 10);
+  return errno == 0 && id <= INT_MAX ? id : -1;
+}
+
+std::string SoftCreditThankYouLetter() { return UpgradeDataFile("soft-credit-thank-you-letter.rtf"); }
+
+// The earlier letter is deleted only by a setting that is a template key; anything else stored
+// there deletes nothing. The setting then names the new letter.
+void AddSoftCredits() {
+  const std::string credits = "donor_gifts_payments_credits";
+  TryExecute("DROP TABLE " + credits);
+  Execute("CREATE TABLE " + credits + " ([Id] IDENTITY(1,1), [FKPayment] int NULL DEFAULT 0, [CreditDonorId] int NULL "
+          "DEFAULT 0, [CreditAmount] currency NULL DEFAULT 0, [Acknowledged] YESNO, [HowAcknowledged] TEXT(255) WITH "
+          "COMPRESSION NOT NULL DEFAULT \"\", [AcknowledgedDate] DATETIME, [AcknowledgedMailingList] YESNO, CONSTRAINT "
+          "MultiConstraint PRIMARY KEY ([Id]))");
+  for (const char* column : {"FKPayment", "CreditDonorId", "CreditAmount", "Acknowledged", "AcknowledgedMailingList"})
+    Execute(std::string("CREATE INDEX [idx_") + column + "] ON " + credits + " ([" + column + "])");
+  const std::string key = "soft_credit_thankyou_letters_template";
+  const Variant setting = com::Get(Document(), "Setting", key);
+  if (!SettingIsDue(setting)) {
+    const std::int64_t earlier = TemplateIdSetting(ValueText(setting));
+    if (earlier >= 0)
+      Execute("DELETE * FROM donor_mailing_templates WHERE id = " +
+              VToSQL(Variant(static_cast<std::int32_t>(earlier)), icNUMBER));
+    com::Put(Document(), "Setting", key, Variant(std::string()));
+  }
+  Execute("INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES (" +
+          Text("Soft-Credit Thank You Letter") + ", " + Text(SoftCreditThankYouLetter()) + ", 2, 0, -1)");
+  com::Put(Document(), "Setting", key, Variant(std::to_string(LastIdentity())));
+}
+
+void AddFieldLists(SchemaStep& s) {
+  std::int16_t gate = 10;
+  for (const auto& list : FieldLists())
+    if (s.Gate(gate++)) InstallFieldList(list);
+}
+
+}  // namespace benivo::modUpgrade

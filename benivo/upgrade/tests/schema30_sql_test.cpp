@@ -1,0 +1,260 @@
+// The step to schema 30 on a database server (the test run's PostgreSQL server), as far as it is
+// built: the lookup-list installer's server statements and their effect, and the preparing
+// sub-step run twice on a new database.
+#include <gtest/gtest.h>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "procedures/text.h"
+#include "sql_fixture.h"
+#include "upgrade/LookupLists.h"
+#include "upgrade/Schema30.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using com::Variant;
+using namespace modUpgrade;
+
+class Schema30SqlTest : public testds::SqlStoreTest {
+ protected:
+  void SetUp() override {
+    SqlStoreTest::SetUp();
+    app->shell->dialog = dialog;
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+    // The schema-29 shapes of what the sub-step changes (the new database has today's).
+    for (const char* table : {"donor_lists", "donor_saved_smartentry", "donor_mailing_lists", "donor_ext_aggregates"})
+      Fails(std::string("DROP TABLE ") + table);
+    Exec("CREATE TABLE [dbo].[donor_lists]([Id] [int] IDENTITY(1,1) NOT NULL, [LockField] [nvarchar](50) NULL, "
+         "[DisplayName] [nvarchar](100) NULL, [Key] [nvarchar](50) NULL, [Description] [ntext] NULL, [TableName] "
+         "[nvarchar](100) NULL, [System] [bit] NULL, [ReadOnly] [bit] NULL, [Special] [bit] NULL, [DefaultValue] [int] "
+         "NULL, [EmptyValue] [int] NULL, [UpdateQuery1] [ntext] NULL, [UpdateQuery2] [ntext] NULL, CONSTRAINT "
+         "[aaaaadonor_lists_PK] PRIMARY KEY CLUSTERED ([Id] ASC))");
+    Exec("CREATE TABLE [dbo].[donor_saved_smartentry]([Id] [int] IDENTITY(1,1) NOT NULL, [name] [nvarchar](255) NOT NULL "
+         "DEFAULT (''), CONSTRAINT [PrimaryKey] PRIMARY KEY CLUSTERED ([Id] ASC))");
+    Exec("CREATE TABLE [dbo].[donor_mailing_lists]([FKListId] [int] NOT NULL, [FKContentId] [int] NOT NULL, CONSTRAINT "
+         "[aaaaadonor_mailing_lists_PK] PRIMARY KEY CLUSTERED ([FKListId] ASC, [FKContentId] ASC))");
+    Exec("CREATE TABLE [dbo].[donor_ext_aggregates]([FKDonorId] [int] NOT NULL)");
+  }
+  void TearDown() override {
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    SqlStoreTest::TearDown();
+  }
+  Variant Exec(const std::string& sql) { return com::Call(doc, "Execute", sql); }
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> values;
+    for (Variant rs = Exec(sql); !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      std::string row;
+      const std::int32_t count = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
+      for (std::int32_t i = 0; i < count; ++i) {
+        const Variant v = com::Get(com::Call(rs, "Fields", i), "Value");
+        row += (i ? "|" : "") + (v.IsNull() ? std::string("<null>") : ValueText(v));
+      }
+      values.push_back(row);
+    }
+    return values;
+  }
+  bool Fails(const std::string& sql) {
+    try {
+      Exec(sql);
+      return false;
+    } catch (const com::ComError&) {
+      return true;
+    }
+  }
+
+  com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
+  com::ComPtr<DocumentProvider> doc;
+};
+
+LookupList StatusList() {
+  LookupList list;
+  list.table = "donor_list_grant_statuses";
+  list.extraColumns = {{"statustype", "StatusType", "[int] NULL", "INT DEFAULT 0", "((0))"}};
+  list.seedRows = {{"", true, 1, true, {Variant(std::int32_t{0})}}, {"Awarded", false, 2, true, {Variant(std::int32_t{4})}}};
+  ListRegistration r;
+  r.displayName = "Grant Statuses";
+  r.key = "grantstatus";
+  r.description = "Statuses";
+  r.table = list.table;
+  r.moduleId = "grants";
+  list.registration = r;
+  return list;
+}
+
+TEST_F(Schema30SqlTest, TheInstallersServerStatementsAndTheirEffect) {
+  const auto statements = InstallLookupListStatements(StatusList());
+  const std::string t = "ALTER TABLE [dbo].[donor_list_grant_statuses] ADD  DEFAULT ";
+  EXPECT_EQ(statements,
+            (std::vector<std::string>{
+                "DROP TABLE donor_list_grant_statuses",
+                "CREATE TABLE [dbo].[donor_list_grant_statuses]([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](50) "
+                "NOT NULL, [description] [ntext] NULL, [order] [int] NULL, [default] [bit] NOT NULL, [visible] [bit] NOT "
+                "NULL, [statustype] [int] NULL, CONSTRAINT [aaaaadonor_list_grant_statuses_PK] PRIMARY KEY CLUSTERED ([id] "
+                "Asc))",
+                t + "('') FOR [value]", t + "('') FOR [description]", t + "((0)) FOR [order]", t + "((0)) FOR [default]",
+                t + "((0)) FOR [visible]", t + "((0)) FOR [statustype]",
+                "CREATE UNIQUE NONCLUSTERED INDEX [idx_value] ON [dbo].[donor_list_grant_statuses] ([value] ASC)",
+                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [StatusType]) VALUES "
+                "('',1,1,1,0)",
+                "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], [StatusType]) VALUES "
+                "('Awarded',0,2,1,4)",
+                "DELETE  FROM donor_lists WHERE [TableName] = 'donor_list_grant_statuses' OR [Key]= 'grantstatus'",
+                "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
+                "[ReadOnly], [Special], [DefaultValue], [EmptyValue], [UpdateQuery1], [UpdateQuery2], [moduleId]) VALUES "
+                "(Null,'Grant Statuses','grantstatus','Statuses','donor_list_grant_statuses',1,0,0,Null,1,'','','grants')"}));
+  Exec("ALTER TABLE [donor_lists] ADD [moduleId] [nvarchar](50) NOT NULL DEFAULT ('')");  // as gate 702 leaves it
+  for (int run = 0; run < 2; ++run) InstallLookupList(StatusList());
+  EXPECT_EQ(Rows("SELECT id, value, description, [order], statustype FROM donor_list_grant_statuses ORDER BY id"),
+            (std::vector<std::string>{"1|||1|0", "2|Awarded||2|4"}));
+  EXPECT_EQ(Rows("SELECT displayname, moduleid FROM donor_lists WHERE [key] = 'grantstatus'"),
+            (std::vector<std::string>{"Grant Statuses|grants"}));
+  EXPECT_TRUE(Fails("INSERT INTO donor_list_grant_statuses (value) VALUES ('Awarded')")) << "the value index is unique";
+  Exec("INSERT INTO donor_list_grant_statuses (value) VALUES ('Declined')");
+  EXPECT_EQ(Rows("SELECT [order], [default], visible, statustype FROM donor_list_grant_statuses WHERE value = 'Declined'"),
+            (std::vector<std::string>{"0|False|False|0"}))
+      << "the defaults stand as separate constraints";
+}
+
+// On a new database, twice: the same end state; the mailing-list aggregates are not read on a
+// server (no donors module is registered here: a call would fail the step).
+TEST_F(Schema30SqlTest, PreparingSchema30Twice) {
+  Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('fund', 'donor_funds')");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->calls.clear();
+    dialog->script->asked.clear();
+    SchemaStep step(30, "28", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) {
+      s.Progress("preparing schema 30");
+      PrepareSchema30(s);
+    })) << run;
+    Exec("INSERT INTO donor_recurring_donation_profiles (FKDonorId) VALUES (5)");
+  }
+  EXPECT_EQ(dialog->script->Steps(), (std::vector<std::string>{"preparing schema 30|Step 2 of 10"}));
+  EXPECT_EQ(Rows("SELECT id, FKDonorId, name, amount, status, startDate FROM donor_recurring_donation_profiles"),
+            (std::vector<std::string>{"1|5||0|0|<null>"}));
+  EXPECT_EQ(Rows("SELECT value, [default], [order], visible FROM donor_list_recurringtitles"),
+            (std::vector<std::string>{"|True|1|True"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_lists WHERE [key] = 'recurringtitles' OR tablename = "
+                 "'donor_list_recurringtitles'"),
+            (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_lists WHERE moduleId IS NULL"), (std::vector<std::string>{"0"}));
+  Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (3, 1)");
+  Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')");
+  EXPECT_TRUE(Fails("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')"));
+  Exec("INSERT INTO donor_saved_smartentry (name) VALUES ('form')");
+  EXPECT_EQ(Rows("SELECT shared, allowEdit FROM donor_saved_smartentry"), (std::vector<std::string>{"False|False"}));
+  Exec("INSERT INTO donor_ext_aggregates (FKDonorId) VALUES (9)");
+  EXPECT_EQ(Rows("SELECT FKMailingListIdString, MailingListNameString FROM donor_ext_aggregates WHERE FKDonorId = 9"),
+            (std::vector<std::string>{"|"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+TEST_F(Schema30SqlTest, TheGrantListsOnTheServer) {
+  Exec("ALTER TABLE [donor_lists] ADD [moduleId] [nvarchar](50) NOT NULL DEFAULT ('')");
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) {
+    s.Progress("grant management database changes");
+    InstallGrantLists(s);
+  }));
+  EXPECT_EQ(Rows("SELECT COUNT(*), MIN(id), MAX(id) FROM donor_list_grant_types"), (std::vector<std::string>{"34|1|34"}));
+  EXPECT_EQ(Rows("SELECT value, [default], statustype FROM donor_list_grant_statuses ORDER BY id"),
+            (std::vector<std::string>{"New|True|0", "In Process|True|1", "Submitted|True|2", "Approved|True|3",
+                                      "Closed-Declined|True|4", "Closed-Approved|True|5", "Closed|True|6"}));
+  EXPECT_EQ(Rows("SELECT [system], [readonly], special, emptyvalue, moduleid FROM donor_lists WHERE [key] = "
+                 "'grantmanager'"),
+            (std::vector<std::string>{"True|False|True|0|grants"}));
+  Exec("INSERT INTO donor_list_grant_managers (FKDonorId) VALUES (4)");
+  EXPECT_TRUE(Fails("INSERT INTO donor_list_grant_managers (FKDonorId) VALUES (4)")) << "keyed on the donor";
+  EXPECT_EQ(Rows("SELECT description, [order], visible FROM donor_list_grant_managers"),
+            (std::vector<std::string>{"|0|False"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// Twice on a new database taken back to schema 29's donors, gifts and actions (no grant
+// columns): the columns made again over the step's own indexes, five indexes on the donors'
+// grant columns, the table empty again.
+TEST_F(Schema30SqlTest, TheGrantTablesTwiceOnTheServer) {
+  for (const auto& [table, columns] :
+       {std::pair<const char*, std::vector<const char*>>{"donor_donors", {"GrantFunder", "FKGrantFunderType", "FKGrantManager",
+                                                                          "FKGrantWriter", "FKGrantRating"}},
+        {"donor_gifts", {"FKGrantId"}}, {"actions_actions", {"actionFKGrantId"}}})
+    for (const char* column : columns) Fails(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+  Exec("INSERT INTO donor_donors (display) VALUES ('Lee')");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->gates.clear();
+    dialog->script->everyGate = Variant(true);
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); })) << run;
+    EXPECT_EQ(Rows("SELECT grantFunder, FKGrantFunderType, FKGrantManager, FKGrantWriter, FKGrantRating FROM donor_donors"),
+              (std::vector<std::string>{"False|1|0|0|1"}))
+        << run;
+    Exec("INSERT INTO donor_grants (name) VALUES ('Arts council')");
+    Exec("UPDATE donor_donors SET grantFunder = 1, FKGrantWriter = 3");
+  }
+  EXPECT_EQ(Rows("SELECT id, FKDonorId, name, responseReason, awardedAmount FROM donor_grants"),
+            (std::vector<std::string>{"1|0|Arts council||0"}));
+  std::vector<std::string> indexes;
+  for (const auto& name : Rows("SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = "
+                               "tbl.object_id INNER JOIN sys.index_columns ic ON ic.object_id = idx.object_id AND "
+                               "ic.index_id = idx.index_id INNER JOIN sys.columns col ON col.object_id = ic.object_id AND "
+                               "col.column_id = ic.column_id WHERE idx.is_primary_key = 0 AND tbl.name = 'donor_donors' "
+                               "GROUP BY idx.name"))
+    if (com::ToLower(name).find("grant") != std::string::npos) indexes.push_back(com::ToLower(name));
+  std::sort(indexes.begin(), indexes.end());
+  EXPECT_EQ(indexes, (std::vector<std::string>{"idx_fkgrantfundertype", "idx_fkgrantmanager", "idx_fkgrantrating",
+                                               "idx_fkgrantwriter", "idx_grantfunder"}));
+  Exec("INSERT INTO donor_gifts (donorId) VALUES (1)");
+  EXPECT_EQ(Rows("SELECT DISTINCT FKGrantId FROM donor_gifts"), (std::vector<std::string>{"0"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The grant summary on the server: a grant with one received payment of a grant gift and one
+// unpaid, and a grant with no donor and no money.
+TEST_F(Schema30SqlTest, TheGrantSummaryViewOnTheServer) {
+  for (const char* column : {"FKGrantId"}) Fails(std::string("ALTER TABLE donor_gifts DROP COLUMN ") + column);
+  Fails("ALTER TABLE actions_actions DROP COLUMN actionFKGrantId");
+  dialog->script->everyGate = Variant(false);
+  for (int gate : {716, 718, 719, 720}) dialog->script->gates[gate] = Variant(true);
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) { AddGrantTables(s); }));
+  Exec("INSERT INTO donor_donors (display) VALUES ('Arts Fund')");
+  const std::string donor = Rows("SELECT MAX(id) FROM donor_donors").front();
+  Exec("INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Mural', " + donor + ", 1000)");
+  Exec("INSERT INTO donor_grants (name, FKDonorId, awardedAmount) VALUES ('Choir', 0, 500)");
+  Exec("INSERT INTO donor_gifts (DonorId, FKGrantId) VALUES (" + donor + ", 1)");
+  const std::string gift = Rows("SELECT MAX(Id) FROM donor_gifts").front();
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (" + gift +
+       ", 100, 100, '2024-01-02')");
+  Exec("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount) VALUES (" + gift + ", 50, 0)");
+  EXPECT_EQ(Rows("SELECT grantId, grantName, grantReceivedAmount, grantOutstandingAmount, grantNumberDonations, "
+                 "grantTotalPledged, grantNextTask, donorName FROM vw_donor_grants ORDER BY grantId"),
+            (std::vector<std::string>{"1|Mural|100|900|1|0||Arts Fund", "2|Choir|0|500|0|0||"}));
+  EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_grants WHERE grantId = 2"), (std::vector<std::string>{"<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
