@@ -1,11 +1,16 @@
-// The chart views as SVG (see reports/Chart.h): value axes from 0 to a rounded maximum, bars and
-// points in the data's order, pie slices from the top clockwise with a legend.
+// The chart views as SVG (see reports/Chart.h), drawn by the program's chart engine
+// ("plotara.engine"): bars and points in the data's order, pie slices labelled with their values.
 #include "reports/Chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "com/safearray.h"
+#include "host.h"
 #include "reports/Template.h"
 
 namespace reports {
@@ -14,6 +19,8 @@ namespace {
 
 constexpr const char* kColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f", "#edc948",
                                     "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
+
+constexpr const char* kChartEngine = "plotara.engine";
 
 std::string Num(double v) {
   char buf[32];
@@ -33,15 +40,6 @@ std::string ValueText(double v) {
   return text;
 }
 
-// A round axis maximum at or above `max`: 1, 2 or 5 times a power of ten.
-double NiceMax(double max) {
-  if (max <= 0) return 1;
-  const double power = std::pow(10.0, std::floor(std::log10(max)));
-  for (const double step : {1.0, 2.0, 5.0, 10.0})
-    if (step * power >= max) return step * power;
-  return 10 * power;
-}
-
 std::string Text(double x, double y, const std::string& text, const char* anchor, int size = 11) {
   return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" font-size=\"" + std::to_string(size) +
          "\" text-anchor=\"" + anchor + "\">" + EscapeHtml(text) + "</text>";
@@ -58,71 +56,36 @@ std::string Shorten(const std::string& label, std::size_t max) {
 
 std::string ChartSvg(ChartKind kind, const std::string& title, const std::vector<ChartPoint>& points, int width,
                      int height) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"report-chart\" width=\"" + std::to_string(width) +
-                    "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(height) + "\" font-family=\"sans-serif\">";
-  svg += Text(width / 2.0, 20, title, "middle", 14);
   if (points.empty()) {
-    svg += Text(width / 2.0, height / 2.0, "No records to display", "middle", 13) + "</svg>";
-    return svg;
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"report-chart\" width=\"" + std::to_string(width) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
+           std::to_string(height) + "\" font-family=\"sans-serif\">" + Text(width / 2.0, 20, title, "middle", 14) +
+           Text(width / 2.0, height / 2.0, "No records to display", "middle", 13) + "</svg>";
   }
-  if (kind == ChartKind::kPie) {
-    double total = 0;
-    for (const auto& p : points) total += std::max(0.0, p.value);
-    const double cx = height / 2.0 + 10, cy = height / 2.0 + 10, r = height / 2.0 - 40;
-    double angle = -M_PI / 2;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double share = total > 0 ? std::max(0.0, points[i].value) / total : 0;
-      const char* colour = kColours[i % std::size(kColours)];
-      if (share >= 0.9999) {
-        svg += "<circle cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" r=\"" + Num(r) + "\" fill=\"" + colour + "\"/>";
-      } else if (share > 0) {
-        const double end = angle + share * 2 * M_PI;
-        svg += "<path d=\"M" + Num(cx) + "," + Num(cy) + " L" + Num(cx + r * std::cos(angle)) + "," +
-               Num(cy + r * std::sin(angle)) + " A" + Num(r) + "," + Num(r) + " 0 " + (share > 0.5 ? "1" : "0") +
-               ",1 " + Num(cx + r * std::cos(end)) + "," + Num(cy + r * std::sin(end)) + " Z\" fill=\"" + colour +
-               "\" stroke=\"#fff\"/>";
-        angle = end;
-      }
-      const double ly = 50 + 20.0 * static_cast<double>(i);
-      svg += "<rect x=\"" + Num(cx + r + 30) + "\" y=\"" + Num(ly - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
-             colour + "\"/>";
-      svg += Text(cx + r + 48, ly, Shorten(points[i].label, 30) + " (" + ValueText(points[i].value) + ")", "start");
-    }
-    return svg + "</svg>";
+  // The program's one chart engine draws it; its text is the SVG the page shows.
+  com::ComPtr<com::IDispatch> chart;
+  try {
+    chart = com::CreateObject(kChartEngine);
+  } catch (const com::ComError& e) {
+    host::Fail("ReportEngine.RenderChart", "The chart engine is not installed (" + e.description() + ").");
   }
-  double max = 0;
-  for (const auto& p : points) max = std::max(max, p.value);
-  max = NiceMax(max);
-  const double left = 60, right = width - 20.0, top = 40, bottom = height - 60.0;
-  const double plotW = right - left, plotH = bottom - top;
-  for (int t = 0; t <= 4; ++t) {
-    const double y = bottom - plotH * t / 4;
-    svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
-           "\" stroke=\"#ddd\"/>";
-    svg += Text(left - 6, y + 4, ValueText(max * t / 4), "end", 10);
+  std::vector<com::Variant> labels, values, colours;
+  for (const auto& p : points) {
+    const std::string label = Shorten(p.label, kind == ChartKind::kPie ? 30 : 16);
+    labels.emplace_back(kind == ChartKind::kPie ? label + " (" + ValueText(p.value) + ")" : label);
+    values.emplace_back(kind == ChartKind::kPie ? std::max(0.0, p.value) : p.value);
   }
-  const double slot = plotW / static_cast<double>(points.size());
-  std::string line;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double v = std::max(0.0, points[i].value), h = plotH * v / max;
-    const double x = left + slot * static_cast<double>(i);
-    if (kind == ChartKind::kBar) {
-      const double bar = std::min(slot * 0.7, 64.0);
-      svg += "<rect class=\"bar\" x=\"" + Num(x + (slot - bar) / 2) + "\" y=\"" + Num(bottom - h) + "\" width=\"" +
-             Num(bar) + "\" height=\"" + Num(h) + "\" fill=\"" + kColours[0] + "\"/>";
-    } else {
-      line += (i ? " " : "") + Num(x + slot / 2) + "," + Num(bottom - h);
-      svg += "<circle cx=\"" + Num(x + slot / 2) + "\" cy=\"" + Num(bottom - h) + "\" r=\"3\" fill=\"" + kColours[0] + "\"/>";
-    }
-    svg += Text(x + slot / 2, bottom + 14, Shorten(points[i].label, std::max<std::size_t>(4, static_cast<std::size_t>(slot / 7))),
-                "middle", 10);
+  for (const char* hex : kColours) {
+    const long rgb = std::strtol(hex + 1, nullptr, 16);  // the engine takes colours as blue-green-red numbers
+    colours.emplace_back(static_cast<std::int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
   }
-  if (kind == ChartKind::kLine)
-    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + kColours[0] + "\" stroke-width=\"2\"/>";
-  svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(bottom) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(bottom) +
-         "\" stroke=\"#333\"/>";
-  return svg + "</svg>";
+  com::Put(chart, "Heading", title);
+  com::Put(chart, "Colours", com::Variant(com::SafeArray::FromVector(std::move(colours))));
+  com::Put(chart, "XLabels", com::Variant(com::SafeArray::FromVector(std::move(labels))));
+  com::Call(chart, "New", 0, 0, width, height);
+  com::Call(chart, kind == ChartKind::kBar ? "Barchart" : kind == ChartKind::kLine ? "Linegraph" : "Pie",
+            com::Variant(com::SafeArray::FromVector(std::move(values))));
+  return com::Call(chart, "RenderSVG", 0).ToString();
 }
 
 }  // namespace reports

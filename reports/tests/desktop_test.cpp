@@ -38,6 +38,8 @@ using namespace testing_support::desktop;
 
 // The Reports button's disc, the report links, the messages of the pages.
 constexpr std::uint32_t kReportsButton = 0x8A63C9, kReportLink = 0x4b2f8f, kMessage = 0xa12020;
+// The first colour of the charts (the chart engine paints the first bar or slice in it).
+constexpr std::uint32_t kChartColour = 0x4e79a7;
 // A dialog's primary button (Send, Save).
 constexpr std::uint32_t kPrimaryButton = 0x5b4b9e;
 // A group's heading row in a grouped HTML view and its print preview.
@@ -272,6 +274,7 @@ TEST_F(ReportsDesktop, AGiftReportShowsItsValueListsAndGroupsByFund) {
   Keep(shell, "reports-12-by-fund-html.png");
   EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the grouped view shows a message";
   Choose(At(323, 194), 1);  // View: "Amount per Fund"
+  EXPECT_TRUE(OnScreen(kChartColour, 10s, 20)) << "the chart engine's bars are not on the screen";
   Keep(shell, "reports-13-by-fund-chart.png");
 
   // The report by a selected metric asks for its metric first: refused without one, then
@@ -393,6 +396,7 @@ TEST_F(ReportsDesktop, TheDonorSummaryShowsTodaysTotalsAndTheGroupsReportOpens) 
   Keep(shell, "reports-19-groups-html.png");
   EXPECT_FALSE(OnScreen(kMessage, 1s, 2)) << "the grouped view shows a message";
   Choose(At(323, 194), 1);  // View: "Donors per Group"
+  EXPECT_TRUE(OnScreen(kChartColour, 10s, 20)) << "the chart engine's chart is not on the screen";
   Keep(shell, "reports-20-groups-chart.png");
 }
 

@@ -471,7 +471,8 @@ TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
   auto e = Engine(Definition("test.rpt", kDefinition));
   const std::string svg = e->RenderChart(4, 1);
   EXPECT_EQ(e->RowCount(), 3);
-  EXPECT_NE(svg.find(">IL<"), std::string::npos);
+  EXPECT_NE(svg.find("id=\"point-3-1\""), std::string::npos);  // one bar a label
+  EXPECT_EQ(svg.find("id=\"point-4-1\""), std::string::npos);
   EXPECT_THROW(e->RenderChart(1, 1), com::ComError);  // the list is no chart
   EXPECT_THROW(e->RenderChart(9, 1), com::ComError);  // no such view
 }

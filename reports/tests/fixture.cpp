@@ -16,6 +16,9 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "qvfsl/qvfsl.h"
+#include "server/ServerClasses.h"
+#include "server/engine.h"
+#include "workspace/WSEngine.h"
 #ifdef BV_HAS_PG
 #include "testing/server_document.h"
 #endif
@@ -23,6 +26,15 @@
 namespace reports::testing {
 
 namespace fs = std::filesystem;
+
+// The chart views draw through the program's chart engine, registered as the program registers
+// it from its folder (its workspace file read from the sources).
+const bool kChartEngineRegistered = [] {
+  plotara::workspace::RegisterWorkspaceClasses(com::ClassRegistry::Instance());
+  plotara::server::RegisterChartServerClasses(com::ClassRegistry::Instance());
+  plotara::server::SetServerFolderForTesting(PLOTARA_W3_FOLDER);
+  return true;
+}();
 
 const com::DispatchTable& TestDocument::Table() const {
   static const auto t = com::DispatchTable::Build<TestDocument>("TestDocument").Done();

@@ -5,6 +5,8 @@
 #include "reports/Chart.h"
 #include "reports/Csv.h"
 #include "reports/Template.h"
+#include "xml/document.h"
+#include "xml/node.h"
 
 namespace reports {
 namespace {
@@ -62,15 +64,20 @@ TEST(Template, ValuesAreEscapedForTheViewTheyEnter) {
   EXPECT_EQ(EscapeFor(Escape::kNone, "<b>"), "<b>");
 }
 
-TEST(Chart, LabelsAreEscapedAndAnEmptyChartSaysSo) {
+// The chart engine draws the labels as shapes: no label's markup reaches the page, every kind
+// is well-formed SVG, and bars and points come one per label; an empty chart says so.
+TEST(Chart, TheEngineDrawsEachKindAndNoLabelReachesThePageAsMarkup) {
   for (const ChartKind kind : {ChartKind::kBar, ChartKind::kLine, ChartKind::kPie}) {
     const std::string svg = ChartSvg(kind, "Donors <all>", {{"<script>", 3}, {"B&B", 1}});
-    EXPECT_EQ(svg.find("<script>"), std::string::npos);
-    EXPECT_NE(svg.find("&lt;script&gt;"), std::string::npos);
-    EXPECT_NE(svg.find("B&amp;B"), std::string::npos);
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    xml::Document doc;
+    EXPECT_TRUE(doc.LoadXml(svg)) << static_cast<int>(kind);
+    EXPECT_EQ(doc.documentElement() ? doc.documentElement()->nodeName() : std::string(), "svg");
+    const bool points = kind != ChartKind::kPie;
+    EXPECT_EQ(svg.find("id=\"point-2-1\"") != std::string::npos, points) << static_cast<int>(kind);
+    EXPECT_EQ(svg.find("id=\"point-3-1\""), std::string::npos);
   }
   EXPECT_NE(ChartSvg(ChartKind::kBar, "x", {}).find("No records to display"), std::string::npos);
-  EXPECT_NE(ChartSvg(ChartKind::kPie, "x", {{"all", 5}}).find("<circle"), std::string::npos);
 }
 
 }  // namespace
