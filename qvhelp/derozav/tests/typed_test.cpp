@@ -241,7 +241,8 @@ TEST(TypedFieldsTest, TheEntryWalk) {
   const struct { int start, end; bool exclude; std::vector<int32_t> gps; } cases[] = {
       {1, 3, false, {20, 30, 40}}, {1, 3, true, {10, 50}},   {2, -1, false, {30, 40, 50}},
       {0, -1, true, {}},           {3, 10, false, {40, 50}}, {4, 4, true, {10, 20, 30, 40}},
-      {-1, 3, false, {}},          {5, 7, false, {}},
+      {-1, 3, false, {}},          {5, 7, false, {}},        {3, 1, false, {}},
+      {3, 1, true, {10, 20, 30, 40, 50}},
   };
   for (const auto& c : cases) {
     table.SetRange(c.start, c.end, c.exclude);

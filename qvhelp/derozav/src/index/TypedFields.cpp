@@ -44,6 +44,8 @@ int32_t ReadCount(FILE* file) {
 bool NoName(const STRING& name) {
   if (name.GetLength()) return false;
   derozav::Message(stderr, "FileName not set\n");
+  std::fflush(stdout);
+  std::fflush(stderr);
   return true;
 }
 }  // namespace
