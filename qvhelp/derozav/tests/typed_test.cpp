@@ -154,6 +154,128 @@ TEST(TypedFieldsTest, TheSortedFileLayout) {
   EXPECT_EQ(at, -1);
 }
 
+// Sorted files written the way an indexing run ends: numbers (position, value) and dates
+// (position, start, end), each table written after sorting it.
+struct SortedFiles {
+  SortedFiles() {
+    numbers.SetFileName(STRING(dir.File("n").c_str()));
+    numbers.Entries() = {{40, 1}, {10, 2}, {30, 2}, {20, 3}};
+    numbers.SortByValue();
+    numbers.WriteTable(0);
+    numbers.SortByGp();
+    numbers.WriteTable(numbers.GetCount());
+    dates.SetFileName(STRING(dir.File("d").c_str()));
+    dates.Entries() = {{30, 2005, 2006}, {10, 2000, 2001}, {20, 2003, 2010}};
+    dates.SortByStart();
+    dates.WriteTable(0);
+    dates.SortByEnd();
+    dates.WriteTable(dates.GetCount());
+    dates.SortByGp();
+    dates.WriteTable(2 * dates.GetCount());
+  }
+  TempDir dir;
+  NUMERICTABLE numbers;
+  INTERVALTABLE dates;
+};
+
+TEST(TypedFieldsTest, BoundarySearchesInEveryArgumentForm) {
+  SortedFiles f;
+  // table: 0 values, 1 positions of the numbers; 2 starts, 3 ends, 4 positions of the dates.
+  // When every entry satisfies the relation the boundary is found at the end it reaches; only
+  // the start table of dates answers that case at once (1 or 0, no index).
+  const struct { int table; double key; int relation; int answer; int index; } cases[] = {
+      {0, 2, 1, 2, 0},   {0, 2, 2, 2, 2},    {0, 2, 4, 2, 1},    {0, 2, 5, 2, 3},
+      {0, 0, 1, 0, -1},  {0, 10, 1, 2, 3},  {0, 10, 4, 1, -1},  {0, 0, 4, 2, 0},
+      {0, 2, 3, -1, -1}, {1, 25, 1, 2, 1},   {1, 25, 5, 2, 2},   {1, 40, 5, 1, -1},
+      {1, 5, 4, 2, 0},  {2, 2004, 1, 2, 1}, {2, 2004, 4, 2, 2}, {2, 1990, 4, 0, -1},
+      {2, 2020, 1, 1, -1}, {2, 1990, 1, 0, -1}, {3, 2006, 2, 2, 1}, {3, 2006, 5, 2, 2},
+      {3, 2011, 5, 1, -1}, {4, 20, 4, 2, 1},
+  };
+  for (const auto& c : cases) {
+    int member = 9, named = 9, outputFirst = 9;
+    int a = 0, b = 0, d = 0;
+    const auto gp = static_cast<int32_t>(c.key);
+    const STRING& nf = f.numbers.GetFileName();
+    const STRING& df = f.dates.GetFileName();
+    switch (c.table) {
+      case 0:
+        a = f.numbers.FindValue(c.key, c.relation, &member);
+        b = NUMERICTABLE::FindValue(nf, c.key, c.relation, &named);
+        d = NUMERICTABLE::FindValue(&outputFirst, nf, c.key, c.relation);
+        break;
+      case 1:
+        a = f.numbers.FindGp(gp, c.relation, &member);
+        b = NUMERICTABLE::FindGp(nf, gp, c.relation, &named);
+        d = NUMERICTABLE::FindGp(&outputFirst, nf, gp, c.relation);
+        break;
+      case 2:
+      case 3:
+        a = f.dates.FindValue(c.key, c.relation, c.table - 2, &member);
+        b = INTERVALTABLE::FindValue(df, c.key, c.relation, c.table - 2, &named);
+        d = INTERVALTABLE::FindValue(&outputFirst, df, c.key, c.relation, c.table - 2);
+        break;
+      default:
+        a = f.dates.FindGp(gp, c.relation, &member);
+        b = INTERVALTABLE::FindGp(df, gp, c.relation, &named);
+        d = INTERVALTABLE::FindGp(&outputFirst, df, gp, c.relation);
+    }
+    const std::vector<int> got{a, member, b, named, d, outputFirst};
+    const std::vector<int> expected{c.answer, c.index, c.answer, c.index, c.answer, c.index};
+    EXPECT_EQ(got, expected) << "table " << c.table << " key " << c.key << " relation " << c.relation;
+  }
+  int at = 9;
+  EXPECT_EQ(NUMERICTABLE::FindValue(STRING(f.dir.File("missing").c_str()), 1.0, 1, &at), -1);
+  EXPECT_EQ(at, -1);
+}
+
+TEST(TypedFieldsTest, TheEntryWalk) {
+  NUMERICTABLE table;
+  table.Entries() = {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}};
+  const auto walk = [](auto& t) {
+    std::vector<int32_t> gps;
+    for (int32_t gp = t.ResetCursor(); gp != -1; gp = t.GetNextGp()) gps.push_back(gp);
+    EXPECT_EQ(t.GetNextGp(), -1);  // stays at the end
+    return gps;
+  };
+  EXPECT_EQ(walk(table), std::vector<int32_t>{});  // no range yet
+  const struct { int start, end; bool exclude; std::vector<int32_t> gps; } cases[] = {
+      {1, 3, false, {20, 30, 40}}, {1, 3, true, {10, 50}},   {2, -1, false, {30, 40, 50}},
+      {0, -1, true, {}},           {3, 10, false, {40, 50}}, {4, 4, true, {10, 20, 30, 40}},
+      {-1, 3, false, {}},          {5, 7, false, {}},        {3, 1, false, {}},
+      {3, 1, true, {10, 20, 30, 40, 50}},
+  };
+  for (const auto& c : cases) {
+    table.SetRange(c.start, c.end, c.exclude);
+    EXPECT_EQ(walk(table), c.gps) << c.start << ".." << c.end << (c.exclude ? " excluded" : "");
+    EXPECT_EQ(walk(table), c.gps) << "walked again after ResetCursor";
+  }
+  INTERVALTABLE dates;
+  dates.Entries() = {{7, 2000, 2001}, {8, 2002, 2003}};
+  dates.SetRange(1, 1, false);
+  EXPECT_EQ(walk(dates), std::vector<int32_t>{8});
+}
+
+TEST(TypedFieldsTest, DumpingARangeOfEntries) {
+  SortedFiles f;
+  const struct { int from, to; const char* numbers; const char* dates; } cases[] = {
+      {1, 3, "start: 20 value: 3.00\nstart: 30 value: 2.00\n", "ptr: 20 [2003.000000,2010.000000]\n"
+                                                               "ptr: 30 [2005.000000,2006.000000]\n"},
+      {-2, 1, "start: 10 value: 2.00\n", "ptr: 10 [2000.000000,2001.000000]\n"},
+      {3, 99, "start: 40 value: 1.00\n", ""},
+      {2, 2, "", ""},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    f.numbers.Dump(c.from, c.to);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.numbers) << c.from << ".." << c.to;
+    testing::internal::CaptureStdout();
+    f.dates.Dump(c.from, c.to);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.dates) << c.from << ".." << c.to;
+  }
+}
+
 TEST(TypedFieldsTest, ALaterRunSortsOldAndNewRecordsTogether) {
   TypedDatabase t(3);
   t.Numbers("N", {{1, 1}, {2, 2}});

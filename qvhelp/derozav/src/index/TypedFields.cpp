@@ -44,6 +44,8 @@ int32_t ReadCount(FILE* file) {
 bool NoName(const STRING& name) {
   if (name.GetLength()) return false;
   derozav::Message(stderr, "FileName not set\n");
+  std::fflush(stdout);
+  std::fflush(stderr);
   return true;
 }
 }  // namespace
@@ -122,12 +124,49 @@ void TYPEDTABLE<Entry>::SortByGp() {
 
 template <typename Entry>
 void TYPEDTABLE<Entry>::Dump() const {
-  for (const Entry& e : Table) {
+  Dump(0, GetCount());
+}
+
+template <typename Entry>
+void TYPEDTABLE<Entry>::Dump(int from, int to) const {
+  from = std::max(from, 0);
+  to = std::min(to, GetCount());
+  for (int i = from; i < to; ++i) {
+    const Entry& e = Table[static_cast<size_t>(i)];
     if constexpr (std::is_same_v<Entry, FIELDVALUE>)
       std::printf("start: %i value: %.2f\n", e.Gp, e.Value);
     else
       std::printf("ptr: %i [%f,%f]\n", e.Gp, e.Start, e.End);
   }
+}
+
+template <typename Entry>
+void TYPEDTABLE<Entry>::SetRange(int start, int end, bool exclude) {
+  RangeStart = start < 0 ? -1 : start;
+  RangeEnd = end;
+  Exclude = exclude ? 1 : 0;
+  Pointer = 0;
+}
+
+template <typename Entry>
+int32_t TYPEDTABLE<Entry>::ResetCursor() {
+  Pointer = 0;
+  return GetNextGp();
+}
+
+template <typename Entry>
+int32_t TYPEDTABLE<Entry>::GetNextGp() {
+  if (RangeStart < 0) return -1;
+  const int last = RangeEnd < 0 || RangeEnd >= GetCount() ? GetCount() - 1 : RangeEnd;
+  if (Exclude) {
+    // Step over the range in one jump: the walk stays linear in the entries.
+    if (Pointer >= RangeStart && Pointer <= last) Pointer = last + 1;
+  } else {
+    if (Pointer < RangeStart) Pointer = RangeStart;
+    if (Pointer > last) return -1;
+  }
+  if (Pointer >= GetCount()) return -1;
+  return Table[static_cast<size_t>(Pointer++)].Gp;
 }
 
 template class TYPEDTABLE<FIELDVALUE>;
@@ -238,17 +277,38 @@ int SearchFile(const STRING& fileName, double key, int relation, int which, size
 }
 }  // namespace
 
-int NUMERICTABLE::FindValue(double key, int relation, int* index) const {
-  return SearchFile<12>(FileName, key, relation, 0, 4, false, index, false);
+int NUMERICTABLE::FindValue(const STRING& fileName, double key, int relation, int* index) {
+  return SearchFile<12>(fileName, key, relation, 0, 4, false, index, false);
 }
-int NUMERICTABLE::FindGp(int32_t key, int relation, int* index) const {
-  return SearchFile<12>(FileName, key, relation, 1, 0, true, index, false);
+int NUMERICTABLE::FindGp(const STRING& fileName, int32_t key, int relation, int* index) {
+  return SearchFile<12>(fileName, key, relation, 1, 0, true, index, false);
+}
+int NUMERICTABLE::FindValue(double key, int relation, int* index) const {
+  return FindValue(FileName, key, relation, index);
+}
+int NUMERICTABLE::FindGp(int32_t key, int relation, int* index) const { return FindGp(FileName, key, relation, index); }
+int NUMERICTABLE::FindValue(int* index, const STRING& fileName, double key, int relation) {
+  return FindValue(fileName, key, relation, index);
+}
+int NUMERICTABLE::FindGp(int* index, const STRING& fileName, int32_t key, int relation) {
+  return FindGp(fileName, key, relation, index);
+}
+
+int INTERVALTABLE::FindValue(const STRING& fileName, double key, int relation, int which, int* index) {
+  return SearchFile<20>(fileName, key, relation, which, which == 1 ? 12 : 4, false, index, which == 0);
+}
+int INTERVALTABLE::FindGp(const STRING& fileName, int32_t key, int relation, int* index) {
+  return SearchFile<20>(fileName, key, relation, 2, 0, true, index, false);
 }
 int INTERVALTABLE::FindValue(double key, int relation, int which, int* index) const {
-  return SearchFile<20>(FileName, key, relation, which, which == 1 ? 12 : 4, false, index, which == 0);
+  return FindValue(FileName, key, relation, which, index);
 }
-int INTERVALTABLE::FindGp(int32_t key, int relation, int* index) const {
-  return SearchFile<20>(FileName, key, relation, 2, 0, true, index, false);
+int INTERVALTABLE::FindGp(int32_t key, int relation, int* index) const { return FindGp(FileName, key, relation, index); }
+int INTERVALTABLE::FindValue(int* index, const STRING& fileName, double key, int relation, int which) {
+  return FindValue(fileName, key, relation, which, index);
+}
+int INTERVALTABLE::FindGp(int* index, const STRING& fileName, int32_t key, int relation) {
+  return FindGp(fileName, key, relation, index);
 }
 
 void PhoneticKey(const STRING& word, STRING* out) {

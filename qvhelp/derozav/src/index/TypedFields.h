@@ -47,11 +47,24 @@ class TYPEDTABLE {
   void WriteRaw();
   void SortByGp();
   void Dump() const;
+  // Entries From..To - 1, clamped to the table.
+  void Dump(int from, int to) const;
+
+  // The entry walk: the positions of entries RangeStart..RangeEnd (-1 as the end: the last
+  // entry), or with Exclude of every entry outside that range. ResetCursor answers the first,
+  // GetNextGp each following one, both -1 after the last and at once while no range is set.
+  void SetRange(int start, int end, bool exclude);
+  int32_t ResetCursor();
+  int32_t GetNextGp();
 
  protected:
   std::vector<Entry> Table;
   int Increment;
   STRING FileName{""};
+  int Pointer = 0;
+  int RangeStart = -1;
+  int RangeEnd = -1;
+  int Exclude = 0;
 };
 
 class NUMERICTABLE : public TYPEDTABLE<FIELDVALUE> {
@@ -61,10 +74,15 @@ class NUMERICTABLE : public TYPEDTABLE<FIELDVALUE> {
   void SortByValue();
   double GetMaxValue() const;
   double GetMinValue() const;
-  // Boundary index of a relation (1, 2, 4, 5) on the value table (0) or position table (1):
-  // 2 found, 1 / 0 past either end, -1 no boundary.
+  // Boundary index of a relation (1, 2, 4, 5) on the value table (0) or position table (1) of
+  // a sorted file (the table's own file, or the one named): 2 found, 1 / 0 past either end,
+  // -1 no boundary. The output-first order searches the same way.
   int FindValue(double key, int relation, int* index) const;
   int FindGp(int32_t key, int relation, int* index) const;
+  static int FindValue(const STRING& fileName, double key, int relation, int* index);
+  static int FindGp(const STRING& fileName, int32_t key, int relation, int* index);
+  static int FindValue(int* index, const STRING& fileName, double key, int relation);
+  static int FindGp(int* index, const STRING& fileName, int32_t key, int relation);
 };
 
 class INTERVALTABLE : public TYPEDTABLE<COORDRECORD> {
@@ -78,14 +96,17 @@ class INTERVALTABLE : public TYPEDTABLE<COORDRECORD> {
   double GetMinStart() const;
   double GetMaxEnd() const;
   double GetMinEnd() const;
+  // As NUMERICTABLE's, on the start (Which 0) or end (1) table, or the position table (2).
   int FindValue(double key, int relation, int which, int* index) const;
   int FindGp(int32_t key, int relation, int* index) const;
+  static int FindValue(const STRING& fileName, double key, int relation, int which, int* index);
+  static int FindGp(const STRING& fileName, int32_t key, int relation, int* index);
+  static int FindValue(int* index, const STRING& fileName, double key, int relation, int which);
+  static int FindGp(int* index, const STRING& fileName, int32_t key, int relation);
 };
 
 // The sound-alike code of a word (ROBERT and RUPERT give R163).
 void PhoneticKey(const STRING& word, STRING* out);
-
-// The boundary search over any sorted sequence of count values read by value(i).
 
 // The boundary search over a sorted sequence of count values read by value(i): the last entry
 // satisfying relation 1 or 2, or the first satisfying 4 or 5. Answers 2 (found, *index set),
