@@ -49,34 +49,13 @@ void InventoryItem::SetIncomeAccount(const std::string& name) {
   Guard(Setter::IncomeAccount);
   income_->SetFullName(name);
 }
-void InventoryItem::SetCOGSAccount(const std::string& name) {
-  Guard(Setter::Common);
-  cogs_->SetFullName(name);
-}
-void InventoryItem::SetAssetAccount(const std::string& name) {
-  Guard(Setter::Common);
-  asset_->SetFullName(name);
-}
-void InventoryItem::SetVendor(const std::string& name) {
-  Guard(Setter::Common);
-  vendor_->SetFullName(name);
-}
-void InventoryItem::SetSalesDescription(const std::string& value) {
-  Guard(Setter::Common);
-  salesDescription_ = value;
-}
-void InventoryItem::SetSalesPrice(float value) {
-  Guard(Setter::Common);
-  salesPrice_ = value;
-}
-void InventoryItem::SetPurchaseDescription(const std::string& value) {
-  Guard(Setter::Common);
-  purchaseDescription_ = value;
-}
-void InventoryItem::SetPurchaseCost(float value) {
-  Guard(Setter::Common);
-  purchaseCost_ = value;
-}
+void InventoryItem::SetCOGSAccount(const std::string& name) { Set(cogs_, name); }
+void InventoryItem::SetAssetAccount(const std::string& name) { Set(asset_, name); }
+void InventoryItem::SetVendor(const std::string& name) { Set(vendor_, name); }
+void InventoryItem::SetSalesDescription(const std::string& value) { Set(salesDescription_, value); }
+void InventoryItem::SetSalesPrice(float value) { Set(salesPrice_, value); }
+void InventoryItem::SetPurchaseDescription(const std::string& value) { Set(purchaseDescription_, value); }
+void InventoryItem::SetPurchaseCost(float value) { Set(purchaseCost_, value); }
 
 void InventoryItem::SetNonUSRef(com::ComPtr<qcListObjectRef>& ref, const std::string& name) {
   CheckNonUSProperty(true);
@@ -111,10 +90,7 @@ bool InventoryItem::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "SalesDesc") salesDescription_ = text;
   else if (name == "SalesPrice") salesPrice_ = XmlToSingle(text);
   else if (name == "TotalValue") totalValue_ = XmlToCurrency(text);
-  else if (name == "TaxCodeForPurchaseRef" || name == "TaxCodeForSaleRef") {
-    auto& ref = name == "TaxCodeForSaleRef" ? taxCodeForSale_ : taxCodeForPurchase_;
-    if (!ref) ref = com::MakeObject<qcListObjectRef>();
-    ref->FromDom(field);
+  else if (ReadNonUSTaxCode(name, field, taxCodeForSale_, taxCodeForPurchase_)) {
   } else {
     return qcItem::ReadField(name, field);
   }
@@ -135,12 +111,18 @@ void InventoryItem::CheckFields() {
 // ---- writers ----
 
 void InventoryItem::WriteTaxCodes(xmlBldr& b) const {
-  if (!State().session.isUSProduct) {
-    if (taxCodeForPurchase_) AddRefElement(*taxCodeForPurchase_, b, "TaxCodeForPurchaseRef", false, 0);
-    if (taxCodeForSale_) AddRefElement(*taxCodeForSale_, b, "TaxCodeForSaleRef", false, 0);
-  } else {
-    AddRefElement(SalesTaxCodeRef(), b, "SalesTaxCodeRef", false, 0);
-  }
+  WriteEditionTaxCodes(b, taxCodeForSale_.get(), taxCodeForPurchase_.get());
+}
+
+void InventoryItem::WritePricesAndAccounts(xmlBldr& b, bool withIncomeAccount) const {
+  b.CreateElement("SalesDesc", salesDescription_);
+  b.CreateElement("SalesPrice", PriceToXml(salesPrice_));
+  if (withIncomeAccount) AddRefElement(*income_, b, "IncomeAccountRef", false, 0);
+  b.CreateElement("PurchaseDesc", purchaseDescription_);
+  b.CreateElement("PurchaseCost", PriceToXml(purchaseCost_));
+  AddRefElement(*cogs_, b, "COGSAccountRef", false, 0);
+  AddRefElement(*vendor_, b, "PrefVendorRef", false, 0);
+  AddRefElement(*asset_, b, "AssetAccountRef", false, 0);
 }
 
 void InventoryItem::WriteStock(xmlBldr& b) const {
@@ -154,14 +136,7 @@ std::int32_t InventoryItem::XMLInsert(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(IsActive()));
   AddRefElement(*ParentRef(), b, "ParentRef", false, 0);
   WriteTaxCodes(b);
-  b.CreateElement("SalesDesc", salesDescription_);
-  b.CreateElement("SalesPrice", PriceToXml(salesPrice_));
-  AddRefElement(*income_, b, "IncomeAccountRef", false, 0);
-  b.CreateElement("PurchaseDesc", purchaseDescription_);
-  b.CreateElement("PurchaseCost", PriceToXml(purchaseCost_));
-  AddRefElement(*cogs_, b, "COGSAccountRef", false, 0);
-  AddRefElement(*vendor_, b, "PrefVendorRef", false, 0);
-  AddRefElement(*asset_, b, "AssetAccountRef", false, 0);
+  WritePricesAndAccounts(b, true);
   WriteAddTail(b);
   return 0;
 }
@@ -171,28 +146,14 @@ std::int32_t InventoryItem::XMLModify(xmlBldr& b) {
   WriteIdentity(b);
   WriteHead(b);
   WriteTaxCodes(b);
-  b.CreateElement("SalesDesc", salesDescription_);
-  b.CreateElement("SalesPrice", PriceToXml(salesPrice_));
-  if (ModWritesIncomeAccount()) AddRefElement(*income_, b, "IncomeAccountRef", false, 0);
-  b.CreateElement("PurchaseDesc", purchaseDescription_);
-  b.CreateElement("PurchaseCost", PriceToXml(purchaseCost_));
-  AddRefElement(*cogs_, b, "COGSAccountRef", false, 0);
-  AddRefElement(*vendor_, b, "PrefVendorRef", false, 0);
-  AddRefElement(*asset_, b, "AssetAccountRef", false, 0);
+  WritePricesAndAccounts(b, ModWritesIncomeAccount());
   WriteModTail(b);
   return 0;
 }
 
 std::int32_t InventoryItem::XMLQueryRs(xmlBldr& b) {
   WriteRetHead(b, RetTaxCodes::SalesTaxCodeByName);
-  b.CreateElement("SalesDesc", salesDescription_);
-  b.CreateElement("SalesPrice", PriceToXml(salesPrice_));
-  AddRefElement(*income_, b, "IncomeAccountRef", false, 0);
-  b.CreateElement("PurchaseDesc", purchaseDescription_);
-  b.CreateElement("PurchaseCost", PriceToXml(purchaseCost_));
-  AddRefElement(*cogs_, b, "COGSAccountRef", false, 0);
-  AddRefElement(*vendor_, b, "PrefVendorRef", false, 0);
-  AddRefElement(*asset_, b, "AssetAccountRef", false, 0);
+  WritePricesAndAccounts(b, true);
   WriteRetPoint(b);
   b.CreateElement("QuantityOnHand", QuantityToXml(quantityOnHand_));
   b.CreateElement("AverageCost", PriceToXml(averageCost_));

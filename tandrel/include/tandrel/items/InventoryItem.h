@@ -79,6 +79,18 @@ class InventoryItem : public qcItem {
 
  private:
   void WriteTaxCodes(xmlBldr& b) const;
+  // The part every form shares: descriptions, prices and the accounts and vendor.
+  void WritePricesAndAccounts(xmlBldr& b, bool withIncomeAccount) const;
+  // A common setter: the guard, then the value.
+  template <class T>
+  void Set(T& field, const T& value) {
+    Guard(Setter::Common);
+    field = value;
+  }
+  void Set(com::ComPtr<qcListObjectRef>& ref, const std::string& name) {
+    Guard(Setter::Common);
+    ref->SetFullName(name);
+  }
   void SetNonUSRef(com::ComPtr<qcListObjectRef>& ref, const std::string& name);
 
   com::ComPtr<qcListObjectRef> income_, cogs_, asset_, vendor_, taxCodeForSale_, taxCodeForPurchase_;
