@@ -1,6 +1,5 @@
 // `Items`: the items of every kind in one list keyed by full name. A reply's records become
-// objects of their kind (kinds without their class yet are read as stand-ins with their
-// identity); queries may be limited to one kind. The master makes new service items, renames,
+// objects of their kind; queries may be limited to one kind. The master makes new items, renames,
 // deletes and commits them in one message; a load into the master keeps its New and Dirty
 // items.
 #pragma once
