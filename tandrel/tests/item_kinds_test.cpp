@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canned_company.h"
+#include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/items/ItemDiscount.h"
@@ -24,24 +25,9 @@ namespace {
 using testing::Reply;
 constexpr auto ErrorOf = testing::RaisedNumber;
 
-std::string Rs(const std::string& rs, const std::string& records) {
-  return Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">" +
-               records + "</" + rs + ">");
-}
-template <class T>
-std::string Form(T& item, int which) {
-  xmlBldr b;
-  which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
-  return b.GetXML().ToString();
-}
-template <class T>
-com::ComPtr<T> Read(const std::string& text) {
-  xml::Document doc;
-  doc.LoadXml(text);
-  auto item = com::MakeObject<T>();
-  item->FromDom(*doc.documentElement());
-  return item;
-}
+using testing::Form;
+using testing::Read;
+using testing::Rs;
 
 class ItemKindsTest : public testing::CannedCompanyTest {};
 

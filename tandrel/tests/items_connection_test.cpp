@@ -1,7 +1,8 @@
 // Items against the private responder: services, a non-inventory part and an other charge
 // added through the master in one message, read back by kind, renamed (sent as a modify, the
 // sub-item moving with it) and deleted; subtotal, discount, payment, sales-tax, tax group and
-// group items added, read back with their members, a subtotal changed and a discount deleted.
+// group items added, read back with their members, a subtotal changed and a discount deleted;
+// inventory parts, assemblies and fixed assets added, read back, changed and deleted.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -185,6 +186,67 @@ TEST_F(ItemsAgainstThePackage, TheKindsWithoutBlocksGoInAndComeBackAsTheyWent) {
   EXPECT_EQ(reader.GetAll(7), 0);
   // A member of a group is in use.
   EXPECT_NE(ErrorOf([&] { items->Delete(items->Item(com::Variant("Sub"))->ListID(), 5); }), 0u);
+}
+
+TEST_F(ItemsAgainstThePackage, StockItemsAndFixedAssetsGoInChangeAndComeBack) {
+  dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll();  // warm: the checks ask nothing
+  auto books = items->AddInventory("Books", "Special Events", "Program Expenses", "Pledges Receivable", "", 12.5f,
+                                   "Bought", 20, "Sold", 4);
+  auto kit = items->AddAssembly("Kit", "Special Events", "Program Expenses", "Pledges Receivable", "", 0, "", 45, "",
+                                2.5f);
+  kit->Components()->Add(2, "Books");
+  Items::FixedAssetFields f;
+  f.AcquiredAsNew = true;
+  f.AssetAccount = "Pledges Receivable";
+  f.PurchaseDesc = "Delivery van";
+  f.PurchaseDate = com::Date{46027};
+  f.PurchaseCost = 18000;
+  f.Location = "Yard";
+  auto van = items->AddFixedAsset("Van", f);
+  peer->Control({"forget"});
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  for (const com::ComPtr<qcItem>& item : std::vector<com::ComPtr<qcItem>>{books, kit, van}) {
+    EXPECT_EQ(item->ObjectState(), qoObjectStateClean) << item->Name();
+    EXPECT_FALSE(item->ListID().empty()) << item->Name();
+  }
+  EXPECT_EQ(kit->Components()->Count(), 1);  // the answer's components replace the ones sent
+
+  Items reader;
+  ASSERT_EQ(reader.GetAll(2), 1);
+  auto* part = dynamic_cast<ItemInventory*>(reader.Item(com::Variant("Books")).get());
+  ASSERT_TRUE(part);
+  EXPECT_FLOAT_EQ(part->SalesPrice(), 20);
+  EXPECT_FLOAT_EQ(part->ReOrderPoint(), 4);
+  EXPECT_EQ(part->AssetAccount(), "Pledges Receivable");
+  ASSERT_EQ(reader.GetAll(11), 1);
+  auto* assembly = dynamic_cast<ItemAssembly*>(reader.Item(com::Variant("Kit")).get());
+  ASSERT_TRUE(assembly);
+  EXPECT_EQ(assembly->BuildPoint().scaled, 25000);
+  ASSERT_EQ(assembly->Components()->Count(), 1);
+  EXPECT_EQ(assembly->Components()->Item(com::Variant(1))->Item(), "Books");
+  ASSERT_EQ(reader.GetAll(12), 1);
+  auto* asset = dynamic_cast<ItemFixedAsset*>(reader.Item(com::Variant("Van")).get());
+  ASSERT_TRUE(asset);
+  EXPECT_TRUE(asset->AcquiredAsNew());
+  EXPECT_EQ(asset->Location(), "Yard");
+  EXPECT_EQ(asset->PurchaseDate().days, 46027);
+
+  // Changes go back as modifies in one message: a new build point, an emptied location.
+  kit->SetBuildPoint(com::Currency{50000});
+  van->SetLocation("");
+  books->SetSalesPrice(22);
+  peer->Control({"forget"});
+  EXPECT_EQ(items->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(reader.GetAll(0), 3);
+  EXPECT_EQ(dynamic_cast<ItemAssembly*>(reader.Item(com::Variant("Kit")).get())->BuildPoint().scaled, 50000);
+  EXPECT_EQ(dynamic_cast<ItemFixedAsset*>(reader.Item(com::Variant("Van")).get())->Location(), "");
+  EXPECT_FLOAT_EQ(dynamic_cast<ItemInventory*>(reader.Item(com::Variant("Books")).get())->SalesPrice(), 22);
+
+  // A part in an assembly is in use; assemblies and fixed assets are not deleted this way.
+  EXPECT_NE(ErrorOf([&] { items->Delete(books->ListID(), 2); }), 0u);
+  EXPECT_EQ(ErrorOf([&] { items->Delete(kit->ListID(), 11); }), 0x8004044Du);
 }
 
 }  // namespace

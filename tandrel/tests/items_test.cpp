@@ -419,10 +419,9 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
 }
 
 TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
-  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemInventoryRet", "I3", "Widget"))};
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemGroupRet", "I3", "Gadget"))};
   ASSERT_EQ(items->GetAll(), 1);
-  processor->replies = {ItemsReply("ItemQueryRs", "")};
-  ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Widget")), "Gadget"));  // a kind not writable yet
+  items->Item(com::Variant("Gadget"))->SetObjectState(qoObjectStateDirty);  // a group has no modify to write
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
   auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Fees");

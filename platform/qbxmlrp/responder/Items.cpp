@@ -4,8 +4,11 @@
 // a parent must be an item of the same kind; a block's accounts must be accounts of the
 // company. The sales tax code and preferred vendor are kept as given, as the responder keeps
 // no tax-code list yet. Subtotal, discount, payment, sales-tax, sales-tax group and group items
-// share the table (a group's members in their own, each an item held); inventory, assemblies
-// and fixed assets are not kept yet.
+// share the table (a group's members in their own, each an item held). Inventory parts,
+// assemblies and fixed assets keep their shared fields there and the rest (stock figures,
+// points, the asset account, a fixed asset's own texts) in `item_fields`, one row per element;
+// an assembly's components are members, each an inventory item.
+#include <cstdio>
 #include <map>
 
 #include "Kinds.h"
@@ -25,7 +28,9 @@ void EnsureTable(CompanyFile& c) {
       "purchase_cost TEXT, expense_id TEXT, vendor TEXT, edit_sequence TEXT NOT NULL, time_created TEXT NOT NULL, "
       "time_modified TEXT NOT NULL);"
       "CREATE TABLE IF NOT EXISTS item_members(list_id TEXT NOT NULL, position INTEGER NOT NULL, member TEXT NOT NULL, "
-      "quantity TEXT NOT NULL, PRIMARY KEY(list_id, position))");
+      "quantity TEXT NOT NULL, PRIMARY KEY(list_id, position));"
+      "CREATE TABLE IF NOT EXISTS item_fields(list_id TEXT NOT NULL, tag TEXT NOT NULL, value TEXT NOT NULL, "
+      "PRIMARY KEY(list_id, tag))");
 }
 
 constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherCharge"};
@@ -35,7 +40,23 @@ constexpr const char* kKinds[] = {"ItemService", "ItemNonInventory", "ItemOtherC
 constexpr const char* kPlainKinds[] = {"ItemSubtotal", "ItemDiscount",      "ItemPayment",
                                        "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"};
 
-bool IsGroupKind(const std::string& kind) { return kind == "ItemGroup" || kind == "ItemSalesTaxGroup"; }
+// The kinds with fields of their own in `item_fields`.
+bool IsStockKind(const std::string& kind) { return kind == "ItemInventory" || kind == "ItemInventoryAssembly"; }
+bool IsFieldKind(const std::string& kind) { return IsStockKind(kind) || kind == "ItemFixedAsset"; }
+
+bool IsGroupKind(const std::string& kind) {
+  return kind == "ItemGroup" || kind == "ItemSalesTaxGroup" || kind == "ItemInventoryAssembly";
+}
+
+// A quantity or price as the package answers it: "12.5" of "0000012.50000".
+std::string NumberText(const std::string& text) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.5f", std::atof(text.c_str()));
+  std::string out = buffer;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
 
 bool IsBlockKind(const std::string& kind) {
   for (const char* k : kKinds)
@@ -48,7 +69,15 @@ struct Item {
   std::optional<std::string> parentId, salesTaxCode, accountId, expenseId, vendor;
   std::int64_t sublevel = 0;
   bool active = true, bothSides = false, percent = false;
+  // The elements kept in `item_fields`, as given (the asset account as its ListID).
+  std::vector<std::pair<std::string, std::string>> fields;
 };
+
+// A fixed asset's own leaves, in the order of its record; the sale's under "Sale.".
+constexpr const char* kAssetLeaves[] = {"AcquiredAs", "PurchaseDate", "VendorOrPayeeName", "AssetDesc", "Location",
+                                        "PONumber", "SerialNumber", "WarrantyExpDate", "Notes", "AssetNumber",
+                                        "CostBasis", "YearEndAccumulatedDepreciation", "YearEndBookValue"};
+constexpr const char* kSaleLeaves[] = {"SalesDesc", "SalesDate", "SalesPrice", "SalesExpense"};
 
 Status InvalidRef(const std::string& what, const Ref& ref) {
   return Error(3140, "There is an invalid reference to QuickBooks " + what + " \"" + RefText(ref) + "\" in the Item.");
@@ -123,7 +152,33 @@ std::optional<Status> ReadItem(CompanyFile& c, const xml::Node& body, Item& it, 
     if (Child(body, tag)) it.vendor = RefText(RefOf(body, tag));
   // A group keeps its print flag in the percent column.
   if (auto print = ChildText(body, "IsPrintItemsInGroup")) it.percent = IsTrue(*print);
-  const bool needsAccount = IsBlockKind(it.kind) || it.kind == "ItemDiscount";
+  if (IsStockKind(it.kind)) {
+    if (auto d = ChildText(body, "SalesDesc")) it.description = *d;
+    if (auto p = ChildText(body, "SalesPrice")) it.price = AmountText(Cents(*p));
+    if (auto d = ChildText(body, "PurchaseDesc")) it.purchaseDescription = *d;
+    if (auto refused = account(body, "IncomeAccountRef", it.accountId)) return refused;
+    if (auto refused = account(body, "COGSAccountRef", it.expenseId)) return refused;
+    if (Child(body, "PrefVendorRef")) it.vendor = RefText(RefOf(body, "PrefVendorRef"));
+    for (const char* tag : {"ReorderPoint", "BuildPoint", "QuantityOnHand", "TotalValue"})
+      if (auto v = ChildText(body, tag)) it.fields.emplace_back(tag, NumberText(*v));
+    if (auto d = ChildText(body, "InventoryDate")) it.fields.emplace_back("InventoryDate", *d);
+  }
+  if (IsFieldKind(it.kind)) {
+    if (auto d = ChildText(body, "PurchaseDesc")) it.purchaseDescription = *d;
+    if (auto p = ChildText(body, "PurchaseCost")) it.purchaseCost = AmountText(Cents(*p));
+    std::optional<std::string> asset;
+    if (auto refused = account(body, "AssetAccountRef", asset)) return refused;
+    if (asset) it.fields.emplace_back("AssetAccountRef", *asset);
+    if (!modify && !asset) return Error(3130, "An asset account is required for the item \"" + it.fullName + "\".");
+  }
+  if (it.kind == "ItemFixedAsset") {
+    for (const char* tag : kAssetLeaves)
+      if (auto v = ChildText(body, tag)) it.fields.emplace_back(tag, *v);
+    if (auto sale = Child(body, "FixedAssetSalesInfo"))
+      for (const char* tag : kSaleLeaves)
+        if (auto v = ChildText(*sale, tag)) it.fields.emplace_back(std::string("Sale.") + tag, *v);
+  }
+  const bool needsAccount = IsBlockKind(it.kind) || it.kind == "ItemDiscount" || IsStockKind(it.kind);
   if (!modify && needsAccount && !it.accountId)
     return Error(3130, "An account is required for the item \"" + it.fullName + "\".");
   return std::nullopt;
@@ -160,17 +215,26 @@ void Store(CompanyFile& c, const std::string& id, const Item& it, const std::str
   s.Run();
 }
 
+// The elements a kind keeps in `item_fields`; a modify replaces those it names.
+void StoreFields(CompanyFile& c, const std::string& id, const Item& it) {
+  auto& put = c.db().Prepare("INSERT OR REPLACE INTO item_fields(list_id, tag, value) VALUES(?, ?, ?)");
+  for (const auto& [tag, value] : it.fields)
+    put.Bind(1, std::string_view(id)).Bind(2, std::string_view(tag)).Bind(3, std::string_view(value)).Run();
+}
+
 // A group's members (`ItemGroupLine`) or a tax group's (`ItemSalesTaxRef`, quantity 1), each
-// an item the company holds.
+// an item the company holds; an assembly's components (`ItemInventoryAssemblyLine`).
 std::optional<Status> StoreMembers(CompanyFile& c, const xml::Node& body, const std::string& id) {
   auto& known = c.db().Prepare("SELECT 1 FROM items WHERE full_name = ?");
   auto& insert = c.db().Prepare("INSERT INTO item_members(list_id, position, member, quantity) VALUES(?, ?, ?, ?)");
   std::int64_t position = 0;
   for (auto n = body.firstChild(); n; n = n->nextSibling()) {
     const std::string name = n->nodeName();
-    const bool line = name == "ItemGroupLine";
+    const bool component = name == "ItemInventoryAssemblyLine";
+    const bool line = name == "ItemGroupLine" || component;
     if (!line && name != "ItemSalesTaxRef") continue;
-    const std::string member = line ? RefText(RefOf(*n, "ItemRef")) : ChildText(*n, "FullName").value_or("");
+    const std::string member =
+        line ? RefText(RefOf(*n, component ? "ItemInventoryRef" : "ItemRef")) : ChildText(*n, "FullName").value_or("");
     known.Bind(1, std::string_view(member));
     const bool found = known.Step();
     known.Reset();
@@ -219,6 +283,69 @@ void WritePlainItem(Reply& out, Statement& s, const std::string& kind, const std
   out.Raw(members);
 }
 
+// The answer of an inventory part, an assembly or a fixed asset, from the row of `WriteItems`'
+// statement, its `item_fields` and its components' text.
+void WriteFieldItem(Reply& out, Statement& s, const std::string& kind, std::map<std::string, std::string>& held,
+                    const std::string& members) {
+  const auto ref = [&](const char* tag, int id, int name) {
+    if (!s.IsNull(id)) out.Ref(tag, s.Text(id), s.Text(name));
+  };
+  const auto leaf = [&](const std::string& tag, const std::string& key) {
+    if (auto it = held.find(key); it != held.end()) out.Leaf(tag, it->second);
+  };
+  const auto asset = [&] {
+    if (held.count("AssetAccountRef")) out.Ref("AssetAccountRef", held["AssetAccountRef"], held["AssetAccountName"]);
+  };
+  out.Leaf("ListID", s.Text(0));
+  out.Leaf("TimeCreated", s.Text(1));
+  out.Leaf("TimeModified", s.Text(2));
+  out.Leaf("EditSequence", s.Text(3));
+  out.Leaf("Name", s.Text(4));
+  if (kind == "ItemFixedAsset") {
+    out.Leaf("IsActive", s.Int(6) ? "true" : "false");
+    leaf("AcquiredAs", "AcquiredAs");
+    out.Leaf("PurchaseDesc", s.Text(17));
+    leaf("PurchaseDate", "PurchaseDate");
+    out.Leaf("PurchaseCost", s.Text(18));
+    leaf("VendorOrPayeeName", "VendorOrPayeeName");
+    asset();
+    if (held.count("Sale.SalesDesc") || held.count("Sale.SalesDate")) {
+      out.Open("FixedAssetSalesInfo");
+      for (const char* tag : kSaleLeaves) leaf(tag, std::string("Sale.") + tag);
+      out.Close("FixedAssetSalesInfo");
+    }
+    for (const char* tag : kAssetLeaves)
+      if (std::string_view(tag) != "AcquiredAs" && std::string_view(tag) != "PurchaseDate" &&
+          std::string_view(tag) != "VendorOrPayeeName")
+        leaf(tag, tag);
+    return;
+  }
+  out.Leaf("FullName", s.Text(5));
+  out.Leaf("IsActive", s.Int(6) ? "true" : "false");
+  ref("ParentRef", 7, 8);
+  out.Leaf("Sublevel", s.Text(9));
+  if (!s.IsNull(10)) out.NamedRef("SalesTaxCodeRef", s.Text(10));
+  out.Leaf("SalesDesc", s.Text(12));
+  out.Leaf("SalesPrice", s.Text(13));
+  ref("IncomeAccountRef", 15, 16);
+  out.Leaf("PurchaseDesc", s.Text(17));
+  out.Leaf("PurchaseCost", s.Text(18));
+  ref("COGSAccountRef", 19, 20);
+  if (!s.IsNull(21)) out.NamedRef("PrefVendorRef", s.Text(21));
+  asset();
+  const bool assembly = kind == "ItemInventoryAssembly";
+  leaf(assembly ? "BuildPoint" : "ReorderPoint", assembly ? "BuildPoint" : "ReorderPoint");
+  // The stock on hand and its average cost, from the figures the add gave.
+  const std::string onHand = held.count("QuantityOnHand") ? held["QuantityOnHand"] : "0";
+  const double quantity = std::atof(onHand.c_str());
+  const double value = held.count("TotalValue") ? std::atof(held["TotalValue"].c_str()) : 0;
+  out.Leaf("QuantityOnHand", onHand);
+  out.Leaf("AverageCost", NumberText(std::to_string(quantity != 0 ? value / quantity : 0)));
+  out.Leaf("QuantityOnOrder", "0");
+  out.Leaf("QuantityOnSalesOrder", "0");
+  out.Raw(members);
+}
+
 // Writes each item the clause selects as its kind's record (`ItemServiceRet`), by full name.
 std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params,
                        long limit) {
@@ -240,13 +367,27 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
   for (std::size_t i = 0; i < params.size(); ++i) m.Bind(int(i + 1), std::string_view(params[i]));
   while (m.Step()) {
     Reply member(members[m.Text(0)]);
-    const bool line = m.Text(3) == "ItemGroup";
-    if (line) member.Open("ItemGroupLine");
-    member.NamedRef(line ? "ItemRef" : "ItemSalesTaxRef", m.Text(1));
+    const bool component = m.Text(3) == "ItemInventoryAssembly";
+    const bool line = m.Text(3) == "ItemGroup" || component;
+    const char* tag = component ? "ItemInventoryAssemblyLine" : "ItemGroupLine";
+    if (line) member.Open(tag);
+    member.NamedRef(line ? (component ? "ItemInventoryRef" : "ItemRef") : "ItemSalesTaxRef", m.Text(1));
     if (line) {
-      member.Leaf("Quantity", m.Text(2));
-      member.Close("ItemGroupLine");
+      member.Leaf("Quantity", NumberText(m.Text(2)));
+      member.Close(tag);
     }
+  }
+  // The kinds' own fields of every item selected, the asset account with its name.
+  std::map<std::string, std::map<std::string, std::string>> fields;
+  auto& f = ctx.company.db().Prepare(
+      "SELECT f.list_id, f.tag, f.value, a.full_name FROM item_fields f LEFT JOIN accounts a ON "
+      "f.tag = 'AssetAccountRef' AND a.list_id = f.value WHERE f.list_id IN (SELECT i.list_id FROM items i "
+      "LEFT JOIN items p ON p.list_id = i.parent_id " + clause + ")");
+  for (std::size_t i = 0; i < params.size(); ++i) f.Bind(int(i + 1), std::string_view(params[i]));
+  while (f.Step()) {
+    auto& held = fields[f.Text(0)];
+    held[f.Text(1)] = f.Text(2);
+    if (!f.IsNull(3)) held["AssetAccountName"] = f.Text(3);
   }
   Reply& out = ctx.out;
   const auto ref = [&](const char* tag, int id, int name) {
@@ -257,6 +398,12 @@ std::size_t WriteItems(RequestContext& ctx, const std::string& clause, const std
     const std::string kind = s.Text(22);
     const std::string record = kind + "Ret";
     out.Open(record);
+    if (IsFieldKind(kind)) {
+      WriteFieldItem(out, s, kind, fields[s.Text(0)], members[s.Text(0)]);
+      out.Close(record);
+      ++n;
+      continue;
+    }
     if (!IsBlockKind(kind)) {
       WritePlainItem(out, s, kind, members[s.Text(0)]);
       out.Close(record);
@@ -307,6 +454,7 @@ Status ItemAdd(RequestContext& ctx, const std::string& kind) {
   if (IsGroupKind(kind))
     if (auto refused = StoreMembers(c, *FirstElement(ctx.rq), id)) return *refused;
   Store(c, id, it, c.NextEditSequence(), true);
+  StoreFields(c, id, it);
   ctx.events.push_back({"List", kind, "Add", id, it.fullName});
   WriteItems(ctx, "WHERE i.list_id = ?", {id}, -1);
   return Ok();
@@ -349,7 +497,13 @@ Status ItemMod(RequestContext& ctx, const std::string& kind) {
   was.Bind(1, std::string_view(id));
   const std::string oldFull = was.Step() ? was.Text(0) : it.fullName;
   was.Reset();
+  // An assembly's modify that names components replaces them.
+  if (kind == "ItemInventoryAssembly" && Child(body, "ItemInventoryAssemblyLine")) {
+    c.db().Prepare("DELETE FROM item_members WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+    if (auto refused = StoreMembers(c, body, id)) return *refused;
+  }
   Store(c, id, it, c.NextEditSequence(stored), false);
+  StoreFields(c, id, it);
   if (oldFull != it.fullName)  // the sub-items move with their parent
     c.db().Prepare("UPDATE items SET full_name = ?1 || substr(full_name, length(?2) + 1) "
                    "WHERE substr(full_name, 1, length(?2) + 1) = ?2 || ':'")
@@ -393,6 +547,7 @@ Status ItemQuery(RequestContext& ctx, const std::string& kind) {
 }  // namespace
 
 bool IsKeptItemKind(const std::string& type) {
+  if (IsFieldKind(type)) return true;
   for (const char* kind : kPlainKinds)
     if (type == kind) return true;
   return IsBlockKind(type);
@@ -412,7 +567,8 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, c
   const bool inUse = used.Step();
   used.Reset();
   if (inUse) return Error(3170, "The " + type + " \"" + full + "\" cannot be deleted: it is in use.");
-  for (const char* sql : {"DELETE FROM items WHERE list_id = ?", "DELETE FROM item_members WHERE list_id = ?"})
+  for (const char* sql : {"DELETE FROM items WHERE list_id = ?", "DELETE FROM item_members WHERE list_id = ?",
+                          "DELETE FROM item_fields WHERE list_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
   c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
@@ -468,6 +624,36 @@ void AddItemKinds(Kinds& k) {
     if (kind == "ItemSubtotal" || kind == "ItemSalesTax")
       k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
             [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
+    k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
+  }
+  // Inventory parts and assemblies: their own prices and accounts, the stock figures on an add.
+  const std::string stock = "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount "
+                            "COGSAccountRef:Ref PrefVendorRef:Ref AssetAccountRef:Ref ";
+  const std::string figures = "QuantityOnHand:amount TotalValue:amount InventoryDate:date ";
+  d.Define("ItemInventoryAdd", "Name! IsActive:bool ParentRef:Ref " + taxCodes + stock + "ReorderPoint:amount " + figures);
+  d.Define("ItemInventoryMod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes + stock +
+                                   "ReorderPoint:amount");
+  d.Define("ItemInventoryAssemblyLine", "ItemInventoryRef:Ref Quantity:amount");
+  const std::string components = "ItemInventoryAssemblyLine*:ItemInventoryAssemblyLine";
+  d.Define("ItemInventoryAssemblyAdd",
+           "Name! IsActive:bool ParentRef:Ref " + taxCodes + stock + "BuildPoint:amount " + figures + components);
+  d.Define("ItemInventoryAssemblyMod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes + stock +
+                                           "BuildPoint:amount " + components);
+  // Fixed assets: most elements from qbXML 3.0; a modify may clear a text with an empty one.
+  d.Define("FixedAssetSalesInfo", "SalesDesc@3.0 SalesDate:date@3.0 SalesPrice:amount@3.0 SalesExpense:amount@3.0");
+  const std::string asset =
+      "PurchaseDate:date@3.0 PurchaseCost:amount VendorOrPayeeName@3.0 AssetAccountRef:Ref "
+      "FixedAssetSalesInfo:FixedAssetSalesInfo AssetDesc@3.0 Location@3.0 PONumber@3.0 SerialNumber@3.0 "
+      "WarrantyExpDate:date@3.0 Notes@3.0 AssetNumber@3.0 CostBasis:amount@3.0 "
+      "YearEndAccumulatedDepreciation:amount@3.0 YearEndBookValue:amount@3.0";
+  d.Define("ItemFixedAssetAdd", "Name! IsActive:bool AcquiredAs!:enum(New,Old) PurchaseDesc! " + asset);
+  d.Define("ItemFixedAssetMod",
+           "ListID!:id EditSequence! Name IsActive:bool AcquiredAs:enum(New,Old) PurchaseDesc " + asset);
+  for (const std::string kind : {"ItemInventory", "ItemInventoryAssembly", "ItemFixedAsset"}) {
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
+    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+          [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
   k.Add("ItemQueryRq", query, [](RequestContext& ctx) { return ItemQuery(ctx, ""); });

@@ -754,7 +754,8 @@ void AddListKinds(Kinds& kinds) {
             EntityQuery);
   // Items are deleted through this request too (their kinds keep their own tables).
   for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge", "ItemSubtotal", "ItemDiscount",
-                           "ItemPayment", "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"})
+                           "ItemPayment", "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup", "ItemInventory",
+                           "ItemInventoryAssembly", "ItemFixedAsset"})
     delTypes += std::string(",") + item;
   kinds.Add("ListDelRq", "ListDelType!:enum(" + delTypes + ") ListID!:id", ListDel);
   AddTermsKinds(kinds);

@@ -1,4 +1,5 @@
-// Items in the responder (services, non-inventory parts, other charges): accounts and parents checked, names unique among items,
+// Items in the responder (services, non-inventory parts, other charges; inventory parts,
+// assemblies with their components and fixed assets): accounts and parents checked, names unique among items,
 // queries by kind and across kinds with the list filters, modifies with their edit sequence
 // (a renamed parent moves its sub-items), and deletes that refuse an item with sub-items.
 #include "peer_fixture.h"
@@ -102,6 +103,92 @@ TEST_F(ResponderItems, ModifiesMoveSubItemsAndDeletesKeepParentsInUse) {
   EXPECT_EQ(del(id), "0");
   EXPECT_EQ(del(id), "3120");
   EXPECT_EQ(At(Send("<ItemQueryRq/>"), "//@statusCode"), "1");
+}
+
+TEST_F(ResponderItems, StockKindsAndFixedAssetsAreAddedQueriedModifiedAndDeleted) {
+  const std::string accounts =
+      "<SalesPrice>0000020.00000</SalesPrice><IncomeAccountRef><FullName>Special Events</FullName></IncomeAccountRef>"
+      "<PurchaseCost>0000012.50000</PurchaseCost><COGSAccountRef><FullName>Program Expenses</FullName>"
+      "</COGSAccountRef><AssetAccountRef><FullName>Pledges Receivable</FullName></AssetAccountRef>";
+  const auto add = [&](const std::string& kind, const std::string& body) {
+    return Send("<" + kind + "AddRq><" + kind + "Add>" + body + "</" + kind + "Add></" + kind + "AddRq>");
+  };
+  struct Case {
+    const char* kind;
+    std::string body;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"ItemInventory", "<Name>Books</Name>" + accounts + "<ReorderPoint>0000004.00000</ReorderPoint><QuantityOnHand>"
+                        "0000010.00000</QuantityOnHand><TotalValue>125.00</TotalValue>", "0"},
+      {"ItemInventory", "<Name>Maps</Name><SalesPrice>1.00</SalesPrice><IncomeAccountRef><FullName>Special Events"
+                        "</FullName></IncomeAccountRef>", "3130"},  // no asset account
+      {"ItemInventory", "<Name>Globes</Name>" + accounts, "0"},
+      {"ItemInventoryAssembly", "<Name>Kit</Name>" + accounts + "<BuildPoint>0000002.50000</BuildPoint>"
+                                "<ItemInventoryAssemblyLine><ItemInventoryRef><FullName>Books</FullName></ItemInventoryRef>"
+                                "<Quantity>0000002.00000</Quantity></ItemInventoryAssemblyLine>", "0"},
+      {"ItemInventoryAssembly", "<Name>Loose</Name>" + accounts + "<ItemInventoryAssemblyLine><ItemInventoryRef>"
+                                "<FullName>Nothing</FullName></ItemInventoryRef></ItemInventoryAssemblyLine>", "3140"},
+      {"ItemInventoryAssembly", "<Name>Sub</Name><ParentRef><FullName>Books</FullName></ParentRef>" + accounts, "3140"},
+      {"ItemFixedAsset", "<Name>Van</Name><AcquiredAs>New</AcquiredAs><PurchaseDesc>Delivery van</PurchaseDesc>"
+                         "<PurchaseDate>2026-01-05</PurchaseDate><PurchaseCost>0018000.00000</PurchaseCost><AssetAccountRef>"
+                         "<FullName>Pledges Receivable</FullName></AssetAccountRef><Location>Yard</Location>"
+                         "<YearEndBookValue>15000.00</YearEndBookValue>", "0"},
+      {"ItemFixedAsset", "<Name>Desk</Name><AcquiredAs>Old</AcquiredAs><PurchaseDesc>Desk</PurchaseDesc><PurchaseCost>"
+                         "1.00</PurchaseCost>", "3130"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(add(c.kind, c.body), "//@statusCode"), c.status) << c.kind << c.body;
+
+  const std::string books = Send("<ItemInventoryQueryRq><FullName>Books</FullName></ItemInventoryQueryRq>");
+  struct Field {
+    const char* path;
+    const char* value;
+  };
+  for (const Field& f : {Field{"//SalesPrice", "20.00"}, Field{"//PurchaseCost", "12.50"},
+                         Field{"//COGSAccountRef/FullName", "Program Expenses"},
+                         Field{"//AssetAccountRef/FullName", "Pledges Receivable"}, Field{"//ReorderPoint", "4"},
+                         Field{"//QuantityOnHand", "10"}, Field{"//AverageCost", "12.5"}})
+    EXPECT_EQ(At(books, f.path), f.value) << f.path;
+  const std::string kit = Send("<ItemInventoryAssemblyQueryRq/>");
+  EXPECT_EQ(At(kit, "//BuildPoint"), "2.5");
+  EXPECT_EQ(At(kit, "//ItemInventoryAssemblyLine/ItemInventoryRef/FullName"), "Books");
+  EXPECT_EQ(At(kit, "//ItemInventoryAssemblyLine/Quantity"), "2");
+  const std::string van = Send("<ItemQueryRq><FullName>Van</FullName></ItemQueryRq>");
+  EXPECT_EQ(At(van, "//ItemFixedAssetRet/AcquiredAs"), "New");
+  EXPECT_EQ(At(van, "//ItemFixedAssetRet/Location"), "Yard");
+  EXPECT_EQ(At(van, "count(//ItemFixedAssetRet/FullName)"), "0");
+  EXPECT_EQ(At(Send("<ItemQueryRq/>"), "count(//ItemQueryRs/*)"), "4");
+
+  // Modifies: an assembly's components replaced, a fixed asset's emptied text cleared.
+  const auto mod = [&](const std::string& kind, const std::string& reply, const std::string& body) {
+    return Send("<" + kind + "ModRq><" + kind + "Mod><ListID>" + At(reply, "//ListID") + "</ListID><EditSequence>" +
+                At(reply, "//EditSequence") + "</EditSequence>" + body + "</" + kind + "Mod></" + kind + "ModRq>");
+  };
+  const std::string rebuilt = mod("ItemInventoryAssembly", kit,
+                                  "<BuildPoint>3</BuildPoint><ItemInventoryAssemblyLine><ItemInventoryRef><FullName>Globes"
+                                  "</FullName></ItemInventoryRef><Quantity>1</Quantity></ItemInventoryAssemblyLine>");
+  EXPECT_EQ(At(rebuilt, "//@statusCode"), "0");
+  EXPECT_EQ(At(rebuilt, "count(//ItemInventoryAssemblyLine)"), "1");
+  EXPECT_EQ(At(rebuilt, "//ItemInventoryAssemblyLine/ItemInventoryRef/FullName"), "Globes");
+  EXPECT_EQ(At(rebuilt, "//BuildPoint"), "3");
+  const std::string moved = mod("ItemFixedAsset", van, "<Location></Location><Notes>Dented</Notes>");
+  EXPECT_EQ(At(moved, "//@statusCode"), "0");
+  EXPECT_EQ(At(moved, "//Location"), "");
+  EXPECT_EQ(At(moved, "//Notes"), "Dented");
+  EXPECT_EQ(At(moved, "//YearEndBookValue"), "15000.00");
+
+  // A part in an assembly is in use; the assembly and the asset go by their kinds.
+  const auto del = [&](const std::string& kind, const std::string& reply) {
+    return At(Send("<ListDelRq><ListDelType>" + kind + "</ListDelType><ListID>" + At(reply, "//ListID") +
+                   "</ListID></ListDelRq>"),
+              "//@statusCode");
+  };
+  const std::string globes = Send("<ItemInventoryQueryRq><FullName>Globes</FullName></ItemInventoryQueryRq>");
+  EXPECT_EQ(del("ItemInventory", globes), "3170");
+  EXPECT_EQ(del("ItemInventoryAssembly", kit), "0");
+  EXPECT_EQ(del("ItemInventory", globes), "0");
+  EXPECT_EQ(del("ItemFixedAsset", van), "0");
+  EXPECT_EQ(At(Send("<ItemQueryRq/>"), "count(//ItemQueryRs/*)"), "1");
 }
 
 }  // namespace

@@ -105,12 +105,7 @@ void BlockItem::CheckFields() {
 // ---- writers ----
 
 void BlockItem::WriteTaxCodes(xmlBldr& b) const {
-  if (!State().session.isUSProduct) {
-    if (taxCodeForPurchase_) AddRefElement(*taxCodeForPurchase_, b, "TaxCodeForPurchaseRef", false, 0);
-    if (taxCodeForSale_) AddRefElement(*taxCodeForSale_, b, "TaxCodeForSaleRef", false, 0);
-  } else {
-    AddRefElement(SalesTaxCodeRef(), b, "SalesTaxCodeRef", false, 0);
-  }
+  WriteEditionTaxCodes(b, taxCodeForSale_.get(), taxCodeForPurchase_.get());
 }
 
 std::int32_t BlockItem::XMLInsert(xmlBldr& b) {
@@ -148,10 +143,7 @@ bool BlockItem::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "SalesOrPurchase" || name == "SalesAndPurchase") {
     SetHasSalesAndPurchase(name == "SalesAndPurchase");
     Block().FromDom(field);
-  } else if (name == "TaxCodeForPurchaseRef" || name == "TaxCodeForSaleRef") {
-    auto& ref = name == "TaxCodeForSaleRef" ? taxCodeForSale_ : taxCodeForPurchase_;
-    if (!ref) ref = com::MakeObject<qcListObjectRef>();
-    ref->FromDom(field);
+  } else if (ReadNonUSTaxCode(name, field, taxCodeForSale_, taxCodeForPurchase_)) {
   } else {
     return qcItem::ReadField(name, field);
   }

@@ -5,7 +5,6 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/safearray.h"
-#include "tandrel/CollectionStubs.h"
 #include "tandrel/items/ItemDiscount.h"
 #include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
@@ -22,27 +21,6 @@ namespace tandrel {
 
 namespace {
 
-struct ItemKind {
-  std::string_view record;  // the package's element for one item of the kind
-  const char* stem;         // its request stem
-  ListTraits standIn;       // the traits of its stand-in until the kind has its class
-};
-// In the order the package's records are tried; the item type is the position + 1 in
-// `kByType`.
-constexpr ItemKind kKinds[] = {
-    {"ItemServiceRet", "ItemService", {"ItemService", 4, 3, true, true}},
-    {"ItemNonInventoryRet", "ItemNonInventory", {"ItemNonInventory", 4, 5, true, true}},
-    {"ItemOtherChargeRet", "ItemOtherCharge", {"ItemOtherCharge", 4, 6, true, true}},
-    {"ItemInventoryRet", "ItemInventory", {"ItemInventory", 4, 4, true, true}},
-    {"ItemSubtotalRet", "ItemSubtotal", {"ItemSubtotal", 4, 7, false, false}},
-    {"ItemDiscountRet", "ItemDiscount", {"ItemDiscount", 4, 9, true, true}},
-    {"ItemPaymentRet", "ItemPayment", {"ItemPayment", 4, 10, false, true}},
-    {"ItemSalesTaxRet", "ItemSalesTax", {"ItemSalesTax", 4, 11, false, true}},
-    {"ItemSalesTaxGroupRet", "ItemSalesTaxGroup", {"ItemSalesTaxGroup", 4, 12, false, true}},
-    {"ItemGroupRet", "ItemGroup", {"ItemGroup", 4, 8, false, true}},
-    {"ItemInventoryAssemblyRet", "ItemInventoryAssembly", {"ItemInventoryAssembly", 4, 49, true, true}},
-    {"ItemFixedAssetRet", "ItemFixedAsset", {"ItemFixedAsset", 4, 61, false, true}},
-};
 // The stems by item type 1 to 12.
 constexpr const char* kByType[] = {"ItemService",  "ItemInventory",  "ItemNonInventory",  "ItemOtherCharge",
                                    "ItemSubtotal", "ItemGroup",      "ItemDiscount",      "ItemPayment",
@@ -90,8 +68,9 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
   if (name == "ItemSalesTaxRet") return com::MakeObject<ItemSalesTax>();
   if (name == "ItemSalesTaxGroupRet") return com::MakeObject<ItemSalesTaxGroup>();
   if (name == "ItemGroupRet") return com::MakeObject<ItemGroup>();
-  for (const auto& kind : kKinds)
-    if (kind.record == name) return com::MakeObject<StubListObject>(kind.standIn);
+  if (name == "ItemInventoryRet") return com::MakeObject<ItemInventory>();
+  if (name == "ItemInventoryAssemblyRet") return com::MakeObject<ItemAssembly>();
+  if (name == "ItemFixedAssetRet") return com::MakeObject<ItemFixedAsset>();
   RaiseLibraryError("Items", "Unknown Item");
 }
 

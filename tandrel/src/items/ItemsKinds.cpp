@@ -8,6 +8,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/items/Items.h"
 
 namespace tandrel {
@@ -78,6 +79,81 @@ com::ComPtr<ItemGroup> Items::AddGroup(const std::string& Name, const std::strin
   item->SetDescription(Description);
   item->SetPrintItemsInGroup(PrintItemsInGroup);
   item->SetIsActiveUnguarded(IsActive);
+  AddItem(item, Name, {});
+  return item;
+}
+
+namespace {
+// What both stock kinds take from their constructor, in the order the setters run.
+void FillStock(InventoryItem& item, const std::string& IncomeAccount, const std::string& COGSAccount,
+               const std::string& AssetAccount, float PurchaseCost, const std::string& PurchaseDescription,
+               float SalesPrice, const std::string& SalesDescription, const std::string& SalesTaxCode,
+               const std::string& Vendor, bool IsActive) {
+  item.SetAssetAccount(AssetAccount);
+  item.SetCOGSAccount(COGSAccount);
+  item.SetIncomeAccount(IncomeAccount);
+  item.SetIsActive(IsActive);
+  item.SetPurchaseCost(PurchaseCost);
+  item.SetPurchaseDescription(PurchaseDescription);
+  item.SetSalesDescription(SalesDescription);
+  item.SetSalesPrice(SalesPrice);
+  item.SetSalesTaxCode(SalesTaxCode);
+  item.SetVendor(Vendor);
+}
+}  // namespace
+
+com::ComPtr<ItemInventory> Items::AddInventory(const std::string& Name, const std::string& IncomeAccount,
+                                               const std::string& COGSAccount, const std::string& AssetAccount,
+                                               const std::string& Parent, float PurchaseCost,
+                                               const std::string& PurchaseDescription, float SalesPrice,
+                                               const std::string& SalesDescription, float ReOrderPoint,
+                                               const std::string& SalesTaxCode, const std::string& Vendor,
+                                               bool IsActive) {
+  auto item = com::MakeObject<ItemInventory>();
+  FillStock(*item, IncomeAccount, COGSAccount, AssetAccount, PurchaseCost, PurchaseDescription, SalesPrice,
+            SalesDescription, SalesTaxCode, Vendor, IsActive);
+  if (ReOrderPoint != 0) item->SetReOrderPoint(ReOrderPoint);
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemAssembly> Items::AddAssembly(const std::string& Name, const std::string& IncomeAccount,
+                                             const std::string& COGSAccount, const std::string& AssetAccount,
+                                             const std::string& Parent, float PurchaseCost,
+                                             const std::string& PurchaseDescription, float SalesPrice,
+                                             const std::string& SalesDescription, float BuildPoint,
+                                             const std::string& SalesTaxCode, const std::string& Vendor,
+                                             bool IsActive) {
+  auto item = com::MakeObject<ItemAssembly>();
+  FillStock(*item, IncomeAccount, COGSAccount, AssetAccount, PurchaseCost, PurchaseDescription, SalesPrice,
+            SalesDescription, SalesTaxCode, Vendor, IsActive);
+  item->SetBuildPoint(ToCurrency(BuildPoint));
+  AddItem(item, Name, Parent);
+  return item;
+}
+
+com::ComPtr<ItemFixedAsset> Items::AddFixedAsset(const std::string& Name, const FixedAssetFields& f) {
+  auto item = com::MakeObject<ItemFixedAsset>();
+  item->SetAcquiredAsNew(f.AcquiredAsNew);
+  item->SetAssetAccount(f.AssetAccount);
+  item->SetAssetDesc(f.AssetDesc);
+  item->SetAssetNumber(f.AssetNumber);
+  item->SetCostBasis(f.CostBasis);
+  item->SetLocation(f.Location);
+  item->SetNotes(f.Notes);
+  item->SetPONumber(f.PONumber);
+  item->SetPurchaseCost(f.PurchaseCost);
+  item->SetPurchaseDate(f.PurchaseDate);
+  item->SetPurchaseDesc(f.PurchaseDesc);
+  item->SetSalesDate(f.SalesDate);
+  item->SetSalesDesc(f.SalesDesc);
+  item->SetSalesExpense(static_cast<float>(CurrencyToDouble(f.SalesExpense)));
+  item->SetSalesPrice(f.SalesPrice);
+  item->SetSerialNumber(f.SerialNumber);
+  item->SetVendorOrPayeeName(f.VendorOrPayeeName);
+  item->SetWarrantyExpDate(f.WarrantyExpDate);
+  item->SetYearEndAccumulatedDepreciation(f.YearEndAccumulatedDepreciation);
+  item->SetYearEndBookValue(f.YearEndBookValue);
   AddItem(item, Name, {});
   return item;
 }

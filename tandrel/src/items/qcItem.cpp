@@ -102,6 +102,24 @@ void qcItem::WriteRetHead(xmlBldr& b, RetTaxCodes codes) const {
   }
 }
 
+void qcItem::WriteEditionTaxCodes(xmlBldr& b, const qcListObjectRef* sale, const qcListObjectRef* purchase) const {
+  if (State().session.isUSProduct) {
+    AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
+    return;
+  }
+  if (purchase) AddRefElement(*purchase, b, "TaxCodeForPurchaseRef", false, 0);
+  if (sale) AddRefElement(*sale, b, "TaxCodeForSaleRef", false, 0);
+}
+
+bool qcItem::ReadNonUSTaxCode(const std::string& name, const xml::Node& field, com::ComPtr<qcListObjectRef>& sale,
+                              com::ComPtr<qcListObjectRef>& purchase) {
+  if (name != "TaxCodeForSaleRef" && name != "TaxCodeForPurchaseRef") return false;
+  auto& ref = name == "TaxCodeForSaleRef" ? sale : purchase;
+  if (!ref) ref = com::MakeObject<qcListObjectRef>();
+  ref->FromDom(field);
+  return true;
+}
+
 void qcItem::WriteUserData(xmlBldr& b) const {
   const com::Variant user = UserData();
   if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());

@@ -1,6 +1,5 @@
 // `Items`: the items of every kind in one list keyed by full name. A reply's records become
-// objects of their kind (kinds without their class yet are read as stand-ins with their
-// identity); queries may be limited to one kind. The master makes new service items, renames,
+// objects of their kind; queries may be limited to one kind. The master makes new items, renames,
 // deletes and commits them in one message; a load into the master keeps its New and Dirty
 // items.
 #pragma once
@@ -11,8 +10,11 @@
 #include <vector>
 
 #include "com/variant.h"
+#include "tandrel/items/ItemAssembly.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemFixedAsset.h"
 #include "tandrel/items/ItemGroup.h"
+#include "tandrel/items/ItemInventory.h"
 #include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemPayment.h"
@@ -87,6 +89,39 @@ class Items : public qcList {
                                                   bool IsActive = true);
   com::ComPtr<ItemGroup> AddGroup(const std::string& Name = {}, const std::string& Description = {},
                                   bool PrintItemsInGroup = false, bool IsActive = true);
+  // The stock kinds: the reorder point set only when it is not 0; the build point always.
+  com::ComPtr<ItemInventory> AddInventory(const std::string& Name = {}, const std::string& IncomeAccount = {},
+                                          const std::string& COGSAccount = {}, const std::string& AssetAccount = {},
+                                          const std::string& Parent = {}, float PurchaseCost = 0,
+                                          const std::string& PurchaseDescription = {}, float SalesPrice = 0,
+                                          const std::string& SalesDescription = {}, float ReOrderPoint = 0,
+                                          const std::string& SalesTaxCode = {}, const std::string& Vendor = {},
+                                          bool IsActive = true);
+  com::ComPtr<ItemAssembly> AddAssembly(const std::string& Name = {}, const std::string& IncomeAccount = {},
+                                        const std::string& COGSAccount = {}, const std::string& AssetAccount = {},
+                                        const std::string& Parent = {}, float PurchaseCost = 0,
+                                        const std::string& PurchaseDescription = {}, float SalesPrice = 0,
+                                        const std::string& SalesDescription = {}, float BuildPoint = 0,
+                                        const std::string& SalesTaxCode = {}, const std::string& Vendor = {},
+                                        bool IsActive = true);
+  // A fixed asset with every field it holds; it stays active.
+  struct FixedAssetFields {
+    bool AcquiredAsNew = false;
+    std::string AssetAccount, AssetDesc, AssetNumber;
+    float CostBasis = 0;
+    std::string Location, Notes, PONumber;
+    float PurchaseCost = 0;
+    com::Date PurchaseDate{};
+    std::string PurchaseDesc;
+    com::Date SalesDate{};
+    std::string SalesDesc;
+    com::Currency SalesExpense{};
+    float SalesPrice = 0;
+    std::string SerialNumber, VendorOrPayeeName;
+    com::Date WarrantyExpDate{};
+    com::Currency YearEndAccumulatedDepreciation{}, YearEndBookValue{};
+  };
+  com::ComPtr<ItemFixedAsset> AddFixedAsset(const std::string& Name, const FixedAssetFields& fields);
   // Any collection but the master (0x80040401) takes an item read elsewhere, under its name.
   std::int32_t AddExisting(const com::ComPtr<qcItem>& oNew);
   // The item through its kind's class: the same object, null for a type outside 1 to 12.

@@ -90,6 +90,13 @@ class qcItem : public qcListObject {
   // The answer form up to the kind's own elements: identity, times, name, the full name the
   // package gave, the flag, parent, depth and the sales tax code as `codes` says.
   void WriteRetHead(xmlBldr& b, RetTaxCodes codes = RetTaxCodes::SalesTaxCodeByListID) const;
+  // The tax codes as the Add and Mod forms of a kind with non-US codes write them: on a non-US
+  // edition the purchase code, then the sale code; on the US edition the sales tax code.
+  void WriteEditionTaxCodes(xmlBldr& b, const qcListObjectRef* sale, const qcListObjectRef* purchase) const;
+  // Reads `TaxCodeForSaleRef` or `TaxCodeForPurchaseRef` into its reference (made when none is
+  // held); false for another name.
+  static bool ReadNonUSTaxCode(const std::string& name, const xml::Node& field, com::ComPtr<qcListObjectRef>& sale,
+                               com::ComPtr<qcListObjectRef>& purchase);
   // The caller's value, last in the answer form, unless it is empty or an object.
   void WriteUserData(xmlBldr& b) const;
   // The items of the kinds without a parent pass these reply elements over.

@@ -1,0 +1,86 @@
+#include "tandrel/items/ItemAssembly.h"
+
+#include "com/dispatch.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+ItemAssembly::ItemAssembly() : components_(com::MakeObject<itemGroupLines>()) {}
+
+com::Currency ItemAssembly::BuildPoint() const { return ToCurrency(buildPoint_); }
+
+void ItemAssembly::SetBuildPoint(com::Currency value) {
+  // Guarded like the other figures, so a changed build point is sent.
+  Guard(Setter::Common);
+  buildPoint_ = static_cast<float>(CurrencyToDouble(value));
+}
+
+void ItemAssembly::Guard(Setter which) {
+  if (which == Setter::Common) MarkModified(20000);
+  else VersionGuard(40000);
+}
+
+bool ItemAssembly::ModWritesIncomeAccount() const { return VersionAtLeast(40000); }
+
+std::int32_t ItemAssembly::ObjectState() const {
+  if (state_ != qoObjectStateClean) return state_;
+  for (const auto& line : components_->Lines())
+    if (line->ObjectState() == qoObjectStateNew) return qoObjectStateDirty;
+  return state_;
+}
+
+std::vector<ItemGroupMember> ItemAssembly::GroupMembers() const {
+  std::vector<ItemGroupMember> members;
+  for (const auto& line : components_->Lines()) members.push_back({line->Item(), line->Quantity()});
+  return members;
+}
+
+void ItemAssembly::FromDom(const xml::Node& obj) {
+  components_->Clear();
+  InventoryItem::FromDom(obj);
+}
+
+bool ItemAssembly::ReadField(const std::string& name, const xml::Node& field) {
+  if (name == "BuildPoint") {
+    std::string text = field.text();
+    buildPoint_ = static_cast<float>(CurrencyToDouble(XmlToCurrency(text)));
+  } else if (name == "ItemInventoryAssemblyLine") {
+    auto line = itemGroupLines::ReadLine(field);
+    line->SetObjectState(qoObjectStateClean);
+    components_->Append(line);
+  } else if (name == "ReorderPoint") {
+    // An assembly has a build point instead.
+  } else {
+    return InventoryItem::ReadField(name, field);
+  }
+  return true;
+}
+
+void ItemAssembly::WriteComponents(xmlBldr& b) const {
+  for (const auto& line : components_->Lines()) itemGroupLines::WriteLine(*line, b, ItemType());
+}
+
+void ItemAssembly::WriteAddTail(xmlBldr& b) const {
+  b.CreateElement("BuildPoint", QuantityToXml(buildPoint_));
+  WriteStock(b);
+  WriteComponents(b);
+}
+
+void ItemAssembly::WriteModTail(xmlBldr& b) const {
+  b.CreateElement("BuildPoint", QuantityToXml(buildPoint_));
+  WriteComponents(b);
+}
+
+const com::DispatchTable& ItemAssembly::Table() const {
+  using S = ItemAssembly;
+  static const auto table = com::DispatchTable::Build<S>("ItemAssembly")
+                                .Property("BuildPoint", &S::BuildPoint, &S::SetBuildPoint)
+                                .Get("Components", &S::Components)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel
