@@ -22,20 +22,7 @@ constexpr const char* kSource = "Provider.ImportWizard";
 
 // Text placed in an attribute between double quotes.
 std::string Attr(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\t': out += "&#9;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return com::EscapeMarkup(text, {.apostrophe = com::MarkupEscape::Apostrophe::Kept, .whitespaceReferences = true});
 }
 
 // A column name goes into handler texts ("field::SRC::<column>", split at "::", with an inline

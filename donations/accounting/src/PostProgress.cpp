@@ -2,23 +2,11 @@
 
 #include <cmath>
 
+#include "com/strings.h"
+
 namespace donations::accounting {
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string EscapeHtml(std::string_view text) { return com::EscapeMarkup(text); }
 
 void PostStatus::AppendText(std::string_view text) { message += EscapeHtml(text); }
 
