@@ -154,6 +154,12 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   // Complete… (refused without a rating, then completed without keeping the place, so the job
   // is filled).
   PressStep(9);  // Edit, Screen again, Assign, Record hours, All hours, Delete, the job, Complete…, Edit…
+  // On a loaded machine the page may still be drawing its rows after the hours were saved, and the
+  // keys then land before the row's links exist: the step is pressed once more.
+  if (!WaitForLoads(*program, "editassignment.htm", 1, 10s)) {
+    std::this_thread::sleep_for(2s);
+    PressStep(9);
+  }
   const NamedWindow edit = Dialog("Edit Assignment", "editassignment.htm", "volunteers-no-edit.png");
   Press(edit, {190, 155});  // the start's field
   SelectAll();
