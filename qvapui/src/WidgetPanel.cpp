@@ -91,6 +91,28 @@ class WidgetPanel::ControlHost final : public com::Object {
   web::PageElement element_;
 };
 
+// Inline content waits for the library's empty inset page: its completion fills the body. The sink holds the panel weakly (the browser holds the sink).
+class WidgetPanel::InlineSink final : public com::Object {
+ public:
+  explicit InlineSink(WidgetPanel* panel) : panel_(panel) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<InlineSink>("WidgetInlineSink")
+        .Method("DocumentComplete", &InlineSink::DocumentComplete, web::DISPID_DOCUMENTCOMPLETE)
+        .Done();
+    return table;
+  }
+  void DocumentComplete(const com::Variant& frame, const com::Variant&) {
+    com::ComPtr<WidgetPanel> panel = panel_.Lock();
+    if (!panel || !panel->browser_) return;
+    // Only the panel's own page; a frame inside the content completes with its own object.
+    if (frame.IsObject() && frame.RawDispatch() != panel->browser_.As<com::IDispatch>().get()) return;
+    panel->FillInline();
+  }
+
+ private:
+  com::WeakRef<WidgetPanel> panel_;
+};
+
 WidgetPanel::WidgetPanel() = default;
 
 WidgetPanel::~WidgetPanel() { DestroyBrowser(); }
@@ -161,7 +183,7 @@ void WidgetPanel::CreateBrowser() {
   // "mshtml:<html>" is a document of its own whose body holds the rest of the text; anything
   // else is an address. A failure leaves the panel empty; a later assignment tries again.
   const bool inline_ = content_.size() >= 7 && com::EqualsNoCase(std::string_view(content_).substr(0, 7), "mshtml:");
-  std::string address = inline_ ? std::string() : content_;
+  std::string address = inline_ ? std::string(kInlinePage) : content_;
   const Named named = inline_ ? Named::Address : MakeControl();
   if (named == Named::Control) address = kControlPage;
   handler_ = com::MakeObject<Handler>(this);
@@ -176,22 +198,32 @@ void WidgetPanel::CreateBrowser() {
   browser_ = browser;
   browser_->SetExternalUIHandler(handler_.get());
   if (inline_) {
-    // A new control shows an empty document at once: its body takes the text.
-    com::ComPtr<com::IDispatch> doc;
-    com::ComPtr<web::IHTMLDocument2> html;
-    com::ComPtr<com::IDispatch> body;
-    if (com::Succeeded(browser_->GetDocument(doc)) && doc && (html = doc.As<web::IHTMLDocument2>()) &&
-        com::Succeeded(html->GetBody(body)) && body) {
-      try {
-        com::Put(body, "innerHTML", content_.substr(7));
-      } catch (const com::ComError&) {
-        // The document refused the text: the panel stays empty, as for content it cannot show.
-      }
-    }
+    // The body takes the text now where the control's empty document can hold it, and again
+    // once the inset page has loaded (a desktop view has no document before its first page).
+    FillInline();
+    inlineSink_ = com::MakeObject<InlineSink>(this);
+    if (com::Failed(browser_->Advise(inlineSink_.get(), inlineCookie_))) inlineSink_ = nullptr;
+  }
+}
+
+void WidgetPanel::FillInline() {
+  if (!browser_) return;
+  com::ComPtr<com::IDispatch> doc;
+  com::ComPtr<web::IHTMLDocument2> html;
+  com::ComPtr<com::IDispatch> body;
+  if (com::Failed(browser_->GetDocument(doc)) || !doc || !(html = doc.As<web::IHTMLDocument2>()) ||
+      com::Failed(html->GetBody(body)) || !body)
+    return;
+  try {
+    com::Put(body, "innerHTML", content_.substr(7));
+  } catch (const com::ComError&) {
+    // The document refused the text: the panel stays empty, as for content it cannot show.
   }
 }
 
 void WidgetPanel::DestroyBrowser() {
+  if (browser_ && inlineSink_) browser_->Unadvise(inlineCookie_);
+  inlineSink_ = nullptr;
   if (browser_) browser_->SetExternalUIHandler(nullptr);
   browser_ = nullptr;
   handler_ = nullptr;

@@ -48,6 +48,7 @@ class WidgetPanel final : public web::PageControl {
   // The control the content names, once made; null for a page's content.
   const com::ComPtr<web::PageControl>& Control() const { return control_; }
   static constexpr const char* kControlPage = "res://qvapui.dll/widget-control";
+  static constexpr const char* kInlinePage = "res://qvapui.dll/widget-inline";
 
  protected:
   void OnAttach() override;
@@ -56,6 +57,7 @@ class WidgetPanel final : public web::PageControl {
  private:
   class Handler;
   class ControlHost;
+  class InlineSink;
   // What the content names: an address, a control (made now), or a class the panel cannot
   // show (no page-hosted control, or no element for it).
   enum class Named { Address, Control, Unshowable };
@@ -64,6 +66,8 @@ class WidgetPanel final : public web::PageControl {
   com::ComPtr<com::IDispatch> InsetExternal() const;
   void CreateBrowser();
   void DestroyBrowser();
+  // "mshtml:" content: the text after the prefix as the document's body.
+  void FillInline();
 
   std::string content_;
   com::WeakRef<com::Object> external_;
@@ -71,6 +75,8 @@ class WidgetPanel final : public web::PageControl {
   com::ComPtr<Handler> handler_;
   com::ComPtr<web::PageControl> control_;
   com::ComPtr<ControlHost> controlHost_;
+  com::ComPtr<InlineSink> inlineSink_;
+  std::uint32_t inlineCookie_ = 0;
   win::HWND host_ = win::NullWindow, window_ = win::NullWindow;
 };
 

@@ -233,6 +233,37 @@ TEST_F(ShellPagesDesktopTest, AWidgetPanelShowsTheControlItsContentNames) {
   Close();
 }
 
+// "mshtml:" content in a desktop view: the view has no document before its first page, so the
+// text shows once the panel's inset page has loaded (it used to stay a blank panel).
+TEST_F(ShellPagesDesktopTest, AWidgetPanelShowsItsInlineMarkup) {
+  web::ResourceRegistry::Global().Register(
+      "qvapuitest.dll", "widgetinline",
+      "<!DOCTYPE html><html><head><script src=\"res://qvapui.dll/pagecontrol.js\"></script>"
+      "<script src=\"res://qvapui.dll/controls.js\"></script><link rel=\"stylesheet\" href=\"res://qvapui.dll/css\">"
+      "<link rel=\"stylesheet\" href=\"res://qvapui.dll/controls.css\"></head><body style=\"margin:8px\">"
+      "<bv-widgetpanel id=\"W1\" style=\"width:300px; height:80px\"></bv-widgetpanel>"
+      "<script>window.addEventListener('load', function () { W1.Content = 'MSHTML:<b>Total gifts: 12</b>'; });</script>"
+      "</body></html>");
+  ASSERT_TRUE(Open("res://qvapuitest.dll/widgetinline", "default", 340, 140, 5000));
+  com::ComPtr<com::IDispatch> panelDisp = com::Call(Script(), "eval", std::string("W1")).ToDispatch();
+  auto* panel = dynamic_cast<WidgetPanel*>(panelDisp.get());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(gtk::RunUntil([&] { return bool(panel->Browser()); }, 5000));
+  EXPECT_TRUE(gtk::RunUntil([&] {
+    com::ComPtr<com::IDispatch> doc, script;
+    if (panel->Browser()->GetDocument(doc) != com::S_OK || !doc) return false;
+    com::ComPtr<web::IHTMLDocument> html = doc.As<web::IHTMLDocument>();
+    if (!html || html->GetScript(script) != com::S_OK || !script) return false;
+    try {
+      return com::Call(script, "eval", std::string("document.body.innerHTML")).ToString() == "<b>Total gifts: 12</b>";
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }, 5000));
+  Save("widgetpanel-inline.png");
+  Close();
+}
+
 // The print preview of a page: the library's template in the preview window, the document on
 // paper pages with the header and footer its title names (the browser panel puts them there),
 // and the print size, orientation, headers, page bar and page view working on those pages.
