@@ -10,6 +10,8 @@
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
 #include "upgrade/ContactProcedures.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
@@ -134,40 +136,17 @@ void ZeroDollarDonations(SchemaStep& s) {
               " WHERE parent = " + parent + " AND [filter] = 'actual-amount'");
 }
 
-// The three standard SmartEntry designs: each field with its width and default, and its place
-// in each design (0 where the design lacks it).
-struct DesignField {
-  const char* id;
-  int width;
-  const char* defaultText;
-  int place[3];
-};
-const DesignField kDesignFields[] = {
-    {"profile", 150, "0", {1, 0, 1}},        {"title", 79, "", {2, 0, 2}},
-    {"fname", 150, "", {3, 0, 3}},           {"mname", 150, "", {4, 0, 4}},
-    {"lname", 150, "", {5, 0, 5}},           {"companyname", 150, "", {6, 0, 6}},
-    {"gender", 101, "", {7, 0, 0}},          {"maritalstatus", 120, "", {8, 0, 0}},
-    {"phone", 150, "", {9, 0, 7}},           {"email", 200, "", {10, 0, 8}},
-    {"address1", 150, "", {11, 0, 9}},       {"address2", 150, "", {12, 0, 10}},
-    {"city", 150, "", {13, 0, 11}},          {"fkstate", 71, "1", {14, 0, 12}},
-    {"zip", 131, "", {15, 0, 13}},           {"fkcountry", 150, "2", {16, 0, 14}},
-    {"groups", 240, "", {17, 0, 0}},         {"mailinglists", 240, "", {18, 0, 0}},
-    {"donationdate", 120, "", {0, 1, 15}},   {"fkfund", 240, "1", {0, 2, 16}},
-    {"amount", 150, "", {0, 3, 17}},         {"receiptedamount", 150, "", {0, 4, 18}},
-    {"fkpaymenttype", 180, "3", {0, 5, 19}}, {"checkDate", 120, "", {0, 6, 20}},
-    {"checkNumber", 120, "", {0, 7, 21}},    {"fkcampaign", 240, "1", {0, 8, 22}},
-};
-
-std::string DesignXml(int design) {
-  std::vector<const DesignField*> fields;
-  for (const auto& f : kDesignFields)
-    if (f.place[design]) fields.push_back(&f);
-  std::sort(fields.begin(), fields.end(),
-            [design](const DesignField* a, const DesignField* b) { return a->place[design] < b->place[design]; });
+// A design's definition as the SmartEntry pages read it: its fields in order, each visible with
+// its width and default value.
+std::string DesignXml(const xml::Node& design) {
   std::string xml = "<smartentryfields><fields>";
-  for (const auto* f : fields)
-    xml += std::string("<field id=\"") + f->id + "\" visible=\"true\" width=\"" + std::to_string(f->width) +
-           "\"><default><![CDATA[" + f->defaultText + "]]></default></field>";
+  const auto fields = design.SelectNodes("field");
+  for (std::int32_t i = 0; i < fields->length(); ++i) {
+    const auto field = fields->item(i);
+    xml += "<field id=\"" + field->Attribute("id").value_or("") + "\" visible=\"true\" width=\"" +
+           field->Attribute("width").value_or("") + "\"><default><![CDATA[" + field->Attribute("default").value_or("") +
+           "]]></default></field>";
+  }
   return xml + "</fields></smartentryfields>";
 }
 
@@ -178,20 +157,20 @@ void AddMailingDefinitions() {
 }
 
 void AddSmartEntryDesigns() {
+  // The standard designs are a data file of the program, read before anything changes.
+  const auto designs = UpgradeDataRoot("smartentry-designs.xml")->SelectNodes("design");
   TryExecute("DROP TABLE donor_list_batchentry_definitions");
   Execute("CREATE TABLE donor_list_batchentry_definitions (Id IDENTITY(1,1), [Name] NVARCHAR(255) WITH COMPRESSION "
           "NOT NULL DEFAULT \"\", [Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [DefinitionXML] MEMO WITH "
           "COMPRESSION NOT NULL DEFAULT \"\", CreateUser INT, CreateDate DATETIME, LastUpdateUser INT, LastUpdateDate "
           "DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (Id))");
-  const char* designs[][2] = {
-      {"Simple Donors", "Use this SmartEntry page to quickly enter donor information into Benivo."},
-      {"Simple Donations", "Use this SmartEntry page to quickly enter donation information into Benivo."},
-      {"Simple Donors and Donations",
-       "Use this SmartEntry page to quickly enter donor and donation information into Benivo."}};
-  for (int d = 0; d < 3; ++d)
+  for (std::int32_t d = 0; d < designs->length(); ++d) {
+    const auto design = designs->item(d);
     Execute("INSERT INTO donor_list_batchentry_definitions ([Name], [Description], [DefinitionXML], [CreateDate], "
-            "[CreateUser] ) VALUES (" + Text(designs[d][0]) + ", " + Text(designs[d][1]) + ", " + Text(DesignXml(d)) +
-            ", " + VToSQL(Variant::FromDate(com::Now()), icDATE) + ", " + VToSQL(Variant(std::int32_t{1}), icNUMBER) + ")");
+            "[CreateUser] ) VALUES (" + Text(design->Attribute("name").value_or("")) + ", " +
+            Text(design->Attribute("description").value_or("")) + ", " + Text(DesignXml(*design)) + ", " +
+            VToSQL(Variant::FromDate(com::Now()), icDATE) + ", " + VToSQL(Variant(std::int32_t{1}), icNUMBER) + ")");
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "upgrade/SchemaStep.h"
 #include "upgrade/StoredQueries.h"
 #include "upgrade/UpgradeSql.h"
+#include "xml/node.h"
+#include "xml/node_list.h"
 
 namespace benivo::modUpgrade {
 
@@ -68,40 +70,18 @@ void HistoryTables() {
               {"HistoryId", "EntityCategory", "EntityId"});
 }
 
-// A list of field values: its table, registration and the values after the empty default.
-struct FieldList {
-  const char* table;
-  const char* display;
-  const char* key;
-  const char* description;
-  std::vector<const char*> values;
-};
-
-const std::vector<FieldList>& FieldLists() {
-  static const std::vector<FieldList> lists = {
-      {"donor_list_howacknowledged", "Acknowledgment Methods", "howacknowledged",
-       "Acknowledgment methods (e.g. Phone Call, Thank You Note)",
-       {"Phone Call", "Thank You Note", "In Person", "Thank You Gift"}},
-      {"donor_list_directedto", "Directed Purposes", "directedto",
-       "The purpose to which a donation is directed or restricted", {}},
-      {"donor_list_addressnames", "Address Names", "addressname",
-       "Names for donor addresses (e.g. Home Address, Business Address)",
-       {"Home Address", "Business Address", "Business 2 Address", "Home 2 Address"}},
-      {"donor_list_phonenames", "Phone Names", "phonename", "Names for donor phones (e.g. Home Phone, Mobile Phone)",
-       {"Home Phone", "Mobile Phone", "Business Phone", "Business 2 Phone", "Fax", "Pager", "Assistant Phone"}},
-      {"donor_list_emailnames", "Email Names", "emailname",
-       "Names for donor emails (e.g. Personal Email, Business Email)",
-       {"Personal Email", "Business Email", "Business 2 Email", "Information Email", "Main Email", "Other Email",
-        "Sales Email", "Support Email", "Webmaster Email"}},
-  };
-  return lists;
-}
-
-void InstallFieldList(const FieldList& list) {
+// One field list of the data file: its table and registration, then the values after the empty
+// default, in order.
+void InstallFieldList(const xml::Node& list) {
+  const auto text = [&](const char* name) { return list.Attribute(name).value_or(""); };
   std::vector<ListItem> items = {{"", true, 1}};
-  for (const char* value : list.values) items.push_back({value, false, static_cast<int>(items.size()) + 1});
-  InstallCodeList(list.table, items, list.key,
-                  ListRegistrationInsert(list.display, list.key, list.description, list.table, nullptr));
+  const auto values = list.SelectNodes("value");
+  for (std::int32_t i = 0; i < values->length(); ++i)
+    items.push_back({values->item(i)->text(), false, static_cast<int>(items.size()) + 1});
+  const std::string key = text("key");
+  const std::string table = text("table"), display = text("display"), description = text("description");
+  InstallCodeList(table, items, key,
+                  ListRegistrationInsert(display.c_str(), key.c_str(), description.c_str(), table.c_str(), nullptr));
 }
 
 }  // namespace
@@ -146,9 +126,10 @@ void AddSoftCredits() {
 }
 
 void AddFieldLists(SchemaStep& s) {
+  const auto lists = UpgradeDataRoot("field-lists.xml")->SelectNodes("list");
   std::int16_t gate = 10;
-  for (const auto& list : FieldLists())
-    if (s.Gate(gate++)) InstallFieldList(list);
+  for (std::int32_t i = 0; i < lists->length(); ++i)
+    if (s.Gate(gate++)) InstallFieldList(*lists->item(i));
 }
 
 }  // namespace benivo::modUpgrade

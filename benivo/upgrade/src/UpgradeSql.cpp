@@ -13,6 +13,8 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "xml/document.h"
+#include "xml/node.h"
 
 namespace benivo::modUpgrade {
 
@@ -88,6 +90,15 @@ std::string UpgradeDataFile(const std::string& name) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+com::ComPtr<xml::Node> UpgradeDataRoot(const std::string& name) {
+  auto document = com::MakeObject<xml::Document>();
+  document->put_async(false);
+  com::ComPtr<xml::Node> root;
+  if (document->LoadXml(UpgradeDataFile(name))) root = document->documentElement();
+  if (!root) com::Raise(1717, "Upgrade", "The upgrade's data file " + name + " is not readable XML.");
+  return root;
 }
 
 Variant DonorModule(const char* manager) {

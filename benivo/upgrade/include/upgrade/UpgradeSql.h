@@ -10,7 +10,12 @@
 #include <functional>
 #include <string>
 
+#include "com/object.h"
 #include "com/variant.h"
+
+namespace xml {
+class Node;
+}
 
 namespace benivo::modUpgrade {
 
@@ -44,6 +49,9 @@ void RunOnce(const std::string& key, const std::function<void()>& work);
 // The text of one of the upgrade's data files (Data/upgrade/ below the program folder), read
 // whole; error 1717 when it is missing.
 std::string UpgradeDataFile(const std::string& name);
+// The root element of one of the upgrade's XML data files; error 1717 when the file is missing
+// or is no XML.
+com::ComPtr<xml::Node> UpgradeDataRoot(const std::string& name);
 
 // One of the donors module's managers (App.Modules.Donor.<manager>), reached by name.
 com::Variant DonorModule(const char* manager);
