@@ -268,7 +268,9 @@ void SmartListSettings::Save(const com::Variant&) {
     auto s = root ? root->SelectSingleNode("//settings") : nullptr;
     list_->settingsXml = s ? s->xml() : std::string();
   } else {
-    com::Call(core_, "Save", key_);
+    // The core object saves under the user settings key it was loaded with: the one Init reads
+    // back (this object's own key names the page's settings, not the stored preference).
+    com::Call(core_, "Save");
   }
   Init(*list_, key_);
 }

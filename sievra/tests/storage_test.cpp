@@ -2,6 +2,7 @@
 // rules, the owner check, and the transaction around a save or a delete.
 #include "com/late.h"
 #include "list_cases.h"
+#include "procedures/accessors.h"
 #include "sievra/Filters.h"
 #include "sievra/Settings.h"
 #include "sievra/SmartList.h"
@@ -214,6 +215,30 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   settings->Save(com::Missing());
   EXPECT_NE(list->settingsXml.find("custom_FKcustom12"), std::string::npos);
   EXPECT_TRUE(settings->IsCustomized());
+}
+
+// Outside design mode a saved choice is the user's: it is stored under the user settings key,
+// so the settings read again (as every save does) show it.
+TEST_F(StorageTest, AUsersSavedColumnChoiceIsWhatTheSettingsReadBack) {
+  // The user's copy is a preference of the open document, as in the program.
+  benivo::modProvider::SetDocumentProvider(com::ComPtr<com::IDispatch>(doc));
+  struct Unset {
+    ~Unset() { benivo::modProvider::SetDocumentProvider(nullptr); }
+  } unset;
+  auto list = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList"));
+  list->SetContentType("donors");
+  auto settings = list->Settings("browse");
+  com::ForEach(settings->ColumnDefinitions(com::Variant(false)), [](const com::Variant& c) {
+    if (com::Get(c, "field").ToString() == "donor_zip") com::Put(c, "Visible", true);
+  });
+  settings->Save(com::Missing());
+  EXPECT_TRUE(settings->IsCustomized());
+  settings->WriteSelectXML();
+  xml::Document doc;
+  ASSERT_TRUE(doc.LoadXml(list->selectXml));
+  std::vector<std::string> keys;
+  for (auto& f : doc.SelectNodes("/select/field")->Nodes()) keys.push_back(f->Attribute("key").value_or(""));
+  EXPECT_EQ(keys, (std::vector<std::string>{"donor_display", "donor_city", "donor_state", "donor_zip"}));
 }
 
 TEST_F(StorageTest, TheListViewFiresItsEventsWithTheListsType) {

@@ -120,7 +120,9 @@ function openRecord(list, ids, index) {
 }
 // Shows one page of a list's records in the table `id`, its columns under their captions;
 // `open` (optional) makes a double click on a row open its record. Answers the rows shown.
-function showPage(list, tableId, page, perPage, open) {
+// `captions`, when given, names columns by field (upper case) ahead of the builder's names: the
+// captions of the list settings' column definitions.
+function showPage(list, tableId, page, perPage, open, captions) {
   var items = list.ItemList;
   if (!items) return 0;
   items.BasePerPage = perPage;
@@ -128,7 +130,8 @@ function showPage(list, tableId, page, perPage, open) {
   var data = readRecordset(items.Recordset, perPage);
   var table = byId(tableId);
   table.textContent = '';
-  var caption = columnCaptions(list.ContentType), idField = recordIdField(list).toUpperCase();
+  var named = columnCaptions(list.ContentType), idField = recordIdField(list).toUpperCase();
+  var caption = function (n) { var key = String(n).toUpperCase(); return captions && key in captions ? captions[key] : named(n); };
   var shown = [], idAt = -1;
   data.names.forEach(function (n, i) {
     if (String(n).toUpperCase() === idField) idAt = i;
