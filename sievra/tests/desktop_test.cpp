@@ -397,6 +397,31 @@ TEST_F(SievraDesktop, AUserBuildsSavesAndOpensADonorList) {
   ASSERT_TRUE(opened) << road.Stderr();
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the opened list shows an error";
   EXPECT_EQ(Rules(shell, kRule, 200, kBelowBars), 2) << "the list shows other than its one donor under the heading";
+
+  // "Choose columns…" (the blue button above the records; the mailing links' underlines are
+  // narrower): Zip, the fifth column, ticked from the keyboard, OK. The choice is the user's
+  // own, kept under the user settings key the list reads its columns from.
+  auto choose = WaitForColour(shell, kAction, 10s, 100, kBelowBars);
+  ASSERT_TRUE(choose) << "the opened list has no Choose columns\n" << road.Stderr();
+  Click(shell, {choose->x + 20, choose->y + 6});
+  ASSERT_TRUE(WaitForLoads(road, "dialog-settings-customize.htm", 1, 15s, kPreparingToLoad)) << road.Stderr();
+  dialog = WaitForDialog();
+  ASSERT_NE(dialog, 0u) << "no column dialog on the display\n" << road.Stderr();
+  std::this_thread::sleep_for(2s);
+  for (int i = 0; i < 5; ++i) Key(XK_Tab);
+  Key(XK_space);
+  std::this_thread::sleep_for(300ms);
+  Keep(dialog, "sievra-columns.png");
+  auto ok = WaitForColour(dialog, kAction, 10s, 8);
+  ASSERT_TRUE(ok) << "the column dialog has no OK in sight\n" << road.Stderr();
+  Click(dialog, {ok->x + 4, ok->y + 6});
+  std::this_thread::sleep_for(3s);
+  Keep(shell, "sievra-columns-chosen.png");
+  EXPECT_EQ(testing_support::SqliteQuery(
+                db, "SELECT substr(value, instr(value, '<column field=\"donor_zip\"'), 80) LIKE '%visible=\"true\"%' "
+                    "FROM INTERNAL_users_data WHERE key LIKE 'pblob-benivo-settings-sievra-settings-donors-%-browse'"),
+            "1") << "the chosen column is not the user's\n" << road.Stderr();
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the list shows an error after the choice";
 }
 
 TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAndOpenTheirDonors) {
