@@ -1,0 +1,187 @@
+// The test server: mariadb-install-db and mariadbd run as child processes (as `mysql` under
+// root), the server tied to this process by a parent-death signal, and a small client for the
+// tests' own statements.
+#include "testing/mariadb_server.h"
+
+#include <mysql.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "testing/server_process.h"
+
+namespace testing_support {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInstall = "/usr/bin/mariadb-install-db";
+constexpr const char* kServer = "/usr/sbin/mariadbd";
+
+// Settings for a server whose data matters for one test run only: small buffers, nothing synced,
+// its temporary files in its own folder (servers started at once would meet in /tmp).
+std::vector<std::string> ServerSettings(const fs::path& root) {
+  return {"--tmpdir=" + root.string(), "--innodb-buffer-pool-size=32M", "--innodb-log-file-size=8M",
+          "--innodb-flush-log-at-trx-commit=0", "--innodb-doublewrite=0", "--character-set-server=utf8mb4",
+          "--collation-server=utf8mb4_general_ci", "--skip-name-resolve", "--skip-log-bin"};
+}
+
+// A session on `socket` as the test account, or null with the client's message in `why`.
+MYSQL* Connect(const fs::path& socket, const char* database, std::string& why) {
+  MYSQL* db = mysql_init(nullptr);
+  if (!db) {
+    why = "out of memory";
+    return nullptr;
+  }
+  unsigned int timeout = 10;
+  mysql_optionsv(db, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  mysql_optionsv(db, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (!mysql_real_connect(db, nullptr, MariaDbServer::kUser, "", database, 0, socket.c_str(), CLIENT_MULTI_STATEMENTS)) {
+    why = mysql_error(db);
+    mysql_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+}  // namespace
+
+MariaDbServer& MariaDbServer::Shared() {
+  static MariaDbServer server;
+  return server;
+}
+
+MariaDbServer::MariaDbServer() {
+  SweepStaleServerFolders("benivo-mariadb-", "mysqld.pid");
+  if (!fs::exists(kServer) || !fs::exists(kInstall))
+    throw std::runtime_error("MariaDB is not installed: run scripts/install-deps");
+  ServerAccount account = ServerAccountNamed("mysql");
+  std::string pattern = (fs::temp_directory_path() / "benivo-mariadb-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  root_ = pattern;
+  // The server's account owns the folder; the test process must still reach the socket in it.
+  if ((account.drop && chown(root_.c_str(), account.uid, account.gid) != 0) || chmod(root_.c_str(), 0755) != 0) {
+    throw std::system_error(errno, std::generic_category(), "preparing " + root_.string());
+  }
+  const fs::path log = root_ / "server.log", data = root_ / "data";
+  try {
+    std::vector<std::string> install = {kInstall, "--no-defaults", "--datadir=" + data.string(),
+                                        "--auth-root-authentication-method=normal", "--skip-test-db"};
+    for (std::string& s : ServerSettings(root_)) install.push_back(std::move(s));
+    pid_t init = SpawnServerChild(install, log, root_, account, SIGKILL);
+    if (int rc = WaitForChild(init, std::chrono::minutes(2)); rc != 0) {
+      if (rc < 0) kill(init, SIGKILL), WaitForChild(init, std::chrono::seconds(5));
+      throw std::runtime_error("mariadb-install-db failed:\n" + ReadServerLog(log));
+    }
+    std::vector<std::string> args = {kServer,
+                                     "--no-defaults",
+                                     "--datadir=" + data.string(),
+                                     "--socket=" + Socket().string(),
+                                     "--pid-file=" + (root_ / "mysqld.pid").string(),
+                                     "--skip-networking",
+                                     "--max-connections=40"};
+    for (std::string& s : ServerSettings(root_)) args.push_back(std::move(s));
+    server_ = SpawnServerChild(args, log, root_, account, SIGKILL);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      std::string why;
+      if (MYSQL* db = fs::exists(Socket()) ? Connect(Socket(), nullptr, why) : nullptr) {
+        mysql_close(db);
+        break;
+      }
+      if (WaitForChild(server_, std::chrono::milliseconds(0)) >= 0) {
+        server_ = -1;
+        throw std::runtime_error("the test MariaDB server stopped while starting:\n" + ReadServerLog(log));
+      }
+      if (std::chrono::steady_clock::now() >= until)
+        throw std::runtime_error("the test MariaDB server did not start in time:\n" + ReadServerLog(log));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  } catch (...) {
+    Stop();
+    throw;
+  }
+}
+
+MariaDbServer::~MariaDbServer() { Stop(); }
+
+void MariaDbServer::Kill() {
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);  // nothing here is worth a clean shutdown
+  WaitForChild(server_, std::chrono::seconds(10));
+  server_ = -1;
+}
+
+void MariaDbServer::Stop() {
+  Kill();
+  if (!root_.empty()) {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    root_.clear();
+  }
+}
+
+void MariaDbServer::CreateDatabase(std::string_view name) {
+  MariaDbClient admin({}, *this);
+  std::string err = admin.Exec("DROP DATABASE IF EXISTS " + QuoteMariaDbName(name));
+  if (err.empty()) err = admin.Exec("CREATE DATABASE " + QuoteMariaDbName(name));
+  if (!err.empty()) throw std::runtime_error("cannot create test database " + std::string(name) + ": " + err);
+}
+
+MariaDbClient::MariaDbClient(std::string_view database, const MariaDbServer& server) {
+  std::string why, name(database);
+  db_ = Connect(server.Socket(), name.empty() ? nullptr : name.c_str(), why);
+  if (!db_) throw std::runtime_error("cannot connect to the test server: " + why);
+}
+
+MariaDbClient::~MariaDbClient() {
+  if (db_) mysql_close(db_);
+}
+
+std::string MariaDbClient::Exec(std::string_view sql) {
+  if (mysql_real_query(db_, sql.data(), sql.size()) != 0) return mysql_error(db_);
+  // Every result of a text of several statements, up to the first failure.
+  for (;;) {
+    if (MYSQL_RES* r = mysql_store_result(db_)) mysql_free_result(r);
+    int next = mysql_next_result(db_);
+    if (next < 0) return "";
+    if (next > 0) return mysql_error(db_);
+  }
+}
+
+std::vector<std::vector<std::string>> MariaDbClient::Rows(std::string_view sql) {
+  if (mysql_real_query(db_, sql.data(), sql.size()) != 0)
+    throw std::runtime_error(std::string(mysql_error(db_)) + " in: " + std::string(sql));
+  std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> r(mysql_store_result(db_), mysql_free_result);
+  if (!r) throw std::runtime_error("no rows from: " + std::string(sql));
+  std::vector<std::vector<std::string>> rows;
+  const unsigned int n = mysql_num_fields(r.get());
+  while (MYSQL_ROW row = mysql_fetch_row(r.get())) {
+    unsigned long* lengths = mysql_fetch_lengths(r.get());
+    rows.emplace_back();
+    for (unsigned int i = 0; i < n; ++i) rows.back().push_back(row[i] ? std::string(row[i], lengths[i]) : "NULL");
+  }
+  return rows;
+}
+
+std::string MariaDbClient::Value(std::string_view sql) {
+  auto rows = Rows(sql);
+  if (rows.size() != 1 || rows[0].size() != 1) throw std::runtime_error("not one value: " + std::string(sql));
+  return rows[0][0];
+}
+
+std::string QuoteMariaDbName(std::string_view name) {
+  std::string out = "`";
+  for (char c : name) {
+    if (c == '`') out += '`';
+    out += c;
+  }
+  return out + "`";
+}
+
+}  // namespace testing_support
