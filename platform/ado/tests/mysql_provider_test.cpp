@@ -180,5 +180,178 @@ TEST_F(MySqlProviderTest, TextKindsFollowTheDriversEdition) {
   }
 }
 
+// Each column kind read back the same through the text protocol (a statement without parameters)
+// and the prepared one (with a parameter).
+TEST_F(MySqlProviderTest, StorageMappingOnBothProtocols) {
+  struct Case {
+    const char* declaration;
+    const char* literal;
+    com::VARTYPE vt;
+    const char* text;  // ToString of the value; dates by day number
+  };
+  const Case cases[] = {
+      {"tinyint(1)", "1", com::VT_BOOL, "True"},
+      {"bit(1)", "b'1'", com::VT_BOOL, "True"},
+      {"bit(8)", "b'101'", com::VT_I4, "5"},
+      {"tinyint unsigned", "200", com::VT_UI1, "200"},
+      {"smallint", "-3", com::VT_I2, "-3"},
+      {"int", "2147483647", com::VT_I4, "2147483647"},
+      {"int unsigned", "4000000000", com::VT_I8, "4000000000"},
+      {"bigint", "9007199254740993", com::VT_I8, "9007199254740993"},
+      {"double", "0.1", com::VT_R8, "0.1"},
+      {"float", "0.5", com::VT_R4, "0.5"},
+      {"decimal(19,4)", "12.3456", com::VT_CY, "12.3456"},
+      {"decimal(10,2)", "-1.25", com::VT_CY, "-1.25"},
+      {"datetime", "'2024-07-01 18:00:00'", com::VT_DATE, "45474.75"},
+      {"date", "'2024-07-01'", com::VT_DATE, "45474"},
+      {"datetime", "'0000-00-00 00:00:00'", com::VT_NULL, ""},
+      {"varchar(10)", "'Zo\xc3\xab'", com::VT_BSTR, "Zo\xc3\xab"},
+      {"text", "'a\nb'", com::VT_BSTR, "a\nb"},
+      {"int", "NULL", com::VT_NULL, ""},
+  };
+  std::string columns, values;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    columns += ", c" + std::to_string(i) + " " + cases[i].declaration;
+    values += std::string(", ") + cases[i].literal;
+  }
+  Exec("CREATE TABLE mapping (id int PRIMARY KEY" + columns + ")");
+  Exec("INSERT INTO mapping VALUES (1" + values + ")");
+  auto text = Exec("SELECT * FROM mapping");
+  auto prepared = CommandOf("SELECT * FROM mapping WHERE id = ?", {Variant(1)});
+  Variant n;
+  auto binary = prepared->Execute(n, com::Missing(), com::Missing());
+  for (const auto& [name, rs] : {std::pair{"text", text}, std::pair{"prepared", binary}}) {
+    ASSERT_FALSE(rs->EOF_()) << name;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(std::string(name) + ": " + cases[i].declaration + " " + cases[i].literal);
+      Variant v = rs->Value(i + 1);
+      EXPECT_EQ(v.vt(), cases[i].vt);
+      if (v.vt() == com::VT_DATE) EXPECT_EQ(com::Variant(v.RawDate().days).ToString(), cases[i].text);
+      else if (v.vt() != com::VT_NULL) EXPECT_EQ(v.ToString(), cases[i].text);
+    }
+  }
+  // Bytes longer than the prepared statement's first buffer come whole.
+  Exec("CREATE TABLE blobs (id int PRIMARY KEY, b longblob, t longtext)");
+  Exec("INSERT INTO blobs VALUES (1, REPEAT(x'00ff', 1000), REPEAT('\xc3\xa9', 3000))");
+  Variant none;
+  auto big = CommandOf("SELECT b, t FROM blobs WHERE id = ?", {Variant(1)})->Execute(none, com::Missing(), com::Missing());
+  EXPECT_EQ(big->Value(0).RawArray()->bytes().size(), 2000u);
+  EXPECT_EQ(big->Value(0).RawArray()->bytes()[1], 0xff);
+  EXPECT_EQ(big->Value(1).ToString().size(), 6000u);
+}
+
+// Parameters are values, whatever they hold: each kind written through a command and read back.
+TEST_F(MySqlProviderTest, ParametersAreBoundByTheirKind) {
+  Exec("CREATE TABLE params (id int AUTO_INCREMENT PRIMARY KEY, name varchar(60), active tinyint(1), "
+       "amount decimal(19,4), entered datetime(3), ratio double, raw varbinary(8), big bigint)");
+  const std::vector<Variant> values = {Variant("O'Brien; DROP TABLE params; --"), Variant(true),
+                                       Variant::FromCurrencyScaled(-123456789),  // -12345.6789
+                                       Variant::FromDate(45474.5), Variant(0.1),
+                                       Variant(com::SafeArray::FromBytes(std::vector<std::uint8_t>{1, 0, 2})),
+                                       Variant(static_cast<long long>(9007199254740993LL))};
+  Variant n;
+  CommandOf("INSERT INTO params (name, active, amount, entered, ratio, raw, big) VALUES (?, ?, ?, ?, ?, ?, ?)", values)
+      ->Execute(n, com::Missing(), com::Missing());
+  EXPECT_EQ(n.ToInt32(), 1);
+  CommandOf("INSERT INTO params (name, active, amount) VALUES (?, ?, ?)", {Variant::Null(), Variant(false), Variant()})
+      ->Execute(n, com::Missing(), com::Missing());
+  EXPECT_EQ(Rows("SELECT name, active, amount, entered, ratio, HEX(raw), big FROM params ORDER BY id"),
+            "O'Brien; DROP TABLE params; --|True|-12345.6789|" + Variant::FromDate(45474.5).ToDisplayString() +
+                "|0.1|010002|9007199254740993;|False|||||;");
+  // Found by the same values.
+  auto found = CommandOf("SELECT COUNT(*) FROM params WHERE name = ? AND amount = ? AND entered = ?",
+                         {values[0], values[2], values[3]})
+                   ->Execute(n, com::Missing(), com::Missing());
+  EXPECT_EQ(found->Value(0).ToInt32(), 1);
+  // A text that cannot be stored whole is refused, not cut; too few values are refused too.
+  for (const std::string& bad : {std::string("a\0b", 3), std::string("a\xff")}) {
+    EXPECT_EQ(HResultOf([&] {
+                CommandOf("INSERT INTO params (name) VALUES (?)", {Variant(bad)})->Execute(n, com::Missing(), com::Missing());
+              }),
+              DB_E_CANTCONVERTVALUE);
+  }
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { CommandOf("SELECT ? + ?", {Variant(1)})->Execute(n, com::Missing(), com::Missing()); }, &why),
+            DB_E_PARAMNOTOPTIONAL);
+  EXPECT_EQ(why, "No value given for one or more required parameters.");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM params").ToInt32(), 2);
+}
+
+// A row read by a keyed query is changed in place; optimistic locking refuses a change over
+// another session's; a new row reads back the key and defaults the server gave it.
+TEST_F(MySqlProviderTest, RecordSetEditsWriteBack) {
+  Exec("CREATE TABLE history (TableName varchar(40), QBWFile varchar(255), ModifiedDate datetime, "
+       "PRIMARY KEY (TableName, QBWFile))");
+  const std::string file = "C:\\Books\\O'Hara & Sons.qbw";
+  CommandOf("INSERT INTO history VALUES ('invoice', ?, '2024-07-01 10:00:00'), ('`check`', ?, '2024-07-01 10:00:00')",
+            {Variant(file), Variant(file)})
+      ->Execute(*std::make_unique<Variant>(), com::Missing(), com::Missing());
+  auto cmd = CommandOf("SELECT * FROM history WHERE TableName = ? AND QBWFile = ?", {Variant("`check`"), Variant(file)});
+  auto rs = com::MakeObject<Recordset>();
+  rs->SetCursorLocation(adUseClient);
+  rs->Open(Variant(cmd), com::Missing(), adOpenKeyset, adLockOptimistic, std::nullopt);
+  ASSERT_EQ(rs->RecordCount(), 1);
+  rs->SetCollect(Variant("ModifiedDate"), Variant::FromDate(45500.25));
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Rows("SELECT TableName, ModifiedDate FROM history ORDER BY TableName = '`check`'"),
+            "invoice|" + Variant::FromDate(45474 + 10.0 / 24).ToDisplayString() + ";`check`|" +
+                Variant::FromDate(45500.25).ToDisplayString() + ";");
+  // The same value again still finds its row (the rows matched count, not the rows changed).
+  rs->SetCollect(Variant("ModifiedDate"), Variant::FromDate(45500.25));
+  rs->Update(com::Missing(), com::Missing());
+  // Another session changes the row: this record set's change would undo it, and is refused.
+  MariaDbClient(db_).Exec("UPDATE history SET ModifiedDate = '2025-01-01' WHERE TableName = '`check`'");
+  rs->SetCollect(Variant("ModifiedDate"), Variant::FromDate(45600));
+  EXPECT_EQ(HResultOf([&] { rs->Update(com::Missing(), com::Missing()); }), DB_E_CANTLOCATE);
+
+  Exec("CREATE TABLE items (Id int AUTO_INCREMENT PRIMARY KEY, Name varchar(20), Active tinyint(1) DEFAULT 1)");
+  auto items = OpenRs("SELECT * FROM items LIMIT 0,1;", adOpenDynamic, adLockOptimistic);
+  for (const char* name : {"Bolt", "Nut"}) {
+    items->AddNew(com::Missing(), com::Missing());
+    items->SetCollect(Variant("Name"), Variant(name));
+    items->Update(com::Missing(), com::Missing());
+  }
+  EXPECT_EQ(items->Collect(Variant("Id")).ToInt32(), 2);     // INSERT … RETURNING
+  EXPECT_TRUE(items->Collect(Variant("Active")).ToBool());  // the column's default
+  items->Delete(com::Missing());
+  EXPECT_EQ(Rows("SELECT Id, Name, Active FROM items"), "1|Bolt|True;");
+  // Without a key, one row among equals changes.
+  Exec("CREATE TABLE keyless (Code varchar(5), Label varchar(20))");
+  Exec("INSERT INTO keyless VALUES ('a', 'same'), ('a', 'same')");
+  auto keyless = OpenRs("SELECT Code, Label FROM keyless", adOpenKeyset, adLockOptimistic);
+  keyless->SetCollect(Variant("Label"), Variant("changed"));
+  keyless->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM keyless WHERE Label = 'changed'").ToInt32(), 1);
+}
+
+TEST_F(MySqlProviderTest, ErrorsBecomeTheProvidersHResults) {
+  Exec("CREATE TABLE errors_t (Id int PRIMARY KEY, Name varchar(5) NOT NULL, Amount decimal(5,2))");
+  Exec("INSERT INTO errors_t VALUES (1, 'a', 1)");
+  struct Case {
+    const char* sql;
+    com::HRESULT hr;
+  };
+  const Case cases[] = {
+      {"INSERT INTO errors_t VALUES (1, 'b', 1)", DB_E_INTEGRITYVIOLATION},  // duplicate key
+      {"INSERT INTO errors_t (Id) VALUES (2)", DB_E_INTEGRITYVIOLATION},     // NOT NULL without a default
+      {"SELECT * FROM no_such_table", DB_E_NOTABLE},
+      {"DELETE FROM no_such_table WHERE IDKEY = '1'", DB_E_NOTABLE},
+      {"DELETE FROM errors_t WHERE ListID = '1'", DB_E_ERRORSINCOMMAND},  // no such column
+      {"SELECT FROM WHERE", DB_E_ERRORSINCOMMAND},
+      {"INSERT INTO errors_t VALUES (3, 'too long', 1)", DB_E_CANTCONVERTVALUE},
+      {"INSERT INTO errors_t VALUES (4, 'b', 123456)", DB_E_CANTCONVERTVALUE},  // out of range
+      {"SELECT TOP 1 * FROM errors_t", DB_E_ERRORSINCOMMAND},               // another server's dialect
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { Exec(c.sql); }, &why), c.hr) << c.sql << ": " << why;
+    EXPECT_FALSE(why.empty());
+    ASSERT_EQ(conn_->Errors()->Count(), 1u);
+    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Number").ToInt32(), c.hr);
+    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Source").ToString(), "Microsoft OLE DB Provider for ODBC Drivers");
+  }
+  EXPECT_EQ(Rows("SELECT * FROM errors_t"), "1|a|1;");
+}
+
 }  // namespace
 }  // namespace ado
