@@ -179,6 +179,8 @@ void MySqlEngine::Fail(unsigned int code, const char* state, const char* text, F
 void MySqlEngine::FailSession(FailContext ctx) { Fail(mysql_errno(db_), mysql_sqlstate(db_), mysql_error(db_), ctx); }
 
 void MySqlEngine::FailStatement(MYSQL_STMT* stmt, FailContext ctx) {
+  // A failure met while rows arrive (a RETURNING insert's duplicate key) may be the session's.
+  if (mysql_stmt_errno(stmt) == 0) FailSession(ctx);
   Fail(mysql_stmt_errno(stmt), mysql_stmt_sqlstate(stmt), mysql_stmt_error(stmt), ctx);
 }
 
@@ -449,22 +451,25 @@ void MySqlEngine::InsertReadBack(const std::string& insert, std::span<const Vari
   else Run(insert, params, nullptr, FailContext::RecordsetUpdate);
 }
 
+// A unit inside another is a savepoint of its depth: the server keeps one savepoint a name, so
+// a nested unit of the same name would replace the outer one's.
 void MySqlEngine::BeginUnit() {
   bool own = level_ == 0 && units_.empty();
-  Quiet(own ? "START TRANSACTION" : "SAVEPOINT bv_recordset");
+  Quiet(own ? "START TRANSACTION" : "SAVEPOINT bv_unit_" + std::to_string(units_.size()));
   units_.push_back(own);
 }
 
 void MySqlEngine::EndUnit(bool commit) {
   bool own = !units_.empty() && units_.back();
   if (!units_.empty()) units_.pop_back();
+  const std::string savepoint = "bv_unit_" + std::to_string(units_.size());
   if (own) {
     committedByServer_ = false;
     Quiet(commit ? "COMMIT" : "ROLLBACK");
   } else if (commit) {
-    Quiet("RELEASE SAVEPOINT bv_recordset");
+    Quiet("RELEASE SAVEPOINT " + savepoint);
   } else {
-    Quiet("ROLLBACK TO SAVEPOINT bv_recordset");
+    Quiet("ROLLBACK TO SAVEPOINT " + savepoint);
   }
 }
 

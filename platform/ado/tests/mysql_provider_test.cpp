@@ -353,5 +353,176 @@ TEST_F(MySqlProviderTest, ErrorsBecomeTheProvidersHResults) {
   EXPECT_EQ(Rows("SELECT * FROM errors_t"), "1|a|1;");
 }
 
+TEST_F(MySqlProviderTest, TransactionsNestAndSurviveAFailedStatement) {
+  Exec("CREATE TABLE txn (Id int PRIMARY KEY)");
+  EXPECT_EQ(conn_->BeginTrans(), 1);
+  Exec("INSERT INTO txn VALUES (1)");
+  EXPECT_EQ(conn_->BeginTrans(), 2);
+  Exec("INSERT INTO txn VALUES (2)");
+  conn_->RollbackTrans();  // level 2 only
+  EXPECT_EQ(conn_->BeginTrans(), 2);
+  Exec("INSERT INTO txn VALUES (3)");
+  EXPECT_EQ(conn_->BeginTrans(), 3);
+  Exec("INSERT INTO txn VALUES (4)");
+  conn_->CommitTrans();  // into level 2
+  // A failed statement undoes only itself.
+  EXPECT_EQ(HResultOf([&] { Exec("INSERT INTO txn VALUES (3)"); }), DB_E_INTEGRITYVIOLATION);
+  conn_->CommitTrans();
+  EXPECT_EQ(Rows("SELECT Id FROM txn ORDER BY Id"), "1;3;4;");  // not committed yet: another session sees none
+  EXPECT_EQ(MariaDbClient(db_).Value("SELECT COUNT(*) FROM txn"), "0");
+  conn_->CommitTrans();
+  EXPECT_EQ(MariaDbClient(db_).Value("SELECT COUNT(*) FROM txn"), "3");
+  conn_->BeginTrans();
+  Exec("DELETE FROM txn");
+  conn_->RollbackTrans();
+  EXPECT_EQ(Rows("SELECT Id FROM txn ORDER BY Id"), "1;3;4;");
+  EXPECT_EQ(HResultOf([&] { conn_->CommitTrans(); }), XACT_E_NOTRANSACTION);
+  EXPECT_EQ(HResultOf([&] { conn_->RollbackTrans(); }), XACT_E_NOTRANSACTION);
+
+  // Several statements in one text are one unit: a failure leaves none of them, inside a
+  // transaction or not; a batch update likewise.
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+    if (inTransaction) conn_->BeginTrans();
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { Exec("INSERT INTO txn VALUES (10); INSERT INTO txn VALUES (1)"); }, &why),
+              DB_E_INTEGRITYVIOLATION) << why;
+    auto batch = OpenRs("SELECT * FROM txn LIMIT 0,1;", adOpenForwardOnly, adLockBatchOptimistic);
+    batch->AddNew(Variant("Id"), Variant(11));
+    batch->AddNew(Variant("Id"), Variant(4));
+    EXPECT_EQ(HResultOf([&] { batch->UpdateBatch(com::Missing()); }, &why), DB_E_INTEGRITYVIOLATION) << why;
+    EXPECT_EQ(Rows("SELECT Id FROM txn ORDER BY Id"), "1;3;4;");
+    if (inTransaction) conn_->CommitTrans();
+  }
+  EXPECT_EQ(Affected("INSERT INTO txn VALUES (20); INSERT INTO txn VALUES (21); DELETE FROM txn WHERE Id = 1"), 3);
+}
+
+// The server commits an open transaction at a definition: what came before stays, what follows
+// is still one unit, and the rollback says that it could not undo everything.
+TEST_F(MySqlProviderTest, ADefinitionInsideATransactionIsReported) {
+  Exec("CREATE TABLE before_t (Id int)");
+  conn_->BeginTrans();
+  Exec("INSERT INTO before_t VALUES (1)");
+  Exec("CREATE TABLE made_t (Id int)");
+  Exec("INSERT INTO before_t VALUES (2)");
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { conn_->RollbackTrans(); }, &why), com::E_FAIL);
+  EXPECT_NE(why.find("only the work after it was rolled back"), std::string::npos) << why;
+  EXPECT_EQ(Rows("SELECT Id FROM before_t"), "1;");
+  EXPECT_EQ(conn_->BeginTrans(), 1);  // the next transaction starts clean
+  Exec("INSERT INTO before_t VALUES (3)");
+  conn_->RollbackTrans();
+  EXPECT_EQ(Rows("SELECT Id FROM before_t"), "1;");
+}
+
+// A session the server ended is an error at once, never a wait: the statement fails with the
+// text the export recognises, the connection answers closed, and opens again while the server
+// is there.
+TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
+  struct Ending {
+    const char* name;
+    bool serverStays;
+  };
+  const Ending endings[] = {{"session killed", true}, {"server gone", false}};
+  const char* statements[] = {"SELECT COUNT(*) FROM end_t", "INSERT INTO end_t VALUES (1)"};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    std::optional<MariaDbServer> own;
+    if (!ending.serverStays) own.emplace();
+    MariaDbServer& server = own ? *own : MariaDbServer::Shared();
+    server.CreateDatabase("lost");
+    Variant n;
+    OpenMySql("lost", "MySQL ODBC 5.1 Driver", server)->Execute("CREATE TABLE end_t (id int)", n, com::Missing());
+    struct Session {
+      const char* statement;
+      bool inTransaction;
+      com::ComPtr<Connection> connection;
+      std::string id;
+    };
+    std::vector<Session> sessions;
+    for (const char* statement : statements)
+      for (bool inTransaction : {false, true}) {
+        auto c = OpenMySql("lost", "MySQL ODBC 5.1 Driver", server);
+        if (inTransaction) c->BeginTrans();
+        sessions.push_back({statement, inTransaction, c, ScalarOn(*c, "SELECT CONNECTION_ID()").ToString()});
+      }
+    if (own) {
+      own->Kill();
+    } else {
+      MariaDbClient admin({}, server);
+      for (const Session& s : sessions) EXPECT_EQ(admin.Exec("KILL " + s.id), "");
+    }
+    for (Session& s : sessions) {
+      SCOPED_TRACE(std::string(s.statement) + (s.inTransaction ? ", in a transaction" : ""));
+      Connection& c = *s.connection;
+      std::string text;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(HResultOf([&] { c.Execute(s.statement, n, com::Missing()); }, &text), com::E_FAIL);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      std::string lower = text;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_NE(lower.find("lost connection to mysql server during query"), std::string::npos) << text;
+      EXPECT_EQ(c.State(), adStateClosed);
+      if (s.inTransaction) EXPECT_EQ(HResultOf([&] { c.CommitTrans(); }), XACT_E_NOTRANSACTION);
+      c.Close();  // quietly: the owner had it open
+      if (!ending.serverStays) continue;
+      c.Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
+      EXPECT_EQ(c.State(), adStateOpen);
+      EXPECT_EQ(c.BeginTrans(), 1);  // the lost transaction went with its session
+      c.RollbackTrans();
+    }
+    if (ending.serverStays) EXPECT_EQ(MariaDbClient("lost").Value("SELECT COUNT(*) FROM end_t"), "0");
+  }
+}
+
+TEST_F(MySqlProviderTest, ConnectFailuresNameNoPassword) {
+  MariaDbClient(db_).Exec("CREATE USER 'ann'@'localhost' IDENTIFIED BY 'right;pw'");
+  MariaDbClient(db_).Exec("GRANT ALL ON `" + db_ + "`.* TO 'ann'@'localhost'");
+  const std::string base = "Driver={MySQL ODBC 5.1 Driver};Socket=" + MariaDbServer::Shared().Socket().string() +
+                           ";Database=" + db_ + ";User=ann;";
+  struct Case {
+    std::string text;
+    com::HRESULT hr;
+  };
+  const Case cases[] = {
+      {base + "Password={right;pw}", com::S_OK},
+      {base + "Password={wrong;secret}", com::E_FAIL},
+      {"Driver={MySQL ODBC 5.1 Driver};Socket=/nonexistent/mysqld.sock;User=ann;Password=sekrit", com::E_FAIL},
+      {"Driver={MySQL ODBC 5.1 Driver};Socket=" + MariaDbServer::Shared().Socket().string() +
+           ";Database=no_such_db;User=root", com::E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto conn = com::MakeObject<Connection>();
+    std::string why;
+    EXPECT_EQ(HResultOf([&] { conn->Open(Variant(c.text), com::Missing(), com::Missing(), com::Missing()); }, &why), c.hr);
+    EXPECT_EQ(why.find("secret"), std::string::npos) << why;
+    EXPECT_EQ(why.find("sekrit"), std::string::npos) << why;
+    if (c.hr == com::S_OK) {
+      EXPECT_EQ(conn->ConnectionString().find("right"), std::string::npos) << conn->ConnectionString();
+      EXPECT_NE(conn->ConnectionString().find("MySQL ODBC"), std::string::npos);
+    } else {
+      EXPECT_NE(why.find("Cannot connect to the MySQL server"), std::string::npos) << why;
+      EXPECT_EQ(conn->State(), adStateClosed);
+    }
+  }
+  // Open's own password wins over the string's.
+  auto conn = com::MakeObject<Connection>();
+  conn->Open(Variant(base + "Password=none"), Variant("ann"), Variant("right;pw"), com::Missing());
+  EXPECT_EQ(conn->State(), adStateOpen);
+}
+
+TEST_F(MySqlProviderTest, CommandTimeoutEndsALongStatement) {
+  auto cmd = CommandOf("SELECT SLEEP(5)", {});
+  cmd->SetCommandTimeout(1);
+  Variant n;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(HResultOf([&] { cmd->Execute(n, com::Missing(), com::Missing()); }), DB_E_ABORTLIMITREACHED);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(conn_->State(), adStateOpen);
+  // The connection's own time-out holds again for its next statement.
+  EXPECT_EQ(Scalar("SELECT @@max_statement_time").ToDouble(), 30.0);
+}
+
 }  // namespace
 }  // namespace ado
