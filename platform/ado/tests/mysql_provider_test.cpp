@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ado/command.h"
@@ -424,7 +426,16 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
     bool serverStays;
   };
   const Ending endings[] = {{"session killed", true}, {"server gone", false}};
-  const char* statements[] = {"SELECT COUNT(*) FROM end_t", "INSERT INTO end_t VALUES (1)"};
+  // A statement with a parameter runs prepared: the session holds it when it is lost.
+  const char* statements[] = {"SELECT COUNT(*) FROM end_t", "INSERT INTO end_t VALUES (?)"};
+  auto run = [](Connection& c, const char* statement) {
+    Variant n;
+    if (!std::string_view(statement).ends_with("(?)")) return c.Execute(statement, n, com::Missing()), void();
+    auto cmd = com::MakeObject<Command>();
+    cmd->SetActiveConnection(Variant(com::ComPtr<Connection>(&c)));
+    cmd->SetCommandText(statement);
+    cmd->Execute(n, Variant(com::SafeArray::FromVector({Variant(1)})), com::Missing());
+  };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
     std::optional<MariaDbServer> own;
@@ -444,6 +455,7 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
       for (bool inTransaction : {false, true}) {
         auto c = OpenMySql("lost", "MySQL ODBC 5.1 Driver", server);
         if (inTransaction) c->BeginTrans();
+        run(*c, statement);
         sessions.push_back({statement, inTransaction, c, ScalarOn(*c, "SELECT CONNECTION_ID()").ToString()});
       }
     if (own) {
@@ -457,7 +469,7 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
       Connection& c = *s.connection;
       std::string text;
       const auto start = std::chrono::steady_clock::now();
-      EXPECT_EQ(HResultOf([&] { c.Execute(s.statement, n, com::Missing()); }, &text), com::E_FAIL);
+      EXPECT_EQ(HResultOf([&] { run(c, s.statement); }, &text), com::E_FAIL);
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
       std::string lower = text;
       for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -471,7 +483,8 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
       EXPECT_EQ(c.BeginTrans(), 1);  // the lost transaction went with its session
       c.RollbackTrans();
     }
-    if (ending.serverStays) EXPECT_EQ(MariaDbClient("lost").Value("SELECT COUNT(*) FROM end_t"), "0");
+    // The inserts of the sessions in a transaction went with them.
+    if (ending.serverStays) EXPECT_EQ(MariaDbClient("lost").Value("SELECT COUNT(*) FROM end_t"), "1");
   }
 }
 
@@ -522,6 +535,36 @@ TEST_F(MySqlProviderTest, CommandTimeoutEndsALongStatement) {
   EXPECT_EQ(conn_->State(), adStateOpen);
   // The connection's own time-out holds again for its next statement.
   EXPECT_EQ(Scalar("SELECT @@max_statement_time").ToDouble(), 30.0);
+}
+
+// The server rolls back a deadlock's victim whole: that transaction's commit must not answer
+// success for work that is gone.
+TEST_F(MySqlProviderTest, ADeadlockVictimsCommitRaises) {
+  Exec("CREATE TABLE dl (id int PRIMARY KEY, v int)");
+  Exec("INSERT INTO dl VALUES (1, 0), (2, 0)");
+  com::ComPtr<Connection> sessions[] = {OpenMySql(db_), OpenMySql(db_)};
+  Variant n;
+  for (int i = 0; i < 2; ++i) {
+    sessions[i]->BeginTrans();
+    sessions[i]->Execute("UPDATE dl SET v = " + std::to_string(i + 1) + " WHERE id = " + std::to_string(i + 1), n,
+                         com::Missing());
+  }
+  // Each now wants the other's row; one waits, and the server ends the other.
+  com::HRESULT results[2] = {};
+  std::thread first([&] {
+    results[0] = HResultOf([&] { sessions[0]->Execute("UPDATE dl SET v = 1 WHERE id = 2", n, com::Missing()); });
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Variant m;
+  results[1] = HResultOf([&] { sessions[1]->Execute("UPDATE dl SET v = 2 WHERE id = 1", m, com::Missing()); });
+  first.join();
+  ASSERT_EQ((results[0] == com::E_FAIL) + (results[1] == com::E_FAIL), 1) << results[0] << " " << results[1];
+  const int victim = results[0] == com::E_FAIL ? 0 : 1;
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { sessions[victim]->CommitTrans(); }, &why), com::E_FAIL);
+  EXPECT_NE(why.find("rolled back"), std::string::npos) << why;
+  sessions[1 - victim]->CommitTrans();
+  EXPECT_EQ(Rows("SELECT v FROM dl ORDER BY id"), victim == 0 ? "2;2;" : "1;1;");
 }
 
 }  // namespace
