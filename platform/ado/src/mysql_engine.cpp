@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "com/strings.h"
 #include "mysql_values.h"
@@ -246,11 +247,11 @@ std::int64_t MySqlEngine::Query(std::string_view sql, ResultSet* rows, FailConte
       const my_ulonglong n = mysql_affected_rows(db_);
       if (n != static_cast<my_ulonglong>(-1)) changed += static_cast<std::int64_t>(n);
     }
-    NoteServerTransaction();
     const int next = mysql_next_result(db_);
     if (next < 0) break;
     if (next > 0) FailSession(ctx);  // a later statement of the text failed
   }
+  NoteServerTransaction();  // once the session is free again
   if (rows && haveRows) *rows = std::move(read);
   return changed;
 }
@@ -451,26 +452,35 @@ void MySqlEngine::InsertReadBack(const std::string& insert, std::span<const Vari
   else Run(insert, params, nullptr, FailContext::RecordsetUpdate);
 }
 
-// A unit inside another is a savepoint of its depth: the server keeps one savepoint a name, so
-// a nested unit of the same name would replace the outer one's.
+// The outermost unit is a transaction of its own, or a savepoint inside the caller's (a savepoint
+// of its depth: the server keeps one savepoint a name). A unit inside another unit (a record
+// set's row inside its batch) sets no savepoint of its own, which would cost two trips a row:
+// when it fails, the unit around it can only roll back whole, and its commit refuses.
 void MySqlEngine::BeginUnit() {
-  bool own = level_ == 0 && units_.empty();
-  Quiet(own ? "START TRANSACTION" : "SAVEPOINT bv_unit_" + std::to_string(units_.size()));
-  units_.push_back(own);
+  Unit kind = !units_.empty() ? Unit::Inner : level_ == 0 ? Unit::Own : Unit::Savepoint;
+  if (kind == Unit::Own) Quiet("START TRANSACTION");
+  if (kind == Unit::Savepoint) Quiet("SAVEPOINT bv_unit");
+  if (units_.empty()) innerFailed_ = false;
+  units_.push_back(kind);
 }
 
 void MySqlEngine::EndUnit(bool commit) {
-  bool own = !units_.empty() && units_.back();
-  if (!units_.empty()) units_.pop_back();
-  const std::string savepoint = "bv_unit_" + std::to_string(units_.size());
-  if (own) {
-    committedByServer_ = false;
-    Quiet(commit ? "COMMIT" : "ROLLBACK");
-  } else if (commit) {
-    Quiet("RELEASE SAVEPOINT " + savepoint);
-  } else {
-    Quiet("ROLLBACK TO SAVEPOINT " + savepoint);
+  if (units_.empty()) return;  // the session ended under it
+  const Unit kind = units_.back();
+  units_.pop_back();
+  if (kind == Unit::Inner) {
+    if (!commit) innerFailed_ = true;
+    return;
   }
+  const bool failed = std::exchange(innerFailed_, false);
+  const bool keep = commit && !failed;
+  if (kind == Unit::Own) {
+    committedByServer_ = false;
+    Quiet(keep ? "COMMIT" : "ROLLBACK");
+  } else {
+    Quiet(keep ? "RELEASE SAVEPOINT bv_unit" : "ROLLBACK TO SAVEPOINT bv_unit");
+  }
+  if (commit && failed) Raise(com::E_FAIL, "A part of the unit failed, so none of it was kept.");
 }
 
 std::string MySqlEngine::LevelSavepoint(std::int32_t level) { return "bv_level_" + std::to_string(level); }

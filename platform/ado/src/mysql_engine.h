@@ -79,7 +79,11 @@ class MySqlEngine final : public Engine {
   bool returning_ = false;    // the server takes INSERT … RETURNING (MariaDB 10.5 and later)
   int wantedTimeoutMs_ = 0;   // CommandTimeout asked for (0: none)
   int sentTimeoutMs_ = -1;    // the one the server has
-  std::vector<bool> units_;   // per open unit: it began a transaction of its own
+  // Per open unit: a transaction of its own, a savepoint inside the caller's, or inside another
+  // unit (no savepoint; its failure makes the outermost unit roll back whole).
+  enum class Unit { Own, Savepoint, Inner };
+  std::vector<Unit> units_;
+  bool innerFailed_ = false;
   // The server ended the open transaction itself (a definition commits it): a rollback can no
   // longer undo what came before.
   bool committedByServer_ = false;
