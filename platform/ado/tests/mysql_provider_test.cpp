@@ -116,7 +116,9 @@ TEST_F(MySqlProviderTest, OneRowOpenAddsRowsInOneBatch) {
   for (const Column& c : columns) {
     Variant f = com::Call(Variant(fields), "Item", c.name);
     EXPECT_EQ(com::Get(f, "Type").ToInt32(), c.type) << c.name;
-    if (c.size > 0) EXPECT_EQ(com::Get(f, "DefinedSize").ToInt32(), c.size) << c.name;
+    if (c.size > 0) {
+      EXPECT_EQ(com::Get(f, "DefinedSize").ToInt32(), c.size) << c.name;
+    }
   }
   const char* ids[] = {"A-1", "B-2", "C-3"};
   for (int i = 0; i < 3; ++i) {
@@ -228,8 +230,11 @@ TEST_F(MySqlProviderTest, StorageMappingOnBothProtocols) {
       SCOPED_TRACE(std::string(name) + ": " + cases[i].declaration + " " + cases[i].literal);
       Variant v = rs->Value(i + 1);
       EXPECT_EQ(v.vt(), cases[i].vt);
-      if (v.vt() == com::VT_DATE) EXPECT_EQ(com::Variant(v.RawDate().days).ToString(), cases[i].text);
-      else if (v.vt() != com::VT_NULL) EXPECT_EQ(v.ToString(), cases[i].text);
+      if (v.vt() == com::VT_DATE) {
+        EXPECT_EQ(com::Variant(v.RawDate().days).ToString(), cases[i].text);
+      } else if (v.vt() != com::VT_NULL) {
+        EXPECT_EQ(v.ToString(), cases[i].text);
+      }
     }
   }
   // Bytes longer than the prepared statement's first buffer come whole.
@@ -475,7 +480,9 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
       for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_NE(lower.find("lost connection to mysql server during query"), std::string::npos) << text;
       EXPECT_EQ(c.State(), adStateClosed);
-      if (s.inTransaction) EXPECT_EQ(HResultOf([&] { c.CommitTrans(); }), XACT_E_NOTRANSACTION);
+      if (s.inTransaction) {
+        EXPECT_EQ(HResultOf([&] { c.CommitTrans(); }), XACT_E_NOTRANSACTION);
+      }
       c.Close();  // quietly: the owner had it open
       if (!ending.serverStays) continue;
       c.Open(com::Missing(), com::Missing(), com::Missing(), com::Missing());
@@ -484,7 +491,9 @@ TEST_F(MySqlProviderTest, ALostSessionIsReportedAndTheConnectionCloses) {
       c.RollbackTrans();
     }
     // The inserts of the sessions in a transaction went with them.
-    if (ending.serverStays) EXPECT_EQ(MariaDbClient("lost").Value("SELECT COUNT(*) FROM end_t"), "1");
+    if (ending.serverStays) {
+      EXPECT_EQ(MariaDbClient("lost").Value("SELECT COUNT(*) FROM end_t"), "1");
+    }
   }
 }
 
