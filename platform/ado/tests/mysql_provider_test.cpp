@@ -334,11 +334,7 @@ TEST_F(MySqlProviderTest, RecordSetEditsWriteBack) {
 TEST_F(MySqlProviderTest, ErrorsBecomeTheProvidersHResults) {
   Exec("CREATE TABLE errors_t (Id int PRIMARY KEY, Name varchar(5) NOT NULL, Amount decimal(5,2))");
   Exec("INSERT INTO errors_t VALUES (1, 'a', 1)");
-  struct Case {
-    const char* sql;
-    com::HRESULT hr;
-  };
-  const Case cases[] = {
+  const servertest::ErrorCase cases[] = {
       {"INSERT INTO errors_t VALUES (1, 'b', 1)", DB_E_INTEGRITYVIOLATION},  // duplicate key
       {"INSERT INTO errors_t (Id) VALUES (2)", DB_E_INTEGRITYVIOLATION},     // NOT NULL without a default
       {"SELECT * FROM no_such_table", DB_E_NOTABLE},
@@ -349,14 +345,7 @@ TEST_F(MySqlProviderTest, ErrorsBecomeTheProvidersHResults) {
       {"INSERT INTO errors_t VALUES (4, 'b', 123456)", DB_E_CANTCONVERTVALUE},  // out of range
       {"SELECT TOP 1 * FROM errors_t", DB_E_ERRORSINCOMMAND},               // another server's dialect
   };
-  for (const auto& c : cases) {
-    std::string why;
-    EXPECT_EQ(HResultOf([&] { Exec(c.sql); }, &why), c.hr) << c.sql << ": " << why;
-    EXPECT_FALSE(why.empty());
-    ASSERT_EQ(conn_->Errors()->Count(), 1u);
-    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Number").ToInt32(), c.hr);
-    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Source").ToString(), "Microsoft OLE DB Provider for ODBC Drivers");
-  }
+  servertest::ExpectStatementErrors(*conn_, cases, "Microsoft OLE DB Provider for ODBC Drivers");
   EXPECT_EQ(Rows("SELECT * FROM errors_t"), "1|a|1;");
 }
 

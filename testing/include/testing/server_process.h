@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -95,6 +96,22 @@ inline int WaitForChild(pid_t pid, std::chrono::milliseconds timeout) {
     if (r < 0) return 0;  // reaped already
     if (std::chrono::steady_clock::now() >= until) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+// Waits until `ready()` answers true while the server `pid` runs; throws with the end of its log
+// when it stops first (`pid` is then -1) or does not answer within a minute. `what` names it.
+inline void WaitForServerReady(pid_t& pid, const std::function<bool()>& ready, const std::filesystem::path& log,
+                               const std::string& what) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ready()) {
+    if (WaitForChild(pid, std::chrono::milliseconds(0)) >= 0) {
+      pid = -1;
+      throw std::runtime_error("the test " + what + " server stopped while starting:\n" + ReadServerLog(log));
+    }
+    if (std::chrono::steady_clock::now() >= until)
+      throw std::runtime_error("the test " + what + " server did not start in time:\n" + ReadServerLog(log));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

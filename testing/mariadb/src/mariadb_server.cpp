@@ -87,21 +87,15 @@ MariaDbServer::MariaDbServer() {
                                      "--max-connections=40"};
     for (std::string& s : ServerSettings(root_)) args.push_back(std::move(s));
     server_ = SpawnServerChild(args, log, root_, account, SIGKILL);
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-      std::string why;
-      if (MYSQL* db = fs::exists(Socket()) ? Connect(Socket(), nullptr, why) : nullptr) {
-        mysql_close(db);
-        break;
-      }
-      if (WaitForChild(server_, std::chrono::milliseconds(0)) >= 0) {
-        server_ = -1;
-        throw std::runtime_error("the test MariaDB server stopped while starting:\n" + ReadServerLog(log));
-      }
-      if (std::chrono::steady_clock::now() >= until)
-        throw std::runtime_error("the test MariaDB server did not start in time:\n" + ReadServerLog(log));
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForServerReady(
+        server_,
+        [&] {
+          std::string why;
+          MYSQL* db = fs::exists(Socket()) ? Connect(Socket(), nullptr, why) : nullptr;
+          if (db) mysql_close(db);
+          return db != nullptr;
+        },
+        log, "MariaDB");
   } catch (...) {
     Stop();
     throw;

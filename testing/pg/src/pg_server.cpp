@@ -2,26 +2,19 @@
 // postmaster tied to this process by a parent-death signal so that a crashed test leaves nothing
 // running, and a small libpq client for the tests' own statements.
 #include "testing/pg_server.h"
-#include "testing/server_process.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <libpq-fe.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
+
+#include "testing/server_process.h"
 
 namespace testing_support {
 
@@ -98,17 +91,8 @@ PgServer::PgServer() {
                          "-c", "max_connections=40", "-c", "autovacuum=off", "-c", "log_min_messages=warning"},
                         log, root_, account, SIGQUIT);
     Params p(Keywords());
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PQpingParams(p.keys.data(), p.values.data(), 0) != PQPING_OK) {
-      if (WaitForChild(postmaster_, std::chrono::milliseconds(0)) >= 0) {
-        postmaster_ = -1;
-        throw std::runtime_error("the test PostgreSQL server stopped while starting:\n" + ReadServerLog(log));
-      }
-      if (std::chrono::steady_clock::now() >= until) {
-        throw std::runtime_error("the test PostgreSQL server did not start in time:\n" + ReadServerLog(log));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForServerReady(
+        postmaster_, [&] { return PQpingParams(p.keys.data(), p.values.data(), 0) == PQPING_OK; }, log, "PostgreSQL");
   } catch (...) {
     Stop();
     throw;
