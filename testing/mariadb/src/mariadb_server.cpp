@@ -5,6 +5,9 @@
 
 #include <mysql.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <chrono>
 #include <memory>
@@ -49,6 +52,36 @@ MYSQL* Connect(const fs::path& socket, const char* database, std::string& why) {
   return db;
 }
 
+// Runs `argv` to its end (two minutes at the most); its exit status.
+int Run(const std::vector<std::string>& argv, const fs::path& log, const fs::path& cwd, const ServerAccount& account) {
+  pid_t pid = SpawnServerChild(argv, log, cwd, account, SIGKILL);
+  int rc = WaitForChild(pid, std::chrono::minutes(2));
+  if (rc < 0) kill(pid, SIGKILL), WaitForChild(pid, std::chrono::seconds(5));
+  return rc;
+}
+
+// Where a new installation is kept for the next test processes: one a user and server program
+// (its time stamp), outside the test folders' sweep.
+fs::path KeptInstallation() {
+  struct stat st {};
+  stat(kServer, &st);
+  return fs::temp_directory_path() / ("benivo-mariadbdata-v1-" + std::to_string(geteuid()) + "-" +
+                                      std::to_string(static_cast<long long>(st.st_mtime)));
+}
+
+// Copies the installation `data` to `kept` (whole or not at all: copied beside it and renamed);
+// another process that kept one first wins.
+void Keep(const fs::path& data, const fs::path& kept, const fs::path& log, const fs::path& cwd,
+          const ServerAccount& account) {
+  const fs::path part = kept.string() + ".part-" + std::to_string(getpid());
+  std::error_code ec;
+  fs::remove_all(part, ec);
+  if (!fs::create_directory(part, ec) || (account.drop && chown(part.c_str(), account.uid, account.gid) != 0) ||
+      Run({"/bin/cp", "-a", data.string(), (part / "data").string()}, log, cwd, account) != 0 ||
+      rename(part.c_str(), kept.c_str()) != 0)
+    fs::remove_all(part, ec);
+}
+
 }  // namespace
 
 MariaDbServer& MariaDbServer::Shared() {
@@ -58,6 +91,9 @@ MariaDbServer& MariaDbServer::Shared() {
 
 MariaDbServer::MariaDbServer() {
   SweepStaleServerFolders("benivo-mariadb-", "mysqld.pid");
+  // A kept installation goes after ten minutes too (the next process keeps a new one), and with
+  // it the parts of copies whose process was killed.
+  SweepStaleServerFolders("benivo-mariadbdata-", "no-server");
   if (!fs::exists(kServer) || !fs::exists(kInstall))
     throw std::runtime_error("MariaDB is not installed: run scripts/install-deps");
   ServerAccount account = ServerAccountNamed("mysql");
@@ -70,13 +106,19 @@ MariaDbServer::MariaDbServer() {
   }
   const fs::path log = root_ / "server.log", data = root_ / "data";
   try {
-    std::vector<std::string> install = {kInstall, "--no-defaults", "--datadir=" + data.string(),
-                                        "--auth-root-authentication-method=normal", "--skip-test-db"};
-    for (std::string& s : ServerSettings(root_)) install.push_back(std::move(s));
-    pid_t init = SpawnServerChild(install, log, root_, account, SIGKILL);
-    if (int rc = WaitForChild(init, std::chrono::minutes(2)); rc != 0) {
-      if (rc < 0) kill(init, SIGKILL), WaitForChild(init, std::chrono::seconds(5));
-      throw std::runtime_error("mariadb-install-db failed:\n" + ReadServerLog(log));
+    // A new installation is the same every time: the first test process keeps a copy beside the
+    // test folders, and later ones copy it (a few seconds of installation each, else).
+    const fs::path kept = KeptInstallation();
+    if (!fs::exists(kept / "data" / "mysql") || Run({"/bin/cp", "-a", (kept / "data").string(), data.string()}, log,
+                                                    root_, account) != 0) {
+      std::error_code ec;
+      fs::remove_all(data, ec);
+      std::vector<std::string> install = {kInstall, "--no-defaults", "--datadir=" + data.string(),
+                                          "--auth-root-authentication-method=normal", "--skip-test-db"};
+      for (std::string& s : ServerSettings(root_)) install.push_back(std::move(s));
+      if (Run(install, log, root_, account) != 0)
+        throw std::runtime_error("mariadb-install-db failed:\n" + ReadServerLog(log));
+      Keep(data, kept, log, root_, account);
     }
     std::vector<std::string> args = {kServer,
                                      "--no-defaults",
