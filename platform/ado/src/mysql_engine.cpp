@@ -74,6 +74,31 @@ bool IsTransactionControl(std::string_view sql) {
   return false;
 }
 
+bool StartsWithWord(std::string_view sql, std::string_view word) {
+  auto b = sql.find_first_not_of(" \t\r\n(");
+  if (b == std::string_view::npos) return false;
+  sql.remove_prefix(b);
+  return sql.size() > word.size() && com::EqualsNoCase(sql.substr(0, word.size()), word) &&
+         !std::isalnum(static_cast<unsigned char>(sql[word.size()]));
+}
+
+// A text that starts with a definition (or holds one after a ";").
+bool IsDefinition(std::string_view sql) {
+  for (std::size_t at = 0; at != std::string_view::npos;) {
+    std::string_view rest = sql.substr(at);
+    auto b = rest.find_first_not_of(" \t\r\n(;");
+    if (b == std::string_view::npos) return false;
+    rest.remove_prefix(b);
+    for (std::string_view w : {"CREATE", "ALTER", "DROP", "RENAME", "TRUNCATE"})
+      if (rest.size() > w.size() && com::EqualsNoCase(rest.substr(0, w.size()), w) &&
+          !std::isalnum(static_cast<unsigned char>(rest[w.size()])))
+        return true;
+    at = sql.find(';', at + b);
+    if (at != std::string_view::npos) ++at;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t CountStatements(std::string_view text) {
@@ -138,6 +163,15 @@ MySqlEngine::~MySqlEngine() {
   if (db_) mysql_close(db_);  // an open transaction is rolled back by the server
 }
 
+void MySqlEngine::Forget(std::string_view sql) {
+  auto it = keptIndex_.find(sql);
+  if (it == keptIndex_.end()) return;
+  auto node = it->second;
+  keptIndex_.erase(it);
+  mysql_stmt_close(node->stmt);
+  kept_.erase(node);
+}
+
 void MySqlEngine::ForgetPrepared() {
   for (Kept& k : kept_) mysql_stmt_close(k.stmt);
   kept_.clear();
@@ -156,6 +190,13 @@ void MySqlEngine::Fail(unsigned int code, const char* state, const char* text, F
     ForgetPrepared();
     Raise(com::E_FAIL, "[MySQL][ODBC Driver]Lost connection to MySQL server during query (" + message + ")");
   }
+  // A deadlock's victim: the server has rolled the whole transaction back (an error reports no
+  // status, so the code tells). The statements after it run in a transaction again, and the
+  // outermost commit rolls back and raises.
+  if (code == ER_LOCK_DEADLOCK && (level_ > 0 || !units_.empty())) {
+    if (level_ > 0 && !doomed_) doomed_ = "the server rolled the transaction back (" + message + ")";
+    mysql_real_query(db_, "START TRANSACTION", 17);
+  }
   switch (code) {
     case ER_NO_SUCH_TABLE: case ER_BAD_TABLE_ERROR: Raise(DB_E_NOTABLE, message);
     case ER_DUP_ENTRY: case ER_DUP_KEY: case ER_ROW_IS_REFERENCED_2: case ER_NO_REFERENCED_ROW_2:
@@ -166,10 +207,7 @@ void MySqlEngine::Fail(unsigned int code, const char* state, const char* text, F
       Raise(DB_SEC_E_PERMISSIONDENIED, message);
     case ER_LOCK_WAIT_TIMEOUT: case ER_STATEMENT_TIMEOUT: case ER_QUERY_INTERRUPTED:
       Raise(DB_E_ABORTLIMITREACHED, "Timeout expired");
-    case ER_LOCK_DEADLOCK:
-      // The server has rolled the whole transaction back: its commit must say so.
-      if (level_ > 0 && !doomed_) doomed_ = "the server rolled the transaction back after a deadlock";
-      Raise(com::E_FAIL, message);
+    case ER_LOCK_DEADLOCK: Raise(com::E_FAIL, message);
     default: break;
   }
   if (state && std::strncmp(state, "22", 2) == 0) Raise(DB_E_CANTCONVERTVALUE, message);
@@ -218,6 +256,11 @@ void MySqlEngine::NoteServerTransaction() {
 }
 
 std::int64_t MySqlEngine::Query(std::string_view sql, ResultSet* rows, FailContext ctx) {
+  if (IsDefinition(sql)) {
+    // A table made again may have another key and other columns than the statements kept.
+    keys_.clear();
+    ForgetPrepared();
+  }
   if (mysql_real_query(db_, sql.data(), sql.size()) != 0) FailSession(ctx);
   std::int64_t changed = 0;
   ResultSet read;
@@ -280,13 +323,21 @@ MYSQL_STMT* MySqlEngine::Prepared(std::string_view sql, FailContext ctx) {
 }
 
 std::int64_t MySqlEngine::Execute(std::string_view sql, std::span<const Variant> params, ResultSet* rows,
-                                  FailContext ctx) {
+                                  FailContext ctx, bool retried) {
   MYSQL_STMT* stmt = Prepared(sql, ctx);
   const std::size_t marks = mysql_stmt_param_count(stmt);
   if (params.size() < marks) Raise(DB_E_PARAMNOTOPTIONAL, "No value given for one or more required parameters.");
   MySqlParams bound(params.first(marks));
   if (marks && mysql_stmt_bind_param(stmt, bound.binds())) FailStatement(stmt, ctx);
-  if (mysql_stmt_execute(stmt) != 0) FailStatement(stmt, ctx);
+  if (mysql_stmt_execute(stmt) != 0) {
+    // Another session's definition changed the columns of a kept query: prepared again, once.
+    // (Only a query runs again; a change with RETURNING names its columns.)
+    if (mysql_stmt_errno(stmt) == CR_NEW_STMT_METADATA && !retried && StartsWithWord(sql, "SELECT")) {
+      Forget(sql);
+      return Execute(sql, params, rows, ctx, true);
+    }
+    FailStatement(stmt, ctx);
+  }
   struct Done {
     MYSQL_STMT* s;
     ~Done() { mysql_stmt_free_result(s); }

@@ -58,8 +58,10 @@ class MySqlEngine final : public Engine {
   // has any go to `rows`.
   std::int64_t Query(std::string_view sql, ResultSet* rows, FailContext ctx);
   // Runs one statement with parameters as a prepared statement, kept for the next run.
-  std::int64_t Execute(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows, FailContext ctx);
+  std::int64_t Execute(std::string_view sql, std::span<const com::Variant> params, ResultSet* rows, FailContext ctx,
+                       bool retried = false);
   st_mysql_stmt* Prepared(std::string_view sql, FailContext ctx);
+  void Forget(std::string_view sql);
   void ForgetPrepared();
   // A statement of the provider's own (transactions, savepoints, settings).
   void Quiet(const std::string& sql);

@@ -282,6 +282,18 @@ TEST_F(MySqlProviderTest, ParametersAreBoundByTheirKind) {
             DB_E_PARAMNOTOPTIONAL);
   EXPECT_EQ(why, "No value given for one or more required parameters.");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM params").ToInt32(), 2);
+  // The statement kept prepared reads the table as a later definition left it, another
+  // session's or this one's.
+  auto select = [&] {
+    return CommandOf("SELECT * FROM params WHERE id = ?", {Variant(1)})->Execute(n, com::Missing(), com::Missing());
+  };
+  EXPECT_EQ(select()->FieldCount(), 8u);
+  MariaDbClient(db_).Exec("ALTER TABLE params ADD COLUMN extra int DEFAULT 7");
+  auto after = select();
+  ASSERT_EQ(after->FieldCount(), 9u);
+  EXPECT_EQ(after->Collect(Variant("extra")).ToInt32(), 7);
+  Exec("ALTER TABLE params DROP COLUMN ratio, DROP COLUMN raw");
+  EXPECT_EQ(select()->FieldCount(), 7u);
 }
 
 // A row read by a keyed query is changed in place; optimistic locking refuses a change over
