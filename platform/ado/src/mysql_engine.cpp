@@ -153,6 +153,8 @@ MySqlEngine::MySqlEngine(MySqlConnectOptions options) : options_(std::move(optio
     db_ = nullptr;
     Raise(com::E_FAIL, "[MySQL][ODBC Driver]Cannot connect to the MySQL server: " + why);
   }
+  options_.password.assign(options_.password.size(), '\0');  // not kept beyond the login
+  options_.password.clear();
   // INSERT … RETURNING reads a new row back in the same trip.
   const char* info = mysql_get_server_info(db_);
   returning_ = info && std::strstr(info, "MariaDB") && mysql_get_server_version(db_) >= 100500;
