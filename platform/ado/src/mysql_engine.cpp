@@ -137,6 +137,9 @@ MySqlEngine::MySqlEngine(MySqlConnectOptions options) : options_(std::move(optio
   if (!db_) Raise(com::E_OUTOFMEMORY, "Out of memory.");
   my_bool off = 0;
   mysql_optionsv(db_, MYSQL_OPT_RECONNECT, &off);  // a new session would silently lose the transaction
+  // A statement may not make the client send the server a file of this computer.
+  unsigned int noLocalFiles = 0;
+  mysql_optionsv(db_, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
   mysql_optionsv(db_, MYSQL_SET_CHARSET_NAME, options_.charset.c_str());
   if (options_.connectTimeout) mysql_optionsv(db_, MYSQL_OPT_CONNECT_TIMEOUT, &options_.connectTimeout);
   if (options_.readTimeout) mysql_optionsv(db_, MYSQL_OPT_READ_TIMEOUT, &options_.readTimeout);

@@ -356,6 +356,8 @@ TEST_F(MySqlProviderTest, ErrorsBecomeTheProvidersHResults) {
       {"INSERT INTO errors_t VALUES (3, 'too long', 1)", DB_E_CANTCONVERTVALUE},
       {"INSERT INTO errors_t VALUES (4, 'b', 123456)", DB_E_CANTCONVERTVALUE},  // out of range
       {"SELECT TOP 1 * FROM errors_t", DB_E_ERRORSINCOMMAND},               // another server's dialect
+      // The server may not ask the client for one of its files.
+      {"LOAD DATA LOCAL INFILE '/etc/hostname' INTO TABLE errors_t", DB_E_ERRORSINCOMMAND},
   };
   servertest::ExpectStatementErrors(*conn_, cases, "Microsoft OLE DB Provider for ODBC Drivers");
   EXPECT_EQ(Rows("SELECT * FROM errors_t"), "1|a|1;");
