@@ -579,5 +579,58 @@ TEST_F(MySqlProviderTest, ADeadlockVictimsCommitRaises) {
   EXPECT_EQ(Rows("SELECT v FROM dl ORDER BY id"), victim == 0 ? "2;2;" : "1;1;");
 }
 
+// The statements the database export sends to a MySQL target, in its own spelling, each with
+// its values as parameters: what they answer on the server.
+TEST_F(MySqlProviderTest, TheExportsStatementsRunAsTheyAreSpelt) {
+  Exec("CREATE TABLE bill (TxnID varchar(36) PRIMARY KEY)");
+  Exec("CREATE TABLE txnexpenselinedetail (IDKEY varchar(36), Amount double)");
+  Exec("CREATE TABLE linkedtxndetail (IDKEY varchar(36))");
+  Exec("CREATE TABLE dataextdetail (IDKEY varchar(36), OwnerType varchar(20))");
+  Exec("CREATE TABLE items (ListID varchar(36), FullName varchar(255), TableName varchar(40))");
+  Exec("CREATE TABLE `check` (TxnID varchar(36))");
+  Exec("INSERT INTO bill VALUES ('B1'), ('B2')");
+  Exec("INSERT INTO txnexpenselinedetail VALUES ('B1', 1), ('B1', 2), ('B2', 3)");
+  Exec("INSERT INTO linkedtxndetail VALUES ('B1'), ('X')");
+  Exec("INSERT INTO dataextdetail VALUES ('C1', 'Customer'), ('V1', 'Vendor')");
+  Exec("INSERT INTO items VALUES ('80-1', 'Bolt', 'itemservice'), ('80-2', 'Nut', 'itempart')");
+  Exec("INSERT INTO `check` VALUES ('K1')");
+  struct Case {
+    const char* sql;
+    std::vector<Variant> values;
+    std::int32_t affected;  // -1: a query, whose rows are `rows`
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM  bill LIMIT 0,1;", {}, -1, "B1;"},
+      {"SELECT * FROM items WHERE ListID = ? LIMIT 0,1", {Variant("80-2")}, -1, "80-2|Nut|itempart;"},
+      {"SELECT * FROM  `check` LIMIT 0,1;", {}, -1, "K1;"},
+      {"select count(*) from txnexpenselinedetail", {}, -1, "3;"},
+      {"delete from txnexpenselinedetail where idkey = ?", {Variant("B1")}, 2, ""},
+      {"DELETE FROM linkedtxndetail WHERE IDKEY = ?", {Variant("B1")}, 1, ""},
+      {"DELETE FROM dataextdetail WHERE OwnerType = ?", {Variant("Vendor")}, 1, ""},
+      {"Delete from bill", {}, 2, ""},
+      {"DELETE FROM `check`", {}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto cmd = CommandOf(c.sql, c.values);
+    cmd->SetCommandTimeout(60);
+    Variant n;
+    auto rs = cmd->Execute(n, com::Missing(), com::Missing());
+    if (c.affected >= 0) {
+      EXPECT_EQ(n.ToInt32(), c.affected);
+      continue;
+    }
+    std::string rows;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+      for (std::size_t i = 0; i < rs->FieldCount(); ++i) rows += (i ? "|" : "") + rs->Value(i).ToString();
+      rows += ";";
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+  EXPECT_EQ(Rows("SELECT IDKEY FROM txnexpenselinedetail"), "B2;");
+  EXPECT_EQ(Rows("SELECT IDKEY FROM linkedtxndetail"), "X;");
+}
+
 }  // namespace
 }  // namespace ado
