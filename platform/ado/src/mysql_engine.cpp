@@ -14,7 +14,6 @@
 
 #include "com/strings.h"
 #include "mysql_values.h"
-#include "text_cells.h"
 
 namespace ado::detail {
 
@@ -281,10 +280,7 @@ std::int64_t MySqlEngine::Query(std::string_view sql, ResultSet* rows, FailConte
         unsigned long* lengths = mysql_fetch_lengths(res.get());
         for (std::size_t i = 0; i < columns.size(); ++i) {
           if (!row[i]) current.cells.push_null();
-          else if (columns[i].info.type == adVarWChar || columns[i].info.type == adVarChar ||
-                   columns[i].info.type == adLongVarWChar || columns[i].info.type == adLongVarChar)
-            current.cells.push_text(std::string_view(row[i], lengths[i]));
-          else current.cells.push_back(MySqlCell(columns[i], row[i], lengths[i]));
+          else AppendMySqlCell(current.cells, columns[i], row[i], lengths[i]);
         }
         ++current.rows;
       }
@@ -402,19 +398,13 @@ std::int64_t MySqlEngine::Execute(std::string_view sql, std::span<const Variant>
         read.cells.push_null();
         continue;
       }
-      const DataTypeEnum type = columns[i].info.type;
       if (binds[i].buffer_type == MYSQL_TYPE_LONGLONG) {
-        const long long v = integers[i];
-        switch (type) {
-          case adBoolean: read.cells.push_back(Variant(v != 0)); break;
-          case adSmallInt: read.cells.push_back(Variant(static_cast<std::int16_t>(v))); break;
-          case adUnsignedTinyInt: read.cells.push_back(Variant(static_cast<std::uint8_t>(v))); break;
-          default: read.cells.push_back(IntegerCell(v)); break;
-        }
+        AppendMySqlInteger(read.cells, columns[i], integers[i]);
         continue;
       }
       if (binds[i].buffer_type == MYSQL_TYPE_DOUBLE) {
-        read.cells.push_back(type == adSingle ? Variant(static_cast<float>(numbers[i])) : Variant(numbers[i]));
+        const bool single = columns[i].info.type == adSingle;
+        read.cells.push_back(single ? Variant(static_cast<float>(numbers[i])) : Variant(numbers[i]));
         continue;
       }
       if (lengths[i] > buffers[i].size()) {
@@ -428,9 +418,7 @@ std::int64_t MySqlEngine::Execute(std::string_view sql, std::span<const Variant>
         binds[i].buffer_length = buffers[i].size();
         rebind = true;
       }
-      if (type == adVarWChar || type == adVarChar || type == adLongVarWChar || type == adLongVarChar)
-        read.cells.push_text(std::string_view(buffers[i].data(), lengths[i]));
-      else read.cells.push_back(MySqlCell(columns[i], buffers[i].data(), lengths[i]));
+      AppendMySqlCell(read.cells, columns[i], buffers[i].data(), lengths[i]);
     }
     ++read.rows;
     if (rebind && mysql_stmt_bind_result(stmt, binds.data())) FailStatement(stmt, ctx);

@@ -106,6 +106,24 @@ Variant MySqlCell(const MySqlColumn& c, const char* s, unsigned long len) {
   }
 }
 
+void AppendMySqlCell(Cells& cells, const MySqlColumn& c, const char* s, unsigned long len) {
+  const DataTypeEnum t = c.info.type;
+  if (t == adVarWChar || t == adVarChar || t == adLongVarWChar || t == adLongVarChar) {
+    cells.push_text(std::string_view(s, len));
+    return;
+  }
+  cells.push_back(MySqlCell(c, s, len));
+}
+
+void AppendMySqlInteger(Cells& cells, const MySqlColumn& c, long long v) {
+  switch (c.info.type) {
+    case adBoolean: cells.push_back(Variant(v != 0)); break;
+    case adSmallInt: cells.push_back(Variant(static_cast<std::int16_t>(v))); break;
+    case adUnsignedTinyInt: cells.push_back(Variant(static_cast<std::uint8_t>(v))); break;
+    default: cells.push_back(IntegerCell(v)); break;
+  }
+}
+
 MySqlParams::MySqlParams(std::span<const Variant> values) {
   binds_.resize(values.size());
   std::memset(binds_.data(), 0, sizeof(MYSQL_BIND) * binds_.size());

@@ -26,6 +26,10 @@ struct MySqlColumn {
 MySqlColumn DescribeMySqlField(const MYSQL_FIELD& field, bool unicode);
 // The cell of `column` from the bytes the server sent (not Null).
 com::Variant MySqlCell(const MySqlColumn& column, const char* s, unsigned long len);
+// Appends that cell to `cells`: text straight into the cells' arena, the other kinds converted.
+void AppendMySqlCell(Cells& cells, const MySqlColumn& column, const char* s, unsigned long len);
+// Appends the cell of `column` from a whole number the prepared protocol sent.
+void AppendMySqlInteger(Cells& cells, const MySqlColumn& column, long long v);
 
 // Parameters bound for a prepared statement; the buffers live as long as this.
 class MySqlParams {
