@@ -9,10 +9,12 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -45,6 +47,19 @@ inline ServerAccount ServerAccountNamed(const char* name) {
   a.uid = pw->pw_uid;
   a.gid = pw->pw_gid;
   return a;
+}
+
+// A new folder "<temp>/<prefix>XXXXXX" for a server, owned by its account; the test process
+// (root without DAC override, even) must still reach the socket in it.
+inline std::filesystem::path NewServerFolder(const std::string& prefix, const ServerAccount& account) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  if ((account.drop && chown(pattern.c_str(), account.uid, account.gid) != 0) || chmod(pattern.c_str(), 0755) != 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+    throw std::system_error(errno, std::generic_category(), "preparing " + pattern);
+  }
+  return pattern;
 }
 
 // Starts `argv` with its output appended to `log`; a `deathSignal` (not 0) is sent to the child

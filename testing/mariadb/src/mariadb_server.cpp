@@ -97,13 +97,7 @@ MariaDbServer::MariaDbServer() {
   if (!fs::exists(kServer) || !fs::exists(kInstall))
     throw std::runtime_error("MariaDB is not installed: run scripts/install-deps");
   ServerAccount account = ServerAccountNamed("mysql");
-  std::string pattern = (fs::temp_directory_path() / "benivo-mariadb-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  root_ = pattern;
-  // The server's account owns the folder; the test process must still reach the socket in it.
-  if ((account.drop && chown(root_.c_str(), account.uid, account.gid) != 0) || chmod(root_.c_str(), 0755) != 0) {
-    throw std::system_error(errno, std::generic_category(), "preparing " + root_.string());
-  }
+  root_ = NewServerFolder("benivo-mariadb-", account);
   const fs::path log = root_ / "server.log", data = root_ / "data";
   try {
     // A new installation is the same every time: the first test process keeps a copy beside the

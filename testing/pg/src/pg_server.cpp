@@ -68,14 +68,7 @@ PgServer& PgServer::Shared() {
 PgServer::PgServer() {
   SweepStaleServerFolders("benivo-pg-", fs::path("data") / "postmaster.pid");
   ServerAccount account = ServerAccountNamed("postgres");
-  std::string pattern = (fs::temp_directory_path() / "benivo-pg-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  root_ = pattern;
-  // The server's account owns the folder; the test process (root without DAC override, even)
-  // must still reach the socket in it.
-  if ((account.drop && chown(root_.c_str(), account.uid, account.gid) != 0) || chmod(root_.c_str(), 0755) != 0) {
-    throw std::system_error(errno, std::generic_category(), "preparing " + root_.string());
-  }
+  root_ = NewServerFolder("benivo-pg-", account);
   fs::path bin = BinDir(), log = root_ / "server.log", data = root_ / "data";
   try {
     pid_t init = SpawnServerChild({(bin / "initdb").string(), "-D", data.string(), "-U", kUser, "--auth=trust", "-E", "UTF8",
