@@ -37,9 +37,8 @@ com::ComPtr<ado::Connection> OpenConnection() {
   }();
   (void)ready;
   auto conn = com::MakeObject<ado::Connection>();
-  conn->Open(com::Variant("Driver={MySQL ODBC 5.1 Driver};Socket=" + MariaDbServer::Shared().Socket().string() +
-                          ";Database=ado_mysql_bench;User=root;Option=3;"),
-             com::Missing(), com::Missing(), com::Missing());
+  conn->Open(com::Variant(testing_support::MySqlOdbcString("ado_mysql_bench")), com::Missing(), com::Missing(),
+             com::Missing());
   return conn;
 }
 

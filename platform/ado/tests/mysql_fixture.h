@@ -1,5 +1,5 @@
-// The MySQL ODBC provider's tests on the test run's MariaDB server: an ODBC connection string for
-// a database of that server, a connection opened on it, and a database of the running test's own.
+// The MySQL ODBC provider's tests on the test run's MariaDB server: a connection opened on a
+// database of that server, and a database of the running test's own.
 // Header-only.
 #pragma once
 
@@ -17,18 +17,13 @@ namespace ado::mysqltest {
 using com::Variant;
 using testing_support::MariaDbServer;
 
-// The driver's Unicode edition unless `driver` names another.
-inline std::string MySqlString(const std::string& database, const std::string& driver = "MySQL ODBC 8.0 Unicode Driver",
-                               const MariaDbServer& s = MariaDbServer::Shared()) {
-  return "Driver={" + driver + "};Server=localhost;Socket=" + s.Socket().string() + ";Database=" + database +
-         ";User=" + MariaDbServer::kUser + ";Password=;Option=3;";
-}
-
+// A connection to `database` through the driver's Unicode edition unless `driver` names another.
 inline com::ComPtr<Connection> OpenMySql(const std::string& database,
                                          const std::string& driver = "MySQL ODBC 8.0 Unicode Driver",
                                          const MariaDbServer& server = MariaDbServer::Shared()) {
   auto c = com::MakeObject<Connection>();
-  c->Open(Variant(MySqlString(database, driver, server)), com::Missing(), com::Missing(), com::Missing());
+  c->Open(Variant(testing_support::MySqlOdbcString(database, driver, server)), com::Missing(), com::Missing(),
+          com::Missing());
   return c;
 }
 

@@ -29,7 +29,6 @@ namespace ado {
 namespace {
 
 using com::Variant;
-using mysqltest::MySqlString;
 using mysqltest::NewTestDatabase;
 using mysqltest::OpenMySql;
 using servertest::HResultOf;

@@ -205,6 +205,11 @@ std::string MariaDbClient::Value(std::string_view sql) {
   return rows[0][0];
 }
 
+std::string MySqlOdbcString(std::string_view database, std::string_view driver, const MariaDbServer& server) {
+  return "Driver={" + std::string(driver) + "};Server=localhost;Socket=" + server.Socket().string() +
+         ";Database=" + std::string(database) + ";User=" + MariaDbServer::kUser + ";Password=;Option=3;";
+}
+
 std::string QuoteMariaDbName(std::string_view name) {
   std::string out = "`";
   for (char c : name) {

@@ -65,6 +65,11 @@ class MariaDbClient {
   st_mysql* db_ = nullptr;
 };
 
+// The MySQL ODBC connection string of `database` on `server` for the data-access objects (the
+// driver named `driver`: its ANSI or Unicode edition types the text fields).
+std::string MySqlOdbcString(std::string_view database, std::string_view driver = "MySQL ODBC 5.1 Driver",
+                            const MariaDbServer& server = MariaDbServer::Shared());
+
 // `name` as a quoted identifier.
 std::string QuoteMariaDbName(std::string_view name);
 
