@@ -172,7 +172,8 @@ struct ProviderRow {
 constexpr ProviderRow kProviders[] = {
     {[](const detail::ConnectionString& cs) { return IsJetProvider(cs.GetOr("Provider")); }, OpenJet},
 #ifdef BV_ADO_HAVE_TRANSLATOR
-    {[](const detail::ConnectionString& cs) { return detail::IsSqlServerProvider(cs.GetOr("Provider")); }, OpenSqlServer},
+    {[](const detail::ConnectionString& cs) { return detail::IsSqlServerProvider(cs.GetOr("Provider")); },
+     OpenSqlServer},
 #endif
     {detail::IsMySqlOdbc, OpenMySqlOdbc},
 };

@@ -339,9 +339,14 @@ std::int64_t MySqlEngine::Execute(std::string_view sql, std::span<const Variant>
     }
     FailStatement(stmt, ctx);
   }
+  // Whatever else the statement answers (a procedure's further results) is read and let go, so
+  // the session is free for the next statement.
   struct Done {
     MYSQL_STMT* s;
-    ~Done() { mysql_stmt_free_result(s); }
+    ~Done() {
+      mysql_stmt_free_result(s);
+      while (mysql_stmt_more_results(s) && mysql_stmt_next_result(s) == 0) mysql_stmt_free_result(s);
+    }
   } done{stmt};
   MYSQL_RES* meta = mysql_stmt_result_metadata(stmt);
   if (!meta) {

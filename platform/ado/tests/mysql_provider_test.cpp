@@ -293,6 +293,11 @@ TEST_F(MySqlProviderTest, ParametersAreBoundByTheirKind) {
   EXPECT_EQ(after->Collect(Variant("extra")).ToInt32(), 7);
   Exec("ALTER TABLE params DROP COLUMN ratio, DROP COLUMN raw");
   EXPECT_EQ(select()->FieldCount(), 7u);
+  // A procedure's call answers its rows, and the session is free after it.
+  Exec("CREATE PROCEDURE named (IN wanted int) SELECT name FROM params WHERE id = wanted");
+  auto called = CommandOf("CALL named(?)", {Variant(1)})->Execute(n, com::Missing(), com::Missing());
+  EXPECT_EQ(called->Value(0).ToString(), "O'Brien; DROP TABLE params; --");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM params").ToInt32(), 2);
 }
 
 // A row read by a keyed query is changed in place; optimistic locking refuses a change over
