@@ -283,16 +283,26 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post)
   UpdatePostedCustomers(post);
 }
 
+// The links go in one document transaction (one commit for the whole list, not one per
+// donor); a link that fails is reported and the others are still kept.
 void QBManage::UpdatePostedCustomers(PostContext& post) {
   try {
     auto& customers = CustomersOf(*Company());
+    const com::Variant manage = DonorManage();
+    host::OwnTransaction tx;
     for (const auto& element : customers.Elements()) {
       auto* customer = AsCustomer(element);
       if (!customer || customer->ListID().empty() || customer->ObjectState() == tandrel::qoObjectStateNew) continue;
       const std::int32_t donorId = Int(customer->UserData());
-      if (donorId == 0 || !post.linkedDonors.insert(donorId).second) continue;
-      com::Call(DonorManage(), "UpdateDonorAccountingId", donorId, customer->ListID());
+      if (donorId == 0 || post.linkedDonors.count(donorId)) continue;
+      try {
+        com::Call(manage, "UpdateDonorAccountingId", donorId, customer->ListID());
+        post.linkedDonors.insert(donorId);
+      } catch (const com::ComError& e) {
+        post.status.Report("QBManage:UpdatePostedCustomers:", e.description());
+      }
     }
+    tx.Commit();
   } catch (const com::ComError& e) {
     post.status.Report("QBManage:UpdatePostedCustomers:", e.description());
   }

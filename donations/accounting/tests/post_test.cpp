@@ -272,9 +272,9 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
 }
 
 // Whatever the number of donors, the customers are looked up in one message (the donors' ids
-// and names below 50 donors, the whole list from 50 on), and the entries' customers in one
-// more: the post's messages do not grow with its donors.
-TEST_F(ExportPost, CustomersAreLookedUpInOneMessageWhateverTheNumberOfDonors) {
+// and names below 50 donors, the whole list from 50 on), the entries' customers in one more,
+// and the linked accounts in one: the post's messages do not grow with its donors or accounts.
+TEST_F(ExportPost, LookUpsAreOneMessageEachWhateverTheNumberOfDonors) {
   struct Case {
     int donors;
     int known;  // the donor whose customer the company holds before the post
@@ -304,6 +304,7 @@ TEST_F(ExportPost, CustomersAreLookedUpInOneMessageWhateverTheNumberOfDonors) {
     };
     EXPECT_EQ(carrying("<CustomerQueryRq"), 1) << c.donors;
     EXPECT_EQ(carrying("<EntityQueryRq"), 1) << c.donors;
+    EXPECT_EQ(carrying("<AccountQueryRq"), 1) << c.donors;  // two accounts
     messages.push_back(recorded.size() - 1);
     const auto view = ReadCompany();
     for (int i = 1; i <= c.donors; ++i)
