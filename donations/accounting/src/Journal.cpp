@@ -229,7 +229,7 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
         rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
       }
       try {
-        for (const auto& [txn, rowIds] : rowsByEntry) accounting->MarkPosted(rowIds, post.batchId, txn);
+        accounting->MarkPosted(rowsByEntry, post.batchId);
       } catch (const com::ComError& m) {
         com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:" + m.description());
       }
