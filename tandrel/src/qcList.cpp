@@ -1,5 +1,7 @@
 #include "tandrel/qcList.h"
 
+#include <unordered_set>
+
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -446,19 +448,81 @@ com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
   return QueryOne("FullName", sFullName);
 }
 
+void qcList::IndexListIDs() const {
+  if (!listIDsStale_) return;
+  byListID_.clear();
+  for (std::size_t i = 0; i < elements_.size(); ++i) byListID_.emplace(elements_[i]->ListID(), i);
+  listIDsStale_ = false;
+}
+
 com::ComPtr<qcListObject> qcList::GetByListID(const std::string& sListID) {
   if (sListID.empty()) return nullptr;
   Errors()->Clear();
-  if (listIDsStale_) {
-    byListID_.clear();
-    for (std::size_t i = 0; i < elements_.size(); ++i) byListID_.emplace(elements_[i]->ListID(), i);
-    listIDsStale_ = false;
-  }
+  IndexListIDs();
   if (auto found = byListID_.find(sListID); found != byListID_.end()) {
     const auto& element = elements_[found->second];
     if (element->ListID() == sListID) return element;
   }
   return QueryOne("ListID", sListID);
+}
+
+std::int32_t qcList::GetByKeys(const std::vector<std::string>& ListIDs, const std::vector<std::string>& FullNames) {
+  Errors()->Clear();
+  IndexListIDs();
+  std::vector<std::string> ids, names;
+  std::unordered_set<std::string> seenIds;
+  std::unordered_set<std::string, com::NoCaseHash, com::NoCaseEqual> seenNames;
+  for (const auto& id : ListIDs)
+    if (!id.empty() && !byListID_.count(id) && seenIds.insert(id).second) ids.push_back(id);
+  for (const auto& name : FullNames)
+    if (!name.empty() && !byKey_.count(name) && seenNames.insert(name).second) names.push_back(name);
+  if (ids.empty() && names.empty()) return 0;
+
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string query = QueryName();
+  std::int32_t request = 0;
+  auto ask = [&](const char* element, const std::vector<std::string>& values, bool dataExt) {
+    if (values.empty()) return;
+    b.OpenAggregate(query, "requestID", std::to_string(++request));
+    for (const auto& v : values) b.CreateElement(element, v);
+    b.AddDataExtTag(dataExt, traits_.objectType);
+    b.EndAggregate(query);
+  };
+  // As in a single lookup, only the lookup by name asks for the custom fields.
+  ask("ListID", ids, false);
+  ask("FullName", names, IncludesDataExtensions());
+  com::ComPtr<xml::Document> reply;
+  try {
+    reply = b.NewSendRequest();
+  } catch (const com::ComError&) {
+    errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+    return 0;
+  }
+  // Every response on its own: a name the package does not know (1, or 500 beside what it found)
+  // leaves the others of the message standing.
+  std::int32_t added = 0;
+  for (const auto& response : b.PairResponses(*reply).responses) {
+    if (!response.element) {
+      errors_->Add(kErrLibrary, "", "The accounting package did not answer the lookup.");
+      continue;
+    }
+    if (response.statusCode != 0 && response.statusCode != 1 && response.statusCode != 500) {
+      errors_->Add(response.statusCode, "", response.statusMessage);
+      continue;
+    }
+    std::size_t position = 0;
+    for (auto record = response.element->firstChild(); record; record = record->nextSibling()) {
+      if (record->Type() != xml::NodeType::Element) continue;
+      auto element = NewElementFor(*record);
+      element->FromDom(*record);
+      Loaded(*element, ++position);
+      if (!element->CollectionKey().empty() && byKey_.count(element->CollectionKey())) continue;  // found by both keys
+      AddObject(element);
+      ++added;
+    }
+  }
+  return added;
 }
 
 // ---- automation ----

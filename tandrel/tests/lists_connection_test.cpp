@@ -195,5 +195,42 @@ TEST_F(ListsAgainstThePackage, EntitiesReadEveryNameListAndTakeAPartAnswer) {
   EXPECT_TRUE(entities->ItemExists(com::Variant("Ann Smith")));
 }
 
+// Many lookups in one message: the ids and names not held yet, one query each; what the
+// package does not know is no error, a customer named by both keys is held once, and a second
+// lookup of what is held sends nothing.
+TEST_F(ListsAgainstThePackage, ManyLookupsGoInOneMessageAndEachQueryStandsOnItsOwn) {
+  State().session.errorMode = false;
+  auto customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  auto entities = dynamic_cast<Entities*>(company->Collection("Entities").get());
+  ASSERT_TRUE(customers && entities);
+  for (const char* name : {"Ann Smith", "Bo Jones", "Cy Park", "Di Lee"}) customers->Add(name);
+  ASSERT_EQ(customers->Commit(), 0);
+  const std::string annID = customers->Item(com::Variant("Ann Smith"))->ListID();
+  customers->Clear();
+  Messages();
+
+  EXPECT_EQ(customers->GetByKeys({annID, "80009999-1", annID}, {"bo jones", "Ann Smith", "Cy Park", "Nobody", ""}), 3);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(customers->Count(), 3);
+  EXPECT_EQ(customers->Errors()->Count(), 0);
+  EXPECT_EQ(customers->GetByListID(annID)->FullName(), "Ann Smith");
+  EXPECT_TRUE(customers->ItemExists(com::Variant("Bo Jones")));
+  EXPECT_EQ(customers->GetByKeys({annID}, {"Cy Park"}), 0);
+  EXPECT_EQ(Messages(), 0u);
+
+  // A refused query is recorded; the other query of the message still loads.
+  customers->Clear();
+  peer->Control({"status", "CustomerQueryRq", "3120", "Refused for the test."});
+  EXPECT_EQ(customers->GetByKeys({annID}, {"Di Lee"}), 1);
+  ASSERT_EQ(customers->Errors()->Count(), 1);
+  EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_TRUE(customers->ItemExists(com::Variant("Di Lee")));
+
+  // The entity list takes the same lookups: a journal line's customer is then held.
+  EXPECT_EQ(entities->GetByKeys({}, {"Ann Smith", "Di Lee"}), 2);
+  EXPECT_EQ(Messages(), 2u);
+  EXPECT_TRUE(dynamic_cast<Customer*>(entities->Item(com::Variant("Di Lee")).get()));
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "../tests/export_fixture.h"
@@ -105,6 +108,28 @@ struct World {
   }
 };
 
+// What each message of the post asked: its requests' kinds and how many ("CustomerAddRq×2000").
+std::string MessageKinds(const std::vector<std::string>& recorded) {
+  std::string out;
+  for (std::size_t i = 1; i < recorded.size(); ++i) {
+    const std::string& m = recorded[i];
+    std::map<std::string, int> kinds;
+    for (std::size_t at = m.find("Rq"); at != std::string::npos; at = m.find("Rq", at + 2)) {
+      const std::size_t open = m.rfind('<', at);
+      if (open == std::string::npos || m[open + 1] == '/' || (m[at + 2] != ' ' && m[at + 2] != '>')) continue;
+      const std::string tag = m.substr(open + 1, at + 2 - open - 1);
+      if (tag.rfind("QBXML", 0) != 0) ++kinds[tag];
+    }
+    out += i == 1 ? "" : "; ";
+    bool first = true;
+    for (const auto& [tag, n] : kinds) {
+      out += (first ? "" : "+") + tag + (n > 1 ? "x" + std::to_string(n) : "");
+      first = false;
+    }
+  }
+  return out;
+}
+
 World* world = nullptr;
 World& TheWorld() {
   if (!world) world = new World;
@@ -127,7 +152,9 @@ void BM_DetailedPost(benchmark::State& state) {
                                             com::Variant("FirstLast"), com::Variant(false));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    state.counters["round_trips"] = static_cast<double>(w.peer->Control({"recorded"}).size() - 1);
+    const auto recorded = w.peer->Control({"recorded"});
+    state.counters["round_trips"] = static_cast<double>(recorded.size() - 1);
+    state.SetLabel(MessageKinds(recorded));
     const std::string error = w.exportApp->shell->dialog->clip->values["error"].ToString();
     if (error != "False") state.SkipWithError(("the post failed: " + w.exportApp->shell->dialog->clip->values["message"].ToString()).c_str());
   }

@@ -1,7 +1,7 @@
 // The donor step of a post: every donor of the batch becomes (or stays) a customer of the
 // package, found by the donor's accounting id or by name, refused when two donors would share a
 // name or the customer found belongs to another donor; the found ones are updated and committed
-// in one message, the new ones one by one; every customer the package answered with a list id
+// in one message, the new ones in a second; every customer the package answered with a list id
 // is linked to its donor.
 #include <map>
 #include <memory>
@@ -47,15 +47,14 @@ std::string PostedName(const com::Variant& item, const std::string& format) {
 
 bool SameName(const std::string& a, const std::string& b) { return Lower(Trim(a)) == Lower(Trim(b)); }
 
-// From this many donors on, the company's customers are read in one query and looked up here,
-// instead of one or two questions to the package per donor.
+// From this many donors on, the company's customers are read in one query; below it, only the
+// customers the donors name (by list id and by either name form), also in one message.
 constexpr std::int32_t kReadAllFrom = 50;
 
-// The customers the package holds, by list id and by name (names compare without case there).
+// The customers the package answered, by list id and by name (names compare without case there).
 struct CustomerIndex {
   std::map<std::string, tandrel::Customer*> byId, byName;
-  explicit CustomerIndex(tandrel::Customers& customers) {
-    customers.GetAll();
+  explicit CustomerIndex(const tandrel::Customers& customers) {
     for (const auto& element : customers.Elements())
       if (auto* c = AsCustomer(element)) {
         byId[c->ListID()] = c;
@@ -94,12 +93,21 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       std::set<std::string> seenFriendly, seenDescription;
       bool refused = false;
       const std::int32_t n = com::Get(donors, "Count").ToInt32();
-      std::unique_ptr<CustomerIndex> index;
-      if (n >= kReadAllFrom) index = std::make_unique<CustomerIndex>(customers);
-      auto byId = [&](const std::string& id) { return index ? index->Id(id) : AsCustomer(customers.GetByListID(id)); };
-      auto byName = [&](const std::string& name) { return index ? index->Name(name) : AsCustomer(customers.GetByFullName(name)); };
-      for (std::int32_t i = 1; i <= n; ++i) {
-        const com::Variant item = com::Call(donors, "Item", i);
+      std::vector<com::Variant> items;
+      for (std::int32_t i = 1; i <= n; ++i) items.push_back(com::Call(donors, "Item", i));
+      if (n >= kReadAllFrom) {
+        customers.GetAll();
+      } else {
+        std::vector<std::string> ids, names;
+        for (const auto& item : items) {
+          ids.push_back(Field(item, "Display"));
+          names.push_back(Field(item, "FriendlyDisplay"));
+          names.push_back(Field(item, "Description"));
+        }
+        customers.GetByKeys(ids, names);
+      }
+      const CustomerIndex index(customers);
+      for (const auto& item : items) {
         Advance(post, 0.75, kDonorsText);
         const std::string friendly = Field(item, "FriendlyDisplay");
         const std::string description = Field(item, "Description");
@@ -115,12 +123,12 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
         std::int16_t entityType = 1;
         if (!linked.empty()) {
           entityType = 0;
-          customer = byId(linked);
+          customer = index.Id(linked);
         }
         if (!customer) {
           entityType = 1;
-          customer = byName(friendly);
-          if (!customer && description != friendly) customer = byName(description);
+          customer = index.Name(friendly);
+          if (!customer && description != friendly) customer = index.Name(description);
         }
         if (!customer) entityType = 2;
         com::Put(item, "EntityType", entityType);
@@ -275,16 +283,26 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post)
   UpdatePostedCustomers(post);
 }
 
+// The links go in one document transaction (one commit for the whole list, not one per
+// donor); a link that fails is reported and the others are still kept.
 void QBManage::UpdatePostedCustomers(PostContext& post) {
   try {
     auto& customers = CustomersOf(*Company());
+    const com::Variant manage = DonorManage();
+    host::OwnTransaction tx;
     for (const auto& element : customers.Elements()) {
       auto* customer = AsCustomer(element);
       if (!customer || customer->ListID().empty() || customer->ObjectState() == tandrel::qoObjectStateNew) continue;
       const std::int32_t donorId = Int(customer->UserData());
-      if (donorId == 0 || !post.linkedDonors.insert(donorId).second) continue;
-      com::Call(DonorManage(), "UpdateDonorAccountingId", donorId, customer->ListID());
+      if (donorId == 0 || post.linkedDonors.count(donorId)) continue;
+      try {
+        com::Call(manage, "UpdateDonorAccountingId", donorId, customer->ListID());
+        post.linkedDonors.insert(donorId);
+      } catch (const com::ComError& e) {
+        post.status.Report("QBManage:UpdatePostedCustomers:", e.description());
+      }
     }
+    tx.Commit();
   } catch (const com::ComError& e) {
     post.status.Report("QBManage:UpdatePostedCustomers:", e.description());
   }

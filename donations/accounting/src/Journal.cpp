@@ -18,6 +18,8 @@
 #include "tandrel/Company.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/banking/JournalEntries.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/names/Entities.h"
 
 namespace donations::accounting {
 
@@ -46,17 +48,6 @@ std::string Money(com::Currency c) {
 
 std::string DayText(com::Date d) { return DateKey(d); }
 
-std::map<std::int32_t, std::string> Names(const com::Variant& records) {
-  std::map<std::int32_t, std::string> names;
-  if (!records.IsObject() || records.IsNothing()) return names;
-  const std::int32_t n = com::Get(records, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const com::Variant r = com::Call(records, "Item", i);
-    names[Int(com::Get(r, "id"))] = Text(com::Get(r, "Name"));
-  }
-  return names;
-}
-
 // Rows that an earlier post left with the id of an entry it could not remove from the package.
 std::set<std::int32_t> PendingRows() {
   std::set<std::int32_t> ids;
@@ -65,14 +56,6 @@ std::set<std::int32_t> PendingRows() {
   for (; !rows.AtEnd(); rows.MoveNext()) ids.insert(Int(rows.Value(0)));
   rows.Close();
   return ids;
-}
-
-std::map<std::int32_t, std::string> PaymentTypeTexts() {
-  std::map<std::int32_t, std::string> texts;
-  ado::RowReader rows(host::Query("SELECT id, value FROM donor_list_gifts_payment_subtype"));
-  for (; !rows.AtEnd(); rows.MoveNext()) texts[Int(rows.Value(0))] = Text(rows.Value(1));
-  rows.Close();
-  return texts;
 }
 
 }  // namespace
@@ -95,8 +78,8 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
   context.summaryPeriod = post.summaryPeriod;
   context.nameFormat = post.nameFormat;
   context.today = com::Variant(NowText()).ToDate();
-  context.funds = Names(accounting->GetFunds());
-  context.classes = Names(accounting->GetClasses(com::Variant::Missing(), com::Variant::Missing()));
+  context.funds = NamesById(accounting->GetFunds());
+  context.classes = NamesById(accounting->GetClasses(com::Variant::Missing(), com::Variant::Missing()));
   const auto paymentTypes = PaymentTypeTexts();
   context.paymentTypeText = [&paymentTypes](std::int32_t id) {
     auto it = paymentTypes.find(id);
@@ -174,6 +157,14 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
 
   const auto ordered = gathering.BySequence();
   const double share = post.progress.transactionWeight / static_cast<double>(ordered.size());
+  // Every customer the entries name, looked up in one message: setting a line's entity then
+  // finds its customer held instead of asking the package once per customer.
+  {
+    std::vector<std::string> names;
+    for (const JournalEntryDraft* draft : ordered)
+      if (!draft->AllLinesZero()) names.push_back(draft->customerName);
+    tandrel::ListOfType(tandrel::kEntityTraits.listType).GetByKeys({}, names);
+  }
   std::map<std::string, com::ComPtr<tandrel::JournalEntry>> sent;
   bool anyEntry = false;
   for (const JournalEntryDraft* draft : ordered) {
@@ -238,7 +229,7 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
         rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
       }
       try {
-        for (const auto& [txn, rowIds] : rowsByEntry) accounting->MarkPosted(rowIds, post.batchId, txn);
+        accounting->MarkPosted(rowsByEntry, post.batchId);
       } catch (const com::ComError& m) {
         com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:" + m.description());
       }

@@ -2,6 +2,8 @@
 // and class checks, the donor and journal steps, the outcome recorded on the batch, and the
 // confirmation page with its clipboard values.
 #include <chrono>
+#include <map>
+#include <vector>
 
 #include "accounting/QBManage.h"
 
@@ -52,6 +54,32 @@ void QBManage::Advance(PostContext& post, double weight, const std::string& text
   ShowProgress(post, text);
 }
 
+namespace {
+
+std::vector<com::Variant> ItemsOf(const com::Variant& list) {
+  std::vector<com::Variant> items;
+  const std::int32_t n = CountOf(list);
+  for (std::int32_t i = 1; i <= n; ++i) items.push_back(com::Call(list, "Item", i));
+  return items;
+}
+
+// The package's elements the items are linked to (their `Display`), asked for in one message.
+std::map<std::string, tandrel::qcListObject*> LinkedElements(tandrel::qcList& qb, const std::vector<com::Variant>& items) {
+  std::vector<std::string> links;
+  for (const auto& item : items) links.push_back(Text(com::Get(item, "Display")));
+  qb.GetByKeys(links, {});
+  std::map<std::string, tandrel::qcListObject*> byId;
+  for (const auto& element : qb.Elements()) byId[element->ListID()] = element.get();
+  return byId;
+}
+
+tandrel::qcListObject* Linked(const std::map<std::string, tandrel::qcListObject*>& linked, const std::string& link) {
+  auto it = link.empty() ? linked.end() : linked.find(link);
+  return it == linked.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
 bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post) {
   bool clean = true;
   try {
@@ -60,13 +88,13 @@ bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post)
     if (!qb) com::Raise(91, "QBManage", "The QuickBooks account list is not available.");
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
-    const std::int32_t n = CountOf(list);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const com::Variant item = com::Call(list, "Item", i);
+    const std::vector<com::Variant> items = ItemsOf(list);
+    const auto linked = LinkedElements(*qb, items);
+    for (const com::Variant& item : items) {
       Advance(post, 1, "Validating Transaction Accounts with QuickBooks...");
       const std::string name = Text(com::Get(item, "FriendlyDisplay"));
       const std::string link = Text(com::Get(item, "Display"));
-      auto found = link.empty() ? nullptr : dynamic_cast<tandrel::Account*>(qb->GetByListID(link).get());
+      auto* found = dynamic_cast<tandrel::Account*>(Linked(linked, link));
       if (!found) {
         post.status.Report(name, " - ", "Account is not linked to a QuickBooks account.");
         clean = false;
@@ -100,13 +128,13 @@ bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post) 
     if (!qb) com::Raise(91, "QBManage", "The QuickBooks class list is not available.");
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
-    const std::int32_t n = CountOf(list);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const com::Variant item = com::Call(list, "Item", i);
+    const std::vector<com::Variant> items = ItemsOf(list);
+    const auto linked = LinkedElements(*qb, items);
+    for (const com::Variant& item : items) {
       Advance(post, 1, "Validating Transaction Classes with QuickBooks...");
       const std::string name = Text(com::Get(item, "FriendlyDisplay"));
       const std::string link = Text(com::Get(item, "Display"));
-      auto found = link.empty() ? nullptr : qb->GetByListID(link);
+      auto* found = Linked(linked, link);
       if (!found) {
         post.status.Report(name, " - ", "Class is not linked to a QuickBooks class.");
         clean = false;

@@ -39,6 +39,7 @@ const com::DispatchTable& QBManage::Table() const {
                                 .Method("PostLedger", &QBManage::PostLedger)
                                 .Method("CountPendingEntryLinks", &QBManage::CountPendingEntryLinks)
                                 .Method("ClearPendingEntryLinks", &QBManage::ClearPendingEntryLinks)
+                                .Method("ExportLedger", &QBManage::ExportLedger)
                                 .Done();
   return table;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "ado/row_reader.h"
 #include "com/strings.h"
 
 namespace donations::accounting::shared {
@@ -92,6 +93,25 @@ std::string NowText() {
 
 void ReportUnexpected(std::string_view member, const com::ComError& e) {
   host::ErrorUnexpected("QBManage:" + std::string(member) + ":" + e.description());
+}
+
+std::map<std::int32_t, std::string> NamesById(const com::Variant& records) {
+  std::map<std::int32_t, std::string> names;
+  if (!records.IsObject() || records.IsNothing()) return names;
+  const std::int32_t n = com::Get(records, "Count").ToInt32();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const com::Variant r = com::Call(records, "Item", i);
+    names[Int(com::Get(r, "id"))] = Text(com::Get(r, "Name"));
+  }
+  return names;
+}
+
+std::map<std::int32_t, std::string> PaymentTypeTexts() {
+  std::map<std::int32_t, std::string> texts;
+  ado::RowReader rows(host::Query("SELECT id, value FROM donor_list_gifts_payment_subtype"));
+  for (; !rows.AtEnd(); rows.MoveNext()) texts[Int(rows.Value(0))] = Text(rows.Value(1));
+  rows.Close();
+  return texts;
 }
 
 com::Variant DonorManage() { return com::Get(host::Module("Donor"), "DonorManage"); }

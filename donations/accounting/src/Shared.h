@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ std::string NowText();
 
 // "QBManage:<member>:<description>" in the unexpected-error box with 1717.
 void ReportUnexpected(std::string_view member, const com::ComError& e);
+
+// The `Name` of each record of a collection (funds, classes), by its `id`.
+std::map<std::int32_t, std::string> NamesById(const com::Variant& records);
+// The payment types' texts by id.
+std::map<std::int32_t, std::string> PaymentTypeTexts();
 
 // The donors module's manager (App.Modules.Donor.DonorManage).
 com::Variant DonorManage();

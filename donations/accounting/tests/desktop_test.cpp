@@ -1,16 +1,16 @@
-// The real program on the desktop under a private Xvfb, on the accounting export's road: the
-// package's stand-in started with its default company (as a user starts the package), a gift
-// entered, then from the donations settings "QuickBooks configuration…": the configuration
-// wizard (the open company file set, the posting options, the account mapping dialog from its
-// instructions to its list), and "Post ledger rows…": the post dialog's options, its progress
-// page and its confirmation. The company is read afterwards: the donor is a customer and the
-// gift a journal entry; the ledger row is marked posted with the entry's id. Each step is kept
-// as a picture (accounting-*.png among the test's artefacts).
+// The real program on the desktop under a private Xvfb, on the accounting export's road: nobody
+// starts the package's stand-in (the request processor starts it when the export first asks,
+// and it opens the user's default company), a gift entered, then from the donations settings
+// "QuickBooks configuration…": the configuration wizard (the open company file set, the
+// posting options, the account mapping dialog from its instructions to its list), and "Post
+// ledger rows…": the post dialog's options, its progress page and its confirmation. The company
+// is read afterwards: the donor is a customer and the gift a journal entry; the ledger row is
+// marked posted with the entry's id. Last, "Ledger rows…", "Export…": the export dialog writes
+// the row to a file in the Documents folder and says where. Each step is kept as a picture
+// (accounting-*.png among the test's artefacts).
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +21,6 @@
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
-
-extern char** environ;
 
 namespace donations::accounting::testdesktop {
 namespace {
@@ -36,39 +34,6 @@ constexpr std::uint32_t kDonationsButton = 0x3FA35B, kLink = 0x2a4d9b, kGo = 0x1
 
 class AccountingDesktop : public ProgramRoad {
  protected:
-  void TearDown() override {
-    program.reset();
-    if (package > 0) {
-      ::kill(package, SIGTERM);
-      ::waitpid(package, nullptr, 0);
-    }
-    ProgramRoad::TearDown();
-  }
-
-  // The package's stand-in in the program's session (its runtime, data and settings folders),
-  // with no arguments: it opens its default company, made from the seed on first use.
-  void StartThePackage() {
-    const std::string exe = (fs::path(QUORVANE_EXE).parent_path() / "qbxmlrp-responder").string();
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("XDG_", 0) != 0) env.push_back(*e);
-    env.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
-    std::vector<char*> envp;
-    for (auto& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string arg0 = exe;
-    char* argv[] = {arg0.data(), nullptr};
-    const std::string log = (home / "package.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_EQ(posix_spawn(&package, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::this_thread::sleep_for(1500ms);
-  }
-
   std::string Company(const std::string& sql) {
     return Query(home / "data" / "benivo" / "accounting" / "Company.sqlite", sql);
   }
@@ -90,6 +55,15 @@ class AccountingDesktop : public ProgramRoad {
     Click(shell, {link->x + 4, link->y - 3});
     ASSERT_NO_FATAL_FAILURE(WaitForPage(page, loads));
   }
+  // The shell's page (pictured as accounting-<page>.png) and its first go button, which opens
+  // the dialog `title`; the dialog pictured (accounting-<step>.png) and its first go button.
+  void GoThroughDialog(const std::string& page, const std::string& title, const std::string& step, NamedWindow& dialog) {
+    Keep(shell, "accounting-" + page + ".png");
+    ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-" + page + "-no-go.png", kBelowBars));
+    ASSERT_NO_FATAL_FAILURE(WaitForDialog(title, "accounting-no-" + step + ".png", dialog, 20s, 2s));
+    Keep(dialog.window, "accounting-" + step + ".png");
+    ASSERT_NO_FATAL_FAILURE(Press(dialog.window, kGo, "accounting-" + step + "-no-go.png"));
+  }
   // The first button of colour `rgb` in `window`, pressed.
   void Press(::Window window, std::uint32_t rgb, const std::string& picture, int fromY = 0) {
     auto at = WaitForColour(window, rgb, 10s, 8, fromY);
@@ -97,8 +71,6 @@ class AccountingDesktop : public ProgramRoad {
     ASSERT_TRUE(at) << "no button for " << picture << "\n" << program->Stderr();
     Click(window, {at->x + 6, at->y + 6});
   }
-
-  pid_t package = -1;
 };
 
 TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift) {
@@ -106,7 +78,6 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
                                     {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
                                      "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
                                     "300", std::string(BENIVO_ARTEFACTS) + "/accounting-start-without-buttons.png"));
-  ASSERT_NO_FATAL_FAILURE(StartThePackage());
 
   // A gift of 25 for Ada: the overview's "Enter a gift…", the amount, the donor five fields on.
   Click(shell, *button);
@@ -174,12 +145,8 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
 
   // "Post ledger rows…", Post: the options, Post, the progress page, the confirmation.
   ASSERT_NO_FATAL_FAILURE(FollowNthLink(1, "manage-accounting-posting.htm"));
-  Keep(shell, "accounting-posting.png");
-  ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-posting-no-post.png", kBelowBars));
   NamedWindow post;
-  ASSERT_NO_FATAL_FAILURE(WaitForDialog("Post Transactions", "accounting-no-post-dialog.png", post, 20s, 2s));
-  Keep(post.window, "accounting-post-options.png");
-  ASSERT_NO_FATAL_FAILURE(Press(post.window, kGo, "accounting-post-options-no-post.png"));
+  ASSERT_NO_FATAL_FAILURE(GoThroughDialog("posting", "Post Transactions", "post-options", post));
   const bool progressed = WaitForLoads(*program, "dialog-export-progress.htm", 1, 20s);
   Keep(post.window, "accounting-post-progress.png");
   ASSERT_TRUE(progressed) << program->Stderr();
@@ -195,6 +162,32 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
   EXPECT_EQ(Query(db, "SELECT accountingid FROM donor_gifts_payments_transactions"),
             Company("SELECT txn_id FROM journal_entries"));
   ASSERT_NO_FATAL_FAILURE(Press(post.window, kGo, "accounting-post-no-close.png"));
+  std::this_thread::sleep_for(2s);
+
+  // "Ledger rows…", "Export…": the dialog names the rows, Export writes them to the Documents
+  // folder (the one the user's folders file names) and says where.
+  const fs::path documents = home / "Documents";
+  {
+    std::ofstream dirs(home / "config" / "user-dirs.dirs");
+    dirs << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+  }
+  Click(shell, *button);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm", 3));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(4, "manage-accounting.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(3, "manage-accounting-transactions.htm"));
+  NamedWindow exportDialog;
+  ASSERT_NO_FATAL_FAILURE(GoThroughDialog("ledger-rows", "Export Ledger", "export-dialog", exportDialog));
+  std::this_thread::sleep_for(2s);
+  Keep(exportDialog.window, "accounting-export-written.png");
+  std::ifstream written(documents / "ledger.csv");
+  ASSERT_TRUE(written) << "no ledger file in " << documents << "\n" << program->Stderr();
+  std::string header, row;
+  std::getline(written, header);
+  std::getline(written, row);
+  EXPECT_EQ(header.rfind("Date,Gift Date,Payment,Fund,", 0), 0u) << header;
+  EXPECT_NE(row.find(",25.00,"), std::string::npos) << row;
+  EXPECT_NE(row.find(",yes,yes,"), std::string::npos) << row;  // in force and posted
+  ASSERT_NO_FATAL_FAILURE(Press(exportDialog.window, kGo, "accounting-export-no-close.png"));
 }
 
 }  // namespace

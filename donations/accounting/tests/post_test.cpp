@@ -271,6 +271,50 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
   EXPECT_EQ(view.entries, 60);
 }
 
+// Whatever the number of donors, the customers are looked up in one message (the donors' ids
+// and names below 50 donors, the whole list from 50 on), the entries' customers in one more,
+// and the linked accounts in one: the post's messages do not grow with its donors or accounts.
+TEST_F(ExportPost, LookUpsAreOneMessageEachWhateverTheNumberOfDonors) {
+  struct Case {
+    int donors;
+    int known;  // the donor whose customer the company holds before the post
+  } cases[] = {{3, 2}, {60, 7}};
+  std::vector<std::size_t> messages;
+  int from = 0;
+  for (const auto& c : cases) {
+    std::vector<Donor> donors;
+    for (int i = 1; i <= c.donors; ++i) donors.push_back({"Donor", std::to_string(from + i), 10});
+    Batch(donors);
+    {
+      auto connection = com::MakeObject<tandrel::QBConnection>();
+      connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+      auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+      customers->Clear();
+      customers->Add("Donor " + std::to_string(from + c.known));
+      ASSERT_EQ(customers->Commit(), 0);
+      connection->CloseConnection();
+    }
+    peer->Control({"forget"});
+    Post();
+    EXPECT_EQ(Clip("error"), "False") << c.donors << Clip("message");
+    const auto recorded = peer->Control({"recorded"});
+    auto carrying = [&](const char* request) {
+      return std::count_if(recorded.begin() + 1, recorded.end(),
+                           [&](const std::string& m) { return m.find(request) != std::string::npos; });
+    };
+    EXPECT_EQ(carrying("<CustomerQueryRq"), 1) << c.donors;
+    EXPECT_EQ(carrying("<EntityQueryRq"), 1) << c.donors;
+    EXPECT_EQ(carrying("<AccountQueryRq"), 1) << c.donors;  // two accounts
+    messages.push_back(recorded.size() - 1);
+    const auto view = ReadCompany();
+    for (int i = 1; i <= c.donors; ++i)
+      EXPECT_EQ(std::count(view.customers.begin(), view.customers.end(), "Donor " + std::to_string(from + i)), 1) << i;
+    EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), from + c.donors);
+    from += c.donors;
+  }
+  EXPECT_EQ(messages[0], messages[1]);
+}
+
 TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
   Batch({});
   Post();

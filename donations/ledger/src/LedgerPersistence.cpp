@@ -97,19 +97,28 @@ std::map<std::int32_t, com::ComPtr<Transaction>> AccountingManage::LoadTransacti
   return found;
 }
 
-void AccountingManage::MarkPosted(const std::vector<std::int32_t>& ids, std::int32_t batchId, const std::string& entryId) {
+void AccountingManage::MarkPosted(const std::map<std::string, std::vector<std::int32_t>>& rowsByEntry,
+                                  std::int32_t batchId) {
+  std::vector<std::int32_t> ids;
+  for (const auto& [entry, rows] : rowsByEntry) ids.insert(ids.end(), rows.begin(), rows.end());
   for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
-    const std::string list = IdList(ids, from);
     const std::size_t count = std::min(kIdsPerStatement, ids.size() - from);
-    ado::RowReader rows(host::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE id IN (" + list +
-                                    ") AND Posted = " + Lit(false, kBool)));
+    ado::RowReader rows(host::Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE id IN (" +
+                                    IdList(ids, from) + ") AND Posted = " + Lit(false, kBool)));
     const std::size_t open = rows.AtEnd() ? 0 : static_cast<std::size_t>(rows.Value(0).ToInt32());
     rows.Close();
     if (open != count)
       com::Raise(1717, "AccountingManage", std::to_string(count - open) + " of the ledger rows are posted already or no longer exist.");
+  }
+  for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement)
     host::Execute("UPDATE donor_gifts_payments_transactions SET Posted = " + Lit(true, kBool) + ", PostedDate = " +
-                  Lit(NowDate(), kDate) + ", accountingid = " + Lit(com::Variant(entryId), kText) +
-                  ", postBatchId = " + Num(batchId) + " WHERE id IN (" + list + ")");
+                  Lit(NowDate(), kDate) + ", accountingid = '', postBatchId = " + Num(batchId) + " WHERE id IN (" +
+                  IdList(ids, from) + ")");
+  for (const auto& [entry, rows] : rowsByEntry) {
+    if (entry.empty()) continue;
+    for (std::size_t from = 0; from < rows.size(); from += kIdsPerStatement)
+      host::Execute("UPDATE donor_gifts_payments_transactions SET accountingid = " + Lit(com::Variant(entry), kText) +
+                    " WHERE id IN (" + IdList(rows, from) + ")");
   }
 }
 

@@ -85,6 +85,13 @@ std::string Schema() {
 // Each request is a savepoint: its undo pages stay in memory rather than in a temporary file.
 constexpr const char* kTuning = "PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536;";
 
+// What an added journal entry asks for: the highest entry number (a lookup, not a walk over
+// every entry) and its lines' names by list id (without the index SQLite builds a temporary
+// one over every name for each entry it answers). Files made before these get them when opened.
+constexpr const char* kJournalIndexes =
+    "CREATE INDEX IF NOT EXISTS journal_entries_number ON journal_entries(txn_number);"
+    "CREATE INDEX IF NOT EXISTS names_list_id ON names(list_id);";
+
 }  // namespace
 
 const char* ListTableColumns() { return kListColumns; }
@@ -111,6 +118,11 @@ std::unique_ptr<CompanyFile> CompanyFile::Open(const std::string& path, Responde
   s.Reset();
   if (!ours) throw SqlError("not a company file");
   db->Exec(kTuning);
+  try {
+    db->Exec(kJournalIndexes);
+  } catch (const SqlError&) {
+    // A file that cannot take them (read-only) still opens; its entries are only slower.
+  }
   std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
   EnsureListTables(*file);
   return file;
@@ -171,6 +183,7 @@ std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const 
   }
   db->Exec("COMMIT");
   db->Exec(kTuning);
+  db->Exec(kJournalIndexes);
   std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
   EnsureListTables(*file);
   return file;

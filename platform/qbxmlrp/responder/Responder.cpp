@@ -58,13 +58,10 @@ Responder::Responder(ResponderOptions options) : options_(std::move(options)), s
   subscriptions_ = std::filesystem::exists(store) ? CompanyFile::Open(store, clock_)
                                                   : CompanyFile::Create(store, "", clock_);
   std::uint32_t hr = 0;
-  if (options_.openCompany) {
+  if (options_.openCompany)
     OpenCompany(*options_.openCompany, true, hr);
-  } else if (!options_.onDemand) {
-    std::string why;
-    const std::string path = DefaultCompanyPath();
-    if (std::filesystem::exists(path) || MakeCompany(path, options_.seedPath, why)) OpenCompany(path, true, hr);
-  }
+  else if (!options_.onDemand)
+    OpenDefaultCompany(true);
 }
 
 Responder::~Responder() {
@@ -103,6 +100,13 @@ bool Responder::MakeCompany(const std::string& path, const std::string& seedPath
   std::filesystem::remove(path);
   std::filesystem::remove(path + ".seeding");
   return false;
+}
+
+bool Responder::OpenDefaultCompany(bool byUser) {
+  std::string why;
+  std::uint32_t hr = 0;
+  const std::string path = DefaultCompanyPath();
+  return (std::filesystem::exists(path) || MakeCompany(path, options_.seedPath, why)) && OpenCompany(path, byUser, hr);
 }
 
 bool Responder::OpenCompany(const std::string& path, bool byUser, std::uint32_t& hr) {
@@ -150,8 +154,13 @@ Fields Responder::Begin(int connection, const Fields& in) {
   bool openedHere = false;
   std::uint32_t hr = 0;
   if (path.empty()) {
-    if (!company_)
-      return Refuse(options_.onDemand ? kErrNotRunningNoPath : user_.role == "none" ? kErrNobodyToOpen : kErrNoCompanyOpen);
+    // Started for a processor, the package opens the user's default company for a session that
+    // names no file, as a start by hand would have; it closes again with the last session.
+    if (!company_ && options_.onDemand) {
+      if (!OpenDefaultCompany(false)) return Refuse(kErrNotRunningNoPath);
+      openedHere = true;
+    }
+    if (!company_) return Refuse(user_.role == "none" ? kErrNobodyToOpen : kErrNoCompanyOpen);
   } else if (company_) {
     if (company_->path() != Canonical(path)) return Refuse(kErrOtherFileOpen);
   } else {

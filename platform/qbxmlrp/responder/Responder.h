@@ -25,7 +25,7 @@ struct ResponderOptions {
   std::string dataFolder;                  // the subscription store and the default company
   std::string seedPath;                    // the shipped seed company's message
   std::optional<std::string> openCompany;  // the company the package opens at start
-  bool onDemand = false;                   // started by a processor: no company open
+  bool onDemand = false;                   // started by a processor: nothing open until a session asks
   bool control = false;                    // answers the control channel (tests and tools only)
 };
 
@@ -63,6 +63,8 @@ class Responder {
   Session* FindSession(int connection, const std::string& ticket);
   void CloseCompanyIfUnused();
   bool OpenCompany(const std::string& path, bool byUser, std::uint32_t& hr);
+  // The default company, made from the seed when missing; false when it cannot be opened.
+  bool OpenDefaultCompany(bool byUser);
   HostPart Host() const;
   void Serve(int fd, int connection);
   // Closes the files and the socket and ends the program (the other threads with it).

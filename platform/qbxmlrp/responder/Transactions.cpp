@@ -76,23 +76,31 @@ Status JournalEntryAdd(RequestContext& ctx) {
   CompanyFile& c = ctx.company;
   std::vector<Line> lines;
   std::int64_t debits = 0, credits = 0;
+  // A reference the entry's lines repeat (the customer on both sides) is resolved once.
+  std::map<std::string, std::optional<std::string>> resolved;
+  auto once = [&](const char* kind, const Ref& ref, auto&& resolve) -> std::optional<std::string> {
+    const std::string key = std::string(kind) + (ref.listId ? "#" + *ref.listId : "=" + ref.fullName.value_or(""));
+    auto it = resolved.find(key);
+    if (it == resolved.end()) it = resolved.emplace(key, resolve()).first;
+    return it->second;
+  };
   for (auto n = body->firstChild(); n; n = n->nextSibling()) {
     const std::string name = n->nodeName();
     if (name != "JournalDebitLine" && name != "JournalCreditLine") continue;
     Line l;
     l.side = name == "JournalDebitLine" ? "Debit" : "Credit";
     Ref account = RefOf(*n, "AccountRef");
-    auto accountId = Resolve(c, *FindListKind("Account"), account);
+    auto accountId = once("Account", account, [&] { return Resolve(c, *FindListKind("Account"), account); });
     if (!accountId) return InvalidRef("Account", account);
     l.accountId = *accountId;
     if (Child(*n, "EntityRef")) {
       Ref entity = RefOf(*n, "EntityRef");
-      l.entityId = ResolveEntity(c, entity);
+      l.entityId = once("Entity", entity, [&] { return ResolveEntity(c, entity); });
       if (!l.entityId) return InvalidRef("Entity", entity);
     }
     if (Child(*n, "ClassRef")) {
       Ref klass = RefOf(*n, "ClassRef");
-      l.classId = Resolve(c, *FindListKind("Class"), klass);
+      l.classId = once("Class", klass, [&] { return Resolve(c, *FindListKind("Class"), klass); });
       if (!l.classId) return InvalidRef("Class", klass);
     }
     l.cents = Cents(ChildText(*n, "Amount").value_or("0"));

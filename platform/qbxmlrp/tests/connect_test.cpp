@@ -41,7 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
     Responder, ResponderConnectTable,
     ::testing::Values(
         ConnectCase{"NotRunningLaunchingOff", {std::nullopt, false, false}, nullptr, Empty, qbxmlrp::kErrCouldNotStart},
-        ConnectCase{"StartedWithoutAPath", {std::nullopt, true, true}, nullptr, Empty, qbxmlrp::kErrNotRunningNoPath},
+        ConnectCase{"StartedWithoutAPathOpensTheDefaultCompany", {std::nullopt, true, true}, nullptr, Empty, 0},
+        ConnectCase{"StartedWithoutAPathAndNoDefaultCompanyToOpen", {std::nullopt, true, false},
+                    [](AccountingPeer& p) {
+                      std::filesystem::create_directories(p.DefaultCompany().parent_path());
+                      std::ofstream(p.DefaultCompany()) << "not a company";
+                      p.Start();
+                    },
+                    Empty, qbxmlrp::kErrNotRunningNoPath},
         ConnectCase{"NoCompanyOpen", {}, [](AccountingPeer& p) { p.Control({"close"}); }, Empty, qbxmlrp::kErrNoCompanyOpen},
         ConnectCase{"NoCompanyOpenAndNobodyLoggedIn", {},
                     [](AccountingPeer& p) {
@@ -92,6 +99,31 @@ TEST(ResponderConnect, StartsTheResponderWhenNoneAnswers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone);
+}
+
+// What a user who never started the package by hand gets: the processor starts it, the
+// session that names no file finds the user's default company (made from the seed), and the
+// package ends with the last connection.
+TEST(ResponderConnect, StartedByTheProcessorItOpensTheUsersDefaultCompany) {
+  AccountingPeer peer(BV_APP_DIR, {std::nullopt, false, false});
+  peer.SetDword("StartResponder", 1);
+  const auto company = peer.dir() / "data-home" / "benivo" / "accounting" / "Company.sqlite";
+  for (int round = 0; round < 2; ++round) {  // made on the first start, opened again on the next
+    auto rp = com::MakeObject<qbxmlrp::RequestProcessor>();
+    rp->OpenConnection("Benivo", "Benivo");
+    const std::string ticket = rp->BeginSession("", 2);
+    EXPECT_EQ(rp->GetCurrentCompanyFileName(ticket), std::filesystem::weakly_canonical(company).string()) << round;
+    rp->EndSession(ticket);
+    // The company closed with its session; a second session of the connection opens it again.
+    rp->EndSession(rp->BeginSession("", 2));
+    rp->CloseConnection();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+      gone = !std::filesystem::exists(peer.socket());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone) << round;
+  }
 }
 
 TEST(ResponderConnect, AGrantIsRememberedInTheCompany) {

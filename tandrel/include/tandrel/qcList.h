@@ -51,6 +51,11 @@ class qcList : public com::Object {
   std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   virtual com::ComPtr<qcListObject> GetByFullName(const std::string& sFullName);
   virtual com::ComPtr<qcListObject> GetByListID(const std::string& sListID);
+  // Many lookups in one message: the list ids and full names the list does not hold yet are
+  // asked in one query each (both in one message), and the records answered join what the list
+  // holds; a name or id the package does not know is no error. A refused query or a failed
+  // exchange is recorded in `Errors`. Returns how many elements were added.
+  std::int32_t GetByKeys(const std::vector<std::string>& ListIDs, const std::vector<std::string>& FullNames);
   // The filtered queries most lists offer: each replaces the store with the answer and returns
   // `Count`; a failed one records the package's status and keeps the store.
   std::int32_t GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned = 0,
@@ -187,6 +192,7 @@ class qcList : public com::Object {
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
   void Reindex();
+  void IndexListIDs() const;  // brings `byListID_` up to date
   std::size_t Locate(const com::Variant& key) const;  // 0-based; raises the lookup error
 
   const ListTraits& traits_;

@@ -30,6 +30,11 @@ class Customer;
 
 namespace donations::accounting {
 
+// The file name the ledger export writes for a name a user typed: trimmed, ".csv" added when it
+// has no such ending; "" for anything that is no plain file name (a folder part, a name that
+// starts with a dot, characters a file name cannot hold, more than 200 characters).
+std::string LedgerExportFileName(const std::string& name);
+
 class QBManage : public com::Object {
  public:
   ~QBManage() override;
@@ -58,6 +63,13 @@ class QBManage : public com::Object {
                      const com::Variant& BasisType, const com::Variant& TransactionSummaryType,
                      const com::Variant& SummaryPeriod, const com::Variant& NameFormat,
                      const com::Variant& IncludeNameInAddress);
+
+  // ---- the ledger export ----
+  // Writes the ledger rows `LedgerList` names (any list whose items have the row's `id`; read
+  // again as stored, in the list's order) to the comma-separated file `FileName` in the user's
+  // documents folder. The path written; "" when nothing was (refused, a name that is no plain
+  // file name, a failure — each said to the user).
+  com::Variant ExportLedger(const com::Variant& LedgerList, const com::Variant& FileName);
 
   // ---- mapping and import ----
   bool ResetQBMapping(const com::Variant& ResetFundClassMapping);

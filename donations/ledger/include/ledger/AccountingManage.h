@@ -114,9 +114,11 @@ class AccountingManage : public com::Object {
   com::ComPtr<Transaction> LoadTransaction(std::int32_t id);
   // The rows of `ids` that exist, by id, read a few hundred to a statement.
   std::map<std::int32_t, com::ComPtr<Transaction>> LoadTransactions(const std::vector<std::int32_t>& ids);
-  // Marks the rows of `ids` posted in `batchId` with the accounting id `entryId`, a few hundred
-  // to a statement; refuses (raises) when one of them is posted already or does not exist.
-  void MarkPosted(const std::vector<std::int32_t>& ids, std::int32_t batchId, const std::string& entryId);
+  // Marks rows posted in `batchId`, each with the accounting id of its entry (`rowsByEntry`:
+  // entry id → its rows). Every row is checked first and the marking refused (raises) when one
+  // is posted already or does not exist; then the rows are marked a few hundred to a statement
+  // and each entry's id written on its rows (one statement per entry, not per row).
+  void MarkPosted(const std::map<std::string, std::vector<std::int32_t>>& rowsByEntry, std::int32_t batchId);
   com::ComPtr<Transactions> LoadTransactions(bool onlyActive, std::int32_t paymentId, std::int32_t donationId);
   com::ComPtr<Fund> LoadFund(std::int32_t id);
   // Inserts the line and gives it its new id; the line comes back neither new nor dirty.
