@@ -8,6 +8,7 @@
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
+#include "membership_views_fixture.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
@@ -254,6 +255,36 @@ TEST_F(Schema30SqlTest, TheGrantSummaryViewOnTheServer) {
                  "grantTotalPledged, grantNextTask, donorName FROM vw_donor_grants ORDER BY grantId"),
             (std::vector<std::string>{"1|Mural|100|900|1|0||Arts Fund", "2|Choir|0|500|0|0||"}));
   EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_grants WHERE grantId = 2"), (std::vector<std::string>{"<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+std::string ServerDate(const char* iso) { return std::string("'") + iso + "'"; }
+
+// The membership sub-step twice on the server, then both views on the fixture the file test
+// reads: the same rows, the server's own displays (two blanks before the date, Null for an
+// unknown type and without a start date).
+TEST_F(Schema30SqlTest, TheMembershipTablesAndViewsOnTheServer) {
+  Fails("ALTER TABLE donor_lists ADD moduleId nvarchar(50) NOT NULL DEFAULT ''");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->everyGate = Variant(true);
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddMembershipTables(s); })) << run;
+  }
+  EXPECT_EQ(Rows("SELECT Id, [Value], StatusType FROM donor_list_membership_statuses ORDER BY Id"),
+            (std::vector<std::string>{"1|Active|1", "2|Pending|2", "3|Inactive|3"}));
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  Exec("SET IDENTITY_INSERT donor_donors ON");
+  Exec("SET IDENTITY_INSERT donor_gifts ON");
+  for (const auto& sql : MembershipFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows(kMembershipRowsQuery), kMembershipRows);
+  EXPECT_EQ(Rows(kLevelRowsQuery), kLevelRows);
+  EXPECT_EQ(Rows("SELECT MembershipDisplay, MembershipTypeDisplay FROM vw_donor_memberships ORDER BY MembershipId"),
+            (std::vector<std::string>{"Family - Gold  2009-1-5|New", "<null>|<null>"}));
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ bool UpgradeToSchema28(const std::string& startSchema);
 // number-of-donations filters and empty texts for Nulls in saved lists and users.
 bool UpgradeToSchema29(const std::string& startSchema);
 
+// Brings a schema-29 database, file or server, to schema 30: list owners, mailing-list keys and
+// aggregates, recurring donation profiles, grants, memberships, events links, letter categories,
+// original pledge amounts, the reporting views and the settings right "setup".
+bool UpgradeToSchema30(const std::string& startSchema);
+
 // Assignments whose action is gone, then actions without any assignment. An action assigned to
 // users only is a genuine task and stays.
 void DeleteOrphanedActions();
