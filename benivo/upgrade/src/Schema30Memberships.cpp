@@ -55,15 +55,7 @@ void CreateLevelBenefits() {
     Execute(std::string("ALTER TABLE [dbo].[donor_list_membership_level_benefits] ADD  DEFAULT ((0)) FOR [") + column + "]");
 }
 
-// A membership column: its name, its definitions and whether the server adds a default for it.
-struct MembershipColumn {
-  const char* name;
-  const char* server;
-  const char* jet;
-  const char* serverDefault;
-};
-
-const MembershipColumn kMembershipColumns[] = {
+const std::vector<KeyedColumn> kMembershipColumns = {
     {"FKDonorId", "[int] NULL", "INT DEFAULT 0", "((0))"},
     {"FKMembershipProgram", "[int] NULL", "INT DEFAULT 0", "((0))"},
     {"FKMembershipLevel", "[int] NULL", "INT DEFAULT 0", "((0))"},
@@ -85,21 +77,9 @@ const MembershipColumn kMembershipColumns[] = {
 };
 
 void CreateMemberships() {
-  TryExecute("DROP TABLE donor_memberships");
-  std::string columns;
-  for (const auto& c : kMembershipColumns) columns += std::string(", [") + c.name + "] " + (Server() ? c.server : c.jet);
-  if (Server()) {
-    Execute("CREATE TABLE [dbo].[donor_memberships]([id] [int] IDENTITY(1,1) NOT NULL" + columns +
-            ", CONSTRAINT [aaaaadonor_memberships_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
-    for (const auto& c : kMembershipColumns)
-      if (*c.serverDefault)
-        Execute(std::string("ALTER TABLE [dbo].[donor_memberships] ADD  DEFAULT ") + c.serverDefault + " FOR [" + c.name + "]");
-  } else {
-    Execute("CREATE TABLE donor_memberships (Id IDENTITY(1,1)" + columns + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
-  }
-  for (const char* column : {"FKDonorId", "FKMembershipProgram", "FKMembershipLevel", "FKMembershipStatus", "MembershipType",
-                             "StartDate", "ExpireDate", "InactiveDate", "Dues", "DuesPaid"})
-    Index("donor_memberships", column);
+  CreateKeyedTable("donor_memberships", kMembershipColumns,
+                   {"FKDonorId", "FKMembershipProgram", "FKMembershipLevel", "FKMembershipStatus", "MembershipType",
+                    "StartDate", "ExpireDate", "InactiveDate", "Dues", "DuesPaid"});
 }
 
 void AddGiftMembershipKey() {

@@ -20,6 +20,19 @@ void PrepareSchema30(SchemaStep& s);
 // The recurring donation profile titles list as the step and new databases install it.
 LookupList RecurringTitlesList();
 
+// A column of a table keyed by `id`: its name, its server and file definitions and the server's
+// default (empty for none).
+struct KeyedColumn {
+  const char* name;
+  const char* server;
+  const char* jet;
+  const char* serverDefault;
+};
+// The table dropped (a missing one is no failure) and made anew with its key `id`, its columns
+// and their defaults, then one index `idx_<column>` for each column of `indexes`.
+void CreateKeyedTable(const std::string& table, const std::vector<KeyedColumn>& columns,
+                      const std::vector<const char*>& indexes);
+
 // Gates 708 to 715 of "grant management database changes": the grants module's eight lists.
 void InstallGrantLists(SchemaStep& s);
 // Gates 716 to 720: the grants table, the grant columns of donors, the grant key of gifts and
