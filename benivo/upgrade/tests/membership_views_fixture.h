@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,5 +60,34 @@ inline const std::vector<std::string> kMembershipRows = {"1|1|Family|Gold|Active
 inline const char* const kLevelRowsQuery =
     "SELECT Display, id, [value], FKProgram, Dues, ProgramOrder FROM vw_donor_membership_levels ORDER BY id";
 inline const std::vector<std::string> kLevelRows = {"Family - Gold|1|Gold|1|120|2"};
+
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+
+// Pledges paid over, short and exactly, a gift, and a gift without payments, for the payment
+// summary: a gift is open on both engines only while its expected sum is above its actual sum.
+inline std::vector<std::string> PaymentSummaryFixture() {
+  std::vector<std::string> sql = {"INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')",
+                                  "INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Bills', 1)"};
+  const struct {
+    int gift, pledge;
+    std::vector<std::pair<int, int>> payments;  // expected, actual
+  } gifts[] = {{1, 1, {{100, 120}}}, {2, 1, {{60, 40}, {40, 0}}}, {3, 1, {{50, 50}}}, {4, 0, {{25, 25}}}, {5, 1, {}}};
+  for (const auto& g : gifts) {
+    sql.push_back("INSERT INTO donor_gifts (id, donorId, pledge, deleted) VALUES (" + std::to_string(g.gift) + ", 1, " +
+                  std::to_string(g.pledge) + ", 0)");
+    for (const auto& [expected, actual] : g.payments)
+      sql.push_back("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedAmount, actualAmount) VALUES (" +
+                    std::to_string(g.gift) + ", 1, " + std::to_string(expected) + ", " + std::to_string(actual) + ")");
+  }
+  return sql;
+}
+inline const char* const kPaymentSummaryQuery =
+    "SELECT giftId, openPledge, expectedAmount, actualAmount, outstandingAmount, primaryType, subType, expectedPayments, "
+    "outstandingPayments, OriginalPledgeAmount FROM vw_donor_gift_payment_summary_query ORDER BY giftId";
+inline const std::vector<std::string> kPaymentSummaryRows = {
+    "1|0|100|120|-20|Cash|Bills|0|0|100", "2|1|100|40|60|Cash|Bills|0|0|100", "3|0|50|50|0|Cash|Bills|0|0|50",
+    "4|0|25|25|0|Cash|Bills|0|0|0"};
 
 }  // namespace benivo::testupgrade

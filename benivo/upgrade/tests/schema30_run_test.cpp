@@ -332,3 +332,34 @@ TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+TEST_F(Schema30RunTest, ThePaymentSummaryOpensAGiftOnlyWhileMoneyIsExpected) {
+  for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
+  OnlyGates({736});
+  ASSERT_TRUE(RunGroups([](SchemaStep& s) { FinalizeSchema30(s); }));
+  Exec(Schema30ListViews(false, false)[5].second);
+  EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
+}
+
+// A failure in the last gate of a whole step: its report line and error 1717, the groups before
+// it applied (the driver then puts the file's copy back).
+TEST_F(Schema30RunTest, ALateFailureIsReportedAsTheStepsError) {
+  page().everyGate = Variant(false);
+  page().gates[738] = Variant(true);
+  Exec("DROP TABLE INTERNAL_rolemap");
+  try {
+    modUpgrade::UpgradeToSchema30("29");
+    FAIL() << "no error";
+  } catch (const com::ComError& error) {
+    EXPECT_EQ(error.number(), 1717);
+  }
+  const auto reports = page().Reports("Progress");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports.back().rfind("The database upgrade from 29 to 30 experienced an error (", 0), 0u) << reports.back();
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
