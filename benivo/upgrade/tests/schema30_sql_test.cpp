@@ -8,9 +8,12 @@
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
+#include "membership_views_fixture.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/UpgradeSql.h"
+#include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -254,6 +257,79 @@ TEST_F(Schema30SqlTest, TheGrantSummaryViewOnTheServer) {
                  "grantTotalPledged, grantNextTask, donorName FROM vw_donor_grants ORDER BY grantId"),
             (std::vector<std::string>{"1|Mural|100|900|1|0||Arts Fund", "2|Choir|0|500|0|0||"}));
   EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_grants WHERE grantId = 2"), (std::vector<std::string>{"<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+std::string ServerDate(const char* iso) { return std::string("'") + iso + "'"; }
+
+// The membership sub-step twice on the server, then both views on the fixture the file test
+// reads: the same rows, the server's own displays (two blanks before the date, Null for an
+// unknown type and without a start date).
+TEST_F(Schema30SqlTest, TheMembershipTablesAndViewsOnTheServer) {
+  Fails("ALTER TABLE donor_lists ADD moduleId nvarchar(50) NOT NULL DEFAULT ''");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->everyGate = Variant(true);
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddMembershipTables(s); })) << run;
+  }
+  EXPECT_EQ(Rows("SELECT Id, [Value], StatusType FROM donor_list_membership_statuses ORDER BY Id"),
+            (std::vector<std::string>{"1|Active|1", "2|Pending|2", "3|Inactive|3"}));
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  Exec("SET IDENTITY_INSERT donor_donors ON");
+  Exec("SET IDENTITY_INSERT donor_gifts ON");
+  for (const auto& sql : MembershipFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows(kMembershipRowsQuery), kMembershipRows);
+  EXPECT_EQ(Rows(kLevelRowsQuery), kLevelRows);
+  EXPECT_EQ(Rows("SELECT MembershipDisplay, MembershipTypeDisplay FROM vw_donor_memberships ORDER BY MembershipId"),
+            (std::vector<std::string>{"Family - Gold  2009-1-5|New", "<null>|<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The payment summary on the server over the file test's fixture: the same rows, an overpaid
+// pledge not open.
+TEST_F(Schema30SqlTest, ThePaymentSummaryOnTheServer) {
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_list_gifts_payment_subtype",
+                            "donor_list_gifts_payment_type"})
+    Exec(std::string("DELETE FROM ") + table);
+  Exec("SET IDENTITY_INSERT donor_gifts ON");
+  Exec("SET IDENTITY_INSERT donor_list_gifts_payment_type ON");
+  Exec("SET IDENTITY_INSERT donor_list_gifts_payment_subtype ON");
+  for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
+  dialog->script->everyGate = Variant(false);
+  dialog->script->gates[736] = Variant(true);
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) { FinalizeSchema30(s); }));
+  TryExecute("DROP VIEW vw_donor_gift_payment_summary_query");
+  Exec(Schema30ListViews(true, false)[5].second);
+  EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
+}
+
+// The driver's one transaction: a failure in the step's last gate, after the membership tables
+// and the setup right's first statement, leaves the server database as it was.
+TEST_F(Schema30SqlTest, ALateFailureLeavesTheServerDatabaseAsItWas) {
+  Fails("ALTER TABLE donor_lists ADD moduleId nvarchar(50) NOT NULL DEFAULT ''");
+  Fails("DROP VIEW vw_donor_membership_levels");
+  Fails("DROP VIEW vw_donor_memberships");
+  Fails("DROP TABLE donor_memberships");
+  Exec("INSERT INTO INTERNAL_rolemap (mapRoleId, mapZoneKey, mapOperationKey, mapRightId) VALUES (2, 'settings', 'setup', 5)");
+  Exec("DROP TABLE INTERNAL_usermap");
+  dialog->script->everyGate = Variant(false);
+  for (int gate : {721, 726, 738}) dialog->script->gates[gate] = Variant(true);
+  ASSERT_TRUE(com::Call(doc, "BeginTrans").ToBool());
+  EXPECT_THROW(UpgradeToSchema30("29"), com::ComError);
+  com::Call(doc, "RollbackTrans");
+  EXPECT_TRUE(Fails("SELECT COUNT(*) FROM donor_memberships"));
+  EXPECT_EQ(Rows("SELECT mapRightId FROM INTERNAL_rolemap WHERE mapOperationKey = 'setup'"), (std::vector<std::string>{"5"}));
 }
 
 }  // namespace

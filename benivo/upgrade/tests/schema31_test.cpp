@@ -13,7 +13,6 @@
 #include "xml/document.h"
 #include "xml/node.h"
 #include "schema31_rows.h"
-#include "upgrade/Schema30.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade_host.h"
@@ -34,22 +33,10 @@ std::string DateLiteral(int yearsBack) {
 
 class Schema31Test : public UpgradeTest {
  protected:
-  // A file at schema 30 as far as this step reads it: every step to 29, the built sub-steps of
-  // the step to 30, and the membership, event and assigned-to objects of its later sub-steps.
+  // A file taken through every step to 30 as one run from 22.
   void BringTo30() {
-    RunFrom22Through(29, [this] { SetCardFields(); });
-    SchemaStep step(30, "22", "Upgrading the database", 700);
-    ASSERT_TRUE(step.Run([](SchemaStep& s) {
-      PrepareSchema30(s);
-      InstallGrantLists(s);
-      AddGrantTables(s);
-    }));
+    RunFrom22Through(30, [this] { SetCardFields(); });
     donors->calls.clear();
-    Exec("CREATE TABLE donor_memberships (Id COUNTER PRIMARY KEY, FKDonorId LONG, MembershipType LONG DEFAULT 0)");
-    Exec("CREATE PROCEDURE vw_donor_memberships AS SELECT Id AS MembershipId, 'Gold' AS MembershipDisplay FROM "
-         "donor_memberships");
-    Exec("ALTER TABLE donor_gifts ADD FKMembershipId LONG DEFAULT 0, FKEventId LONG DEFAULT 0, FKReservationId LONG "
-         "DEFAULT 0, OriginalPledgeAmount CURRENCY DEFAULT 0");
     ClearPage();
   }
   bool Run(const std::string& from = "30") { return UpgradeToSchema31(from); }
