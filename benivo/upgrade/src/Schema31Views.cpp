@@ -15,6 +15,7 @@
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/UpgradeSql.h"
+#include "upgrade/ViewSql.h"
 
 namespace benivo::modUpgrade {
 
@@ -116,24 +117,16 @@ struct Join {
   std::string on;
 };
 
-// The FROM clause: a flat chain on the server, each join parenthesised from the left on a file.
+// The FROM clause: the joins in their order, a flat chain on the server and each wrapped with the
+// ones before it on a file (where `jetLead` joins come first, in place of the server's nested
+// first source).
 std::string From(const Text& t, const std::string& serverBase, const std::string& jetBase,
-                 const std::vector<Join>& jetLead, const std::vector<Join>& joins, bool jetLeftOuter = false) {
-  if (t.Server()) {
-    std::string out = t.P(serverBase);
-    for (const auto& j : joins) out += (j.inner ? " INNER JOIN " : " LEFT OUTER JOIN ") + t.P(j.table) + " ON " + t.P(j.on);
-    return out;
-  }
-  std::vector<Join> all = jetLead;
-  all.insert(all.end(), joins.begin(), joins.end());
-  std::string out(all.empty() ? 0 : all.size() - 1, '(');
-  out += t.P(jetBase);
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    out += (all[i].inner ? " INNER JOIN " : (jetLeftOuter ? " LEFT OUTER JOIN " : " LEFT JOIN ")) + t.P(all[i].table) +
-           " ON " + t.P(all[i].on);
-    if (i + 1 < all.size()) out += ")";
-  }
-  return out;
+                 const std::vector<Join>& jetLead, const std::vector<Join>& joins) {
+  FromClause from(ViewSql{t.Server()}, t.P(t.Server() ? serverBase : jetBase));
+  std::vector<Join> all = t.Server() ? joins : jetLead;
+  if (!t.Server()) all.insert(all.end(), joins.begin(), joins.end());
+  for (const auto& j : all) j.inner ? from.Inner(t.P(j.table), t.P(j.on)) : from.Left(t.P(j.table), t.P(j.on));
+  return from.Text();
 }
 
 std::string Head(const Text& t, const std::string& name, bool prefixed = true) {
@@ -165,19 +158,14 @@ const Join kMembership{false, "@vw_donor_memberships", "@donor_gifts.FKMembershi
 const Join kIntegration{false, "@vw_varedidadid_donation_information",
                         "@donor_gifts_payments.id = @vw_varedidadid_donation_information.FKVaredIdadidPaymentId"};
 
-std::vector<std::string> Range(const std::string& stem, int from, int to) {
-  std::vector<std::string> out;
-  for (int n = from; n <= to; ++n) out.push_back(stem + std::to_string(n));
-  return out;
-}
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 // The gift's custom fields: texts, dates, lists, numbers and amounts.
 std::vector<std::string> GiftCustomFields() {
-  return Range("custom", 1, 25) + Range("custom", 50, 59) + Range("FKcustom", 100, 119) + Range("custom", 150, 159) +
-         Range("custom", 200, 209);
+  return Numbered("custom", 1, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) +
+         Numbered("custom", 150, 159) + Numbered("custom", 200, 209);
 }
 const std::vector<std::string> kDonorNames = {"profile",  "address",     "citystate",        "title",
                                               "fName",    "mName",       "lName",            "suffix",
@@ -206,8 +194,7 @@ RowSource IntegrationInformation(bool server) {
       From(t, "donor_gifts_payments", "donor_gifts_payments", {},
            {{false, "varedidadid_teams", "donor_gifts_payments.VaredIdadidTeamId = varedidadid_teams.id"},
             {false, "varedidadid_events", "donor_gifts_payments.VaredIdadidEventId = varedidadid_events.id"},
-            {false, "donor_donors", "donor_gifts_payments.FundraiserId = donor_donors.id"}},
-           true);
+            {false, "donor_donors", "donor_gifts_payments.FundraiserId = donor_donors.id"}});
   return {"vw_varedidadid_donation_information", Head(t, "vw_varedidadid_donation_information", false) + t.List() +
                                                      " FROM " + from +
                                                      " WHERE (donor_gifts_payments.VaredIdadidSource <> '')"};
