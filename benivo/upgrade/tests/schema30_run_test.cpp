@@ -340,7 +340,7 @@ TEST_F(Schema30RunTest, ThePaymentSummaryOpensAGiftOnlyWhileMoneyIsExpected) {
   for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
   OnlyGates({736});
   ASSERT_TRUE(RunGroups([](SchemaStep& s) { FinalizeSchema30(s); }));
-  Exec(Schema30ListViews(false, false)[5].second);
+  Exec(Schema30ListViews(false, false)[0].second);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }
 
