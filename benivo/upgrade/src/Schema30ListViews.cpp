@@ -409,8 +409,11 @@ std::string ReservationsDonations(bool server) {
       .Left(donations + " AS ReservationDonationsSummary", er + ".Id = ReservationDonationsSummary.FKReservationId")
       .Left(d, er + ".FKDonorId = " + d + ".id")
       .Left(ei, er + ".FKEventId = " + ei + ".Id");
-  return v.Create("vw_events_reservations_donations") + "(SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " + h +
-         ".FKReservationId = 0) UNION (SELECT " + second.Text() + " FROM " + from2.Text() + ")" + v.End();
+  // A stored query of the file engine cannot open on a parenthesis: its two sets stand bare.
+  const std::string open = server ? "(" : "", close = server ? ")" : "";
+  return v.Create("vw_events_reservations_donations") + open + "SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " +
+         h + ".FKReservationId = 0" + close + " UNION " + open + "SELECT " + second.Text() + " FROM " + from2.Text() + close +
+         v.End();
 }
 
 void Replace(const std::string& name, const std::string& create) {

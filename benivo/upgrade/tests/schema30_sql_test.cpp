@@ -12,6 +12,7 @@
 #include "sql_fixture.h"
 #include "membership_views_fixture.h"
 #include "schema29_server_fixture.h"
+#include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
@@ -448,7 +449,16 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
   const auto before = snapshot();
   dialog->script->calls.clear();
   dialog->script->everyGate = Variant(true);
-  ASSERT_TRUE(UpgradeToSchema30("29"));
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return dialog->script->asked.empty() ? 0 : dialog->script->asked.back();
+  });
+  modProvider::SetDocumentProvider(recorder);
+  dialog->script->asked.clear();
+  const bool upgraded = UpgradeToSchema30("29");
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  // Every statement of the step, gate by gate, as the golden file of the server dialect has it.
+  EXPECT_EQ(recorder->lines, GoldenLines("schema30-server.txt", recorder->lines));
   const auto after = snapshot();
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string& name = tables[i].name;
