@@ -409,8 +409,11 @@ std::string ReservationsDonations(bool server) {
       .Left(donations + " AS ReservationDonationsSummary", er + ".Id = ReservationDonationsSummary.FKReservationId")
       .Left(d, er + ".FKDonorId = " + d + ".id")
       .Left(ei, er + ".FKEventId = " + ei + ".Id");
-  return v.Create("vw_events_reservations_donations") + "(SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " + h +
-         ".FKReservationId = 0) UNION (SELECT " + second.Text() + " FROM " + from2.Text() + ")" + v.End();
+  // A stored query of the file engine cannot open on a parenthesis: its two sets stand bare.
+  const std::string open = server ? "(" : "", close = server ? ")" : "";
+  return v.Create("vw_events_reservations_donations") + open + "SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " +
+         h + ".FKReservationId = 0" + close + " UNION " + open + "SELECT " + second.Text() + " FROM " + from2.Text() + close +
+         v.End();
 }
 
 void Replace(const std::string& name, const std::string& create) {
@@ -423,12 +426,14 @@ void Replace(const std::string& name, const std::string& create) {
 std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, bool events) {
   std::vector<std::pair<std::string, std::string>> views;
   const GiftViews x{ViewSql{server}};
+  // The summary first: the gift list reads it, and a server checks a view's sources when it is
+  // made (a database may have no summary of the earlier schema to stand in).
+  views.emplace_back("vw_donor_gift_payment_summary_query", PaymentSummary(x));
   views.emplace_back("vw_donor_gift_list_query", GiftList(x));
   views.emplace_back("vw_donor_donation_history", History(x, false));
   views.emplace_back("vw_donor_donation_transaction_history", History(x, true));
   views.emplace_back("vw_donor_gift_payment_query", GiftPayment(x));
   views.emplace_back("vw_donor_gift_payments_query", GiftPayments(x));
-  views.emplace_back("vw_donor_gift_payment_summary_query", PaymentSummary(x));
   if (events) views.emplace_back("vw_events_reservations_donations", ReservationsDonations(server));
   return views;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "membership_views_fixture.h"
+#include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
@@ -277,9 +278,10 @@ TEST_F(Schema30RunTest, OriginalPledgeAmounts) {
 namespace benivo::testupgrade {
 namespace {
 
-// The schema-22 fixture through every step to 30 in one run: every donor, gift, payment,
-// transaction, list item and action kept with its values, five more progress lines numbered
-// on to 49 of 53, and every view of the step compiling with its columns.
+// The schema-22 fixture, with the events add-in's tables, through every step to 30 in one run:
+// every donor, gift, payment, transaction, list item and action kept with its values, five more
+// progress lines numbered on to 49 of 53, every statement as the golden file has it, and every
+// view of the step compiling with its columns.
 TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
   SeedRecordsToKeep();
   for (int d = 1; d <= 3; ++d) {
@@ -300,9 +302,20 @@ TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
       "SELECT id, name FROM donor_mailing_templates ORDER BY id",
       "SELECT [Key], TableName FROM donor_lists WHERE [Key] NOT LIKE 'grant%' AND [Key] NOT LIKE 'membership%' AND [Key] NOT IN ('lettercategories', 'group', "
       "'recurringtitles') ORDER BY [Key]"};
+  EventsTables();
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
   std::vector<std::vector<std::string>> before;
   for (const char* query : kept) before.push_back(Rows(query));
-  ASSERT_TRUE(modUpgrade::UpgradeToSchema30("22"));
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return page().asked.empty() ? 0 : page().asked.back();
+  });
+  modProvider::SetDocumentProvider(recorder);
+  page().asked.clear();
+  const bool upgraded = modUpgrade::UpgradeToSchema30("22");
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  // Every statement of the step, gate by gate, as the golden file of the file dialect has it.
+  EXPECT_EQ(recorder->lines, GoldenLines("schema30-jet.txt", recorder->lines));
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Rows(kept[i]), before[i]) << kept[i];
   const auto steps = page().Steps();
   ASSERT_GE(steps.size(), 5u);
@@ -321,7 +334,8 @@ TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
                {"vw_donor_donation_transaction_history", 185}, {"vw_donor_gift_payment_query", 52},
                {"vw_donor_gift_payments_query", 173},        {"vw_donor_gift_payment_summary_query", 18},
                {"vw_donor_memberships", 36},                 {"vw_donor_membership_levels", 13},
-               {"vw_donor_grants", 37}};
+               {"vw_donor_grants", 37},                      {"vw_events_reservations_donations", 44},
+               {"vw_events_donor_summary", 13}};
   for (const auto& v : views) {
     EXPECT_EQ(ColumnCount(Columns(std::string("SELECT * FROM ") + v.view)), v.columns) << v.view;
   }
@@ -340,7 +354,7 @@ TEST_F(Schema30RunTest, ThePaymentSummaryOpensAGiftOnlyWhileMoneyIsExpected) {
   for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
   OnlyGates({736});
   ASSERT_TRUE(RunGroups([](SchemaStep& s) { FinalizeSchema30(s); }));
-  Exec(Schema30ListViews(false, false)[5].second);
+  Exec(Schema30ListViews(false, false)[0].second);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }
 

@@ -3,12 +3,16 @@
 // sub-step run twice on a new database.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
 #include "membership_views_fixture.h"
+#include "schema29_server_fixture.h"
+#include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
@@ -310,7 +314,7 @@ TEST_F(Schema30SqlTest, ThePaymentSummaryOnTheServer) {
   SchemaStep step(30, "29", "Upgrading the database", 700);
   ASSERT_TRUE(step.Run([](SchemaStep& s) { FinalizeSchema30(s); }));
   TryExecute("DROP VIEW vw_donor_gift_payment_summary_query");
-  Exec(Schema30ListViews(true, false)[5].second);
+  Exec(Schema30ListViews(true, false)[0].second);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }
 
@@ -330,6 +334,158 @@ TEST_F(Schema30SqlTest, ALateFailureLeavesTheServerDatabaseAsItWas) {
   com::Call(doc, "RollbackTrans");
   EXPECT_TRUE(Fails("SELECT COUNT(*) FROM donor_memberships"));
   EXPECT_EQ(Rows("SELECT mapRightId FROM INTERNAL_rolemap WHERE mapOperationKey = 'setup'"), (std::vector<std::string>{"5"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// A schema-29 server database made from the file chain's catalogue and rows, taken through the
+// step to 30 with every gate open: every row of every table keeps its values, and every view of
+// the step answers with its columns.
+class Schema30ServerRunTest : public Schema30SqlTest {
+ protected:
+  // The donor aggregates' giving figures by kind (donations, soft credits, overall) and period,
+  // then the first, last, pledge and overdue figures, with their types.
+  static std::vector<std::pair<std::string, std::string>> AggregateColumns() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string kind : {"Donations", "SoftCredits", "OverallDonations"}) {
+      const std::string one = kind.substr(0, kind.size() - 1);
+      for (const std::string period : {"", "CYear", "CFYear", "PYear", "PFYear"})
+        for (const auto& [name, type] : {std::pair<std::string, const char*>{"Total" + kind, "CURRENCY"},
+                                         {"Average" + one, "CURRENCY"}, {"Largest" + one, "CURRENCY"},
+                                         {"Number" + kind, "LONG"}})
+          out.emplace_back(period + name, type);
+    }
+    for (const char* name : {"FirstDonationDate", "LastDonationDate", "FirstSoftCreditDate", "LastSoftCreditDate",
+                             "FirstOverallDate", "LastOverallDate"})
+      out.emplace_back(name, "DATETIME");
+    for (const char* name : {"FirstDonationAmount", "LastDonationAmount", "LargestPledge", "OverdueAmount",
+                             "FirstSoftCreditAmount", "LastSoftCreditAmount", "FirstOverallAmount", "LastOverallAmount"})
+      out.emplace_back(name, "CURRENCY");
+    for (const char* name : {"HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
+                             "HasMatchedOtherDonations", "HasOutstandingPayments", "HasOverduePayments",
+                             "HasUnacknowledgedPledges"})
+      out.emplace_back(name, "YESNO");
+    for (const char* name : {"OverdueNumberPayments", "FirstPaymentId", "FirstSoftCreditPaymentId", "LastSoftCreditPaymentId",
+                             "FirstOverallPaymentId", "LastOverallPaymentId", "LastPaymentId"})
+      out.emplace_back(name, "LONG");
+    return out;
+  }
+  // The file chain to 29 on a Jet file of this test's folder; its tables as the file holds them.
+  std::vector<CopiedTable> FileAt29() {
+    const std::string path = (dir / "Org Data.bds").string();
+    CreateSchema22File(path);
+    std::filesystem::create_directories(dir / "app" / "Data" / "upgrade");
+    for (const char* file : {"canadian-gift-receipt.rtf", "receipt-donation-table.xml", "soft-credit-thank-you-letter.rtf"})
+      std::filesystem::copy_file(std::filesystem::path(BV_UPGRADE_DATA) / file, dir / "app" / "Data" / "upgrade" / file);
+    app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
+    app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+    app->providerHandler->documentType = 0;
+    modUpgrade::AddUpgradeSqlFunctions();
+    auto file = com::MakeObject<DocumentProvider>();
+    file->SetDocumentType(0, true);
+    file->Load(path, "Ada");
+    file->OpenDataStore();
+    modProvider::SetDocumentProvider(file);
+    auto sql = [&](const std::string& s) { com::Call(file, "Execute", s); };
+    sql("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+    sql("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Visa', 1)");
+    for (int d = 1; d <= 3; ++d) {
+      const std::string id = std::to_string(d);
+      sql("INSERT INTO donor_donors (id, [type], display, custom1) VALUES (" + id + ", 0, 'Donor " + id + "', 'text " + id + "')");
+      sql("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
+      sql("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, pledge) VALUES (" + id + ", " + id + ", " + id +
+          ", #2024-01-0" + id + "#, " + (d == 2 ? "-1" : "0") + ")");
+      sql("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount) VALUES (" +
+          id + ", " + id + ", 2, #2024-01-0" + id + "#, " + id + "0, " + id + "0)");
+      sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, amount) VALUES (" + id + ", " + id + "0)");
+    }
+    sql("INSERT INTO donor_mailing_templates (name) VALUES ('Welcome')");
+    sql("ALTER TABLE actions_actions ADD actionTitle TEXT(255), actionState LONG DEFAULT 1");
+    sql("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+    sql("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS totalGiftAmount, 0 AS "
+        "totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS topGiftAmount, Null AS topGiftDate, 0 AS "
+        "lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId FROM donor_donors");
+    sql("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");
+    sql("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+    dialog->script->everyGate = Variant(true);
+    EXPECT_TRUE(modUpgrade::UpgradeToSchema23());
+    for (auto step : {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25, modUpgrade::UpgradeToSchema26,
+                      modUpgrade::UpgradeToSchema27, modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29})
+      EXPECT_TRUE(step("22"));
+    // What a real schema-29 file has beyond the fixture's tables: the renewal date and the giving
+    // figures the donors module keeps.
+    sql("ALTER TABLE donor_donors ADD renewalDate DATETIME");
+    for (const auto& column : AggregateColumns()) sql("ALTER TABLE donor_ext_aggregates ADD [" + column.first + "] " + column.second);
+    auto tables = ReadFileTables();
+    modProvider::SetDocumentProvider(doc);
+    app->providerHandler->documentType = 1;
+    return tables;
+  }
+};
+
+TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow) {
+  const auto tables = FileAt29();
+  ASSERT_FALSE(tables.empty());
+  for (const auto& t : tables) WriteServerTable(t);
+  Fails("DROP VIEW vw_donor_list_query_simple");
+  Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
+       "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType FROM "
+       "dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = dbo.donor_list_donortypes.id");
+  // Every table's rows on the file's columns, before and after.
+  auto snapshot = [&] {
+    std::vector<std::vector<std::string>> all;
+    for (const auto& t : tables) {
+      std::string columns;
+      for (const auto& [name, type] : t.columns) columns += (columns.empty() ? "[" : ", [") + name + "]";
+      all.push_back(Rows("SELECT " + columns + " FROM [" + t.name + "] ORDER BY 1"));
+    }
+    return all;
+  };
+  const auto before = snapshot();
+  dialog->script->calls.clear();
+  dialog->script->everyGate = Variant(true);
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return dialog->script->asked.empty() ? 0 : dialog->script->asked.back();
+  });
+  modProvider::SetDocumentProvider(recorder);
+  dialog->script->asked.clear();
+  const bool upgraded = UpgradeToSchema30("29");
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  // Every statement of the step, gate by gate, as the golden file of the server dialect has it.
+  EXPECT_EQ(recorder->lines, GoldenLines("schema30-server.txt", recorder->lines));
+  const auto after = snapshot();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const std::string& name = tables[i].name;
+    if (name == "donor_lists") continue;  // the catalogue's rows are the step's to change (below)
+    EXPECT_EQ(after[i], before[i]) << name;
+  }
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_mailing_templates WHERE FKCategory <> 1 OR [order] <> id"),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_lists WHERE [Key] IN ('paymenttype', 'creditcard', 'suffix', 'notetitle', "
+                 "'grantstatus', 'membershiplevel', 'recurringtitles', 'lettercategories', 'group')"),
+            (std::vector<std::string>{"9"}));
+  EXPECT_EQ(Rows("SELECT id, OriginalPledgeAmount FROM donor_gifts ORDER BY id"),
+            (std::vector<std::string>{"1|0", "2|20", "3|0"}));
+  const struct {
+    const char* view;
+    std::size_t columns;
+  } views[] = {{"vw_donor_list_query_nosum", 197},   {"vw_donor_list_query", 285},
+               {"vw_donor_gift_list_query", 168},      {"vw_donor_donation_history", 185},
+               {"vw_donor_donation_transaction_history", 185}, {"vw_donor_gift_payment_query", 52},
+               {"vw_donor_gift_payments_query", 173},  {"vw_donor_gift_payment_summary_query", 18},
+               {"vw_donor_memberships", 36},           {"vw_donor_membership_levels", 13},
+               {"vw_donor_grants", 37}};
+  for (const auto& v : views) {
+    Variant rs = Exec(std::string("SELECT * FROM ") + v.view);
+    EXPECT_EQ(static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32()), v.columns) << v.view;
+  }
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), (std::vector<std::string>{"3"}));
 }
 
 }  // namespace
