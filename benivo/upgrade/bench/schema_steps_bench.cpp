@@ -1,4 +1,4 @@
-// The steps to schemas 24 to 30 on a generated Jet file: N donors (the argument, 1,000,000 by
+// The steps to schemas 24 to 31 on a generated Jet file: N donors (the argument, 1,000,000 by
 // default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment and one ledger
 // transaction each per donor and one address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
 // is reported, and the whole of each step as a ratio of one plain pass over the donors
@@ -62,6 +62,7 @@ void SchemaSteps(benchmark::State& state) {
   app->security->signedIn = app->security->hasSession = true;
   app->security->currentUser = com::MakeObject<hostdouble::User>();
   app->security->currentUser->userId = 7;
+  app->security->allowed.insert("settings/database");  // the step to 31 compacts the file
   app->security->currentUser->name = "Ada";
   app->appDir = BV_UPGRADE_APP_DIR;  // the data files the step to 27 reads
   modQuorvane::SetApplication(app);
@@ -118,7 +119,8 @@ void SchemaSteps(benchmark::State& state) {
                                                                          {"27", &modUpgrade::UpgradeToSchema27},
                                                                          {"28", &modUpgrade::UpgradeToSchema28},
                                                                          {"29", &modUpgrade::UpgradeToSchema29},
-                                                                         {"30", &modUpgrade::UpgradeToSchema30}};
+                                                                         {"30", &modUpgrade::UpgradeToSchema30},
+                                                                         {"31", &modUpgrade::UpgradeToSchema31}};
     for (const auto& [schema, step] : steps) {
       dialog->script->asked.clear();
       const auto start = Clock::now();
