@@ -16,6 +16,7 @@
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -240,7 +241,15 @@ TEST_F(Schema31SqlTest, TheStepTwiceOnTheServer) {
   for (int run = 0; run < 2; ++run) {
     ClearPage();
     Exec("INSERT INTO varedidadid_teams ([value], [default], [visible]) VALUES ('Runners " + std::to_string(run) + "', 0, 1)");
-    ASSERT_TRUE(UpgradeToSchema31("30")) << run;
+    // Every statement of the first run, sub-step by sub-step, as the server dialect's golden text.
+    auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+      return page().asked.empty() ? 0 : page().asked.back();
+    });
+    if (run == 0) modProvider::SetDocumentProvider(recorder);
+    const bool upgraded = UpgradeToSchema31("30");
+    modProvider::SetDocumentProvider(doc);
+    ASSERT_TRUE(upgraded) << run;
+    if (run == 0) EXPECT_EQ(recorder->lines, GoldenLines("schema31-server.txt", recorder->lines));
     EXPECT_EQ(Reports(), (std::vector<std::string>{"The donor aggregate information was updated.",
                                                    "The database compact step is not relevant for Benivo Pro."}))
         << run;

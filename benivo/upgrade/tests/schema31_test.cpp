@@ -15,6 +15,7 @@
 #include "schema31_rows.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -152,7 +153,15 @@ TEST_F(Schema31Test, TheStepTwiceOnAFile) {
   Exec("INSERT INTO donor_lists ([Key], TableName) VALUES ('other', 'varedidadid_teams')");
   for (int run = 0; run < 2; ++run) {
     ClearPage();
-    ASSERT_TRUE(Run()) << run;
+    // Every statement of the first run, sub-step by sub-step, as the file dialect's golden text.
+    auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+      return page().asked.empty() ? 0 : page().asked.back();
+    });
+    if (run == 0) modProvider::SetDocumentProvider(recorder);
+    const bool upgraded = Run();
+    modProvider::SetDocumentProvider(doc);
+    ASSERT_TRUE(upgraded) << run;
+    if (run == 0) EXPECT_EQ(recorder->lines, GoldenLines("schema31-jet.txt", recorder->lines));
     EXPECT_EQ(Reports(), (std::vector<std::string>{"The database was compacted."})) << run;
     Exec("INSERT INTO varedidadid_events ([value]) VALUES ('Walk')");
     Exec("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (1, 1)");
