@@ -10,7 +10,7 @@
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
-#include "membership_views_fixture.h"
+#include "views_fixture.h"
 #include "schema29_server_fixture.h"
 #include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
@@ -485,7 +485,43 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
     Variant rs = Exec(std::string("SELECT * FROM ") + v.view);
     EXPECT_EQ(static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32()), v.columns) << v.view;
   }
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Fulfilled Pledge", "3|Gift"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_donation_history ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The events sub-step on the server with the add-in's tables, twice, then both views over the
+// file test's fixture: the same rows; the start's time of day on 30 December 1899.
+TEST_F(Schema30SqlTest, TheEventsLinksAndViewsOnTheServer) {
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  dialog->script->everyGate = Variant(true);
+  for (int run = 0; run < 2; ++run) {
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddEventsLinks(s); })) << run;
+  }
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  for (const char* table : {"donor_donors", "donor_gifts", "events_event_activities"})
+    Exec(std::string("SET IDENTITY_INSERT ") + table + " ON");
+  for (const auto& sql : EventsFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows("SELECT FKCampaignId, FKAppealId, FKFundId FROM events_event_activities"), (std::vector<std::string>{"0|0|0"}))
+      << "added after the step: the columns' defaults";
+  EXPECT_EQ(Rows(kEventsQuery), kEventsRows);
+  EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
+  EXPECT_EQ(Rows("SELECT CONVERT(varchar(16), StartDate, 120), CONVERT(varchar(16), StartTime, 120), EndTime FROM "
+                 "vw_events_events WHERE Name = 'Gala'"),
+            (std::vector<std::string>{"2024-05-01 00:00|1899-12-30 14:30|<null>"}));
 }
 
 }  // namespace
