@@ -436,6 +436,12 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
   Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
        "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType FROM "
        "dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = dbo.donor_list_donortypes.id");
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
   // Every table's rows on the file's columns, before and after.
   auto snapshot = [&] {
     std::vector<std::vector<std::string>> all;
@@ -480,7 +486,8 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
                {"vw_donor_donation_transaction_history", 185}, {"vw_donor_gift_payment_query", 52},
                {"vw_donor_gift_payments_query", 173},  {"vw_donor_gift_payment_summary_query", 18},
                {"vw_donor_memberships", 36},           {"vw_donor_membership_levels", 13},
-               {"vw_donor_grants", 37}};
+               {"vw_donor_grants", 37},                {"vw_events_events", 56},
+               {"vw_events_donor_summary", 13},        {"vw_events_reservations_donations", 44}};
   for (const auto& v : views) {
     Variant rs = Exec(std::string("SELECT * FROM ") + v.view);
     EXPECT_EQ(static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32()), v.columns) << v.view;
