@@ -347,33 +347,6 @@ namespace {
 // the step answers with its columns.
 class Schema30ServerRunTest : public Schema30SqlTest {
  protected:
-  // The donor aggregates' giving figures by kind (donations, soft credits, overall) and period,
-  // then the first, last, pledge and overdue figures, with their types.
-  static std::vector<std::pair<std::string, std::string>> AggregateColumns() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string kind : {"Donations", "SoftCredits", "OverallDonations"}) {
-      const std::string one = kind.substr(0, kind.size() - 1);
-      for (const std::string period : {"", "CYear", "CFYear", "PYear", "PFYear"})
-        for (const auto& [name, type] : {std::pair<std::string, const char*>{"Total" + kind, "CURRENCY"},
-                                         {"Average" + one, "CURRENCY"}, {"Largest" + one, "CURRENCY"},
-                                         {"Number" + kind, "LONG"}})
-          out.emplace_back(period + name, type);
-    }
-    for (const char* name : {"FirstDonationDate", "LastDonationDate", "FirstSoftCreditDate", "LastSoftCreditDate",
-                             "FirstOverallDate", "LastOverallDate"})
-      out.emplace_back(name, "DATETIME");
-    for (const char* name : {"FirstDonationAmount", "LastDonationAmount", "LargestPledge", "OverdueAmount",
-                             "FirstSoftCreditAmount", "LastSoftCreditAmount", "FirstOverallAmount", "LastOverallAmount"})
-      out.emplace_back(name, "CURRENCY");
-    for (const char* name : {"HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
-                             "HasMatchedOtherDonations", "HasOutstandingPayments", "HasOverduePayments",
-                             "HasUnacknowledgedPledges"})
-      out.emplace_back(name, "YESNO");
-    for (const char* name : {"OverdueNumberPayments", "FirstPaymentId", "FirstSoftCreditPaymentId", "LastSoftCreditPaymentId",
-                             "FirstOverallPaymentId", "LastOverallPaymentId", "LastPaymentId"})
-      out.emplace_back(name, "LONG");
-    return out;
-  }
   // The file chain to 29 on a Jet file of this test's folder; its tables as the file holds them.
   std::vector<CopiedTable> FileAt29() {
     const std::string path = (dir / "Org Data.bds").string();
@@ -417,10 +390,7 @@ class Schema30ServerRunTest : public Schema30SqlTest {
     for (auto step : {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25, modUpgrade::UpgradeToSchema26,
                       modUpgrade::UpgradeToSchema27, modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29})
       EXPECT_TRUE(step("22"));
-    // What a real schema-29 file has beyond the fixture's tables: the renewal date and the giving
-    // figures the donors module keeps.
-    sql("ALTER TABLE donor_donors ADD renewalDate DATETIME");
-    for (const auto& column : AggregateColumns()) sql("ALTER TABLE donor_ext_aggregates ADD [" + column.first + "] " + column.second);
+    CompleteSchema29File(sql);
     auto tables = ReadFileTables();
     modProvider::SetDocumentProvider(doc);
     app->providerHandler->documentType = 1;
