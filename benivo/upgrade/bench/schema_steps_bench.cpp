@@ -99,12 +99,7 @@ void SchemaSteps(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-std::int64_t Donors() {
-  const char* n = std::getenv("BV_UPGRADE_BENCH_DONORS");
-  return n ? std::atoll(n) : 1000000;
-}
-
-BENCHMARK(SchemaSteps)->Arg(Donors())->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(SchemaSteps)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

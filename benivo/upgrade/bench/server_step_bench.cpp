@@ -129,12 +129,7 @@ void ServerStep30(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-std::int64_t Donors() {
-  const char* n = std::getenv("BV_UPGRADE_BENCH_DONORS");
-  return n ? std::atoll(n) : 1000000;
-}
-
-BENCHMARK(ServerStep30)->Arg(Donors())->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ServerStep30)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -67,5 +68,11 @@ inline void ReportGates(benchmark::State& state, const std::vector<std::pair<std
   }
 }
 
+
+// The number of donors of a generated database: BV_UPGRADE_BENCH_DONORS, else a million.
+inline std::int64_t BenchDonors() {
+  const char* n = std::getenv("BV_UPGRADE_BENCH_DONORS");
+  return n ? std::atoll(n) : 1000000;
+}
 
 }  // namespace benivo::testupgrade
