@@ -55,11 +55,6 @@ TEST_F(Schema30RunTest, TheMembershipListsOnAFile) {
   const auto benefits = InstallLookupListStatements(lists[1]);
   EXPECT_NE(benefits[1].find("Description MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Cost] CURRENCY DEFAULT 0, [Order]"),
             std::string::npos);
-  // Drop, create, index, the seeds and the two catalogue statements.
-  const struct {
-    std::size_t list, statements;
-  } counts[] = {{0, 2 + 1 + 3 + 2}, {1, 2 + 1 + 2}, {2, 2 + 2 + 2}, {3, 2 + 1 + 2}};
-  for (const auto& c : counts) EXPECT_EQ(InstallLookupListStatements(lists[c.list]).size(), c.statements) << c.list;
 }
 
 // Gates 721 to 728 twice over a file: every list back with its seed rows only, the tables
@@ -333,6 +328,37 @@ TEST_F(Schema30RunTest, ALateFailureIsReportedAsTheStepsError) {
   const auto reports = page().Reports("Progress");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports.back().rfind("The database upgrade from 29 to 30 experienced an error (", 0), 0u) << reports.back();
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// Every list the step installs, by the number of its statements on a file: the drop, the table,
+// the indexes, the seed items and the registration (the server's counts are in the server test).
+const std::pair<const char*, std::size_t> kListCounts[] = {
+    {"donor_list_recurringtitles", 6},     {"donor_list_grant_fundertypes", 15},   {"donor_list_grant_statuses", 12},
+    {"donor_list_grant_managers", 4},      {"donor_list_membership_statuses", 8},  {"donor_list_membership_benefits", 5},
+    {"donor_list_membership_levels", 6},   {"donor_list_membership_programs", 5},  {"donor_mailing_template_categories", 8},
+};
+
+std::vector<LookupList> InstalledLists() {
+  std::vector<LookupList> lists = {RecurringTitlesList()};
+  for (const auto& list : GrantLists()) lists.push_back(list);
+  for (const auto& list : MembershipLists()) lists.push_back(list);
+  lists.push_back(LetterCategoriesList());
+  return lists;
+}
+
+TEST_F(Schema30RunTest, TheInstallersStatementCountsOnAFile) {
+  const auto lists = InstalledLists();
+  for (const auto& [table, count] : kListCounts) {
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const LookupList& l) { return l.table == table; });
+    ASSERT_NE(it, lists.end()) << table;
+    EXPECT_EQ(InstallLookupListStatements(*it).size(), count) << table;
+  }
 }
 
 }  // namespace

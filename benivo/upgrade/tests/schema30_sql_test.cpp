@@ -503,3 +503,26 @@ TEST_F(Schema30SqlTest, TheEventsLinksAndViewsOnTheServer) {
 
 }  // namespace
 }  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The server's statement counts of the lists the step installs (the file's are in the file test).
+TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
+  std::vector<LookupList> lists = {RecurringTitlesList()};
+  for (const auto& list : GrantLists()) lists.push_back(list);
+  for (const auto& list : MembershipLists()) lists.push_back(list);
+  lists.push_back(LetterCategoriesList());
+  const std::pair<const char*, std::size_t> counts[] = {
+      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 18},
+      {"donor_list_grant_managers", 7},       {"donor_list_membership_statuses", 14}, {"donor_list_membership_benefits", 11},
+      {"donor_list_membership_levels", 16},   {"donor_list_membership_programs", 13}, {"donor_mailing_template_categories", 14}};
+  for (const auto& [table, count] : counts) {
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const LookupList& l) { return l.table == table; });
+    ASSERT_NE(it, lists.end()) << table;
+    EXPECT_EQ(InstallLookupListStatements(*it).size(), count) << table;
+  }
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
