@@ -49,10 +49,12 @@ void AddGiftEventKeys() {
 void DateAndTime(const ViewSql& v, SelectList& s, const std::string& column, const std::string& name) {
   const std::string c = v.T("events_event_info") + "." + column;
   if (v.server) {
+    // The time of day as text, "hh:mi:ss.mmm" (the end of style 121, which every server this
+    // system runs on converts).
+    const std::string time = "RIGHT(CONVERT(varchar(23), " + c + ", 121), 12)";
     s.As("CAST(FLOOR(CAST(" + c + " AS float)) AS datetime)", name + "Date");
-    s.As("CASE WHEN " + c + " IS NULL OR CONVERT(varchar(12), " + c + ", 114) = CONVERT(varchar(12), CAST(FLOOR(CAST(" + c +
-             " AS float)) AS datetime), 114) THEN NULL ELSE CAST('1899-12-30 ' + CONVERT(varchar(12), " + c +
-             ", 114) AS datetime) END",
+    s.As("CASE WHEN " + c + " IS NULL OR " + time + " = '00:00:00.000' THEN NULL ELSE CAST('1899-12-30 ' + " + time +
+             " AS datetime) END",
          name + "Time");
   } else {
     s.As("IIf(IsNull(" + c + "),Null,DateValue(" + c + "))", name + "Date");

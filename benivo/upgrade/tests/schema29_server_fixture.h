@@ -4,6 +4,7 @@
 // and filled with the file's rows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,41 @@ struct CopiedTable {
   std::vector<std::int32_t> sizes;
   std::vector<std::vector<com::Variant>> rows;
 };
+
+// The donor aggregates' giving figures by kind (donations, soft credits, overall) and period,
+// then the first, last, pledge and overdue figures, with their types.
+inline std::vector<std::pair<std::string, std::string>> AggregateColumns() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string kind : {"Donations", "SoftCredits", "OverallDonations"}) {
+    const std::string one = kind.substr(0, kind.size() - 1);
+    for (const std::string period : {"", "CYear", "CFYear", "PYear", "PFYear"})
+      for (const auto& [name, type] : {std::pair<std::string, const char*>{"Total" + kind, "CURRENCY"},
+                                       {"Average" + one, "CURRENCY"}, {"Largest" + one, "CURRENCY"},
+                                       {"Number" + kind, "LONG"}})
+        out.emplace_back(period + name, type);
+  }
+  for (const char* name : {"FirstDonationDate", "LastDonationDate", "FirstSoftCreditDate", "LastSoftCreditDate",
+                           "FirstOverallDate", "LastOverallDate"})
+    out.emplace_back(name, "DATETIME");
+  for (const char* name : {"FirstDonationAmount", "LastDonationAmount", "LargestPledge", "OverdueAmount",
+                           "FirstSoftCreditAmount", "LastSoftCreditAmount", "FirstOverallAmount", "LastOverallAmount"})
+    out.emplace_back(name, "CURRENCY");
+  for (const char* name : {"HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
+                           "HasMatchedOtherDonations", "HasOutstandingPayments", "HasOverduePayments",
+                           "HasUnacknowledgedPledges"})
+    out.emplace_back(name, "YESNO");
+  for (const char* name : {"OverdueNumberPayments", "FirstPaymentId", "FirstSoftCreditPaymentId", "LastSoftCreditPaymentId",
+                           "FirstOverallPaymentId", "LastOverallPaymentId", "LastPaymentId"})
+    out.emplace_back(name, "LONG");
+  return out;
+}
+
+// What a real schema-29 file has beyond the fixture's tables: the renewal date and the giving
+// figures the donors module keeps (`sql` executes on the file).
+inline void CompleteSchema29File(const std::function<void(const std::string&)>& sql) {
+  sql("ALTER TABLE donor_donors ADD renewalDate DATETIME");
+  for (const auto& [column, type] : AggregateColumns()) sql("ALTER TABLE donor_ext_aggregates ADD [" + column + "] " + type);
+}
 
 // The server type of a file column by its ADO type and size.
 inline std::string ServerType(std::int32_t type, std::int32_t size) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "membership_views_fixture.h"
+#include "views_fixture.h"
 #include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
@@ -27,24 +27,8 @@ class Schema30RunTest : public UpgradeTest {
     SchemaStep step(30, start, "Upgrading the database", 700);
     return step.Run(body);
   }
-  // The events add-in's own tables, as far as the step and its views read them.
   void EventsTables() {
-    Exec("CREATE TABLE events_event_info (Id COUNTER PRIMARY KEY, Name TEXT(100), Description MEMO, FKLocationId LONG "
-         "DEFAULT 0, FKStatusId LONG DEFAULT 0, FKCategoryId LONG DEFAULT 0, FKCoordinatorId LONG DEFAULT 0, FKCampaignId "
-         "LONG DEFAULT 0, FKAppealId LONG DEFAULT 0, StartDateTime DATETIME, EndDateTime DATETIME, RSVPDateTime DATETIME, "
-         "MaxCapacity LONG, MinCapacity LONG, RevenueGoal CURRENCY, AttendanceGoal LONG, Notes MEMO, CreateUser LONG, "
-         "CreateDate DATETIME, LastUpdateUser LONG, LastUpdateDate DATETIME)");
-    Exec("CREATE TABLE events_event_activities (Id COUNTER PRIMARY KEY, FKEventId LONG, ListPrice CURRENCY DEFAULT 0, "
-         "QuantityAvailable LONG DEFAULT 0, Sponsorship YESNO DEFAULT 0)");
-    Exec("CREATE TABLE events_event_reservations (Id COUNTER PRIMARY KEY, FKEventId LONG, FKDonorId LONG, AmountPaid "
-         "CURRENCY DEFAULT 0, ReservationDate DATETIME)");
-    Exec("CREATE TABLE events_event_reservations_activities (Id COUNTER PRIMARY KEY, FKReservationId LONG, FKActivityId "
-         "LONG, Quantity LONG DEFAULT 0, Price CURRENCY DEFAULT 0)");
-    Exec("CREATE TABLE events_event_expenses (Id COUNTER PRIMARY KEY, FKEventId LONG, Amount CURRENCY DEFAULT 0)");
-    Exec("CREATE TABLE events_event_participants (Id COUNTER PRIMARY KEY, FKEventId LONG, Status LONG DEFAULT 0, Attended "
-         "YESNO DEFAULT 0)");
-    for (const char* list : {"events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
-      Exec(std::string("CREATE TABLE ") + list + " (Id COUNTER PRIMARY KEY, Name TEXT(100))");
+    for (const auto& sql : testupgrade::EventsTables(false)) Exec(sql);
   }
 };
 
@@ -71,11 +55,6 @@ TEST_F(Schema30RunTest, TheMembershipListsOnAFile) {
   const auto benefits = InstallLookupListStatements(lists[1]);
   EXPECT_NE(benefits[1].find("Description MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Cost] CURRENCY DEFAULT 0, [Order]"),
             std::string::npos);
-  // Drop, create, index, the seeds and the two catalogue statements.
-  const struct {
-    std::size_t list, statements;
-  } counts[] = {{0, 2 + 1 + 3 + 2}, {1, 2 + 1 + 2}, {2, 2 + 2 + 2}, {3, 2 + 1 + 2}};
-  for (const auto& c : counts) EXPECT_EQ(InstallLookupListStatements(lists[c.list]).size(), c.statements) << c.list;
 }
 
 // Gates 721 to 728 twice over a file: every list back with its seed rows only, the tables
@@ -146,46 +125,16 @@ TEST_F(Schema30RunTest, EventsLinksWithoutTheAddIn) {
 TEST_F(Schema30RunTest, EventsLinksAndViewsWithTheAddIn) {
   EventsTables();
   com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
-  Exec("INSERT INTO events_event_activities (FKEventId, ListPrice, QuantityAvailable, Sponsorship) VALUES (1, 15, 10, -1)");
+  Exec("INSERT INTO events_event_activities (Id, FKEventId) VALUES (5, 1)");
   for (int run = 0; run < 2; ++run) ASSERT_TRUE(RunGroups([](SchemaStep& s) { AddEventsLinks(s); })) << run;
   EXPECT_EQ(One("SELECT FKCampaignId, FKAppealId, FKFundId FROM events_event_activities"), "1|1|0");
-  for (const char* sql : {
-           "INSERT INTO donor_donors (id, display) VALUES (1, 'Ada Lee')",
-           "INSERT INTO donor_donors (id, display) VALUES (2, 'Bo Chan')",
-           "INSERT INTO events_list_eventlocations (Name) VALUES ('Hall')",
-           "INSERT INTO events_event_info (Name, FKLocationId, FKCoordinatorId, StartDateTime, EndDateTime) VALUES ('Gala', "
-           "1, 1, #2024-05-01 14:30:00#, #2024-05-01#)",
-           "INSERT INTO events_event_info (Name) VALUES ('Quiet')",
-           "INSERT INTO events_event_reservations (FKEventId, FKDonorId, AmountPaid, ReservationDate) VALUES (1, 1, 20, "
-           "#2024-04-01#)",
-           "INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity, Price) VALUES (1, 1, "
-           "2, 15)",
-           "INSERT INTO events_event_expenses (FKEventId, Amount) VALUES (1, 12)",
-           "INSERT INTO events_event_participants (FKEventId, Status, Attended) VALUES (1, 2, -1)",
-           "INSERT INTO events_event_participants (FKEventId, Status, Attended) VALUES (1, 3, 0)",
-           "INSERT INTO donor_gifts (id, donorId, FKEventId, FKReservationId, pledge, deleted) VALUES (1, 1, 1, 0, 0, 0)",
-           "INSERT INTO donor_gifts (id, donorId, FKEventId, FKReservationId, pledge, deleted) VALUES (2, 1, 0, 1, 0, 0)",
-           "INSERT INTO donor_gifts (id, donorId, FKEventId, FKReservationId, pledge, deleted) VALUES (3, 1, 1, 0, 0, -1)",
-           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (1, 50, 50, "
-           "#2024-05-01#)",
-           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (2, 10, 10, "
-           "#2024-05-01#)",
-           "INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, actualDate) VALUES (3, 99, 99, "
-           "#2024-05-01#)"})
-    Exec(sql);
-  EXPECT_EQ(Rows("SELECT Name, Coordinator, Location, Status, Fund, NumberReservations, ExpenseTotal, PotentialRevenue, "
-                 "NumberActivities, NumberSponsorshipActivities, SponsorshipsOrdered, SponsorshipsRevenue, ExpectedRevenue, "
-                 "NumberParticipants, NumberInvited, NumberAccepted, NumberDeclined, NumberAttended, DonationsTotal, "
-                 "ReservationPaymentsTotal, OtherPayments, ActualRevenue, OutstandingRevenue, NetAmount FROM "
-                 "vw_events_events ORDER BY Id"),
-            (std::vector<std::string>{"Gala|Ada Lee|Hall|||1|12|150|1|1|2|30|30|2|2|1|1|1|50|10|20|30|0|68",
-                                      "Quiet|||||0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"}));
+  Exec("DELETE * FROM events_event_activities");
+  for (const auto& sql : EventsFixture(JetDate)) Exec(sql);
+  EXPECT_EQ(Rows(kEventsQuery), kEventsRows);
   EXPECT_EQ(Rows("SELECT Format(StartDate, 'yyyy-mm-dd hh:nn'), Format(StartTime, 'yyyy-mm-dd hh:nn'), "
                  "Format(EndDate, 'yyyy-mm-dd'), EndTime FROM vw_events_events WHERE Id = 1"),
             (std::vector<std::string>{"2024-05-01 00:00|1899-12-30 14:30|2024-05-01|<null>"}));
-  EXPECT_EQ(Rows("SELECT donorid, totalreservationpaid, totalreservationexpected, totalsponsorshipamount, "
-                 "totaldonationamount, totalamount, totalexpectedamount FROM vw_events_donor_summary ORDER BY donorid"),
-            (std::vector<std::string>{"1|30|30|30|50|80|30", "2|0|0|0|0|0|0"}));
+  EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
   const std::string columns = Columns("SELECT * FROM vw_events_donor_summary");
   EXPECT_EQ(ColumnCount(columns), 13);
   EXPECT_EQ(columns.substr(0, 28), "donorid totalreservationpaid");
@@ -342,6 +291,12 @@ TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
   for (const char* view : {"vw_donor_gift_list_query", "vw_donor_donation_history", "vw_donor_donation_transaction_history",
                            "vw_donor_gift_payment_query", "vw_donor_gift_payments_query"})
     EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM ") + view), "3") << view;
+  Exec("UPDATE donor_gifts SET pledge = -1 WHERE id = 2");
+  Exec("UPDATE donor_gifts_payments SET actualAmount = 5 WHERE id = 3");
+  EXPECT_EQ(Rows("SELECT giftId, giftType, openPledge, outstandingAmount FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift|0|0", "2|Fulfilled Pledge|0|0", "3|Gift|1|25"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_donation_history ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
 }
 
 }  // namespace
@@ -373,6 +328,37 @@ TEST_F(Schema30RunTest, ALateFailureIsReportedAsTheStepsError) {
   const auto reports = page().Reports("Progress");
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports.back().rfind("The database upgrade from 29 to 30 experienced an error (", 0), 0u) << reports.back();
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// Every list the step installs, by the number of its statements on a file: the drop, the table,
+// the indexes, the seed items and the registration (the server's counts are in the server test).
+const std::pair<const char*, std::size_t> kListCounts[] = {
+    {"donor_list_recurringtitles", 6},     {"donor_list_grant_fundertypes", 15},   {"donor_list_grant_statuses", 12},
+    {"donor_list_grant_managers", 4},      {"donor_list_membership_statuses", 8},  {"donor_list_membership_benefits", 5},
+    {"donor_list_membership_levels", 6},   {"donor_list_membership_programs", 5},  {"donor_mailing_template_categories", 8},
+};
+
+std::vector<LookupList> InstalledLists() {
+  std::vector<LookupList> lists = {RecurringTitlesList()};
+  for (const auto& list : GrantLists()) lists.push_back(list);
+  for (const auto& list : MembershipLists()) lists.push_back(list);
+  lists.push_back(LetterCategoriesList());
+  return lists;
+}
+
+TEST_F(Schema30RunTest, TheInstallersStatementCountsOnAFile) {
+  const auto lists = InstalledLists();
+  for (const auto& [table, count] : kListCounts) {
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const LookupList& l) { return l.table == table; });
+    ASSERT_NE(it, lists.end()) << table;
+    EXPECT_EQ(InstallLookupListStatements(*it).size(), count) << table;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
-#include "membership_views_fixture.h"
+#include "views_fixture.h"
 #include "schema29_server_fixture.h"
 #include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
@@ -347,33 +347,6 @@ namespace {
 // the step answers with its columns.
 class Schema30ServerRunTest : public Schema30SqlTest {
  protected:
-  // The donor aggregates' giving figures by kind (donations, soft credits, overall) and period,
-  // then the first, last, pledge and overdue figures, with their types.
-  static std::vector<std::pair<std::string, std::string>> AggregateColumns() {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const std::string kind : {"Donations", "SoftCredits", "OverallDonations"}) {
-      const std::string one = kind.substr(0, kind.size() - 1);
-      for (const std::string period : {"", "CYear", "CFYear", "PYear", "PFYear"})
-        for (const auto& [name, type] : {std::pair<std::string, const char*>{"Total" + kind, "CURRENCY"},
-                                         {"Average" + one, "CURRENCY"}, {"Largest" + one, "CURRENCY"},
-                                         {"Number" + kind, "LONG"}})
-          out.emplace_back(period + name, type);
-    }
-    for (const char* name : {"FirstDonationDate", "LastDonationDate", "FirstSoftCreditDate", "LastSoftCreditDate",
-                             "FirstOverallDate", "LastOverallDate"})
-      out.emplace_back(name, "DATETIME");
-    for (const char* name : {"FirstDonationAmount", "LastDonationAmount", "LargestPledge", "OverdueAmount",
-                             "FirstSoftCreditAmount", "LastSoftCreditAmount", "FirstOverallAmount", "LastOverallAmount"})
-      out.emplace_back(name, "CURRENCY");
-    for (const char* name : {"HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
-                             "HasMatchedOtherDonations", "HasOutstandingPayments", "HasOverduePayments",
-                             "HasUnacknowledgedPledges"})
-      out.emplace_back(name, "YESNO");
-    for (const char* name : {"OverdueNumberPayments", "FirstPaymentId", "FirstSoftCreditPaymentId", "LastSoftCreditPaymentId",
-                             "FirstOverallPaymentId", "LastOverallPaymentId", "LastPaymentId"})
-      out.emplace_back(name, "LONG");
-    return out;
-  }
   // The file chain to 29 on a Jet file of this test's folder; its tables as the file holds them.
   std::vector<CopiedTable> FileAt29() {
     const std::string path = (dir / "Org Data.bds").string();
@@ -417,10 +390,7 @@ class Schema30ServerRunTest : public Schema30SqlTest {
     for (auto step : {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25, modUpgrade::UpgradeToSchema26,
                       modUpgrade::UpgradeToSchema27, modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29})
       EXPECT_TRUE(step("22"));
-    // What a real schema-29 file has beyond the fixture's tables: the renewal date and the giving
-    // figures the donors module keeps.
-    sql("ALTER TABLE donor_donors ADD renewalDate DATETIME");
-    for (const auto& column : AggregateColumns()) sql("ALTER TABLE donor_ext_aggregates ADD [" + column.first + "] " + column.second);
+    CompleteSchema29File(sql);
     auto tables = ReadFileTables();
     modProvider::SetDocumentProvider(doc);
     app->providerHandler->documentType = 1;
@@ -436,6 +406,12 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
   Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
        "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType FROM "
        "dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = dbo.donor_list_donortypes.id");
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
   // Every table's rows on the file's columns, before and after.
   auto snapshot = [&] {
     std::vector<std::vector<std::string>> all;
@@ -480,12 +456,72 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
                {"vw_donor_donation_transaction_history", 185}, {"vw_donor_gift_payment_query", 52},
                {"vw_donor_gift_payments_query", 173},  {"vw_donor_gift_payment_summary_query", 18},
                {"vw_donor_memberships", 36},           {"vw_donor_membership_levels", 13},
-               {"vw_donor_grants", 37}};
+               {"vw_donor_grants", 37},                {"vw_events_events", 56},
+               {"vw_events_donor_summary", 13},        {"vw_events_reservations_donations", 44}};
   for (const auto& v : views) {
     Variant rs = Exec(std::string("SELECT * FROM ") + v.view);
     EXPECT_EQ(static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32()), v.columns) << v.view;
   }
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), (std::vector<std::string>{"3"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Fulfilled Pledge", "3|Gift"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_donation_history ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The events sub-step on the server with the add-in's tables, twice, then both views over the
+// file test's fixture: the same rows; the start's time of day on 30 December 1899.
+TEST_F(Schema30SqlTest, TheEventsLinksAndViewsOnTheServer) {
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  dialog->script->everyGate = Variant(true);
+  for (int run = 0; run < 2; ++run) {
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddEventsLinks(s); })) << run;
+  }
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  for (const char* table : {"donor_donors", "donor_gifts", "events_event_activities"})
+    Exec(std::string("SET IDENTITY_INSERT ") + table + " ON");
+  for (const auto& sql : EventsFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows("SELECT FKCampaignId, FKAppealId, FKFundId FROM events_event_activities"), (std::vector<std::string>{"0|0|0"}))
+      << "added after the step: the columns' defaults";
+  EXPECT_EQ(Rows(kEventsQuery), kEventsRows);
+  EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
+  EXPECT_EQ(Rows("SELECT CONVERT(varchar(16), StartDate, 120), CONVERT(varchar(16), StartTime, 120), EndTime FROM "
+                 "vw_events_events WHERE Name = 'Gala'"),
+            (std::vector<std::string>{"2024-05-01 00:00|1899-12-30 14:30|<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The server's statement counts of the lists the step installs (the file's are in the file test).
+TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
+  std::vector<LookupList> lists = {RecurringTitlesList()};
+  for (const auto& list : GrantLists()) lists.push_back(list);
+  for (const auto& list : MembershipLists()) lists.push_back(list);
+  lists.push_back(LetterCategoriesList());
+  const std::pair<const char*, std::size_t> counts[] = {
+      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 18},
+      {"donor_list_grant_managers", 7},       {"donor_list_membership_statuses", 14}, {"donor_list_membership_benefits", 11},
+      {"donor_list_membership_levels", 16},   {"donor_list_membership_programs", 13}, {"donor_mailing_template_categories", 14}};
+  for (const auto& [table, count] : counts) {
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const LookupList& l) { return l.table == table; });
+    ASSERT_NE(it, lists.end()) << table;
+    EXPECT_EQ(InstallLookupListStatements(*it).size(), count) << table;
+  }
 }
 
 }  // namespace
