@@ -88,8 +88,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // mailings' merge data reads by (payments by gift and date, list members by list) (2); the
   // saved reports' table and its 2 indexes (3); the grants' table and its 8 lists with the grants'
   // funder index, the gifts' grant index, the 6 lists' name indexes and the view of the funders'
-  // grants (18); the memberships' 6 tables, their 9 indexes and 2 views (17).
-  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 18 + 17;
+  // grants (18); the memberships' 6 tables, their 9 indexes and 2 views (17); the aggregate
+  // refresh's four work-table procedures and the online fundraising names' view (5).
+  constexpr std::size_t kSteps = 79 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 18 + 17 + 5;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

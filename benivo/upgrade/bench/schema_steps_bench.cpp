@@ -1,4 +1,4 @@
-// The steps to schemas 24 to 29 on a generated Jet file: N donors (the argument, 1,000,000 by
+// The steps to schemas 24 to 31 on a generated Jet file: N donors (the argument, 1,000,000 by
 // default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment and one ledger
 // transaction each per donor and one address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
 // is reported, and the whole of each step as a ratio of one plain pass over the donors
@@ -12,49 +12,13 @@
 
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
+#include "timed_page.h"
 #include "upgrade_host.h"
 
 namespace {
 
 using namespace benivo;
 using namespace benivo::testupgrade;
-using Clock = std::chrono::steady_clock;
-
-// The upgrade page with every gate open, noting when each gate is asked: a gate's time is the
-// time from its question to the next one (or to the end of its step).
-class TimedScript : public com::Object {
- public:
-  std::vector<std::pair<std::int32_t, Clock::time_point>> asked;
-  Variant ExecuteStep(Variant& step) {
-    asked.emplace_back(step.Deref().ToInt32(), Clock::now());
-    return Variant(true);
-  }
-  void Increment(const std::string&, const std::string&, const std::string&) {}
-  void AddReport(const std::string&, const std::string&) {}
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<TimedScript>("Script")
-                              .Method("ExecuteStep", &TimedScript::ExecuteStep)
-                              .Method("Increment", &TimedScript::Increment)
-                              .Method("AddReport", &TimedScript::AddReport)
-                              .Done();
-    return t;
-  }
-};
-
-class TimedDialog : public hostdouble::FakeDialog {
- public:
-  com::ComPtr<TimedScript> script = com::MakeObject<TimedScript>();
-  com::ComPtr<TimedScript> Script() const { return script; }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<TimedDialog>("QuorvaneDialog")
-                              .Inherit(hostdouble::FakeDialog::Table())
-                              .Get("Script", &TimedDialog::Script)
-                              .Done();
-    return t;
-  }
-};
-
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
 void SchemaSteps(benchmark::State& state) {
   const auto donors = state.range(0);
@@ -62,6 +26,7 @@ void SchemaSteps(benchmark::State& state) {
   app->security->signedIn = app->security->hasSession = true;
   app->security->currentUser = com::MakeObject<hostdouble::User>();
   app->security->currentUser->userId = 7;
+  app->security->allowed.insert("settings/database");  // the step to 31 compacts the file
   app->security->currentUser->name = "Ada";
   app->appDir = BV_UPGRADE_APP_DIR;  // the data files the step to 27 reads
   modQuorvane::SetApplication(app);
@@ -117,20 +82,15 @@ void SchemaSteps(benchmark::State& state) {
                                                                          {"26", &modUpgrade::UpgradeToSchema26},
                                                                          {"27", &modUpgrade::UpgradeToSchema27},
                                                                          {"28", &modUpgrade::UpgradeToSchema28},
-                                                                         {"29", &modUpgrade::UpgradeToSchema29}};
+                                                                         {"29", &modUpgrade::UpgradeToSchema29},
+                                                                         {"30", &modUpgrade::UpgradeToSchema30},
+                                                                         {"31", &modUpgrade::UpgradeToSchema31}};
     for (const auto& [schema, step] : steps) {
       dialog->script->asked.clear();
       const auto start = Clock::now();
       if (!step("23")) state.SkipWithError("a step failed");
       const auto end = Clock::now();
-      const auto& asked = dialog->script->asked;
-      // The step to 29 asks one id for each of its blocks: those are told apart by their turn.
-      std::map<std::int32_t, int> turns;
-      for (std::size_t i = 0; i < asked.size(); ++i) {
-        const int turn = ++turns[asked[i].first];
-        state.counters["gate " + std::to_string(asked[i].first) + (turn > 1 ? "." + std::to_string(turn) : "") + " s"] =
-            Seconds(asked[i].second, i + 1 < asked.size() ? asked[i + 1].second : end);
-      }
+      ReportGates(state, dialog->script->asked, end, "gate ");
       state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);
       state.counters[std::string("step ") + schema + " / donor pass"] = Seconds(start, end) / pass;
     }
@@ -141,12 +101,7 @@ void SchemaSteps(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-std::int64_t Donors() {
-  const char* n = std::getenv("BV_UPGRADE_BENCH_DONORS");
-  return n ? std::atoll(n) : 1000000;
-}
-
-BENCHMARK(SchemaSteps)->Arg(Donors())->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(SchemaSteps)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

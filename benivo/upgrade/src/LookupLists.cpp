@@ -27,18 +27,31 @@ std::vector<std::string> ServerCreate(const LookupList& list) {
       out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + value + " FOR [" + column + "]");
     return out;
   }
-  std::string extras;
-  for (const auto& c : list.extraColumns) extras += ", [" + c.serverName + "] " + c.serverDefinition;
-  out.push_back("CREATE TABLE " + t + "([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](50) NOT NULL, "
-                "[description] [ntext] NULL, [order] [int] NULL, [default] [bit] NOT NULL, [visible] [bit] NOT NULL" +
-                extras + ", CONSTRAINT [aaaaa" + list.table + "_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
+  auto columns = [&](ColumnPlace place) {
+    std::string text;
+    for (const auto& c : list.extraColumns)
+      if (c.place == place) text += ", [" + c.serverName + "] " + c.serverDefinition;
+    return text;
+  };
+  out.push_back("CREATE TABLE " + t + "([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](50) NOT NULL" +
+                columns(ColumnPlace::AfterValue) + ", [description] [ntext] NULL" + columns(ColumnPlace::AfterDescription) +
+                ", [order] [int] NULL, [default] [bit] NOT NULL, [visible] [bit] NOT NULL" +
+                columns(ColumnPlace::AfterVisible) + ", CONSTRAINT [aaaaa" + list.table + "_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
+  auto defaults = [&](bool behindVisible) {
+    for (const auto& c : list.extraColumns)
+      if ((c.place == ColumnPlace::AfterVisible) == behindVisible && !c.serverDefault.empty())
+        out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + c.serverDefault + " FOR [" + c.serverName + "]");
+  };
   for (const auto& [column, value] : {std::pair<const char*, const char*>{"value", "('')"}, {"description", "('')"},
-                                      {"order", "((0))"}, {"default", "((0))"}, {"visible", "((0))"}})
+                                      {"order", "((0))"}, {"default", "((0))"}, {"visible", "((0))"}}) {
+    if (std::string(column) == "order") defaults(false);
     out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + value + " FOR [" + column + "]");
-  for (const auto& c : list.extraColumns)
-    if (!c.serverDefault.empty()) out.push_back("ALTER TABLE " + t + " ADD  DEFAULT " + c.serverDefault + " FOR [" + c.serverName + "]");
+  }
+  defaults(true);
   out.push_back(std::string("CREATE ") + (list.uniqueValue ? "UNIQUE " : "") + "NONCLUSTERED INDEX [idx_value] ON " + t +
                 " ([value] ASC)");
+  for (const auto& column : list.furtherIndexes)
+    out.push_back("CREATE NONCLUSTERED INDEX [idx_" + column + "] ON " + t + " ([" + column + "] ASC)");
   return out;
 }
 
@@ -47,18 +60,31 @@ std::vector<std::string> JetCreate(const LookupList& list) {
   if (list.shape == ListShape::Donors)
     return {"CREATE TABLE " + list.table + " ([FKDonorId] INT NOT NULL, " + memo +
             ", [Order] INT DEFAULT 0, [Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY(FKDonorId) )"};
-  std::string extras;
-  for (const auto& c : list.extraColumns) extras += ", [" + c.jetName + "] " + c.jetDefinition;
-  return {"CREATE TABLE " + list.table + " (Id IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", " +
-              memo + ", [Order] INT DEFAULT 0, [Default] YESNO, [Visible] YESNO" + extras +
-              ", CONSTRAINT MultiConstraint PRIMARY KEY(Id) )",
-          std::string("CREATE ") + (list.uniqueValue ? "UNIQUE " : "") + "INDEX idx_value ON " + list.table + " ([value])"};
+  auto columns = [&](ColumnPlace place) {
+    std::string text;
+    for (const auto& c : list.extraColumns)
+      if (c.place == place) text += ", [" + c.jetName + "] " + c.jetDefinition;
+    return text;
+  };
+  std::vector<std::string> out = {
+      "CREATE TABLE " + list.table + " (Id IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\"" +
+          columns(ColumnPlace::AfterValue) + ", " + memo + columns(ColumnPlace::AfterDescription) +
+          ", [Order] INT DEFAULT 0, [Default] YESNO, [Visible] YESNO" + columns(ColumnPlace::AfterVisible) +
+          ", CONSTRAINT MultiConstraint PRIMARY KEY(Id) )",
+      std::string("CREATE ") + (list.uniqueValue ? "UNIQUE " : "") + "INDEX idx_value ON " + list.table + " ([value])"};
+  for (const auto& column : list.furtherIndexes)
+    out.push_back("CREATE INDEX idx_" + column + " ON " + list.table + " ([" + column + "])");
+  return out;
 }
 
 std::string Seed(const LookupList& list, const LookupItem& item) {
-  std::string columns = "[Value], [Default], [Order], [Visible]";
-  for (const auto& c : list.extraColumns) columns += ", [" + c.jetName + "]";  // one seed form for both dialects
-  std::string values = Text(item.value) + "," + Bool(item.isDefault) + "," + Number(item.order) + "," + Bool(item.visible);
+  std::string columns = list.seedOrderFirst ? "[Value], [Order], [Default], [Visible]" : "[Value], [Default], [Order], [Visible]";
+  for (std::size_t i = 0; i < item.extras.size() && i < list.extraColumns.size(); ++i)
+    columns += ", [" + list.extraColumns[i].jetName + "]";  // one seed form for both dialects
+  std::string values = Text(item.value) + "," +
+                       (list.seedOrderFirst ? Number(item.order) + "," + Bool(item.isDefault)
+                                            : Bool(item.isDefault) + "," + Number(item.order)) +
+                       "," + Bool(item.visible);
   for (const auto& extra : item.extras) values += "," + VToSQL(extra, icNUMBER);
   return "INSERT INTO " + list.table + " (" + columns + ") VALUES (" + values + ")";
 }

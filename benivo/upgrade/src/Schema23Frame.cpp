@@ -84,6 +84,8 @@ void InstallSchemaSteps() {
   SetUpgradeStep(27, [](const std::string& startSchema) { return UpgradeToSchema27(startSchema); });
   SetUpgradeStep(28, [](const std::string& startSchema) { return UpgradeToSchema28(startSchema); });
   SetUpgradeStep(29, [](const std::string& startSchema) { return UpgradeToSchema29(startSchema); });
+  SetUpgradeStep(30, [](const std::string& startSchema) { return UpgradeToSchema30(startSchema); });
+  SetUpgradeStep(31, [](const std::string& startSchema) { return UpgradeToSchema31(startSchema); });
 }
 
 }  // namespace benivo::modUpgrade

@@ -122,16 +122,7 @@ namespace {
 bool Server() { return modCommon::IsSqlServerDocument(); }
 std::string Number(std::int32_t n) { return VToSQL(com::Variant(n), icNUMBER); }
 
-// A grant column: its name, its server and file definitions and the server's default (empty
-// for none).
-struct GrantColumn {
-  const char* name;
-  const char* server;
-  const char* jet;
-  const char* serverDefault;
-};
-
-const GrantColumn kGrantColumns[] = {
+const std::vector<KeyedColumn> kGrantColumns = {
     {"FKDonorId", "[int] NULL", "INT NULL DEFAULT 0", "((0))"},
     {"name", "[nvarchar](255) NOT NULL", "TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
     {"description", "[ntext] NOT NULL", "MEMO WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
@@ -163,21 +154,9 @@ void Index(const std::string& table, const std::string& index, const std::string
 }
 
 void CreateGrantsTable() {
-  TryExecute("DROP TABLE donor_grants");
-  std::string columns;
-  for (const auto& c : kGrantColumns) columns += std::string(", [") + c.name + "] " + (Server() ? c.server : c.jet);
-  if (Server()) {
-    Execute("CREATE TABLE [dbo].[donor_grants]([id] [int] IDENTITY(1,1) NOT NULL" + columns +
-            ", CONSTRAINT [aaaaadonor_grants_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
-    for (const auto& c : kGrantColumns)
-      if (*c.serverDefault)
-        Execute(std::string("ALTER TABLE [dbo].[donor_grants] ADD  DEFAULT ") + c.serverDefault + " FOR [" + c.name + "]");
-  } else {
-    Execute("CREATE TABLE donor_grants (Id IDENTITY(1,1)" + columns + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
-  }
-  for (const char* column : {"FKDonorId", "FKGrantType", "FKGrantStatus", "FKGrantManager", "FKGrantWriter", "FKGrantRating",
-                             "FKGrantTarget"})
-    Index("donor_grants", std::string("idx_") + column, column);
+  CreateKeyedTable("donor_grants", kGrantColumns,
+                   {"FKDonorId", "FKGrantType", "FKGrantStatus", "FKGrantManager", "FKGrantWriter", "FKGrantRating",
+                    "FKGrantTarget"});
 }
 
 // Every donor back at the lists' empty values: funder type and rating 1 (their lists open with
@@ -276,6 +255,23 @@ std::string GrantsView(bool server) {
 }
 
 }  // namespace
+
+void CreateKeyedTable(const std::string& table, const std::vector<KeyedColumn>& columns,
+                      const std::vector<const char*>& indexes) {
+  TryExecute("DROP TABLE " + table);
+  std::string list;
+  for (const auto& c : columns) list += std::string(", [") + c.name + "] " + (Server() ? c.server : c.jet);
+  if (Server()) {
+    Execute("CREATE TABLE [dbo].[" + table + "]([id] [int] IDENTITY(1,1) NOT NULL" + list + ", CONSTRAINT [aaaaa" + table +
+            "_PK] PRIMARY KEY CLUSTERED ([id] Asc))");
+    for (const auto& c : columns)
+      if (*c.serverDefault)
+        Execute("ALTER TABLE [dbo].[" + table + "] ADD  DEFAULT " + c.serverDefault + " FOR [" + c.name + "]");
+  } else {
+    Execute("CREATE TABLE " + table + " (Id IDENTITY(1,1)" + list + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
+  }
+  for (const char* column : indexes) Index(table, std::string("idx_") + column, column);
+}
 
 void AddGrantsView() {
   TryExecute("DROP VIEW vw_donor_grants");

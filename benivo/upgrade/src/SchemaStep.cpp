@@ -20,7 +20,7 @@ namespace {
 // The whole run's total of progress lines by the schema it started at.
 std::int16_t RunTotal(std::int16_t startSchema) {
   static const std::map<std::int16_t, std::int16_t> totals = {{22, 53}, {23, 39}, {24, 34}, {25, 30},
-                                                              {26, 25}, {27, 16}, {28, 10}, {29, 9}};
+                                                              {26, 25}, {27, 16}, {28, 10}, {29, 9}, {30, 4}};
   return totals.at(startSchema);
 }
 
@@ -35,6 +35,7 @@ const std::map<std::int16_t, std::vector<std::int16_t>>& Starts() {
       {28, {37, 23, 18, 14, 9}},
       {29, {43, 29, 24, 20, 15, 6}},
       {30, {44, 30, 25, 21, 16, 7, 1}},
+      {31, {49, 35, 30, 26, 21, 12, 6, 5}},
   };
   return starts;
 }

@@ -3,14 +3,21 @@
 // sub-step run twice on a new database.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
 #include "sql_fixture.h"
+#include "views_fixture.h"
+#include "schema29_server_fixture.h"
+#include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/UpgradeSql.h"
+#include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -254,6 +261,267 @@ TEST_F(Schema30SqlTest, TheGrantSummaryViewOnTheServer) {
                  "grantTotalPledged, grantNextTask, donorName FROM vw_donor_grants ORDER BY grantId"),
             (std::vector<std::string>{"1|Mural|100|900|1|0||Arts Fund", "2|Choir|0|500|0|0||"}));
   EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_grants WHERE grantId = 2"), (std::vector<std::string>{"<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+std::string ServerDate(const char* iso) { return std::string("'") + iso + "'"; }
+
+// The membership sub-step twice on the server, then both views on the fixture the file test
+// reads: the same rows, the server's own displays (two blanks before the date, Null for an
+// unknown type and without a start date).
+TEST_F(Schema30SqlTest, TheMembershipTablesAndViewsOnTheServer) {
+  Fails("ALTER TABLE donor_lists ADD moduleId nvarchar(50) NOT NULL DEFAULT ''");
+  for (int run = 0; run < 2; ++run) {
+    dialog->script->everyGate = Variant(true);
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddMembershipTables(s); })) << run;
+  }
+  EXPECT_EQ(Rows("SELECT Id, [Value], StatusType FROM donor_list_membership_statuses ORDER BY Id"),
+            (std::vector<std::string>{"1|Active|1", "2|Pending|2", "3|Inactive|3"}));
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  Exec("SET IDENTITY_INSERT donor_donors ON");
+  Exec("SET IDENTITY_INSERT donor_gifts ON");
+  for (const auto& sql : MembershipFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows(kMembershipRowsQuery), kMembershipRows);
+  EXPECT_EQ(Rows(kLevelRowsQuery), kLevelRows);
+  EXPECT_EQ(Rows("SELECT MembershipDisplay, MembershipTypeDisplay FROM vw_donor_memberships ORDER BY MembershipId"),
+            (std::vector<std::string>{"Family - Gold  2009-1-5|New", "<null>|<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The payment summary on the server over the file test's fixture: the same rows, an overpaid
+// pledge not open.
+TEST_F(Schema30SqlTest, ThePaymentSummaryOnTheServer) {
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_list_gifts_payment_subtype",
+                            "donor_list_gifts_payment_type"})
+    Exec(std::string("DELETE FROM ") + table);
+  Exec("SET IDENTITY_INSERT donor_gifts ON");
+  Exec("SET IDENTITY_INSERT donor_list_gifts_payment_type ON");
+  Exec("SET IDENTITY_INSERT donor_list_gifts_payment_subtype ON");
+  for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
+  dialog->script->everyGate = Variant(false);
+  dialog->script->gates[736] = Variant(true);
+  SchemaStep step(30, "29", "Upgrading the database", 700);
+  ASSERT_TRUE(step.Run([](SchemaStep& s) { FinalizeSchema30(s); }));
+  TryExecute("DROP VIEW vw_donor_gift_payment_summary_query");
+  Exec(Schema30ListViews(true, false)[0].second);
+  EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
+}
+
+// The driver's one transaction: a failure in the step's last gate, after the membership tables
+// and the setup right's first statement, leaves the server database as it was.
+TEST_F(Schema30SqlTest, ALateFailureLeavesTheServerDatabaseAsItWas) {
+  Fails("ALTER TABLE donor_lists ADD moduleId nvarchar(50) NOT NULL DEFAULT ''");
+  Fails("DROP VIEW vw_donor_membership_levels");
+  Fails("DROP VIEW vw_donor_memberships");
+  Fails("DROP TABLE donor_memberships");
+  Exec("INSERT INTO INTERNAL_rolemap (mapRoleId, mapZoneKey, mapOperationKey, mapRightId) VALUES (2, 'settings', 'setup', 5)");
+  Exec("DROP TABLE INTERNAL_usermap");
+  dialog->script->everyGate = Variant(false);
+  for (int gate : {721, 726, 738}) dialog->script->gates[gate] = Variant(true);
+  ASSERT_TRUE(com::Call(doc, "BeginTrans").ToBool());
+  EXPECT_THROW(UpgradeToSchema30("29"), com::ComError);
+  com::Call(doc, "RollbackTrans");
+  EXPECT_TRUE(Fails("SELECT COUNT(*) FROM donor_memberships"));
+  EXPECT_EQ(Rows("SELECT mapRightId FROM INTERNAL_rolemap WHERE mapOperationKey = 'setup'"), (std::vector<std::string>{"5"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// A schema-29 server database made from the file chain's catalogue and rows, taken through the
+// step to 30 with every gate open: every row of every table keeps its values, and every view of
+// the step answers with its columns.
+class Schema30ServerRunTest : public Schema30SqlTest {
+ protected:
+  // The file chain to 29 on a Jet file of this test's folder; its tables as the file holds them.
+  std::vector<CopiedTable> FileAt29() {
+    const std::string path = (dir / "Org Data.bds").string();
+    CreateSchema22File(path);
+    std::filesystem::create_directories(dir / "app" / "Data" / "upgrade");
+    for (const char* file : {"canadian-gift-receipt.rtf", "receipt-donation-table.xml", "soft-credit-thank-you-letter.rtf"})
+      std::filesystem::copy_file(std::filesystem::path(BV_UPGRADE_DATA) / file, dir / "app" / "Data" / "upgrade" / file);
+    app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
+    app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+    app->providerHandler->documentType = 0;
+    modUpgrade::AddUpgradeSqlFunctions();
+    auto file = com::MakeObject<DocumentProvider>();
+    file->SetDocumentType(0, true);
+    file->Load(path, "Ada");
+    file->OpenDataStore();
+    modProvider::SetDocumentProvider(file);
+    auto sql = [&](const std::string& s) { com::Call(file, "Execute", s); };
+    sql("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+    sql("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Visa', 1)");
+    for (int d = 1; d <= 3; ++d) {
+      const std::string id = std::to_string(d);
+      sql("INSERT INTO donor_donors (id, [type], display, custom1) VALUES (" + id + ", 0, 'Donor " + id + "', 'text " + id + "')");
+      sql("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
+      sql("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, pledge) VALUES (" + id + ", " + id + ", " + id +
+          ", #2024-01-0" + id + "#, " + (d == 2 ? "-1" : "0") + ")");
+      sql("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount) VALUES (" +
+          id + ", " + id + ", 2, #2024-01-0" + id + "#, " + id + "0, " + id + "0)");
+      sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, amount) VALUES (" + id + ", " + id + "0)");
+    }
+    sql("INSERT INTO donor_mailing_templates (name) VALUES ('Welcome')");
+    sql("ALTER TABLE actions_actions ADD actionTitle TEXT(255), actionState LONG DEFAULT 1");
+    sql("CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors");
+    sql("CREATE PROCEDURE vw_donor_gift_summary_query AS SELECT id AS donorId, 0 AS totalGifts, 0 AS totalGiftAmount, 0 AS "
+        "totalGiftExpectedAmount, Null AS donorSince, 0 AS averageGiftAmount, 0 AS topGiftAmount, Null AS topGiftDate, 0 AS "
+        "lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId FROM donor_donors");
+    sql("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");
+    sql("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
+    dialog->script->everyGate = Variant(true);
+    EXPECT_TRUE(modUpgrade::UpgradeToSchema23());
+    for (auto step : {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25, modUpgrade::UpgradeToSchema26,
+                      modUpgrade::UpgradeToSchema27, modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29})
+      EXPECT_TRUE(step("22"));
+    CompleteSchema29File(sql);
+    auto tables = ReadFileTables();
+    modProvider::SetDocumentProvider(doc);
+    app->providerHandler->documentType = 1;
+    return tables;
+  }
+};
+
+TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow) {
+  const auto tables = FileAt29();
+  ASSERT_FALSE(tables.empty());
+  for (const auto& t : tables) WriteServerTable(t);
+  Fails("DROP VIEW vw_donor_list_query_simple");
+  Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
+       "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType FROM "
+       "dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = dbo.donor_list_donortypes.id");
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  // Every table's rows on the file's columns, before and after.
+  auto snapshot = [&] {
+    std::vector<std::vector<std::string>> all;
+    for (const auto& t : tables) {
+      std::string columns;
+      for (const auto& [name, type] : t.columns) columns += (columns.empty() ? "[" : ", [") + name + "]";
+      all.push_back(Rows("SELECT " + columns + " FROM [" + t.name + "] ORDER BY 1"));
+    }
+    return all;
+  };
+  const auto before = snapshot();
+  dialog->script->calls.clear();
+  dialog->script->everyGate = Variant(true);
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return dialog->script->asked.empty() ? 0 : dialog->script->asked.back();
+  });
+  modProvider::SetDocumentProvider(recorder);
+  dialog->script->asked.clear();
+  const bool upgraded = UpgradeToSchema30("29");
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  // Every statement of the step, gate by gate, as the golden file of the server dialect has it.
+  EXPECT_EQ(recorder->lines, GoldenLines("schema30-server.txt", recorder->lines));
+  const auto after = snapshot();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const std::string& name = tables[i].name;
+    if (name == "donor_lists") continue;  // the catalogue's rows are the step's to change (below)
+    EXPECT_EQ(after[i], before[i]) << name;
+  }
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_mailing_templates WHERE FKCategory <> 1 OR [order] <> id"),
+            (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_lists WHERE [Key] IN ('paymenttype', 'creditcard', 'suffix', 'notetitle', "
+                 "'grantstatus', 'membershiplevel', 'recurringtitles', 'lettercategories', 'group')"),
+            (std::vector<std::string>{"9"}));
+  EXPECT_EQ(Rows("SELECT id, OriginalPledgeAmount FROM donor_gifts ORDER BY id"),
+            (std::vector<std::string>{"1|0", "2|20", "3|0"}));
+  const struct {
+    const char* view;
+    std::size_t columns;
+  } views[] = {{"vw_donor_list_query_nosum", 197},   {"vw_donor_list_query", 285},
+               {"vw_donor_gift_list_query", 168},      {"vw_donor_donation_history", 185},
+               {"vw_donor_donation_transaction_history", 185}, {"vw_donor_gift_payment_query", 52},
+               {"vw_donor_gift_payments_query", 173},  {"vw_donor_gift_payment_summary_query", 18},
+               {"vw_donor_memberships", 36},           {"vw_donor_membership_levels", 13},
+               {"vw_donor_grants", 37},                {"vw_events_events", 56},
+               {"vw_events_donor_summary", 13},        {"vw_events_reservations_donations", 44}};
+  for (const auto& v : views) {
+    Variant rs = Exec(std::string("SELECT * FROM ") + v.view);
+    EXPECT_EQ(static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32()), v.columns) << v.view;
+  }
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Fulfilled Pledge", "3|Gift"}));
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_donation_history ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The events sub-step on the server with the add-in's tables, twice, then both views over the
+// file test's fixture: the same rows; the start's time of day on 30 December 1899.
+TEST_F(Schema30SqlTest, TheEventsLinksAndViewsOnTheServer) {
+  for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
+                            "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
+                            "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
+    Fails(std::string("DROP TABLE ") + table);
+  for (const auto& sql : EventsTables(true)) Exec(sql);
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  dialog->script->everyGate = Variant(true);
+  for (int run = 0; run < 2; ++run) {
+    SchemaStep step(30, "29", "Upgrading the database", 700);
+    ASSERT_TRUE(step.Run([](SchemaStep& s) { AddEventsLinks(s); })) << run;
+  }
+  for (const char* table : {"donor_gifts_payments", "donor_gifts", "donor_donors"}) Exec(std::string("DELETE FROM ") + table);
+  for (const char* table : {"donor_donors", "donor_gifts", "events_event_activities"})
+    Exec(std::string("SET IDENTITY_INSERT ") + table + " ON");
+  for (const auto& sql : EventsFixture(ServerDate)) Exec(sql);
+  EXPECT_EQ(Rows("SELECT FKCampaignId, FKAppealId, FKFundId FROM events_event_activities"), (std::vector<std::string>{"0|0|0"}))
+      << "added after the step: the columns' defaults";
+  EXPECT_EQ(Rows(kEventsQuery), kEventsRows);
+  EXPECT_EQ(Rows(kDonorSummaryQuery), kDonorSummaryRows);
+  EXPECT_EQ(Rows("SELECT CONVERT(varchar(16), StartDate, 120), CONVERT(varchar(16), StartTime, 120), EndTime FROM "
+                 "vw_events_events WHERE Name = 'Gala'"),
+            (std::vector<std::string>{"2024-05-01 00:00|1899-12-30 14:30|<null>"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
+
+namespace benivo::testupgrade {
+namespace {
+
+// The server's statement counts of the lists the step installs (the file's are in the file test).
+TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
+  std::vector<LookupList> lists = {RecurringTitlesList()};
+  for (const auto& list : GrantLists()) lists.push_back(list);
+  for (const auto& list : MembershipLists()) lists.push_back(list);
+  lists.push_back(LetterCategoriesList());
+  const std::pair<const char*, std::size_t> counts[] = {
+      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 18},
+      {"donor_list_grant_managers", 7},       {"donor_list_membership_statuses", 14}, {"donor_list_membership_benefits", 11},
+      {"donor_list_membership_levels", 16},   {"donor_list_membership_programs", 13}, {"donor_mailing_template_categories", 14}};
+  for (const auto& [table, count] : counts) {
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const LookupList& l) { return l.table == table; });
+    ASSERT_NE(it, lists.end()) << table;
+    EXPECT_EQ(InstallLookupListStatements(*it).size(), count) << table;
+  }
 }
 
 }  // namespace

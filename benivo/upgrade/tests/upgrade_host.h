@@ -275,7 +275,8 @@ class UpgradeTest : public testds::StoreTest {
     ASSERT_TRUE(modUpgrade::UpgradeToSchema23());
     bool (*const steps[])(const std::string&) = {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25,
                                                  modUpgrade::UpgradeToSchema26, modUpgrade::UpgradeToSchema27,
-                                                 modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29};
+                                                 modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29,
+                                                 modUpgrade::UpgradeToSchema30};
     for (int schema = 24; schema <= last; ++schema) {
       ASSERT_TRUE(steps[schema - 24]("22")) << schema;
       if (schema == 24 && after24) after24();

@@ -17,12 +17,18 @@ namespace benivo::modUpgrade {
 // list (entries naming a donor: key FKDonorId, no value, no default, no seed items).
 enum class ListShape { Values, Donors };
 
-// A further column of a value list, behind `visible`: its name as each dialect spells it, its
-// definitions and the server's default ("((0))"; empty for none).
+// Where a further column of a value list stands among the standard ones. A column behind
+// `value` or `description` gets its server default between `description`'s and `order`'s; one
+// behind `visible`, after `visible`'s.
+enum class ColumnPlace { AfterVisible, AfterValue, AfterDescription };
+
+// A further column of a value list: its name as each dialect spells it, its definitions, the
+// server's default ("((0))"; empty for none) and its place.
 struct ListColumn {
   std::string serverName, jetName;
   std::string serverDefinition, jetDefinition;
   std::string serverDefault;
+  ColumnPlace place = ColumnPlace::AfterVisible;
 };
 
 // A seed item; `extras` are the values of the further columns, in their order.
@@ -50,6 +56,8 @@ struct LookupList {
   ListShape shape = ListShape::Values;
   std::vector<ListColumn> extraColumns;
   bool uniqueValue = true;
+  std::vector<std::string> furtherIndexes;  // columns indexed after the value, `idx_<column>`, not unique
+  bool seedOrderFirst = false;              // seed items name [Order] before [Default]
   std::vector<LookupItem> seedRows;
   std::optional<ListRegistration> registration;  // absent: registered separately
 };

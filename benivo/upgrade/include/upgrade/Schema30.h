@@ -1,9 +1,10 @@
-// The step to schema 30, which speaks both dialects. Built so far: its first sub-step,
-// "preparing schema 30" (gates 701 to 707), and the whole of the second, "grant management database
-// changes" (708 to 720); the step itself is not yet registered with the
-// driver, which stops at 30 until its other sub-steps are here.
+// The step to schema 30, which speaks both dialects: five sub-steps behind the gates 701 to 738
+// (preparing, grant management, membership tracking, events, finalizing), run by
+// `UpgradeToSchema30` (modUpgrade.h).
 #pragma once
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "upgrade/LookupLists.h"
@@ -19,6 +20,19 @@ void PrepareSchema30(SchemaStep& s);
 // The recurring donation profile titles list as the step and new databases install it.
 LookupList RecurringTitlesList();
 
+// A column of a table keyed by `id`: its name, its server and file definitions and the server's
+// default (empty for none).
+struct KeyedColumn {
+  const char* name;
+  const char* server;
+  const char* jet;
+  const char* serverDefault;
+};
+// The table dropped (a missing one is no failure) and made anew with its key `id`, its columns
+// and their defaults, then one index `idx_<column>` for each column of `indexes`.
+void CreateKeyedTable(const std::string& table, const std::vector<KeyedColumn>& columns,
+                      const std::vector<const char*>& indexes);
+
 // Gates 708 to 715 of "grant management database changes": the grants module's eight lists.
 void InstallGrantLists(SchemaStep& s);
 // Gates 716 to 720: the grants table, the grant columns of donors, the grant key of gifts and
@@ -28,5 +42,35 @@ void AddGrantsView();
 // Those lists in their order (funder types, ratings, types, targets, response reasons,
 // statuses, managers, writers).
 std::vector<LookupList> GrantLists();
+
+// Gates 721 to 728 of "membership tracking database changes": the four membership lists, the
+// levels' benefits, the memberships table, the gifts' membership key and the two views.
+void AddMembershipTables(SchemaStep& s);
+void AddMembershipViews();
+// Statuses, benefits, levels and programs, in that order.
+std::vector<LookupList> MembershipLists();
+std::string MembershipsView(bool server);
+std::string MembershipLevelsView(bool server);
+
+// Gates 729 to 732 of "events database changes". Gates 729, 730 and 732 act only where the
+// events add-in has been set up (`EventsAddInInitialised`: the setting "events-addin-init" not
+// blank).
+void AddEventsLinks(SchemaStep& s);
+void AddEventsViews();
+bool EventsAddInInitialised();
+
+// Gates 733 to 738 of "finalizing schema 30".
+void FinalizeSchema30(SchemaStep& s);
+ListRegistration LetterCategoriesRegistration();
+LookupList LetterCategoriesList();
+
+// The reporting views the step makes again, as (name, CREATE statement) in their order: the six
+// gift and payment views (the payment summary first, which the gift list reads), then, with `events`, the reservations' donations; and the server's two
+// donor list views. `AddDonorListViews` acts on a server only; `AddGiftViews` makes the events
+// view where the add-in is set up.
+std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, bool events);
+std::vector<std::pair<std::string, std::string>> Schema30DonorListViews();
+void AddDonorListViews();
+void AddGiftViews();
 
 }  // namespace benivo::modUpgrade

@@ -42,6 +42,18 @@ bool UpgradeToSchema28(const std::string& startSchema);
 // number-of-donations filters and empty texts for Nulls in saved lists and users.
 bool UpgradeToSchema29(const std::string& startSchema);
 
+// Brings a schema-29 database, file or server, to schema 30: list owners, mailing-list keys and
+// aggregates, recurring donation profiles, grants, memberships, events links, letter categories,
+// original pledge amounts, the reporting views and the settings right "setup".
+bool UpgradeToSchema30(const std::string& startSchema);
+
+// Brings a schema-30 database to schema 31, on a file and on a server: pledge aggregates,
+// recurring profiles' periods and cards, the payment links of actions and recurring profiles, the
+// online fundraising service's tables and payment links, the gift and donation row sources,
+// the membership type default, assigned-to entries of user accounts, the donor aggregates, and
+// a file compacted.
+bool UpgradeToSchema31(const std::string& startSchema);
+
 // Assignments whose action is gone, then actions without any assignment. An action assigned to
 // users only is a genuine task and stays.
 void DeleteOrphanedActions();

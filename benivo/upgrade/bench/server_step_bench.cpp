@@ -1,0 +1,136 @@
+// The step to schema 30 on a generated server database (the run's own PostgreSQL server): the
+// schema-29 tables made from the file chain's catalogue (tests/schema29_server_fixture.h), then N
+// donors (the argument, 1,000,000 by default through BV_UPGRADE_BENCH_DONORS) with three gifts,
+// payments and ledger transactions each (a third of the gifts pledges), made set-based on the
+// server. The step runs in one transaction, as the driver runs it; each gate's time is reported,
+// and the step as a ratio of one plain pass over the donors measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "datastore/DatastoreSQL.h"
+#include "schema29_server_fixture.h"
+#include "testing/pg_server.h"
+#include "timed_page.h"
+#include "upgrade_host.h"
+
+namespace {
+
+using namespace benivo;
+using namespace benivo::testupgrade;
+
+void ServerStep30(benchmark::State& state) {
+  const auto donors = state.range(0);
+  auto app = com::MakeObject<hostdouble::Application>();
+  app->security->signedIn = app->security->hasSession = app->security->allowAll = true;
+  app->security->currentUser = com::MakeObject<hostdouble::User>();
+  app->security->currentUser->userId = 1;
+  app->security->currentUser->name = "Ada";
+  app->security->currentUser->role = 4;
+  app->security->users->users.push_back(app->security->currentUser);
+  app->appDir = BV_UPGRADE_APP_DIR;  // the data files of the file chain and of a new server database
+  modQuorvane::SetApplication(app);
+  modUpgrade::AddUpgradeSqlFunctions();
+  const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-server-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  auto dialog = com::MakeObject<TimedDialog>();
+  app->shell->dialog = dialog;
+  app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
+  app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+
+  // The schema-29 shapes from an empty file taken through the chain.
+  const std::string path = (dir / "Org Data.bds").string();
+  CreateSchema22File(path);
+  app->providerHandler->documentType = 0;
+  auto file = com::MakeObject<DocumentProvider>();
+  file->SetDocumentType(0, true);
+  file->Load(path, "Ada");
+  file->OpenDataStore();
+  modProvider::SetDocumentProvider(file);
+  for (const char* sql :
+       {"CREATE PROCEDURE vw_donor_list_query_simple AS SELECT id, [type], display, friendlyDisplay FROM donor_donors",
+        "ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId", "ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay",
+        "ALTER TABLE actions_actions ADD actionTitle TEXT(255), actionState LONG DEFAULT 1"})
+    com::Call(file, "Execute", std::string(sql));
+  bool chain = modUpgrade::UpgradeToSchema23();
+  for (auto step : {modUpgrade::UpgradeToSchema24, modUpgrade::UpgradeToSchema25, modUpgrade::UpgradeToSchema26,
+                    modUpgrade::UpgradeToSchema27, modUpgrade::UpgradeToSchema28, modUpgrade::UpgradeToSchema29})
+    chain = chain && step("22");
+  CompleteSchema29File([&](const std::string& sql) { com::Call(file, "Execute", sql); });
+  const auto tables = ReadFileTables();
+  modProvider::SetDocumentProvider(nullptr);
+  file = nullptr;
+  if (!chain) {
+    state.SkipWithError("the file chain to 29 failed");
+    return;
+  }
+
+  const auto& server = testing_support::PgServer::Shared();
+  const std::string host = server.SocketDir().string() + "," + std::to_string(server.Port());
+  const std::string name = "Upgrade Bench " + std::to_string(::getpid());
+  app->providerHandler->documentType = 1;
+  com::MakeObject<DatastoreSQL>()->CreateDatabase(name, host, "Ada", "postgres", "pw", false, false, com::Missing());
+  auto doc = com::MakeObject<DocumentProvider>();
+  doc->SetDocumentType(1, true);
+  doc->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant("postgres"), Variant("pw"));
+  doc->OpenDataStore();
+  modProvider::SetDocumentProvider(doc);
+  auto exec = [&](const std::string& sql) { com::Call(doc, "Execute", sql); };
+  for (const auto& t : tables) WriteServerTable(t);
+  try {
+    exec("DROP VIEW vw_donor_list_query_simple");
+  } catch (const com::ComError&) {
+    // not in a new database
+  }
+  exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
+       "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, '' AS DonorType FROM dbo.donor_donors");
+
+  // The records, set-based: the numbers 0 to 999 crossed with themselves.
+  exec("CREATE TABLE bench_digits (i int PRIMARY KEY)");
+  for (int i = 0; i < 10; ++i) exec("INSERT INTO bench_digits (i) VALUES (" + std::to_string(i) + ")");
+  exec("CREATE TABLE bench_n (i int PRIMARY KEY)");
+  exec("INSERT INTO bench_n (i) SELECT a.i * 100 + b.i * 10 + c.i FROM bench_digits a, bench_digits b, bench_digits c");
+  const std::string n = std::to_string(donors);
+  for (const char* table : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
+    exec(std::string("SET IDENTITY_INSERT ") + table + " ON");
+  exec("INSERT INTO donor_donors (id, display, custom1) SELECT x.i * 1000 + y.i + 1, 'Donor', 'text' FROM bench_n x, "
+       "bench_n y WHERE x.i * 1000 + y.i < " + n);
+  exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, pledge, deleted) SELECT d.id * 3 + k.i, d.id, d.id, "
+       "'2024-01-01', CASE WHEN k.i = 0 THEN 1 ELSE 0 END, 0 FROM donor_donors d, bench_digits k WHERE k.i < 3");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount) SELECT id, id, "
+       "2, created, 10, 10 FROM donor_gifts");
+  exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount) SELECT id, id, 10 FROM donor_gifts");
+  for (const char* table : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
+    exec(std::string("SET IDENTITY_INSERT ") + table + " OFF");
+
+  for (auto _ : state) {
+    const auto base = Clock::now();
+    exec("UPDATE donor_donors SET custom1 = custom1");
+    const double pass = Seconds(base, Clock::now());
+    state.counters["donor pass s"] = pass;
+    dialog->script->asked.clear();
+    com::Call(doc, "BeginTrans");
+    const auto start = Clock::now();
+    if (!modUpgrade::UpgradeToSchema30("29")) state.SkipWithError("the step failed");
+    const auto end = Clock::now();
+    com::Call(doc, "CommitTrans");
+    ReportGates(state, dialog->script->asked, end, "gate ");
+    state.counters["step 30 s"] = Seconds(start, end);
+    state.counters["step 30 / donor pass"] = Seconds(start, end) / pass;
+  }
+  modProvider::SetDocumentProvider(nullptr);
+  doc = nullptr;
+  modQuorvane::SetApplication(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(ServerStep30)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

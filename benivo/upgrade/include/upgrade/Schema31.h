@@ -1,0 +1,59 @@
+// The step to schema 31, the last one, in both dialects: four progress lines and fourteen
+// sub-steps (801 to 814) — the pledge aggregate columns and aggregate procedures, the recurring
+// profiles' period, card and purpose columns, the payment links of actions and recurring
+// profiles; the online fundraising service's tables and payment links; the gift and donation
+// row sources; the membership type default, the assigned-to entries of user accounts, the
+// donor aggregates refreshed; and the compaction of a file.
+//
+// Each sub-step's statements are built first (`…Statements`, by dialect) so the tests compare
+// their texts; the sub-step drops what it is about to make, then runs them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benivo::modUpgrade {
+
+class SchemaStep;
+
+// "UPDATE [t] SET [a] = x,[b] = y" over the rows where any of the columns does not hold its
+// value yet (a Null counts as not holding it): the same end state as an update of every row,
+// without rewriting the rows that hold it.
+std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::pair<std::string, std::string>>& values);
+
+// The seven procedures the server's aggregate refresh is made of, in the order they are installed.
+const std::vector<std::string>& AggregateProcedureIds();
+
+// "preparing schema 31" (801 to 803).
+std::vector<std::string> PledgeAggregateStatements();
+std::vector<std::string> RecurringProfileStatements(bool server);
+std::vector<std::string> ActionPaymentLinkStatements(bool server);
+void PrepareSchema31(SchemaStep& s);
+
+// "integration database changes" (804 to 809): the five tables, each with its create, defaults
+// and indexes (and for the events and teams their list registration), and the payment links.
+struct IntegrationTable {
+  std::string table;
+  std::vector<std::string> statements;  // after its tolerated DROP TABLE
+};
+std::vector<IntegrationTable> IntegrationTables(bool server);
+std::vector<std::string> PaymentLinkStatements(bool server);
+void AddIntegrationTables(SchemaStep& s);
+
+// The seven gift and donation row sources (810), in the order they are made: a view on the
+// server, a stored query on a file.
+struct RowSource {
+  std::string name;
+  std::string create;
+};
+std::vector<RowSource> GiftRowSources(bool server);
+void ReplaceGiftRowSources(SchemaStep& s);
+
+// "finalizing schema 31" after the row sources (811 to 813) and "compacting database" (814).
+std::vector<std::string> MembershipTypeDefaultStatements(bool server);
+std::string AssignedToVisibilityStatement(bool server, bool userAccounts);
+void FinalizeSchema31(SchemaStep& s);
+void CompactSchema31(SchemaStep& s);
+
+}  // namespace benivo::modUpgrade

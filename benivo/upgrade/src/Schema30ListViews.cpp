@@ -1,0 +1,456 @@
+// The donor, gift, payment and reservation views of schema 30 in both dialects: the donor lists
+// (server only) with the grant and mailing-list columns, the gift and payment views with the
+// membership, grant, event and original pledge columns, and the reservations' donations.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "procedures/common.h"
+#include "upgrade/Schema30.h"
+#include "upgrade/UpgradeSql.h"
+#include "upgrade/ViewSql.h"
+
+namespace benivo::modUpgrade {
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names operator+(Names a, const Names& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The donor columns of the donor lists (193, `id` twice, the second as donorId).
+Names DonorListColumns() {
+  return Names{"id", "display", "friendlyDisplay", "description", "salutationFormal", "salutationInformal",
+               "addresseeFormal", "addresseeInformal", "FKMailing", "FKPhone", "FKEmail", "address", "citystate",
+               "addressName", "address1", "address2", "city", "state", "zip", "country", "emailName", "email", "phoneName",
+               "phone", "bestTimeToContact", "bestWayToContact", "anonymous", "doNotCall", "doNotMail", "doNotEmail",
+               "memberSince", "renewalDate", "FKsource", "FKstatus", "assignedTo", "dateEntered", "dateLastAction",
+               "lastActionBy", "lastAction", "deleted"} +
+         Numbered("custom", 1, 4) +
+         Names{"accountingId", "fName", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
+               "jobTitle", "department", "profession", "managerName", "assistantName", "FKcontactType", "companyname", "url",
+               "matchdescription", "acceptsmatch", "picture", "pictureExt", "FKdonortype", "profile", "entitytype"} +
+         Numbered("custom", 13, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) + Numbered("custom", 5, 12) +
+         Names{"dpbc", "FKPrimary", "FKAddress2", "addressName2", "addresslines2", "citystate2", "address2line1",
+               "address2line2", "city2", "state2", "zip2", "dpbc2", "country2", "FKAddress3", "addressName3", "addresslines3",
+               "citystate3", "address3line1", "address3line2", "city3", "state3", "zip3", "dpbc3", "country3", "FKPhone2",
+               "phoneName2", "phone2", "FKPhone3", "phoneName3", "phone3", "FKEmail2", "emailName2", "email2", "FKEmail3",
+               "emailName3", "email3", "donotsolicit"} +
+         Numbered("custom", 150, 159) + Numbered("custom", 200, 209) +
+         Names{"soundex_companyname", "soundex_fname", "soundex_lname", "receiptGifts", "FKdefaultReceiptGroup", "createdBy",
+               "longitude", "latitude", "id AS donorId", "facebook", "twitter", "linkedin", "grantFunder",
+               "FKGrantFunderType", "FKGrantManager", "FKGrantWriter", "FKGrantRating"};
+}
+
+// The donor name and address columns of a gift's donor (29).
+Names DonorNameColumns() {
+  return {"profile", "address", "citystate", "title", "fName", "mName", "lName", "suffix", "nickname", "companyname",
+          "salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal", "description AS donorDescription",
+          "gender", "maritalStatus", "url", "phoneName", "phone", "emailName", "email", "addressName", "address1", "address2",
+          "city", "state", "zip", "country"};
+}
+
+// The gift custom columns (75).
+Names GiftCustomColumns() {
+  return Numbered("custom", 1, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) +
+         Numbered("custom", 150, 159) + Numbered("custom", 200, 209);
+}
+
+// The payment detail columns of the histories (22).
+Names PaymentDetailColumns() {
+  return {"equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel", "transactionId",
+          "creditCardType", "creditAccountNumber", "creditNameOnCard", "creditExpiresMonth", "creditExpiresYear",
+          "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip", "securityCompany",
+          "securityShares", "appraiserName", "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip",
+          "receiptedAmount"};
+}
+
+const Names kGiftAudit = {"dateEntered", "dateLastAction", "lastActionBy", "lastAction", "createdBy"};
+
+// The idioms the gift views share, in one dialect.
+struct GiftViews {
+  ViewSql v;
+  std::string g = v.T("donor_gifts"), p = v.T("donor_gifts_payments"), d = v.T("donor_donors"),
+              simple = v.T("vw_donor_list_query_simple"), agg = v.T("donor_ext_aggregates"), grants = v.T("donor_grants"),
+              members = v.T("vw_donor_memberships"), subtype = v.T("donor_list_gifts_payment_subtype"),
+              type = v.T("donor_list_gifts_payment_type"), summary = v.T("vw_donor_gift_payment_summary_query");
+
+  std::string Flag(const std::string& column) const { return column + (v.server ? " = 1" : " = True"); }
+  std::string Anonymous(const std::string& gift, const std::string& name) const {
+    return v.server ? "CASE WHEN " + Flag(gift + ".anonymous") + " THEN 'Anonymous' ELSE " + name + " END"
+                    : "IIf(" + gift + ".anonymous,'Anonymous'," + name + ")";
+  }
+  void MatchedAnonymous(SelectList& s) const {
+    s.As(Anonymous("MatchedGift", v.Empty("MatchedDonor.display")), "MatchedAnonymousDisplay");
+  }
+  void MatchingAnonymous(SelectList& s) const {
+    s.As(Anonymous("MatchingGift", v.Empty("MatchingDonor.display")), "MatchingAnonymousDisplay");
+  }
+  void MatchDonors(SelectList& s) const {
+    s.As(v.Empty("MatchingDonor.display"), "MatchingDonor").As(v.Empty("MatchedDonor.display"), "MatchedDonor");
+  }
+  std::string Membership() const {
+    return v.server ? v.Empty(members + ".MembershipDisplay")
+                    : "IIf(IsNull(" + members + ".MembershipId),''," + members + ".MembershipDisplay)";
+  }
+  std::string GrantName() const { return v.Empty(grants + ".Name"); }
+  std::string PledgeOrGift(const char* pledge) const {
+    return v.server ? "CASE WHEN " + Flag(g + ".pledge") + " THEN '" + pledge + "' ELSE 'Gift' END"
+                    : "IIf(" + Flag(g + ".pledge") + ",'" + pledge + "','Gift')";
+  }
+  void MatchingJoins(FromClause& from) const {
+    from.Left(g + " AS MatchingGift", p + ".FKMatch = MatchingGift.id")
+        .Left(simple + " AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id");
+    MatchedJoins(from);
+  }
+  void MatchedJoins(FromClause& from) const {
+    from.Left(p + " AS MatchedPayment", g + ".FKMatch = MatchedPayment.id")
+        .Left(g + " AS MatchedGift", "MatchedPayment.giftId = MatchedGift.id")
+        .Left(simple + " AS MatchedDonor", "MatchedGift.donorId = MatchedDonor.id");
+  }
+  void GrantAndMembershipJoins(FromClause& from, const std::string& donor) const {
+    from.Left(agg, donor + ".id = " + agg + ".FKdonorId")
+        .Left(grants, g + ".FKGrantId = " + grants + ".Id")
+        .Left(members, g + ".FKMembershipId = " + members + ".MembershipId");
+  }
+  void MembershipThenGrant(SelectList& s, const char* membershipName = "MembershipDisplay") const {
+    s.Add(g + ".FKMembershipId").As(Membership(), membershipName).Add(g + ".FKGrantId").As(GrantName(), "grantName");
+  }
+  std::string View(const std::string& name, const SelectList& s, const FromClause& from, const std::string& where,
+                   const std::string& jetOrder, bool top = false) const {
+    return v.Create(name) + (v.server && top ? "SELECT TOP (100) PERCENT " : "SELECT ") + s.Text() + " FROM " + from.Text() +
+           where + (v.server || jetOrder.empty() ? "" : " ORDER BY " + jetOrder) + v.End();
+  }
+  const std::string kByCreated = "donor_gifts.created DESC, donor_gifts.id DESC";
+  const std::string kByGift = "donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC";
+
+  // The histories' columns from the pledge flag through the gift's honorarium (`ids` the
+  // payment's keys before its type).
+  void HistoryBody(SelectList& s, const std::string& fundSource, const std::function<void()>& ids) const {
+    s.Add(g + ".pledge").Add(g + ".donorId").Add(g + ".solicitor").Add(g + ".FKsource");
+    s.Add(fundSource + ".FKFund");
+    s.Of(g, {"FKcampaign", "anonymous", "closed", "notes", "directed", "directedPurpose"});
+    s.Of(p, {"acknowledged", "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList"});
+    s.Of(g, {"deleted", "FKMatch"});
+    s.Add(p + ".checkNumber").As(p + ".description", "paymentDescription").Add(p + ".checkDate");
+    MatchDonors(s);
+    ids();
+    s.As(subtype + ".[value]", "paymentTypeDescription");
+    s.Of(p, PaymentDetailColumns());
+    s.As(p + ".actualAmount - " + p + ".receiptedAmount", "nonreceiptedAmount");
+    s.Of(p, {"receiptNumber", "receiptDate", "receipt", "FKreceiptGroup"});
+    s.Add(g + ".FKhonorarium");
+  }
+};
+
+std::string DonorListNoSum() {
+  const ViewSql v{true};
+  const std::string d = v.T("donor_donors"), a = v.T("donor_ext_aggregates");
+  SelectList s;
+  s.Of(d, DonorListColumns()).Of(a, {"FKdonorId", "FKGroupIdString", "GroupNameString", "MailingListNameString"});
+  FromClause from(v, d);
+  from.Left(a, d + ".id = " + a + ".FKdonorId");
+  return v.Create("vw_donor_list_query_nosum") + "SELECT " + s.Text() + " FROM " + from.Text();
+}
+
+std::string DonorList() {
+  const ViewSql v{true};
+  const std::string d = v.T("donor_donors"), a = v.T("donor_ext_aggregates");
+  Names aggregates = {"FKdonorId"};
+  for (const char* kind : {"Donations", "SoftCredits", "OverallDonations"}) {
+    const std::string k = kind, one = k.substr(0, k.size() - 1);
+    for (const char* period : {"", "CYear", "CFYear", "PYear", "PFYear"}) {
+      const std::string pre = period;
+      aggregates = aggregates + Names{pre + "Total" + k, pre + "Average" + one, pre + "Largest" + one, pre + "Number" + k};
+    }
+    if (k == "Donations")
+      aggregates = aggregates + Names{"FirstDonationDate", "FirstDonationAmount", "LastDonationDate", "LastDonationAmount",
+                                      "HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
+                                      "HasMatchedOtherDonations"};
+  }
+  aggregates = aggregates + Names{"LargestPledge", "HasOutstandingPayments", "HasOverduePayments", "OverdueAmount",
+                                  "OverdueNumberPayments", "HasUnacknowledgedPledges", "FirstPaymentId",
+                                  "FirstSoftCreditDate", "FirstSoftCreditAmount", "FirstSoftCreditPaymentId",
+                                  "LastSoftCreditDate", "LastSoftCreditAmount", "LastSoftCreditPaymentId", "FirstOverallDate",
+                                  "FirstOverallAmount", "FirstOverallPaymentId", "LastOverallDate", "LastOverallAmount",
+                                  "LastOverallPaymentId", "LastPaymentId", "FKGroupIdString", "GroupNameString",
+                                  "MailingListNameString"};
+  SelectList s;
+  s.Of(d, DonorListColumns()).Of(a, aggregates);
+  FromClause from(v, d);
+  from.Left(a, d + ".id = " + a + ".FKdonorId");
+  return v.Create("vw_donor_list_query") + "SELECT " + s.Text() + " FROM " + from.Text();
+}
+
+std::string GiftList(const GiftViews& x) {
+  const auto& v = x.v;
+  const std::string& g = x.g;
+  const std::string sum = x.summary, d = x.d, funds = v.T("donor_funds"), campaigns = v.T("donor_campaigns"),
+                    honoraria = v.T("donor_list_honorariums"), groups = v.T("donor_list_receiptgroups");
+  SelectList s;
+  s.As(x.Anonymous(g, d + ".display"), "AnonymousDisplay");
+  x.MatchedAnonymous(s);
+  s.As(g + ".created", "createDate").Add(g + ".id").As(g + ".id", "giftId").Add(g + ".FKcreditId");
+  s.As(d + ".display", "donorName").As(d + ".friendlyDisplay", "donorFriendlyName");
+  const std::string open = sum + ".openPledge = 1";
+  s.As(v.server ? "CASE WHEN " + x.Flag(g + ".pledge") + " THEN CASE WHEN " + open +
+                      " THEN 'Unfulfilled Pledge' ELSE 'Fulfilled Pledge' END ELSE 'Gift' END"
+                : "IIf(" + x.Flag(g + ".pledge") + ",IIf(" + open + ",'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')",
+       "giftType");
+  s.Add(g + ".pledge");
+  s.Of(sum, {"openPledge", "expectedAmount", "actualAmount", "receiptedAmount", "outstandingAmount", "primaryType", "subType",
+             "expectedPayments", "actualPayments", "outstandingPayments"});
+  s.Add(g + ".donorId").Of(sum, {"startDate", "endDate"});
+  s.Of(g, {"solicitor", "FKsource", "FKfund", "FKcampaign", "anonymous", "closed", "notes", "directed", "directedPurpose",
+           "acknowledged", "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList", "receiptPayments"});
+  s.As(funds + ".[value]", "fund").As(campaigns + ".[value]", "campaign").As(honoraria + ".[value]", "honorarium")
+      .As(groups + ".[Value]", "receiptgroup");
+  s.Of(g, {"deleted", "FKMatch"}).Of(sum, {"nextPaymentDue", "nextPaymentAmount"}).Add(g + ".FKhonorarium");
+  s.Of(d, DonorNameColumns()).Add(d + ".FKdonortype");
+  s.Of(g, GiftCustomColumns());
+  s.As("MatchedDonor.id", "MatchedDonorId").As(v.Empty("MatchedDonor.display"), "MatchedDonor");
+  s.Of(g, {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
+  s.Add(x.agg + ".GroupNameString").Add(d + ".assignedTo");
+  x.MembershipThenGrant(s, v.server ? "membershipDisplay" : "MembershipDisplay");
+  s.Of(g, {"FKEventId", "FKReservationId", "OriginalPledgeAmount"}).Add(x.agg + ".MailingListNameString");
+  FromClause from(v, sum);
+  from.Inner(g, sum + ".giftId = " + g + ".id")
+      .Inner(d, g + ".donorId = " + d + ".id")
+      .Left(campaigns, g + ".FKcampaign = " + campaigns + ".id")
+      .Left(funds, g + ".FKfund = " + funds + ".id")
+      .Left(honoraria, g + ".FKhonorarium = " + honoraria + ".id")
+      .Left(groups, g + ".FKdefaultReceiptGroup = " + groups + ".Id");
+  x.MatchedJoins(from);
+  x.GrantAndMembershipJoins(from, d);
+  return x.View("vw_donor_gift_list_query", s, from, "", x.kByCreated);
+}
+
+// The two histories: one row per payment (`transactions` false) or per active ledger
+// transaction of a payment.
+std::string History(const GiftViews& x, bool transactions) {
+  const auto& v = x.v;
+  const std::string &g = x.g, &p = x.p, &d = x.d, &simple = x.simple;
+  const std::string t = v.T("donor_gifts_payments_transactions");
+  const std::string donor = transactions ? d : simple;
+  SelectList s;
+  s.As(x.Anonymous(g, donor + ".display"), "AnonymousDisplay");
+  x.MatchedAnonymous(s);
+  x.MatchingAnonymous(s);
+  s.As(g + ".created", "createDate").Add(g + ".id");
+  if (!transactions) s.Of(simple, {"FKdonortype", "DonorType"});
+  s.As(x.PledgeOrGift("Pledge Payment"), "giftType");
+  s.As(g + ".id", "giftId").Add(g + ".FKcreditId");
+  s.As(donor + ".display", "donorName").As(donor + ".friendlyDisplay", "donorFriendlyName");
+  s.Of(p, {"expectedDate", "actualDate"});
+  if (transactions) {
+    s.As(t + ".amount", "expectedAmount");
+    s.As(v.server ? "CASE WHEN IsDate(" + p + ".actualDate) = 1 THEN " + t + ".amount ELSE 0 END"
+                  : "IIf(" + p + ".actualDate," + t + ".amount,0)",
+         "actualAmount");
+  } else {
+    s.Of(p, {"expectedAmount", "actualAmount"});
+  }
+  x.HistoryBody(s, transactions ? t : p, [&] {
+    if (transactions) s.As(t + ".id", "PaymentTransactionId").As(p + ".id", "PaymentId");
+    else s.As(p + ".id", "PaymentID");
+  });
+  s.Of(d, DonorNameColumns());
+  if (transactions) s.Add(d + ".FKdonortype");
+  s.Of(g, GiftCustomColumns()).Of(g, kGiftAudit).Add(x.agg + ".GroupNameString");
+  x.MembershipThenGrant(s);
+  s.Of(g, {"FKEventId", "FKReservationId"}).Add(x.agg + ".MailingListNameString");
+  FromClause from(v, transactions ? t : p);
+  if (transactions) {
+    from.Inner(p, t + ".FKPayment = " + p + ".id").Inner(g, p + ".giftId = " + g + ".id").Inner(d, g + ".donorId = " + d + ".id");
+  } else {
+    from.Inner(g, p + ".giftId = " + g + ".id").Inner(simple, g + ".donorId = " + simple + ".id");
+  }
+  x.MatchingJoins(from);
+  if (!transactions) from.Left(d, g + ".donorId = " + d + ".id");
+  from.Left(x.subtype, p + ".paymentType = " + x.subtype + ".id");
+  x.GrantAndMembershipJoins(from, d);
+  return x.View(transactions ? "vw_donor_donation_transaction_history" : "vw_donor_donation_history", s, from,
+                transactions ? " WHERE " + x.Flag(t + ".Active") : "", x.kByCreated);
+}
+
+const Names kCardColumns = {"creditAccountNumber", "creditNameOnCard", "creditBillingAddress", "creditBillingCity",
+                            "creditBillingState", "creditBillingZip", "creditExpiresMonth", "creditExpiresYear"};
+const Names kEquipment = {"equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel",
+                          "transactionId"};
+
+std::string GiftPayment(const GiftViews& x) {
+  const auto& v = x.v;
+  const std::string &g = x.g, &p = x.p, cards = v.T("donor_list_creditcards");
+  SelectList s;
+  x.MatchedAnonymous(s);
+  x.MatchingAnonymous(s);
+  s.Of(p, {"id", "giftId"}).As(p + ".paymentType", "typeId");
+  s.As(x.type + ".[value]", "primaryType").As(x.subtype + ".[value]", "subType");
+  s.Of(p, Names{"expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount", "description"} + kEquipment +
+              kCardColumns);
+  s.As(p + ".creditCardType", "creditTypeId").As(cards + ".[Value]", "creditType");
+  s.Of(p, {"checkNumber", "checkDate", "securityCompany", "securityShares", "acknowledged", "howAcknowledged",
+           "acknowledgedDate", "acknowledgedMailingList"});
+  s.Add(g + ".deleted").Of(p, {"FKMatch", "FKFund"});
+  x.MatchDonors(s);
+  s.Of(p, {"receiptDate", "receiptNumber", "receipt", "FKreceiptGroup", "receiptHistory", "FKReceiptAction", "appraiserName",
+           "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip"});
+  FromClause from(v, p);
+  from.Inner(x.subtype, p + ".paymentType = " + x.subtype + ".id")
+      .Inner(x.type, x.subtype + ".type = " + x.type + ".id")
+      .Left(cards, p + ".creditCardType = " + cards + ".Id")
+      .Inner(g, p + ".giftId = " + g + ".id");
+  x.MatchingJoins(from);
+  return x.View("vw_donor_gift_payment_query", s, from, "", x.kByGift);
+}
+
+std::string GiftPayments(const GiftViews& x) {
+  const auto& v = x.v;
+  const std::string &g = x.g, &p = x.p, &d = x.d;
+  SelectList s;
+  s.As(x.Anonymous(g, "giftDonor.display"), "AnonymousDisplay");
+  x.MatchedAnonymous(s);
+  x.MatchingAnonymous(s);
+  s.Of(p, {"id", "giftId"}).As(p + ".paymentType", "paymentTypeId").As(x.subtype + ".type", "paymentSubTypeId");
+  s.Add(g + ".pledge");
+  s.Of(p, Names{"expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount", "description"} + kEquipment +
+              kCardColumns);
+  s.As(p + ".creditCardType", "creditTypeId");
+  s.Of(p, {"checkNumber", "checkDate", "securityCompany", "securityShares", "acknowledged", "howAcknowledged"});
+  s.Of(g, {"solicitor", "FKsource", "FKcampaign", "userId", "anonymous", "closed"});
+  s.As("giftDonor.display", "donorName").Add(g + ".donorId");
+  s.Of(p, {"acknowledgedDate", "acknowledgedMailingList"}).Add(g + ".deleted").Of(p, {"FKMatch", "FKFund"});
+  x.MatchDonors(s);
+  s.Of("giftDonor", DonorNameColumns()).Add("giftDonor.FKdonortype");
+  s.As(p + ".id", "PaymentId");
+  s.Add(g + ".FKhonorarium").As(g + ".created", "createDate").Of(g, {"notes", "directed", "directedPurpose"});
+  s.Of(g, GiftCustomColumns()).Of(g, kGiftAudit).Add(x.agg + ".GroupNameString");
+  if (v.server) x.MembershipThenGrant(s);
+  else s.Add(g + ".FKGrantId").Add(g + ".FKMembershipId").As(x.GrantName(), "grantName").As(x.Membership(), "MembershipDisplay");
+  s.Of(g, {"FKEventId", "FKReservationId"}).Add(x.agg + ".MailingListNameString");
+  FromClause from(v, p);
+  from.Inner(x.subtype, p + ".paymentType = " + x.subtype + ".id")
+      .Inner(g, p + ".giftId = " + g + ".id")
+      .Inner(d + " AS giftDonor", g + ".donorId = giftDonor.id")
+      .Left(d + " AS creditDonor", g + ".FKcreditId = creditDonor.id");
+  x.MatchingJoins(from);
+  x.GrantAndMembershipJoins(from, "giftDonor");
+  return x.View("vw_donor_gift_payments_query", s, from, " WHERE " + g + ".deleted = " + v.No(), x.kByGift, true);
+}
+
+// One row per gift with payments. A gift is open while its expected sum is above its actual
+// sum, on both engines (an overpaid gift is not open).
+std::string PaymentSummary(const GiftViews& x) {
+  const auto& v = x.v;
+  const std::string &g = x.g, &p = x.p;
+  const std::string outstanding = "Sum(" + p + ".expectedAmount) - Sum(" + p + ".actualAmount)";
+  const std::string unpaid = v.server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
+  auto next = [&](const char* column) {
+    return "(SELECT TOP 1 dgp1." + std::string(column) + " FROM " + p + " AS dgp1 WHERE dgp1.giftId = " + p + ".giftId AND " +
+           unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
+  };
+  SelectList s;
+  s.Add(p + ".giftId").Add(g + ".pledge");
+  s.As(v.server ? "CASE WHEN " + outstanding + " > 0 THEN 1 ELSE 0 END" : "Abs(" + outstanding + " > 0)", "openPledge");
+  s.As("Sum(" + p + ".expectedAmount)", "expectedAmount").As("Sum(" + p + ".actualAmount)", "actualAmount");
+  s.As("Sum(" + p + ".receiptedAmount)", "receiptedAmount").As(outstanding, "outstandingAmount");
+  s.As("Min(" + x.type + ".[value])", "primaryType").As("Min(" + x.subtype + ".[value])", "subType");
+  s.As("Count(" + p + ".expectedDate)", "expectedPayments").As("Count(" + p + ".actualDate)", "actualPayments");
+  // Written out on both engines: the file engine reads no alias of the same list beside aggregates.
+  s.As("Count(" + p + ".expectedDate) - Count(" + p + ".actualDate)", "outstandingPayments");
+  s.As("Min(" + p + ".actualDate)", "startDate").As("Max(" + p + ".actualDate)", "endDate").Add(g + ".deleted");
+  s.As(next("expectedDate"), "nextPaymentDue").As(next("expectedAmount"), "nextPaymentAmount");
+  s.Add(g + ".OriginalPledgeAmount");
+  FromClause from(v, g);
+  from.Inner(p, g + ".id = " + p + ".giftId")
+      .Inner(x.subtype, p + ".paymentType = " + x.subtype + ".id")
+      .Inner(x.type, x.subtype + ".type = " + x.type + ".id");
+  return x.View("vw_donor_gift_payment_summary_query", s, from,
+                " GROUP BY " + p + ".giftId, " + g + ".pledge, " + g + ".deleted, " + g + ".OriginalPledgeAmount",
+                "donor_gifts_payments.giftId, Max(donor_gifts_payments.actualDate) DESC");
+}
+
+// Donations that pay for no reservation, and one row per reservation with what its activities
+// cost and what was paid for it. A reservation without linked gifts counts their money as 0 on
+// both engines.
+std::string ReservationsDonations(bool server) {
+  const ViewSql v{server};
+  const std::string h = v.T("vw_donor_donation_history"), ei = v.T("events_event_info"), er = v.T("events_event_reservations"),
+                    d = v.T("donor_donors");
+  SelectList first;
+  first.As(h + ".paymentid", "Id").Of(h, {"giftType", "expectedDate", "expectedAmount", "actualDate", "actualAmount"});
+  first.As(v.Empty("eei.Name"), "EventName").Of(h, {"FKFund", "FKCampaign", "FKSource", "donorId", "donorName", "FKdonortype"});
+  Names block;
+  for (auto name : DonorNameColumns()) block.push_back(name == "description AS donorDescription" ? "donorDescription" : name);
+  first.Of(h, block).As(h + ".deleted", "deletedflag").As(h + ".expectedamount - " + h + ".actualamount", "outstandingamount");
+  FromClause from1(v, h);
+  from1.Left(ei + " AS eei", h + ".FKEventId = eei.Id");
+  const std::string activities = "(SELECT eera.FKReservationId, " + v.Zero("Sum(eera.Quantity * eera.Price)") +
+                                 " AS expectedamount FROM " + v.T("events_event_reservations_activities") +
+                                 " AS eera GROUP BY eera.FKReservationId)";
+  const std::string donations = "(SELECT dg.FKReservationId, " + v.Zero("Sum(dgp.actualAmount)") +
+                                " AS ReservationDonationAmount FROM " + v.T("donor_gifts") + " AS dg INNER JOIN " +
+                                v.T("donor_gifts_payments") + " AS dgp ON dg.Id = dgp.giftId WHERE dg.FKReservationId > 0 "
+                                "AND dg.deleted = 0 GROUP BY dg.FKReservationId)";
+  const std::string donated = v.Zero("ReservationDonationsSummary.ReservationDonationAmount");
+  SelectList second;
+  second.As(er + ".id", "Id").As("'Reservation'", "GiftType").As(er + ".reservationdate", "expectedDate");
+  second.As("ReservationActivitiesSummary.expectedamount", "expectedAmount").As(er + ".reservationdate", "actualDate");
+  second.As(er + ".amountPaid + " + donated, "actualAmount").As(ei + ".name", "EventName");
+  second.As(ei + ".FKFundId", "FKFund").As(ei + ".FKCampaignId", "FKCampaign").As(ei + ".FKAppealId", "FKSource");
+  second.As(d + ".Id", "donorId").As(d + ".display", "donorName").Add(d + ".FKdonortype").Of(d, DonorNameColumns());
+  second.As(v.No(), "deletedflag").As("ReservationActivitiesSummary.expectedamount - " + er + ".amountPaid - " + donated, "outstandingamount");
+  FromClause from2(v, er);
+  from2.Left(activities + " AS ReservationActivitiesSummary", er + ".Id = ReservationActivitiesSummary.FKReservationId")
+      .Left(donations + " AS ReservationDonationsSummary", er + ".Id = ReservationDonationsSummary.FKReservationId")
+      .Left(d, er + ".FKDonorId = " + d + ".id")
+      .Left(ei, er + ".FKEventId = " + ei + ".Id");
+  // A stored query of the file engine cannot open on a parenthesis: its two sets stand bare.
+  const std::string open = server ? "(" : "", close = server ? ")" : "";
+  return v.Create("vw_events_reservations_donations") + open + "SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " +
+         h + ".FKReservationId = 0" + close + " UNION " + open + "SELECT " + second.Text() + " FROM " + from2.Text() + close +
+         v.End();
+}
+
+void Replace(const std::string& name, const std::string& create) {
+  TryExecute("DROP VIEW " + name);
+  Execute(create);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, bool events) {
+  std::vector<std::pair<std::string, std::string>> views;
+  const GiftViews x{ViewSql{server}};
+  // The summary first: the gift list reads it, and a server checks a view's sources when it is
+  // made (a database may have no summary of the earlier schema to stand in).
+  views.emplace_back("vw_donor_gift_payment_summary_query", PaymentSummary(x));
+  views.emplace_back("vw_donor_gift_list_query", GiftList(x));
+  views.emplace_back("vw_donor_donation_history", History(x, false));
+  views.emplace_back("vw_donor_donation_transaction_history", History(x, true));
+  views.emplace_back("vw_donor_gift_payment_query", GiftPayment(x));
+  views.emplace_back("vw_donor_gift_payments_query", GiftPayments(x));
+  if (events) views.emplace_back("vw_events_reservations_donations", ReservationsDonations(server));
+  return views;
+}
+
+std::vector<std::pair<std::string, std::string>> Schema30DonorListViews() {
+  return {{"vw_donor_list_query_nosum", DonorListNoSum()}, {"vw_donor_list_query", DonorList()}};
+}
+
+void AddDonorListViews() {
+  if (!modCommon::IsSqlServerDocument()) return;
+  for (const auto& [name, create] : Schema30DonorListViews()) Replace(name, create);
+}
+
+void AddGiftViews() {
+  for (const auto& [name, create] : Schema30ListViews(modCommon::IsSqlServerDocument(), false)) Replace(name, create);
+  if (EventsAddInInitialised())
+    Replace("vw_events_reservations_donations", ReservationsDonations(modCommon::IsSqlServerDocument()));
+}
+
+}  // namespace benivo::modUpgrade

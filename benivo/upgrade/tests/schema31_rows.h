@@ -1,0 +1,78 @@
+// One set of records for the gift and donation row sources of schema 31, written the same way
+// on a file and on a server, and the rows both engines must give for it: a gift and an open
+// pledge of donor 1 (one paid, one undated payment), an anonymous gift of donor 2 that came
+// through the online fundraising service with donor 1 as its fundraiser, and a recurring
+// profile whose current period holds today with one payment inside it and one before it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace benivo::testupgrade {
+
+// `exec` runs one statement in the open document's dialect; `today` is a date literal of today,
+// `longAgo` one of a day years back and `yes` the true of a flag, each in that dialect.
+inline void SeedGiftRows(const std::function<void(const std::string&)>& exec, const std::string& today,
+                         const std::string& longAgo, const std::string& yes) {
+  exec("DELETE FROM donor_list_gifts_payment_type WHERE id = 1");
+  exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+  exec("DELETE FROM donor_list_gifts_payment_subtype WHERE id = 1");
+  exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Visa', 1)");
+  exec("INSERT INTO donor_donors (id, display, friendlyDisplay) VALUES (1, 'Ada Lane', 'Ada')");
+  exec("INSERT INTO donor_donors (id, display, friendlyDisplay) VALUES (2, 'Bo Reed', 'Bo')");
+  exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted, created) VALUES (1, 1, 0, 0, 0, " + today + ")");
+  exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted, created) VALUES (2, 1, " + yes + ", 0, 0, " + today + ")");
+  exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted, created) VALUES (3, 2, 0, " + yes + ", 0, " + today + ")");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+       "VALUES (1, 1, 1, " + today + ", " + today + ", 25, 25)");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+       "VALUES (2, 2, 1, " + today + ", " + today + ", 40, 40)");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, expectedAmount, actualAmount) "
+       "VALUES (3, 2, 1, " + today + ", 60, 0)");
+  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+       "VALUES (4, 3, 1, " + longAgo + ", " + longAgo + ", 15, 15)");
+  for (int p = 1; p <= 4; ++p)
+    exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, active) VALUES (" + std::to_string(p) +
+         ", " + std::to_string(p) + ", " + (p == 3 ? "60" : p == 4 ? "15" : p == 2 ? "40" : "25") + ", " + yes + ")");
+  exec("INSERT INTO varedidadid_events ([value], [default], [visible]) VALUES ('Walk', 0, " + yes + ")");
+  exec("INSERT INTO varedidadid_teams ([value], [default], [visible]) VALUES ('Runners', 0, " + yes + ")");
+  exec("UPDATE donor_gifts_payments SET VaredIdadidSource = 'pages', FundraiserId = 1, VaredIdadidEventId = 1, "
+       "VaredIdadidTeamId = 1 WHERE id = 4");
+  // The profile's period holds today; payment 1 lies in it, payment 4 before it.
+  exec("INSERT INTO donor_recurring_donation_profiles (id, FKDonorId, name, amount, currentPeriodStart, currentPeriodEnd) "
+       "VALUES (1, 1, 'Monthly', 30, " + today + ", " + today + ")");
+  exec("UPDATE donor_gifts_payments SET FKRecurringProfileId = 1 WHERE id IN (1, 4)");
+}
+
+// What the row sources give for those records, the same on both engines.
+struct RowsExpected {
+  const char* query;
+  std::vector<std::string> rows;
+};
+inline std::vector<RowsExpected> GiftRowsExpected() {
+  return {
+      {"SELECT VaredIdadidTeam, VaredIdadidEvent, VaredIdadidFundraiser, FKVaredIdadidPaymentId FROM "
+       "vw_varedidadid_donation_information",
+       {"Runners|Walk|Ada Lane|4"}},
+      {"SELECT id, giftType, actualAmount FROM vw_donor_donation_history ORDER BY PaymentID",
+       {"1|Gift|25", "2|Pledge Payment|40", "2|Pledge Payment|0", "3|Gift|15"}},
+      {"SELECT PaymentID, AnonymousDisplay, VaredIdadidTeamName, VaredIdadidEventName, VaredIdadidFundraiserName FROM "
+       "vw_donor_donation_history ORDER BY PaymentID",
+       {"1|Ada Lane|||", "2|Ada Lane|||", "3|Ada Lane|||", "4|Anonymous|Runners|Walk|Ada Lane"}},
+      // An undated payment counts nothing received.
+      {"SELECT PaymentId, expectedAmount, actualAmount, giftType FROM vw_donor_donation_transaction_history ORDER BY "
+       "PaymentId",
+       {"1|25|25|Gift", "2|40|40|Pledge Payment", "3|60|0|Pledge Payment", "4|15|15|Gift"}},
+      {"SELECT id, profileCurrentExpected, profileCurrentReceived, profileCurrentOutstanding, profileTotalReceived FROM "
+       "vw_donor_recurring_donation_profiles",
+       {"1|30|25|5|40"}},
+      {"SELECT PaymentId, AnonymousDisplay, MatchedDonor, recurringProfileName FROM vw_donor_gift_payments_query ORDER BY "
+       "PaymentId",
+       {"1|Ada Lane||Monthly", "2|Ada Lane||", "3|Ada Lane||", "4|Anonymous||Monthly"}},
+      {"SELECT id, primaryType, subType, MatchedAnonymousDisplay FROM vw_donor_gift_payment_query ORDER BY id",
+       {"1|Card|Visa|", "2|Card|Visa|", "3|Card|Visa|", "4|Card|Visa|"}},
+  };
+}
+
+}  // namespace benivo::testupgrade

@@ -1,0 +1,339 @@
+// The step to schema 31 on a database server (the test run's PostgreSQL server): the server's
+// statement texts, the whole step twice on a new database with the schema-29 shapes of the
+// row sources it reads, the aggregate procedures installed and computing the same figures
+// whichever way the refresh is run, the row sources giving the same rows as on a file, and a
+// failure at 812 inside the driver's transaction leaving the database as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "com/error.h"
+#include "com/late.h"
+#include "datastore/DocumentProvider.h"
+#include "procedures/text.h"
+#include "schema31_rows.h"
+#include "sql_fixture.h"
+#include "upgrade/Schema31.h"
+#include "upgrade/SchemaStep.h"
+#include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using com::Variant;
+using namespace modUpgrade;
+
+// App.Modules.Donor as the last sub-steps reach it: the refresh runs the server's procedure as
+// the donors module does, and each call is kept.
+class RefreshingDonors : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  com::ComPtr<RefreshingDonors> Self() { return com::ComPtr<RefreshingDonors>(this); }
+  bool RefreshDonorAggregates(const Variant& showProgress) {
+    calls.push_back("refresh " + showProgress.Deref().ToDisplayString());
+    com::Call(modProvider::GetDocumentProvider(), "Execute", std::string("exec sp_refresh_donor_aggregates"));
+    return true;
+  }
+  const com::DispatchTable& Table() const override {
+    using D = RefreshingDonors;
+    static const auto t = com::DispatchTable::Build<D>("DonorServices")
+                              .Get("DonorManage", &D::Self)
+                              .Method("RefreshDonorAggregates", &D::RefreshDonorAggregates)
+                              .Done();
+    return t;
+  }
+};
+
+class Schema31SqlTest : public testds::SqlStoreTest {
+ protected:
+  void SetUp() override {
+    SqlStoreTest::SetUp();
+    app->shell->dialog = dialog;
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+    AddSchema29Columns();
+    // The two schema-29 row sources the new ones read, which a new database does not have.
+    Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT d.id, d.display, d.friendlyDisplay, d.FKdonortype, "
+         "'' AS DonorType FROM donor_donors d");
+    Exec("CREATE VIEW dbo.vw_donor_gift_payment_summary_query AS SELECT p.giftId, CASE WHEN SUM(CASE WHEN p.actualDate IS "
+         "NULL THEN 1 ELSE 0 END) > 0 THEN 1 ELSE 0 END AS openPledge, SUM(p.expectedAmount) AS expectedAmount, "
+         "SUM(p.actualAmount) AS actualAmount, SUM(p.receiptedAmount) AS receiptedAmount, SUM(p.expectedAmount) - "
+         "SUM(p.actualAmount) AS outstandingAmount, '' AS primaryType, '' AS subType, COUNT(*) AS expectedPayments, "
+         "SUM(CASE WHEN p.actualDate IS NULL THEN 0 ELSE 1 END) AS actualPayments, SUM(CASE WHEN p.actualDate IS NULL "
+         "THEN 1 ELSE 0 END) AS outstandingPayments, MIN(p.expectedDate) AS startDate, MAX(p.expectedDate) AS endDate, "
+         "MIN(p.expectedDate) AS nextPaymentDue, MIN(p.expectedAmount) AS nextPaymentAmount FROM donor_gifts_payments p "
+         "GROUP BY p.giftId");
+  }
+  void TearDown() override {
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    SqlStoreTest::TearDown();
+  }
+  Variant Exec(const std::string& sql) { return com::Call(doc, "Execute", sql); }
+  // The columns a schema-29 database has and a new one lacks (the new database's tables are the
+  // modules' own, narrower ones); a column it has already is left as it is.
+  void AddSchema29Columns() {
+    auto add = [this](const char* table, const std::vector<std::string>& columns, const std::string& type) {
+      for (const auto& column : columns) {
+        try {
+          Exec(std::string("ALTER TABLE [") + table + "] ADD [" + column + "] " + type);
+        } catch (const com::ComError&) {
+        }
+      }
+    };
+    auto range = [](const char* stem, int from, int to) {
+      std::vector<std::string> out;
+      for (int n = from; n <= to; ++n) out.push_back(stem + std::to_string(n));
+      return out;
+    };
+    add("donor_donors", {"friendlyDisplay", "address", "citystate", "title", "fName", "mName", "lName", "suffix", "nickname",
+                         "companyname", "gender", "maritalStatus", "url", "addressName", "address1", "address2", "city",
+                         "state", "zip", "country"},
+        "[nvarchar](255) NULL");
+    add("donor_donors", {"FKdonortype", "FKsource", "FKstatus", "assignedTo"}, "[int] NULL DEFAULT 0");
+    add("donor_gifts", range("custom", 1, 25), "[nvarchar](255) NULL");
+    add("donor_gifts", range("custom", 50, 59), "[datetime] NULL");
+    add("donor_gifts", range("FKcustom", 100, 119), "[int] NULL DEFAULT 0");
+    add("donor_gifts", range("custom", 150, 159), "[float] NULL DEFAULT 0");
+    add("donor_gifts", range("custom", 200, 209), "[money] NULL DEFAULT 0");
+    add("donor_gifts", {"dateEntered", "dateLastAction"}, "[datetime] NULL");
+    add("donor_gifts", {"lastAction"}, "[nvarchar](255) NULL");
+    add("donor_gifts", {"lastActionBy", "createdBy", "FKMatch", "FKdefaultReceiptGroup", "FKEventId", "FKReservationId"},
+        "[int] NULL DEFAULT 0");
+    add("donor_gifts", {"pledge", "closed", "deleted", "receiptPayments"}, "[bit] NOT NULL DEFAULT 0");
+    add("donor_gifts", {"OriginalPledgeAmount"}, "[money] NULL DEFAULT 0");
+    add("donor_gifts_payments", {"receiptNumber", "receiptHistory", "appraiserName", "appraiserAddress", "appraiserCity",
+                                 "appraiserState", "appraiserZip", "securityCompany", "howAcknowledged", "checkNumber"},
+        "[nvarchar](255) NULL");
+    add("donor_gifts_payments", {"receiptDate", "acknowledgedDate", "checkDate"}, "[datetime] NULL");
+    add("donor_gifts_payments", {"FKreceiptGroup", "FKReceiptAction", "FKMatch", "FKFund"}, "[int] NULL DEFAULT 0");
+    add("donor_gifts_payments", {"receipt", "acknowledged", "acknowledgedMailingList"}, "[bit] NOT NULL DEFAULT 0");
+    add("donor_gifts_payments", {"securityShares"}, "[float] NULL DEFAULT 0");
+    // The list catalogue of a schema-30 database in place of the new database's narrower one.
+    Exec("DROP TABLE donor_lists");
+    Exec("CREATE TABLE [dbo].[donor_lists]([Id] [int] IDENTITY(1,1) NOT NULL, [LockField] [nvarchar](50) NULL, "
+         "[DisplayName] [nvarchar](100) NULL, [Key] [nvarchar](50) NULL, [Description] [ntext] NULL, [TableName] "
+         "[nvarchar](100) NULL, [System] [bit] NULL, [ReadOnly] [bit] NULL, [Special] [bit] NULL, [DefaultValue] [int] "
+         "NULL, [EmptyValue] [int] NULL, [UpdateQuery1] [ntext] NULL, [UpdateQuery2] [ntext] NULL, [moduleId] "
+         "[nvarchar](50) NOT NULL DEFAULT (''), CONSTRAINT [aaaaadonor_lists_PK] PRIMARY KEY CLUSTERED ([Id] ASC))");
+  }
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> values;
+    for (Variant rs = Exec(sql); !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      std::string row;
+      const std::int32_t count = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
+      for (std::int32_t i = 0; i < count; ++i) {
+        const Variant v = com::Get(com::Call(rs, "Fields", i), "Value");
+        row += (i ? "|" : "") + (v.IsNull() ? std::string("<null>") : ValueText(v));
+      }
+      values.push_back(row);
+    }
+    return values;
+  }
+  std::size_t ColumnCount(const std::string& source) {
+    Variant rs = Exec("SELECT * FROM " + source);
+    return static_cast<std::size_t>(com::Get(com::Get(rs, "Fields"), "Count").ToInt32());
+  }
+  PageScript& page() { return *dialog->script; }
+  void OnlyServerGates(std::initializer_list<std::int32_t> open) {
+    page().everyGate = Variant(false);
+    for (auto n : open) page().gates[n] = Variant(true);
+    ASSERT_TRUE(UpgradeToSchema31("30"));
+  }
+  std::vector<std::string> Reports() { return page().Reports("Progress"); }
+  void ClearPage() {
+    page().calls.clear();
+    page().asked.clear();
+  }
+
+  com::ComPtr<UpgradeDialog> dialog = com::MakeObject<UpgradeDialog>();
+  com::ComPtr<RefreshingDonors> donors = com::MakeObject<RefreshingDonors>();
+  com::ComPtr<DocumentProvider> doc;
+};
+
+TEST_F(Schema31SqlTest, TheServerStatements) {
+  EXPECT_EQ(PledgeAggregateStatements(),
+            (std::vector<std::string>{
+                "ALTER TABLE [donor_ext_aggregates] ADD [AveragePledge] [MONEY] NULL DEFAULT 0, [NumberPledges] [INT] NULL "
+                "DEFAULT 0, [TotalOutstandingPledge] [MONEY] NULL DEFAULT 0, [TotalReceivedPledge] [MONEY] NULL DEFAULT 0, "
+                "[TotalPledged] [MONEY] NULL DEFAULT 0",
+                "ALTER TABLE [donor_ext_aggregates] ADD [CYAveragePledge] [MONEY] NULL DEFAULT 0, [CYNumberPledges] [INT] "
+                "NULL DEFAULT 0, [CYTotalOutstandingPledge] [MONEY] NULL DEFAULT 0, [CYTotalReceivedPledge] [MONEY] NULL "
+                "DEFAULT 0, [CYTotalPledged] [MONEY] NULL DEFAULT 0, [CYLargestPledge] [MONEY] NULL DEFAULT 0",
+                "ALTER TABLE [donor_ext_aggregates] ADD [PYAveragePledge] [MONEY] NULL DEFAULT 0, [PYNumberPledges] [INT] "
+                "NULL DEFAULT 0, [PYTotalOutstandingPledge] [MONEY] NULL DEFAULT 0, [PYTotalReceivedPledge] [MONEY] NULL "
+                "DEFAULT 0, [PYTotalPledged] [MONEY] NULL DEFAULT 0, [PYLargestPledge] [MONEY] NULL DEFAULT 0",
+                "ALTER TABLE [donor_ext_aggregates] ADD [CFYAveragePledge] [MONEY] NULL DEFAULT 0, [CFYNumberPledges] [INT] "
+                "NULL DEFAULT 0, [CFYTotalOutstandingPledge] [MONEY] NULL DEFAULT 0, [CFYTotalReceivedPledge] [MONEY] NULL "
+                "DEFAULT 0, [CFYTotalPledged] [MONEY] NULL DEFAULT 0, [CFYLargestPledge] [MONEY] NULL DEFAULT 0",
+                "ALTER TABLE [donor_ext_aggregates] ADD [PFYAveragePledge] [MONEY] NULL DEFAULT 0, [PFYNumberPledges] [INT] "
+                "NULL DEFAULT 0, [PFYTotalOutstandingPledge] [MONEY] NULL DEFAULT 0, [PFYTotalReceivedPledge] [MONEY] NULL "
+                "DEFAULT 0, [PFYTotalPledged] [MONEY] NULL DEFAULT 0, [PFYLargestPledge] [MONEY] NULL DEFAULT 0"}));
+  const auto recurring = RecurringProfileStatements(true);
+  EXPECT_EQ(recurring[0], "ALTER TABLE [donor_recurring_donation_profiles] ADD [currentPeriodStart] [DATETIME] NULL");
+  EXPECT_EQ(recurring[6],
+            "ALTER TABLE [donor_recurring_donation_profiles] ADD [creditAccountNumber] [NVARCHAR](10) NOT NULL DEFAULT ('')");
+  EXPECT_EQ(recurring[11],
+            "CREATE NONCLUSTERED INDEX [idx_status] ON [dbo].[donor_recurring_donation_profiles] ([status] ASC)");
+  EXPECT_EQ(recurring[18].rfind("UPDATE [donor_recurring_donation_profiles] SET [currentPeriodStart] = CONVERT(DATETIME, "
+                                "0),[currentPeriodEnd] = CONVERT(DATETIME, 0),[creditCardToken] = '',",
+                                0),
+            0u);
+  EXPECT_EQ(ActionPaymentLinkStatements(true).back(),
+            "CREATE NONCLUSTERED INDEX [idx_actionFKPaymentId] ON [dbo].[actions_actions] ([actionFKPaymentId] ASC)");
+  const auto tables = IntegrationTables(true);
+  EXPECT_EQ(tables[1].statements,
+            (std::vector<std::string>{
+                "CREATE TABLE [dbo].[varedidadid_events_participants]([id] [int] IDENTITY(1,1) NOT NULL, [FKEventId] [int] "
+                "NOT NULL, [FKDonorId] [int] NOT NULL, [RegistrationId] [nvarchar](50) NOT NULL, [RegistrationDate] "
+                "[datetime] NULL, [RegistrationAmount] [money] NOT NULL, [RegistrationPaidFor] [nvarchar](50) NOT NULL, "
+                "[RegistrationPaidForDonorId] [int] NOT NULL, [RegistrationPaidBy] [nvarchar](50) NOT NULL, "
+                "[RegistrationPaidByDonorId] [int] NOT NULL, [eventSource] [nvarchar](50) NULL, [IsFundraiser] [bit] NOT "
+                "NULL, CONSTRAINT [aaaaavaredidadid_events_participants_PK] PRIMARY KEY CLUSTERED ([FKEventId] ASC, "
+                "[FKDonorId] ASC))",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ('') FOR [RegistrationId]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ('') FOR [RegistrationPaidFor]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ('') FOR [RegistrationPaidBy]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ((0)) FOR [RegistrationAmount]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ((0)) FOR [RegistrationPaidForDonorId]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ((0)) FOR [RegistrationPaidByDonorId]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ('') FOR [eventSource]",
+                "ALTER TABLE [dbo].[varedidadid_events_participants] ADD DEFAULT ((0)) FOR [IsFundraiser]",
+                "CREATE NONCLUSTERED INDEX [idx_eventid] ON [dbo].[varedidadid_events_participants] ([FKEventId] ASC)",
+                "CREATE NONCLUSTERED INDEX [idx_donorid] ON [dbo].[varedidadid_events_participants] ([FKDonorId] ASC)",
+                "CREATE NONCLUSTERED INDEX [idx_eventsource] ON [dbo].[varedidadid_events_participants] ([eventSource] ASC)",
+                "CREATE NONCLUSTERED INDEX [idx_isfundraiser] ON [dbo].[varedidadid_events_participants] ([IsFundraiser] "
+                "ASC)"}));
+  EXPECT_EQ(tables[0].statements.back(),
+            "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], [ReadOnly], "
+            "[Special], [DefaultValue], [EmptyValue], [UpdateQuery1], [UpdateQuery2], [moduleId]) VALUES (Null, "
+            "'Fundraising Events', 'frontstreamevent', 'Events from VaredIdadid products', 'varedidadid_events', 1, 0, 1, "
+            "Null, 1, '', '', '')");
+  EXPECT_EQ(tables[0].statements[tables[0].statements.size() - 2],
+            "DELETE FROM donor_lists WHERE [TableName] = 'varedidadid_events' OR [Key] = 'frontstreamevent'");
+  EXPECT_NE(std::find(tables[0].statements.begin(), tables[0].statements.end(),
+                      "CREATE NONCLUSTERED INDEX [idx_source] ON [dbo].[varedidadid_events] ([eventSource] ASC)"),
+            tables[0].statements.end());
+  EXPECT_EQ(PaymentLinkStatements(true)[1], "ALTER TABLE [donor_gifts_payments] ADD [FundraiserId] INT NOT NULL DEFAULT 0");
+  EXPECT_EQ(MembershipTypeDefaultStatements(true),
+            (std::vector<std::string>{"ALTER TABLE [dbo].[donor_memberships] ADD DEFAULT ((1)) FOR [MembershipType]"}));
+  EXPECT_EQ(AssignedToVisibilityStatement(true, true),
+            "UPDATE donor_list_assignedto SET donor_list_assignedto.[visible]=INTERNAL_users.Active FROM "
+            "donor_list_assignedto INNER JOIN INTERNAL_Users ON donor_list_assignedto.FKuserId = INTERNAL_Users.userId "
+            "WHERE donor_list_assignedto.[default]=1 AND FKuserId<>0 AND NOT FKuserId IS NULL");
+  const auto sources = GiftRowSources(true);
+  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT ISNULL", 0), std::string::npos);
+  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT IsNull(varedidadid_teams.value,'')", 0), 0u);
+  EXPECT_EQ(sources[5].create.rfind("CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT CASE", 0), 0u);
+}
+
+// Twice on a new database: the procedures, the tables, the payment links and profiles, the
+// row sources with their columns, the refresh and its report.
+TEST_F(Schema31SqlTest, TheStepTwiceOnTheServer) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Ada Lane')");
+  Exec("INSERT INTO donor_recurring_donation_profiles (FKDonorId, name) VALUES (1, 'Monthly')");
+  for (int run = 0; run < 2; ++run) {
+    ClearPage();
+    Exec("INSERT INTO varedidadid_teams ([value], [default], [visible]) VALUES ('Runners " + std::to_string(run) + "', 0, 1)");
+    // Every statement of the first run, sub-step by sub-step, as the server dialect's golden text.
+    auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+      return page().asked.empty() ? 0 : page().asked.back();
+    });
+    if (run == 0) modProvider::SetDocumentProvider(recorder);
+    const bool upgraded = UpgradeToSchema31("30");
+    modProvider::SetDocumentProvider(doc);
+    ASSERT_TRUE(upgraded) << run;
+    if (run == 0) EXPECT_EQ(recorder->lines, GoldenLines("schema31-server.txt", recorder->lines));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"The donor aggregate information was updated.",
+                                                   "The database compact step is not relevant for Benivo Pro."}))
+        << run;
+  }
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False", "refresh False"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM varedidadid_teams"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Rows("SELECT [Key], [System], [ReadOnly], Special, EmptyValue FROM donor_lists WHERE [Key] LIKE 'frontstream%' "
+                 "ORDER BY [Key]"),
+            (std::vector<std::string>{"frontstreamevent|True|False|True|1", "frontstreamteam|True|False|True|1"}));
+  EXPECT_EQ(Rows("SELECT CONVERT(VARCHAR(10), currentPeriodStart, 120), currentPeriodLastUpdate, creditCardToken, "
+                 "creditCardType FROM donor_recurring_donation_profiles"),
+            (std::vector<std::string>{"1900-01-01|<null>||1"}));
+  EXPECT_EQ(Rows("SELECT TotalPledged, CYLargestPledge, PFYNumberPledges FROM donor_ext_aggregates WHERE FKDonorId = 1"),
+            (std::vector<std::string>{"0|0|0"}));
+  Exec("INSERT INTO varedidadid_contacts (VaredIdadidContactId, FKDonorId, ContactSource) VALUES ('c1', 1, 'pages')");
+  EXPECT_EQ(Rows("SELECT id FROM varedidadid_contacts"), (std::vector<std::string>{"1"}));
+  const std::pair<const char*, std::size_t> counts[] = {
+      {"vw_varedidadid_donation_information", 4}, {"vw_donor_gift_payment_query", 60},
+      {"vw_donor_donation_history", 199},         {"vw_donor_donation_transaction_history", 199},
+      {"vw_donor_gift_payments_query", 184},      {"vw_donor_gift_list_query", 170}};
+  for (const auto& [source, count] : counts) EXPECT_EQ(ColumnCount(source), count) << source;
+  EXPECT_EQ(ColumnCount("vw_donor_recurring_donation_profiles"), ColumnCount("donor_recurring_donation_profiles") + 6);
+}
+
+// The refresh run as one procedure or through its work table gives the same figures.
+TEST_F(Schema31SqlTest, TheAggregateProceduresComputeTheSameFigures) {
+  OnlyServerGates({801});
+  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME, '2026-01-15')",
+               "CONVERT(DATETIME, '2020-03-01')", "1");
+  Exec("UPDATE donor_gifts_payments SET actualDate = expectedDate WHERE id = 3");
+  Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (1, 'Board', 1)");
+  Exec("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
+  const std::string figures =
+      "SELECT FKDonorId, TotalDonations, NumberDonations, LargestDonation, FirstDonationAmount, LastDonationAmount, "
+      "HasUnacknowledgedDonations, FKGroupIdString, GroupNameString, MailingListNameString FROM donor_ext_aggregates ORDER "
+      "BY FKDonorId";
+  Exec("exec sp_refresh_donor_aggregates");
+  const auto once = Rows(figures);
+  ASSERT_EQ(once.size(), 2u);
+  EXPECT_EQ(once[1], "2|15|1|15|15|15|True|~1~|Board|");
+  Exec("DELETE FROM donor_ext_aggregates");
+  Exec("exec sp_build_aggregate_temp_table");
+  Exec("exec sp_update_aggregate_temp_table");
+  Exec("exec sp_update_temp_donor_aggregates");
+  EXPECT_EQ(Rows(figures), once);
+}
+
+// The same records give the same rows as on a file.
+TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
+               "DATEADD(year, -3, GetDate())", "1");
+  for (const auto& expected : GiftRowsExpected()) EXPECT_EQ(Rows(expected.query), expected.rows) << expected.query;
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
+}
+
+// A failure at 812 inside the driver's one transaction: rolled back, the profiles, payments and
+// lists are as they were; the step then runs again to its end.
+TEST_F(Schema31SqlTest, AFailureAt812LeavesTheDatabaseAsItWas) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Ada Lane')");
+  Exec("INSERT INTO donor_gifts (id, donorId) VALUES (1, 1)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, VaredIdadidSource, FundraiserId) VALUES (1, 1, 'pages', 1)");
+  Exec("INSERT INTO donor_recurring_donation_profiles (FKDonorId, name, creditCardType) VALUES (1, 'Monthly', 5)");
+  Exec("INSERT INTO varedidadid_teams ([value]) VALUES ('Runners')");
+  const std::string state =
+      "SELECT p.VaredIdadidSource, p.FundraiserId, r.creditCardType, (SELECT COUNT(*) FROM varedidadid_teams) FROM "
+      "donor_gifts_payments p, donor_recurring_donation_profiles r";
+  const auto before = Rows(state);
+  ASSERT_EQ(before, (std::vector<std::string>{"pages|1|5|1"}));
+  Exec("EXEC sp_rename 'donor_list_assignedto', 'donor_list_assignedto_away'");
+  ASSERT_TRUE(com::Call(doc, "BeginTrans").ToBool());
+  EXPECT_THROW(UpgradeToSchema31("30"), com::ComError);
+  com::Call(doc, "RollbackTrans");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("The database upgrade from 30 to 31 experienced an error (", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Rows(state), before);
+  Exec("EXEC sp_rename 'donor_list_assignedto_away', 'donor_list_assignedto'");
+  ClearPage();
+  ASSERT_TRUE(com::Call(doc, "BeginTrans").ToBool());
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  com::Call(doc, "CommitTrans");
+  EXPECT_EQ(Rows(state), (std::vector<std::string>{"|0|1|0"}));
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
