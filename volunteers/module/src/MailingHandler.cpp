@@ -17,16 +17,22 @@ using E = events::kit::MailingEntry;
 // The year- and month-to-date sums of the donor's hours, from the first day of the year or month
 // until today, as a sum over the recipient's own hours (by the donor's key) beside a key join of
 // the donor's profile, so that a merge reads only its recipients' hours. The SQL Server
-// conditions are the written ones; the Jet ones compare with the first day as a date (a date
+// conditions are the written ones (with the first day as a bound); the Jet ones compare with the first day as a date (a date
 // text against a bracketed column compared as text, so the sums were always empty, and the
 // first day itself was left out).
 std::string ToDateCondition(bool sql, bool month, const std::string& alias) {
   const std::string day = alias + ".StartDate";
+  // Tomorrow and the first day as subqueries of their own: a server works them out once for the
+  // statement, not for each recipient's sum, and reads only the days between from the donor's
+  // index (the first day only narrows what the written condition reads).
+  const std::string today = "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))";
+  const std::string tomorrow = "(SELECT DateAdd(d,1," + today + "))";
+  const std::string firstOfMonth = "DateAdd(d,1-Day(GetDate())," + today + ")";
   if (sql)
     return month ? "(((Year(" + day + ") = Year(getdate()) AND Month(" + day + ") = Month(getDate()))) AND ((" + day +
-                       ") < DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))"
-                 : "((Year(" + day + ") = Year(getDate())) AND (" + day +
-                       " < DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))";
+                       ") < " + tomorrow + ")) AND " + day + " >= (SELECT " + firstOfMonth + ")"
+                 : "((Year(" + day + ") = Year(getDate())) AND (" + day + " < " + tomorrow + ")) AND " + day +
+                       " >= (SELECT DateAdd(m,1-Month(GetDate())," + firstOfMonth + "))";
   return day + " >= DateSerial(Year(Date()), " + (month ? "Month(Date())" : "1") + ", 1) AND " + day +
          " < DateAdd(\"d\", 1, Date())";
 }
