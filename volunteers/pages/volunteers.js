@@ -109,41 +109,80 @@ function enable(id, on, why) {
   b.disabled = !on;
   b.title = on ? '' : (why || '');
 }
-// A find dialog's page: the heading and description the caller gave (or the page's own), the
-// words typed searched by `search(words)` (blank: everything), the rows offered in the list
-// `choice` as `caption(row)` by `idOf(row)`; OK hands the chosen id back as `output` and
-// answers True.
-var finder_ = null;
-function initFinder(ownHeading, ownDescription, search, idOf, caption, output, nothingChosen) {
-  finder_ = { search: search, idOf: idOf, caption: caption, output: output, nothingChosen: nothingChosen };
+// ---- searches: a search page, then its results page loaded into the same dialog ----
+// A search page ("findvolunteer", "findjob" and the matchup's two): the caller's heading and
+// description (or the page's own, kept under the search's own names, since the results page's
+// texts take the dialog's), the words last searched, and Find loading the results page
+// `resultsKey` into this dialog with the criteria `criteria(words)` makes. The row chosen there
+// comes back to the search's controller, which closes the dialog or goes on to its next page.
+var search_ = null;
+function initSearch(ownHeading, ownDescription, resultsKey, criteria, assignmentProcess) {
+  search_ = { resultsKey: resultsKey, criteria: criteria, assignmentProcess: !!assignmentProcess };
   try {
-    byId('heading').textContent = text(clipValue('heading')) || text(clipValue('title')) || ownHeading;
-    byId('description').textContent = text(clipValue('description')) || ownDescription;
+    if (!text(clipValue('searchheading'))) {
+      setClipValue('searchheading', text(clipValue('heading')) || text(clipValue('title')) || ownHeading);
+      setClipValue('searchdescription', text(clipValue('description')) || ownDescription);
+    }
+    byId('heading').textContent = text(clipValue('searchheading'));
+    byId('description').textContent = text(clipValue('searchdescription'));
+    byId('words').value = text(clipValue('searchwords'));
   } catch (e) { showError(e); }
-  findRows();
   byId('words').focus();
 }
-function findRows() {
+function runSearch() {
   try {
-    var words = byId('words').value.trim(), select = byId('choice');
-    var rows = finder_.search(words);
-    select.innerHTML = '';
-    rows.forEach(function (r) {
-      var o = document.createElement('option');
-      o.value = String(finder_.idOf(r));
-      o.textContent = finder_.caption(r);
-      select.appendChild(o);
-    });
-    if (rows.length) select.selectedIndex = 0;
-    byId('message').textContent = rows.length ? '' : (words ? 'Nothing matches "' + words + '".' : 'There is nothing to choose yet.');
+    var words = byId('words').value.trim(), criteria = search_.criteria(words);
+    if (!criteria) return false;
+    setClipValue('searchwords', words);
+    var d = volunteerServices().Dialogs.NewDialog(search_.resultsKey);
+    d.Title = text(clipValue('searchheading'));
+    d.NavigateUrl = text(clipValue('navigateurl'));
+    d.AssignmentProcess = search_.assignmentProcess;
+    d.SearchCriteria = criteria;
+    d.Load('results');
   } catch (e) { showError(e); }
   return false;
 }
-function chooseFound() {
-  var id = Number(byId('choice').value) || 0;
-  if (!id) return refuse('choice', finder_.nothingChosen);
-  try { setClipValue(finder_.output, id); closeDialog(true); } catch (e) { showError(e); }
+// A results page ("volunteerfindresults", "jobfindresults"): the rows `find(criteria)` answers
+// for the search's criteria ("searchcriteria"), each with a choice and `cells(row)`; the first
+// is chosen at the start, a double click on a row takes it. OK hands the chosen row's
+// `idOf(row)` back as `output` and answers True; Back goes to the search again.
+var results_ = null;
+function initResults(o) {
+  results_ = o;
+  try {
+    byId('heading').textContent = text(clipValue('heading')) || o.heading;
+    byId('description').textContent = text(clipValue('description')) ||
+        (clipValue('assignmentprocess') === true ? o.assigning : o.description);
+    var words = text(clipValue('searchwords'));
+    var rows = o.find(clipValue('searchcriteria'));
+    showRows(rows, function (r) {
+      var pick = document.createElement('input');
+      pick.type = 'radio';
+      pick.name = 'found';
+      pick.value = String(o.idOf(r));
+      var cells = o.cells(r);
+      pick.setAttribute('aria-label', text(cells[0]));
+      return [pick].concat(cells);
+    }, words ? o.none + ' "' + words + '".' : o.empty);
+    Array.prototype.forEach.call(byId('rows').rows, function (tr) {
+      tr.ondblclick = function () { tr.querySelector('input').checked = true; chooseResult(); };
+      tr.onclick = function (e) { if (e.target.tagName !== 'INPUT') tr.querySelector('input').checked = true; };
+    });
+    var first = document.querySelector('input[name=found]');
+    if (first) first.checked = true;
+    byId('count').textContent = rows.length === 1 ? '1 found.' : rows.length + ' found.';
+    byId(first ? 'ok' : 'back').focus();
+  } catch (e) { showError(e); }
+}
+function chooseResult() {
+  var picked = document.querySelector('input[name=found]:checked'), id = picked ? Number(picked.value) : 0;
+  if (!id) return refuse('back', results_.nothingChosen);
+  try { setClipValue(results_.output, id); closeDialog(true); } catch (e) { showError(e); }
   return false;
+}
+function searchAgain() {
+  try { hostDialog().GoBack(); } catch (e) { showError(e); }
 }
 // The day, hours and notes of an hours form (fields `day`, `hours`, `notes`) into `entry`;
 // false, with the message by the field at fault, when one will not do.
@@ -376,9 +415,8 @@ function readSchedule(s) {
   if (!scheduleDays_.some(function (day) { return byId('s-' + day).checked; }))
     return refuse('s-Monday', 'Please choose at least one weekday.');
   s.StartDate = start;
-  // A date field holds no Null: a blank end leaves a schedule without one as it is, and clears one.
-  if (end) s.EndDate = end;
-  else if (hasDate(s.EndDate)) s.EndDate = undefined;
+  // A date field holds no Null: a blank end is the zero day, which is stored as no end.
+  s.EndDate = end || new Date(1899, 11, 30);
   s.StartTime = from;
   s.EndTime = to;
   s.Hours = Number(hours || 0);
@@ -388,33 +426,19 @@ function readSchedule(s) {
 }
 // The schedules of a volunteer or a job (`owner` the manager's name, `id` the record's) in the
 // page's list `schedules`, each to change or remove, and "Add…" (`addId`) for another; each
-// change is stored at once through the manager and the list shown again.
-function showSchedules(owner, id, dialogKey, addId) {
-  var m = manage(owner), list = m.GetSchedules(id), items = itemsOf(list);
-  function edit(schedule, isNew) {
-    var d = volunteerServices().Dialogs.NewDialog(dialogKey);
-    d.Schedule = schedule;
-    if (!d.Create()) return;
-    if (isNew) list.Add(schedule, 0);
-    m.UpdateSchedules(list, id);
-    showSchedules(owner, id, dialogKey, addId);
-  }
-  showRows(items, function (s) {
-    var span = document.createElement('span'), index = items.indexOf(s) + 1;
-    span.appendChild(rowButton('Change…', function () { edit(s, false); }));
-    span.appendChild(rowButton('Remove', function () {
-      list.Remove(index);
-      m.UpdateSchedules(list, id);
-      showSchedules(owner, id, dialogKey, addId);
-    }));
+// change goes through the owner's verb, which takes the record's lock and stores it at once,
+// and the list is shown again.
+function showSchedules(owner, id, addId) {
+  var verbs = owner === 'JobManage' ? workflow().Job : workflow().volunteer;
+  function again() { showSchedules(owner, id, addId); }
+  showRows(itemsOf(manage(owner).GetSchedules(id)), function (s) {
+    var span = document.createElement('span'), scheduleId = s.Id;
+    span.appendChild(rowButton('Change…', function () { verbs.EditSchedule(id, scheduleId); again(); }));
+    span.appendChild(rowButton('Remove', function () { verbs.RemoveSchedule(id, scheduleId); again(); }));
     return [text(s.ScheduleString), span];
   }, 'No schedule yet.', { list: 'schedules', rows: 'schedulerows', none: 'noschedules' });
   byId(addId).onclick = function () {
-    try {
-      var s = owner === 'JobManage' ? manage('JobManage').GetJob(id).GetNewSchedule()
-                                    : manage('VolunteerManage').GetVolunteerProfile(id).GetNewSchedule();
-      edit(s, true);
-    } catch (e) { showError(e); }
+    try { verbs.EditSchedule(id, 0); again(); } catch (e) { showError(e); }
   };
 }
 // The list entry dialog `key` ("projects", "skillscategories") on `entry` (its Name, Description

@@ -8,6 +8,7 @@
 #include "volunteers/Assignment.h"
 #include "volunteers/AssignmentManage.h"
 #include "volunteers/Collections.h"
+#include "volunteers/Enums.h"
 #include "volunteers/HourManage.h"
 #include "volunteers/Hour.h"
 #include "volunteers/Job.h"
@@ -40,14 +41,15 @@ constexpr events::kit::ColumnField kJobColumns[] = {
     {"LastUpdateUser", "LastUpdateUser"},
     {"LastUpdateDate", "LastUpdateDate"}};
 
-com::ComPtr<cJobs> Search(const cJobCriteria& c) {
+com::ComPtr<cJobs> Search(const std::string& sql) {
   auto list = com::MakeObject<cJobs>();
-  for (const auto& j : events::kit::LoadRecords(JobManage::SearchSql(c), kJobColumns, [] {
+  for (const auto& j : events::kit::LoadRecords(sql, kJobColumns, [] {
          return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cJob>().get());
        }))
     list->AddKeyed(Variant(j.get()), j->Int("Id"));
   return list;
 }
+com::ComPtr<cJobs> Search(const cJobCriteria& c) { return Search(JobManage::SearchSql(c)); }
 
 void Stamp(cJob& job, bool created) {
   if (created) {
@@ -134,6 +136,30 @@ Variant JobManage::GetJobsBySearch(const Variant& SearchClass) {
     return Variant(Search(*criteria).get());
   } catch (const com::ComError& e) {
     ReportUnexpected("GetJobBySearch could not be executed err=" + e.description() + ")", 1717);
+    return {};
+  }
+}
+
+std::string JobManage::MatchupSql(std::int32_t donorId) {
+  const std::string donor = Num(donorId), job = "vw_volunteer_jobs.Id";
+  auto criteria = com::MakeObject<cJobCriteria>();
+  criteria->Field("State") = Variant(std::int32_t{stateOpenJob});
+  // Only an available volunteer is matched, as on the volunteers' side.
+  criteria->Field("CustomWhere") =
+      Variant("EXISTS (SELECT p.FKDonorId FROM vw_volunteer_profiles p WHERE p.FKDonorId = " + donor + " AND p.State = " +
+              Num(stateAvailableVolunteer) + " AND p.Deleted = " + Sql(Variant(false), kBool) + ") AND " +
+              CouldTakeJob(donor, job));
+  criteria->Field("CustomOrderBy") = Variant(JobSkillsHeld(donor, job) + " DESC, Title");
+  return SearchSql(*criteria);
+}
+
+Variant JobManage::GetMatchupJobs(const Variant& DonorId) {
+  const std::int32_t donor = DonorId.Deref().IsEmpty() ? 0 : DonorId.Deref().ToInt32();
+  if (donor <= 0) return Variant(com::MakeObject<cJobs>().get());
+  try {
+    return Variant(Search(MatchupSql(donor)).get());
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetMatchupJobs could not be executed err=" + e.description() + ")", 1717);
     return {};
   }
 }

@@ -67,22 +67,13 @@ std::string VolunteerManage::SearchSql(const cVolunteerCriteria& c) {
 }
 
 std::string VolunteerManage::MatchupSql(std::int32_t jobId) {
-  const std::string job = Num(jobId);
-  // The job's skills this profile holds (the view's row named by the table's own name).
-  const std::string held = "(SELECT COUNT(*) FROM volunteer_job_skills js INNER JOIN volunteer_volunteer_skills vs "
-                           "ON js.FKSkillId = vs.FKSkillId WHERE js.FKJobId = " + job +
-                           " AND vs.FKDonorId = vw_volunteer_profiles.FKDonorId)";
+  const std::string job = Num(jobId), donor = "vw_volunteer_profiles.FKDonorId";
   auto criteria = com::MakeObject<cVolunteerCriteria>();
   cVolunteerCriteria& c = *criteria;
   c.Field("State") = Variant(std::int32_t(stateAvailableVolunteer));
   c.Field("IncludeDeleted") = Variant(false);
-  c.Field("WhereString") = Variant(
-      "FKDonorId NOT IN (SELECT a.FKDonorId FROM volunteer_job_assignments a WHERE a.FKJobId = " + job +
-      " AND a.Completed = 0) AND NOT EXISTS (SELECT r.FKSkillId FROM volunteer_job_skills r WHERE r.FKJobId = " + job +
-      " AND r.Required <> 0 AND r.FKSkillId NOT IN (SELECT h.FKSkillId FROM volunteer_volunteer_skills h "
-      "WHERE h.FKDonorId = vw_volunteer_profiles.FKDonorId)) AND (" + held +
-      " > 0 OR NOT EXISTS (SELECT k.FKSkillId FROM volunteer_job_skills k WHERE k.FKJobId = " + job + "))");
-  return SearchSql(c) + " ORDER BY " + held + " DESC, Display";
+  c.Field("WhereString") = Variant(CouldTakeJob(donor, job));
+  return SearchSql(c) + " ORDER BY " + JobSkillsHeld(donor, job) + " DESC, Display";
 }
 
 Variant VolunteerManage::GetMatchupVolunteers(const Variant& JobId) {

@@ -123,6 +123,23 @@ TEST_F(ProfilesTest, TheMatchupFindsTheVolunteersWhoCouldTakeAJob) {
     for (const Variant& p : found->View()) ids.push_back(com::Get(p, "FKDonorId").ToInt32());
     EXPECT_EQ(ids, c.found) << c.job.ToDisplayString();
   }
+  // The same matchup from the volunteer's side: the open jobs each one could take, those asking
+  // for more of the volunteer's skills first (an inactive job never).
+  Job("Old shed", 5, 1);
+  const struct {
+    std::int32_t donor;
+    std::vector<std::int32_t> jobs;
+  } sides[] = {{ann, {garden, open}}, {bob, {garden, open}}, {cy, {open}}, {dee, {open}},
+               {eve, {}},  // unscreened
+               {fay, {open}}, {gus, {garden, open}}, {0, {}}};
+  for (const auto& side : sides) {
+    const Variant result = jobs->GetMatchupJobs(Variant(side.donor));
+    auto* found = dynamic_cast<cJobs*>(result.RawDispatch());
+    ASSERT_TRUE(found) << side.donor << ::testing::PrintToString(unexpected);
+    std::vector<std::int32_t> ids;
+    for (const Variant& j : found->View()) ids.push_back(com::Get(j, "Id").ToInt32());
+    EXPECT_EQ(ids, side.jobs) << "volunteer " << side.donor;
+  }
 }
 
 TEST_F(ProfilesTest, TheViewAndTheRecordAgreeOnTheState) {

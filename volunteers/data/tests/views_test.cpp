@@ -4,11 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "datastore/ConnectionManagerSQL.h"
 #include "volunteers_fixture.h"
-#ifdef BV_HAS_PG
-#include "testing/pg_server.h"
-#endif
 
 namespace volunteers {
 namespace {
@@ -29,39 +25,6 @@ class ViewsTest : public testing::VolunteersDb {
     Sql("UPDATE volunteer_volunteer_info SET FKManagerId = (SELECT MIN(id) FROM donor_donors)");
     Sql("INSERT INTO volunteer_jobs (Title, NumberOfAssignments) VALUES ('No assignments', 0)");
   }
-
-  // The plan's lines of `query`, on the engine under the document.
-  std::vector<std::string> Plan(const std::string& query) {
-    std::vector<std::string> lines;
-#ifdef BV_HAS_PG
-    testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(pgName));
-    // With sequential scans priced out, a scan in the plan is one that no index could serve.
-    for (const auto& row : client.Rows("SET search_path = dbo, public, tsql; SET enable_seqscan = off; EXPLAIN " + query))
-      lines.push_back(row[0]);
-#else
-    sqlite3* db = nullptr;
-    sqlite3_open(jetPath.c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    // The data layer's own functions that the views' translation calls (bv_sub, …) are not on a
-    // plain connection: each one missing stands in as a function of any arguments, which is all
-    // that planning needs.
-    const std::string missing = "no such function: ";
-    for (int tries = 0; tries < 20 && sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + query).c_str(), -1, &st, nullptr) != SQLITE_OK;
-         ++tries) {
-      const std::string error = sqlite3_errmsg(db);
-      if (error.rfind(missing, 0) != 0) {
-        lines.push_back("cannot plan: " + error);
-        break;
-      }
-      sqlite3_create_function(db, error.substr(missing.size()).c_str(), -1, SQLITE_UTF8, nullptr,
-                              [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }, nullptr, nullptr);
-    }
-    while (st && sqlite3_step(st) == SQLITE_ROW) lines.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-#endif
-    return lines;
-  }
 };
 
 TEST_F(ViewsTest, AKeyLookUpThroughEachViewUsesTheKeys) {
@@ -79,15 +42,8 @@ TEST_F(ViewsTest, AKeyLookUpThroughEachViewUsesTheKeys) {
     for (const std::string& line : plan) {
       text += line + "\n";
       ASSERT_EQ(line.find("cannot plan"), std::string::npos) << line;
-      for (const std::string& table : tables) {
-#ifdef BV_HAS_PG
-        if (line.find("Seq Scan on " + table + " ") != std::string::npos || line.ends_with("Seq Scan on " + table))
-          scans = true;
-#else
-        if (line == "SCAN " + table || line.rfind("SCAN " + table + " ", 0) == 0) scans = true;
-#endif
-      }
     }
+    for (const std::string& table : tables) scans = scans || ScansWhole(plan, table);
     EXPECT_FALSE(plan.empty()) << query;
     EXPECT_FALSE(scans) << query << "\n" << text;
   }

@@ -1,15 +1,21 @@
 // The volunteers data's tests' host (see volunteers_fixture.h).
 #include "volunteers_fixture.h"
 
+#include <sqlite3.h>
+
 #include <unistd.h>
 
 #include "com/collection.h"
 #include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
 #include "datastore/RecordLock.h"
 #include "procedures/DateTimeUtil.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 #include "volunteers/Services.h"
+#ifdef BV_HAS_PG
+#include "testing/pg_server.h"
+#endif
 
 namespace volunteers::testing {
 
@@ -43,6 +49,7 @@ void VolunteersDb::SetUp() {
       for (const char* input : {"DonorId", "JobId", "Title", "Unscreened"})
         if (!d->Stored(input).IsEmpty()) shown += " " + std::string(input) + "=" + d->Stored(input).ToDisplayString();
       dialogs.push_back(shown);
+      shownDialog = d;
       if (onDialog) onDialog();
       d->Set("PreAssignment", Variant(dialogAllows));
       return Variant(dialogCompletes);
@@ -143,6 +150,49 @@ void VolunteersDb::ExpectCountersMatchRows() {
   for (const auto& row : Rows("SELECT Id, ActiveAssignments FROM volunteer_jobs"))
     EXPECT_EQ(row[1], Count("volunteer_job_assignments", "FKJobId = " + row[0] + " AND Completed = 0"))
         << "the counter of job " << row[0];
+}
+
+std::vector<std::string> VolunteersDb::Plan(const std::string& query) {
+  std::vector<std::string> lines;
+#ifdef BV_HAS_PG
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(pgName));
+  // With sequential scans priced out, a scan in the plan is one that no index could serve.
+  for (const auto& row : client.Rows("SET search_path = dbo, public, tsql; SET enable_seqscan = off; EXPLAIN " + query))
+    lines.push_back(row[0]);
+#else
+  sqlite3* db = nullptr;
+  sqlite3_open(jetPath.c_str(), &db);
+  sqlite3_stmt* st = nullptr;
+  // The data layer's own functions that the views' translation calls (bv_sub, …) are not on a
+  // plain connection: each one missing stands in as a function of any arguments, which is all
+  // that planning needs.
+  const std::string missing = "no such function: ";
+  for (int tries = 0; tries < 20 && sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + query).c_str(), -1, &st, nullptr) != SQLITE_OK;
+       ++tries) {
+    const std::string error = sqlite3_errmsg(db);
+    if (error.rfind(missing, 0) != 0) {
+      lines.push_back("cannot plan: " + error);
+      break;
+    }
+    sqlite3_create_function(db, error.substr(missing.size()).c_str(), -1, SQLITE_UTF8, nullptr,
+                            [](sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }, nullptr, nullptr);
+  }
+  while (st && sqlite3_step(st) == SQLITE_ROW) lines.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+#endif
+  return lines;
+}
+
+bool VolunteersDb::ScansWhole(const std::vector<std::string>& plan, const std::string& name) {
+  for (const std::string& line : plan) {
+#ifdef BV_HAS_PG
+    if (line.find("Seq Scan on " + name + " ") != std::string::npos || line.ends_with("Seq Scan on " + name)) return true;
+#else
+    if (line == "SCAN " + name || line.rfind("SCAN " + name + " ", 0) == 0) return true;
+#endif
+  }
+  return false;
 }
 
 }  // namespace volunteers::testing

@@ -47,6 +47,10 @@ class VolunteersDb : public events::testing::EventsDb {
   void HoldElsewhere(const std::string& key, std::int32_t record);
   // Each job's ActiveAssignments against the recount of its assignments that are not completed.
   void ExpectCountersMatchRows();
+  // The plan's lines of `query` (in the engine's own SQL), on the engine under the document.
+  std::vector<std::string> Plan(const std::string& query);
+  // Whether a line of `plan` reads the table `name` (by its name or alias) whole.
+  static bool ScansWhole(const std::vector<std::string>& plan, const std::string& name);
 
   com::ComPtr<Fake> services = com::MakeObject<Fake>("Volunteers");
   com::ComPtr<VolunteerManage> volunteers = com::MakeObject<VolunteerManage>();
@@ -61,6 +65,7 @@ class VolunteersDb : public events::testing::EventsDb {
   std::vector<std::string> dialogs;
   std::function<void()> onDialog;
   bool dialogCompletes = true, dialogAllows = true;
+  Fake* shownDialog = nullptr;  // the dialog being shown, for `onDialog`
 };
 
 }  // namespace volunteers::testing

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "../../data/bench/bench_database.h"
 #include "addin/MailingHandler.h"
 #include "com/late.h"
+#include "sql/translator.h"
 #include "testing/bench_timing.h"
 
 namespace {
@@ -44,11 +46,23 @@ void Recipients(BenchDatabase& b, std::int64_t donors, int n) {
   com::Call(d, "Execute", "INSERT INTO merge_recipients (donorId) SELECT id FROM donor_donors WHERE id" +
                               std::string(b.pg ? " % " : " MOD ") + std::to_string(step) + " = 0 AND id <= " +
                               std::to_string(step * n));
+  // The server plans by its statistics: a table just filled is counted first, as the
+  // server's own analysis does soon after (a merge's recipients come from counted tables).
+  if (b.pg && b.client) {
+    const std::string failed = b.client->Exec("SET search_path = dbo, public, tsql; ANALYZE merge_recipients");
+    if (!failed.empty()) std::fprintf(stderr, "ANALYZE: %s\n", failed.c_str());
+  }
 }
 
 double TimeMerge(BenchDatabase& b, std::size_t& rows, bool toDate = true) {
   const Variant d(b.doc.get());
   const std::string sql = MergeSql(b.pg, toDate);
+  // The server's plan of the merge, with its times (BV_VOLUNTEERS_MERGE_PLANS set).
+  if (b.pg && b.client && std::getenv("BV_VOLUNTEERS_MERGE_PLANS")) {
+    for (const auto& row : b.client->Rows("SET search_path = dbo, public, tsql; EXPLAIN ANALYZE " +
+                                          sql::Translate(sql, sql::Dialect::TSql, sql::Target::PostgreSQL)))
+      std::printf("       %s\n", row.empty() ? "" : row[0].c_str());
+  }
   return testing_support::Median(3, [&] { rows = volunteers::bench::ReadAll(d, sql); });
 }
 

@@ -14,23 +14,35 @@ namespace {
 
 using E = events::kit::MailingEntry;
 
-// The year- and month-to-date sums of each donor's hours, before tomorrow.
-std::string ToDateJoin(bool sql, bool month) {
-  const std::string total = month ? "TotalHoursMTD" : "TotalHoursYTD", key = month ? "vhmFKDonorId" : "vhyFKDonorId",
-                    alias = month ? "vhm" : "vhy";
-  std::string where;
-  if (sql) {
-    where = month ? "(((Year(StartDate) = Year(getdate()) AND Month(StartDate) = Month(getDate()))) AND ((StartDate) < "
-                    "DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))"
-                  : "((Year(StartDate) = Year(getDate())) AND (StartDate < "
-                    "DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))";
-  } else {
-    where = std::string("(((StartDate) > ") + (month ? "Month(Date()) & \"/1/\" & Year(Date())" : "\"1/1/\" & Year(Date())") +
-            ") AND ((StartDate) < DateAdd(\"d\",1,Date())))";
-  }
-  return " LEFT JOIN (SELECT Sum(Hours) As " + total + ", FKDonorId As " + key +
-         " From volunteer_volunteer_hours WHERE " + where + " GROUP BY FKDonorId) " + alias + " ON T1.donorId = " + alias +
-         "." + key + " ";
+// The year- and month-to-date sums of the donor's hours, from the first day of the year or month
+// until today, as a sum over the recipient's own hours (by the donor's key) beside a key join of
+// the donor's profile, so that a merge reads only its recipients' hours. The SQL Server
+// conditions are the written ones (with the first day as a bound); the Jet ones compare with the first day as a date (a date
+// text against a bracketed column compared as text, so the sums were always empty, and the
+// first day itself was left out).
+std::string ToDateCondition(bool sql, bool month, const std::string& alias) {
+  const std::string day = alias + ".StartDate";
+  // Tomorrow and the first day as subqueries of their own: a server works them out once for the
+  // statement, not for each recipient's sum, and reads only the days between from the donor's
+  // index (the first day only narrows what the written condition reads).
+  const std::string today = "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))";
+  const std::string tomorrow = "(SELECT DateAdd(d,1," + today + "))";
+  const std::string firstOfMonth = "DateAdd(d,1-Day(GetDate())," + today + ")";
+  if (sql)
+    return month ? "(((Year(" + day + ") = Year(getdate()) AND Month(" + day + ") = Month(getDate()))) AND ((" + day +
+                       ") < " + tomorrow + ")) AND " + day + " >= (SELECT " + firstOfMonth + ")"
+                 : "((Year(" + day + ") = Year(getDate())) AND (" + day + " < " + tomorrow + ")) AND " + day +
+                       " >= (SELECT DateAdd(m,1-Month(GetDate())," + firstOfMonth + "))";
+  return day + " >= DateSerial(Year(Date()), " + (month ? "Month(Date())" : "1") + ", 1) AND " + day +
+         " < DateAdd(\"d\", 1, Date())";
+}
+E ToDateEntry(bool sql, bool month) {
+  const std::string alias = month ? "vhm" : "vhy", hours = alias + "h";
+  return {E::Query, month ? "volunteer-hours-info-monthtodate" : "volunteer-hours-info-yeartodate",
+          "(SELECT Sum(" + hours + ".Hours) FROM volunteer_volunteer_hours " + hours + " WHERE " + hours +
+              ".FKDonorId = T1.donorId AND " + ToDateCondition(sql, month, hours) + ") As " +
+              (month ? "TotalHoursMTD" : "TotalHoursYTD"),
+          " LEFT JOIN volunteer_volunteer_info " + alias + " ON T1.donorId = " + alias + ".FKDonorId "};
 }
 
 std::string AssignmentSelect() {
@@ -52,14 +64,15 @@ std::vector<E> VolunteerMailingEntries(bool sql) {
       {E::Query, "volunteer-hours-info",
        "(SELECT SUM(vhs.Hours) FROM volunteer_volunteer_hours vhs WHERE vhs.FKDonorId = vhi.FKDonorId) As TotalHours",
        " LEFT JOIN volunteer_volunteer_info vhi ON T1.donorId = vhi.FKDonorId "},
-      {E::Query, "volunteer-hours-info-yeartodate", "vhy.TotalHoursYTD", ToDateJoin(sql, false)},
-      {E::Query, "volunteer-hours-info-monthtodate", "vhm.TotalHoursMTD", ToDateJoin(sql, true)},
-      // The donor's latest hour row by key: the latest day, of those the highest id.
+      ToDateEntry(sql, false),
+      ToDateEntry(sql, true),
+      // The donor's latest hour row by key: the latest day, of those the highest id (the donor's key
+      // in the join too, so that an engine probes only the donor's rows for it).
       {E::Query, "volunteer-hours-recent-recorded",
        "vhr.FKDonorId As vhrFKDonorId, vhr.StartDate As MostRecentRecordDate, vhr.Hours As MostRecentRecordHours, "
        "vhr.FKJobId As MostRecentRecordJobId",
-       " LEFT JOIN volunteer_volunteer_hours vhr ON vhr.Id = (SELECT TOP 1 vhx.Id FROM volunteer_volunteer_hours vhx WHERE "
-       "vhx.FKDonorId = T1.donorId ORDER BY vhx.StartDate DESC, vhx.Id DESC) "},
+       " LEFT JOIN volunteer_volunteer_hours vhr ON vhr.FKDonorId = T1.donorId AND vhr.Id = (SELECT TOP 1 vhx.Id FROM "
+       "volunteer_volunteer_hours vhx WHERE vhx.FKDonorId = T1.donorId ORDER BY vhx.StartDate DESC, vhx.Id DESC) "},
       {E::Query, "volunteer-hours-recent-recorded-job", "vhrj.Title As MostRecentRecordJobTitle",
        " LEFT JOIN volunteer_jobs vhrj ON vhr.FKJobId = vhrj.id "},
   };

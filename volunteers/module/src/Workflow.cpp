@@ -83,6 +83,45 @@ std::int32_t Find(const char* key, const char* output, const char* title, const 
   return Id(com::Get(dialog, output));
 }
 
+// A volunteer's availability or a job's schedule changed under the record's lock, as every
+// other edit of the record: the schedule `scheduleId` (0: a new one) edited in the owner's
+// dialog, or removed, and the owner's schedules then stored. A lock another user holds, a
+// refused check or a schedule that is no longer there stops it; answers whether they were stored.
+struct ScheduleOwner {
+  const char *manage, *lockKey;
+  std::int32_t editAction;
+  const char* dialogKey;
+};
+constexpr ScheduleOwner kAvailability{"VolunteerManage", "donor", volunteerEdit, "editprofileschedule"};
+constexpr ScheduleOwner kJobSchedule{"JobManage", "job", jobEdit, "editjobschedule"};
+bool ChangeSchedule(const ScheduleOwner& owner, std::int32_t id, std::int32_t scheduleId, bool remove) {
+  const Variant lock = Lock(owner.lockKey, id);
+  if (lock.IsEmpty()) return false;
+  Variant record;
+  if (!Valid(owner.manage, id, owner.editAction, record)) return false;
+  const Variant list = com::Call(Manage(owner.manage), "GetSchedules", id);
+  std::int32_t position = 0;
+  for (std::int32_t i = 1, n = com::Get(list, "Count").ToInt32(); scheduleId != 0 && i <= n; ++i)
+    if (Id(com::Get(com::Call(list, "Item", i), "Id")) == scheduleId) position = i;
+  if (scheduleId != 0 && position == 0) return false;  // removed meanwhile: the page shows what is stored
+  if (remove) {
+    if (position == 0) return false;
+    com::Call(list, "Remove", position);
+  } else {
+    const Variant schedule = position ? com::Call(list, "Item", position) : com::Call(record, "GetNewSchedule");
+    const Variant dialog = NewDialog(owner.dialogKey);
+    com::Put(dialog, "Schedule", schedule);
+    if (!IsTrue(com::Call(dialog, "Create"))) return false;
+    if (position == 0) {
+      Variant key(std::int32_t{0});
+      Variant keyRef = Variant::ByRef(key);
+      com::Call(list, "Add", schedule, keyRef);
+    }
+  }
+  com::Call(Manage(owner.manage), "UpdateSchedules", list, id);
+  return true;
+}
+
 // Opens the report `key` of the add-in's definitions for the record `id` (`selectKey`: the id
 // goes as the report's selection rather than its source).
 void ShowReport(const char* key, std::int32_t id, bool selectKey = false, const char* sourceType = nullptr,
@@ -212,6 +251,14 @@ void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
   com::Call(dialog, "Create");
 }
 
+bool WorkflowVolunteer::EditSchedule(const Variant& DonorId, const Variant& ScheduleId) {
+  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), false);
+}
+
+bool WorkflowVolunteer::RemoveSchedule(const Variant& DonorId, const Variant& ScheduleId) {
+  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), true);
+}
+
 void WorkflowVolunteer::FindVolunteer() {
   const Variant dialog = NewDialog("findvolunteer");
   com::Put(dialog, "Title", "Find a Volunteer");
@@ -306,6 +353,8 @@ const com::DispatchTable& WorkflowVolunteer::Table() const {
                                 .Method("ShowHourReport", &W::ShowHourReport)
                                 .Method("CreateVolunteersBySkillList", &W::CreateVolunteersBySkillList)
                                 .Method("AddProfilesForList", &W::AddProfilesForList)
+                                .Method("EditSchedule", &W::EditSchedule)
+                                .Method("RemoveSchedule", &W::RemoveSchedule)
                                 .Done();
   return table;
 }
@@ -383,6 +432,14 @@ void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   com::Call(dialog, "Create");
 }
 
+bool WorkflowJob::EditSchedule(const Variant& JobId, const Variant& ScheduleId) {
+  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), false);
+}
+
+bool WorkflowJob::RemoveSchedule(const Variant& JobId, const Variant& ScheduleId) {
+  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), true);
+}
+
 void WorkflowJob::NewJob() {
   const Variant dialog = NewDialog("addjob");
   com::Put(dialog, "Title", "Add a Job");
@@ -430,6 +487,8 @@ const com::DispatchTable& WorkflowJob::Table() const {
                                 .Method("FindJob", &W::FindJob)
                                 .Method("ShowSummaryReport", &W::ShowSummaryReport)
                                 .Method("ShowHourReport", &W::ShowHourReport)
+                                .Method("EditSchedule", &W::EditSchedule)
+                                .Method("RemoveSchedule", &W::RemoveSchedule)
                                 .Done();
   return table;
 }

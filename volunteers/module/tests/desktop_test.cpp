@@ -196,23 +196,34 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 3));
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "findvolunteer.htm"));
+  // The volunteer search and its results page, inside one dialog: "nobody" finds no one, so OK
+  // is refused there (the cursor then on Back), Back goes to the search with the words kept,
+  // and "hopper" finds the volunteer, chosen at the start, whom OK takes.
+  int searches = 0, results = 0;
   const auto findVolunteer = [&](const char* picture) {
     const NamedWindow pick = Dialog("Find a Volunteer", "findvolunteer.htm", "volunteers-no-find.png");
+    ASSERT_TRUE(WaitForLoads(*program, "findvolunteer.htm", ++searches, 15s));
     Press(pick, {165, 149});  // the name's field
     Type("nobody");
     Key(XK_Return);
+    ASSERT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", ++results, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1s);
     Press(pick, kOk);
     EXPECT_TRUE(WaitForColour(pick.window, kRefused, 5s, 2)) << "no message when no volunteer is chosen";
     Keep(pick.window, picture);
-    Press(pick, {165, 149});  // the name's field
+    Key(XK_Return);  // Back
+    ASSERT_TRUE(WaitForLoads(*program, "findvolunteer.htm", ++searches, 15s)) << program->Stderr();
+    std::this_thread::sleep_for(1s);
+    Press(pick, {165, 149});  // the name's field, "nobody" kept in it
     SelectAll();
     Type("hopper");
     Key(XK_Return);
+    ASSERT_TRUE(WaitForLoads(*program, "volunteerfindresults.htm", ++results, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1s);
+    Keep(pick.window, std::string(picture).replace(std::string(picture).find(".png"), 4, "-results.png"));
     Press(pick, kOk);
   };
-  findVolunteer("volunteers-12-find-nothing-chosen.png");
+  ASSERT_NO_FATAL_FAILURE(findVolunteer("volunteers-12-find-nothing-chosen.png"));
   const NamedWindow record = Dialog("Record Hours", "createvolunteerhours.htm", "volunteers-no-recording.png");
   Press(record, {194, 196});  // the hours' field
   Type("1.5");
@@ -233,8 +244,8 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   EXPECT_EQ(Count("volunteer_job_assignments"), "1") << program->Stderr();
 
   // The volunteer's summary report: the volunteer chosen, the report shows the 4 hours.
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 7, "findvolunteer.htm", 2));
-  findVolunteer("volunteers-14-summary-find.png");
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 7, "findvolunteer.htm", searches + 1));
+  ASSERT_NO_FATAL_FAILURE(findVolunteer("volunteers-14-summary-find.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm"));
   std::this_thread::sleep_for(2s);
   Keep(shell, "volunteers-15-summary-report.png");

@@ -6,6 +6,8 @@
 // criterion's table, and every report definition's rows and charts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "bvsdk/Reports.h"
 #include "bvsdk/Sievra.h"
 #include "module_fixture.h"
+#include "sql/translator.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
 
@@ -292,6 +295,79 @@ TEST_F(Registrations, TheKeyJoinsOverTheHoursGiveTheRowsOfTheGroupedTables) {
     selects += (selects.empty() ? "" : ", ") + e.first;
   }
   EXPECT_EQ(Merge(selects, joins).size(), 4u);
+}
+
+// The year- and month-to-date sums against grouped tables over every hour row with the same
+// conditions (on SQL Server as written): the same rows, the first day of the month and a donor
+// without a profile's hours counted, hours of an earlier year and of tomorrow left out.
+TEST_F(Registrations, TheToDateSumsGiveTheRowsOfGroupedTables) {
+  const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), dee = InsertDonor("Dee");
+  Profile("Cy");  // no hours
+  // The engine's today (the procedures' clock may be fixed by the fixture): the local day.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const double today = std::floor((static_cast<double>(now) + local.tm_gmtoff) / 86400) + 25569;
+  Hour(ann, 0, today, "1.5");
+  Hour(ann, 0, today, "2.25");
+  Hour(ann, 0, today - (local.tm_mday - 1), "0.5");  // the first of this month
+  Hour(ann, 0, today - 400, "8");                    // an earlier year
+  Hour(bob, 0, today + 1, "5");                      // tomorrow
+  Hour(dee, 0, today, "4");                          // a donor without a profile
+  auto grouped = [&](bool month) {
+    const std::string total = month ? "TotalHoursMTD" : "TotalHoursYTD", alias = month ? "vhm" : "vhy";
+    const std::string where =
+        SqlServer() ? (month ? "(((Year(StartDate) = Year(getdate()) AND Month(StartDate) = Month(getDate()))) AND "
+                               "((StartDate) < DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))"
+                             : "((Year(StartDate) = Year(getDate())) AND (StartDate < "
+                               "DateAdd(d,1,CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate()))))))")
+                    : std::string("StartDate >= DateSerial(Year(Date()), ") + (month ? "Month(Date())" : "1") +
+                          ", 1) AND StartDate < DateAdd(\"d\", 1, Date())";
+    return " LEFT JOIN (SELECT Sum(Hours) As " + total + ", FKDonorId As k" + alias + " From volunteer_volunteer_hours WHERE " +
+           where + " GROUP BY FKDonorId) " + alias + " ON T1.donorId = " + alias + ".k" + alias + " ";
+  };
+  std::vector<std::string> joins;
+  std::string fields;
+  for (const MailingEntry& e : addin::VolunteerMailingEntries(SqlServer())) {
+    if (e.kind != MailingEntry::Query || e.id.find("todate") == std::string::npos) continue;
+    joins.push_back(e.second);
+    fields += (fields.empty() ? "" : ", ") + e.first;
+  }
+  ASSERT_EQ(joins.size(), 2u);
+  const R after = Merge(fields, joins);
+  EXPECT_EQ(after, Merge("vhy.TotalHoursYTD, vhm.TotalHoursMTD", {grouped(false), grouped(true)}));
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(after[0][1], "4.25") << "this year's hours, the first of the month's included";
+  EXPECT_EQ(after[0][2], "4.25") << "this month's hours";
+  EXPECT_EQ(after[1][1], "NULL") << "tomorrow's hours";
+  EXPECT_EQ(after[2][2], "4") << "a donor without a profile";
+  EXPECT_EQ(after[3][1], "NULL") << "no hours";
+}
+
+// A merge of a few recipients reads their hours by the donor's key on this engine: no part of
+// its plan reads the hours whole (the merge then costs in proportion to its recipients).
+TEST_F(Registrations, AMergeReadsOnlyItsRecipientsHours) {
+  const std::int32_t ann = Profile("Ann");
+  for (int k = 0; k < 3; ++k) Hour(ann, 0, 45000 + k, "1");
+  std::string select, from = "(SELECT d.id AS donorId FROM donor_donors d WHERE d.id = " + std::to_string(ann) + ") T1";
+  std::size_t joins = 0;
+  for (const MailingEntry& e : addin::VolunteerMailingEntries(SqlServer())) {
+    if (e.kind != MailingEntry::Query) continue;
+    select += ", " + e.first;
+    from += e.second + ")";
+    ++joins;
+  }
+  const std::string merge = "SELECT T1.donorId" + select + " FROM " + std::string(joins, '(') + from;
+  const std::string native = SqlServer() ? sql::Translate(merge, sql::Dialect::TSql, sql::Target::PostgreSQL)
+                                         : sql::Translate(merge, sql::Dialect::Jet, sql::Target::SQLite);
+  const auto plan = Plan(native);
+  std::string text;
+  for (const std::string& line : plan) text += line + "\n";
+  ASSERT_FALSE(plan.empty());
+  ASSERT_EQ(text.find("cannot plan"), std::string::npos) << text;
+  for (const char* hours : {"volunteer_volunteer_hours", "vhs", "vhyh", "vhmh", "vhr", "vhx"})
+    EXPECT_FALSE(ScansWhole(plan, hours)) << hours << "\n" << text;
+  EXPECT_EQ(Rows(merge).size(), 1u);
 }
 
 TEST_F(Registrations, TheLookupsListTheDonorsHoursAndAssignments) {

@@ -82,5 +82,53 @@ TEST_F(Verbs, AVanishedOrChangedRecordIsRefusedWithTheChecksMessage) {
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + std::to_string(available)});
 }
 
+// A volunteer's availability and a job's schedule change under the record's lock, as its
+// other edits: a new schedule added and one changed through the owner's dialog, one removed;
+// a cancelled dialog, a schedule removed meanwhile or a lock another user holds changes nothing.
+TEST_F(Verbs, SchedulesChangeOnlyUnderTheRecordsLock) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  const struct {
+    const char *object, *lockKey, *table, *column, *dialog;
+    std::int32_t id;
+  } owners[] = {{"volunteer", "donor", "volunteer_volunteer_availability", "FKDonorId", "editprofileschedule", ava},
+                {"Job", "job", "volunteer_job_schedules", "FKJobId", "editjobschedule", job}};
+  for (const auto& o : owners) {
+    SCOPED_TRACE(o.object);
+    const std::string where = std::string(o.column) + " = " + std::to_string(o.id);
+    auto stored = [&] { return Text("SELECT COUNT(*) FROM " + std::string(o.table) + " WHERE " + where) + " rows, " +
+                               Text("SELECT SUM(Hours) FROM " + std::string(o.table) + " WHERE " + where) + " hours"; };
+    auto latest = [&] { return std::stoi(Text("SELECT MAX(Id) FROM " + std::string(o.table) + " WHERE " + where)); };
+    auto run = [&](const char* verb, std::int32_t schedule) {
+      return com::Call(Verbs_(o.object), verb, Variant(o.id), Variant(schedule)).ToBool();
+    };
+    double give = 3;
+    onDialog = [&] { com::Put(shownDialog->Stored("Schedule"), "Hours", give); };
+    dialogs.clear();
+    EXPECT_TRUE(run("EditSchedule", 0));
+    EXPECT_EQ(stored(), "1 rows, 3 hours");
+    give = 5;
+    EXPECT_TRUE(run("EditSchedule", latest()));
+    EXPECT_TRUE(run("EditSchedule", 0));
+    EXPECT_EQ(stored(), "2 rows, 10 hours");
+    dialogCompletes = false;
+    EXPECT_FALSE(run("EditSchedule", latest()));
+    EXPECT_FALSE(run("EditSchedule", 0));
+    dialogCompletes = true;
+    EXPECT_FALSE(run("EditSchedule", 999999));  // removed meanwhile: no dialog
+    EXPECT_FALSE(run("RemoveSchedule", 999999));
+    EXPECT_EQ(stored(), "2 rows, 10 hours");
+    EXPECT_TRUE(run("RemoveSchedule", latest()));
+    EXPECT_EQ(stored(), "1 rows, 5 hours");
+    EXPECT_EQ(dialogs, std::vector<std::string>(5, o.dialog));
+    HoldElsewhere(o.lockKey, o.id);
+    EXPECT_FALSE(run("EditSchedule", 0));
+    EXPECT_FALSE(run("EditSchedule", latest()));
+    EXPECT_FALSE(run("RemoveSchedule", latest()));
+    EXPECT_EQ(stored(), "1 rows, 5 hours");
+    EXPECT_EQ(dialogs.size(), 5u) << "no dialog opens under another user's lock";
+  }
+  onDialog = nullptr;
+}
+
 }  // namespace
 }  // namespace volunteers::testing

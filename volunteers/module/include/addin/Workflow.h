@@ -42,6 +42,10 @@ class WorkflowVolunteer : public com::Object {
   // The batch update: a profile for each donor of the donor SmartList `ListId` who has none
   // (deleted donors passed over), in one statement and one transaction; answers how many were made.
   std::int32_t AddProfilesForList(const com::Variant& ListId);
+  // The volunteer's availability under the donor's lock: the schedule `ScheduleId` (0: a new one)
+  // changed in its dialog, or removed; true once the schedules were stored.
+  bool EditSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
+  bool RemoveSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowVolunteer"; }
 };
@@ -61,6 +65,9 @@ class WorkflowJob : public com::Object {
   void FindJob();
   void ShowSummaryReport(const com::Variant& JobId);
   void ShowHourReport(const com::Variant& JobId);
+  // The job's schedule under the job's lock, as the volunteer's availability above.
+  bool EditSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
+  bool RemoveSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowJob"; }
 };
