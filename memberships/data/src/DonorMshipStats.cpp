@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Access.h"
+#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/late.h"
-#include "kit/GiftFigures.h"
 
 namespace memberships {
 
@@ -36,12 +36,21 @@ struct Row {
   std::int64_t dues, duesPaid;  // currency, scaled
 };
 
-// The received payments of the gifts tied to each of `rows` (not deleted), in one statement.
+// The received payments of the gifts tied to each of `ids` (not deleted), in one query.
 std::map<std::int32_t, std::int64_t> Received(const std::vector<Row>& rows) {
-  std::vector<std::int32_t> ids;
-  for (const Row& r : rows) ids.push_back(r.id);
   std::map<std::int32_t, std::int64_t> out;
-  for (const auto& [id, figures] : events::kit::ReadGiftFigures("FKMembershipId", ids)) out[id] = figures.received.scaled;
+  std::string ids;
+  for (const Row& r : rows)
+    if (r.id > 0) ids += (ids.empty() ? "" : ",") + Num(r.id);
+  if (ids.empty()) return out;
+  ado::RowReader read(DataSet("SELECT donor_gifts.FKMembershipId, SUM(donor_gifts_payments.actualAmount) FROM donor_gifts "
+                              "INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId WHERE "
+                              "donor_gifts.FKMembershipId IN (" + ids + ") AND donor_gifts.Deleted = 0 AND "
+                              "donor_gifts_payments.actualDate IS NOT NULL GROUP BY donor_gifts.FKMembershipId"));
+  for (; !read.AtEnd(); read.MoveNext()) {
+    const Variant sum = read.Value(std::size_t{1});
+    out[read.Value(std::size_t{0}).ToInt32()] = sum.IsNull() ? 0 : sum.ToCurrency().scaled;
+  }
   return out;
 }
 
