@@ -27,9 +27,8 @@ std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, 
   const std::string placed = when(received, "p.actualDate", "p.expectedDate");
   // One record's figures need no grouping: the statement is then the plain indexed aggregate.
   const bool one = ids.find(',') == std::string::npos;
-  return "SELECT " + (one ? ids : link) + " AS LinkId, COUNT(*) AS PaymentRows, SUM(" + when(received, "1", "0") +
-         ") AS ReceivedRows, SUM(" + when(received + " AND p.actualAmount IS NOT NULL", "1", "0") +
-         ") AS ReceivedAmounts, SUM(" + when(received, "p.actualAmount", "0") + ") AS Received, MAX(" +
+  return "SELECT " + (one ? ids : link) + " AS LinkId, COUNT(*) AS PaymentRows, COUNT(p.actualDate) AS ReceivedRows, COUNT(" +
+         when(received, "p.actualAmount", "NULL") + ") AS ReceivedAmounts, SUM(" + when(received, "p.actualAmount", "0") + ") AS Received, MAX(" +
          when(received, "p.actualAmount", "0") + ") AS Largest, SUM(" + when(pledge, "p.expectedAmount", "0") +
          ") AS Pledged, MIN(" + when(pledge, placed, "NULL") + ") AS FirstPayment, MAX(" + when(pledge, placed, "NULL") +
          ") AS LastPayment, MIN(" + when(pledge + " AND p.actualDate IS NULL", "p.expectedDate", "NULL") +
