@@ -27,12 +27,13 @@ std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, 
   const std::string placed = when(received, "p.actualDate", "p.expectedDate");
   // One record's figures need no grouping: the statement is then the plain indexed aggregate.
   const bool one = ids.find(',') == std::string::npos;
-  return "SELECT " + (one ? ids : link) + " AS LinkId, COUNT(*) AS PaymentRows, COUNT(p.actualDate) AS ReceivedRows, COUNT(" +
-         when(received, "p.actualAmount", "NULL") + ") AS ReceivedAmounts, SUM(" + when(received, "p.actualAmount", "0") + ") AS Received, MAX(" +
-         when(received, "p.actualAmount", "0") + ") AS Largest, SUM(" + when(pledge, "p.expectedAmount", "0") +
-         ") AS Pledged, MIN(" + when(pledge, placed, "NULL") + ") AS FirstPayment, MAX(" + when(pledge, placed, "NULL") +
-         ") AS LastPayment, MIN(" + when(pledge + " AND p.actualDate IS NULL", "p.expectedDate", "NULL") +
-         ") AS NextDue FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE " + link +
+  // The columns are read by position and named shortly, so the statement the engine parses stays short.
+  return "SELECT " + (one ? ids : link) + " AS c0, COUNT(*) AS c1, COUNT(p.actualDate) AS c2, COUNT(" +
+         when(received, "p.actualAmount", "NULL") + ") AS c3, SUM(" + when(received, "p.actualAmount", "0") +
+         ") AS c4, MAX(" + when(received, "p.actualAmount", "0") + ") AS c5, SUM(" + when(pledge, "p.expectedAmount", "0") +
+         ") AS c6, MIN(" + when(pledge, placed, "NULL") + ") AS c7, MAX(" + when(pledge, placed, "NULL") + ") AS c8, MIN(" +
+         when(pledge + " AND p.actualDate IS NULL", "p.expectedDate", "NULL") +
+         ") AS c9 FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE " + link +
          (one ? " = " + ids + " AND g.deleted = 0" : " IN (" + ids + ") AND g.deleted = 0 GROUP BY " + link);
 }
 

@@ -27,8 +27,9 @@ struct GiftFigures {
 };
 
 // The statement: one row per record id among `ids` (a comma-separated list of numbers) that has
-// a payment row, its id first as LinkId; for a single id, that id's row, a count of 0 when it has
-// none (the plain aggregate, without grouping). `linkColumn` is the gift's column naming the record
+// a payment row, its id first, then the payment rows' count and the figures in the order of
+// GiftFigures; for a single id, that id's row, a count of 0 when it has none (the plain
+// aggregate, without grouping). `linkColumn` is the gift's column naming the record
 // ("FKGrantId", "FKMembershipId"), a name of the caller's own.
 std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, bool sqlServer);
 
