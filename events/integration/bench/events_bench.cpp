@@ -122,10 +122,17 @@ class Engine {
     sqlite3_finalize(st);
     return rows;
   }
+  // The engine's plan of the statement, its lines joined. The program's own functions (IsNull,
+  // Year…) are the document's: here each is a stand-in, enough for planning.
   std::string Plan(const std::string& jet) {
     const std::string sql = "EXPLAIN QUERY PLAN " + sql::Translate(jet, sql::Dialect::Jet, sql::Target::SQLite);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+    for (int tries = 0; sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK; ++tries) {
+      const std::string error = sqlite3_errmsg(db_), missing = "no such function: ";
+      if (tries > 20 || error.rfind(missing, 0) != 0) throw std::runtime_error(error);
+      sqlite3_create_function(db_, error.substr(missing.size()).c_str(), -1, SQLITE_UTF8, nullptr,
+                              [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }, nullptr, nullptr);
+    }
     std::string plan;
     while (sqlite3_step(st) == SQLITE_ROW)
       plan += reinterpret_cast<const char*>(sqlite3_column_text(st, sqlite3_column_count(st) - 1)) + std::string("\n");
@@ -228,6 +235,12 @@ class ParticipantsBench : public testing::EventsDb {
         rows(kReservations) +
         "INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate, CreateUser) SELECT 1 + i % " +
         std::to_string(kEvents) + ", 1 + (i * 104729) % " + d + ", " + day + ", 1" + from(kReservations));
+    // One gift in a hundred pays a reservation of its event, as reservations' payments do; the
+    // engine's statistics then know the gifts' reservation column for what it is (with every
+    // gift at 0 they would take its index for useless and scan the gifts for each reservation).
+    engine.Exec("UPDATE donor_gifts SET FKReservationId = 1 + Id % " + std::to_string(kReservations) + " WHERE Id % 100 = 0");
+    engine.Exec("UPDATE donor_gifts SET FKEventId = (SELECT r.FKEventId FROM events_event_reservations r WHERE r.Id = "
+                "donor_gifts.FKReservationId) WHERE FKReservationId <> 0");
     engine.Exec("COMMIT");
     engine.Exec("ANALYZE");
   }
