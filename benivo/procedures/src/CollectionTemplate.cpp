@@ -97,8 +97,10 @@ std::int32_t CollectionTemplate::FreeNegativeKey() {
     freed_.erase(freed_.begin());
     if (!items_->Exists(KeyText("-" + std::to_string(k)))) return k;
   }
+  // A caller's own negative key may hold the next number; without one (the usual case) the next
+  // number is free and needs no look-up.
   do ++handedOut_;
-  while (items_->Exists(KeyText("-" + std::to_string(handedOut_))));
+  while (givenNegative_ && items_->Exists(KeyText("-" + std::to_string(handedOut_))));
   return handedOut_;
 }
 
@@ -111,7 +113,9 @@ void CollectionTemplate::Add(const Variant& oObject, Variant& sKey) {
     items.Add(oObject, KeyText("-" + std::to_string(k)));
     sKey = Variant(-k);
   } else {
-    items.Add(oObject, KeyText(std::to_string(sKey.ToInt32())));
+    const std::int32_t k = sKey.ToInt32();
+    items.Add(oObject, KeyText(std::to_string(k)));
+    if (k < 0) givenNegative_ = true;
   }
   sorted_.resize(items.Count() + 1);
   sorted_[items.Count()] = oObject;
@@ -184,11 +188,13 @@ void CollectionTemplate::RemoveByKey(const Variant& vntKey, const Variant& AddTo
 
 void CollectionTemplate::RemoveAll() {
   com::Collection& items = ItemsOrFail();
-  for (std::size_t i = 1; i <= items.Count(); ++i) deleted_->Add(items.Item(i));
-  items.Clear();
+  // Moved rather than copied: each item's object is touched once here (by the display order's
+  // release below), which is what keeps a large collection's RemoveAll linear in practice.
+  for (Variant& item : items.TakeAll()) deleted_->Add(std::move(item));
   // No item holds a key any more: new keys start again at -1.
   freed_.clear();
   handedOut_ = 0;
+  givenNegative_ = false;
   sorted_.assign(1, Variant());
   itemEntries_.clear();
   sortedEntries_.assign(1, 0);
@@ -294,6 +300,7 @@ void CollectionTemplate::Terminate() {
   sorted_.clear();
   freed_.clear();
   handedOut_ = 0;
+  givenNegative_ = false;
   itemEntries_.clear();
   sortedEntries_.clear();
 }

@@ -93,6 +93,24 @@ TEST_F(Collections, NewItemsTakeTheFirstFreeNegativeKey) {
   EXPECT_EQ(key.ToInt32(), -4);
 }
 
+// A caller may give a negative key of its own: new items pass over it, also after RemoveAll has
+// started the numbers again.
+TEST_F(Collections, NewItemsPassOverANegativeKeyTheCallerGave) {
+  const auto add = [this](std::int32_t given) {
+    Variant key(given);
+    coll->Add(Variant(com::MakeObject<Entity>(Variant(0), Variant("x"))), key);
+    return key.ToInt32();
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(add(-2), -2);
+    EXPECT_EQ(add(0), -1);
+    EXPECT_EQ(add(0), -3) << "round " << round;
+    coll->RemoveAll();
+  }
+  EXPECT_EQ(add(0), -1);
+  EXPECT_EQ(add(0), -2) << "no caller's key is held any more";
+}
+
 TEST_F(Collections, KeysAreWholeNumbersAndUnique) {
   Fill({"a"});
   Variant duplicate(1);

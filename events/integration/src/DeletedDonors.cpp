@@ -8,6 +8,7 @@
 #include "kit/Dialogs.h"
 #include "kit/Interactions.h"
 #include "modkit/HostLink.h"
+#include "procedures/clock.h"
 #include "procedures/document_transaction.h"
 
 namespace events::integration {
@@ -52,9 +53,41 @@ std::vector<std::string> DeletedDonorStatements(std::span<const std::int32_t> id
   return statements;
 }
 
+DeletionMarks ReadDeletionMarks(const com::Variant& document) {
+  DeletionMarks marks;
+  ado::RowReader rows(com::Call(document, "GetDataSet",
+                                std::string("SELECT settingName, settingValue FROM INTERNAL_settings WHERE settingName IN ('") +
+                                    kDeletionMarker + "', '" + kDeletionsSeen + "')"));
+  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+    const com::Variant value = rows.Value(std::size_t{1});
+    std::string text = value.IsNull() || value.IsEmpty() ? std::string() : value.ToDisplayString();
+    if (rows.Value(std::size_t{0}).ToDisplayString() == kDeletionMarker) marks.marker = std::move(text);
+    else marks.seen = std::move(text);
+  }
+  return marks;
+}
+
 void RemoveDeletedDonors(bool showProgress) {
   if (!modkit::IsAllowed("events/edit")) return;
   const com::Variant document = com::Get(modkit::App(), "Document");
+  // Nothing to do when no donor was deleted since the last clean-up: the donors' deletion writes
+  // a new marker in its own transaction, and the clean-up keeps the marker it last handled. The
+  // marker is read before the search, so a deletion committed meanwhile leaves a marker this
+  // clean-up does not record, and the next one searches again. A database without the marker
+  // gets it now, and is searched.
+  DeletionMarks marks = ReadDeletionMarks(document);
+  if (marks.marker && marks.seen && *marks.marker == *marks.seen) return;
+  if (!marks.marker) {
+    marks.marker = "added " + std::to_string(benivo::clock::Now());
+    try {
+      com::Put(document, "Setting", std::string(kDeletionMarker), *marks.marker);
+    } catch (const com::ComError&) {
+      marks.marker.reset();  // another program added it at the same time: searched, not recorded
+    }
+  }
+  const auto recordSeen = [&] {
+    if (marks.marker) com::Put(document, "Setting", std::string(kDeletionsSeen), *marks.marker);
+  };
   std::vector<std::int32_t> ids;
   {
     ado::RowReader rows(com::Call(document, "GetDataSet", DeletedDonorsQuery(), std::int32_t{1}, std::int32_t{3}));
@@ -63,7 +96,10 @@ void RemoveDeletedDonors(bool showProgress) {
       for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(donor).ToInt32());
     }
   }
-  if (ids.empty()) return;
+  if (ids.empty()) {
+    recordSeen();
+    return;
+  }
   const std::vector<std::string> statements = DeletedDonorStatements(ids);
   std::optional<kit::ProgressWindow> progress;
   if (showProgress || ids.size() >= kProgressFrom)
@@ -87,6 +123,7 @@ void RemoveDeletedDonors(bool showProgress) {
       kit::DeleteAssignments(com::Variant("Event"), com::Variant::Missing(), com::Variant(id));
       step();
     }
+    recordSeen();
   });
 }
 

@@ -115,6 +115,33 @@ TEST_F(Cleanup, DeletedAndMissingDonorsLoseTheirEventsDataAndTheOthersKeepTheirs
   EXPECT_TRUE(NothingSaid());
 }
 
+// The clean-up searches only when the donors' deletion marker changed since it last ran: the
+// first one (no marker yet) adds the marker and searches; then an orphan made behind the
+// program's back is not looked for until a deletion writes a new marker.
+TEST_F(Cleanup, OnlyANewDeletionMarkerMakesTheCleanUpSearch) {
+  const std::string gala = Event("Gala");
+  const auto marker = [this](const char* name) {
+    return Text(std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName = '") + name + "'");
+  };
+  Participate(gala, 9001);
+  RemoveDeletedDonors(false);
+  EXPECT_EQ(Count("events_event_participants"), "0");
+  ASSERT_FALSE(marker(kDeletionMarker).empty());
+  EXPECT_EQ(marker(kDeletionsSeen), marker(kDeletionMarker));
+  Participate(gala, 9002);
+  RemoveDeletedDonors(false);
+  EXPECT_EQ(Count("events_event_participants"), "1") << "no deletion marked: nothing searched";
+  Sql("UPDATE INTERNAL_settings SET settingValue = '9002-1' WHERE settingName = 'donor-deletions'");
+  RemoveDeletedDonors(false);
+  EXPECT_EQ(Count("events_event_participants"), "0");
+  EXPECT_EQ(marker(kDeletionsSeen), "9002-1");
+  // With nothing to remove the marker is recorded too.
+  Sql("UPDATE INTERNAL_settings SET settingValue = '9003-2' WHERE settingName = 'donor-deletions'");
+  RemoveDeletedDonors(false);
+  EXPECT_EQ(marker(kDeletionsSeen), "9003-2");
+  EXPECT_TRUE(NothingSaid());
+}
+
 TEST_F(Cleanup, TheRemovalIsStatementsOverTheWholeSetNotOnePerRow) {
   std::vector<std::int32_t> ids(1200);
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int32_t>(i + 1);
@@ -236,6 +263,8 @@ TEST_F(CleanupOnANewDatabase, SignInBringsTheSchemaInThenCleansUp) {
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "3");
   const std::int32_t gone = InsertDonor("Gone");
   Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(gone));
+  // As the donors' deletion marks it (the first sign-in's clean-up added the marker).
+  Sql("UPDATE INTERNAL_settings SET settingValue = 'gone' WHERE settingName = 'donor-deletions'");
   Participate(Event("Gala", ", FKFundId", ", 7777"), gone);
   SignIn();  // the schema is current: only the clean-ups run
   EXPECT_EQ(Count("events_event_participants"), "0");

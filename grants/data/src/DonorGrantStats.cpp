@@ -2,10 +2,13 @@
 #include "grantsdata/DonorGrantStats.h"
 
 #include <utility>
+#include <vector>
 
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "grantsdata/Grant.h"
+#include "kit/GiftFigures.h"
 
 namespace grants {
 
@@ -50,6 +53,25 @@ void DonorGrantStats::Let(const Variant& v) {
   else figures_[F] = Variant(v.Deref().ToInt32());
 }
 
+// The gift figures of the donor's grants that have not read theirs, in one statement over all of
+// them rather than one per grant.
+void DonorGrantStats::ReadFiguresOfGrants(const Variant& grants) {
+  std::vector<com::ComPtr<cGrant>> pending;
+  std::vector<std::int32_t> ids;
+  com::ForEach(grants, [&](const Variant& g) {
+    auto* grant = g.IsObject() ? dynamic_cast<cGrant*>(g.RawDispatch()) : nullptr;
+    if (!grant || grant->FiguresLoaded()) return;
+    pending.emplace_back(grant);
+    ids.push_back(grant->Int("Id"));
+  });
+  if (pending.empty()) return;
+  const auto read = kit::ReadGiftFigures("FKGrantId", ids);
+  for (const auto& grant : pending) {
+    const auto found = read.find(grant->Int("Id"));
+    grant->SetFigures(found == read.end() ? kit::GiftFigures{} : found->second);
+  }
+}
+
 void DonorGrantStats::LoadStats() {
   loaded_ = true;
   Reset();
@@ -57,7 +79,9 @@ void DonorGrantStats::LoadStats() {
     figures_[f] = Variant(com::VarAdd(figures_[f], Variant(Money(amount))).ToCurrency());
   };
   const auto count = [this](int f) { figures_[f] = Variant(com::VarAdd(figures_[f], Variant(std::int32_t{1})).ToInt32()); };
-  com::ForEach(com::Get(parent_, "Grants"), [&](const Variant& g) {
+  const Variant grants = com::Get(parent_, "Grants");
+  ReadFiguresOfGrants(grants);
+  com::ForEach(grants, [&](const Variant& g) {
     count(kNumberGrants);
     const Variant awarded = com::Get(g, "awardedAmount");
     add(kTotalRequested, com::Get(g, "requestedAmount"));

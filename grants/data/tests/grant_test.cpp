@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grants_fixture.h"
+#include "grantsdata/DonorGrantStats.h"
 
 namespace grants::testing {
 namespace {
@@ -64,6 +65,47 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   auto fresh = com::MakeObject<cGrant>();
   EXPECT_FALSE(fresh->GiftFigure<cGrant::kHasDonations>().ToBool());
   EXPECT_TRUE(fresh->GiftFigure<cGrant::kRecordSet>().IsNothing());
+}
+
+// The donor's figures read the gift figures of all the donor's grants in one statement and
+// hand each grant its own, the same as each grant reads alone; a grant that read its figures
+// already keeps them.
+TEST_F(GrantTest, DonorFiguresReadEveryGrantsGiftsAtOnce) {
+  const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
+  const std::int32_t mural = InsertGrant(donor, "Mural", 3, 400), roof = InsertGrant(donor, "Roof", 3, 300),
+                     bare = InsertGrant(donor, "Bare", 1), elsewhere = InsertGrant(other, "Mill", 3, 900);
+  InsertGift(mural, donor, false, 100, kMarch5, 0);
+  InsertGift(mural, donor, true, 60, 0, kMarch5 + 3);  // expected only
+  InsertGift(roof, donor, false, 250, kMarch5 + 1, 0);
+  InsertGift(roof, donor, false, 999, kMarch5 + 1, 0, true);  // deleted
+  InsertGift(elsewhere, other, false, 900, kMarch5, 0);
+  const Variant grants = manage->GetGrants(Variant(donor));
+  // The roof grant read its figures before a gift it does not see yet came in.
+  ASSERT_EQ(G(com::Call(grants, "ItemByKey", std::to_string(roof))).GiftFigure<cGrant::kReceived>().ToDouble(), 250);
+  InsertGift(roof, donor, false, 50, kMarch5 + 2, 0);
+  auto parent = com::MakeObject<Fake>("Donor");
+  parent->Set("Grants", grants);
+  auto s = com::MakeObject<DonorGrantStats>();
+  Variant p(parent.get());
+  s->OnNew(p);
+  s->OnInvoke();
+  EXPECT_EQ(s->Get<DonorGrantStats::kTotalReceived>().ToDouble(), 350) << "100 of the mural, the roof's 250 as read";
+  EXPECT_EQ(s->Get<DonorGrantStats::kNumberGrants>().ToInt32(), 3);
+  struct Case {
+    std::int32_t id;
+    double received, pledged;
+    std::int32_t number;
+    bool any;
+  } cases[] = {{mural, 100, 60, 1, true}, {roof, 250, 0, 1, true}, {bare, 0, 0, 0, false}};
+  for (const Case& c : cases) {
+    cGrant& g = G(com::Call(grants, "ItemByKey", std::to_string(c.id)));
+    EXPECT_TRUE(g.FiguresLoaded()) << c.id;
+    EXPECT_EQ(g.GiftFigure<cGrant::kReceived>().ToDouble(), c.received) << c.id;
+    EXPECT_EQ(g.GiftFigure<cGrant::kPledged>().ToDouble(), c.pledged) << c.id;
+    EXPECT_EQ(g.GiftFigure<cGrant::kNumber>().ToInt32(), c.number) << c.id;
+    EXPECT_EQ(g.GiftFigure<cGrant::kHasDonations>().ToBool(), c.any) << c.id;
+  }
+  EXPECT_EQ(G(com::Call(grants, "ItemByKey", std::to_string(mural))).GiftFigure<cGrant::kNext>().ToDate().days, kMarch5 + 3);
 }
 
 TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {

@@ -7,6 +7,7 @@
 #include "memberships/Levels.h"
 #include "memberships/LevelManage.h"
 #include "memberships/ProgramManage.h"
+#include "kit/GiftFigures.h"
 #include "procedures/gift_rows.h"
 #include "procedures/money_text.h"
 
@@ -67,18 +68,28 @@ std::int32_t cMembership::State() const {
 }
 
 void cMembership::Changed(std::size_t index) {
-  if (ShapesDisplay(Fields()[index].name)) display_.reset();
+  const std::string_view name = Fields()[index].name;
+  if (!ShapesDisplay(name)) return;
+  display_.reset();
+  if (name != "StartDate") names_.reset();
+}
+
+void cMembership::SetNames(std::string program, std::string level) {
+  names_.emplace(std::move(program), std::move(level));
+  display_.reset();
 }
 
 std::string cMembership::Display() {
   if (!display_) {
     // A program or level that no longer exists reads as an empty name: a deleted code never
-    // makes a membership unlistable.
-    auto program = ProgramManage::Find(Int("FKMembershipProgram"));
-    auto level = LevelManage::Find(Int("FKMembershipLevel"));
+    // makes a membership unlistable. A loaded list gave the names with its rows.
+    if (!names_) {
+      auto program = ProgramManage::Find(Int("FKMembershipProgram"));
+      auto level = LevelManage::Find(Int("FKMembershipLevel"));
+      names_.emplace(program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string());
+    }
     const com::Date start = When("StartDate");
-    display_ = (program ? program->Text("Name") : std::string()) + " - " + (level ? level->Text("Name") : std::string()) +
-               " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+    display_ = names_->first + " - " + names_->second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
   }
   return *display_;
 }
@@ -104,47 +115,49 @@ void cMembership::SetStatusType(const Variant& v) {
 
 const cMembership::Figures& cMembership::DonationFigures() {
   if (figures_) return *figures_;
-  figures_.emplace();
-  Figures& f = *figures_;
-  if (Int("Id") <= 0) return f;
-  const std::string sql = benivo::GiftPaymentRowsSql(
-      benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
-      "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
-      "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
-  Variant rs = DataSet(sql);
-  if (rs.IsNothing() || rs.IsEmpty()) return f;
-  {
-    ado::RowReader rows(rs, false);
-    if (rows.AtEnd()) return f;
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      f.hasDonations = true;
-      const bool got = rows.Value("PaymentReceived").ToBool();
-      const Variant amount = rows.Value("creditamount");
-      if (got && !amount.IsNull()) {
-        const com::Currency c = amount.ToCurrency();
-        f.receivedAmount.scaled += c.scaled;
-        ++f.numberDonations;
-        if (c.scaled > f.largestDonation.scaled) f.largestDonation = c;
-      }
-      const Variant pledge = rows.Value("pledge");
-      if (!pledge.IsNull() && !pledge.IsEmpty() && pledge.ToBool()) {
-        const Variant expected = rows.Value("expectedAmount");
-        if (!expected.IsNull()) f.totalPledged.scaled += expected.ToCurrency().scaled;
-        const Variant when = rows.Value(got ? "actualDate" : "expectedDate");
-        if (when.IsNull() || when.IsEmpty()) continue;  // no date to place the payment by
-        const com::Date d = when.ToDate();
-        if (IsZero(f.firstPledgePayment) || d.days < f.firstPledgePayment.days) f.firstPledgePayment = d;
-        if (d.days > f.lastPledgePayment.days) f.lastPledgePayment = d;
-        if (!got && (IsZero(f.nextPaymentDue) || d.days < f.nextPaymentDue.days)) f.nextPaymentDue = d;
+  Figures f;
+  if (const std::int32_t id = Int("Id"); id > 0) {
+    const std::int32_t ids[] = {id};
+    const auto read = events::kit::ReadGiftFigures("FKMembershipId", ids);
+    if (const auto found = read.find(id); found != read.end()) {
+      const events::kit::GiftFigures& g = found->second;
+      f.hasDonations = g.any;
+      // Only received payments with an amount count as gifts.
+      f.receivedAmount = g.received;
+      f.numberDonations = g.receivedAmounts;
+      f.largestDonation = g.largest;
+      f.totalPledged = g.pledged;
+      f.firstPledgePayment = g.firstPledgePayment;
+      f.lastPledgePayment = g.lastPledgePayment;
+      f.nextPaymentDue = g.nextPaymentDue;
+      if (f.numberDonations > 0)
+        f.averageDonation =
+            Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations).ToCurrency();
+    }
+  }
+  figures_ = f;
+  return *figures_;
+}
+
+Variant cMembership::DonationRecordSet() {
+  if (donationRecordSet_) return *donationRecordSet_;
+  Variant kept = Variant::Nothing();
+  if (Int("Id") > 0) {
+    const std::string sql = benivo::GiftPaymentRowsSql(
+        benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+        "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
+        "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
+    Variant rs = DataSet(sql);
+    if (!rs.IsNothing() && !rs.IsEmpty()) {
+      ado::RowReader rows(rs, false);
+      if (!rows.AtEnd()) {
+        com::Call(rs, "MoveFirst");
+        kept = rs;
       }
     }
   }
-  com::Call(rs, "MoveFirst");
-  if (f.numberDonations > 0)
-    f.averageDonation = Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations)
-                            .ToCurrency();
-  f.donationRecordSet = rs;
-  return f;
+  donationRecordSet_ = kept;
+  return kept;
 }
 
 const com::DispatchTable& cMembership::Table() const {

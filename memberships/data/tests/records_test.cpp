@@ -139,7 +139,7 @@ TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
   EXPECT_EQ(f.firstPledgePayment.days, Day(2023, 4, 1));
   EXPECT_EQ(f.lastPledgePayment.days, Day(2023, 6, 1));
   EXPECT_EQ(f.nextPaymentDue.days, Day(2023, 5, 1));
-  EXPECT_TRUE(f.donationRecordSet.IsObject() && !f.donationRecordSet.IsNothing());
+  EXPECT_TRUE(fresh->DonationRecordSet().IsObject() && !fresh->DonationRecordSet().IsNothing());
   EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
 }
 
@@ -151,7 +151,7 @@ TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
   EXPECT_EQ(f.numberDonations, 0);
   EXPECT_EQ(f.averageDonation, com::Currency{});
   EXPECT_EQ(f.nextPaymentDue.days, 0);
-  EXPECT_TRUE(f.donationRecordSet.IsNothing());
+  EXPECT_TRUE(fresh->DonationRecordSet().IsNothing());
 }
 
 TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {

@@ -40,13 +40,18 @@ void Collection::Renumber(std::size_t from) noexcept {
 
 Collection::Fault Collection::InsertAt(std::size_t pos, Variant&& item, std::optional<std::string_view> key) {
   assert(pos <= keys_.size());
-  if (key && index_.find(*key) != index_.end()) return Fault::DuplicateKey;
   Unshare();
-  // Everything that can throw comes before the first change.
+  // Everything that can throw comes before the first change; the key's entry is the first
+  // change, made by the one look-up that also finds a duplicate (a key's hashing and its
+  // bucket are most of an add's cost in a large collection).
   ReserveOneMore(*items_);
   ReserveOneMore(keys_);
   KeyIndex::value_type* entry = nullptr;
-  if (key) entry = &*index_.emplace(std::string(*key), pos).first;
+  if (key) {
+    auto [at, added] = index_.try_emplace(std::string(*key), pos);
+    if (!added) return Fault::DuplicateKey;
+    entry = &*at;
+  }
   items_->insert(items_->begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
   keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
   if (pos + 1 < keys_.size()) Renumber(pos + 1);
@@ -166,6 +171,15 @@ void Collection::Clear() {
   keys_.clear();
   index_.clear();
   // `old` (and the objects only it held) goes last, with the collection already empty.
+}
+
+std::vector<Variant> Collection::TakeAll() {
+  // Items an enumerator still shares are copied for it; the collection's own are moved out.
+  std::vector<Variant> taken = items_.use_count() > 1 ? *items_ : std::move(*items_);
+  items_ = std::make_shared<std::vector<Variant>>();
+  keys_.clear();
+  index_.clear();
+  return taken;
 }
 
 ComPtr<IEnumVARIANT> Collection::NewEnum() const {

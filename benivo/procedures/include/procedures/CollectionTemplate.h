@@ -91,6 +91,7 @@ class CollectionTemplate : public com::Object {
   // Negative keys -1 … -handedOut_ have been tried; freed_ holds those of them released since.
   std::int32_t handedOut_ = 0;
   std::set<std::int32_t> freed_;  // as positive numbers, smallest first
+  bool givenNegative_ = false;     // an item was added under a negative key of the caller's
   // With orderByEntry: the entry number of each item (parallel to the items) and of each slot
   // of the ordered array (parallel to sorted_).
   std::vector<std::uint64_t> itemEntries_, sortedEntries_;

@@ -34,6 +34,7 @@ class DonorGrantStats : public com::Object {
  private:
   void Reset();
   void LoadStats();
+  void ReadFiguresOfGrants(const com::Variant& grants);
 
   com::Variant parent_;
   bool loaded_ = false;

@@ -8,6 +8,7 @@
 #include "com/variant.h"
 #include "kit/Criteria.h"
 #include "kit/FieldRecord.h"
+#include "kit/GiftFigures.h"
 #include "kit/KeyedCollection.h"
 
 namespace grants {
@@ -41,9 +42,17 @@ class cGrant : public kit::FieldRecord {
   enum Figure { kHasDonations, kReceived, kNumber, kAverage, kLargest, kPledged, kFirst, kLast, kNext, kRecordSet, kFigures };
   template <int F>
   com::Variant GiftFigure() {
-    LoadDonationStats();
-    return figures_[F];
+    if constexpr (F == kRecordSet) {
+      return DonationRecordSet();
+    } else {
+      LoadDonationStats();
+      return figures_[F];
+    }
   }
+  // The figures as a set-based read over several grants found them (DonorGrantStats), so the
+  // grant reads none of its own.
+  void SetFigures(const kit::GiftFigures& figures);
+  bool FiguresLoaded() const { return figuresLoaded_; }
   // The grant's next task, "<title> by <date>" (in red when it is past due), HTML-escaped.
   std::string NextTaskString() const;
 
@@ -54,9 +63,10 @@ class cGrant : public kit::FieldRecord {
 
  private:
   void LoadDonationStats();
+  com::Variant DonationRecordSet();
 
   std::int32_t statusType_ = 0;
-  bool statusTypeLoaded_ = false, historyRecord_ = true, figuresLoaded_ = false;
+  bool statusTypeLoaded_ = false, historyRecord_ = true, figuresLoaded_ = false, recordSetLoaded_ = false;
   com::Variant historyEntry_;
   com::Variant figures_[kFigures];
 };

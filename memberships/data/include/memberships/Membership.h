@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "com/variant.h"
@@ -28,6 +29,9 @@ class cMembership : public events::kit::FieldRecord {
   // Program name, " - ", level name, " " and the start date; a program or level that no longer
   // exists reads as empty. Kept until the program, level or start date changes.
   std::string Display();
+  // The program's and level's names as a list's statement read them with the row, so the
+  // display needs no query of its own; forgotten when the program or level changes.
+  void SetNames(std::string program, std::string level);
   com::Variant HistoryEntry();
   // Whether the history entry was read (a caller may have preset it).
   bool HasHistoryEntry() const { return !historyEntry_.IsEmpty(); }
@@ -38,13 +42,14 @@ class cMembership : public events::kit::FieldRecord {
   std::int32_t StatusType() const { return Int("StatusType"); }
   void SetStatusType(const com::Variant& v);
 
-  // The gift figures (see the member table); the first read of any computes all of them.
+  // The gift figures (see the member table); the first read of any computes all of them in one
+  // aggregate statement. The gifts' rows (the record set the pages list) are read only when
+  // asked for, once.
   struct Figures {
     bool hasDonations = false;
     com::Currency receivedAmount{}, averageDonation{}, largestDonation{}, totalPledged{};
     std::int32_t numberDonations = 0;
     com::Date firstPledgePayment{}, lastPledgePayment{}, nextPaymentDue{};
-    com::Variant donationRecordSet = com::Variant::Nothing();
   };
   const Figures& DonationFigures();
   bool HasDonations() { return DonationFigures().hasDonations; }
@@ -56,7 +61,7 @@ class cMembership : public events::kit::FieldRecord {
   com::Date FirstPledgePayment() { return DonationFigures().firstPledgePayment; }
   com::Date LastPledgePayment() { return DonationFigures().lastPledgePayment; }
   com::Date NextPaymentDue() { return DonationFigures().nextPaymentDue; }
-  com::Variant DonationRecordSet() { return DonationFigures().donationRecordSet; }
+  com::Variant DonationRecordSet();
 
   const com::DispatchTable& Table() const override;
 
@@ -65,8 +70,10 @@ class cMembership : public events::kit::FieldRecord {
 
  private:
   std::optional<std::string> display_;
+  std::optional<std::pair<std::string, std::string>> names_;  // program's and level's, as loaded
   com::Variant historyEntry_;
   std::optional<Figures> figures_;
+  std::optional<com::Variant> donationRecordSet_;
 };
 
 class cMemberships : public events::kit::KeyedCollection {

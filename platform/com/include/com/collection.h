@@ -74,6 +74,9 @@ class Collection : public Object {
   void Remove(std::size_t index);
   void Remove(std::string_view key);
   void Clear();
+  // Every item, in order, moved out (no item is copied or released), leaving the collection
+  // empty.
+  std::vector<Variant> TakeAll();
 
   std::span<const Variant> Items() const noexcept { return *items_; }
   const Variant* begin() const noexcept { return items_->data(); }

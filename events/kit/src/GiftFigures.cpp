@@ -1,0 +1,67 @@
+// The engine's figures of records' linked gifts (see kit/GiftFigures.h).
+#include "kit/GiftFigures.h"
+
+#include "ado/row_reader.h"
+#include "com/late.h"
+#include "kit/DataAccess.h"
+#include "procedures/common.h"
+
+namespace events::kit {
+
+namespace {
+
+com::Currency Money(const com::Variant& v) { return v.IsNull() || v.IsEmpty() ? com::Currency{0} : v.ToCurrency(); }
+com::Date Day(const com::Variant& v) { return v.IsNull() || v.IsEmpty() ? com::Date{0} : v.ToDate(); }
+
+}  // namespace
+
+std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, bool sqlServer) {
+  const std::string link = "g." + std::string(linkColumn);
+  // The dialect's "when … then … else …": Jet's IIf, the server's CASE; a missing `otherwise`
+  // is Null, which the aggregates skip.
+  const auto when = [sqlServer](const std::string& test, const std::string& then, const std::string& otherwise) {
+    return sqlServer ? "CASE WHEN " + test + " THEN " + then + " ELSE " + otherwise + " END"
+                     : "IIf(" + test + ", " + then + ", " + otherwise + ")";
+  };
+  const std::string received = "p.actualDate IS NOT NULL", pledge = "g.pledge <> 0";
+  const std::string placed = when(received, "p.actualDate", "p.expectedDate");
+  // One record's figures need no grouping: the statement is then the plain indexed aggregate.
+  const bool one = ids.find(',') == std::string::npos;
+  // The columns are read by position and named shortly, so the statement the engine parses stays short.
+  return "SELECT " + (one ? ids : link) + " AS c0, COUNT(*) AS c1, COUNT(p.actualDate) AS c2, COUNT(" +
+         when(received, "p.actualAmount", "NULL") + ") AS c3, SUM(" + when(received, "p.actualAmount", "0") +
+         ") AS c4, MAX(" + when(received, "p.actualAmount", "0") + ") AS c5, SUM(" + when(pledge, "p.expectedAmount", "0") +
+         ") AS c6, MIN(" + when(pledge, placed, "NULL") + ") AS c7, MAX(" + when(pledge, placed, "NULL") + ") AS c8, MIN(" +
+         when(pledge + " AND p.actualDate IS NULL", "p.expectedDate", "NULL") +
+         ") AS c9 FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE " + link +
+         (one ? " = " + ids + " AND g.deleted = 0" : " IN (" + ids + ") AND g.deleted = 0 GROUP BY " + link);
+}
+
+std::map<std::int32_t, GiftFigures> ReadGiftFigures(std::string_view linkColumn, std::span<const std::int32_t> ids) {
+  std::map<std::int32_t, GiftFigures> out;
+  std::string list;
+  for (std::int32_t id : ids)
+    if (id > 0) list += (list.empty() ? "" : ",") + std::to_string(id);
+  if (list.empty()) return out;
+  ado::RowReader rows(com::Call(Document(), "GetDataSet",
+                                GiftFiguresSql(linkColumn, list, benivo::modCommon::IsSqlServerDocument())));
+  if (!rows.HasRecordset()) return out;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    GiftFigures f;
+    const com::Variant count = rows.Value(std::size_t{1});
+    f.any = !count.IsNull() && count.ToInt32() > 0;
+    f.receivedRows = rows.Value(std::size_t{2}).IsNull() ? 0 : rows.Value(std::size_t{2}).ToInt32();
+    f.receivedAmounts = rows.Value(std::size_t{3}).IsNull() ? 0 : rows.Value(std::size_t{3}).ToInt32();
+    f.received = Money(rows.Value(std::size_t{4}));
+    f.largest = Money(rows.Value(std::size_t{5}));
+    if (f.largest.scaled < 0) f.largest = com::Currency{0};
+    f.pledged = Money(rows.Value(std::size_t{6}));
+    f.firstPledgePayment = Day(rows.Value(std::size_t{7}));
+    f.lastPledgePayment = Day(rows.Value(std::size_t{8}));
+    f.nextPaymentDue = Day(rows.Value(std::size_t{9}));
+    out[rows.Value(std::size_t{0}).ToInt32()] = f;
+  }
+  return out;
+}
+
+}  // namespace events::kit
