@@ -27,6 +27,7 @@ const Kinds& Kinds::All() {
     AddItemKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
+    AddDeletedKinds(*k);
     return k;
   }();
   return *all;
