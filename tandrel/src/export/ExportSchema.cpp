@@ -282,7 +282,8 @@ std::vector<std::string> ExportSchemaStatements(const ExportDialect& d) {
   for (const auto& t : ExportTables()) {
     std::string create = "CREATE TABLE " + d.Quote(t.name) + " (";
     for (std::size_t i = 0; i < t.columns.size(); ++i)
-      create += (i ? ", " : "") + d.Quote(t.columns[i].name) + " " + ColumnType(d, t.columns[i]);
+      create += (i ? ", " : "") + d.Quote(d.IsMySql() && t.columns[i].name == "Desc" ? "Description" : t.columns[i].name) +
+                " " + ColumnType(d, t.columns[i]);
     out.push_back(create + ")");
     for (const auto& col : t.indexed)
       out.push_back("CREATE INDEX " + d.Quote("ix_" + t.name + "_" + col) + " ON " + d.Quote(t.name) + " (" +
