@@ -2,6 +2,7 @@
 #pragma once
 
 #include "export_fixture.h"
+#include "tandrel/banking/BankingTxns.h"
 
 namespace tandrel::exporttest {
 
@@ -167,6 +168,34 @@ TEST_P(ExportAgainstThePackage, DeletedItemsAnswersTheDeletedRecords) {
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->ListOrTxnId(), id);
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->DeletedObjectType(), 14);
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->FullNameOrRefNumber(), "Donor 1001");
+}
+
+// With recursive updates on, an update export collects what its records refer to; the fetch
+// pass then writes those records (here the item of a check's line) without history entries.
+TEST_P(ExportAgainstThePackage, TheFetchPassExportsReferencedRecords) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* checks = dynamic_cast<Checks*>(company->Collection("Checks").get());
+  ASSERT_TRUE(checks);
+  auto check = checks->Add("Checking", "Ann Smith", com::Date{46357}, {}, false, "Supplies");
+  check->ItemLines()->Add("Labor", 2);
+  ASSERT_EQ(checks->Commit(), 0);
+  auto db = com::MakeObject<DBInterface>();
+  db->SetDatabaseRecursiveUpdates(true);
+  checks->GetAll(true, 0, 1, target->Path());  // a first load collects nothing: it is an overwrite
+  Mode(qoDBUpdate);
+  db->DynUpdateInit();
+  checks->GetAll(true, 0, 1, target->Path());
+  EXPECT_EQ(CountOf("[check]"), 1);
+  EXPECT_EQ(Rows("SELECT ItemRef_FullName, Quantity FROM txnitemlinedetail"), "Labor|2;");
+  EXPECT_EQ(CountOf("itemservice"), 0);
+  db->DynProcessUpdates();
+  EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+  EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), "[check];");
+  EXPECT_EQ(CountOf("items"), 1);
+  EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
 }
 
 }  // namespace tandrel::exporttest

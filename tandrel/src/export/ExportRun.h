@@ -54,7 +54,7 @@ struct ModuleState {
   bool exportCancelled = false;
   // The reference sets of the recursive update.
   bool setsCreated = false;
-  KeySet invoices, bills, salesOrders, purchaseOrders, entities, items;
+  KeySet invoices, bills, salesOrders, purchaseOrders, entities, items, itemNames;
   std::chrono::steady_clock::time_point lastYield{};
 };
 ModuleState& Module();

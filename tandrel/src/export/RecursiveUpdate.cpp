@@ -82,8 +82,10 @@ void CollectListReference(const std::string& table, const std::string& refName, 
     const std::string id = Child(ref, "ListID");
     if (!id.empty()) m.entities.Add(id + ":" + Child(ref, "FullName"));
   } else if (refName == "ItemRef") {
+    // A reference that names its item by full name alone is fetched by that name.
     const std::string id = Child(ref, "ListID");
     if (!id.empty()) m.items.Add(id);
+    else if (const std::string name = Child(ref, "FullName"); !name.empty()) m.itemNames.Add(name);
   }
 }
 
@@ -103,6 +105,7 @@ void DBInterface::DynUpdateInit() {
   m.purchaseOrders = {};
   m.entities = {};
   m.items = {};
+  m.itemNames = {};
   m.setsCreated = true;
 }
 
@@ -159,9 +162,10 @@ void DBInterface::DynProcessUpdates() {
         q.CreateElement("OwnerID", "0");
       }, "Vendor");
   }
-  if (!m.items.empty())
+  if (!m.items.empty() || !m.itemNames.empty())
     FetchAndExport("ItemQueryRq", [&](xmlBldr& q) {
       Ids(q, "ListID", m.items.order);
+      Ids(q, "FullName", m.itemNames.order);
       q.CreateElement("OwnerID", "0");
     }, "Items");
   struct Txns {
