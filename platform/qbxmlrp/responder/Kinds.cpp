@@ -28,6 +28,7 @@ const Kinds& Kinds::All() {
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     AddDeletedKinds(*k);
+    AddReportKinds(*k);
     return k;
   }();
   return *all;

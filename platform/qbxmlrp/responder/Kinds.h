@@ -53,5 +53,6 @@ bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);
 void AddSubscriptionKinds(Kinds& kinds);
 void AddDeletedKinds(Kinds& kinds);
+void AddReportKinds(Kinds& kinds);
 
 }  // namespace qbxmlrp
