@@ -114,18 +114,29 @@ TableWriter::TableWriter(Run& run, std::string table) : run_(run), table_(std::m
     byName_.emplace(com::AsciiLower(f->Name()), i);
   }
   rs->Close();
+  // As many rows to a statement as keep it under 2,000 values (both engines take far more).
+  batch_ = std::max<std::size_t>(1, std::min<std::size_t>(100, 2000 / std::max<std::size_t>(columns_.size(), 1)));
+}
+
+com::ComPtr<ado::Command> TableWriter::InsertOf(std::size_t rows) {
   std::string names, marks;
-  insert_ = com::MakeObject<ado::Command>();
-  insert_->SetActiveConnection(ConnectionArg(run_.connection.get()));
-  auto params = insert_->GetParameters();
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     names += (i ? ", " : "") + run_.dialect.Quote(columns_[i].name);
     marks += i ? ", ?" : "?";
-    params->Append(com::Variant(insert_->CreateParameter(
-        com::Variant("p" + std::to_string(i)), com::Variant(columns_[i].type), com::Variant(std::int32_t{ado::adParamInput}),
-        com::Variant(std::max<std::int32_t>(columns_[i].size, 1)), com::Variant::Null())));
   }
-  insert_->SetCommandText("INSERT INTO " + run_.dialect.Quote(table_) + " (" + names + ") VALUES (" + marks + ")");
+  std::string values;
+  for (std::size_t r = 0; r < rows; ++r) values += (r ? ", (" : "(") + marks + ")";
+  auto cmd = com::MakeObject<ado::Command>();
+  cmd->SetActiveConnection(ConnectionArg(run_.connection.get()));
+  auto params = cmd->GetParameters();
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+      params->Append(com::Variant(cmd->CreateParameter(
+          com::Variant("p" + std::to_string(i)), com::Variant(columns_[i].type),
+          com::Variant(std::int32_t{ado::adParamInput}), com::Variant(std::max<std::int32_t>(columns_[i].size, 1)),
+          com::Variant::Null())));
+  cmd->SetCommandText("INSERT INTO " + run_.dialect.Quote(table_) + " (" + names + ") VALUES " + values);
+  return cmd;
 }
 
 TableWriter::~TableWriter() = default;
@@ -139,12 +150,28 @@ TableWriter::Row TableWriter::NewRow() const {
   return Row{std::vector<com::Variant>(columns_.size(), com::Variant::Null()), std::vector<bool>(columns_.size(), false)};
 }
 
-void TableWriter::Insert(const Row& row) {
-  auto params = insert_->GetParameters();
-  const auto& items = params->items();
-  for (std::size_t i = 0; i < columns_.size(); ++i) items[i]->SetValue(row.values[i]);
+void TableWriter::Insert(Row row) {
+  pending_.push_back(std::move(row));
+  if (pending_.size() >= batch_) Flush();
+}
+
+void TableWriter::Flush() {
+  if (pending_.empty()) return;
+  std::vector<Row> rows;
+  rows.swap(pending_);
+  com::ComPtr<ado::Command> cmd;
+  if (rows.size() == batch_) {
+    if (!full_) full_ = InsertOf(batch_);
+    cmd = full_;
+  } else {
+    cmd = InsertOf(rows.size());
+  }
+  const auto& items = cmd->GetParameters()->items();
+  std::size_t k = 0;
+  for (const auto& row : rows)
+    for (std::size_t i = 0; i < columns_.size(); ++i) items[k++]->SetValue(row.values[i]);
   com::Variant affected;
-  insert_->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adExecuteNoRecords}));
+  cmd->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adExecuteNoRecords}));
 }
 
 // ---- the run's statements ----
@@ -156,7 +183,16 @@ TableWriter& Run::Writer(const std::string& table) {
   return *it->second;
 }
 
+void Run::FlushAll() {
+  for (auto& [name, writer] : writers_) writer->Flush();
+}
+
+void Run::DiscardAll() {
+  for (auto& [name, writer] : writers_) writer->Discard();
+}
+
 std::int32_t Run::Execute(const std::string& sql, const std::vector<com::Variant>& values) {
+  FlushAll();  // the statement sees every row queued before it
   auto cmd = com::MakeObject<ado::Command>();
   cmd->SetActiveConnection(ConnectionArg(connection.get()));
   cmd->SetCommandText(sql);
@@ -175,6 +211,7 @@ std::int32_t Run::Execute(const std::string& sql, const std::vector<com::Variant
 }
 
 std::int32_t Run::Count(const std::string& table) {
+  FlushAll();
   com::Variant affected;
   auto rs = connection->Execute("SELECT COUNT(*) FROM " + dialect.Quote(table), affected,
                                 com::Variant(std::int32_t{ado::adCmdText}));

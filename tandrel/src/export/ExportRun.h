@@ -88,14 +88,20 @@ class TableWriter {
     std::vector<bool> assigned;
   };
   Row NewRow() const;
-  void Insert(const Row& row);
+  // Queues the row; rows go out many to a statement (a multi-row VALUES list).
+  void Insert(Row row);
+  void Flush();
+  void Discard() { pending_.clear(); }
 
  private:
+  com::ComPtr<ado::Command> InsertOf(std::size_t rows);
   Run& run_;
   std::string table_;
   std::vector<Column> columns_;
   std::map<std::string, int, std::less<>> byName_;  // lower-case name to position
-  com::ComPtr<ado::Command> insert_;
+  std::vector<Row> pending_;
+  std::size_t batch_ = 1;
+  com::ComPtr<ado::Command> full_;  // the statement of a full batch
 };
 
 // The export of one response: its connection and dialect, the table writers, the tables the
@@ -117,6 +123,9 @@ class Run {
   std::vector<std::string> aggregatesOfRecord;  // the update path clears each aggregate once per record
 
   TableWriter& Writer(const std::string& table);
+  // Sends every queued row (before any other statement, and before a commit).
+  void FlushAll();
+  void DiscardAll();
   // Runs one statement with its values as parameters.
   std::int32_t Execute(const std::string& sql, const std::vector<com::Variant>& values = {});
   std::int32_t Count(const std::string& table);

@@ -97,6 +97,8 @@ void BeginExportTxn(Run& run) {
 }
 
 void EndExportTxn(Run& run, bool commit) {
+  if (commit) run.FlushAll();
+  else run.DiscardAll();
   if (!run.inTransaction) return;
   run.inTransaction = false;
   if (commit) run.connection->CommitTrans();
