@@ -1,6 +1,9 @@
 // The export's cases, run on every target (included once by each target's test program).
 #pragma once
 
+#include <fstream>
+#include <iterator>
+
 #include "export_fixture.h"
 #include "tandrel/banking/BankingTxns.h"
 
@@ -196,6 +199,41 @@ TEST_P(ExportAgainstThePackage, TheFetchPassExportsReferencedRecords) {
   EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), "[check];");
   EXPECT_EQ(CountOf("items"), 1);
   EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
+}
+
+// An element the table has no column for is left out and logged; the rest of the row is
+// written.
+TEST_P(ExportAgainstThePackage, AnElementWithoutAColumnIsLoggedAndSkipped) {
+  customers->Add("Ann Smith")->SetText(Customer::kPhone, "555-0101");
+  ASSERT_EQ(customers->Commit(), 0);
+  com::Variant n;
+  target->Reader().Execute("ALTER TABLE customer DROP COLUMN Phone", n, com::Missing());
+  EXPECT_THROW(Rows("SELECT Phone FROM customer"), com::ComError);
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(Rows("SELECT Name FROM customer"), "Ann Smith;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ERROR: Item cannot be found in the collection corresponding to the requested name or "
+                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer Phone "),
+            std::string::npos)
+      << text;
+}
+
+// An export started while another runs on the thread (here from its progress handler) is
+// refused, and the running one goes on.
+TEST_P(ExportAgainstThePackage, ANestedExportIsRefused) {
+  AddCustomers(1, 3);
+  std::int32_t refused = 0;
+  State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool&) {
+    try {
+      customers->GetAll(0, target->Path());
+    } catch (const com::ComError& e) {
+      refused = e.number();
+    }
+  };
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(refused, exportdb::kErrNestedExport);
+  EXPECT_EQ(CountOf("customer"), 3);
 }
 
 }  // namespace tandrel::exporttest
