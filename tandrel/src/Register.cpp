@@ -40,6 +40,7 @@
 #include "tandrel/DeletedItems.h"
 #include "tandrel/EntryQueries.h"
 #include "tandrel/export/DBInterface.h"
+#include "tandrel/reports/Report.h"
 
 namespace tandrel {
 
@@ -116,6 +117,8 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ListEntries>("Tandrel50.ListEntries", com::MakeGuid("BB1FC7CC-5400-4637-8B2D-65229845526D"));
   registry.RegisterClass<TxnEntries>("Tandrel50.TxnEntries", com::MakeGuid("71006E17-600E-4432-9746-967E4037DECF"));
   registry.RegisterClass<DBInterface>("Tandrel50.DBInterface", com::MakeGuid("609E1CD6-50D4-4C40-AD59-5A1BE7B41D10"));
+  registry.RegisterClass<Report>("Tandrel50.Report", com::MakeGuid("2F1BDD19-1D48-4D38-9EBB-C98B08ED613C"));
+  registry.RegisterClass<qcIdList>("Tandrel50.qcIdList", com::MakeGuid("1B1805A8-857A-44CC-A1C8-62C1BD05C911"));
 }
 
 }  // namespace tandrel
