@@ -6,6 +6,7 @@
 
 #include "export_fixture.h"
 #include "tandrel/banking/BankingTxns.h"
+#include "xml/document.h"
 
 namespace tandrel::exporttest {
 
@@ -234,6 +235,30 @@ TEST_P(ExportAgainstThePackage, ANestedExportIsRefused) {
   customers->GetAll(0, target->Path());
   EXPECT_EQ(refused, exportdb::kErrNestedExport);
   EXPECT_EQ(CountOf("customer"), 3);
+}
+
+// A reply the caller holds, exported as part of a larger list: the progress counts across
+// replies, and a cancel is answered in bCancelRet.
+TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
+  std::string text = "<QBXML><QBXMLMsgsRs><CustomerQueryRs statusCode=\"0\">";
+  for (int i = 0; i < 25; ++i)
+    text += "<CustomerRet><ListID>" + std::to_string(100 + i) + "-1</ListID><Name>D" + std::to_string(i) +
+            "</Name><FullName>D" + std::to_string(i) + "</FullName></CustomerRet>";
+  text += "</CustomerQueryRs></QBXMLMsgsRs></QBXML>";
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(text));
+  std::vector<std::string> seen;
+  State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
+    seen.push_back(std::to_string(current) + "/" + std::to_string(total));
+    cancel = current >= 121;
+  };
+  auto db = com::MakeObject<DBInterface>();
+  bool cancelled = false;
+  Mode(qoDBappend);
+  db->SendOutputToDB(com::Variant(doc), target->Path(), "Customer", 250, 100, cancelled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(CountOf("customer"), 20);
 }
 
 }  // namespace tandrel::exporttest

@@ -42,6 +42,18 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
       {48, "<GeneralSummaryReportQueryRq><GeneralSummaryReportType>PhysicalInventoryWorksheet</GeneralSummaryReportType>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows>"
            "<ReportBasis>Cash</ReportBasis></GeneralSummaryReportQueryRq>"},
+      {63, "<JobReportQueryRq><JobReportType>JobEstimatesVsActualsDetail</JobReportType>"
+           "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
+           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows></JobReportQueryRq>"},
+      {69, "<TimeReportQueryRq><TimeReportType>TimeByItem</TimeReportType>"
+           "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
+           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows><ReportBasis>Cash</ReportBasis></TimeReportQueryRq>"},
+      {78, "<PayrollDetailReportQueryRq><PayrollDetailReportType>EmployeeStateTaxesDetail</PayrollDetailReportType>"
+           "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
+           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter></PayrollDetailReportQueryRq>"},
+      {83, "<PayrollSummaryReportQueryRq><PayrollSummaryReportType>EmployeeEarningsSummary</PayrollSummaryReportType>"
+           "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
+           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows></PayrollSummaryReportQueryRq>"},
       {89, "<CustomSummaryReportQueryRq><CustomSummaryReportType>CustomSummary</CustomSummaryReportType>"
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter>"
