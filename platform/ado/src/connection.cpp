@@ -16,6 +16,8 @@
 #include "pg_connect.h"
 #include "pg_engine.h"
 #endif
+#include "mysql_connect.h"
+#include "mysql_engine.h"
 #include "presence.h"
 #include "object_errors.h"
 
@@ -119,6 +121,65 @@ void Connection::SetCommandTimeout(std::int32_t seconds) {
   if (engine_) engine_->SetBusyTimeout(seconds * 1000);
 }
 
+namespace {
+
+// What opening a connection hands a provider, and what the provider answers.
+struct OpenRequest {
+  const detail::ConnectionString& cs;
+  std::string user, password;  // given to Open; empty when not
+  std::int32_t connectionTimeout, commandTimeout, mode;
+};
+struct Opened {
+  std::unique_ptr<detail::Engine> engine;
+  std::string provider;  // as Connection.Provider reports it
+  std::int32_t mode;
+};
+
+Opened OpenJet(const OpenRequest& r) {
+  detail::OpenOptions o;
+  o.path = detail::NormalisePath(r.cs.GetOr("Data Source"));
+  if (o.path.empty()) detail::RaiseProvider(com::E_FAIL, "Could not find file ''.");
+  o.password = r.cs.GetOr("Jet OLEDB:Database Password");
+  int mode = r.cs.Get("Mode") ? detail::ParseMode(*r.cs.Get("Mode")) : r.mode;
+  o.exclusive = (mode & adModeShareExclusive) == adModeShareExclusive;
+  o.readOnly = (mode & adModeReadWrite) == adModeRead;
+  o.computerName = detail::LocalComputerName();
+  o.busyTimeoutMs = r.commandTimeout * 1000;
+  return {std::make_unique<detail::SqliteEngine>(o), r.cs.GetOr("Provider"), mode ? mode : adModeShareDenyNone};
+}
+
+#ifdef BV_ADO_HAVE_TRANSLATOR
+Opened OpenSqlServer(const OpenRequest& r) {
+  auto o = detail::PgConnectFrom(r.cs, r.user, r.password, r.connectionTimeout, detail::LocalComputerName());
+  auto e = std::make_unique<detail::PgEngine>(std::move(o));
+  e->SetBusyTimeout(r.commandTimeout * 1000);
+  return {std::move(e), r.cs.GetOr("Provider"), r.mode ? r.mode : adModeShareDenyNone};
+}
+#endif
+
+Opened OpenMySqlOdbc(const OpenRequest& r) {
+  auto e = std::make_unique<detail::MySqlEngine>(
+      detail::MySqlConnectFrom(r.cs, r.user, r.password, r.connectionTimeout));
+  e->SetBusyTimeout(r.commandTimeout * 1000);
+  return {std::move(e), "MSDASQL.1", r.mode ? r.mode : adModeShareDenyNone};
+}
+
+// The providers, each a row: which connection strings it takes, and how it opens them.
+struct ProviderRow {
+  bool (*takes)(const detail::ConnectionString&);
+  Opened (*open)(const OpenRequest&);
+};
+constexpr ProviderRow kProviders[] = {
+    {[](const detail::ConnectionString& cs) { return IsJetProvider(cs.GetOr("Provider")); }, OpenJet},
+#ifdef BV_ADO_HAVE_TRANSLATOR
+    {[](const detail::ConnectionString& cs) { return detail::IsSqlServerProvider(cs.GetOr("Provider")); },
+     OpenSqlServer},
+#endif
+    {detail::IsMySqlOdbc, OpenMySqlOdbc},
+};
+
+}  // namespace
+
 void Connection::Open(const Variant& connectionString, const Variant& userId, const Variant& password,
                       const Variant& options) {
   Recording([&] {
@@ -128,36 +189,18 @@ void Connection::Open(const Variant& connectionString, const Variant& userId, co
       connectionString_ = connectionString.ToString();
     auto cs = detail::ConnectionString::Parse(connectionString_);
     opened_ = true;
-    std::string provider = cs.GetOr("Provider");
-#ifdef BV_ADO_HAVE_TRANSLATOR
-    if (detail::IsSqlServerProvider(provider)) {
-      std::string user = userId.IsMissing() || userId.IsNull() ? std::string() : userId.ToString();
-      std::string pw = password.IsMissing() || password.IsNull() ? std::string() : password.ToString();
-      auto o = detail::PgConnectFrom(cs, user, pw, connectionTimeout_, detail::LocalComputerName());
-      auto e = std::make_unique<detail::PgEngine>(std::move(o));
-      e->SetBusyTimeout(commandTimeout_ * 1000);
-      engine_ = std::move(e);
-      provider_ = provider;
-      mode_ = mode_ ? mode_ : adModeShareDenyNone;
+    auto given = [](const Variant& v) { return v.IsMissing() || v.IsNull() ? std::string() : v.ToString(); };
+    const OpenRequest request{cs, given(userId), given(password), connectionTimeout_, commandTimeout_, mode_};
+    for (const ProviderRow& row : kProviders) {
+      if (!row.takes(cs)) continue;
+      Opened o = row.open(request);
+      engine_ = std::move(o.engine);
+      provider_ = std::move(o.provider);
+      mode_ = o.mode;
       return;
     }
-#endif
-    if (!IsJetProvider(provider))
-      throw com::ComError(adErrProviderNotFound, "ADODB.Connection",
-                          "Provider cannot be found. It may not be properly installed.");
-    provider_ = provider;
-    detail::OpenOptions o;
-    o.path = detail::NormalisePath(cs.GetOr("Data Source"));
-    if (o.path.empty())
-      detail::RaiseProvider(com::E_FAIL, "Could not find file ''.");
-    o.password = cs.GetOr("Jet OLEDB:Database Password");
-    int mode = cs.Get("Mode") ? detail::ParseMode(*cs.Get("Mode")) : mode_;
-    o.exclusive = (mode & adModeShareExclusive) == adModeShareExclusive;
-    o.readOnly = (mode & adModeReadWrite) == adModeRead;
-    o.computerName = detail::LocalComputerName();
-    o.busyTimeoutMs = commandTimeout_ * 1000;
-    engine_ = std::make_unique<detail::SqliteEngine>(o);
-    mode_ = mode ? mode : adModeShareDenyNone;
+    throw com::ComError(adErrProviderNotFound, "ADODB.Connection",
+                        "Provider cannot be found. It may not be properly installed.");
   });
 }
 

@@ -24,6 +24,18 @@ std::string Trim(std::string_view s) {
                       "The connection string is not valid: a quoted value is not closed.");
 }
 
+// Where the ODBC braced value starting at `i` closes ("}" not doubled), npos when `text[i]` opens
+// none or it is not closed.
+std::size_t BracedEnd(std::string_view text, std::size_t i) {
+  if (i >= text.size() || text[i] != '{') return std::string_view::npos;
+  for (std::size_t j = i + 1; j < text.size(); ++j) {
+    if (text[j] != '}') continue;
+    if (j + 1 < text.size() && text[j + 1] == '}') { ++j; continue; }
+    return j;
+  }
+  return std::string_view::npos;
+}
+
 // Calls `pair(key, value, begin, end)` for each pair, [begin, end) its span in `text` including
 // the ";" that ends it; keys trimmed, values unquoted.
 template <class F>
@@ -61,6 +73,12 @@ void ForEachPair(std::string_view text, F&& pair) {
       }
       if (!closed) Malformed();
       while (i < n && text[i] != ';') ++i;  // blanks after the closing quote
+    } else if (std::size_t close = BracedEnd(text, i); close != std::string_view::npos) {
+      // An ODBC value in braces may hold ";" ("}}" stands for "}"): kept with its braces here,
+      // for the ODBC reader to take off (UnbraceOdbcValue).
+      value = std::string(text.substr(i, close + 1 - i));
+      i = close + 1;
+      while (i < n && text[i] != ';') ++i;
     } else {
       std::size_t end = text.find(';', i);
       if (end == std::string_view::npos) end = n;
@@ -106,6 +124,16 @@ std::string WithoutSecrets(std::string_view text) {
     kept = end;
   });
   out.append(text.substr(kept));
+  return out;
+}
+
+std::string UnbraceOdbcValue(std::string_view value) {
+  if (value.size() < 2 || value.front() != '{' || value.back() != '}') return std::string(value);
+  std::string out;
+  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+    out += value[i];
+    if (value[i] == '}' && i + 2 < value.size() && value[i + 1] == '}') ++i;
+  }
   return out;
 }
 

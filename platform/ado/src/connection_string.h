@@ -1,6 +1,7 @@
 // Connection strings as OLE DB reads them: "key=value" pairs separated by ";", keys without
 // regard to case and trimmed, values trimmed unless quoted with " or ' (a doubled quote
-// inside stands for one), "==" inside a key for a literal "=". A later key wins.
+// inside stands for one), "==" inside a key for a literal "=". A later key wins. A value that
+// opens with "{" runs to its closing "}" as ODBC reads it (";" inside), braces kept.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,9 @@ class ConnectionString {
  private:
   std::unordered_map<std::string, std::string, com::NoCaseHash, com::NoCaseEqual> values_;
 };
+
+// An ODBC value as the driver reads it: "{a;b}}c}" is "a;b}c"; other values stay as they are.
+std::string UnbraceOdbcValue(std::string_view value);
 
 // The value of "Mode": a number or the names of the connect-mode values ("Share Exclusive",
 // "Read|Share Deny None"); 0 when absent.

@@ -80,7 +80,7 @@ std::int32_t Field::Attributes() const {
   std::int32_t a = 0;
   if (c.nullable) a |= 0x20 | 0x40;  // adFldIsNullable | adFldMayBeNull
   if (!c.table.empty() && !c.autoIncrement) a |= 0x4 | 0x8;  // adFldUpdatable | adFldUnknownUpdatable
-  if (c.type == adLongVarWChar || c.type == adLongVarBinary) a |= 0x80;  // adFldLong
+  if (c.type == adLongVarWChar || c.type == adLongVarChar || c.type == adLongVarBinary) a |= 0x80;  // adFldLong
   return a;
 }
 std::uint8_t Field::Precision() const {
@@ -483,7 +483,7 @@ void Recordset::SetValue(std::size_t column, const Variant& value) {
     throw com::ComError(DB_E_ERRORSOCCURRED, kSource,
                         "The value given for field '" + data_->names[column] + "' does not fit its type: " + e.description());
   }
-  if (c.typed && c.type == adVarWChar && v.IsString() && c.definedSize > 0 &&
+  if (c.typed && (c.type == adVarWChar || c.type == adVarChar) && v.IsString() && c.definedSize > 0 &&
       com::Utf16Length(v.RawString()) > static_cast<std::size_t>(c.definedSize))
     throw com::ComError(DB_E_ERRORSOCCURRED, kSource,
                         "The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data. (field '" +

@@ -341,22 +341,14 @@ TEST_F(PgProviderTest, ClientRecordSetsWriteBack) {
 TEST_F(PgProviderTest, ErrorsBecomeTheProvidersHResults) {
   Exec("CREATE TABLE errors_t (Id int PRIMARY KEY, Name nvarchar(20) NOT NULL)");
   Exec("INSERT INTO errors_t (Id, Name) VALUES (1, 'a')");
-  struct Case {
-    const char* sql;
-    com::HRESULT hr;
-  };
-  const Case cases[] = {
+  const servertest::ErrorCase cases[] = {
       {"INSERT INTO errors_t (Id, Name) VALUES (1, 'b')", DB_E_INTEGRITYVIOLATION},  // duplicate key
       {"INSERT INTO errors_t (Id) VALUES (2)", DB_E_INTEGRITYVIOLATION},              // NOT NULL
       {"SELECT * FROM no_such_table", DB_E_NOTABLE},
       {"SELECT FROM WHERE", DB_E_ERRORSINCOMMAND},
       {"SELECT CONVERT(int, 'abc')", DB_E_CANTCONVERTVALUE},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(HResultOf([&] { Exec(c.sql); }), c.hr) << c.sql;
-    ASSERT_EQ(conn_->Errors()->Count(), 1u);
-    EXPECT_EQ(com::Get(conn_->Errors()->Item(1), "Number").ToInt32(), c.hr);
-  }
+  servertest::ExpectStatementErrors(*conn_, cases);
 }
 
 TEST_F(PgProviderTest, PermissionAndConnectFailures) {

@@ -3,24 +3,18 @@
 // running, and a small libpq client for the tests' own statements.
 #include "testing/pg_server.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <libpq-fe.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
+
+#include "testing/server_process.h"
 
 namespace testing_support {
 
@@ -39,74 +33,6 @@ fs::path BinDir() {
   }
   if (best.empty()) throw std::runtime_error("PostgreSQL is not installed: run scripts/install-deps");
   return best / "bin";
-}
-
-struct Account {
-  bool drop = false;  // run children as this account
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
-
-// PostgreSQL refuses to run as root: children then run as `postgres`.
-Account ServerAccount() {
-  Account a;
-  if (geteuid() != 0) return a;
-  const passwd* pw = getpwnam("postgres");
-  if (!pw) throw std::runtime_error("running as root, but there is no `postgres` account to run the test server as");
-  a.drop = true;
-  a.uid = pw->pw_uid;
-  a.gid = pw->pw_gid;
-  return a;
-}
-
-// Starts `argv` with its output appended to `log`; `tied` makes the child die with this process.
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& log, const fs::path& cwd, const Account& account,
-            bool tied) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t parent = getpid();
-  pid_t pid = fork();
-  if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
-  if (pid > 0) return pid;
-  // Child: only async-signal-safe calls from here on.
-  if (account.drop && (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0)) _exit(126);
-  if (tied) {
-    prctl(PR_SET_PDEATHSIG, SIGQUIT);  // after setuid, which clears it
-    if (getppid() != parent) _exit(126);
-  }
-  int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  if (fd >= 0) {
-    dup2(fd, 1);
-    dup2(fd, 2);
-    close(fd);
-  }
-  int null = open("/dev/null", O_RDONLY);
-  if (null >= 0) dup2(null, 0);
-  if (chdir(cwd.c_str()) != 0) _exit(126);
-  execv(args[0], args.data());
-  _exit(127);
-}
-
-std::string ReadLog(const fs::path& log) {
-  std::ifstream in(log);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::string text = s.str();
-  return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
-}
-
-// Waits for `pid`; its exit status, or -1 when it is still running after `timeout`.
-int WaitFor(pid_t pid, std::chrono::milliseconds timeout) {
-  auto until = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (r < 0) return 0;  // reaped already
-    if (std::chrono::steady_clock::now() >= until) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 // libpq's keyword and value arrays over a copy of the pairs.
@@ -132,23 +58,6 @@ std::string QuoteIdent(std::string_view name) {
   return out + '"';
 }
 
-// Folders of earlier runs that were killed outright (SIGKILL leaves no chance to clean up): old,
-// and with no server alive in them. The parent-death signal has stopped their servers already.
-void SweepStaleFolders() {
-  std::error_code ec;
-  auto now = fs::file_time_type::clock::now();
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec)) {
-    if (!entry.path().filename().string().starts_with("benivo-pg-")) continue;
-    std::error_code age;
-    auto written = fs::last_write_time(entry.path(), age);
-    if (age || now - written < std::chrono::minutes(10)) continue;
-    std::ifstream pidFile(entry.path() / "data" / "postmaster.pid");
-    long pid = 0;
-    if (pidFile >> pid && pid > 0 && kill(static_cast<pid_t>(pid), 0) == 0) continue;
-    fs::remove_all(entry.path(), age);
-  }
-}
-
 }  // namespace
 
 PgServer& PgServer::Shared() {
@@ -157,42 +66,26 @@ PgServer& PgServer::Shared() {
 }
 
 PgServer::PgServer() {
-  SweepStaleFolders();
-  Account account = ServerAccount();
-  std::string pattern = (fs::temp_directory_path() / "benivo-pg-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  root_ = pattern;
-  // The server's account owns the folder; the test process (root without DAC override, even)
-  // must still reach the socket in it.
-  if ((account.drop && chown(root_.c_str(), account.uid, account.gid) != 0) || chmod(root_.c_str(), 0755) != 0) {
-    throw std::system_error(errno, std::generic_category(), "preparing " + root_.string());
-  }
+  SweepStaleServerFolders("benivo-pg-", fs::path("data") / "postmaster.pid");
+  ServerAccount account = ServerAccountNamed("postgres");
+  root_ = NewServerFolder("benivo-pg-", account);
   fs::path bin = BinDir(), log = root_ / "server.log", data = root_ / "data";
   try {
-    pid_t init = Spawn({(bin / "initdb").string(), "-D", data.string(), "-U", kUser, "--auth=trust", "-E", "UTF8",
+    pid_t init = SpawnServerChild({(bin / "initdb").string(), "-D", data.string(), "-U", kUser, "--auth=trust", "-E", "UTF8",
                         "--locale=C", "--no-sync", "--no-instructions"},
-                       log, root_, account, true);
-    if (int rc = WaitFor(init, std::chrono::minutes(2)); rc != 0) {
-      if (rc < 0) kill(init, SIGKILL), WaitFor(init, std::chrono::seconds(5));
-      throw std::runtime_error("initdb failed:\n" + ReadLog(log));
+                       log, root_, account, SIGQUIT);
+    if (int rc = WaitForChild(init, std::chrono::minutes(2)); rc != 0) {
+      if (rc < 0) kill(init, SIGKILL), WaitForChild(init, std::chrono::seconds(5));
+      throw std::runtime_error("initdb failed:\n" + ReadServerLog(log));
     }
-    postmaster_ = Spawn({(bin / "postgres").string(), "-D", data.string(), "-p", std::to_string(kPort), "-c",
+    postmaster_ = SpawnServerChild({(bin / "postgres").string(), "-D", data.string(), "-p", std::to_string(kPort), "-c",
                          "listen_addresses=", "-c", "unix_socket_directories=" + root_.string(), "-c", "fsync=off",
                          "-c", "synchronous_commit=off", "-c", "full_page_writes=off", "-c", "shared_buffers=16MB",
                          "-c", "max_connections=40", "-c", "autovacuum=off", "-c", "log_min_messages=warning"},
-                        log, root_, account, true);
+                        log, root_, account, SIGQUIT);
     Params p(Keywords());
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PQpingParams(p.keys.data(), p.values.data(), 0) != PQPING_OK) {
-      if (WaitFor(postmaster_, std::chrono::milliseconds(0)) >= 0) {
-        postmaster_ = -1;
-        throw std::runtime_error("the test PostgreSQL server stopped while starting:\n" + ReadLog(log));
-      }
-      if (std::chrono::steady_clock::now() >= until) {
-        throw std::runtime_error("the test PostgreSQL server did not start in time:\n" + ReadLog(log));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    WaitForServerReady(
+        postmaster_, [&] { return PQpingParams(p.keys.data(), p.values.data(), 0) == PQPING_OK; }, log, "PostgreSQL");
   } catch (...) {
     Stop();
     throw;
@@ -204,9 +97,9 @@ PgServer::~PgServer() { Stop(); }
 void PgServer::Stop() {
   if (postmaster_ > 0) {
     kill(postmaster_, SIGQUIT);  // immediate shutdown: nothing here is worth a checkpoint
-    if (WaitFor(postmaster_, std::chrono::seconds(10)) < 0) {
+    if (WaitForChild(postmaster_, std::chrono::seconds(10)) < 0) {
       kill(postmaster_, SIGKILL);
-      WaitFor(postmaster_, std::chrono::seconds(5));
+      WaitForChild(postmaster_, std::chrono::seconds(5));
     }
     postmaster_ = -1;
   }

@@ -1,0 +1,69 @@
+// What the server providers' tests ask of a connection: a query's first value, its rows as one
+// text, the HRESULT a call fails with, and statements' failures checked from a table. Header-only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/variant.h"
+
+namespace ado::servertest {
+
+using com::Variant;
+
+// The first value of the first row `sql` answers on `c`.
+inline Variant ScalarOn(Connection& c, const std::string& sql) {
+  Variant n;
+  return c.Execute(sql, n, com::Missing())->Collect(Variant(std::int32_t{0}));
+}
+
+// Every row of `sql` on `c`, its values joined by "|", each row ended by ";".
+inline std::string RowsOn(Connection& c, const std::string& sql) {
+  Variant n;
+  auto rs = c.Execute(sql, n, com::Missing());
+  std::string out;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    for (std::size_t i = 0; i < rs->FieldCount(); ++i) out += (i ? "|" : "") + rs->Value(i).ToDisplayString();
+    out += ";";
+  }
+  return out;
+}
+
+inline com::HRESULT HResultOf(const std::function<void()>& f, std::string* text = nullptr) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    if (text) *text = e.description();
+    return e.hr();
+  }
+  return com::S_OK;
+}
+
+// A statement and the HRESULT it fails with.
+struct ErrorCase {
+  const char* sql;
+  com::HRESULT hr;
+};
+
+// Each statement fails on `c` with its HRESULT and a text, and is the connection's one recorded
+// error (from `source`, when given).
+inline void ExpectStatementErrors(Connection& c, std::span<const ErrorCase> cases, const char* source = nullptr) {
+  for (const ErrorCase& e : cases) {
+    std::string why;
+    Variant n;
+    EXPECT_EQ(HResultOf([&] { c.Execute(e.sql, n, com::Missing()); }, &why), e.hr) << e.sql << ": " << why;
+    EXPECT_FALSE(why.empty()) << e.sql;
+    ASSERT_EQ(c.Errors()->Count(), 1u) << e.sql;
+    EXPECT_EQ(com::Get(c.Errors()->Item(1), "Number").ToInt32(), e.hr) << e.sql;
+    if (source) EXPECT_EQ(com::Get(c.Errors()->Item(1), "Source").ToString(), source) << e.sql;
+  }
+}
+
+}  // namespace ado::servertest
