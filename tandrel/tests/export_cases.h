@@ -192,12 +192,12 @@ TEST_P(ExportAgainstThePackage, TheFetchPassExportsReferencedRecords) {
   Mode(qoDBUpdate);
   db->DynUpdateInit();
   checks->GetAll(true, 0, 1, target->Path());
-  EXPECT_EQ(CountOf("[check]"), 1);
+  EXPECT_EQ(CountOf(target->CheckTable()), 1);
   EXPECT_EQ(Rows("SELECT ItemRef_FullName, Quantity FROM txnitemlinedetail"), "Labor|2;");
   EXPECT_EQ(CountOf("itemservice"), 0);
   db->DynProcessUpdates();
   EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
-  EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), "[check];");
+  EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), target->CheckTable() + ";");
   EXPECT_EQ(CountOf("items"), 1);
   EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
 }

@@ -36,6 +36,8 @@ class ExportTarget {
   virtual std::string Path() = 0;
   // A connection of the test's own, for reading what the export wrote.
   virtual ado::Connection& Reader() = 0;
+  // The check table as the target's statements name it.
+  virtual std::string CheckTable() const { return "[check]"; }
 };
 using TargetFactory = std::function<std::unique_ptr<ExportTarget>(const std::string& testName)>;
 

@@ -25,8 +25,8 @@ TEST(ExportDialect, StatementShapesOfEachTarget) {
         Case{Target::SqlServer, "SELECT TOP 1 * FROM [customer]", "DELETE FROM [linkedtxndetail]", "[check]",
              "CREATE TABLE [history] ([TableName] NVARCHAR(64), [ModifiedDate] DATETIME, [QBWFile] NVARCHAR(255))"},
         Case{Target::MySql, "SELECT * FROM `customer` LIMIT 0,1", "DELETE FROM `linkedtxndetail`", "`check`",
-             "CREATE TABLE `history` (`TableName` VARCHAR(64) CHARACTER SET utf8mb4, `ModifiedDate` DATETIME, "
-             "`QBWFile` VARCHAR(255) CHARACTER SET utf8mb4)"}}) {
+             "CREATE TABLE `history` (`TableName` TEXT CHARACTER SET utf8mb4, `ModifiedDate` DATETIME, "
+             "`QBWFile` TEXT CHARACTER SET utf8mb4)"}}) {
     const ExportDialect d{c.target};
     EXPECT_EQ(d.OneRowQuery("customer"), c.oneRow);
     EXPECT_EQ(d.DeleteFrom("linkedtxndetail"), c.deleteFrom);

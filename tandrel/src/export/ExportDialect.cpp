@@ -40,11 +40,15 @@ std::string ExportDialect::DeleteFrom(std::string_view table) const {
   return (target == Target::JetFile ? "DELETE * FROM " : "DELETE FROM ") + Quote(table);
 }
 
-std::string ExportDialect::TextType(int size) const {
+std::string ExportDialect::TextType(int size, bool keyed) const {
   switch (target) {
     case Target::JetFile: return "TEXT(" + std::to_string(size) + ")";
     case Target::SqlServer: return "NVARCHAR(" + std::to_string(size) + ")";
-    case Target::MySql: return "VARCHAR(" + std::to_string(size) + ") CHARACTER SET utf8mb4";
+    // MySQL keeps a row's short texts in the row (8,126 bytes at most): only the indexed keys
+    // and the shortest texts are VARCHAR, the others TEXT.
+    case Target::MySql:
+      return keyed || size <= 10 ? "VARCHAR(" + std::to_string(size) + ") CHARACTER SET utf8mb4"
+                                 : "TEXT CHARACTER SET utf8mb4";
   }
   return {};
 }
@@ -60,7 +64,7 @@ std::string ExportDialect::DateType() const { return "DATETIME"; }
 std::string ExportDialect::MoneyType() const {
   return target == Target::JetFile ? "CURRENCY" : target == Target::SqlServer ? "MONEY" : "DECIMAL(19,4)";
 }
-std::string ExportDialect::NumberType() const { return target == Target::JetFile ? "DOUBLE" : "FLOAT"; }
+std::string ExportDialect::NumberType() const { return target == Target::SqlServer ? "FLOAT" : "DOUBLE"; }
 std::string ExportDialect::IntegerType() const { return target == Target::JetFile ? "LONG" : "INT"; }
 std::string ExportDialect::BooleanType() const {
   return target == Target::JetFile ? "YESNO" : target == Target::SqlServer ? "BIT" : "TINYINT(1)";

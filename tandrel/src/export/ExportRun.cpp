@@ -240,6 +240,8 @@ std::optional<com::Variant> Run::ColumnValue(const TableWriter::Column& c, const
   }
   if (IsMoneyType(c.type) || IsNumberType(c.type) || IsWholeType(c.type)) {
     if (text.empty()) return com::Variant::Null();
+    if (IsWholeType(c.type) && (text == "true" || text == "false"))  // a flag kept as a number
+      return com::Variant(std::int32_t{text == "true" ? 1 : 0});
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;

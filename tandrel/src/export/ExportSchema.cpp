@@ -7,6 +7,7 @@
 // export and logged.
 #include "tandrel/export/ExportSchema.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "ado/connection.h"
@@ -252,7 +253,7 @@ std::vector<SchemaTable> MakeTables() {
   return tables;
 }
 
-std::string ColumnType(const ExportDialect& d, const SchemaColumn& c) {
+std::string ColumnType(const ExportDialect& d, const SchemaColumn& c, bool keyed) {
   switch (c.kind) {
     case 'm': return d.MemoType();
     case 'd': return d.DateType();
@@ -260,7 +261,7 @@ std::string ColumnType(const ExportDialect& d, const SchemaColumn& c) {
     case 'q': return d.NumberType();
     case 'i': return d.IntegerType();
     case 'b': return d.BooleanType();
-    default: return d.TextType(c.size);
+    default: return d.TextType(c.size, keyed);
   }
 }
 
@@ -283,7 +284,7 @@ std::vector<std::string> ExportSchemaStatements(const ExportDialect& d) {
     std::string create = "CREATE TABLE " + d.Quote(t.name) + " (";
     for (std::size_t i = 0; i < t.columns.size(); ++i)
       create += (i ? ", " : "") + d.Quote(d.IsMySql() && t.columns[i].name == "Desc" ? "Description" : t.columns[i].name) +
-                " " + ColumnType(d, t.columns[i]);
+                " " + ColumnType(d, t.columns[i], std::find(t.indexed.begin(), t.indexed.end(), t.columns[i].name) != t.indexed.end());
     out.push_back(create + ")");
     for (const auto& col : t.indexed)
       out.push_back("CREATE INDEX " + d.Quote("ix_" + t.name + "_" + col) + " ON " + d.Quote(t.name) + " (" +

@@ -33,7 +33,7 @@ struct ExportDialect {
   std::string CheckTableName() const { return IsMySql() ? "`check`" : "[check]"; }
 
   // Column types of the schema.
-  std::string TextType(int size) const;
+  std::string TextType(int size, bool keyed = false) const;  // keyed: the column is indexed
   std::string MemoType() const;
   std::string DateType() const;
   std::string MoneyType() const;
