@@ -107,5 +107,30 @@ TEST_F(ReportsAgainstThePackage, A3151IsRetriedOnceWithoutTheRefusedSetting) {
   EXPECT_EQ(r->Basis(), "");
 }
 
+// An element of the other style does not fit the report kind: 3151 naming it.
+TEST_F(ReportsAgainstThePackage, AnElementOfTheOtherStyleIsRefused) {
+  struct Case {
+    const char* query;
+    const char* element;
+  };
+  for (const Case& c : {Case{"<GeneralDetailReportQueryRq><GeneralDetailReportType>TxnListByDate</GeneralDetailReportType>"
+                             "<ReturnRows>All</ReturnRows></GeneralDetailReportQueryRq>",
+                             "ReturnRows"},
+                        Case{"<GeneralSummaryReportQueryRq><GeneralSummaryReportType>ProfitAndLossStandard"
+                             "</GeneralSummaryReportType><IncludeColumn>Amount</IncludeColumn></GeneralSummaryReportQueryRq>",
+                             "IncludeColumn"},
+                        Case{"<AgingReportQueryRq><AgingReportType>ARAgingSummary</AgingReportType>"
+                             "<ReportBasis>Cash</ReportBasis></AgingReportQueryRq>",
+                             "ReportBasis"}}) {
+    SCOPED_TRACE(c.element);
+    xmlBldr b;
+    b.NewClear();
+    b.InsertRawXML(c.query);
+    b.NewSendRequest();
+    EXPECT_EQ(b.ErrNumber(), 3151);
+    EXPECT_NE(b.ErrMsg().find(c.element), std::string::npos) << b.ErrMsg();
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

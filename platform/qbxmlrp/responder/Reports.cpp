@@ -3,6 +3,7 @@
 // or one data row per posting (detail families), with the column descriptions and totals.
 // An element the report kind does not take is refused with 3151.
 #include <map>
+#include <vector>
 
 #include "CompanyFile.h"
 #include "Kinds.h"
@@ -15,17 +16,18 @@ namespace {
 
 struct Family {
   const char* prefix;
-  bool summary;  // rows by account; otherwise a row per posting
-  bool basis;    // takes ReportBasis
+  bool summary;      // rows by account; otherwise a row per posting
+  bool detailStyle;  // takes the detail elements (columns, rows summary); otherwise the summary ones
+  bool basis;        // takes ReportBasis
   bool budget;
 };
 
 const Family kFamilies[] = {
-    {"Aging", false, false, false},          {"BudgetSummary", true, false, true},
-    {"CustomSummary", true, true, false},    {"CustomDetail", false, true, false},
-    {"GeneralSummary", true, true, false},   {"GeneralDetail", false, true, false},
-    {"Job", true, false, false},             {"Time", true, true, false},
-    {"PayrollDetail", false, false, false},  {"PayrollSummary", true, false, false},
+    {"Aging", false, true, false, false},          {"BudgetSummary", true, false, false, true},
+    {"CustomSummary", true, true, true, false},    {"CustomDetail", false, true, true, false},
+    {"GeneralSummary", true, false, true, false},  {"GeneralDetail", false, true, true, false},
+    {"Job", true, false, false, false},            {"Time", true, false, true, false},
+    {"PayrollDetail", false, true, false, false},  {"PayrollSummary", true, false, false, false},
 };
 
 std::string Money(std::int64_t cents) { return AmountText(cents); }
@@ -45,6 +47,14 @@ Status ReportQuery(RequestContext& ctx, const Family& f) {
   const std::string type = ChildText(rq, std::string(f.prefix) + "ReportType").value_or("");
   if (Child(rq, "ReportBasis") && !f.basis)
     return Error(3151, "The ReportBasis element is not valid for a " + std::string(f.prefix) + " report.");
+  // The elements of the other style do not fit the report kind.
+  static const std::vector<const char*> detailOnly = {"ReportPostingStatusFilter", "SummarizeRowsBy",
+                                                      "IncludeColumn", "IncludeAccounts", "ReportOpenBalanceAsOf"};
+  static const std::vector<const char*> summaryOnly = {"IncludeSubcolumns", "ReportCalendar", "ReturnRows",
+                                                       "ReturnCols"};
+  if (!f.budget)
+    for (const char* e : f.detailStyle ? summaryOnly : detailOnly)
+      if (Child(rq, e)) return Error(3151, "The " + std::string(e) + " element is not valid for a " + f.prefix + " report.");
   const std::string basis = ChildText(rq, "ReportBasis").value_or("Accrual");
   if (ChildText(rq, "DisplayReport")) return Ok();  // shown on the package's screen, nothing answered
   // The postings asked for.
