@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "export_fixture.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/banking/BankingTxns.h"
 #include "xml/document.h"
 
@@ -259,6 +260,27 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(CountOf("customer"), 20);
+}
+
+// The company's custom fields of customers go to the columns of their places among the
+// customers' field names; "Other" has a column of its own.
+TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
+  auto fields = company->CustomFields();
+  for (const char* name : {"Region", "Fund code", "Other"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
+  ASSERT_EQ(fields->Commit(), 0);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  for (auto [name, value] : {std::pair{"Region", "North"}, {"Fund code", "GEN-01"}, {"Other", "misc"}})
+    values->Item(com::Variant(name))->SetValue(com::Variant(value));
+  ASSERT_EQ(values->Commit(customers->Item(com::Variant(std::int32_t{1}))->ListID()), 0);
+  customers->SetIncludeDataExtensions(true);
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"), "North|GEN-01|NULL|misc;");
+  // A public custom field carries no owner: it is also a detail row of the customer's.
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'customer'"), "3;");
 }
 
 }  // namespace tandrel::exporttest

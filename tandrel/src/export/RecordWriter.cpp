@@ -106,7 +106,10 @@ void Run::WriteAddressColumns(const xml::Node& address, TableWriter& table, Tabl
 }
 
 void Run::WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule) {
-  if (ChildText(dataExt, "OwnerID") != "0") return;  // only the public custom fields
+  // Only the public custom fields: owner "0", or no owner at all (as the package answers them).
+  bool hasOwner = false;
+  ForElements(dataExt, [&](const xml::Node& c) { hasOwner = hasOwner || c.baseName() == "OwnerID"; });
+  if (hasOwner && ChildText(dataExt, "OwnerID") != "0") return;
   const std::string name = ChildText(dataExt, "DataExtName");
   const std::string value = ChildText(dataExt, "DataExtValue");
   auto& m = Module();
