@@ -14,6 +14,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/ExportSchema.h"
 #include "tandrel/export/modAccess.h"
+#include "testing/mariadb_server.h"
 #include "testing/pg_server.h"
 #include "xml/document.h"
 
@@ -188,6 +189,48 @@ void BM_ExportInvoicesToServer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportInvoicesToServer)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same rows through MariaDB's client, one statement a row inside one transaction.
+double RawMariaDb(const std::string& database) {
+  testing_support::MariaDbClient c(database);
+  return Seconds([&] {
+    c.Exec("START TRANSACTION");
+    for (int i = 0; i < kInvoices; ++i) {
+      const std::string id = std::to_string(10000 + i) + "-1767000000";
+      c.Exec("INSERT INTO invoice (TxnID, TxnNumber, TxnDate, RefNumber, CustomerRef_ListID, CustomerRef_FullName, "
+             "BillAddress_Addr1, BillAddress_City, Subtotal, Memo) VALUES ('" + id + "', " + std::to_string(i + 1) +
+             ", '2026-12-01', '" + std::to_string(i) + "', '80000001-1767000000', 'Ann Smith', '1 Main St', "
+             "'Springfield', 75.00, 'Gala tickets')");
+      for (int l = 0; l < 2; ++l)
+        c.Exec("INSERT INTO invoicelinedetail (IDKey, TxnLineID, ItemRef_ListID, ItemRef_FullName, Description, Quantity, "
+               "Rate, Amount) VALUES ('" + id + "', '" + id + "-" + std::to_string(l) +
+               "', '8000000A-1767000000', 'Tickets', 'Gala ticket', 1, 37.50, 37.50)");
+    }
+    c.Exec("COMMIT");
+  });
+}
+
+void BM_ExportInvoicesToMariaDb(benchmark::State& state) {
+  Reply();
+  auto& server = testing_support::MariaDbServer::Shared();
+  int run = 0;
+  for (auto _ : state) {
+    const std::string a = "bench_export_ado_" + std::to_string(run), b = "bench_export_raw_" + std::to_string(run++);
+    for (const auto& name : {a, b}) {
+      server.CreateDatabase(name);
+      const std::string cs = testing_support::MySqlOdbcString(name, "MySQL ODBC 8.0 Unicode Driver");
+      auto c = com::MakeObject<ado::Connection>();
+      c->Open(com::Variant(cs), com::Missing(), com::Missing(), com::Missing());
+      tandrel::exportdb::CreateExportSchema(*c, tandrel::exportdb::ExportDialect{tandrel::exportdb::Target::MySql});
+      if (name == a) tandrel::State().session.adoConnStr = cs;
+    }
+    const double exported = Export("ADOCON"), raw = RawMariaDb(b);
+    state.SetIterationTime(exported);
+    state.counters["invoices_per_s"] = kInvoices / exported;
+    state.counters["ratio_to_client"] = exported / raw;
+  }
+}
+BENCHMARK(BM_ExportInvoicesToMariaDb)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
