@@ -1,6 +1,7 @@
 // The database export of 20,000 invoices with two lines each (60,000 rows) in one run, into a
-// database file and into a PostgreSQL database; each against the same rows written straight
-// through the provider's own client in one transaction (sqlite3, libpq), measured in the same run.
+// database file, a PostgreSQL and a MariaDB database; each against the same rows written straight
+// through the engine's own client in one transaction (sqlite3, libpq, MariaDB's client), measured
+// in the same run.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
