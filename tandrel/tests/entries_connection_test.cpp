@@ -11,18 +11,15 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
-#include "testing/accounting_peer.h"
+#include "package_fixture.h"
 
 namespace tandrel {
 namespace {
 
-class EntriesAgainstThePackage : public ::testing::Test {
+class EntriesAgainstThePackage : public AgainstThePackage<> {
  protected:
   void SetUp() override {
-    ResetLibraryState();
-    peer = std::make_unique<testing_support::AccountingPeer>(BV_APP_DIR);
-    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
-    company = connection->GetCompany();
+    AgainstThePackage::SetUp();
     auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
     customers->Add("Smith & Sons")->SetText(Customer::kPhone, "555-0101");
     customers->Add("Bo Jones");
@@ -31,15 +28,6 @@ class EntriesAgainstThePackage : public ::testing::Test {
     items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
     ASSERT_EQ(items->Commit(), 0);
   }
-  void TearDown() override {
-    company = nullptr;
-    connection = nullptr;
-    peer.reset();
-    ResetLibraryState();
-  }
-  std::unique_ptr<testing_support::AccountingPeer> peer;
-  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
-  com::ComPtr<Company> company;
 };
 
 TEST_F(EntriesAgainstThePackage, TheChosenFieldsOfEveryRecordAsATable) {

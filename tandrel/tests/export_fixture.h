@@ -23,7 +23,7 @@
 #include "tandrel/export/modAccess.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
-#include "testing/accounting_peer.h"
+#include "package_fixture.h"
 #include "testing/temp_dir.h"
 
 namespace tandrel::exporttest {
@@ -47,13 +47,10 @@ struct TargetParam {
 };
 inline std::string ParamName(const ::testing::TestParamInfo<TargetParam>& info) { return info.param.name; }
 
-class ExportAgainstThePackage : public ::testing::TestWithParam<TargetParam> {
+class ExportAgainstThePackage : public AgainstThePackage<::testing::TestWithParam<TargetParam>> {
  protected:
   void SetUp() override {
-    ResetLibraryState();
-    peer = std::make_unique<testing_support::AccountingPeer>(BV_APP_DIR);
-    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
-    company = connection->GetCompany();
+    AgainstThePackage::SetUp();
     customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
     entries = dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get());
     items = dynamic_cast<Items*>(company->Collection("Items").get());
@@ -70,10 +67,7 @@ class ExportAgainstThePackage : public ::testing::TestWithParam<TargetParam> {
     customers = nullptr;
     entries = nullptr;
     items = nullptr;
-    company = nullptr;
-    connection = nullptr;
-    peer.reset();
-    ResetLibraryState();
+    AgainstThePackage::TearDown();
   }
 
   void AddCustomers(int from, int to) {
@@ -108,9 +102,6 @@ class ExportAgainstThePackage : public ::testing::TestWithParam<TargetParam> {
   }
 
   testing_support::TempDir dir;
-  std::unique_ptr<testing_support::AccountingPeer> peer;
-  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
-  com::ComPtr<Company> company;
   Customers* customers = nullptr;
   JournalEntries* entries = nullptr;
   Items* items = nullptr;

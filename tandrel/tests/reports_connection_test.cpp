@@ -10,18 +10,15 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/reports/Report.h"
-#include "testing/accounting_peer.h"
+#include "package_fixture.h"
 
 namespace tandrel {
 namespace {
 
-class ReportsAgainstThePackage : public ::testing::Test {
+class ReportsAgainstThePackage : public AgainstThePackage<> {
  protected:
   void SetUp() override {
-    ResetLibraryState();
-    peer = std::make_unique<testing_support::AccountingPeer>(BV_APP_DIR);
-    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
-    company = connection->GetCompany();
+    AgainstThePackage::SetUp();
     auto* entries = dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get());
     for (std::int64_t amount : {250000, 100000}) {  // 25.00 and 10.00 into the bank
       auto entry = entries->Add();
@@ -35,21 +32,12 @@ class ReportsAgainstThePackage : public ::testing::Test {
     }
     ASSERT_EQ(entries->Commit(), 0);
   }
-  void TearDown() override {
-    company = nullptr;
-    connection = nullptr;
-    peer.reset();
-    ResetLibraryState();
-  }
   // The amount of the report's last total row.
   static std::string Total(Report& r) {
     const auto& rows = r.ReportRows()->rows();
     if (rows.empty() || rows.back()->RowType != qbRptRowTypeTotal) return "no total";
     return rows.back()->columns.back()->Text;
   }
-  std::unique_ptr<testing_support::AccountingPeer> peer;
-  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
-  com::ComPtr<Company> company;
 };
 
 TEST_F(ReportsAgainstThePackage, EachFamilysTotalsMatchThePostings) {

@@ -68,8 +68,8 @@ void WriteNameFilter(Text& t, rptNameFilter& f, const char* aggregate, const cha
   t.Close(aggregate);
 }
 
-double MidnightOf(int y, int m, int d) {
-  // A day beyond the month's length runs on into the next month.
+// A month outside 1 to 12 moves the year.
+void NormalizeMonth(int& y, int& m) {
   while (m > 12) {
     m -= 12;
     ++y;
@@ -78,6 +78,11 @@ double MidnightOf(int y, int m, int d) {
     m += 12;
     --y;
   }
+}
+
+double MidnightOf(int y, int m, int d) {
+  // A day beyond the month's length runs on into the next month.
+  NormalizeMonth(y, m);
   com::DateParts p;
   p.year = y;
   p.month = m;
@@ -89,14 +94,7 @@ double MidnightOf(int y, int m, int d) {
 double AddMonths(double date, int months) {
   auto p = com::PartsFromDate(date);
   int y = p.year, m = p.month + months;
-  while (m > 12) {
-    m -= 12;
-    ++y;
-  }
-  while (m < 1) {
-    m += 12;
-    --y;
-  }
+  NormalizeMonth(y, m);
   const double first = MidnightOf(y, m, 1);
   const int lastDay = static_cast<int>(MidnightOf(y, m + 1, 1) - first);
   return first + (std::min(p.day, lastDay) - 1) + (date - std::floor(date));
