@@ -1,5 +1,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 
+#include "tandrel/export/modAccess.h"
+
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
 #include "com/dispatch.h"
@@ -144,7 +146,10 @@ std::int32_t DataExtensionDefinitions::GetBy(std::int32_t AssignedToObject, cons
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return Count();
   }
-  if (!sMDBPath.empty()) RaiseLibraryError("DataExtDef", "The database export is not available");
+  if (!sMDBPath.empty()) {
+    exportdb::ExportFirstResponse(*reply, sMDBPath, "DataExtDef");
+    return Count();
+  }
   Clear();
   if (auto response = FirstResponse(*reply)) {
     for (auto record = response->firstChild(); record; record = record->nextSibling()) {

@@ -119,6 +119,7 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);
   } catch (const com::ComError& e) {
     companyPath_.clear();
+    State().session.companyPath.clear();
     auto processor = std::move(session.processor);
     session.processor = nullptr;
     session.ticket.clear();
@@ -173,6 +174,7 @@ void QBConnection::OpenAndQuery(const std::string& AppID, const std::string& App
   if (preferences) GetAuthPreferences()->ReadFrom(preferences.get());
   companyPath_ = CompanyPath.empty() ? com::Call(processor, "GetCurrentCompanyFileName", session.ticket).ToString()
                                      : CompanyPath;
+  session.companyPath = companyPath_;
   const com::Variant versions = com::Call(processor, "QBXMLVersionsForSession", session.ticket);
   if (versions.IsArray() && versions.RawArray() && !versions.RawArray()->items().empty())
     session.qbxmlVersion = versions.RawArray()->items().back().ToString();
@@ -288,6 +290,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 void QBConnection::CloseConnection() {
   EndOpenSession();
   companyPath_.clear();
+  State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");
 }
 
@@ -387,6 +390,7 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Method("DisplayQBForm", &Q::DisplayQBFormMember)
                                 .Property("DatabaseMode", &Q::DatabaseMode, &Q::SetDatabaseMode)
                                 .Property("adoConnStr", &Q::adoConnStr, &Q::SetAdoConnStr)
+                                .Property("adoConnection", &Q::adoConnection, &Q::SetAdoConnection)
                                 .Property("DBExcludeJobs", &Q::DBExcludeJobs, &Q::SetDBExcludeJobs)
                                 .Done();
   return table;

@@ -9,6 +9,8 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/modSystem.h"
 #include "tandrel/xmlBldr.h"
+#include "tandrel/export/modAccess.h"
+#include "xml/node.h"
 
 namespace tandrel {
 
@@ -35,8 +37,19 @@ com::Variant QBConnection::CloseConnectionDB() {
   return {};
 }
 
-com::Variant QBConnection::UpdateDatabase(const com::Variant&, const std::string&, const std::string&) {
-  RaiseLibraryError("QBConnection", "The database export is not available");
+com::Variant QBConnection::UpdateDatabase(const com::Variant& XmlDom, const std::string& DatabasePath,
+                                          const std::string& TableName) {
+  auto* node = XmlDom.vt() == com::VT_DISPATCH ? xml::Node::FromDispatch(XmlDom.ToDispatch().get()) : nullptr;
+  if (!node) com::Raise(13, "QBConnection", "Type mismatch");
+  exportdb::ExportFirstResponse(*node, DatabasePath, TableName);
+  return {};
+}
+
+void QBConnection::RaiseRecordProcessed2(std::int32_t CurrentRecord, std::int32_t TotalRecord, bool& bCancel) {
+  com::Variant args[3] = {com::Variant(CurrentRecord), com::Variant(TotalRecord), com::Variant(bCancel)};
+  events_.FireWith("RecordProcessed2", std::span<com::Variant>(args, 3));
+  bCancel = args[2].ToBool();
+  if (auto& handler = State().session.recordProcessed) handler(CurrentRecord, TotalRecord, bCancel);
 }
 
 std::int32_t QBConnection::RegisterEventGUID(const std::string& sGUID) {

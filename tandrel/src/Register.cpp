@@ -37,6 +37,10 @@
 #include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/xmlBldr.h"
+#include "tandrel/DeletedItems.h"
+#include "tandrel/EntryQueries.h"
+#include "tandrel/export/DBInterface.h"
+#include "tandrel/reports/Report.h"
 
 namespace tandrel {
 
@@ -109,6 +113,12 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<SalesReps>("Tandrel50.SalesReps", com::MakeGuid("941DBF23-978B-4C48-A905-ECC0222ECE5F"));
   registry.RegisterClass<ToDoList>("Tandrel50.ToDoList", com::MakeGuid("DFE03240-9164-4296-BE94-75460438ED9E"));
   registry.RegisterClass<Templates>("Tandrel50.Templates", com::MakeGuid("15CC9E49-98F6-4B17-B40B-CBA20D7A16A3"));
+  registry.RegisterClass<DeletedItems>("Tandrel50.DeletedItems", com::MakeGuid("6F2B391F-8A27-4E78-A4E4-689DB1A241AC"));
+  registry.RegisterClass<ListEntries>("Tandrel50.ListEntries", com::MakeGuid("BB1FC7CC-5400-4637-8B2D-65229845526D"));
+  registry.RegisterClass<TxnEntries>("Tandrel50.TxnEntries", com::MakeGuid("71006E17-600E-4432-9746-967E4037DECF"));
+  registry.RegisterClass<DBInterface>("Tandrel50.DBInterface", com::MakeGuid("609E1CD6-50D4-4C40-AD59-5A1BE7B41D10"));
+  registry.RegisterClass<Report>("Tandrel50.Report", com::MakeGuid("2F1BDD19-1D48-4D38-9EBB-C98B08ED613C"));
+  registry.RegisterClass<qcIdList>("Tandrel50.qcIdList", com::MakeGuid("1B1805A8-857A-44CC-A1C8-62C1BD05C911"));
 }
 
 }  // namespace tandrel

@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "tandrel/export/modAccess.h"
+
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -294,7 +296,12 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
 
 std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path) {
   if (!reply) return Count();  // a failed query keeps what the store held
-  if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
+  if (!path.empty()) {
+    // The answer goes into the export database instead of the store.
+    partialStatus_ = 0;
+    exportdb::ExportFirstResponse(*reply, path, ExportTableName());
+    return Count();
+  }
   std::vector<com::ComPtr<qcListObject>> kept;
   for (const auto& element : elements_)
     if (KeptOnLoad(*element)) kept.push_back(element);
@@ -308,6 +315,12 @@ std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const s
   if (partialStatus_ != 0) errors_->Add(partialStatus_, "", PartialAnswerText(partialStatus_));
   partialStatus_ = 0;
   return Count();
+}
+
+std::string qcList::ExportTableName() const {
+  std::string name = QueryName();
+  if (name.size() > 7 && name.compare(name.size() - 7, 7, "QueryRq") == 0) name.resize(name.size() - 7);
+  return name == "Item" ? "Items" : name;
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {

@@ -1,5 +1,7 @@
 #include "tandrel/qcTxnList.h"
 
+#include "tandrel/export/modAccess.h"
+
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -304,8 +306,12 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   write(b);
   WriteTail(b, lineItems);
   b.EndAggregate(name);
-  if (!path.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
-  if (auto response = Response(Send(b))) LoadFromResponse(*response);
+  auto response = Response(Send(b));
+  if (!path.empty()) {
+    if (response) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
+    return Count();
+  }
+  if (response) LoadFromResponse(*response);
   return Count();
 }
 
@@ -417,7 +423,6 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
   if (sMDBPath.empty())
     for (const auto& element : elements_)
       if (element->TxnId() == TxnId) return element;
-  if (!sMDBPath.empty()) RaiseLibraryError(traits_.kind, "The database export is not available");
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();
@@ -426,6 +431,10 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
   WriteTail(b, IncludeLineItems);
   b.EndAggregate(name);
   auto response = Response(Send(b));
+  if (!sMDBPath.empty()) {
+    if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, traits_.kind);
+    return nullptr;
+  }
   auto record = response ? ChildElement(*response) : nullptr;
   if (!record) return nullptr;
   auto element = NewElement();

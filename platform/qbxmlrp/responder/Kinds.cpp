@@ -27,6 +27,8 @@ const Kinds& Kinds::All() {
     AddItemKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
+    AddDeletedKinds(*k);
+    AddReportKinds(*k);
     return k;
   }();
   return *all;

@@ -52,5 +52,7 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, c
 bool DeleteTimeTracking(CompanyFile& company, const std::string& txnId);
 void AddDataExtKinds(Kinds& kinds);
 void AddSubscriptionKinds(Kinds& kinds);
+void AddDeletedKinds(Kinds& kinds);
+void AddReportKinds(Kinds& kinds);
 
 }  // namespace qbxmlrp

@@ -1,6 +1,8 @@
 // Running one message of requests.
 #include "MessageProcessor.h"
 
+#include "IncludeRetElement.h"
+
 #include <regex>
 
 #include "com/strings.h"
@@ -118,6 +120,8 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
           body.clear();
           status = Error(3180, std::string("There was an error when saving the request's changes: ") + e.what());
         }
+        if (!status.Failed() && name.size() > 7 && name.compare(name.size() - 7, 7, "QueryRq") == 0)
+          body = KeepIncludedElements(body, ChildTexts(*rq, "IncludeRetElement"));
         if (status.Failed()) {
           // Its changes go; what it answered stays (a query may answer part of what it found).
           db.Prepare("ROLLBACK TO rq").Run();

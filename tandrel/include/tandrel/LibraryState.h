@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "com/object.h"
@@ -12,6 +14,9 @@
 
 namespace tandrel {
 
+namespace exportdb {
+struct ModuleState;
+}
 
 struct SessionState {
   com::ComPtr<com::IDispatch> processor;  // the request processor; null before a connect
@@ -35,6 +40,10 @@ struct SessionState {
   bool dbLogDetail = false, dbExcludeJobs = false, isRemote = false;
   std::int32_t databaseMode = 0;
   std::string adoConnStr;
+  com::ComPtr<com::IDispatch> adoConnection;  // the caller's own export connection ("ADOCON")
+  std::string companyPath;                    // the open company file, for the export's history
+  // The export's progress: current record, total, and a cancel flag the handler may set.
+  std::function<void(std::int32_t, std::int32_t, bool&)> recordProcessed;
   std::string eventGUID;  // the event subscriber's GUID
 };
 
@@ -48,6 +57,7 @@ struct LibraryState {
   std::int32_t pendingTxnCounter = 0;            // the last transaction pending key's number
   com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
   com::ComPtr<LogFile> dbLog;                    // the database export's log; null when none
+  std::shared_ptr<exportdb::ModuleState> exportState;  // the export's module state, made on first use
 };
 
 // This thread's state; built (enumerations filled) on first use.

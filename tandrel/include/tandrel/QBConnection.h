@@ -83,6 +83,11 @@ class QBConnection : public com::Object {
   void SetDatabaseMode(std::int32_t v) { State().session.databaseMode = v; }
   std::string adoConnStr() const { return State().session.adoConnStr; }
   void SetAdoConnStr(const std::string& v) { State().session.adoConnStr = v; }
+  com::ComPtr<com::IDispatch> adoConnection() const { return State().session.adoConnection; }
+  void SetAdoConnection(const com::ComPtr<com::IDispatch>& v) { State().session.adoConnection = v; }
+  // The export's progress event: the sinks of `Events()` and the session's handler; either
+  // may set `bCancel`.
+  void RaiseRecordProcessed2(std::int32_t CurrentRecord, std::int32_t TotalRecord, bool& bCancel);
 
   std::string CompanyPath() const { return companyPath_; }
   com::ComPtr<Company> GetCompany() const;

@@ -120,6 +120,8 @@ class qcList : public com::Object {
   std::int32_t DeleteAs(const std::string& ListID, std::int32_t objectType, bool bRemove);
   // The list's query request ("ClassQueryRq").
   virtual std::string QueryName() const;
+  // The export table of this list's answers: the query's stem ("Customer"), "Items" for items.
+  std::string ExportTableName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
   void LoadReply(const xml::Document& reply);
   // Whether a member whose request raises while the commit is written fails alone (recorded

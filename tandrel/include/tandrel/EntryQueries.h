@@ -1,0 +1,89 @@
+// Light-weight queries that answer chosen fields of every record of one list (`ListEntries`)
+// or one transaction type (`TxnEntries`) as a table of texts, without an object per record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "tandrel/names/Customer.h"
+
+namespace xml {
+class Document;
+class Node;
+}
+
+namespace tandrel {
+
+// Field codes (`qoFields`).
+enum qoFields : std::int32_t {
+  qoFldFullName = 1, qoFldListId = 2, qoFldItemSalesDesc = 3, qoFldItemType = 4, qoFldTxnId = 5, qoFldIsActive = 6,
+  qoFldCustom1 = 7, qoFldCustom7 = 13, qoFldName = 14, qoFldEntityType = 15,
+  qoFldCustCompanyName = 100, qoFldCustType = 111, qoFldCustTerms = 112, qoFldCustSalesRep = 113,
+  qoFldCustBillToAddress = 120, qoFldItemPrice = 203,
+};
+
+inline constexpr std::int32_t kErrListTypeNotSet = static_cast<std::int32_t>(0x80040B5Fu);
+inline constexpr std::int32_t kErrTxnTypeNotSet = static_cast<std::int32_t>(0x800407F2u);
+inline constexpr std::int32_t kErrNotSupported = static_cast<std::int32_t>(0x80040B5Eu);
+
+// The table both queries fill: Cell(column, record), both from 1.
+class EntryTable {
+ public:
+  std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
+  const std::string& Cell(std::int32_t column, std::int32_t record) const {
+    return rows_.at(static_cast<std::size_t>(record - 1)).at(static_cast<std::size_t>(column - 1));
+  }
+
+ protected:
+  std::vector<std::vector<std::string>> rows_;
+};
+
+class ListEntries : public com::Object, public EntryTable {
+ public:
+  bool IncludeCustomFields() const { return includeCustomFields_; }
+  void SetIncludeCustomFields(bool v) { includeCustomFields_ = v; }
+  std::int32_t ListType() const { return listType_; }
+  void SetListType(std::int32_t v) { listType_ = v; }
+  std::vector<std::int32_t> Fields() const { return fields_; }
+  void SetFields(const std::vector<std::int32_t>& v) { fields_ = v; }
+  std::int32_t GetByActiveStatus(std::int32_t ActiveStatus, std::int32_t MaxReturned = 0);
+  // The iterator: every record read as a customer element.
+  com::ComPtr<qcListObject> GetFirst(std::int32_t MaxReturned = 0);
+  com::ComPtr<qcListObject> GetNext();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Tandrel50.ListEntries"; }
+
+ private:
+  std::string Key() const;
+  void CollectCustomFieldNames();
+  void ReadTable(const xml::Node& response);
+  bool includeCustomFields_ = false;
+  std::int32_t listType_ = 0;
+  std::vector<std::int32_t> fields_{qoFldFullName};
+  std::vector<std::string> customNames_;
+  com::ComPtr<xml::Document> iteratorReply_;
+  std::vector<com::ComPtr<xml::Node>> iteratorRecords_;
+  std::size_t cursor_ = 0;
+};
+
+class TxnEntries : public com::Object, public EntryTable {
+ public:
+  std::int32_t TxnType() const { return txnType_; }
+  // Bills (2) and invoices (13) only; anything else raises and keeps the old value.
+  void SetTxnType(std::int32_t v);
+  std::vector<std::int32_t> Fields() const { return fields_; }
+  void SetFields(const std::vector<std::int32_t>& v) { fields_ = v; }
+  std::int32_t GetAll(std::int32_t MaxReturned = 0);
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Tandrel50.TxnEntries"; }
+
+ private:
+  std::int32_t txnType_ = 0;
+  std::vector<std::int32_t> fields_{qoFldTxnId};
+};
+
+}  // namespace tandrel

@@ -1,0 +1,147 @@
+#include "tandrel/DeletedItems.h"
+
+#include "com/error.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/modQBObjLib.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace tandrel {
+namespace {
+
+constexpr std::int32_t kBillPayment = 42;
+
+const char* const kAllListTypes[] = {
+    "Account", "Customer", "Employee", "OtherName", "Vendor", "StandardTerms", "DateDrivenTerms", "Class", "SalesRep",
+    "CustomerType", "VendorType", "JobType", "CustomerMsg", "PaymentMethod", "ShipMethod", "SalesTaxCode", "ToDo",
+    "ItemService", "ItemNonInventory", "ItemOtherCharge", "ItemInventory", "ItemInventoryAssembly", "ItemSubtotal",
+    "ItemDiscount", "ItemPayment", "ItemSalesTax", "ItemSalesTaxGroup", "ItemGroup"};
+const char* const kAllTxnTypes[] = {
+    "Bill", "BillPaymentCheck", "BillPaymentCreditCard", "Charge", "Check", "CreditCardCharge", "CreditCardCredit",
+    "CreditMemo", "Deposit", "Estimate", "Invoice", "InventoryAdjustment", "JournalEntry", "PurchaseOrder",
+    "ReceivePayment", "SalesReceipt", "TimeTracking", "VendorCredit"};
+
+void DateRange(xmlBldr& b, com::Date from, com::Date to) {
+  if (from.days == 0 && to.days == 0) return;
+  b.OpenAggregateOnly("DeletedDateRangeFilter");
+  if (from.days != 0) b.CreateElement("FromDeletedDate", DateToXml(from));
+  if (to.days != 0) b.CreateElement("ToDeletedDate", DateToXml(to));
+  b.EndAggregate("DeletedDateRangeFilter");
+}
+
+}  // namespace
+
+void DeletedItem::FromDom(const xml::Node& record) {
+  for (auto c = record.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string name = c->baseName();
+    std::string text = c->text();
+    if (name == "ListDelType" || name == "TxnDelType")
+      type_ = text == "BillPaymentCheck" || text == "BillPaymentCreditCard" ? kBillPayment : XmlToEnum(text, qoeObjectType);
+    else if (name == "ListID" || name == "TxnID") id_ = text;
+    else if (name == "TimeCreated") created_ = XmlToDate(text);
+    else if (name == "TimeDeleted") deleted_ = XmlToDate(text);
+    else if (name == "FullName" || name == "RefNumber") name_ = text;
+  }
+}
+
+const com::DispatchTable& DeletedItem::Table() const {
+  using D = DeletedItem;
+  static const auto table = com::DispatchTable::Build<D>("DeletedItem")
+                                .Get("DeletedObjectType", &D::DeletedObjectType)
+                                .Get("ListOrTxnId", &D::ListOrTxnId)
+                                .Get("TimeCreated", &D::TimeCreated)
+                                .Get("TimeDeleted", &D::TimeDeleted)
+                                .Get("FullNameOrRefNumber", &D::FullNameOrRefNumber)
+                                .Done();
+  return table;
+}
+
+com::ComPtr<qcErrors> DeletedItems::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
+}
+
+bool DeletedItems::ItemExists(const com::Variant& key) const {
+  if (key.vt() == com::VT_BSTR) return false;  // the items have no keys
+  const std::int32_t i = key.ToInt32();
+  return i >= 1 && i <= Count();
+}
+
+com::ComPtr<DeletedItem> DeletedItems::Item(const com::Variant& key) const {
+  if (!ItemExists(key)) com::Raise(5, "DeletedItems", "Invalid procedure call or argument");
+  return items_[static_cast<std::size_t>(key.ToInt32() - 1)];
+}
+
+bool DeletedItems::IsListType(std::int32_t t) {
+  return (t >= 1 && t <= 21) || t == 24 || t == 25 || t == 26 || t == 28 || t == 30 || t == 31 || t == 49 || t == 55 ||
+         t == 64;
+}
+
+std::int32_t DeletedItems::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t ObjectType) {
+  Errors()->Clear();
+  items_.clear();
+  xmlBldr& b = builder_;
+  b.NewClear();
+  if (ObjectType == 0 || IsListType(ObjectType)) {
+    b.OpenAggregateOnly("ListDeletedQueryRq");
+    if (ObjectType == 0)
+      for (const char* t : kAllListTypes) b.CreateElement("ListDelType", t);
+    else
+      b.CreateElement("ListDelType", EnumToXml(ObjectType, qoeObjectType));
+    DateRange(b, FromDate, ToDate);
+    b.EndAggregate("ListDeletedQueryRq");
+  }
+  if (ObjectType == 0 || !IsListType(ObjectType)) {
+    b.OpenAggregateOnly("TxnDeletedQueryRq");
+    if (ObjectType == 0) {
+      for (const char* t : kAllTxnTypes) b.CreateElement("TxnDelType", t);
+    } else if (ObjectType == kBillPayment) {
+      b.CreateElement("TxnDelType", "BillPaymentCheck");
+      b.CreateElement("TxnDelType", "BillPaymentCreditCard");
+    } else {
+      b.CreateElement("TxnDelType", EnumToXml(ObjectType, qoeObjectType));
+    }
+    DateRange(b, FromDate, ToDate);
+    b.EndAggregate("TxnDeletedQueryRq");
+  }
+  auto reply = b.NewSendRequest();
+  // QBXML › QBXMLMsgsRs › the two responses; one that failed has no records.
+  com::ComPtr<xml::Node> qbxml = reply ? reply->documentElement() : nullptr;
+  com::ComPtr<xml::Node> list;
+  for (auto c = qbxml ? qbxml->firstChild() : nullptr; c && !list; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) list = c;
+  int taken = 0;
+  for (auto r = list ? list->firstChild() : nullptr; r && taken < 2; r = r->nextSibling())
+    if (r->Type() == xml::NodeType::Element) {
+      AddFromDom(*r);
+      ++taken;
+    }
+  return Count();
+}
+
+void DeletedItems::AddFromDom(const xml::Node& response) {
+  for (auto c = response.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    auto item = com::MakeObject<DeletedItem>();
+    item->FromDom(*c);
+    items_.push_back(item);
+  }
+}
+
+const com::DispatchTable& DeletedItems::Table() const {
+  using D = DeletedItems;
+  static const auto table = com::DispatchTable::Build<D>("DeletedItems")
+                                .Get("Errors", &D::Errors)
+                                .Method("ItemExists", &D::ItemExists)
+                                .Method("Item", &D::Item)
+                                .Get("Count", &D::Count)
+                                .Method("Clear", &D::Clear)
+                                .Method("GetByDateSpan", &D::GetByDateSpan)
+                                .Method("GetAll", &D::GetAll)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

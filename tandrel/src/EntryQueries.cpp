@@ -1,0 +1,260 @@
+#include "tandrel/EntryQueries.h"
+
+#include <algorithm>
+#include <map>
+
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace tandrel {
+namespace {
+
+constexpr std::int32_t kItemsList = 4, kCustomersList = 5, kVendorsList = 3, kEntityList = 13;
+
+// The element each plain field code reads.
+const std::map<std::int32_t, std::string>& FieldElements() {
+  static const std::map<std::int32_t, std::string> m = {
+      {1, "FullName"}, {2, "ListID"}, {3, "SalesDesc"}, {5, "TxnID"}, {6, "IsActive"}, {14, "Name"},
+      {100, "CompanyName"}, {102, "Salutation"}, {103, "FirstName"}, {104, "LastName"}, {105, "Phone"},
+      {106, "AltPhone"}, {107, "Fax"}, {108, "Email"}, {109, "Contact"}, {110, "AltContact"},
+      {111, "CustomerTypeRef"}, {112, "TermsRef"}, {113, "SalesRepRef"}, {114, "Balance"}, {115, "TotalBalance"},
+      {118, "ResaleNumber"}, {119, "AccountNumber"}, {120, "BillAddress"}, {200, "QuantityOnHand"},
+      {201, "QuantityOnSalesOrder"}, {202, "QuantityOnOrder"}, {203, "SalesPrice"}};
+  return m;
+}
+
+bool IsCustom(std::int32_t code) { return code >= qoFldCustom1 && code <= qoFldCustom7; }
+
+com::ComPtr<xml::Node> FirstElement(const xml::Node& n) {
+  for (auto c = n.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) return c;
+  return nullptr;
+}
+
+std::string ChildText(const xml::Node& n, const std::string& name) {
+  for (auto c = n.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == name) return c->text();
+  return {};
+}
+
+// The first response of a reply: QBXML › QBXMLMsgsRs › its first child.
+com::ComPtr<xml::Node> FirstResponse(const com::ComPtr<xml::Document>& reply) {
+  auto root = reply ? reply->documentElement() : nullptr;
+  auto list = root ? FirstElement(*root) : nullptr;
+  return list ? FirstElement(*list) : nullptr;
+}
+
+std::string InnerMarkup(const xml::Node& n) {
+  std::string out;
+  for (auto c = n.firstChild(); c; c = c->nextSibling()) out += c->xml();
+  return out;
+}
+
+}  // namespace
+
+std::string ListEntries::Key() const {
+  if (listType_ == 20) return "CustomerMsg";
+  return EnumToXml(listType_, qoeListType);
+}
+
+void ListEntries::CollectCustomFieldNames() {
+  customNames_.clear();
+  const std::int32_t owner = listType_ == kCustomersList ? 14 : listType_ == kVendorsList ? 20 : listType_ == kItemsList ? 45 : 0;
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company || owner == 0) return;
+  auto definitions = company->CustomFields();
+  for (std::int32_t i = 1; definitions && i <= definitions->Count(); ++i) {
+    auto d = definitions->Item(com::Variant(i));
+    // Only seven custom-field columns exist: later definitions are left out.
+    if (d->AssignedTos()->Contains(owner) && customNames_.size() < 7) customNames_.push_back(d->Name());
+  }
+}
+
+std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int32_t MaxReturned) {
+  if (listType_ == 0)
+    com::Raise(kErrListTypeNotSet, "ListEntries", "The ListType property has not been set or is invalid");
+  const std::string name = Key() + "QueryRq";
+  const std::string active = EnumToXml(ActiveStatus, qoeActiveStatus);
+  xmlBldr b;
+  com::ComPtr<xml::Document> reply;
+  for (std::int32_t code : fields_)
+    if (IsCustom(code)) includeCustomFields_ = true;
+  if (!VersionAtLeast(40000)) {
+    reply = b.QuerySingleExecute(name, active, "ActiveStatus", MaxReturned, 0);
+  } else {
+    b.NewClear();
+    b.OpenAggregateOnly(name);
+    if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+    b.CreateElement("ActiveStatus", active);
+    for (std::int32_t code : fields_) {
+      if (code == qoFldItemType || code == qoFldEntityType || IsCustom(code)) continue;
+      if (code == qoFldFullName) {
+        b.CreateElement("IncludeRetElement", "FullName");
+        if (listType_ == kItemsList) b.CreateElement("IncludeRetElement", "Name");
+      } else if (code == qoFldItemSalesDesc || code == qoFldItemPrice) {
+        for (const char* e : code == qoFldItemSalesDesc
+                                 ? std::vector<const char*>{"SalesDesc", "ItemDesc", "SalesOrPurchase", "SalesAndPurchase"}
+                                 : std::vector<const char*>{"SalesPrice", "SalesOrPurchase", "SalesAndPurchase"})
+          b.CreateElement("IncludeRetElement", e);
+      } else {
+        auto it = FieldElements().find(code);
+        b.CreateElement("IncludeRetElement", it == FieldElements().end() || code == qoFldTxnId ? "" : it->second);
+      }
+    }
+    if (includeCustomFields_) {
+      CollectCustomFieldNames();
+      b.CreateElement("IncludeRetElement", "DataExtRet");
+      b.CreateElement("OwnerID", "0");
+    }
+    b.EndAggregate(name);
+    reply = b.NewSendRequest();
+  }
+  rows_.clear();
+  if (auto response = FirstResponse(reply)) ReadTable(*response);
+  return 0;
+}
+
+void ListEntries::ReadTable(const xml::Node& response) {
+  const bool mixed = listType_ == kItemsList || listType_ == kEntityList;
+  auto firstRecord = FirstElement(response);
+  const std::string recordName = firstRecord ? firstRecord->baseName() : "";
+  for (auto r = firstRecord; r; r = r->nextSibling()) {
+    if (r->Type() != xml::NodeType::Element) continue;
+    if (!mixed && r->baseName() != recordName) continue;
+    if (!r->hasChildNodes()) continue;  // an empty record is no record
+    std::vector<std::string> row(fields_.size());
+    const std::string kind = r->baseName();
+    for (auto c = r->firstChild(); c; c = c->nextSibling()) {
+      if (c->Type() != xml::NodeType::Element) continue;
+      const std::string name = c->baseName();
+      for (std::size_t f = 0; f < fields_.size(); ++f) {
+        const std::int32_t code = fields_[f];
+        if (code == qoFldItemType || code == qoFldEntityType) {
+          const bool hasItemType = std::find(fields_.begin(), fields_.end(), qoFldItemType) != fields_.end();
+          if (code == qoFldEntityType && hasItemType) continue;
+          std::string t = kind.size() > 3 ? kind.substr(0, kind.size() - 3) : kind;
+          if (code == qoFldItemType && t.rfind("Item", 0) == 0) t = t.substr(4);
+          row[f] = t;
+          continue;
+        }
+        if (code == qoFldFullName && listType_ == kItemsList) {
+          if (name == "FullName" || name == "Name") row[f] = c->text();
+          continue;
+        }
+        if (code == qoFldItemSalesDesc) {
+          if (name == "SalesDesc" || name == "ItemDesc") row[f] = c->text();
+          else if (name == "SalesAndPurchase") row[f] = ChildText(*c, "SalesDesc");
+          else if (name == "SalesOrPurchase") row[f] = ChildText(*c, "Desc");
+          continue;
+        }
+        if (code == qoFldItemPrice) {
+          if (name == "SalesPrice") row[f] = c->text();
+          else if (name == "SalesAndPurchase") row[f] = ChildText(*c, "SalesPrice");
+          else if (name == "SalesOrPurchase") {
+            const std::string price = ChildText(*c, "Price");
+            row[f] = price.empty() ? ChildText(*c, "PricePercent") + "%" : price;
+          }
+          continue;
+        }
+        if (IsCustom(code)) {
+          if (name != "DataExtRet") continue;
+          const std::string ext = ChildText(*c, "DataExtName");
+          const auto p = static_cast<std::size_t>(code - qoFldCustom1);
+          if (p < customNames_.size() && customNames_[p] == ext) row[f] = ChildText(*c, "DataExtValue");
+          continue;
+        }
+        auto it = FieldElements().find(code);
+        if (it == FieldElements().end() || it->second != name) continue;
+        if (code == qoFldCustType || code == qoFldCustTerms || code == qoFldCustSalesRep) row[f] = ChildText(*c, "FullName");
+        else if (code == qoFldCustBillToAddress) row[f] = InnerMarkup(*c);
+        else row[f] = c->text();
+        break;
+      }
+    }
+    rows_.push_back(std::move(row));
+  }
+}
+
+com::ComPtr<qcListObject> ListEntries::GetFirst(std::int32_t MaxReturned) {
+  xmlBldr b;
+  iteratorReply_ = b.QuerySingleExecute(Key() + "QueryRq", "All", "ActiveStatus", MaxReturned, 0);
+  iteratorRecords_.clear();
+  if (auto response = FirstResponse(iteratorReply_))
+    for (auto r = response->firstChild(); r; r = r->nextSibling())
+      if (r->Type() == xml::NodeType::Element) iteratorRecords_.push_back(r);
+  cursor_ = 0;
+  return GetNext();
+}
+
+com::ComPtr<qcListObject> ListEntries::GetNext() {
+  if (cursor_ >= iteratorRecords_.size()) return nullptr;
+  auto customer = com::MakeObject<Customer>();
+  customer->FromDom(*iteratorRecords_[cursor_++]);
+  return customer;
+}
+
+void TxnEntries::SetTxnType(std::int32_t v) {
+  if (v != 2 && v != 13) com::Raise(kErrNotSupported, "TxnEntries", "This version of tandrel does not support this feature.");
+  txnType_ = v;
+}
+
+std::int32_t TxnEntries::GetAll(std::int32_t MaxReturned) {
+  if (txnType_ == 0) com::Raise(kErrTxnTypeNotSet, "TxnEntries", "The TxnType property has not been set");
+  const std::string name = EnumToXml(txnType_, qoeTxnType) + "QueryRq";
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+  if (VersionAtLeast(40000))
+    for (std::int32_t code : fields_) {
+      if (code != qoFldTxnId)
+        com::Raise(kErrNotSupported, "TxnEntries:FieldTag", "This version of tandrel does not support this feature.");
+      b.CreateElement("IncludeRetElement", "TxnID");
+    }
+  b.EndAggregate(name);
+  auto reply = b.NewSendRequest();
+  rows_.clear();
+  auto response = FirstResponse(reply);
+  for (auto r = response ? response->firstChild() : nullptr; r; r = r->nextSibling()) {
+    if (r->Type() != xml::NodeType::Element) continue;
+    std::vector<std::string> row(fields_.size());
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+      auto it = FieldElements().find(fields_[f]);
+      if (it != FieldElements().end()) row[f] = ChildText(*r, it->second);
+    }
+    rows_.push_back(std::move(row));
+  }
+  return 0;
+}
+
+const com::DispatchTable& ListEntries::Table() const {
+  using L = ListEntries;
+  static const auto table = com::DispatchTable::Build<L>("ListEntries")
+                                .Property("IncludeCustomFields", &L::IncludeCustomFields, &L::SetIncludeCustomFields)
+                                .Property("ListType", &L::ListType, &L::SetListType)
+                                .Get("Count", &L::Count)
+                                .Method("GetNext", &L::GetNext)
+                                .Method("GetFirst", &L::GetFirst)
+                                .Method("GetByActiveStatus", &L::GetByActiveStatus)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& TxnEntries::Table() const {
+  using T = TxnEntries;
+  static const auto table = com::DispatchTable::Build<T>("TxnEntries")
+                                .Property("TxnType", &T::TxnType, &T::SetTxnType)
+                                .Get("Count", &T::Count)
+                                .Method("GetAll", &T::GetAll)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,181 @@
+// The export's working parts, shared by the driver, the writers, the table emptying, the
+// update path and the recursive update: the module state kept per thread, one table's
+// columns and its insert statement, and one run (one response exported).
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "com/object.h"
+#include "com/variant.h"
+#include "tandrel/export/ExportDialect.h"
+
+namespace ado {
+class Connection;
+class Command;
+}  // namespace ado
+namespace xml {
+class Node;
+}
+
+namespace tandrel::exportdb {
+
+// A keyed set of texts that keeps its order of insertion; a text goes in once.
+struct KeySet {
+  std::vector<std::string> order;
+  std::unordered_set<std::string> seen;
+  void Add(const std::string& text) {
+    if (seen.insert(text).second) order.push_back(text);
+  }
+  bool empty() const { return order.empty(); }
+};
+
+struct ModuleState {
+  // Custom field names by owner kind; a name's column is its position (from 1).
+  std::array<std::string, 7> customerFieldNames, vendorFieldNames, employeeFieldNames;
+  std::array<std::string, 10> itemFieldNames;
+  std::string lastItemType;     // the item kind the update path handled last
+  std::string currentFullName;  // the last Name or FullName the update path met
+  bool fetchingReferences = false;
+  // Exports on a thread run one at a time; the fetch pass and the first load of an empty table
+  // in the update path are the only nesting, and they say so.
+  int depth = 0;
+  bool nestingAllowed = false;
+  std::int32_t sendTotalRecs = 0, sendCurrentRec = 0;
+  std::string exportTarget;  // the target of the last export, which the fetch pass writes to
+  bool exportCancelled = false;
+  // The reference sets of the recursive update.
+  bool setsCreated = false;
+  KeySet invoices, bills, salesOrders, purchaseOrders, entities, items, itemNames;
+  std::chrono::steady_clock::time_point lastYield{};
+};
+ModuleState& Module();
+
+// Yields to the thread's message loop when 50 ms passed since the last time.
+void YieldByTime();
+
+class Run;
+
+// How a data extension's value finds its custom-field column.
+enum class CustomFieldRule { ByExportTable, Item };
+
+// One table of the export database: its columns (name, type, defined size) read from a query
+// of no more than one row, and one insert statement over all of them.
+class TableWriter {
+ public:
+  struct Column {
+    std::string name;
+    std::int32_t type = 0;
+    std::int32_t size = 0;
+  };
+  TableWriter(Run& run, std::string table);
+  ~TableWriter();
+  const std::string& table() const { return table_; }
+  int Find(std::string_view name) const;  // -1 when the table has no such column
+  const Column& column(int i) const { return columns_[static_cast<std::size_t>(i)]; }
+  bool Has(std::string_view name) const { return Find(name) >= 0; }
+
+  struct Row {
+    std::vector<com::Variant> values;
+    std::vector<bool> assigned;
+  };
+  Row NewRow() const;
+  // Queues the row; rows go out many to a statement (a multi-row VALUES list).
+  void Insert(Row row);
+  void Flush();
+  void Discard() { pending_.clear(); }
+
+ private:
+  com::ComPtr<ado::Command> InsertOf(std::size_t rows);
+  Run& run_;
+  std::string table_;
+  std::vector<Column> columns_;
+  std::map<std::string, int, std::less<>> byName_;  // lower-case name to position
+  std::vector<Row> pending_;
+  std::size_t batch_ = 1;
+  com::ComPtr<ado::Command> full_;  // the statement of a full batch
+};
+
+// The export of one response: its connection and dialect, the table writers, the tables the
+// run emptied, and where it is (for the error lines).
+class Run {
+ public:
+  com::ComPtr<ado::Connection> connection;
+  ExportDialect dialect;
+  std::string target;           // "ADOCON" or a file path
+  std::string exportTableName;  // the table name the caller gave
+  std::string currentTableName; // the table whose rows are written (lower case)
+  bool overwrite = false;       // the run empties the tables it fills
+  bool update = false;          // the update path (records replace their rows)
+  bool mixed = false;           // a record of the items, terms or entity answer
+  bool inTransaction = false;
+  std::set<std::string> emptied;  // tables emptied in this run (lower case)
+  std::string procedure = "GenMakeDBRecs";
+  std::string lastNameOrRef, element, elementText, key;
+  std::vector<std::string> aggregatesOfRecord;  // the update path clears each aggregate once per record
+
+  TableWriter& Writer(const std::string& table);
+  // Sends every queued row (before any other statement, and before a commit).
+  void FlushAll();
+  void DiscardAll();
+  // Runs one statement with its values as parameters.
+  std::int32_t Execute(const std::string& sql, const std::vector<com::Variant>& values = {});
+  std::int32_t Count(const std::string& table);
+
+  // A value for a column from an element's text; nothing when the column takes no such value.
+  std::optional<com::Variant> ColumnValue(const TableWriter::Column& column, const std::string& name,
+                                          const std::string& text);
+  // Puts `text` into the column `name` of `row`; a missing column or a refused value is logged
+  // and the rest of the record goes on.
+  void SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
+                 bool clean = true);
+  void SetValue(TableWriter& table, TableWriter::Row& row, const std::string& name, const com::Variant& value);
+
+  // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
+  // record's table, lower case).
+  void WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind);
+  void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
+  void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,
+                       const std::string& groupKey);
+  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name);
+  void WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
+                           const std::string& name);
+  void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
+
+  // The detail tables a record of `kind` owns, and the emptying of a table with them.
+  void DeleteDetailRows(const std::string& kind, const std::string& key);
+  void EmptyTable(const std::string& table);
+  void EmptyDetailTableOnce(const std::string& detail, const std::string& kind);
+
+  void LogError(std::int32_t number, const std::string& description, const std::string& column = {});
+
+ private:
+  std::map<std::string, std::unique_ptr<TableWriter>> writers_;
+};
+
+std::string AsciiUpper(std::string_view s);
+
+// The collectors of the recursive update (they act only in the update mode with recursive
+// updates on, and not while the fetch pass runs).
+void CollectAppliedToTxn(const std::string& table, const xml::Node& appliedTo);
+void CollectLinkedOrder(const std::string& txnId, const std::string& txnType);
+void CollectListReference(const std::string& table, const std::string& refName, const xml::Node& ref);
+
+// The table names the detail tables of a kind (upper case in, lower case out).
+std::vector<std::string> DetailTablesOf(const std::string& kind);
+// "TxnID" for a table of transactions, else "ListID".
+std::string KeyColumnOf(TableWriter& table);
+// The export log's line for a failure.
+void LogExportError(std::int32_t number, const std::string& description, const std::string& label,
+                    const std::string& table, const std::string& element, const std::string& column,
+                    const std::string& key);
+
+}  // namespace tandrel::exportdb

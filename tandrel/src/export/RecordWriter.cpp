@@ -1,0 +1,295 @@
+// How a record's elements become columns of its row and rows of its detail tables.
+#include <string_view>
+
+#include "ExportRun.h"
+#include "com/strings.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/export/modAccess.h"
+#include "xml/node.h"
+
+namespace tandrel::exportdb {
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+bool EndsWithNoCase(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && com::EqualsNoCase(s.substr(s.size() - tail.size()), tail);
+}
+
+std::string Trimmed(std::string text) {
+  const auto b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  const auto e = text.find_last_not_of(" \t\r\n");
+  return text.substr(b, e - b + 1);
+}
+
+// The direct text of an element (its text nodes), trimmed.
+std::string OwnText(const xml::Node& n) { return Trimmed(n.text()); }
+
+template <class F>
+void ForElements(const xml::Node& parent, F&& f) {
+  for (auto c = parent.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) f(*c);
+}
+
+std::string ChildText(const xml::Node& parent, std::string_view name) {
+  for (auto c = parent.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == name) return OwnText(*c);
+  return {};
+}
+
+bool IsAggregate(const std::string& name) {
+  return EndsWith(name, "Ret") || EndsWith(name, "Line") || name == "SalesOrPurchase" || name == "SalesAndPurchase" ||
+         name == "LinkedTxn" || name == "EmployeePayrollInfo" || name == "FixedAssetSalesInfo";
+}
+
+// The detail table's base name of an aggregate in a record of `kind`.
+std::string DetailBase(std::string name, const std::string& kind) {
+  if (EndsWith(name, "Ret")) name.resize(name.size() - 3);
+  if (name == "ItemSalesTax") return "ItemSalesTaxGroupLine";
+  if (name == "ExpenseLine") return "TxnExpenseLine";
+  if (name == "ItemLine") return "TxnItemLine";
+  if (name == "ItemGroupLine" && kind != "itemgroup") return "TxnItemGroupLine";
+  return name;
+}
+
+bool IsGroupTable(const std::string& base) {
+  if (base.size() < 9) return false;
+  const std::string tail = com::AsciiLower(base.substr(base.size() - 9));
+  return tail == "linegroup" || tail == "groupline";
+}
+
+std::string Masked(const std::string& number) {
+  if (number.size() <= 4) return number;
+  return std::string(number.size() - 4, 'x') + number.substr(number.size() - 4);
+}
+
+}  // namespace
+
+std::string CleanExportText(std::string& text) {
+  // U+0090 (C2 90), U+2018 (E2 80 98) and U+00B4 (C2 B4) are the code page's 144, 145 and 180.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC2 && i + 1 < text.size() &&
+        (static_cast<unsigned char>(text[i + 1]) == 0x90 || static_cast<unsigned char>(text[i + 1]) == 0xB4)) {
+      out += '\'';
+      ++i;
+    } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               static_cast<unsigned char>(text[i + 2]) == 0x98) {
+      out += '\'';
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  text = out;
+  return out;
+}
+
+void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name) {
+  ForElements(ref, [&](const xml::Node& c) {
+    const std::string child = c.baseName();
+    if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
+    else if (EndsWith(child, "FullName")) SetColumn(table, row, name + "_FullName", OwnText(c), false);
+  });
+}
+
+void Run::WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
+                              const std::string& name) {
+  ForElements(address, [&](const xml::Node& c) {
+    const std::string part = c.baseName() == "County" ? "Province" : c.baseName();
+    SetColumn(table, row, name + "_" + part, OwnText(c));
+  });
+}
+
+void Run::WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule) {
+  // Only the public custom fields: owner "0", or no owner at all (as the package answers them).
+  bool hasOwner = false;
+  ForElements(dataExt, [&](const xml::Node& c) { hasOwner = hasOwner || c.baseName() == "OwnerID"; });
+  if (hasOwner && ChildText(dataExt, "OwnerID") != "0") return;
+  const std::string name = ChildText(dataExt, "DataExtName");
+  const std::string value = ChildText(dataExt, "DataExtValue");
+  auto& m = Module();
+  auto position = [&](const auto& list) -> int {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (!list[i].empty() && list[i] == name) return static_cast<int>(i) + 1;
+    return 0;
+  };
+  if (rule == CustomFieldRule::Item) {
+    const int p = name == "Other1" ? 6 : name == "Other2" ? 7 : position(m.itemFieldNames);
+    if (p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
+    return;
+  }
+  const std::string owner = AsciiUpper(exportTableName);
+  const std::array<std::string, 7>* list = nullptr;
+  if (owner == "CUSTOMER" || owner == "INVOICE" || owner == "ESTIMATE" || owner == "ESTIMATES" ||
+      owner == "SALESORDER" || owner == "SALESRECEIPT" || owner == "CREDITMEMO")
+    list = &m.customerFieldNames;
+  else if (owner == "VENDOR" || owner == "PURCHASEORDER")
+    list = &m.vendorFieldNames;
+  else if (owner == "EMPLOYEE")
+    list = &m.employeeFieldNames;
+  else if (owner == "ITEMS")
+    return WriteCustomField(dataExt, table, row, CustomFieldRule::Item);
+  if (!list) return;
+  if (name == "Other1" || name == "Other") return SetColumn(table, row, "CustomField8", value);
+  if (name == "Other2") {
+    if (table.Has("CustomField9")) SetColumn(table, row, "CustomField9", value);
+    return;
+  }
+  if (const int p = position(*list); p > 0) SetColumn(table, row, "CustomField" + std::to_string(p), value);
+}
+
+void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, const std::string& recordKey,
+                          const std::string& groupKey) {
+  auto& w = Writer(tableName);
+  auto row = w.NewRow();
+  SetValue(w, row, "IDKey", com::Variant(recordKey));
+  if (!groupKey.empty()) SetValue(w, row, "GroupIDKey", com::Variant(groupKey));
+  ForElements(line, [&](const xml::Node& c) {
+    std::string name = c.baseName();
+    if (dialect.IsMySql() && name == "Desc") name = "Description";
+    element = name;
+    if (name == "DataExtRet") {
+      if (VersionAtLeast(20000)) WriteCustomField(c, w, row, CustomFieldRule::Item);
+    } else if (EndsWith(name, "Ref")) {
+      WriteRefColumns(c, w, row, name);
+      CollectListReference(com::AsciiLower(tableName), name, c);
+    } else {
+      SetColumn(w, row, name, OwnText(c));
+    }
+  });
+  w.Insert(row);
+}
+
+void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
+  const bool group = IsGroupTable(base);
+  auto& w = Writer(base + "detail");
+  auto row = w.NewRow();
+  SetValue(w, row, "IDKey", com::Variant(recordKey));
+  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(currentTableName));
+  std::string groupKey;
+  for (auto c = aggregate.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    YieldByTime();
+    std::string name = c->baseName();
+    if (dialect.IsMySql() && name == "Desc") name = "Description";
+    element = name;
+    const std::string upper = AsciiUpper(name);
+    if (name == "OwnerID") return;  // a data extension of the custom-field columns: no row
+    if (EndsWith(name, "Ref")) {
+      WriteRefColumns(*c, w, row, name);
+      CollectListReference(com::AsciiLower(base), name, *c);
+    } else if (name == "DataExtRet") {
+      WriteCustomField(*c, w, row, CustomFieldRule::Item);
+    } else if (upper == "EARNINGS" || upper == "SICKHOURS" || upper == "VACATIONHOURS") {
+      auto& pw = Writer(name + "detail");
+      auto prow = pw.NewRow();
+      SetValue(pw, prow, "IDKey", com::Variant(recordKey));
+      ForElements(*c, [&](const xml::Node& p) {
+        if (EndsWith(p.baseName(), "Ref")) WriteRefColumns(p, pw, prow, p.baseName());
+        else SetColumn(pw, prow, p.baseName(), OwnText(p));
+      });
+      pw.Insert(prow);
+    } else if (group && EndsWith(name, "LineRet")) {
+      std::string member = name.substr(0, name.size() - 3);
+      if (member == "ItemLine") member = "TxnItemLine";
+      WriteMemberLine(*c, member + "detail", recordKey, groupKey);
+    } else if (EndsWithNoCase(name, "ADDRESS")) {
+      WriteAddressColumns(*c, w, row, name);
+    } else {
+      const std::string text = OwnText(*c);
+      if (base == "LinkedTxn" && name == "TxnID") {
+        auto next = c->nextSibling();
+        while (next && next->Type() != xml::NodeType::Element) next = next->nextSibling();
+        if (next && next->baseName() == "TxnType") CollectLinkedOrder(text, OwnText(*next));
+      }
+      if (group && name == "TxnLineID") groupKey = text;
+      SetColumn(w, row, name, text);
+    }
+  }
+  w.Insert(row);
+}
+
+void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind) {
+  aggregatesOfRecord.clear();
+  for (auto c = record.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    YieldByTime();
+    std::string name = c->baseName();
+    if (dialect.IsMySql() && name == "Desc") name = "Description";
+    element = name;
+    const bool hasChildren = [&] {
+      for (auto g = c->firstChild(); g; g = g->nextSibling())
+        if (g->Type() == xml::NodeType::Element) return true;
+      return false;
+    }();
+    const std::string text = hasChildren ? std::string() : OwnText(*c);
+    elementText = text;
+    if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
+      if (key.empty()) {
+        key = text;
+        DeleteDetailRows(kind, key);
+      }
+    }
+    if (name == "Name" || name == "FullName") Module().currentFullName = text;
+    if (name == "FullName" || name == "RefNumber") lastNameOrRef = text;
+    const std::string upper = AsciiUpper(name);
+    if (hasChildren && IsAggregate(name)) {
+      const std::string base = DetailBase(name, kind);
+      if (base == "TaxLineInfo") {
+        ForElements(*c, [&](const xml::Node& t) {
+          SetColumn(table, row, t.baseName() == "TaxLineName" ? "TaxLineInfo" : t.baseName(), OwnText(t));
+        });
+        continue;
+      }
+      if (base == "AppliedToTxn") CollectAppliedToTxn(kind, *c);
+      if (base == "DataExt" && VersionAtLeast(20000))
+        WriteCustomField(*c, table, row, mixed ? CustomFieldRule::Item : CustomFieldRule::ByExportTable);
+      if (update) {
+        // The record's earlier detail rows of this aggregate go before its first new one.
+        bool first = true;
+        for (const auto& a : aggregatesOfRecord) first = first && a != base;
+        if (first) {
+          aggregatesOfRecord.push_back(base);
+          const std::string detail = com::AsciiLower(base) + "detail";
+          Execute(dialect.DeleteFrom(detail) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
+          if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
+            Execute(dialect.DeleteFrom(detail.substr(0, detail.size() - 15) + "linedetail") + " WHERE " +
+                        dialect.Quote("IDKey") + " = ?",
+                    {com::Variant(key)});
+        }
+      } else {
+        EmptyDetailTableOnce(base + "detail", kind);
+      }
+      WriteDetailRow(*c, base, key);
+    } else if (EndsWith(name, "Ref")) {
+      if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
+        auto& w = Writer("itemsalestaxgrouplinedetail");
+        auto detail = w.NewRow();
+        SetValue(w, detail, "IDKey", com::Variant(key));
+        WriteRefColumns(*c, w, detail, name);
+        w.Insert(detail);
+      } else {
+        WriteRefColumns(*c, table, row, name);
+      }
+      CollectListReference(kind, name, *c);
+    } else if (EndsWithNoCase(name, "ADDRESSBLOCK") || name == "CreditCardTxnInfo") {
+      continue;
+    } else if (EndsWithNoCase(name, "ADDRESS")) {
+      WriteAddressColumns(*c, table, row, name);
+    } else if (upper == "CREDITCARDINFO") {
+      ForElements(*c, [&](const xml::Node& p) {
+        const std::string t = OwnText(p);
+        SetColumn(table, row, p.baseName(), p.baseName() == "CreditCardNumber" ? Masked(t) : t);
+      });
+    } else if (!hasChildren) {
+      SetColumn(table, row, name, text);
+    }
+  }
+}
+
+}  // namespace tandrel::exportdb

@@ -1,0 +1,218 @@
+// The recursive update: references collected while update exports run, and the fetch pass
+// that exports the referenced records afterwards, one level deep.
+#include <functional>
+
+#include "ExportRun.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/export/DBInterface.h"
+#include "tandrel/export/modAccess.h"
+#include "tandrel/xmlBldr.h"
+#include "xml/document.h"
+#include "xml/node.h"
+
+namespace tandrel {
+namespace exportdb {
+namespace {
+
+bool Collecting() {
+  const auto& s = State().session;
+  return s.databaseRecursiveUpdates && s.databaseMode == qoDBUpdate && Module().setsCreated;
+}
+
+std::vector<std::string> ChildTexts(const xml::Node& n) {
+  std::vector<std::string> out;
+  for (auto c = n.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) out.push_back(c->text());
+  return out;
+}
+
+std::string Child(const xml::Node& n, std::string_view name) {
+  for (auto c = n.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == name) return c->text();
+  return {};
+}
+
+// One query of the fetch pass; its answer goes into the export's target.
+void FetchAndExport(const std::string& rq, const std::function<void(xmlBldr&)>& body, const std::string& table) {
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregateOnly(rq);
+  body(b);
+  b.EndAggregate(rq);
+  auto reply = b.NewSendRequest();
+  if (b.ErrNumber() != 0 && b.ErrNumber() != 1) com::Raise(b.ErrNumber(), "Tandrel", b.ErrMsg());
+  if (!reply) return;
+  auto& m = Module();
+  m.nestingAllowed = true;
+  ExportFirstResponse(*reply, m.exportTarget, table);
+}
+
+void Ids(xmlBldr& b, const char* element, const std::vector<std::string>& ids) {
+  for (const auto& id : ids) b.CreateElement(element, id);
+}
+
+}  // namespace
+
+void CollectAppliedToTxn(const std::string& table, const xml::Node& appliedTo) {
+  if (!Collecting()) return;
+  const auto texts = ChildTexts(appliedTo);
+  if (texts.size() < 2) return;
+  auto& m = Module();
+  if (table == "receivepayment" && texts[1] == "Invoice") m.invoices.Add(texts[0]);
+  if ((table == "billpaymentcheck" || table == "billpaymentcreditcard") && texts[1] == "Bill") m.bills.Add(texts[0]);
+}
+
+void CollectLinkedOrder(const std::string& txnId, const std::string& txnType) {
+  if (!Collecting()) return;
+  auto& m = Module();
+  if (txnType == "SalesOrder") m.salesOrders.Add(txnId);
+  else if (txnType == "PurchaseOrder") m.purchaseOrders.Add(txnId);
+}
+
+void CollectListReference(const std::string& table, const std::string& refName, const xml::Node& ref) {
+  auto& m = Module();
+  if (!Collecting() || m.fetchingReferences) return;
+  const std::string upper = AsciiUpper(table);
+  if (refName == "CustomerRef" || refName == "VendorRef") {
+    if (upper == "PURCHASEORDER" || upper == "PURCHASEORDERLINE" || upper == "ITEMRECEIPT" || upper == "TXNITEMLINE" ||
+        upper == "SALESRECEIPT")
+      return;
+    const std::string id = Child(ref, "ListID");
+    if (!id.empty()) m.entities.Add(id + ":" + Child(ref, "FullName"));
+  } else if (refName == "ItemRef") {
+    // A reference that names its item by full name alone is fetched by that name.
+    const std::string id = Child(ref, "ListID");
+    if (!id.empty()) m.items.Add(id);
+    else if (const std::string name = Child(ref, "FullName"); !name.empty()) m.itemNames.Add(name);
+  }
+}
+
+}  // namespace exportdb
+
+using namespace exportdb;
+
+bool DBInterface::DatabaseRecursiveUpdates() const { return State().session.databaseRecursiveUpdates; }
+void DBInterface::SetDatabaseRecursiveUpdates(bool v) { State().session.databaseRecursiveUpdates = v; }
+
+void DBInterface::DynUpdateInit() {
+  auto& m = Module();
+  if (!State().session.databaseRecursiveUpdates || m.fetchingReferences) return;
+  m.invoices = {};
+  m.bills = {};
+  m.salesOrders = {};
+  m.purchaseOrders = {};
+  m.entities = {};
+  m.items = {};
+  m.itemNames = {};
+  m.setsCreated = true;
+}
+
+void DBInterface::DynProcessUpdates() {
+  auto& session = State().session;
+  auto& m = Module();
+  if (!session.databaseRecursiveUpdates || session.databaseMode != qoDBUpdate || m.fetchingReferences) return;
+  m.fetchingReferences = true;
+  session.databaseMode = qoDBReSynch;
+  struct Restore {
+    ~Restore() {
+      State().session.databaseMode = qoDBUpdate;
+      Module().fetchingReferences = false;
+    }
+  } restore;
+  if (!m.entities.empty()) {
+    // Which names are customers and which vendors: one query, not exported.
+    xmlBldr b;
+    b.NewClear();
+    b.OpenAggregateOnly("EntityQueryRq");
+    for (const auto& entry : m.entities.order) b.CreateElement("ListID", entry.substr(0, entry.find(':')));
+    b.EndAggregate("EntityQueryRq");
+    auto reply = b.NewSendRequest();
+    if (b.ErrNumber() != 0 && b.ErrNumber() != 1) com::Raise(b.ErrNumber(), "Tandrel", b.ErrMsg());
+    std::vector<std::pair<std::string, std::string>> customers;  // ListID, FullName
+    std::vector<std::string> vendors;
+    auto root = reply ? reply->documentElement() : nullptr;
+    auto list = root ? root->firstChild() : nullptr;
+    while (list && list->Type() != xml::NodeType::Element) list = list->nextSibling();
+    auto rs = list ? list->firstChild() : nullptr;
+    while (rs && rs->Type() != xml::NodeType::Element) rs = rs->nextSibling();
+    for (auto r = rs ? rs->firstChild() : nullptr; r; r = r->nextSibling()) {
+      if (r->Type() != xml::NodeType::Element) continue;
+      if (r->baseName() == "CustomerRet") customers.emplace_back(Child(*r, "ListID"), Child(*r, "FullName"));
+      else if (r->baseName() == "VendorRet") vendors.push_back(Child(*r, "ListID"));
+    }
+    for (const auto& [id, fullName] : customers) {
+      FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
+        q.CreateElement("ListID", id);
+        q.CreateElement("OwnerID", "0");
+      }, "Customer");
+      // Its ancestors, shortest first.
+      for (auto at = fullName.find(':'); at != std::string::npos; at = fullName.find(':', at + 1)) {
+        const std::string ancestor = fullName.substr(0, at);
+        FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
+          q.CreateElement("FullName", ancestor);
+          q.CreateElement("OwnerID", "0");
+        }, "Customer");
+      }
+    }
+    for (const auto& id : vendors)
+      FetchAndExport("VendorQueryRq", [&](xmlBldr& q) {
+        q.CreateElement("ListID", id);
+        q.CreateElement("OwnerID", "0");
+      }, "Vendor");
+  }
+  if (!m.items.empty() || !m.itemNames.empty())
+    FetchAndExport("ItemQueryRq", [&](xmlBldr& q) {
+      Ids(q, "ListID", m.items.order);
+      Ids(q, "FullName", m.itemNames.order);
+      q.CreateElement("OwnerID", "0");
+    }, "Items");
+  struct Txns {
+    KeySet* set;
+    const char* rq;
+    const char* table;
+    bool linked;
+  };
+  for (const Txns& t : {Txns{&m.invoices, "InvoiceQueryRq", "Invoice", true}, Txns{&m.bills, "BillQueryRq", "Bill", true},
+                        Txns{&m.salesOrders, "SalesOrderQueryRq", "SalesOrder", false},
+                        Txns{&m.purchaseOrders, "PurchaseOrderQueryRq", "PurchaseOrder", false}}) {
+    if (t.set->empty()) continue;
+    FetchAndExport(t.rq, [&](xmlBldr& q) {
+      Ids(q, "TxnID", t.set->order);
+      q.CreateElement("IncludeLineItems", "true");
+      if (t.linked) {
+        q.CreateElement("IncludeLinkedTxns", "true");
+        q.CreateElement("OwnerID", "0");
+      }
+    }, t.table);
+  }
+}
+
+void DBInterface::SendOutputToDB(const com::Variant& oDomDoc, const std::string& MDBPath, const std::string& TableName,
+                                 std::int32_t TotalRecs, std::int32_t CurrentRec, bool& bCancelRet) {
+  auto& m = Module();
+  auto* node = oDomDoc.vt() == com::VT_DISPATCH ? xml::Node::FromDispatch(oDomDoc.ToDispatch().get()) : nullptr;
+  if (!node) com::Raise(13, "DBInterface", "Type mismatch");
+  m.sendTotalRecs = TotalRecs;
+  m.sendCurrentRec = CurrentRec;
+  struct Reset {
+    ~Reset() { Module().sendTotalRecs = 0; }
+  } reset;
+  m.exportCancelled = false;
+  ExportFirstResponse(*node, MDBPath, TableName);
+  bCancelRet = m.exportCancelled;
+}
+
+const com::DispatchTable& DBInterface::Table() const {
+  using D = DBInterface;
+  static const auto table = com::DispatchTable::Build<D>("DBInterface")
+                                .Method("DynUpdateInit", &D::DynUpdateInit)
+                                .Method("DynProcessUpdates", &D::DynProcessUpdates)
+                                .Property("DatabaseRecursiveUpdates", &D::DatabaseRecursiveUpdates,
+                                          &D::SetDatabaseRecursiveUpdates)
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,267 @@
+#include "UpdatePath.h"
+
+#include <cstdint>
+
+#include "ExportRun.h"
+#include "ado/command.h"
+#include "ado/connection.h"
+#include "ado/constants.h"
+#include "ado/recordset.h"
+#include "com/convert.h"
+#include "com/error.h"
+#include "com/strings.h"
+#include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DeletedItems.h"
+#include "tandrel/EnumerationType.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/export/modAccess.h"
+#include "xml/node.h"
+
+namespace tandrel::exportdb {
+namespace {
+
+std::string HistoryName(const Run& run, const std::string& lower) {
+  return lower == "check" ? run.dialect.CheckTableName() : lower;
+}
+
+bool IsMixed(const std::string& lower) { return lower == "items" || lower == "terms" || lower == "entity"; }
+
+// A name the export's table enumeration does not know raises 0x800403F0 before any row goes.
+void CheckTableName(const std::string& lower) {
+  std::string name = lower;
+  if (name == "billpaymentcheck" || name == "billpaymentcreditcard") name = "billpayment";
+  if (name == "customermessage") name = "CustomerMessage";
+  XmlToEnum(name, qoeDataBaseTableName);
+}
+
+std::string KindOf(const xml::Node& record) {
+  std::string kind = record.baseName();
+  if (kind.size() > 3 && kind.substr(kind.size() - 3) == "Ret") kind.resize(kind.size() - 3);
+  return com::AsciiLower(kind);
+}
+
+std::string FirstChildName(const xml::Node& record, std::string* text) {
+  for (auto c = record.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element) {
+      if (text) *text = c->text();
+      return c->baseName();
+    }
+  return {};
+}
+
+// Replaces the row of one record: its old row and detail rows go, its new ones are written.
+void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind) {
+  std::string key;
+  const std::string first = FirstChildName(record, &key);
+  if (first != "ListID" && first != "TxnID") return;  // a record without its identity first is left out
+  run.key.clear();
+  run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(first) + " = ?", {com::Variant(key)});
+  auto& w = run.Writer(kind);
+  auto row = w.NewRow();
+  run.WriteRecord(record, w, row, kind);
+  w.Insert(row);
+}
+
+void UpdateIndex(Run& run, const std::string& general, const xml::Node& record, const std::string& kind) {
+  std::string listId, fullName;
+  for (auto c = record.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    if (c->baseName() == "ListID") listId = c->text();
+    else if (c->baseName() == "FullName" || c->baseName() == "Name") fullName = c->text();
+  }
+  if (listId.empty()) return;
+  run.Execute(run.dialect.DeleteFrom(general) + " WHERE " + run.dialect.Quote("ListID") + " = ?", {com::Variant(listId)});
+  auto& w = run.Writer(general);
+  auto row = w.NewRow();
+  run.SetColumn(w, row, "ListID", listId, false);
+  run.SetColumn(w, row, "FullName", fullName.empty() ? Module().currentFullName : fullName, false);
+  run.SetColumn(w, row, "TableName", kind, false);
+  w.Insert(row);
+}
+
+}  // namespace
+
+void WriteHistory(Run& run, const std::string& table) {
+  if (State().session.databaseMode == qoDBReSynch) return;
+  const std::string name = HistoryName(run, com::AsciiLower(table));
+  const com::Variant now = com::Variant::FromDate(com::Now());
+  const com::Variant file(State().session.companyPath);
+  const auto& d = run.dialect;
+  if (run.Execute("UPDATE " + d.Quote("history") + " SET " + d.Quote("ModifiedDate") + " = ?, " + d.Quote("QBWFile") +
+                      " = ? WHERE " + d.Quote("TableName") + " = ?",
+                  {now, file, com::Variant(name)}) == 0)
+    run.Execute("INSERT INTO " + d.Quote("history") + " (" + d.Quote("TableName") + ", " + d.Quote("ModifiedDate") +
+                    ", " + d.Quote("QBWFile") + ") VALUES (?, ?, ?)",
+                {com::Variant(name), now, file});
+}
+
+bool DoDeleteQuery(Run& run, const std::string& table) {
+  const std::string lower = com::AsciiLower(table);
+  if (lower == "template") return true;  // deleted templates are never removed
+  const std::string saved = run.procedure;
+  run.procedure = "DoDeleteQuery";
+  std::string id;
+  try {
+    const auto& d = run.dialect;
+    com::Variant affected;
+    // The history row of this table from this company file: the pass starts from its date.
+    auto cmdText = "SELECT " + d.Quote("ModifiedDate") + " FROM " + d.Quote("history") + " WHERE " +
+                   d.Quote("TableName") + " = ? AND " + d.Quote("QBWFile") + " = ?";
+    double since = 0;
+    {
+      auto cmd = com::MakeObject<ado::Command>();
+      cmd->SetActiveConnection(com::Variant(static_cast<com::IDispatch*>(run.connection.get())));
+      cmd->SetCommandText(cmdText);
+      for (const auto& v : {com::Variant(HistoryName(run, lower)), com::Variant(State().session.companyPath)})
+        cmd->GetParameters()->Append(com::Variant(cmd->CreateParameter(
+            com::Variant("p"), com::Variant(std::int32_t{ado::adVarWChar}), com::Variant(std::int32_t{ado::adParamInput}),
+            com::Variant(std::max<std::int32_t>(static_cast<std::int32_t>(v.ToString().size()), 1)), v)));
+      auto rs = cmd->Execute(affected, com::Missing(), com::Variant(std::int32_t{ado::adCmdText}));
+      if (rs->EOF_()) {
+        run.procedure = saved;
+        return true;
+      }
+      since = rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value().ToDouble();
+      rs->Close();
+    }
+    const std::int32_t type = TableObjectType(lower);
+    if (type < 0) {
+      run.procedure = saved;
+      return true;  // a table without an object type has nothing to ask for
+    }
+    auto deleted = com::MakeObject<DeletedItems>();
+    deleted->GetByDateSpan(com::Date{since - 30.0 / 1440.0}, com::Date{com::Now()}, type);
+    auto& w = run.Writer(lower);
+    const std::string keyColumn = KeyColumnOf(w);
+    for (const auto& item : deleted->items()) {
+      id = item->ListOrTxnId();
+      run.Execute(d.DeleteFrom(lower) + " WHERE " + d.Quote(keyColumn) + " = ?", {com::Variant(id)});
+      run.DeleteDetailRows(lower, id);
+    }
+  } catch (const com::ComError& e) {
+    LogExportError(e.number(), e.description(), "DoDeleteQuery", lower, "", "", id);
+    run.procedure = saved;
+    return false;
+  }
+  run.procedure = saved;
+  return true;
+}
+
+void UpdatePath(Run& run, const xml::Node& response, const std::string& tableName) {
+  auto& m = Module();
+  std::string lower = com::AsciiLower(tableName);
+  if (lower == "customermsg") lower = "customermessage";
+  run.currentTableName = lower;
+  run.procedure = "RefreshDatabase";
+  std::vector<com::ComPtr<xml::Node>> records;
+  for (auto r = response.firstChild(); r; r = r->nextSibling())
+    if (r->Type() == xml::NodeType::Element) records.push_back(r);
+  const auto n = static_cast<std::int32_t>(records.size());
+  BeginExportTxn(run);
+  if (IsMixed(lower)) {
+    // Each record into its kind's table and the general table, a history entry per kind.
+    run.mixed = true;
+    if (lower != "items" && !records.empty()) WriteHistory(run, lower);
+    for (const auto& record : records) {
+      const std::string kind = KindOf(*record);
+      CheckTableName(kind);
+      if (kind != m.lastItemType || lower != "items") {
+        if (kind != m.lastItemType) WriteHistory(run, kind);
+        m.lastItemType = kind;
+      }
+      run.currentTableName = kind;
+      ReplaceRecord(run, *record, kind);
+      UpdateIndex(run, lower, *record, kind);
+    }
+    EndExportTxn(run, true);
+    return;
+  }
+  if (n > 0) {
+    if (run.Count(lower) == 0) {
+      // First load of an empty table: an overwrite run with its history entry.
+      auto& session = State().session;
+      const std::int32_t mode = session.databaseMode;
+      session.databaseMode = qoDBOverwrite;
+      run.update = false;
+      run.overwrite = true;
+      std::string kindTable;
+      try {
+        OverwriteOrAppend(run, response, tableName, kindTable);
+      } catch (...) {
+        session.databaseMode = mode;
+        throw;
+      }
+      session.databaseMode = mode;
+      return;
+    }
+    CheckTableName(lower);
+    bool cancelled = false;
+    for (std::int32_t i = 0; i < n; ++i) {
+      // Every record raises the event in the update path.
+      if (RaiseProgress(i, n)) {
+        cancelled = true;
+        break;
+      }
+      ReplaceRecord(run, *records[static_cast<std::size_t>(i)], lower);
+    }
+    if (cancelled || m.fetchingReferences) {
+      EndExportTxn(run, true);
+      return;
+    }
+  }
+  const bool passed = !VersionAtLeast(20001) || DoDeleteQuery(run, lower);
+  if (passed) WriteHistory(run, lower);
+  EndExportTxn(run, true);
+}
+
+std::int32_t TableObjectType(const std::string& tableName) {
+  static const std::pair<const char*, std::int32_t> kTypes[] = {
+      {"account", 1}, {"salestaxcode", 2}, {"itemservice", 3}, {"iteminventory", 4}, {"itemnoninventory", 5},
+      {"itemothercharge", 6}, {"itemsubtotal", 7}, {"itemgroup", 8}, {"itemdiscount", 9}, {"itempayment", 10},
+      {"itemsalestax", 11}, {"itemsalestaxgroup", 12}, {"class", 13}, {"customer", 14}, {"paymentmethod", 15},
+      {"customertype", 16}, {"jobtype", 17}, {"vendortype", 18}, {"shipmethod", 19}, {"vendor", 20},
+      {"othername", 21}, {"journalentry", 22}, {"bill", 23}, {"standardterms", 24}, {"datedriventerms", 25},
+      {"employee", 26}, {"check", 27}, {"[check]", 27}, {"`check`", 27}, {"salesrep", 28}, {"purchaseorder", 29},
+      {"customermessage", 30}, {"todo", 31}, {"vendorcredit", 32}, {"creditcardcharge", 33},
+      {"creditcardcredit", 34}, {"timetracking", 35}, {"invoice", 36}, {"payrollitemwage", 37},
+      {"salesreceipt", 38}, {"creditmemo", 39}, {"estimate", 40}, {"receivepayment", 41},
+      {"billpaymentcheck", 42}, {"billpaymentcreditcard", 42}, {"receivepaymenttodeposit", 43}, {"deposit", 44},
+      {"item", 45}, {"dataextensiondefinition", 46}, {"dataextension", 47}, {"charge", 48}, {"itemassembly", 49},
+      {"inventoryadjustment", 50}, {"salestaxpaymentcheck", 51}, {"salesorder", 52}, {"itemreceipt", 59},
+      {"payrollitemnonwage", 60}, {"itemfixedasset", 61}, {"pricelevel", 64}};
+  const std::string lower = com::AsciiLower(tableName);
+  for (const auto& [name, type] : kTypes)
+    if (lower == name) return type;
+  return -1;
+}
+
+void LoadCustomFieldNames() {
+  auto company = State().session.company;
+  auto* typed = company ? dynamic_cast<Company*>(company.get()) : nullptr;
+  if (!typed) return;
+  auto definitions = typed->CustomFields();
+  if (!definitions) return;
+  auto& m = Module();
+  auto add = [](auto& list, const std::string& name) {
+    for (const auto& held : list)
+      if (held == name) return;  // a name already listed keeps its column
+    for (auto& place : list)
+      if (place.empty()) {
+        place = name;
+        return;
+      }
+  };
+  for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
+    auto d = definitions->Item(com::Variant(i));
+    for (std::int32_t type : d->AssignedTos()->Types()) {
+      if (type == 45) add(m.itemFieldNames, d->Name());
+      else if (type == 14) add(m.customerFieldNames, d->Name());
+      else if (type == 20) add(m.vendorFieldNames, d->Name());
+      else if (type == 26) add(m.employeeFieldNames, d->Name());
+    }
+  }
+}
+
+}  // namespace tandrel::exportdb

@@ -1,0 +1,88 @@
+// The entry queries against the private responder: chosen fields of every customer and item
+// as a table of texts, the iterator, and the refusals.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/EntryQueries.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/names/Customers.h"
+#include "package_fixture.h"
+
+namespace tandrel {
+namespace {
+
+class EntriesAgainstThePackage : public AgainstThePackage<> {
+ protected:
+  void SetUp() override {
+    AgainstThePackage::SetUp();
+    auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+    customers->Add("Smith & Sons")->SetText(Customer::kPhone, "555-0101");
+    customers->Add("Bo Jones");
+    ASSERT_EQ(customers->Commit(), 0);
+    auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
+    items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+    ASSERT_EQ(items->Commit(), 0);
+  }
+};
+
+TEST_F(EntriesAgainstThePackage, TheChosenFieldsOfEveryRecordAsATable) {
+  struct Case {
+    std::int32_t listType;
+    std::vector<std::int32_t> fields;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const Case cases[] = {
+      {5, {qoFldFullName}, {{"Bo Jones"}, {"Smith & Sons"}}},
+      {5, {qoFldFullName, 105}, {{"Bo Jones", ""}, {"Smith & Sons", "555-0101"}}},
+      {4, {qoFldFullName, qoFldItemType, qoFldItemSalesDesc, qoFldItemPrice}, {{"Labor", "Service", "Staff time", "45.00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listType);
+    auto entries = com::MakeObject<ListEntries>();
+    entries->SetListType(c.listType);
+    entries->SetFields(c.fields);
+    ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+    ASSERT_EQ(entries->Count(), static_cast<std::int32_t>(c.rows.size()));
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      for (std::size_t f = 0; f < c.fields.size(); ++f)
+        EXPECT_EQ(entries->Cell(static_cast<std::int32_t>(f + 1), static_cast<std::int32_t>(r + 1)), c.rows[r][f]);
+  }
+}
+
+TEST_F(EntriesAgainstThePackage, TheIteratorReadsEachRecordAsACustomer) {
+  auto entries = com::MakeObject<ListEntries>();
+  entries->SetListType(5);
+  auto first = entries->GetFirst();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Name(), "Bo Jones");
+  ASSERT_TRUE(entries->GetNext());
+  EXPECT_FALSE(entries->GetNext());
+}
+
+TEST_F(EntriesAgainstThePackage, TypesNotSetOrNotSupportedAreRefused) {
+  auto lists = com::MakeObject<ListEntries>();
+  auto txns = com::MakeObject<TxnEntries>();
+  struct Case {
+    std::function<void()> call;
+    std::int32_t number;
+  };
+  for (const Case& c : {Case{[&] { lists->GetByActiveStatus(1); }, kErrListTypeNotSet},
+                        Case{[&] { txns->GetAll(); }, kErrTxnTypeNotSet},
+                        Case{[&] { txns->SetTxnType(22); }, kErrNotSupported}}) {
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+    }
+  }
+  EXPECT_EQ(txns->TxnType(), 0);
+}
+
+}  // namespace
+}  // namespace tandrel

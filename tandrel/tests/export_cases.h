@@ -1,0 +1,286 @@
+// The export's cases, run on every target (included once by each target's test program).
+#pragma once
+
+#include <fstream>
+#include <iterator>
+
+#include "export_fixture.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/banking/BankingTxns.h"
+#include "xml/document.h"
+
+namespace tandrel::exporttest {
+
+using exportdb::qoDBappend;
+using exportdb::qoDBOverwrite;
+using exportdb::qoDBReSynch;
+using exportdb::qoDBUpdate;
+
+TEST_P(ExportAgainstThePackage, OverwriteFillsTheTableAndRecordsItsHistory) {
+  auto ann = customers->Add("Ann Smith");
+  ann->SetText(Customer::kPhone, "555-0101");
+  ann->BillTo()->SetCity("Springfield");
+  ASSERT_EQ(customers->Commit(), 0);
+  customers->Add("Roof", "Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  for (int run = 0; run < 2; ++run) {  // a second overwrite replaces, it does not add
+    customers->GetAll(0, target->Path());
+    EXPECT_EQ(Rows("SELECT Name, FullName, ParentRef_FullName, Phone, BillAddress_City FROM customer ORDER BY FullName"),
+              "Ann Smith|Ann Smith|NULL|555-0101|Springfield;Roof|Ann Smith:Roof|Ann Smith|NULL|;");
+  }
+  EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history"), "customer|" + State().session.companyPath + ";");
+  // The export kept the store as it was: the answer went into the database.
+  EXPECT_EQ(customers->Count(), 2);
+}
+
+// A failure or a cancel in the middle of an overwrite leaves the table as the last export
+// left it; an append keeps what it wrote before the cancel.
+TEST_P(ExportAgainstThePackage, AnOverwriteStoppedMidwayLeavesTheOldRows) {
+  AddCustomers(1, 25);
+  customers->GetAll(0, target->Path());
+  ASSERT_EQ(CountOf("customer"), 25);
+  const std::string history = Rows("SELECT ModifiedDate FROM history");
+  AddCustomers(26, 30);
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool fail;
+    std::int32_t number;  // 0: no error
+    std::int32_t rows;
+  };
+  for (const Case c : {Case{"failure", qoDBOverwrite, true, static_cast<std::int32_t>(0x800403EBu), 25},
+                        Case{"cancel", qoDBOverwrite, false, exportdb::kErrExportCancelled, 25},
+                        Case{"append cancel", qoDBappend, false, 0, 35}}) {
+    SCOPED_TRACE(c.what);
+    Mode(c.mode);
+    State().session.recordProcessed = [&](std::int32_t current, std::int32_t, bool& cancel) {
+      if (current < 11) return;
+      if (c.fail) com::Raise(static_cast<std::int32_t>(0x800403EBu), "test", "handler failed");
+      cancel = true;
+    };
+    std::int32_t number = 0;
+    try {
+      customers->GetAll(0, target->Path());
+    } catch (const com::ComError& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(CountOf("customer"), c.rows);
+    EXPECT_EQ(Rows("SELECT ModifiedDate FROM history"), history);
+  }
+}
+
+TEST_P(ExportAgainstThePackage, ProgressCountsEveryTenthRecordAcrossReplies) {
+  AddCustomers(1, 25);
+  std::vector<std::string> seen;
+  State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool&) {
+    seen.push_back(std::to_string(current) + "/" + std::to_string(total));
+  };
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(seen, (std::vector<std::string>{"1/25", "11/25", "21/25"}));
+}
+
+// The update path replaces the rows of re-exported records, and its deletion pass removes what
+// the package deleted since the table's last export; the resynchronisation leaves `history`.
+TEST_P(ExportAgainstThePackage, UpdateAndResynchReplaceRowsAndRemoveDeletedOnes) {
+  for (const std::int32_t mode : {qoDBUpdate, qoDBReSynch}) {
+    SCOPED_TRACE(mode);
+    customers->Clear();
+    AddCustomers(1, 3);
+    Mode(qoDBOverwrite);
+    customers->GetAll(0, target->Path());
+    const std::string history = Rows("SELECT TableName, ModifiedDate FROM history");
+    auto first = customers->Item(com::Variant(std::int32_t{1}));
+    first->SetText(Customer::kPhone, "555-0199");
+    ASSERT_EQ(customers->Commit(), 0);
+    const std::string gone = customers->Item(com::Variant(std::int32_t{2}))->ListID();
+    ASSERT_EQ(customers->Delete(gone), 0);
+    Mode(mode);
+    std::this_thread::sleep_for(std::chrono::milliseconds(mode == qoDBUpdate ? 1100 : 0));
+    customers->GetAll(0, target->Path());
+    EXPECT_EQ(Rows("SELECT Name, Phone FROM customer ORDER BY Name"), "Donor 1001|555-0199;Donor 1003|NULL;");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM customer WHERE ListID = '" + gone + "'"), "0;");
+    if (mode == qoDBUpdate) EXPECT_NE(Rows("SELECT TableName, ModifiedDate FROM history"), history);
+    else EXPECT_EQ(Rows("SELECT TableName, ModifiedDate FROM history"), history);
+    // Clean up for the next mode: the remaining customers go from the package too.
+    for (std::int32_t i = customers->Count(); i >= 1; --i) customers->Delete(customers->Item(com::Variant(i))->ListID());
+  }
+}
+
+TEST_P(ExportAgainstThePackage, UpdateIntoAnEmptyTableIsAFirstLoad) {
+  AddCustomers(1, 2);
+  Mode(qoDBUpdate);
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(CountOf("customer"), 2);
+  EXPECT_EQ(Rows("SELECT TableName FROM history"), "customer;");
+  EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
+}
+
+TEST_P(ExportAgainstThePackage, JournalLinesGoToTheirDetailTablesOnce) {
+  auto accounts = company->Collection("Accounts");
+  for (int i = 0; i < 2; ++i) {
+    auto entry = entries->Add();
+    entry->SetTxnDate(com::Date{46357});
+    entry->SetRefNumber("G-" + std::to_string(i));
+    for (bool debit : {true, false}) {
+      auto line = entry->Lines()->Add();
+      line->SetAccount(debit ? "Checking" : "Contributions:Individual Gifts");
+      line->SetAmount(com::Currency{250000});
+      line->SetIsDebit(debit);
+    }
+  }
+  ASSERT_EQ(entries->Commit(), 0);
+  const std::string detail =
+      "SELECT d.AccountRef_FullName, d.Amount FROM journalentry e INNER JOIN journaldebitlinedetail d ON d.IDKey = "
+      "e.TxnID ORDER BY e.RefNumber";
+  for (const std::int32_t mode : {qoDBOverwrite, qoDBUpdate, qoDBOverwrite}) {
+    SCOPED_TRACE(mode);
+    Mode(mode);
+    entries->GetAll(true, 0, target->Path());
+    EXPECT_EQ(CountOf("journalentry"), 2);
+    EXPECT_EQ(CountOf("journaldebitlinedetail"), 2);
+    EXPECT_EQ(CountOf("journalcreditlinedetail"), 2);
+  }
+  EXPECT_EQ(Rows("SELECT RefNumber, TxnDate FROM journalentry ORDER BY RefNumber").substr(0, 4), "G-0|");
+  EXPECT_EQ(Rows(detail), "Checking|25;Checking|25;");
+}
+
+TEST_P(ExportAgainstThePackage, TheItemsAnswerFillsEachKindAndTheIndex) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  items->AddNonInventoryWithSalesOrPurchase("Mugs", "", "Logo mugs", 8, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  items->GetAll(0, 0, target->Path());
+  EXPECT_EQ(Rows("SELECT FullName, TableName FROM items ORDER BY FullName"), "Labor|itemservice;Mugs|itemnoninventory;");
+  EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+  EXPECT_EQ(Rows("SELECT Price FROM salesorpurchasedetail ORDER BY Price"), "8;45;");
+  EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), "itemnoninventory;items;itemservice;");
+}
+
+TEST_P(ExportAgainstThePackage, DeletedItemsAnswersTheDeletedRecords) {
+  AddCustomers(1, 2);
+  const std::string id = customers->Item(com::Variant(std::int32_t{1}))->ListID();
+  ASSERT_EQ(customers->Delete(id), 0);
+  auto deleted = com::MakeObject<DeletedItems>();
+  struct Case {
+    std::int32_t type;
+    std::int32_t count;
+  };
+  for (const Case c : {Case{0, 1}, Case{14, 1}, Case{20, 0}, Case{22, 0}}) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(deleted->GetAll(c.type), c.count);
+  }
+  deleted->GetAll();
+  EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->ListOrTxnId(), id);
+  EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->DeletedObjectType(), 14);
+  EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->FullNameOrRefNumber(), "Donor 1001");
+}
+
+// With recursive updates on, an update export collects what its records refer to; the fetch
+// pass then writes those records (here the item of a check's line) without history entries.
+TEST_P(ExportAgainstThePackage, TheFetchPassExportsReferencedRecords) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* checks = dynamic_cast<Checks*>(company->Collection("Checks").get());
+  ASSERT_TRUE(checks);
+  auto check = checks->Add("Checking", "Ann Smith", com::Date{46357}, {}, false, "Supplies");
+  check->ItemLines()->Add("Labor", 2);
+  ASSERT_EQ(checks->Commit(), 0);
+  auto db = com::MakeObject<DBInterface>();
+  db->SetDatabaseRecursiveUpdates(true);
+  checks->GetAll(true, 0, 1, target->Path());  // a first load collects nothing: it is an overwrite
+  Mode(qoDBUpdate);
+  db->DynUpdateInit();
+  checks->GetAll(true, 0, 1, target->Path());
+  EXPECT_EQ(CountOf(target->CheckTable()), 1);
+  EXPECT_EQ(Rows("SELECT ItemRef_FullName, Quantity FROM txnitemlinedetail"), "Labor|2;");
+  EXPECT_EQ(CountOf("itemservice"), 0);
+  db->DynProcessUpdates();
+  EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+  EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), target->CheckTable() + ";");
+  EXPECT_EQ(CountOf("items"), 1);
+  EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
+}
+
+// An element the table has no column for is left out and logged; the rest of the row is
+// written.
+TEST_P(ExportAgainstThePackage, AnElementWithoutAColumnIsLoggedAndSkipped) {
+  customers->Add("Ann Smith")->SetText(Customer::kPhone, "555-0101");
+  ASSERT_EQ(customers->Commit(), 0);
+  com::Variant n;
+  target->Reader().Execute("ALTER TABLE customer DROP COLUMN Phone", n, com::Missing());
+  EXPECT_THROW(Rows("SELECT Phone FROM customer"), com::ComError);
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(Rows("SELECT Name FROM customer"), "Ann Smith;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ERROR: Item cannot be found in the collection corresponding to the requested name or "
+                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer Phone "),
+            std::string::npos)
+      << text;
+}
+
+// An export started while another runs on the thread (here from its progress handler) is
+// refused, and the running one goes on.
+TEST_P(ExportAgainstThePackage, ANestedExportIsRefused) {
+  AddCustomers(1, 3);
+  std::int32_t refused = 0;
+  State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool&) {
+    try {
+      customers->GetAll(0, target->Path());
+    } catch (const com::ComError& e) {
+      refused = e.number();
+    }
+  };
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(refused, exportdb::kErrNestedExport);
+  EXPECT_EQ(CountOf("customer"), 3);
+}
+
+// A reply the caller holds, exported as part of a larger list: the progress counts across
+// replies, and a cancel is answered in bCancelRet.
+TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
+  std::string text = "<QBXML><QBXMLMsgsRs><CustomerQueryRs statusCode=\"0\">";
+  for (int i = 0; i < 25; ++i)
+    text += "<CustomerRet><ListID>" + std::to_string(100 + i) + "-1</ListID><Name>D" + std::to_string(i) +
+            "</Name><FullName>D" + std::to_string(i) + "</FullName></CustomerRet>";
+  text += "</CustomerQueryRs></QBXMLMsgsRs></QBXML>";
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(text));
+  std::vector<std::string> seen;
+  State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
+    seen.push_back(std::to_string(current) + "/" + std::to_string(total));
+    cancel = current >= 121;
+  };
+  auto db = com::MakeObject<DBInterface>();
+  bool cancelled = false;
+  Mode(qoDBappend);
+  db->SendOutputToDB(com::Variant(doc), target->Path(), "Customer", 250, 100, cancelled);
+  EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(CountOf("customer"), 20);
+}
+
+// The company's custom fields of customers go to the columns of their places among the
+// customers' field names; "Other" has a column of its own.
+TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
+  auto fields = company->CustomFields();
+  for (const char* name : {"Region", "Fund code", "Other"}) fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(14);
+  ASSERT_EQ(fields->Commit(), 0);
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  for (auto [name, value] : {std::pair{"Region", "North"}, {"Fund code", "GEN-01"}, {"Other", "misc"}})
+    values->Item(com::Variant(name))->SetValue(com::Variant(value));
+  ASSERT_EQ(values->Commit(customers->Item(com::Variant(std::int32_t{1}))->ListID()), 0);
+  customers->SetIncludeDataExtensions(true);
+  customers->GetAll(0, target->Path());
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"), "North|GEN-01|NULL|misc;");
+  // A public custom field carries no owner: it is also a detail row of the customer's.
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'customer'"), "3;");
+}
+
+}  // namespace tandrel::exporttest

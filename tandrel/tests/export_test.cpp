@@ -1,0 +1,93 @@
+// The export's statement shapes on the three targets, its text cleaning, names and object types.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "com/error.h"
+#include "tandrel/export/ExportDialect.h"
+#include "tandrel/export/ExportSchema.h"
+#include "tandrel/export/modAccess.h"
+
+namespace tandrel::exportdb {
+namespace {
+
+TEST(ExportDialect, StatementShapesOfEachTarget) {
+  struct Case {
+    Target target;
+    const char* oneRow;
+    const char* deleteFrom;
+    const char* check;
+    const char* history;  // the history table as the schema makes it
+  };
+  for (const Case& c :
+       {Case{Target::JetFile, "SELECT TOP 1 * FROM [customer]", "DELETE * FROM [linkedtxndetail]", "[check]",
+             "CREATE TABLE [history] ([TableName] TEXT(64), [ModifiedDate] DATETIME, [QBWFile] TEXT(255))"},
+        Case{Target::SqlServer, "SELECT TOP 1 * FROM [customer]", "DELETE FROM [linkedtxndetail]", "[check]",
+             "CREATE TABLE [history] ([TableName] NVARCHAR(64), [ModifiedDate] DATETIME, [QBWFile] NVARCHAR(255))"},
+        Case{Target::MySql, "SELECT * FROM `customer` LIMIT 0,1", "DELETE FROM `linkedtxndetail`", "`check`",
+             "CREATE TABLE `history` (`TableName` TEXT CHARACTER SET utf8mb4, `ModifiedDate` DATETIME, "
+             "`QBWFile` TEXT CHARACTER SET utf8mb4)"}}) {
+    const ExportDialect d{c.target};
+    EXPECT_EQ(d.OneRowQuery("customer"), c.oneRow);
+    EXPECT_EQ(d.DeleteFrom("linkedtxndetail"), c.deleteFrom);
+    EXPECT_EQ(d.CheckTableName(), c.check);
+    const auto statements = ExportSchemaStatements(d);
+    ASSERT_FALSE(statements.empty());
+    EXPECT_EQ(statements.front(), c.history);
+  }
+}
+
+TEST(ExportDialect, TheConnectionStringChoosesTheTarget) {
+  struct Case {
+    const char* cs;
+    Target target;
+  };
+  for (const Case& c : {Case{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=a.mdb", Target::JetFile},
+                        Case{"Provider=sqloledb;Data Source=srv;Initial Catalog=acc", Target::SqlServer},
+                        Case{"DRIVER={mysql odbc 8.0 Unicode Driver};SERVER=db", Target::MySql}})
+    EXPECT_EQ(ExportDialect::ForConnectionString(c.cs).target, c.target) << c.cs;
+}
+
+// Every table is indexed on its key: detail tables on IDKey, kinds on ListID or TxnID.
+TEST(ExportSchema, EveryTableIsKeyedAndIndexed) {
+  for (const auto& t : ExportTables()) {
+    if (t.name == "history" || t.name == "dataextdef") continue;
+    EXPECT_FALSE(t.indexed.empty()) << t.name;
+  }
+  const auto statements = ExportSchemaStatements(ExportDialect{Target::JetFile});
+  EXPECT_NE(std::find(statements.begin(), statements.end(),
+                      "CREATE INDEX [ix_txnitemlinedetail_IDKey] ON [txnitemlinedetail] ([IDKey])"),
+            statements.end());
+}
+
+TEST(ExportDialect, NamesOutsideLettersDigitsAndUnderscoreAreRefused) {
+  const ExportDialect d{Target::SqlServer};
+  for (const char* bad : {"", "a b", "x]; DROP TABLE history; --", "name`", "tab\x01le"})
+    EXPECT_THROW(d.Quote(bad), com::ComError) << bad;
+  EXPECT_EQ(d.Quote("CustomField_10"), "[CustomField_10]");
+}
+
+TEST(ExportText, CleaningKeepsQuestionMarksAndUnicode) {
+  struct Case {
+    std::string in, out;
+  };
+  for (const Case& c : {Case{"It\xE2\x80\x98s", "It's"}, Case{"caf\xC3\xA9 ?", "caf\xC3\xA9 ?"},
+                        Case{"acute\xC2\xB4", "acute'"}, Case{"\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}}) {
+    std::string arg = c.in;
+    EXPECT_EQ(CleanExportText(arg), c.out);
+    EXPECT_EQ(arg, c.out);
+  }
+}
+
+TEST(ExportTables, ObjectTypesOfTheTables) {
+  struct Case {
+    const char* table;
+    std::int32_t type;
+  };
+  for (const Case& c : {Case{"Customer", 14}, Case{"[check]", 27}, Case{"`Check`", 27}, Case{"BillPaymentCreditCard", 42},
+                        Case{"receivepaymenttodeposit", 43}, Case{"PriceLevel", 64}, Case{"items", -1}})
+    EXPECT_EQ(TableObjectType(c.table), c.type) << c.table;
+}
+
+}  // namespace
+}  // namespace tandrel::exportdb
