@@ -12,6 +12,7 @@
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/sales/SalesKinds.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
@@ -41,7 +42,7 @@ constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Obj
 template <class C>
 constexpr CollectionFactory Made = [](const CollectionRow&) -> com::ComPtr<com::Object> { return com::MakeObject<C>(); };
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
-    {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
+    {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, Made<SalesOrders>},
     {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
@@ -65,14 +66,14 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
      Made<CreditCardCharges>},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false,
      Made<CreditCardCredits>},
-    {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
+    {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, Made<Invoices>},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, Made<TimeTrackings>},
     {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
     {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
     {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},
-    {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
-    {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
-    {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
+    {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, Made<SalesReceipts>},
+    {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, Made<CreditMemos>},
+    {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, Made<Estimates>},
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},

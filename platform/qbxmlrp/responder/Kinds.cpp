@@ -25,6 +25,7 @@ const Kinds& Kinds::All() {
     AddTimeTrackingKinds(*k);
     AddBankingKinds(*k);
     AddItemKinds(*k);
+    AddSalesKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     return k;

@@ -44,6 +44,11 @@ bool IsBankingTxn(CompanyFile& company, const std::string& type, const std::stri
 void RemoveBankingTxn(CompanyFile& company, const std::string& txnId);
 void VoidBankingTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 void AddItemKinds(Kinds& kinds);
+void AddSalesKinds(Kinds& kinds);
+// A sales transaction of that type and id (with its voided flag); removing and voiding one.
+bool IsSalesTxn(CompanyFile& company, const std::string& type, const std::string& txnId, bool& voided);
+void RemoveSalesTxn(CompanyFile& company, const std::string& txnId);
+void VoidSalesTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 // Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
 // or nothing once the item is gone.
 bool IsKeptItemKind(const std::string& type);

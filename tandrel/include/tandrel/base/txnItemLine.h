@@ -239,6 +239,8 @@ class txnItemLines : public com::Object {
   std::int64_t GroupAmounts(std::int64_t& taxable, std::int64_t& taxBase);
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
+  // Takes a line another reading of the same transaction made (no guard, no event).
+  void AdoptLine(const com::ComPtr<txnItemLine>& line) { lines_.push_back(line); }
   // Drops lines from the end until `count` remain (no guard, no event).
   void TruncateTo(std::size_t count) {
     if (lines_.size() > count) lines_.resize(count);

@@ -1,0 +1,173 @@
+// The sales kinds against the private responder: an invoice added with lines, numbered by the
+// package, read back by every filter, its lines read on demand once, changed as a modify with
+// its line ids, voided and deleted; the other four kinds added, read back and removed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tandrel/Company.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/sales/SalesKinds.h"
+#include "testing/accounting_peer.h"
+
+namespace tandrel {
+namespace {
+
+using testing_support::AccountingPeer;
+
+com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
+
+class SalesAgainstThePackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    peer = std::make_unique<AccountingPeer>(BV_APP_DIR);
+    connection->Connect("Benivo", "Benivo", qbOpenModeDontCare, "");
+    company = connection->GetCompany();
+    invoices = dynamic_cast<Invoices*>(company->Collection("Invoices").get());
+    auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+    auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
+    ASSERT_TRUE(invoices && customers && items);
+    customers->Add("Ann Smith");
+    customers->Add("Bo Lee");
+    ASSERT_EQ(customers->Commit(), 0);
+    items->AddServiceWithSalesOrPurchase("Dues", "", "Yearly dues", 25, "Membership Dues");
+    ASSERT_EQ(items->Commit(), 0);
+    // Warm: the default receivable account resolves without asking.
+    dynamic_cast<Accounts*>(company->Collection("Accounts").get())->GetAll();
+    ASSERT_EQ(company->DefaultARAccount(), "Accounts Receivable");
+    peer->Control({"forget"});
+  }
+  void TearDown() override {
+    invoices = nullptr;
+    company = nullptr;
+    connection = nullptr;
+    peer.reset();
+    ResetLibraryState();
+  }
+  std::size_t Messages() {
+    const std::size_t n = peer->Control({"recorded"}).size();
+    peer->Control({"forget"});
+    return n;
+  }
+
+  std::unique_ptr<AccountingPeer> peer;
+  com::ComPtr<QBConnection> connection = com::MakeObject<QBConnection>();
+  com::ComPtr<Company> company;
+  Invoices* invoices = nullptr;
+};
+
+TEST_F(SalesAgainstThePackage, AnInvoiceGoesInIsFoundByEveryFilterChangesAndIsVoidedAndDeleted) {
+  auto first = invoices->Add({.Customer = "Ann Smith", .Memo = "Spring"});
+  first->ItemLines()->Add("Dues", 2);
+  first->ItemLines()->Add("Dues", 1);
+  EXPECT_EQ(first->AmountOf<TxnField::Subtotal>(), Money(75));
+  auto second = invoices->Add({.Customer = "Bo Lee"});
+  second->ItemLines()->Add("Dues", 1);
+  ASSERT_EQ(invoices->Commit(), 0);
+  EXPECT_EQ(Messages(), 1u);
+  // Numbered by the package, as neither was given a number.
+  EXPECT_EQ(first->Text<TxnField::RefNumber>(), "1");
+  EXPECT_EQ(second->Text<TxnField::RefNumber>(), "2");
+  EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(first->AmountOf<TxnField::BalanceRemaining>(), Money(75));
+  EXPECT_EQ(first->HeldItemLines().Count(), 2);
+
+  struct Case {
+    const char* what;
+    std::function<std::int32_t(Invoices&)> query;
+    std::int32_t count;
+  };
+  const Case cases[] = {
+      {"all", [](Invoices& l) { return l.GetAll(); }, 2},
+      {"number range", [](Invoices& l) { return l.GetByRefNumber("1", "1"); }, 1},
+      {"number match", [](Invoices& l) { return l.GetByRefNumberMatch("2", 2); }, 1},
+      {"one customer", [](Invoices& l) { return l.GetBySingleEntity("Ann Smith", false); }, 1},
+      {"customers", [](Invoices& l) { return l.GetByEntity({"Ann Smith", "Bo Lee"}); }, 2},
+      {"receivable account", [](Invoices& l) { return l.GetBySingleAccount("Accounts Receivable", false); }, 2},
+      {"income account", [](Invoices& l) { return l.GetByAccount({"Membership Dues"}); }, 2},
+      {"not paid", [](Invoices& l) { return l.GetAll(true, 0, 3); }, 2},
+      {"paid", [](Invoices& l) { return l.GetAll(true, 0, 2); }, 0},
+      {"at most one", [](Invoices& l) { return l.GetAll(true, 1); }, 1},
+      {"dates and customer",
+       [&](Invoices& l) { return l.GetByDateSpan(first->TxnDate(), first->TxnDate(), false, true, 0, 1, "", "Bo Lee"); },
+       1},
+      {"by ids", [&](Invoices& l) {
+         l.GetMultiple({first->TxnId(), second->TxnId()});
+         return l.Count();
+       }, 2},
+  };
+  for (const auto& c : cases) {
+    Invoices reader;
+    EXPECT_EQ(c.query(reader), c.count) << c.what;
+  }
+
+  // Read without lines: the first read of the lines asks once, and keeps what was changed since.
+  Invoices reader;
+  ASSERT_EQ(reader.GetByRefNumber("1", "1", false), 1);
+  auto read = reader.Item(com::Variant(1));
+  EXPECT_EQ(read->HeldItemLines().Count(), 0);
+  read->SetText<TxnField::Memo, Guard::Restricted>("Changed");
+  peer->Control({"forget"});
+  EXPECT_EQ(read->ItemLines()->Count(), 2);
+  EXPECT_EQ(read->ItemLines()->Count(), 2);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(read->Text<TxnField::Memo>(), "Changed");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+
+  // A line added to a saved invoice: a modify that keeps the two line ids and adds one.
+  const std::string lineId = first->HeldItemLines().Item(com::Variant(1))->TxnLineId();
+  const std::string sequence = first->EditSequence();
+  first->ItemLines()->Add("Dues", 1);
+  ASSERT_EQ(invoices->Commit(), 0);
+  EXPECT_NE(first->EditSequence(), sequence);
+  EXPECT_EQ(first->HeldItemLines().Count(), 3);
+  EXPECT_EQ(first->HeldItemLines().Item(com::Variant(1))->TxnLineId(), lineId);
+  EXPECT_EQ(first->AmountOf<TxnField::Subtotal>(), Money(100));
+  EXPECT_EQ(first->Text<TxnField::RefNumber>(), "1");
+
+  // Voided: its amounts are gone; deleted: it is gone.
+  EXPECT_EQ(invoices->Void(first->TxnId()), 0);
+  EXPECT_EQ(invoices->Delete(second->TxnId()), 0);
+  Invoices after;
+  ASSERT_EQ(after.GetAll(), 1);
+  EXPECT_EQ(after.Item(com::Variant(1))->AmountOf<TxnField::BalanceRemaining>().scaled, 0);
+  EXPECT_EQ(after.Item(com::Variant(1))->TxnId(), first->TxnId());
+}
+
+TEST_F(SalesAgainstThePackage, TheOtherKindsGoInComeBackAndGo) {
+  struct Case {
+    const char* property;
+    bool voidable;
+  };
+  for (const Case& c : {Case{"SalesReceipts", true}, Case{"CreditMemos", true}, Case{"Estimates", false},
+                        Case{"SalesOrders", true}}) {
+    SCOPED_TRACE(c.property);
+    auto* master = dynamic_cast<SalesTxnList*>(company->Collection(c.property).get());
+    ASSERT_TRUE(master);
+    SalesAddArgs args;
+    args.Customer = "Ann Smith";
+    args.RefNumber = "R-7";
+    auto txn = master->AddWith(args);
+    auto* sales = dynamic_cast<SalesTxn*>(txn.get());
+    sales->ItemLines()->Add("Dues", 3);
+    ASSERT_EQ(master->Commit(), 0);
+    EXPECT_EQ(sales->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(sales->Text<TxnField::RefNumber>(), "R-7");
+    EXPECT_EQ(sales->AmountOf<TxnField::Subtotal>(), Money(75));
+    EXPECT_EQ(master->GetByRefNumberMatch("R-", 1), 1);
+    auto back = dynamic_cast<SalesTxn*>(master->Item(com::Variant(1)).get());
+    EXPECT_EQ(back->CustomerName(), "Ann Smith");
+    EXPECT_EQ(back->HeldItemLines().Count(), 1);
+    if (c.voidable) EXPECT_EQ(master->Void(back->TxnId(), false), 0);
+    EXPECT_EQ(master->Delete(back->TxnId()), 0);
+    EXPECT_EQ(master->GetAll(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tandrel
