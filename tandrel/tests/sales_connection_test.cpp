@@ -169,5 +169,46 @@ TEST_F(SalesAgainstThePackage, TheOtherKindsGoInComeBackAndGo) {
   }
 }
 
+TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTheSessionComesBack) {
+  auto& session = State().session;
+  const std::string version = session.qbxmlVersion;
+  const auto processor = session.processor;
+  invoices->SetAutoNumbers(true);
+  ASSERT_TRUE(invoices->AutoNumbers());
+  ASSERT_TRUE(session.alternateProcessor);
+
+  // A refused add: no modify follows, and the session is the session again.
+  peer->Control({"status", "InvoiceAddRq", "3180", "Refused for the test"});
+  auto refused = invoices->Add({.Customer = "Ann Smith"});
+  refused->ItemLines()->Add("Dues", 1);
+  session.errorMode = false;
+  EXPECT_EQ(invoices->Commit(refused), 1);
+  EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
+  auto sent = peer->Control({"recorded"});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("QBD 2.1"), std::string::npos);
+  EXPECT_EQ(session.qbxmlVersion, version);
+  EXPECT_EQ(session.processor.get(), processor.get());
+  peer->Control({"forget"});
+
+  // Taken: the add at 2.1 through the second connection, then the modify at the session's version.
+  auto taken = invoices->Add({.Customer = "Bo Lee"});
+  taken->ItemLines()->Add("Dues", 2);
+  EXPECT_EQ(invoices->Commit(taken), 0);
+  sent = peer->Control({"recorded"});
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[0].find("InvoiceAddRq"), std::string::npos);
+  EXPECT_NE(sent[0].find("QBD 2.1"), std::string::npos);
+  EXPECT_NE(sent[1].find("InvoiceModRq"), std::string::npos);
+  EXPECT_NE(sent[1].find("QBD " + version), std::string::npos);
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateClean);
+  EXPECT_FALSE(taken->Text<TxnField::RefNumber>().empty());
+  EXPECT_EQ(session.qbxmlVersion, version);
+
+  // Closing the connection ends the second one too.
+  connection->CloseConnection();
+  EXPECT_FALSE(session.alternateProcessor);
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -36,6 +36,10 @@ struct SessionState {
   std::int32_t databaseMode = 0;
   std::string adoConnStr;
   std::string eventGUID;  // the event subscriber's GUID
+  // The second connection the automatic numbering of invoices and sales orders sends through,
+  // on the session's company file; null until an option opens it.
+  com::ComPtr<com::IDispatch> alternateProcessor;
+  std::string alternateTicket;
 };
 
 struct LibraryState {

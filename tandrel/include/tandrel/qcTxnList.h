@@ -46,7 +46,7 @@ class qcTxnList : public com::Object {
   std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
   std::int32_t Void(const std::string& TxnId, bool bRemove = true);
   // Every New and Dirty element, or `member` alone, in one message; the count of errors.
-  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
+  virtual std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
 
   // ---- queries (each returns `Count`; a refused one records the package's status and keeps
   // the store) ----

@@ -108,11 +108,12 @@ const std::array<SalesKind, 5>& Rows() {
 }
 
 const std::array<SalesListRules, 5> kListRules{{
-    {.dateQueriesTakeEntity = true, .linkedOption = true, .getMeLinks = 1, .multipleSendsOptions = true},
+    {.dateQueriesTakeEntity = true, .linkedOption = true, .getMeLinks = 1, .multipleSendsOptions = true,
+     .autoNumbers = "AutoGenerateInvoiceNumbers"},
     {.dateQueriesTakeEntity = true, .linkedOption = false, .refNumberLinesFirst = true},
     {.dateQueriesTakeEntity = false, .linkedOption = true},
     {.dateQueriesTakeEntity = false, .linkedOption = true, .linkedFrom = 30000, .getMeLinks = 2},
-    {.dateQueriesTakeEntity = true, .linkedOption = true},
+    {.dateQueriesTakeEntity = true, .linkedOption = true, .autoNumbers = "AutoGenerateSONumbers"},
 }};
 
 // The number, the default member of every kind but the sales order.

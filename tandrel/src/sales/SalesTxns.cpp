@@ -1,6 +1,10 @@
+#include <cctype>
 #include <sstream>
 
+#include "com/convert.h"
 #include "com/dispatch.h"
+#include "com/late.h"
+#include "com/registry.h"
 #include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
@@ -215,6 +219,71 @@ void SalesTxnList::ReloadLines(qcTxnObject& element) {
   txn->AdoptLinesOf(*scratch, links);
 }
 
+void SalesTxnList::SetAutoNumbers(bool value) {
+  autoNumbers_ = false;
+  auto& session = State().session;
+  if (!value || !listRules_.autoNumbers || session.versionNumber <= 21000) return;
+  if (!session.alternateProcessor) {
+    auto processor = com::CreateObject("qbxmlrp.requestprocessor");
+    if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
+    session.alternateProcessor = processor;
+    com::Call(processor, "OpenConnection", std::string(), session.appName);
+    // The company the session works on, not whatever the package has open.
+    const std::string file =
+        session.processor ? com::Call(session.processor, "GetCurrentCompanyFileName", session.ticket).ToDisplayString()
+                          : std::string();
+    session.alternateTicket = com::Call(processor, "BeginSession", file, std::int32_t(2)).ToDisplayString();
+  }
+  autoNumbers_ = true;
+}
+
+namespace {
+// The session switched to the second connection at qbXML 2.1 for as long as it lives; every
+// way out puts the session's own values back.
+class NumberingSession {
+ public:
+  NumberingSession() : s_(State().session) {
+    processor_ = s_.processor;
+    ticket_ = s_.ticket;
+    version_ = s_.qbxmlVersion;
+    number_ = s_.versionNumber;
+    s_.processor = s_.alternateProcessor;
+    s_.ticket = s_.alternateTicket;
+    const bool plain = !version_.empty() && (std::isdigit(static_cast<unsigned char>(version_[0])) != 0);
+    s_.qbxmlVersion = plain ? "2.1" : version_.substr(0, 2) + "2.0";
+    s_.versionNumber = 21000;
+  }
+  ~NumberingSession() {
+    s_.processor = processor_;
+    s_.ticket = ticket_;
+    s_.qbxmlVersion = version_;
+    s_.versionNumber = number_;
+  }
+  NumberingSession(const NumberingSession&) = delete;
+  NumberingSession& operator=(const NumberingSession&) = delete;
+
+ private:
+  SessionState& s_;
+  com::ComPtr<com::IDispatch> processor_;
+  std::string ticket_, version_;
+  std::int64_t number_ = 0;
+};
+}  // namespace
+
+std::int32_t SalesTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
+  if (!member || !autoNumbers_ || member->ObjectState() != qoObjectStateNew || IndexOf(member.get()) <= 0)
+    return qcTxnList::Commit(member);
+  std::int32_t count = 0;
+  {
+    NumberingSession numbering;
+    count = qcTxnList::Commit(member);
+  }
+  // Only an add the package took is modified: a refused one stays New with its reason.
+  if (count != 0 || member->ObjectState() != qoObjectStateClean) return count;
+  member->SetObjectState(qoObjectStateDirty);
+  return qcTxnList::Commit(member);
+}
+
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
   const auto& order = kAddOrder[static_cast<std::size_t>(id_)];
   for (const auto& w : Words(order)) {
@@ -396,6 +465,8 @@ const com::DispatchTable& SalesTxnList::Members() {
   using L = SalesTxnList;
   static const auto table = com::DispatchTable::Build<L>("SalesTxnList")
                                 .Method("Add", &L::AddV)
+                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
                                 .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
                                 .Method("GetByDateMacro", &L::GetByDateMacroMember)
                                 .Method("GetByDateSpan", &L::GetByDateSpanMember)

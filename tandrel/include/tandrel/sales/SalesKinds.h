@@ -26,6 +26,7 @@ struct SalesListRules {
   int getMeLinks = 0;
   bool refNumberLinesFirst = false;   // `GetByRefNumber` writes `IncludeLineItems` before `PaidStatus`
   bool multipleSendsOptions = false;  // `GetMultiple` writes the linked and data-extension elements
+  const char* autoNumbers = nullptr;  // the option that numbers a single commit through the second connection
 };
 const SalesListRules& SalesListRulesOf(SalesKindId id);
 
@@ -102,6 +103,13 @@ class SalesTxnList : public qcTxnList {
   // One query for every id; an empty list sends nothing. A refused reply keeps the store.
   void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true,
                    const std::string& sMDBPath = {});
+  // Numbering by the package: from qbXML 2.1 a write of true opens the library's second
+  // connection on the session's company file (once); a single member's commit then adds it
+  // through that connection at qbXML 2.1 and, when the add was taken, modifies it through the
+  // session. A failure to open leaves the option off.
+  bool AutoNumbers() const { return autoNumbers_; }
+  void SetAutoNumbers(bool value);
+  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr) override;
   // Reads the transaction again, with its lines, into the object itself.
   void GetMe(SalesTxn& txn);
   void ReloadLines(qcTxnObject& element) override;
@@ -154,6 +162,7 @@ class SalesTxnList : public qcTxnList {
   SalesKindId id_;
   const SalesListRules& listRules_;
   bool includeLinkedTxns_ = false;
+  bool autoNumbers_ = false;
 };
 
 template <class E>
