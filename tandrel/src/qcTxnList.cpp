@@ -296,9 +296,23 @@ com::ComPtr<xml::Document> Send(xmlBldr& b) { return qcTxnList::SendQuery(b); }
 }  // namespace
 
 void qcTxnList::LoadFromResponse(const xml::Node& response) {
+  // The master keeps the work a commit has still to send: its New and Dirty members stay, in
+  // their order and ahead of what was read, and a record of a Dirty member is not read over it.
+  std::vector<com::ComPtr<qcTxnObject>> pending;
+  if (isMaster_ && traits_.keepsPendingOnLoad)
+    for (const auto& element : elements_)
+      if (element->ObjectState() == qoObjectStateNew || element->ObjectState() == qoObjectStateDirty)
+        pending.push_back(element);
   Clear();
+  std::unordered_map<std::string, bool> held;
+  for (const auto& element : pending) {
+    AddLoaded(element);
+    if (!element->TxnId().empty()) held.emplace(element->TxnId(), true);
+  }
   for (auto record = response.firstChild(); record; record = record->nextSibling()) {
     if (record->Type() != xml::NodeType::Element) continue;
+    if (!held.empty())
+      if (auto id = ChildElement(*record, "TxnID"); id && held.count(id->text())) continue;
     auto element = NewElement();
     element->FromDom(*record);
     AddLoaded(element);

@@ -28,6 +28,7 @@ struct TxnTraits {
   bool positionsAsKeys = false;  // a whole commit stores each element's position as its key text
   const char* entityFilter = "EntityFilter";
   bool masterCheckFirst = false;  // a commit off the master leaves the errors as they were
+  bool keepsPendingOnLoad = false;  // a load into the master keeps its New and Dirty elements
 };
 
 class qcTxnObject : public qcBase {

@@ -38,7 +38,8 @@ constexpr TxnTraits Traits(const char* kind, std::int32_t type, const char* void
                    .notMemberField = kind,
                    .positionsAsKeys = true,
                    .entityFilter = "EntityFilter",
-                   .masterCheckFirst = true};
+                   .masterCheckFirst = true,
+                   .keepsPendingOnLoad = true};
 }
 
 const std::array<SalesKind, 5>& Rows() {

@@ -144,6 +144,7 @@ class DescribedTxn : public qcTxnObject {
   com::Currency AmountOf() const {
     return value(F).amount;
   }
+  com::Currency AmountAt(TxnField f) const { return value(f).amount; }
   template <TxnField F>
   std::string RefName() const {
     return Ref(F).FullName();
