@@ -12,6 +12,7 @@
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
@@ -76,7 +77,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, Made<Estimates>},
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
-    {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
+    {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, Made<ReceivePayments>},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
     {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, S},

@@ -25,6 +25,7 @@
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/simplelists/Classes.h"
@@ -82,6 +83,8 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<CreditMemos>("Tandrel50.CreditMemos", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D03"));
   registry.RegisterClass<Estimates>("Tandrel50.Estimates", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D04"));
   registry.RegisterClass<SalesOrders>("Tandrel50.SalesOrders", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D05"));
+  registry.RegisterClass<ReceivePayments>("Tandrel50.ReceivePayments",
+                                          com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E01"));
   registry.RegisterClass<Checks>("Tandrel50.Checks", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C01"));
   registry.RegisterClass<Check>("Tandrel50.Check", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C02"));
   registry.RegisterClass<CreditCardCharges>("Tandrel50.CreditCardCharges",

@@ -3,14 +3,17 @@
 // its line ids, voided and deleted; the other four kinds added, read back and removed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "testing/accounting_peer.h"
 
@@ -18,6 +21,15 @@ namespace tandrel {
 namespace {
 
 using testing_support::AccountingPeer;
+
+constexpr auto ErrorOf = [](const std::function<void()>& f) -> std::uint32_t {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return static_cast<std::uint32_t>(e.number());
+  }
+  return 0;
+};
 
 com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
 
@@ -208,6 +220,60 @@ TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTh
   // Closing the connection ends the second one too.
   connection->CloseConnection();
   EXPECT_FALSE(session.alternateProcessor);
+}
+
+TEST_F(SalesAgainstThePackage, PaymentsReduceTheOpenBalancesTheyApplyToAndGiveThemBackWhenDeleted) {
+  auto first = invoices->Add({.Customer = "Ann Smith", .TxnDate = com::Date{46000}});
+  first->ItemLines()->Add("Dues", 3);  // 75.00
+  auto second = invoices->Add({.Customer = "Ann Smith", .TxnDate = com::Date{46001}});
+  second->ItemLines()->Add("Dues", 1);  // 25.00
+  auto* memos = dynamic_cast<CreditMemos*>(company->Collection("CreditMemos").get());
+  auto credit = memos->Add({.Customer = "Ann Smith"});
+  credit->ItemLines()->Add("Dues", 0.2);  // 5.00 owed back
+  ASSERT_EQ(invoices->Commit(), 0);
+  ASSERT_EQ(memos->Commit(), 0);
+  const auto balances = [&] {
+    Invoices reader;
+    reader.GetAll(false);
+    std::vector<double> out;
+    for (std::int32_t i = 1; i <= reader.Count(); ++i)
+      out.push_back(static_cast<double>(reader.Item(com::Variant(i))->AmountOf<TxnField::BalanceRemaining>().scaled) /
+                    10000);
+    return out;
+  };
+
+  auto* payments = dynamic_cast<ReceivePayments*>(company->Collection("ReceivePayments").get());
+  ASSERT_TRUE(payments);
+  auto payment = payments->Add("Ann Smith", "CHK-1", {}, {}, {}, "First", Money(80));
+  auto line = payment->AppliedToTxns()->Add(first->TxnId(), Money(70));
+  ASSERT_TRUE(line);
+  line->Credits()->AddCredit(credit->TxnId(), Money(5));
+  payment->AppliedToTxns()->Add(second->TxnId(), Money(10));
+  // Applying more than the total is refused and the line change undone.
+  EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Add(second->TxnId(), Money(0.5)); }), 0x800407EFu);
+  EXPECT_EQ(payment->AppliedToTxns()->Count(), 2);
+  EXPECT_EQ(payment->UnusedPayment().scaled, 0);
+  ASSERT_EQ(payments->Commit(), 0);
+  EXPECT_EQ(payment->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(payment->AppliedToTxns()->Count(), 2);
+  EXPECT_EQ(balances(), (std::vector<double>{0, 15}));
+  Invoices paid;
+  EXPECT_EQ(paid.GetAll(false, 0, 2), 1);  // the first is paid off
+
+  // Applied by the package: the oldest open invoice first, the rest left unused.
+  auto automatic = payments->Add("Ann Smith", "CHK-2", {}, {}, {}, {}, Money(20), true);
+  ASSERT_EQ(payments->Commit(automatic), 0);
+  EXPECT_EQ(automatic->UnusedPayment(), Money(5));
+  EXPECT_EQ(balances(), (std::vector<double>{0, 0}));
+  ReceivePayments reader;
+  EXPECT_EQ(reader.GetByRefNumber("CHK-1", "CHK-2"), 2);
+  EXPECT_EQ(reader.Item(com::Variant(1))->Total(), Money(80));
+
+  // Deleted: what it applied is owed again.
+  EXPECT_EQ(payments->Delete(payment->TxnId()), 0);
+  EXPECT_EQ(balances(), (std::vector<double>{75, 10}));  // the second keeps the automatic payment
+  EXPECT_EQ(reader.GetAll(), 1);
+  EXPECT_EQ(ErrorOf([&] { reader.GetByTxnID("no-such-id"); }), 0x80040407u);
 }
 
 }  // namespace

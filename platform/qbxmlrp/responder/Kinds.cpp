@@ -26,6 +26,7 @@ const Kinds& Kinds::All() {
     AddBankingKinds(*k);
     AddItemKinds(*k);
     AddSalesKinds(*k);
+    AddPaymentKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     return k;

@@ -352,7 +352,7 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
       else if (name == "SalesTaxPercentage") out.Leaf("SalesTaxPercentage", s.IsNull(13) ? "0" : s.Text(13));
       else if (name == "SalesTaxTotal") out.Leaf("SalesTaxTotal", AmountText(s.Int(14)));
       else if (name == "TotalAmount") out.Leaf("TotalAmount", AmountText(total));
-      else if (name == "AppliedAmount") out.Leaf("AppliedAmount", AmountText(-applied));
+      else if (name == "AppliedAmount") out.Leaf("AppliedAmount", AmountText(applied));
       else if (name == "BalanceRemaining") out.Leaf("BalanceRemaining", AmountText(total - applied));
       else if (name == "CreditRemaining") out.Leaf("CreditRemaining", AmountText(total - applied));
       else if (name == "IsPaid") out.Leaf("IsPaid", total - applied <= 0 ? "true" : "false");
@@ -520,6 +520,34 @@ const char* const kAddLines[] = {
 
 }  // namespace
 
+std::optional<SalesBalance> FindSalesBalance(CompanyFile& c, const std::string& txnId) {
+  EnsureTables(c);
+  auto& s = c.db().Prepare("SELECT kind, txn_date, ref_number, total, applied, customer_id FROM sales_txns WHERE "
+                           "txn_id = ? AND is_voided = 0");
+  s.Bind(1, std::string_view(txnId));
+  std::optional<SalesBalance> out;
+  if (s.Step())
+    out = SalesBalance{s.Text(0), s.Text(1), s.IsNull(2) ? std::string() : s.Text(2), s.Int(3), s.Int(4), s.Text(5)};
+  s.Reset();
+  return out;
+}
+
+void AddApplied(CompanyFile& c, const std::string& txnId, std::int64_t cents) {
+  c.db().Prepare("UPDATE sales_txns SET applied = applied + ? WHERE txn_id = ?").Bind(1, cents)
+      .Bind(2, std::string_view(txnId)).Run();
+}
+
+std::vector<std::string> OpenInvoicesOf(CompanyFile& c, const std::string& customerId) {
+  EnsureTables(c);
+  auto& s = c.db().Prepare("SELECT txn_id FROM sales_txns WHERE kind = 'Invoice' AND customer_id = ? AND "
+                           "is_voided = 0 AND total - applied > 0 ORDER BY txn_date, txn_number");
+  s.Bind(1, std::string_view(customerId));
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  s.Reset();
+  return out;
+}
+
 bool IsSalesTxn(CompanyFile& c, const std::string& type, const std::string& txnId, bool& voided) {
   if (!FindSales(type)) return false;
   EnsureTables(c);
@@ -553,7 +581,7 @@ void AddSalesKinds(Kinds& kinds) {
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly) IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
+      "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
       "OwnerID*:guid@2.0";
   const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>};
   const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>};

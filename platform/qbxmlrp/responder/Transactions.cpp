@@ -195,6 +195,8 @@ Status TxnDel(RequestContext& ctx) {
     RemoveBankingTxn(c, id);
   } else if (IsSalesTxn(c, type, id, voided)) {
     RemoveSalesTxn(c, id);
+  } else if (IsPaymentTxn(c, type, id)) {
+    RemovePaymentTxn(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -279,7 +281,7 @@ void AddTransactionKinds(Kinds& k) {
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
-        "CreditMemo,Estimate,SalesOrder) TxnID!:id",
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
