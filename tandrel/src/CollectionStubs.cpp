@@ -12,7 +12,9 @@
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
@@ -79,8 +81,8 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, Made<ReceivePayments>},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
-    {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
-    {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, S},
+    {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, Made<UndepositedFunds>},
+    {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, Made<Deposits>},
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},

@@ -25,7 +25,9 @@
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/simplelists/Classes.h"
@@ -85,6 +87,9 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<SalesOrders>("Tandrel50.SalesOrders", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D05"));
   registry.RegisterClass<ReceivePayments>("Tandrel50.ReceivePayments",
                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E01"));
+  registry.RegisterClass<Deposits>("Tandrel50.Deposits", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E02"));
+  registry.RegisterClass<UndepositedFunds>("Tandrel50.UndepositedFunds",
+                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E03"));
   registry.RegisterClass<Checks>("Tandrel50.Checks", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C01"));
   registry.RegisterClass<Check>("Tandrel50.Check", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C02"));
   registry.RegisterClass<CreditCardCharges>("Tandrel50.CreditCardCharges",

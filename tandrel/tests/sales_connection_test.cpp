@@ -13,7 +13,10 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/UndepositedFunds.h"
+#include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "testing/accounting_peer.h"
 
@@ -61,6 +64,7 @@ class SalesAgainstThePackage : public ::testing::Test {
     peer.reset();
     ResetLibraryState();
   }
+  static SessionState& session() { return State().session; }
   std::size_t Messages() {
     const std::size_t n = peer->Control({"recorded"}).size();
     peer->Control({"forget"});
@@ -274,6 +278,56 @@ TEST_F(SalesAgainstThePackage, PaymentsReduceTheOpenBalancesTheyApplyToAndGiveTh
   EXPECT_EQ(balances(), (std::vector<double>{75, 10}));  // the second keeps the automatic payment
   EXPECT_EQ(reader.GetAll(), 1);
   EXPECT_EQ(ErrorOf([&] { reader.GetByTxnID("no-such-id"); }), 0x80040407u);
+}
+
+TEST_F(SalesAgainstThePackage, APaymentAppliedToAnInvoiceIsDepositedWithNewMoney) {
+  auto invoice = invoices->Add({.Customer = "Ann Smith"});
+  invoice->ItemLines()->Add("Dues", 4);  // 100.00
+  ASSERT_EQ(invoices->Commit(), 0);
+  auto* methods = dynamic_cast<PaymentMethods*>(company->Collection("PaymentMethods").get());
+  methods->Add("Check");
+  ASSERT_EQ(methods->Commit(), 0);
+  auto* payments = dynamic_cast<ReceivePayments*>(company->Collection("ReceivePayments").get());
+  auto payment = payments->Add("Ann Smith", "CHK-5", {}, {}, "Check", {}, Money(100));
+  payment->AppliedToTxns()->Add(invoice->TxnId(), Money(100));
+  ASSERT_EQ(payments->Commit(), 0);
+  auto* receipts = dynamic_cast<SalesReceipts*>(company->Collection("SalesReceipts").get());
+  auto receipt = receipts->Add({.Customer = "Bo Lee", .RefNumber = "SR-1"});
+  receipt->ItemLines()->Add("Dues", 1);  // 25.00, into undeposited funds
+  ASSERT_EQ(receipts->Commit(), 0);
+
+  // Waiting: the payment and the receipt, completed with their numbers.
+  UndepositedFunds waiting;
+  ASSERT_EQ(waiting.GetAll(true), 2);
+  EXPECT_EQ(waiting.Item(com::Variant(payment->TxnId()))->Amount(), Money(100));
+  EXPECT_EQ(waiting.Item(com::Variant(payment->TxnId()))->RefNumber(), "CHK-5");
+  EXPECT_EQ(waiting.Item(com::Variant(payment->TxnId()))->PaymentMethod(), "Check");
+  EXPECT_EQ(waiting.Item(com::Variant(receipt->TxnId()))->RefNumber(), "SR-1");
+
+  // Deposited with a gift brought to the bank: the payment lines take their payments' amounts.
+  auto* deposits = dynamic_cast<Deposits*>(company->Collection("Deposits").get());
+  auto deposit = deposits->Add("Checking", "Monday");
+  EXPECT_EQ(deposit->TxnId().rfind("Deposit", 0), 0u);  // the pending key
+  deposit->DepositLines()->Add(payment->TxnId());
+  deposit->DepositLines()->Add(receipt->TxnId());
+  deposit->DepositLines()->Add({}, {}, "Contributions:Individual Gifts", Money(15), "501", {}, "Bo Lee");
+  EXPECT_EQ(deposit->Total(), Money(15));
+  ASSERT_EQ(deposits->Commit(), 0);
+  EXPECT_EQ(deposit->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(deposit->Total(), Money(140));
+  EXPECT_EQ(deposit->DepositLines()->Count(), 3);
+  EXPECT_EQ(waiting.GetAll(false), 0);
+  Deposits reader;
+  ASSERT_EQ(reader.GetAll(), 1);
+  EXPECT_EQ(reader.Item(com::Variant(1))->DepositLines()->Item(com::Variant(1))->Amount(), Money(100));
+
+  // A payment deposited once cannot be deposited again; voided, the deposit gives them back.
+  auto again = deposits->Add("Checking");
+  again->DepositLines()->Add(payment->TxnId());
+  session().errorMode = false;
+  EXPECT_EQ(deposits->Commit(again), 1);
+  EXPECT_EQ(deposits->Void(deposit->TxnId()), 0);
+  EXPECT_EQ(waiting.GetAll(false), 2);
 }
 
 }  // namespace

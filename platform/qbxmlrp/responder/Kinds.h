@@ -64,6 +64,8 @@ std::vector<std::string> OpenInvoicesOf(CompanyFile& company, const std::string&
 void AddPaymentKinds(Kinds& kinds);
 bool IsPaymentTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
 void RemovePaymentTxn(CompanyFile& company, const std::string& txnId);
+// A voided deposit deposits nothing: its amounts are 0 and what it named waits again.
+void VoidDeposit(CompanyFile& company, const std::string& txnId, const std::string& now);
 // Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
 // or nothing once the item is gone.
 bool IsKeptItemKind(const std::string& type);

@@ -221,13 +221,16 @@ Status TxnVoid(RequestContext& ctx) {
   bool voided = false;
   const bool banking = IsBankingTxn(c, type, id, voided);
   const bool sales = !banking && IsSalesTxn(c, type, id, voided);
-  if (!banking && !sales && !KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  const bool deposit = !banking && !sales && type == "Deposit" && IsPaymentTxn(c, type, id);
+  if (!banking && !sales && !deposit && !KnownTxn(c, type, id, voided)) return TxnNotFound(id);
   if (!voided) {
     c.db().Prepare("UPDATE postings SET is_voided = 1 WHERE txn_id = ?").Bind(1, std::string_view(id)).Run();
     if (banking)
       VoidBankingTxn(c, id, c.NowText());
     else if (sales)
       VoidSalesTxn(c, id, c.NowText());
+    else if (deposit)
+      VoidDeposit(c, id, c.NowText());
     else
       c.db().Prepare("UPDATE journal_entries SET is_voided = 1, time_modified = ? WHERE txn_id = ?")
           .Bind(1, std::string_view(c.NowText())).Bind(2, std::string_view(id)).Run();
@@ -281,11 +284,11 @@ void AddTransactionKinds(Kinds& k) {
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
-        "CreditMemo,Estimate,SalesOrder,ReceivePayment) TxnID!:id",
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
-        "SalesOrder) TxnID!:id",
+        "SalesOrder,Deposit) TxnID!:id",
         TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }
