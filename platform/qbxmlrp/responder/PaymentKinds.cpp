@@ -226,33 +226,12 @@ Status PaymentQuery(RequestContext& ctx) {
   EnsureTables(ctx.company);
   const xml::Node& rq = ctx.rq;
   Where w;
-  auto ids = ChildTexts(rq, "TxnID");
-  auto refs = ChildTexts(rq, "RefNumber");
-  if (!ids.empty()) w.In("p.txn_id", ids);
-  if (!refs.empty()) w.In("p.ref_number", refs);
-  AddDateFilters(w, rq, ctx.company.clock().Now(), "p.");
-  const auto nameFilter = [&](const char* filter, const char* table, const std::string& matches) {
-    auto f = Child(rq, filter);
-    if (!f) return;
-    const Where names = NameConditions(*f, "r");
-    w.And(std::string("EXISTS (SELECT 1 FROM ") + table + " r WHERE (" + matches + ") AND " + names.Conditions() + ")",
-          names.params);
-  };
-  nameFilter("EntityFilter", "customers", "r.list_id = p.customer_id");
-  nameFilter("AccountFilter", "accounts", "r.list_id = p.ar_account_id OR r.list_id = p.deposit_id");
-  if (auto f = Child(rq, "RefNumberFilter"))
-    w.And("p.ref_number LIKE ? ESCAPE '\\'",
-          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
-  if (auto f = Child(rq, "RefNumberRangeFilter")) {
-    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And("p.ref_number >= ?", {*from});
-    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And("p.ref_number <= ?", {*to});
-  }
+  const long limit = AddTxnFilters(w, rq, ctx.company.clock().Now(), "p.", {"customers", "r.list_id = p.customer_id"},
+                                   {"accounts", "r.list_id = p.ar_account_id OR r.list_id = p.deposit_id"});
   // A payment counts as paid once nothing of it is left unused.
   const std::string paid = ChildText(rq, "PaidStatus").value_or("All");
   if (paid == "PaidOnly") w.And("p.unused = 0");
   else if (paid == "NotPaidOnly") w.And("p.unused <> 0");
-  long limit = -1;
-  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
   std::size_t n = 0;
   WritePayments(ctx, w.Clause(), w.params, limit, IsTrue(ChildText(rq, "IncludeLineItems").value_or("false")), n);
   return n ? Ok() : NothingFound();
@@ -449,22 +428,10 @@ Status DepositQuery(RequestContext& ctx) {
   EnsureTables(ctx.company);
   const xml::Node& rq = ctx.rq;
   Where w;
-  if (auto ids = ChildTexts(rq, "TxnID"); !ids.empty()) w.In("d.txn_id", ids);
-  AddDateFilters(w, rq, ctx.company.clock().Now(), "d.");
-  if (auto f = Child(rq, "EntityFilter")) {
-    const Where names = NameConditions(*f, "r");
-    w.And("EXISTS (SELECT 1 FROM names r WHERE r.list_id IN (SELECT entity_id FROM deposit_lines WHERE txn_id = "
-          "d.txn_id) AND " + names.Conditions() + ")",
-          names.params);
-  }
-  if (auto f = Child(rq, "AccountFilter")) {
-    const Where names = NameConditions(*f, "r");
-    w.And("EXISTS (SELECT 1 FROM accounts r WHERE (r.list_id = d.account_id OR r.list_id IN (SELECT account_id FROM "
-          "deposit_lines WHERE txn_id = d.txn_id)) AND " + names.Conditions() + ")",
-          names.params);
-  }
-  long limit = -1;
-  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
+  const long limit = AddTxnFilters(
+      w, rq, ctx.company.clock().Now(), "d.",
+      {"names", "r.list_id IN (SELECT entity_id FROM deposit_lines WHERE txn_id = d.txn_id)"},
+      {"accounts", "r.list_id = d.account_id OR r.list_id IN (SELECT account_id FROM deposit_lines WHERE txn_id = d.txn_id)"});
   std::size_t n = 0;
   WriteDeposits(ctx, w.Clause(), w.params, limit, IsTrue(ChildText(rq, "IncludeLineItems").value_or("false")), n);
   return n ? Ok() : NothingFound();

@@ -447,34 +447,14 @@ Status SalesQuery(RequestContext& ctx, const SalesRow& k) {
   EnsureTables(ctx.company);
   const xml::Node& rq = ctx.rq;
   Where w;
-  auto ids = ChildTexts(rq, "TxnID");
-  auto refs = ChildTexts(rq, "RefNumber");
-  if (!ids.empty()) w.In("t.txn_id", ids);
-  if (!refs.empty()) w.In("t.ref_number", refs);
-  AddDateFilters(w, rq, ctx.company.clock().Now(), "t.");
-  const auto nameFilter = [&](const char* filter, const char* table, const std::string& matches) {
-    auto f = Child(rq, filter);
-    if (!f) return;
-    const Where names = NameConditions(*f, "r");
-    w.And(std::string("EXISTS (SELECT 1 FROM ") + table + " r WHERE (" + matches + ") AND " + names.Conditions() + ")",
-          names.params);
-  };
-  nameFilter("EntityFilter", "customers", "r.list_id = t.customer_id");
-  // The receivable account, or an account a line posts to.
-  nameFilter("AccountFilter", "accounts",
-             "r.list_id = t.ar_account_id OR r.list_id IN (SELECT account_id FROM sales_lines WHERE txn_id = t.txn_id)");
-  if (auto f = Child(rq, "RefNumberFilter"))
-    w.And("t.ref_number LIKE ? ESCAPE '\\'",
-          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
-  if (auto f = Child(rq, "RefNumberRangeFilter")) {
-    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And("t.ref_number >= ?", {*from});
-    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And("t.ref_number <= ?", {*to});
-  }
+  // The customer; the receivable account, or an account a line posts to.
+  const long limit = AddTxnFilters(
+      w, rq, ctx.company.clock().Now(), "t.", {"customers", "r.list_id = t.customer_id"},
+      {"accounts",
+       "r.list_id = t.ar_account_id OR r.list_id IN (SELECT account_id FROM sales_lines WHERE txn_id = t.txn_id)"});
   const std::string paid = ChildText(rq, "PaidStatus").value_or("All");
   if (paid == "PaidOnly") w.And("t.total - t.applied <= 0");
   else if (paid == "NotPaidOnly") w.And("t.total - t.applied > 0");
-  long limit = -1;
-  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
   const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
   const bool links = IsTrue(ChildText(rq, "IncludeLinkedTxns").value_or("false"));
   return WriteSales(ctx, k, w.Clause(), w.params, limit, lines, links, ChildTexts(rq, "OwnerID")) ? Ok()

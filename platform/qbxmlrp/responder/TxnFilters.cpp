@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Request.h"
 
@@ -110,6 +111,32 @@ void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::
     if (auto from = ChildText(*f, "FromModifiedDate")) w.And(modified + " >= ?", {*from});
     if (auto to = ChildText(*f, "ToModifiedDate")) w.And(modified + " <= ?", {to->size() == 10 ? *to + "T99" : *to});
   }
+}
+
+long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,
+                   const NameFilterShape& entity, const NameFilterShape& account) {
+  auto ids = ChildTexts(rq, "TxnID");
+  auto refs = ChildTexts(rq, "RefNumber");
+  if (!ids.empty()) w.In(prefix + "txn_id", ids);
+  if (!refs.empty()) w.In(prefix + "ref_number", refs);
+  AddDateFilters(w, rq, now, prefix);
+  for (const auto& [filter, shape] : {std::pair{"EntityFilter", &entity}, std::pair{"AccountFilter", &account}}) {
+    auto f = Child(rq, filter);
+    if (!f || !shape->table) continue;
+    const Where names = NameConditions(*f, "r");
+    w.And(std::string("EXISTS (SELECT 1 FROM ") + shape->table + " r WHERE (" + shape->matches + ") AND " +
+              names.Conditions() + ")",
+          names.params);
+  }
+  if (auto f = Child(rq, "RefNumberFilter"))
+    w.And(prefix + "ref_number LIKE ? ESCAPE '\\'",
+          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+  if (auto f = Child(rq, "RefNumberRangeFilter")) {
+    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And(prefix + "ref_number >= ?", {*from});
+    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And(prefix + "ref_number <= ?", {*to});
+  }
+  auto max = ChildText(rq, "MaxReturned");
+  return max ? std::atol(max->c_str()) : -1;
 }
 
 }  // namespace qbxmlrp

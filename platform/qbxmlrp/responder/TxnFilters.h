@@ -38,4 +38,16 @@ std::pair<std::string, std::string> MacroRange(const std::string& macro, std::in
 // of the table alias `prefix` ("e.").
 void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix);
 
+// A name filter of a kind: the table its names are in and the condition over `r.list_id` that
+// ties a record of it to the transaction (empty `table`: the kind has no such filter).
+struct NameFilterShape {
+  const char* table = nullptr;
+  std::string matches;
+};
+// The filters the transaction queries share, on the columns of the table alias `prefix`
+// ("t."): TxnIDs or numbers, the date filters, `EntityFilter` and `AccountFilter`, a number
+// match or range. Returns the `MaxReturned` limit, -1 without one.
+long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,
+                   const NameFilterShape& entity, const NameFilterShape& account);
+
 }  // namespace qbxmlrp

@@ -207,7 +207,8 @@ bool ReceivePayment::ReadField(const std::string& name, const xml::Node& field) 
   return true;
 }
 
-std::int32_t ReceivePayment::XMLInsert(xmlBldr& b) {
+// The header as the add body and the answer form both carry it.
+void ReceivePayment::WriteHeader(xmlBldr& b) const {
   AddRefElement(*customer_, b, "CustomerRef", false, 0);
   AddRefElement(*arAccount_, b, "ARAccountRef", false, 0);
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
@@ -216,6 +217,10 @@ std::int32_t ReceivePayment::XMLInsert(xmlBldr& b) {
   AddRefElement(*paymentMethod_, b, "PaymentMethodRef", false, 0);
   b.CreateElement("Memo", memo_);
   AddRefElement(*depositTo_, b, "DepositToAccountRef", false, 0);
+}
+
+std::int32_t ReceivePayment::XMLInsert(xmlBldr& b) {
+  WriteHeader(b);
   if (isAutoApply_) b.CreateElement("IsAutoApply", "true");
   else lines_->XMLInsert(b, false);
   return 0;
@@ -229,14 +234,7 @@ std::int32_t ReceivePayment::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("TimeModified", DateToXml(TimeModifiedValue()));
   b.CreateElement("EditSequence", EditSequence());
   b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
-  AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  AddRefElement(*arAccount_, b, "ARAccountRef", false, 0);
-  b.CreateElement("TxnDate", DateToXml(TxnDate()));
-  b.CreateElement("RefNumber", refNumber_);
-  b.CreateElement("TotalAmount", AmountToXml(total_));
-  AddRefElement(*paymentMethod_, b, "PaymentMethodRef", false, 0);
-  b.CreateElement("Memo", memo_);
-  AddRefElement(*depositTo_, b, "DepositToAccountRef", false, 0);
+  WriteHeader(b);
   b.CreateElement("UnusedPayment", AmountToXml(unusedPayment_));
   b.CreateElement("UnusedCredits", AmountToXml(unusedCredit_));
   lines_->XMLInsert(b, true);

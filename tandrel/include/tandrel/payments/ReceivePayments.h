@@ -79,6 +79,7 @@ class ReceivePayment : public qcTxnObject {
                     const char* text, bool replace);
   void Recalculate();
   void Remember();
+  void WriteHeader(xmlBldr& b) const;
 
   std::string refNumber_, memo_;
   com::Currency total_{}, unusedPayment_{}, unusedCredit_{};
