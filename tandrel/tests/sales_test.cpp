@@ -389,5 +389,27 @@ TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork
   EXPECT_EQ(receipts.Item(com::Variant(3))->TxnId(), "R3");
 }
 
+TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  auto line = invoice->ItemLines()->Add("Hours", 1);
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>"
+                              "Color</DataExtName><DataExtType>STR255TYPE</DataExtType></DataExtDefRet>"
+                              "</DataExtDefQueryRs>")};
+  auto fields = line->CustomFields();
+  fields->Item(com::Variant("Color"))->SetValue(com::Variant("Red"));
+  processor->replies = {
+      Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+            "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7</TxnLineID>"
+            "<ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet></InvoiceAddRs>"),
+      Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>")};
+  processor->sent.clear();
+  ASSERT_EQ(invoices->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  // The re-read line carries the value set before, under the line id the package gave.
+  EXPECT_EQ(invoice->HeldItemLines().Item(com::Variant(1))->HeldCustomFields().get(), fields.get());
+  for (const char* part : {"<TxnID>T7</TxnID>", "<TxnLineID>L7</TxnLineID>", "<DataExtValue>Red</DataExtValue>"})
+    EXPECT_NE(processor->sent[1].find(part), std::string::npos) << part;
+}
+
 }  // namespace
 }  // namespace tandrel

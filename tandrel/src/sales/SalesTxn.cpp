@@ -1,6 +1,7 @@
 #include "tandrel/sales/SalesTxn.h"
 
 #include <cmath>
+#include <functional>
 
 #include "com/convert.h"
 #include "com/dispatch.h"
@@ -79,9 +80,16 @@ SalesTxn::SalesTxn(const SalesKind& kind) : DescribedTxn(kind.txn), kind_(kind),
       qcTxnObject::SetTxnDate(now);
       SetStoredDate(F::DueDate, now);
       SetStoredDate(F::ShipDate, now);
-      SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString());
+      // A default the company's lists no longer hold is left out, not a failure to create.
+      const auto tryDefault = [](const std::function<void()>& write) {
+        try {
+          write();
+        } catch (const com::ComError&) {
+        }
+      };
+      tryDefault([&] { SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString()); });
       SetStoredText(F::FOB, prefs->Value("DefaultFOB").ToDisplayString());
-      SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString());
+      tryDefault([&] { SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString()); });
       Ref(F::ShipMethod).SetFullName(prefs->Value("DefaultShipMethod").ToDisplayString());
       SetStoredFlag(F::IsToBePrinted, prefs->Value("IsMarkedToBePrinted").ToBool());
     }
@@ -342,6 +350,11 @@ bool SalesTxn::Validate() {
 void SalesTxn::CommitCustomFields() {
   auto custom = CustomFields();
   custom->Commit(TxnId(), "");
+  // Values set on lines before the commit re-read them go with the lines at their places.
+  const auto& lines = HeldItemLines().Lines();
+  for (std::size_t i = 0; i < lines.size() && i < keptLineFields_.size(); ++i)
+    if (keptLineFields_[i] && !lines[i]->HeldCustomFields()) lines[i]->AdoptCustomFields(keptLineFields_[i]);
+  keptLineFields_.clear();
   for (const auto& line : HeldItemLines().Lines()) {
     line->SetOwnerType(ObjectType());
     line->CustomFields()->Commit(TxnId(), line->TxnLineId());
@@ -355,7 +368,11 @@ bool SalesTxn::SaveDataExtensions(const std::string& ListOrTxnId) {
 
 // ---- reading ----
 
-void SalesTxn::BeginRead() { DescribedTxn::BeginRead(); }
+void SalesTxn::BeginRead() {
+  keptLineFields_.clear();
+  for (const auto& line : HeldItemLines().Lines()) keptLineFields_.push_back(line->HeldCustomFields());
+  DescribedTxn::BeginRead();
+}
 
 bool SalesTxn::ReadField(const std::string& name, const xml::Node& field) { return DescribedTxn::ReadField(name, field); }
 

@@ -134,6 +134,9 @@ class txnItemLine : public com::Object {
   std::int32_t OwnerType() const { return ownerType_; }
   void SetOwnerType(std::int32_t type);
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  // The custom fields as held (null until first used), and taking another reading's.
+  com::ComPtr<DataExtensions> HeldCustomFields() const { return customFields_; }
+  void AdoptCustomFields(const com::ComPtr<DataExtensions>& fields) { customFields_ = fields; }
   void SetIsGroup(bool value);
   // The amount alone: no guard, no recomputation, no event.
   void StoreAmount(com::Currency value) { amount_ = value; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/connection.h"
 #include "tandrel/base/TxnDescriptor.h"
@@ -106,6 +107,8 @@ class SalesTxn : public DescribedTxn {
   com::Currency DiscountOn(com::Currency base);
 
   const SalesKind& kind_;
+  // The lines' custom fields a reading replaced, by position, until the next commit of them.
+  std::vector<com::ComPtr<DataExtensions>> keptLineFields_;
   com::ComPtr<Relay> relay_;
   std::uint32_t cookie_ = 0;
   com::ConnectionPoint events_;
