@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
@@ -409,6 +410,24 @@ TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
   EXPECT_EQ(invoice->HeldItemLines().Item(com::Variant(1))->HeldCustomFields().get(), fields.get());
   for (const char* part : {"<TxnID>T7</TxnID>", "<TxnLineID>L7</TxnLineID>", "<DataExtValue>Red</DataExtValue>"})
     EXPECT_NE(processor->sent[1].find(part), std::string::npos) << part;
+}
+
+TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
+  // `Add` by position through dispatch, the kind's own parameters; the number is the default member.
+  com::ComPtr<com::IDispatch> list(invoices);
+  auto invoice = com::Call(list, "Add", std::string("Ann"), std::string("INV-9")).ToDispatch();
+  ASSERT_TRUE(invoice);
+  EXPECT_EQ(com::Get(invoice, "Customer").ToDisplayString(), "Ann");
+  EXPECT_EQ(com::Get(invoice, "RefNumber").ToDisplayString(), "INV-9");
+  EXPECT_EQ(com::Get(invoice, "BillTo").ToDispatch() != nullptr, true);
+  com::Put(invoice, "Memo", std::string("By name"));
+  EXPECT_EQ(com::Get(invoice, "Memo").ToDisplayString(), "By name");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 1);
+  // A sales receipt's second parameter is its check number.
+  com::ComPtr<com::IDispatch> receipts(Master<SalesReceipts>("SalesReceipts"));
+  auto receipt = com::Call(receipts, "Add", std::string("Ann"), std::string("CHK-1")).ToDispatch();
+  EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
+  EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
 }
 
 }  // namespace
