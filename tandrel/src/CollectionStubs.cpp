@@ -14,6 +14,7 @@
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/names/Employees.h"
@@ -85,7 +86,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, Made<Deposits>},
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
-    {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
+    {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, Made<StatementCharges>},
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},

@@ -3,6 +3,7 @@
 // the references fixed once saved and the query texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/StatementCharges.h"
 
 namespace tandrel {
 namespace {
@@ -168,6 +170,43 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   EXPECT_TRUE(processor->sent.empty());
   ReceivePayments mine;
   EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
+}
+
+TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(charges);
+  auto charge = charges->Add({}, "Ann", "C-1");
+  struct Step {
+    std::function<void()> set;
+    double quantity, rate, amount;
+  };
+  const Step steps[] = {
+      {[&] { charge->SetQuantity(Money(3)); }, 3, 0, 0},
+      {[&] { charge->SetRate(com::Currency{123450}); }, 3, 12.345, 37.035},
+      {[&] { charge->SetAmount(Money(100)); }, 3, 33.3333, 100},  // the rate given back, to four places
+      {[&] { charge->SetQuantity(Money(0)); }, 0, 33.3333, 0},
+      {[&] { charge->SetAmount(Money(20)); }, 1, 20, 20},  // no quantity counts as one
+  };
+  for (const auto& step : steps) {
+    step.set();
+    EXPECT_EQ(charge->Quantity(), Money(step.quantity));
+    EXPECT_EQ(charge->Rate().scaled, std::llround(step.rate * 1e4));
+    EXPECT_EQ(charge->Amount().scaled, std::llround(step.amount * 1e4));
+  }
+  EXPECT_EQ(Form(*charge, 0).substr(0, 51), "<CustomerRef><FullName>Ann</FullName></CustomerRef>");
+  EXPECT_EQ(Form(*charge, 0).find("<Quantity>"), std::string::npos);  // a quantity of one is left out
+  EXPECT_NE(Form(*charge, 0).find("<RefNumber>C-1</RefNumber><Rate>20.00</Rate><Amount>20.00</Amount><Desc></Desc>"
+                                  "<ARAccountRef><FullName>AR</FullName></ARAccountRef>"),
+            std::string::npos);
+  // Saved: a change from qbXML 2.1 makes it a modify; at 2.0 it is refused.
+  auto saved = Read<StatementCharge>("<ChargeRet><TxnID>S1</TxnID><EditSequence>4</EditSequence><Amount>20.00</Amount>"
+                                     "<Quantity>1</Quantity></ChargeRet>");
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu);
+  State().session.versionNumber = 60000;
+  saved->SetAmount(Money(30));
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*saved, 1).rfind("<TxnID>S1</TxnID><EditSequence>4</EditSequence>", 0), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tandrel/names/Customers.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -328,6 +329,27 @@ TEST_F(SalesAgainstThePackage, APaymentAppliedToAnInvoiceIsDepositedWithNewMoney
   EXPECT_EQ(deposits->Commit(again), 1);
   EXPECT_EQ(deposits->Void(deposit->TxnId()), 0);
   EXPECT_EQ(waiting.GetAll(false), 2);
+}
+
+TEST_F(SalesAgainstThePackage, AStatementChargeGoesInIsChangedAndDeleted) {
+  auto* charges = dynamic_cast<StatementCharges*>(company->Collection("StatementCharges").get());
+  ASSERT_TRUE(charges);
+  auto charge = charges->Add({}, "Ann Smith", {}, "Dues", {}, {}, {}, 2);
+  EXPECT_EQ(charge->Amount(), Money(50));
+  EXPECT_EQ(charge->Description(), "Yearly dues");
+  ASSERT_EQ(charges->Commit(), 0);
+  EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(charge->RefNumber(), "1");  // numbered by the package
+  EXPECT_EQ(charge->BalanceRemaining(), Money(50));
+  charge->SetAmount(Money(60));
+  ASSERT_EQ(charges->Commit(), 0);
+  StatementCharges reader;
+  ASSERT_EQ(reader.GetAll(false), 1);
+  EXPECT_EQ(reader.Item(com::Variant(1))->Amount(), Money(60));
+  EXPECT_EQ(reader.Item(com::Variant(1))->Rate(), Money(30));
+  EXPECT_EQ(reader.GetBySingleEntity("Bo Lee", false, false), 0);
+  EXPECT_EQ(charges->Delete(charge->TxnId()), 0);
+  EXPECT_EQ(reader.GetAll(false), 0);
 }
 
 }  // namespace

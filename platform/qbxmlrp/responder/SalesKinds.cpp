@@ -29,6 +29,7 @@ struct SalesRow {
   // The header elements of the answer in their order; the amounts kept by the responder
   // are among them by name.
   const char* reply;
+  bool singleItem = false;  // a statement charge: one item in the header, no lines
 };
 
 constexpr SalesRow kSales[] = {
@@ -56,6 +57,10 @@ constexpr SalesRow kSales[] = {
      "SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal TotalAmount "
      "IsManuallyClosed IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted IsToBeEmailed CustomerSalesTaxCodeRef "
      "CustomerTaxCodeRef Other"},
+    {"Charge", 1, false, true, true, true, false,
+     "CustomerRef TxnDate RefNumber ItemRef Quantity Rate Amount BalanceRemaining Desc ARAccountRef ClassRef BilledDate "
+     "DueDate IsPaid",
+     true},
 };
 
 const SalesRow* FindSales(const std::string& kind) {
@@ -190,6 +195,19 @@ std::optional<Status> ReadHeader(CompanyFile& c, const SalesRow& k, const xml::N
 void ReadLines(CompanyFile& c, const SalesRow& k, const xml::Node& body, const Header& h, std::vector<Line>& lines) {
   const std::string line = std::string(k.kind) + "Line", group = std::string(k.kind) + "LineGroup";
   const bool items = ItemsKept(c);
+  if (k.singleItem) {
+    // The charge's one item is its one posting line: its amount as given, or rate times quantity.
+    Line l;
+    l.id = c.NewTxnId();
+    if (auto amount = ChildText(body, "Amount")) l.cents = Cents(*amount);
+    else if (auto rate = ChildText(body, "Rate"))
+      l.cents = std::llround(std::atof(ChildText(body, "Quantity").value_or("1").c_str()) * std::atof(rate->c_str()) * 100);
+    if (Child(body, "ItemRef") && items)
+      l.accountId = One(c, "SELECT account_id FROM items WHERE full_name = ? COLLATE NOCASE", RefText(RefOf(body, "ItemRef")));
+    (void)h;
+    lines.push_back(std::move(l));
+    return;
+  }
   for (auto n = body.firstChild(); n; n = n->nextSibling()) {
     if (n->Type() != xml::NodeType::Element) continue;
     const std::string name = n->nodeName();
@@ -285,6 +303,7 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
     for (std::size_t i = 0; i < bound.size(); ++i) s.Bind(int(i + 1), std::string_view(bound[i]));
   };
   std::map<std::string, std::string> lineText, linkText;
+  withLines = withLines && !k.singleItem;
   const std::string lineTag = std::string(k.kind) + "LineRet", groupTag = std::string(k.kind) + "LineGroupRet";
   if (withLines) {
     auto& read = c.db().Prepare("SELECT txn_id, txn_line_id, is_group, body, amount FROM sales_lines WHERE txn_id IN (" +
@@ -355,6 +374,7 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
       else if (name == "AppliedAmount") out.Leaf("AppliedAmount", AmountText(applied));
       else if (name == "BalanceRemaining") out.Leaf("BalanceRemaining", AmountText(total - applied));
       else if (name == "CreditRemaining") out.Leaf("CreditRemaining", AmountText(total - applied));
+      else if (name == "Amount" && k.singleItem) out.Leaf("Amount", AmountText(total));
       else if (name == "IsPaid") out.Leaf("IsPaid", total - applied <= 0 ? "true" : "false");
       else if (auto found = kept.find(name); found != kept.end()) out.Raw(found->second);
     }
@@ -496,6 +516,8 @@ const char* const kAddLines[] = {
     "ShipAddress:SalesAddress PONumber TermsRef:Ref DueDate:date SalesRepRef:Ref FOB ShipDate:date ShipMethodRef:Ref "
     "ItemSalesTaxRef:Ref IsManuallyClosed:bool Memo CustomerMsgRef:Ref IsToBePrinted:bool IsToBeEmailed:bool@6.0 "
     "CustomerSalesTaxCodeRef:Ref|CustomerTaxCodeRef:Ref Other@6.0",
+    "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:amount Amount:amount Desc ARAccountRef:Ref "
+    "ClassRef:Ref BilledDate:date DueDate:date OverrideItemAccountRef:Ref",
 };
 
 }  // namespace
@@ -563,17 +585,18 @@ void AddSalesKinds(Kinds& kinds) {
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
       "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
       "OwnerID*:guid@2.0";
-  const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>};
-  const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>};
-  const Handler queries[] = {QueryOf<0>, QueryOf<1>, QueryOf<2>, QueryOf<3>, QueryOf<4>};
+  const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>};
+  const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>, ModOf<5>};
+  const Handler queries[] = {QueryOf<0>, QueryOf<1>, QueryOf<2>, QueryOf<3>, QueryOf<4>, QueryOf<5>};
   for (std::size_t i = 0; i < std::size(kSales); ++i) {
     const std::string kind = kSales[i].kind;
-    const std::string lines = kind + "LineAdd*:any|" + kind + "LineGroupAdd*:any";
-    const std::string modLines = kind + "LineMod*:any|" + kind + "LineGroupMod*:any";
-    d.Define(kind + "Add", std::string(kAddLines[i]) + " " + lines + taxes);
+    const bool single = kSales[i].singleItem;
+    const std::string lines = single ? "" : " " + kind + "LineAdd*:any|" + kind + "LineGroupAdd*:any" + taxes;
+    const std::string modLines = single ? "" : " " + kind + "LineMod*:any|" + kind + "LineGroupMod*:any" + taxes;
+    d.Define(kind + "Add", std::string(kAddLines[i]) + lines);
     kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0", adds[i]);
     if (kSales[i].modifiable) {
-      d.Define(kind + "Mod", "TxnID!:id EditSequence! " + std::string(kAddLines[i]) + " " + modLines + taxes);
+      d.Define(kind + "Mod", "TxnID!:id EditSequence! " + std::string(kAddLines[i]) + modLines);
       kinds.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0", mods[i]);
     }
     kinds.Add(kind + "QueryRq", query, queries[i]);

@@ -284,7 +284,7 @@ void AddTransactionKinds(Kinds& k) {
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
-        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit) TxnID!:id",
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
