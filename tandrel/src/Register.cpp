@@ -27,6 +27,7 @@
 #include "tandrel/names/Entities.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/qbEvent.h"
@@ -89,6 +90,8 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<ReceivePayments>("Tandrel50.ReceivePayments",
                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E01"));
   registry.RegisterClass<Deposits>("Tandrel50.Deposits", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E02"));
+  registry.RegisterClass<SalesTaxPaymentChecks>("Tandrel50.SalesTaxPaymentChecks",
+                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E05"));
   registry.RegisterClass<StatementCharges>("Tandrel50.StatementCharges",
                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E04"));
   registry.RegisterClass<UndepositedFunds>("Tandrel50.UndepositedFunds",

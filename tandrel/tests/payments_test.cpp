@@ -12,6 +12,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 
 namespace tandrel {
@@ -207,6 +208,40 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   saved->SetAmount(Money(30));
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(Form(*saved, 1).rfind("<TxnID>S1</TxnID><EditSequence>4</EditSequence>", 0), 0u);
+}
+
+TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErrors) {
+  const std::string head = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID><EditSequence>2</EditSequence><TxnDate>2006-03-01"
+                           "</TxnDate><BankAccountRef><FullName>Bank</FullName></BankAccountRef><RefNumber>77</RefNumber>"
+                           "<Amount>1234.56</Amount>";
+  const std::string lines = "<SalesTaxPaymentCheckLineRet><TxnLineID>L1</TxnLineID><ItemSalesTaxRef><FullName>State"
+                            "</FullName></ItemSalesTaxRef><Amount>1000.00</Amount></SalesTaxPaymentCheckLineRet>"
+                            "<SalesTaxPaymentCheckLineRet><TxnLineID>L2</TxnLineID><Amount>234.56</Amount>"
+                            "</SalesTaxPaymentCheckLineRet>";
+  SalesTaxPaymentChecks reader;
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(reader.GetAll(false, 0, 2), 1);
+  EXPECT_NE(processor->sent.back().find("<PaidStatus>PaidOnly</PaidStatus>"), std::string::npos);
+  auto check = reader.Item(com::Variant(1));
+  EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
+  EXPECT_TRUE(check->Validate());
+  EXPECT_EQ(ErrorOf([&] { check->SetMemo("x"); }), 0x800403EAu);
+  // The lines: one query on the company's collection, asking for them; none after.
+  processor->sent.clear();
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + lines + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(check->Lines()->Count(), 2);
+  EXPECT_EQ(check->Lines()->Count(), 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>K1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
+  EXPECT_EQ(check->Lines()->Item(com::Variant(1))->SalesTaxItem(), "State");
+  EXPECT_EQ(ErrorOf([&] { check->Lines()->Remove(com::Variant(1)); }), 0x800403EAu);
+  // A check the package no longer holds: the reload says so.
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(reader.GetAll(false), 1);
+  auto gone = reader.Item(com::Variant(1));
+  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
+  EXPECT_EQ(gone->Lines()->Count(), 0);  // asked once only
 }
 
 }  // namespace

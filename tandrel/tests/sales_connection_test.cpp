@@ -15,6 +15,7 @@
 #include "tandrel/names/Customers.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/simplelists/ShipMethods.h"
@@ -350,6 +351,10 @@ TEST_F(SalesAgainstThePackage, AStatementChargeGoesInIsChangedAndDeleted) {
   EXPECT_EQ(reader.GetBySingleEntity("Bo Lee", false, false), 0);
   EXPECT_EQ(charges->Delete(charge->TxnId()), 0);
   EXPECT_EQ(reader.GetAll(false), 0);
+  // The package's sales-tax checks: a new company has none, and asking is no failure.
+  SalesTaxPaymentChecks checks;
+  EXPECT_EQ(checks.GetAll(true, 0, 3), 0);
+  EXPECT_EQ(checks.Errors()->Count(), 0);
 }
 
 }  // namespace

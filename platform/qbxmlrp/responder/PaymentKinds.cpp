@@ -533,6 +533,14 @@ void AddPaymentKinds(Kinds& k) {
         "OwnerID*:guid@2.0",
         DepositQuery);
   k.Add("ReceivePaymentToDepositQueryRq", "IncludeRetElement*@4.0", UndepositedQuery);
+  // Sales tax is paid through the package's own pay-sales-tax window, which nothing here plays:
+  // a company's checks of that kind are none, and the query says so.
+  k.Add("SalesTaxPaymentCheckQueryRq",
+        "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
+        "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
+        "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
+        "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+        [](RequestContext&) { return NothingFound(); });
 }
 
 }  // namespace qbxmlrp
