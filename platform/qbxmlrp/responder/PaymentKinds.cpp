@@ -58,11 +58,8 @@ struct Applied {
 void WritePayments(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params, long limit,
                    bool withLines, std::size_t& n) {
   CompanyFile& c = ctx.company;
-  const std::string selected = "SELECT p.txn_id FROM received_payments p " + clause + " ORDER BY p.txn_number" +
-                               (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
-  const auto bindAll = [&](Statement& s) {
-    for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
-  };
+  const std::string selected = SelectedTxnIds("received_payments", "p", clause, limit);
+  const auto bindAll = [&](Statement& s) { BindAll(s, params); };
   std::map<std::string, std::string> lineText;
   if (withLines) {
     // The credits go on the invoice line they were set with; one line per invoice.
@@ -251,11 +248,8 @@ const char* const kUndeposited =
 void WriteDeposits(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params, long limit,
                    bool withLines, std::size_t& n) {
   CompanyFile& c = ctx.company;
-  const std::string selected = "SELECT d.txn_id FROM deposits d " + clause + " ORDER BY d.txn_number" +
-                               (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
-  const auto bindAll = [&](Statement& s) {
-    for (std::size_t i = 0; i < params.size(); ++i) s.Bind(int(i + 1), std::string_view(params[i]));
-  };
+  const std::string selected = SelectedTxnIds("deposits", "d", clause, limit);
+  const auto bindAll = [&](Statement& s) { BindAll(s, params); };
   std::map<std::string, std::string> lineText;
   if (withLines) {
     auto& read = c.db().Prepare(

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Request.h"
+#include "Sql.h"
 
 namespace qbxmlrp {
 
@@ -111,6 +112,15 @@ void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::
     if (auto from = ChildText(*f, "FromModifiedDate")) w.And(modified + " >= ?", {*from});
     if (auto to = ChildText(*f, "ToModifiedDate")) w.And(modified + " <= ?", {to->size() == 10 ? *to + "T99" : *to});
   }
+}
+
+std::string SelectedTxnIds(const std::string& table, const std::string& alias, const std::string& clause, long limit) {
+  return "SELECT " + alias + ".txn_id FROM " + table + " " + alias + " " + clause + " ORDER BY " + alias + ".txn_number" +
+         (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+}
+
+void BindAll(Statement& statement, const std::vector<std::string>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) statement.Bind(int(i + 1), std::string_view(params[i]));
 }
 
 long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,

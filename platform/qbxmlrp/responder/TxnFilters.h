@@ -13,6 +13,8 @@ class Node;
 
 namespace qbxmlrp {
 
+class Statement;
+
 struct Where {
   std::vector<std::string> conditions, params;
   void And(const std::string& condition, const std::vector<std::string>& values = {});
@@ -47,6 +49,11 @@ struct NameFilterShape {
 // The filters the transaction queries share, on the columns of the table alias `prefix`
 // ("t."): TxnIDs or numbers, the date filters, `EntityFilter` and `AccountFilter`, a number
 // match or range. Returns the `MaxReturned` limit, -1 without one.
+// The ids a query selects, as a sub-select in number order ("SELECT p.txn_id FROM
+// received_payments p WHERE … ORDER BY p.txn_number LIMIT 3"), and binding its values in order.
+std::string SelectedTxnIds(const std::string& table, const std::string& alias, const std::string& clause, long limit);
+void BindAll(Statement& statement, const std::vector<std::string>& params);
+
 long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,
                    const NameFilterShape& entity, const NameFilterShape& account);
 
