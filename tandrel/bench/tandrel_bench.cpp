@@ -12,6 +12,8 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/sales/SalesKinds.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/simplelists/Classes.h"
 #include "../tests/fake_processor.h"
 
@@ -285,6 +287,123 @@ void BM_LoadItems(benchmark::State& state) {
   tandrel::ResetLibraryState();
 }
 BENCHMARK(BM_LoadItems)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// ---- sales: loading 5,000 ten-line invoices, and a validated commit message of 1,000 ----
+
+constexpr int kInvoices = 5000, kInvoiceLines = 10, kCommitted = 1000;
+
+std::string InvoiceQueryReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><InvoiceQueryRs requestID=\"1\" statusCode=\"0\" "
+                  "statusSeverity=\"Info\" statusMessage=\"Status OK\">";
+  for (int i = 1; i <= kInvoices; ++i) {
+    const std::string n = std::to_string(i);
+    r += "<InvoiceRet><TxnID>" + n + "-1767000000</TxnID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+         "<EditSequence>1767000000</EditSequence><TxnNumber>" + n + "</TxnNumber><CustomerRef><ListID>C" + n +
+         "</ListID><FullName>Donor " + n + "</FullName></CustomerRef><ARAccountRef><FullName>AR</FullName>"
+         "</ARAccountRef><TxnDate>2026-01-02</TxnDate><RefNumber>" + n + "</RefNumber><BillAddress><Addr1>1 High "
+         "Street</Addr1><City>Leeds</City></BillAddress><IsPending>false</IsPending><DueDate>2026-02-01</DueDate>"
+         "<Subtotal>250.00</Subtotal><SalesTaxPercentage>0</SalesTaxPercentage><SalesTaxTotal>0.00</SalesTaxTotal>"
+         "<AppliedAmount>0.00</AppliedAmount><BalanceRemaining>250.00</BalanceRemaining><Memo>Dues</Memo>"
+         "<IsToBePrinted>false</IsToBePrinted>";
+    for (int l = 1; l <= kInvoiceLines; ++l)
+      r += "<InvoiceLineRet><TxnLineID>" + n + "-" + std::to_string(l) + "</TxnLineID><ItemRef><FullName>Dues"
+           "</FullName></ItemRef><Desc>Yearly dues</Desc><Quantity>1</Quantity><Rate>25</Rate><Amount>25.00</Amount>"
+           "</InvoiceLineRet>";
+    r += "</InvoiceRet>";
+  }
+  return r + "</InvoiceQueryRs></QBXMLMsgsRs></QBXML>";
+}
+
+void UseCannedSession(const com::ComPtr<tandrel::testing::FakeProcessor>& processor,
+                      const com::ComPtr<tandrel::Company>& company) {
+  auto& s = tandrel::State().session;
+  s.qbxmlVersion = "13.0";
+  s.versionNumber = 130000;
+  s.processor = processor;
+  s.ticket = "T-1";
+  s.company = company;
+}
+
+void BM_ParseInvoiceQueryReplyOnly(benchmark::State& state) {
+  const std::string reply = InvoiceQueryReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kInvoices) * state.iterations());
+}
+BENCHMARK(BM_ParseInvoiceQueryReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadInvoices(benchmark::State& state) {
+  const std::string reply = InvoiceQueryReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto company = com::MakeObject<tandrel::Company>();
+  UseCannedSession(processor, company);
+  auto invoices = com::MakeObject<tandrel::Invoices>();
+  for (auto _ : state) {
+    processor->replies.push_back(reply);
+    if (invoices->GetAll() != kInvoices) state.SkipWithError("not every invoice was read");
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kInvoices) * state.iterations());
+  invoices = nullptr;
+  company = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_LoadInvoices)->Unit(benchmark::kMillisecond);
+
+// 1,000 invoices of ten lines against warm masters, validated and written into one message;
+// `queries` counts what the names cost (one name no list holds is asked once).
+void BM_BuildInvoiceCommit(benchmark::State& state) {
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto company = com::MakeObject<tandrel::Company>();
+  UseCannedSession(processor, company);
+  std::string donors;
+  for (int i = 1; i <= 100; ++i) donors += Named("CustomerRet", "C" + std::to_string(i), "Donor " + std::to_string(i));
+  processor->replies = {
+      Wrapped("AccountQueryRs", Named("AccountRet", "A1", "AR", "<AccountType>AccountsReceivable</AccountType>") +
+                                    Named("AccountRet", "A2", "Dues", "<AccountType>Income</AccountType>")),
+      Wrapped("CustomerQueryRs", donors),
+      Wrapped("SalesTaxCodeQueryRs", "<SalesTaxCodeRet><ListID>S1</ListID><Name>Non</Name><IsTaxable>false"
+                                     "</IsTaxable></SalesTaxCodeRet>"),
+      Wrapped("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues</FullName>"
+                             "<SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef><SalesOrPurchase><Price>25"
+                             "</Price><AccountRef><FullName>Dues</FullName></AccountRef></SalesOrPurchase>"
+                             "</ItemServiceRet>"),
+      Wrapped("AccountQueryRs", Named("AccountRet", "A1", "AR", "<AccountType>AccountsReceivable</AccountType>"))};
+  dynamic_cast<tandrel::Accounts*>(company->Collection("Accounts").get())->GetAll();
+  dynamic_cast<tandrel::Customers*>(company->Collection("Customers").get())->GetAll();
+  dynamic_cast<tandrel::SalesTaxCodes*>(company->Collection("SalesTaxCodes").get())->GetAll();
+  dynamic_cast<tandrel::Items*>(company->Collection("Items").get())->GetAll();
+  company->DefaultARAccount();
+  auto* invoices = dynamic_cast<tandrel::Invoices*>(company->Collection("Invoices").get());
+  processor->sent.clear();
+  for (auto _ : state) {
+    state.PauseTiming();
+    invoices->Clear();
+    for (int i = 1; i <= kCommitted; ++i) {
+      auto invoice = invoices->Add({.Customer = "Donor " + std::to_string(i % 100 + 1)});
+      for (int l = 0; l < kInvoiceLines; ++l) invoice->ItemLines()->Add("Dues", 1);
+      // A class no list holds yet: asked once for the whole message.
+      invoice->SetRefName<tandrel::TxnField::Class, tandrel::Guard::Restricted>("Unknown class");
+    }
+    state.ResumeTiming();
+    tandrel::xmlBldr b;
+    b.NewClear();
+    if (!invoices->Validate()) state.SkipWithError("an invoice failed its checks");
+    for (std::int32_t i = 1; i <= invoices->Count(); ++i) b.InsertAddRq(*invoices->Item(com::Variant(i)), i);
+    benchmark::DoNotOptimize(b.GetXML().ToString().size());
+  }
+  state.counters["queries"] = static_cast<double>(processor->sent.size()) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(static_cast<std::int64_t>(kCommitted) * state.iterations());
+  invoices = nullptr;
+  company = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_BuildInvoiceCommit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

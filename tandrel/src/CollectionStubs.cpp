@@ -12,6 +12,12 @@
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/payments/Deposits.h"
+#include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
+#include "tandrel/payments/StatementCharges.h"
+#include "tandrel/payments/UndepositedFunds.h"
+#include "tandrel/sales/SalesKinds.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
@@ -41,7 +47,7 @@ constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Obj
 template <class C>
 constexpr CollectionFactory Made = [](const CollectionRow&) -> com::ComPtr<com::Object> { return com::MakeObject<C>(); };
 constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
-    {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, S},
+    {"SalesOrders", {"SalesOrder", 0, 52, false, true}, nullptr, 0, false, true, false, Made<SalesOrders>},
     {"Customers", kCustomerTraits, "Customer", 2, true, true, false, Made<Customers>},
     {"Accounts", kAccountTraits, "Account", 1, true, true, false, Made<Accounts>},
     {"Classes", kClassTraits, "Class", 12, true, true, false, Made<Classes>},
@@ -65,25 +71,25 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
      Made<CreditCardCharges>},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false,
      Made<CreditCardCredits>},
-    {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, S},
+    {"Invoices", {"Invoice", 0, 36, false, true}, nullptr, 0, false, true, false, Made<Invoices>},
     {"TimeTrackings", {"TimeTracking", 0, 35, false, true}, nullptr, 0, false, true, false, Made<TimeTrackings>},
     {"ShipMethods", kShipMethodTraits, "ShipMethod", 17, true, true, false, Made<ShipMethods>},
     {"JobTypes", kJobTypeTraits, "JobType", 15, true, true, false, Made<JobTypes>},
     {"VendorTypes", kVendorTypeTraits, "VendorType", 16, true, true, false, Made<VendorTypes>},
-    {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, S},
-    {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, S},
-    {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, S},
+    {"SalesReceipts", {"SalesReceipt", 0, 38, false, true}, nullptr, 0, false, true, false, Made<SalesReceipts>},
+    {"CreditMemos", {"CreditMemo", 0, 39, false, true}, nullptr, 0, false, true, false, Made<CreditMemos>},
+    {"Estimates", {"Estimate", 0, 40, false, true}, nullptr, 0, false, true, false, Made<Estimates>},
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
-    {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, S},
+    {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, Made<ReceivePayments>},
     {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
-    {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, S},
-    {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, S},
+    {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, Made<UndepositedFunds>},
+    {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, Made<Deposits>},
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
-    {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, S},
+    {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, Made<StatementCharges>},
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
-    {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, S},
+    {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, Made<SalesTaxPaymentChecks>},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
     {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},

@@ -20,6 +20,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
     if (!response.element) continue;  // the package answered nothing for this request
     if (response.statusCode == 0) {
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
+      if (options.accepted) options.accepted(i);
       continue;
     }
     if (options.bareFailures) {

@@ -102,6 +102,18 @@ void QBConnection::EndOpenSession() {
   session.company = nullptr;
   session.subscriptionsOnly = false;
   session.openedByConnect = false;
+  // The numbering connection goes with the session it numbers for.
+  if (auto alternate = std::move(session.alternateProcessor)) {
+    const std::string alternateTicket = std::move(session.alternateTicket);
+    session.alternateProcessor = nullptr;
+    session.alternateTicket.clear();
+    try {
+      if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
+      com::Call(alternate, "CloseConnection");
+    } catch (const com::ComError&) {
+      // a dead second connection does not keep the session's own open
+    }
+  }
   if (!processor) return;
   if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
   com::Call(processor, "CloseConnection");

@@ -25,7 +25,13 @@
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/payments/Deposits.h"
+#include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
+#include "tandrel/payments/StatementCharges.h"
+#include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/qbEvent.h"
+#include "tandrel/sales/SalesKinds.h"
 #include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerTypes.h"
 #include "tandrel/simplelists/CustomerMessages.h"
@@ -79,6 +85,21 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<JournalEntry>("Tandrel50.JournalEntry", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B02"));
   registry.RegisterClass<TimeTrackings>("Tandrel50.TimeTrackings", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B03"));
   registry.RegisterClass<TimeTracking>("Tandrel50.TimeTracking", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B04"));
+  // The sales collections; their transactions come only from a collection.
+  registry.RegisterClass<Invoices>("Tandrel50.Invoices", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D01"));
+  registry.RegisterClass<SalesReceipts>("Tandrel50.SalesReceipts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D02"));
+  registry.RegisterClass<CreditMemos>("Tandrel50.CreditMemos", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D03"));
+  registry.RegisterClass<Estimates>("Tandrel50.Estimates", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D04"));
+  registry.RegisterClass<SalesOrders>("Tandrel50.SalesOrders", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704D05"));
+  registry.RegisterClass<ReceivePayments>("Tandrel50.ReceivePayments",
+                                          com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E01"));
+  registry.RegisterClass<Deposits>("Tandrel50.Deposits", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E02"));
+  registry.RegisterClass<SalesTaxPaymentChecks>("Tandrel50.SalesTaxPaymentChecks",
+                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E05"));
+  registry.RegisterClass<StatementCharges>("Tandrel50.StatementCharges",
+                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E04"));
+  registry.RegisterClass<UndepositedFunds>("Tandrel50.UndepositedFunds",
+                                           com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E03"));
   registry.RegisterClass<Checks>("Tandrel50.Checks", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C01"));
   registry.RegisterClass<Check>("Tandrel50.Check", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C02"));
   registry.RegisterClass<CreditCardCharges>("Tandrel50.CreditCardCharges",

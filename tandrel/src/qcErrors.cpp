@@ -1,5 +1,7 @@
 #include "tandrel/qcErrors.h"
 
+#include <span>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 
@@ -72,7 +74,12 @@ const com::DispatchTable& qcErrors::Table() const {
 
 void qcEventSink::Raise(com::Variant& EventId, com::Variant& EventParam) {
   if (disabled_) return;
-  events_.Fire("qoEvent", com::Ref(EventId), com::Ref(EventParam));
+  // A handler that refuses the change (a payment applied beyond its total) is heard by the
+  // line's caller.
+  com::Variant argv[] = {com::Variant(com::Ref(EventId)), com::Variant(com::Ref(EventParam))};
+  com::ExcepInfo info;
+  const com::HRESULT hr = events_.FireWith("qoEvent", std::span<com::Variant>(argv, 2), &info);
+  if (com::Failed(hr)) throw com::ComError::FromExcepInfo(info);
 }
 
 const com::DispatchTable& qcEventSink::Table() const {

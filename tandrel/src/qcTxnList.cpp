@@ -154,7 +154,13 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
       b.InsertModRq(element, requestId);
       return true;
     case qoObjectStateDirty:
-      b.InsertModRq(element, requestId);  // a kind without a modify refuses in its writer
+      if (!element.CanWriteModify()) {
+        // Fails alone: the rest of the message goes.
+        element.Errors()->Add(kErrLibrary, traits_.kind, "ModRq not supported");
+        errors_->Add(qErrorValidateFailed, std::to_string(requestId), kValidateFailedText);
+        return false;
+      }
+      b.InsertModRq(element, requestId);
       return true;
     default:
       RaiseLibraryError(traits_.kind, "Unknown Object State");
@@ -193,15 +199,14 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
       pending.push_back(member);
     }
   }
-  const std::int32_t count =
-      FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind, {.cutAtMessageMarker = traits_.cutStatusMessage});
-  if (traits_.lineQueries && VersionAtLeast(20000)) {
-    if (member) {
-      member->SaveDataExtensions(member->TxnId());
-    } else {
-      for (const auto& element : elements_) element->SaveDataExtensions(element->TxnId());
-    }
-  }
+  // Only what the package took has an id for its data extensions.
+  std::vector<qcTxnObject*> accepted;
+  const std::int32_t count = FinishCommit(
+      b, !pending.empty(), pending, *errors_, traits_.kind,
+      {.cutAtMessageMarker = traits_.cutStatusMessage,
+       .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
+  if (traits_.lineQueries && VersionAtLeast(20000))
+    for (qcTxnObject* element : accepted) element->SaveDataExtensions(element->TxnId());
   return count;
 }
 
@@ -260,9 +265,12 @@ qcTxnList::PaidStatusScope::PaidStatusScope(qcTxnList& list, std::int32_t paidSt
 }
 
 void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
+  const bool linesFirst = lineItemsBeforePaidStatus_ && traits_.lineQueries;
+  if (linesFirst && lineItems) b.CreateElement("IncludeLineItems", "true");
   if (paidStatus_ != 1) b.CreateElement("PaidStatus", EnumToXml(paidStatus_, qoePaidStatus));
   if (!traits_.lineQueries) return;
-  if (lineItems) b.CreateElement("IncludeLineItems", "true");
+  if (!linesFirst && lineItems) b.CreateElement("IncludeLineItems", "true");
+  WriteQueryOptions(b);
   b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
 }
 
@@ -277,20 +285,36 @@ com::ComPtr<xml::Node> qcTxnList::Response(const com::ComPtr<xml::Document>& rep
   return messages ? ChildElement(*messages) : nullptr;
 }
 
-namespace {
-com::ComPtr<xml::Document> Send(xmlBldr& b) {
+com::ComPtr<xml::Document> qcTxnList::SendQuery(xmlBldr& b) {
   try {
     return b.NewSendRequest();
   } catch (const com::ComError&) {
     return nullptr;  // the builder keeps the failure's number and message
   }
 }
+
+namespace {
+com::ComPtr<xml::Document> Send(xmlBldr& b) { return qcTxnList::SendQuery(b); }
 }  // namespace
 
 void qcTxnList::LoadFromResponse(const xml::Node& response) {
+  // The master keeps the work a commit has still to send: its New and Dirty members stay, in
+  // their order and ahead of what was read, and a record of a Dirty member is not read over it.
+  std::vector<com::ComPtr<qcTxnObject>> pending;
+  if (isMaster_ && traits_.keepsPendingOnLoad)
+    for (const auto& element : elements_)
+      if (element->ObjectState() == qoObjectStateNew || element->ObjectState() == qoObjectStateDirty)
+        pending.push_back(element);
   Clear();
+  std::unordered_map<std::string, bool> held;
+  for (const auto& element : pending) {
+    AddLoaded(element);
+    if (!element->TxnId().empty()) held.emplace(element->TxnId(), true);
+  }
   for (auto record = response.firstChild(); record; record = record->nextSibling()) {
     if (record->Type() != xml::NodeType::Element) continue;
+    if (!held.empty())
+      if (auto id = ChildElement(*record, "TxnID"); id && held.count(id->text())) continue;
     auto element = NewElement();
     element->FromDom(*record);
     AddLoaded(element);

@@ -310,34 +310,14 @@ Status BankingQuery(RequestContext& ctx, const KindOf& k) {
   EnsureTables(ctx.company);
   const xml::Node& rq = ctx.rq;
   Where w;
-  auto ids = ChildTexts(rq, "TxnID");
-  auto refs = ChildTexts(rq, "RefNumber");
-  if (!ids.empty()) w.In("t.txn_id", ids);
-  if (!refs.empty()) w.In("t.ref_number", refs);
-  AddDateFilters(w, rq, ctx.company.clock().Now(), "t.");
-  const auto nameFilter = [&](const char* filter, const char* table, const std::string& matches) {
-    auto f = Child(rq, filter);
-    if (!f) return;
-    const Where names = NameConditions(*f, "r");
-    w.And(std::string("EXISTS (SELECT 1 FROM ") + table + " r WHERE (" + matches + ") AND " + names.Conditions() + ")",
-          names.params);
-  };
   // A name on the header or on a line; an account on the header or on an expense line.
-  nameFilter("EntityFilter", "names",
-             "r.list_id = t.payee_id OR r.list_id IN (SELECT customer_id FROM banking_lines WHERE txn_id = t.txn_id)");
-  nameFilter("AccountFilter", "accounts",
-             "r.list_id = t.account_id OR r.list_id IN (SELECT account_id FROM banking_lines WHERE txn_id = t.txn_id)");
-  if (auto f = Child(rq, "RefNumberFilter"))
-    w.And("t.ref_number LIKE ? ESCAPE '\\'",
-          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
-  if (auto f = Child(rq, "RefNumberRangeFilter")) {
-    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And("t.ref_number >= ?", {*from});
-    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And("t.ref_number <= ?", {*to});
-  }
+  const long limit = AddTxnFilters(
+      w, rq, ctx.company.clock().Now(), "t.",
+      {"names", "r.list_id = t.payee_id OR r.list_id IN (SELECT customer_id FROM banking_lines WHERE txn_id = t.txn_id)"},
+      {"accounts",
+       "r.list_id = t.account_id OR r.list_id IN (SELECT account_id FROM banking_lines WHERE txn_id = t.txn_id)"});
   // Money paid out or back is settled when it is written: nothing is left unpaid.
   if (ChildText(rq, "PaidStatus").value_or("All") == "NotPaidOnly") w.And("0");
-  long limit = -1;
-  if (auto max = ChildText(rq, "MaxReturned")) limit = std::atol(max->c_str());
   const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
   return WriteTxns(ctx, k, w.Clause(), w.params, limit, lines) ? Ok() : NothingFound();
 }

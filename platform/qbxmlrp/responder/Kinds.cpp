@@ -25,6 +25,8 @@ const Kinds& Kinds::All() {
     AddTimeTrackingKinds(*k);
     AddBankingKinds(*k);
     AddItemKinds(*k);
+    AddSalesKinds(*k);
+    AddPaymentKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     AddDeletedKinds(*k);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Descriptions.h"
 #include "Request.h"
@@ -44,6 +46,26 @@ bool IsBankingTxn(CompanyFile& company, const std::string& type, const std::stri
 void RemoveBankingTxn(CompanyFile& company, const std::string& txnId);
 void VoidBankingTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 void AddItemKinds(Kinds& kinds);
+void AddSalesKinds(Kinds& kinds);
+// A sales transaction of that type and id (with its voided flag); removing and voiding one.
+bool IsSalesTxn(CompanyFile& company, const std::string& type, const std::string& txnId, bool& voided);
+void RemoveSalesTxn(CompanyFile& company, const std::string& txnId);
+void VoidSalesTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
+// What payments need of the sales transactions: an open one's figures, applying to it (a
+// negative amount takes an application back), and a customer's open invoices, oldest first.
+struct SalesBalance {
+  std::string kind, date, refNumber;
+  std::int64_t total = 0, applied = 0;
+  std::string customerId;
+};
+std::optional<SalesBalance> FindSalesBalance(CompanyFile& company, const std::string& txnId);
+void AddApplied(CompanyFile& company, const std::string& txnId, std::int64_t cents);
+std::vector<std::string> OpenInvoicesOf(CompanyFile& company, const std::string& customerId);
+void AddPaymentKinds(Kinds& kinds);
+bool IsPaymentTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
+void RemovePaymentTxn(CompanyFile& company, const std::string& txnId);
+// A voided deposit deposits nothing: its amounts are 0 and what it named waits again.
+void VoidDeposit(CompanyFile& company, const std::string& txnId, const std::string& now);
 // Whether the responder keeps items of that `ListDelType`; deletes one of them: the refusal,
 // or nothing once the item is gone.
 bool IsKeptItemKind(const std::string& type);

@@ -201,6 +201,10 @@ Status TxnDel(RequestContext& ctx) {
     if (!DeleteTimeTracking(c, id)) return TxnNotFound(id);
   } else if (IsBankingTxn(c, type, id, voided)) {
     RemoveBankingTxn(c, id);
+  } else if (IsSalesTxn(c, type, id, voided)) {
+    RemoveSalesTxn(c, id);
+  } else if (IsPaymentTxn(c, type, id)) {
+    RemovePaymentTxn(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -224,11 +228,17 @@ Status TxnVoid(RequestContext& ctx) {
   const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
   bool voided = false;
   const bool banking = IsBankingTxn(c, type, id, voided);
-  if (!banking && !KnownTxn(c, type, id, voided)) return TxnNotFound(id);
+  const bool sales = !banking && IsSalesTxn(c, type, id, voided);
+  const bool deposit = !banking && !sales && type == "Deposit" && IsPaymentTxn(c, type, id);
+  if (!banking && !sales && !deposit && !KnownTxn(c, type, id, voided)) return TxnNotFound(id);
   if (!voided) {
     c.db().Prepare("UPDATE postings SET is_voided = 1 WHERE txn_id = ?").Bind(1, std::string_view(id)).Run();
     if (banking)
       VoidBankingTxn(c, id, c.NowText());
+    else if (sales)
+      VoidSalesTxn(c, id, c.NowText());
+    else if (deposit)
+      VoidDeposit(c, id, c.NowText());
     else
       c.db().Prepare("UPDATE journal_entries SET is_voided = 1, time_modified = ? WHERE txn_id = ?")
           .Bind(1, std::string_view(c.NowText())).Bind(2, std::string_view(id)).Run();
@@ -280,9 +290,14 @@ void AddTransactionKinds(Kinds& k) {
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
         "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
-  k.Add("TxnDelRq", "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit) TxnID!:id",
+  k.Add("TxnDelRq",
+        "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge) TxnID!:id",
         TxnDel);
-  k.Add("TxnVoidRq", "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit) TxnID!:id", TxnVoid);
+  k.Add("TxnVoidRq",
+        "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
+        "SalesOrder,Deposit) TxnID!:id",
+        TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }
 

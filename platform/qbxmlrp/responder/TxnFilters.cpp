@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Request.h"
+#include "Sql.h"
 
 namespace qbxmlrp {
 
@@ -110,6 +112,41 @@ void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::
     if (auto from = ChildText(*f, "FromModifiedDate")) w.And(modified + " >= ?", {*from});
     if (auto to = ChildText(*f, "ToModifiedDate")) w.And(modified + " <= ?", {to->size() == 10 ? *to + "T99" : *to});
   }
+}
+
+std::string SelectedTxnIds(const std::string& table, const std::string& alias, const std::string& clause, long limit) {
+  return "SELECT " + alias + ".txn_id FROM " + table + " " + alias + " " + clause + " ORDER BY " + alias + ".txn_number" +
+         (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
+}
+
+void BindAll(Statement& statement, const std::vector<std::string>& params) {
+  for (std::size_t i = 0; i < params.size(); ++i) statement.Bind(int(i + 1), std::string_view(params[i]));
+}
+
+long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,
+                   const NameFilterShape& entity, const NameFilterShape& account) {
+  auto ids = ChildTexts(rq, "TxnID");
+  auto refs = ChildTexts(rq, "RefNumber");
+  if (!ids.empty()) w.In(prefix + "txn_id", ids);
+  if (!refs.empty()) w.In(prefix + "ref_number", refs);
+  AddDateFilters(w, rq, now, prefix);
+  for (const auto& [filter, shape] : {std::pair{"EntityFilter", &entity}, std::pair{"AccountFilter", &account}}) {
+    auto f = Child(rq, filter);
+    if (!f || !shape->table) continue;
+    const Where names = NameConditions(*f, "r");
+    w.And(std::string("EXISTS (SELECT 1 FROM ") + shape->table + " r WHERE (" + shape->matches + ") AND " +
+              names.Conditions() + ")",
+          names.params);
+  }
+  if (auto f = Child(rq, "RefNumberFilter"))
+    w.And(prefix + "ref_number LIKE ? ESCAPE '\\'",
+          {LikePattern(ChildText(*f, "RefNumber").value_or(""), ChildText(*f, "MatchCriterion").value_or(""))});
+  if (auto f = Child(rq, "RefNumberRangeFilter")) {
+    if (auto from = ChildText(*f, "FromRefNumber"); from && !from->empty()) w.And(prefix + "ref_number >= ?", {*from});
+    if (auto to = ChildText(*f, "ToRefNumber"); to && !to->empty()) w.And(prefix + "ref_number <= ?", {*to});
+  }
+  auto max = ChildText(rq, "MaxReturned");
+  return max ? std::atol(max->c_str()) : -1;
 }
 
 }  // namespace qbxmlrp

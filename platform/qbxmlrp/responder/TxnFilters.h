@@ -13,6 +13,8 @@ class Node;
 
 namespace qbxmlrp {
 
+class Statement;
+
 struct Where {
   std::vector<std::string> conditions, params;
   void And(const std::string& condition, const std::vector<std::string>& values = {});
@@ -37,5 +39,22 @@ std::pair<std::string, std::string> MacroRange(const std::string& macro, std::in
 // dates or macro, `ModifiedDateRangeFilter`) on the columns `txn_date` and `time_modified`
 // of the table alias `prefix` ("e.").
 void AddDateFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix);
+
+// A name filter of a kind: the table its names are in and the condition over `r.list_id` that
+// ties a record of it to the transaction (empty `table`: the kind has no such filter).
+struct NameFilterShape {
+  const char* table = nullptr;
+  std::string matches;
+};
+// The filters the transaction queries share, on the columns of the table alias `prefix`
+// ("t."): TxnIDs or numbers, the date filters, `EntityFilter` and `AccountFilter`, a number
+// match or range. Returns the `MaxReturned` limit, -1 without one.
+// The ids a query selects, as a sub-select in number order ("SELECT p.txn_id FROM
+// received_payments p WHERE … ORDER BY p.txn_number LIMIT 3"), and binding its values in order.
+std::string SelectedTxnIds(const std::string& table, const std::string& alias, const std::string& clause, long limit);
+void BindAll(Statement& statement, const std::vector<std::string>& params);
+
+long AddTxnFilters(Where& w, const xml::Node& rq, std::int64_t now, const std::string& prefix,
+                   const NameFilterShape& entity, const NameFilterShape& account);
 
 }  // namespace qbxmlrp

@@ -20,6 +20,8 @@ struct CommitOptions {
   bool bareFailures = false;
   // With bare failures: one other than a name in use is raised once every response was read.
   bool raiseFailures = false;
+  // Told the position in `pending` of each request the package accepted.
+  std::function<void(std::size_t)> accepted = nullptr;
 };
 
 }  // namespace tandrel

@@ -45,6 +45,10 @@ struct SessionState {
   // The export's progress: current record, total, and a cancel flag the handler may set.
   std::function<void(std::int32_t, std::int32_t, bool&)> recordProcessed;
   std::string eventGUID;  // the event subscriber's GUID
+  // The second connection the automatic numbering of invoices and sales orders sends through,
+  // on the session's company file; null until an option opens it.
+  com::ComPtr<com::IDispatch> alternateProcessor;
+  std::string alternateTicket;
 };
 
 struct LibraryState {

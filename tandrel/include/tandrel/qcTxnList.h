@@ -46,7 +46,7 @@ class qcTxnList : public com::Object {
   std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
   std::int32_t Void(const std::string& TxnId, bool bRemove = true);
   // Every New and Dirty element, or `member` alone, in one message; the count of errors.
-  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
+  virtual std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
 
   // ---- queries (each returns `Count`; a refused one records the package's status and keeps
   // the store) ----
@@ -91,8 +91,12 @@ class qcTxnList : public com::Object {
   std::int32_t IndexOf(const qcTxnObject* element) const noexcept;
   // Reads the element again by its TxnID with its lines, once.
   void LoadLines(qcTxnObject& element);
+  // The lazy reload of an element read without lines; a kind may keep the element's header.
+  virtual void ReloadLines(qcTxnObject& element) { LoadLines(element); }
   const std::vector<com::ComPtr<qcTxnObject>>& Elements() const { return elements_; }
   xmlBldr& Builder();
+  // Sends the builder's message; null when sending failed (the builder keeps why).
+  static com::ComPtr<xml::Document> SendQuery(xmlBldr& b);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return traits_.kind; }
@@ -106,6 +110,15 @@ class qcTxnList : public com::Object {
   static const com::DispatchTable& Members();
   // Raises the master-only error when this is not the master.
   void RequireMaster() const;
+  // Written after `IncludeLineItems` by every query of the kind (`IncludeLinkedTxns`).
+  virtual void WriteQueryOptions(xmlBldr& b) { (void)b; }
+  // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
+  bool lineItemsBeforePaidStatus_ = false;
+  // The answer's query response, or null with a refusal recorded.
+  com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
+  void LoadFromResponse(const xml::Node& response);
+  void WriteTail(xmlBldr& b, bool lineItems);
+
   // A query whose own children `write` puts first, then the common tail; the store replaced
   // by the answer. `lineItems` false writes no `IncludeLineItems`.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path);
@@ -126,10 +139,6 @@ class qcTxnList : public com::Object {
   bool BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId);
   std::int32_t SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
                               const std::string& TxnId, bool bRemove, std::int32_t failure);
-  void WriteTail(xmlBldr& b, bool lineItems);
-  // The answer's query response, or null with a refusal recorded.
-  com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
-  void LoadFromResponse(const xml::Node& response);
   std::int32_t ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
                          bool withChildren, bool lineItems, const std::string& path);
   void Reindex();

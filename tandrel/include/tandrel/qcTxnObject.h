@@ -28,6 +28,7 @@ struct TxnTraits {
   bool positionsAsKeys = false;  // a whole commit stores each element's position as its key text
   const char* entityFilter = "EntityFilter";
   bool masterCheckFirst = false;  // a commit off the master leaves the errors as they were
+  bool keepsPendingOnLoad = false;  // a load into the master keeps its New and Dirty elements
 };
 
 class qcTxnObject : public qcBase {
@@ -50,11 +51,13 @@ class qcTxnObject : public qcBase {
   // Created on first use; every read names the owner.
   com::ComPtr<DataExtensions> ApplicationFields();
   // Commits the application fields; true when that commit recorded any error.
-  bool SaveDataExtensions(const std::string& ListOrTxnId);
+  virtual bool SaveDataExtensions(const std::string& ListOrTxnId);
   // Fills `Errors` with the element's findings; true when there are none. Never raises them.
   virtual bool Validate() = 0;
   // A Clean element whose held lines changed goes to the package as a modify.
   virtual bool LinesChanged() const { return false; }
+  // False for a kind that has no modify request: a changed element of it fails its commit alone.
+  virtual bool CanWriteModify() const { return true; }
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }

@@ -121,6 +121,11 @@ void txnLinkedTransactions::AddFromDom(const xml::Node& node) {
   state_ = qoObjectStateClean;
 }
 
+void txnLinkedTransactions::AdoptLink(const com::ComPtr<txnLinkedTransaction>& link) {
+  links_.Append(link, link->TxnId().empty() ? std::nullopt : std::optional<std::string>(link->TxnId()));
+  state_ = qoObjectStateClean;
+}
+
 void txnLinkedTransactions::XMLInsert(xmlBldr& b) const {
   for (const auto& link : links_.Lines()) link->XMLInsert(b);
 }

@@ -134,6 +134,9 @@ class txnItemLine : public com::Object {
   std::int32_t OwnerType() const { return ownerType_; }
   void SetOwnerType(std::int32_t type);
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  // The custom fields as held (null until first used), and taking another reading's.
+  com::ComPtr<DataExtensions> HeldCustomFields() const { return customFields_; }
+  void AdoptCustomFields(const com::ComPtr<DataExtensions>& fields) { customFields_ = fields; }
   void SetIsGroup(bool value);
   // The amount alone: no guard, no recomputation, no event.
   void StoreAmount(com::Currency value) { amount_ = value; }
@@ -239,6 +242,8 @@ class txnItemLines : public com::Object {
   std::int64_t GroupAmounts(std::int64_t& taxable, std::int64_t& taxBase);
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
+  // Takes a line another reading of the same transaction made (no guard, no event).
+  void AdoptLine(const com::ComPtr<txnItemLine>& line) { lines_.push_back(line); }
   // Drops lines from the end until `count` remain (no guard, no event).
   void TruncateTo(std::size_t count) {
     if (lines_.size() > count) lines_.resize(count);

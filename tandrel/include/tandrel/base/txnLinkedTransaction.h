@@ -77,6 +77,8 @@ class txnLinkedTransactions : public com::Object {
   void AddFromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b) const;
   const std::vector<com::ComPtr<txnLinkedTransaction>>& Links() const { return links_.Lines(); }
+  // Takes a link another reading of the same transaction made, keyed as a reading keys it.
+  void AdoptLink(const com::ComPtr<txnLinkedTransaction>& link);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "txnLinkedTransactions"; }

@@ -1,0 +1,177 @@
+// `Deposit`, `DepositLine`, `DepositLines` and `Deposits`: money put into an account, made of
+// lines that each deposit an earlier payment (by its TxnID) or new money (its account,
+// entity and amount), with an optional cash-back amount. A deposit is only added; its total
+// follows the lines' amounts. New deposits are held under a pending key of the library's
+// counter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tandrel/qcListObjectRef.h"
+#include "tandrel/qcTxnList.h"
+
+namespace tandrel {
+
+inline constexpr TxnTraits kDepositTraits{.kind = "Deposit",
+                                          .guardSource = "Deposit",
+                                          .objectType = 44,
+                                          .voidType = "Deposit",
+                                          .keyed = true,
+                                          .lineQueries = true,
+                                          .cutStatusMessage = false,
+                                          .notMemberField = "Deposit",
+                                          .positionsAsKeys = false,
+                                          .entityFilter = "EntityFilter",
+                                          .masterCheckFirst = true,
+                                          .keepsPendingOnLoad = true};
+
+class DepositLine : public com::Object {
+ public:
+  DepositLine();
+  com::ComPtr<qcErrors> Errors();
+  std::string TxnId() const { return txnId_; }
+  void SetTxnId(const std::string& v) { txnId_ = v; }
+  std::string TxnLineId() const { return txnLineId_; }
+  void SetTxnLineId(const std::string& v) { txnLineId_ = v; }
+  // References: the guard first, then the name looked up (an empty one clears).
+  std::string Entity() const { return entity_->FullName(); }
+  void SetEntity(const std::string& name);
+  std::string Account() const { return account_->FullName(); }
+  void SetAccount(const std::string& name);
+  std::string PaymentMethod() const { return method_->FullName(); }
+  void SetPaymentMethod(const std::string& name);
+  std::string Class() const { return class_->FullName(); }
+  void SetClass(const std::string& name);
+  std::string Memo() const { return memo_; }
+  void SetMemo(const std::string& v);
+  std::string CheckNumber() const { return checkNumber_; }
+  void SetCheckNumber(const std::string& v);
+  com::Currency Amount() const { return amount_; }
+  void SetAmount(com::Currency v);
+
+  // ---- library-internal ----
+  void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  void FromDom(const xml::Node& node);
+  void XMLInsert(xmlBldr& b) const;
+  bool Validate();
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DepositLine"; }
+
+ private:
+  void Guard() const;
+  void SetRef(com::ComPtr<qcListObjectRef>& held, const std::string& name, std::int32_t error, const char* text);
+  std::string txnId_, txnLineId_, memo_, checkNumber_;
+  com::ComPtr<qcListObjectRef> entity_, account_, method_, class_;
+  com::Currency amount_{};
+  std::int32_t state_ = qoObjectStateNew;
+  com::ComPtr<qcEventSink> sink_;
+  com::ComPtr<qcErrors> errors_;
+};
+
+class DepositLines : public com::Object {
+ public:
+  std::int32_t ObjectState() const { return state_; }
+  // A payment line (`TxnId`) or a new one; the setters' checks apply.
+  com::ComPtr<DepositLine> Add(const std::string& TxnId = {}, const std::string& TxnLineId = {},
+                               const std::string& Account = {}, com::Currency Amount = {},
+                               const std::string& CheckNumber = {}, const std::string& Class = {},
+                               const std::string& Entity = {}, const std::string& Memo = {},
+                               const std::string& PaymentMethod = {});
+  com::ComPtr<DepositLine> Item(const com::Variant& vntIndexKey) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(lines_.size()); }
+  void Clear() { lines_.clear(); }
+  void Remove(const com::Variant& vntIndexKey);
+  com::Currency Total() const;
+
+  // ---- library-internal ----
+  void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
+  void AddFromDom(const xml::Node& node);
+  void XMLInsert(xmlBldr& b) const;
+  const std::vector<com::ComPtr<DepositLine>>& Lines() const { return lines_; }
+  void TruncateTo(std::size_t n) {
+    if (lines_.size() > n) lines_.resize(n);
+  }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "DepositLines"; }
+
+ private:
+  com::ComPtr<DepositLine> AddMember(std::optional<std::string> id, std::optional<std::string> line,
+                                     std::optional<std::string> account, std::optional<com::Currency> amount,
+                                     std::optional<std::string> check, std::optional<std::string> klass,
+                                     std::optional<std::string> entity, std::optional<std::string> memo,
+                                     std::optional<std::string> method);
+  std::vector<com::ComPtr<DepositLine>> lines_;
+  std::int32_t state_ = qoObjectStateNew;
+  com::ComPtr<qcEventSink> sink_;
+};
+
+class Deposit : public qcTxnObject {
+ public:
+  Deposit();
+  ~Deposit() override;
+  const TxnTraits& Traits() const override { return kDepositTraits; }
+
+  com::Date TimeCreated() const { return TimeCreatedValue(); }
+  com::Date TimeModified() const { return TimeModifiedValue(); }
+  std::int32_t TxnState() const { return 0; }
+  std::string CollectionKey() const override { return TxnId(); }
+  std::string DepositToAccount() const { return depositTo_->FullName(); }
+  void SetDepositToAccount(const std::string& name);
+  std::string Memo() const { return memo_; }
+  void SetMemo(const std::string& v);
+  com::Currency Total() const { return total_; }
+  std::string CashBackAccount() const { return cashBackAccount_->FullName(); }
+  void SetCashBackAccount(const std::string& name);
+  std::string CashBackMemo() const { return cashBackMemo_; }
+  void SetCashBackMemo(const std::string& v);
+  com::Currency CashBackTotal() const { return cashBackTotal_; }
+  void SetCashBackTotal(com::Currency v) { cashBackTotal_ = v; }
+  com::ComPtr<tandrel::DepositLines> DepositLines() const { return lines_; }
+  bool Validate() override;
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
+  bool CanWriteModify() const override { return false; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Deposit"; }
+
+ protected:
+  void BeginRead() override;
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+
+ private:
+  class Relay;
+  void SetAccountRef(qcListObjectRef& held, const std::string& name);
+  std::string memo_, cashBackMemo_;
+  com::Currency total_{}, cashBackTotal_{};
+  com::ComPtr<qcListObjectRef> depositTo_, cashBackAccount_;
+  com::ComPtr<tandrel::DepositLines> lines_;
+  com::ComPtr<qcEventSink> sink_;
+  com::ComPtr<Relay> relay_;
+  std::uint32_t cookie_ = 0;
+};
+
+class Deposits : public TxnCollection<Deposit> {
+ public:
+  Deposits() : TxnCollection<Deposit>(kDepositTraits) {}
+  // A new deposit on the master, under a pending key; into the company's default bank account
+  // when none is named.
+  com::ComPtr<Deposit> Add(const std::string& DepositToAccount = {}, const std::string& Memo = {},
+                           com::Date TxnDate = {}, const std::string& CashBackAccount = {},
+                           const std::string& CashBackMemo = {}, com::Currency CashBackTotal = {});
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::ComPtr<Deposit> AddMember(std::optional<std::string> account, std::optional<std::string> memo,
+                                 std::optional<com::Date> date, std::optional<std::string> cashAccount,
+                                 std::optional<std::string> cashMemo, std::optional<com::Currency> cashTotal);
+};
+
+}  // namespace tandrel

@@ -1,0 +1,113 @@
+// `StatementCharge` and `StatementCharges`: one item charged to a customer's account. Its
+// amount follows its rate and quantity (an amount set gives the rate back); a saved charge takes
+// a change from qbXML 2.1 and goes back as a modify.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tandrel/qcListObjectRef.h"
+#include "tandrel/qcTxnList.h"
+
+namespace tandrel {
+
+inline constexpr TxnTraits kChargeTraits{.kind = "Charge",
+                                         .guardSource = "Charge",
+                                         .objectType = 48,
+                                         .voidType = nullptr,
+                                         .keyed = false,
+                                         .lineQueries = true,
+                                         .cutStatusMessage = false,
+                                         .notMemberField = "Charge",
+                                         .positionsAsKeys = true,
+                                         .entityFilter = "EntityFilter",
+                                         .masterCheckFirst = true,
+                                         .keepsPendingOnLoad = true};
+
+class StatementCharge : public qcTxnObject {
+ public:
+  StatementCharge();
+  const TxnTraits& Traits() const override { return kChargeTraits; }
+
+  std::string CollectionKey() const override { return StoredKey(); }
+  com::Date TimeCreated() const { return TimeCreatedValue(); }
+  com::Date TimeModified() const { return TimeModifiedValue(); }
+  bool IsPaid() const { return isPaid_; }
+  void SetIsPaid(bool v);
+  std::string Customer() const { return customer_->FullName(); }
+  void SetCustomer(const std::string& name);
+  std::string RefNumber() const { return refNumber_; }
+  void SetRefNumber(const std::string& v);
+  // An item of the service, inventory, non-inventory or other-charge kinds (0x800407D1,
+  // 0x800407D2): its price and description come with it.
+  std::string Item() const { return item_->FullName(); }
+  void SetItem(const std::string& name);
+  com::Currency Quantity() const { return quantity_; }
+  void SetQuantity(com::Currency v);
+  com::Currency Rate() const { return rate_; }
+  void SetRate(com::Currency v);
+  com::Currency Amount() const { return amount_; }
+  void SetAmount(com::Currency v);
+  com::Currency BalanceRemaining() const { return balance_; }
+  void SetBalanceRemaining(com::Currency v) { balance_ = v; }
+  std::string Description() const { return description_; }
+  void SetDescription(const std::string& v) { description_ = v; }
+  std::string ARAccount() const { return arAccount_->FullName(); }
+  void SetARAccount(const std::string& name);
+  std::string Class() const { return class_->FullName(); }
+  void SetClass(const std::string& name);
+  com::Date BilledDate() const { return billedDate_; }
+  void SetBilledDate(com::Date d) { billedDate_ = d; }
+  com::Date DueDate() const { return dueDate_; }
+  void SetDueDate(com::Date d) { dueDate_ = d; }
+  std::string OverrideItemAccount() const { return override_->FullName(); }
+  void SetOverrideItemAccount(const std::string& name);
+  bool Validate() override;
+  void SetTxnDateGuarded(com::Date d);
+
+  std::int32_t XMLInsert(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
+  std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Charge"; }
+
+ protected:
+  bool ReadField(const std::string& name, const xml::Node& field) override;
+
+ private:
+  void Guard();
+  void ComputeAmount();
+  void WriteBody(xmlBldr& b) const;
+
+  std::string refNumber_, description_;
+  bool refNumberGiven_ = false, isPaid_ = false;
+  com::Currency quantity_{}, rate_{}, amount_{}, balance_{};
+  com::Date billedDate_{}, dueDate_{};
+  com::ComPtr<qcListObjectRef> customer_, item_, arAccount_, class_, override_;
+};
+
+class StatementCharges : public TxnCollection<StatementCharge> {
+ public:
+  StatementCharges() : TxnCollection<StatementCharge>(kChargeTraits) {}
+  // A new charge on the master, each argument written when given.
+  com::ComPtr<StatementCharge> Add(const std::string& ARAccount = {}, const std::string& Customer = {},
+                                   const std::string& RefNumber = {}, const std::string& Item = {},
+                                   const std::string& Description = {}, com::Currency Rate = {},
+                                   com::Currency Amount = {}, double Quantity = 0, com::Date TxnDate = {},
+                                   com::Date BilledDate = {}, com::Date DueDate = {},
+                                   com::Currency BalanceRemaining = {}, const std::string& Class = {});
+  const com::DispatchTable& Table() const override;
+
+ private:
+  com::ComPtr<StatementCharge> AddMember(std::optional<std::string> account, std::optional<std::string> customer,
+                                         std::optional<std::string> ref, std::optional<std::string> item,
+                                         std::optional<std::string> description, std::optional<com::Currency> rate,
+                                         std::optional<com::Currency> amount, std::optional<double> quantity,
+                                         std::optional<com::Date> date, std::optional<com::Date> billed,
+                                         std::optional<com::Date> due, std::optional<com::Currency> balance,
+                                         std::optional<std::string> klass);
+};
+
+}  // namespace tandrel

@@ -1,0 +1,430 @@
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/Preferences.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/qcTxnList.h"
+#include "tandrel/base/TxnDescriptor.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+using F = TxnField;
+using Form = FieldForm;
+
+constexpr std::int32_t kListAccounts = 1, kListSalesTaxCodes = 2, kListItems = 4, kListCustomers = 5,
+                       kListShipMethods = 9, kListClasses = 10, kListPaymentMethods = 11, kListTerms = 15,
+                       kListSalesReps = 16, kListCustomerMessages = 20, kListTemplates = 23, kListTaxCodes = 54;
+}  // namespace
+
+const std::array<FieldRow, kTxnFieldCount>& FieldRows() {
+  static const std::array<FieldRow, kTxnFieldCount> rows{{
+      {F::RefNumber, "RefNumber", Form::Text},
+      {F::PONumber, "PONumber", Form::Text},
+      {F::CheckNumber, "CheckNumber", Form::Text},
+      {F::FOB, "FOB", Form::Text},
+      {F::Memo, "Memo", Form::Text},
+      {F::Other, "Other", Form::Text},
+      {F::DueDate, "DueDate", Form::Date},
+      {F::ShipDate, "ShipDate", Form::Date},
+      {F::SuggestedDiscountDate, "SuggestedDiscountDate", Form::Date},
+      {F::IsPending, "IsPending", Form::Flag},
+      {F::IsToBePrinted, "IsToBePrinted", Form::Flag},
+      {F::IsToBeEmailed, "IsToBeEmailed", Form::Flag},
+      {F::IsFinanceCharge, "IsFinanceCharge", Form::Flag},
+      {F::IsPaid, "IsPaid", Form::Flag},
+      {F::IsActive, "IsActive", Form::Flag},
+      {F::IsFullyInvoiced, "IsFullyInvoiced", Form::Flag},
+      {F::IsManuallyClosed, "IsManuallyClosed", Form::Flag},
+      {F::AmountIncludesVAT, "AmountIncludesVAT", Form::Flag},
+      {F::Subtotal, "Subtotal", Form::Amount},
+      {F::SalesTaxPercentage, "SalesTaxPercentage", Form::Amount},
+      {F::SalesTaxTotal, "SalesTaxTotal", Form::Amount},
+      {F::Total, "TotalAmount", Form::Amount},
+      {F::AppliedAmount, "AppliedAmount", Form::Amount},
+      {F::BalanceRemaining, "BalanceRemaining", Form::Amount},
+      {F::SuggestedDiscountAmount, "SuggestedDiscountAmount", Form::Amount},
+      {F::CreditRemaining, "CreditRemaining", Form::Amount},
+      {F::Tax1Total, "Tax1Total", Form::Amount},
+      {F::Tax2Total, "Tax2Total", Form::Amount},
+      {F::ExchangeRate, "ExchangeRate", Form::Rate},
+      {F::Customer, "CustomerRef", Form::Ref, kListCustomers},
+      {F::Class, "ClassRef", Form::Ref, kListClasses},
+      {F::ARAccount, "ARAccountRef", Form::Ref, kListAccounts},
+      {F::Terms, "TermsRef", Form::Ref, kListTerms},
+      {F::SalesRep, "SalesRepRef", Form::Ref, kListSalesReps},
+      {F::ShipMethod, "ShipMethodRef", Form::Ref, kListShipMethods},
+      {F::SalesTaxItem, "ItemSalesTaxRef", Form::Ref, kListItems},
+      {F::CustomerMessage, "CustomerMsgRef", Form::Ref, kListCustomerMessages},
+      {F::SalesTaxCode, "CustomerSalesTaxCodeRef", Form::Ref, kListSalesTaxCodes},
+      {F::CDNCustomerTaxCode, "CustomerTaxCodeRef", Form::Ref, kListTaxCodes},
+      {F::Template, "TemplateRef", Form::Ref, kListTemplates},
+      {F::PaymentMethod, "PaymentMethodRef", Form::Ref, kListPaymentMethods},
+      {F::DepositToAccount, "DepositToAccountRef", Form::Ref, kListAccounts},
+      {F::BillTo, "BillAddress", Form::Address},
+      {F::ShipTo, "ShipAddress", Form::Address},
+  }};
+  return rows;
+}
+
+namespace {
+
+const std::map<std::string, TxnField>& FieldsByElement() {
+  static const auto byName = [] {
+    std::map<std::string, TxnField> m;
+    for (const auto& row : FieldRows()) m.emplace(row.element, row.field);
+    m.emplace("IsTaxIncluded", F::AmountIncludesVAT);  // the flag's name from qbXML 6.0
+    return m;
+  }();
+  return byName;
+}
+
+std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
+  using K = CompiledToken::Kind;
+  static const std::map<std::string, K> kSpecial = {
+      {"Lines", K::Lines},         {"Links", K::Links},       {"TaxCodeRef", K::TaxCodeRef},
+      {"TaxIncluded", K::TaxIncluded}, {"Head", K::Head},     {"UserData", K::UserData},
+      {"TxnDate", K::TxnDate},     {"TxnNumber", K::TxnNumber}};
+  std::vector<CompiledToken> out;
+  std::istringstream in(list ? list : "");
+  std::string token;
+  while (in >> token) {
+    CompiledToken t;
+    std::size_t end = token.find_first_of("?@+%");
+    std::string name = token.substr(0, end);
+    for (std::string rest = end == std::string::npos ? "" : token.substr(end); !rest.empty();) {
+      if (rest[0] == '?') {
+        t.whenSet = true;
+        rest.erase(0, 1);
+      } else if (rest[0] == '@') {
+        std::size_t stop = rest.find_first_of("?+%", 1);
+        t.since = std::llround(std::atof(rest.substr(1, stop - 1).c_str()) * 10000);
+        rest.erase(0, stop == std::string::npos ? rest.size() : stop);
+      } else if (rest.rfind("+5a", 0) == 0) {
+        t.addr5 = t.addr5AddOnly = true;
+        rest.erase(0, 3);
+      } else if (rest.rfind("+5", 0) == 0) {
+        t.addr5 = true;
+        rest.erase(0, 2);
+      } else if (rest.rfind("%us", 0) == 0) {
+        t.whenDefaultTax = t.usOnly = true;
+        rest.erase(0, 3);
+      } else if (rest[0] == '%') {
+        t.whenDefaultTax = true;
+        rest.erase(0, 1);
+      } else {
+        RaiseLibraryError(kind, "Bad descriptor token " + token);
+      }
+    }
+    if (auto special = kSpecial.find(name); special != kSpecial.end()) {
+      t.kind = special->second;
+    } else if (auto field = FieldsByElement().find(name); field != FieldsByElement().end()) {
+      t.field = field->second;
+    } else {
+      RaiseLibraryError(kind, "Bad descriptor token " + token);
+    }
+    out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
+const CompiledDescriptor& Compile(const TxnDescriptor& d) {
+  // Once per row, for the life of the library; rows are constants, so their address is the key.
+  static std::mutex lock;
+  static std::map<const TxnDescriptor*, CompiledDescriptor> compiled;
+  std::lock_guard guard(lock);
+  auto found = compiled.find(&d);
+  if (found != compiled.end()) return found->second;
+  CompiledDescriptor c;
+  c.body = CompileList(d.addBody, d.traits.kind);
+  c.reply = CompileList(d.replyForm, d.traits.kind);
+  c.reads = d.fields;
+  std::istringstream in(d.reads ? d.reads : "");
+  for (std::string token; in >> token;) {
+    const bool drop = token[0] == '-';
+    const std::string name = drop ? token.substr(1) : token;
+    if (name == "Links") {
+      c.readsLinks = !drop;
+      continue;
+    }
+    auto field = FieldsByElement().find(name);
+    if (field == FieldsByElement().end()) RaiseLibraryError(d.traits.kind, "Bad descriptor token " + token);
+    c.reads.set(static_cast<std::size_t>(field->second), !drop);
+  }
+  return compiled.emplace(&d, std::move(c)).first->second;
+}
+
+DescribedTxn::DescribedTxn(const TxnDescriptor& descriptor)
+    : descriptor_(descriptor),
+      compiled_(Compile(descriptor)),
+      itemLines_(com::MakeObject<txnItemLines>()),
+      sink_(com::MakeObject<qcEventSink>()) {
+  for (const auto& row : FieldRows()) {
+    if (!Has(row.field)) continue;
+    if (row.form == Form::Ref) {
+      refs_[Index(row.field)] = com::MakeObject<qcListObjectRef>();
+      refs_[Index(row.field)]->SetList(row.listType);
+    } else if (row.form == Form::Address) {
+      addresses_[Index(row.field) - Index(F::BillTo)] = com::MakeObject<tandrel::Address>();
+    }
+  }
+  itemLines_->SetEventSink(sink_);
+  itemLines_->SetOwnerType(descriptor.traits.objectType);
+  if (compiled_.readsLinks || Has(F::Customer)) {
+    links_ = com::MakeObject<txnLinkedTransactions>();
+  }
+  SetObjectState(qoObjectStateNew);
+  // Today, without a time.
+  qcTxnObject::SetTxnDate(com::Date{std::floor(com::Now())});
+}
+
+DescribedTxn::~DescribedTxn() = default;
+
+qcListObjectRef& DescribedTxn::Ref(TxnField f) const {
+  const auto& ref = refs_[Index(f)];
+  if (!ref) RaiseLibraryError(descriptor_.traits.kind, "Property not supported by this transaction type");
+  return *ref;
+}
+
+std::string DescribedTxn::CollectionKey() const {
+  if (!StoredKey().empty() || !descriptor_.keyedByTxnId) return StoredKey();
+  return TxnId();
+}
+
+void DescribedTxn::Guarded(Guard g) {
+  if (g == Guard::None || state_ == qoObjectStateNew) return;
+  // A kind that is never modified takes no change once saved: nothing could send it.
+  if (!descriptor_.modifiable)
+    com::Raise(kErrFieldNotModifiable, descriptor_.traits.guardSource, "Field cannot be modified");
+  if (g == Guard::Restricted &&
+      (descriptor_.restrictedFrom < 0 || State().session.versionNumber < descriptor_.restrictedFrom))
+    com::Raise(kErrFieldNotModifiable, descriptor_.traits.guardSource, "Field cannot be modified");
+  state_ = qoObjectStateDirty;
+}
+
+void DescribedTxn::SetIsToBeEmailed(bool v) {
+  RequireVersion(60000);
+  Guarded(Guard::Plain);
+  value(F::IsToBeEmailed).flag = v;
+}
+
+void DescribedTxn::SetOther(const std::string& v) {
+  RequireVersion(60000);
+  Guarded(Guard::Plain);
+  value(F::Other).text = v;
+}
+
+com::Currency DescribedTxn::Tax1TotalTotal() const {
+  CheckNonUSProperty(true);
+  return value(F::Tax1Total).amount;
+}
+void DescribedTxn::SetTax1TotalTotal(com::Currency v) {
+  CheckNonUSProperty(true);
+  Guarded(Guard::Plain);
+  value(F::Tax1Total).amount = v;
+  tax1Given_ = true;
+}
+com::Currency DescribedTxn::Tax2TotalTotal() const {
+  CheckNonUSProperty(true);
+  return value(F::Tax2Total).amount;
+}
+void DescribedTxn::SetTax2TotalTotal(com::Currency v) {
+  CheckNonUSProperty(true);
+  Guarded(Guard::Plain);
+  value(F::Tax2Total).amount = v;
+  tax2Given_ = true;
+}
+
+com::ComPtr<DataExtensions> DescribedTxn::CustomFields() {
+  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
+  customFields_->SetOwnerId("0");
+  customFields_->SetOwnerType(ObjectType());
+  return customFields_;
+}
+
+com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {
+  if (linesPending_) {
+    // One reload: a record the package holds without lines has none to wait for.
+    linesPending_ = false;
+    auto* company = dynamic_cast<Company*>(State().session.company.get());
+    if (!company) RequireSession();
+    auto* master = company ? dynamic_cast<qcTxnList*>(company->Collection(descriptor_.master).get()) : nullptr;
+    if (master) master->ReloadLines(*this);
+  }
+  return itemLines_;
+}
+
+// ---- reading ----
+
+void DescribedTxn::BeginRead() {
+  itemLines_->Reset();
+  if (links_) links_->Clear();
+  linesPending_ = true;
+}
+
+bool DescribedTxn::ReadField(const std::string& name, const xml::Node& field) {
+  const std::string plain = descriptor_.traits.kind + std::string("LineRet");
+  const std::string group = descriptor_.traits.kind + std::string("LineGroupRet");
+  if (name == plain || name == group) {
+    itemLines_->AddFromDom(field, name == group);
+    linesPending_ = false;
+    return true;
+  }
+  if (name == "LinkedTxn") {
+    if (compiled_.readsLinks && links_) links_->AddFromDom(field);
+    return true;
+  }
+  if (name == "DataExtRet") {
+    DataExtFromDom(*this, field);
+    return true;
+  }
+  auto found = FieldsByElement().find(name);
+  if (found == FieldsByElement().end()) return false;
+  const TxnField f = found->second;
+  if (!compiled_.reads.test(Index(f))) {
+    TraceUnknownField(descriptor_.traits.kind, "Unknown Field: " + name);
+    return true;
+  }
+  std::string text = field.text();
+  switch (FieldRows()[Index(f)].form) {
+    case Form::Text: value(f).text = text; break;
+    case Form::Date: value(f).date = XmlToDate(text); break;
+    case Form::Flag: value(f).flag = XmlToBool(text); break;
+    case Form::Amount: value(f).amount = XmlToCurrency(text); break;
+    case Form::Rate: value(f).rate = XmlToExchangeRate(text); break;
+    case Form::Ref: Ref(f).FromDom(field); break;
+    case Form::Address: address(f)->FromDom(field); break;
+  }
+  return true;
+}
+
+// ---- writing ----
+
+std::string DescribedTxn::BoolText(bool v) const {
+  return descriptor_.wordBooleans ? (v ? "true" : "false") : BoolToXml(v);
+}
+
+void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod) {
+  using K = CompiledToken::Kind;
+  const auto& session = State().session;
+  if (t.since && session.versionNumber < t.since) return;
+  if (t.usOnly && !session.isUSProduct) return;
+  if (t.whenDefaultTax) {
+    auto* company = dynamic_cast<Company*>(session.company.get());
+    auto prefs = company ? company->GetPreferences() : nullptr;
+    if (!prefs || prefs->Value("DefaultItemSalesTax").ToDisplayString().empty()) return;
+  }
+  switch (t.kind) {
+    case K::Head:
+      b.CreateElement("TxnID", TxnId());
+      b.CreateElement("TimeCreated", DateToXml(TimeCreatedValue()));
+      b.CreateElement("TimeModified", DateToXml(TimeModifiedValue()));
+      b.CreateElement("EditSequence", EditSequence());
+      b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
+      return;
+    case K::TxnDate:
+      if (t.whenSet && TxnDate().days == 0) return;
+      b.CreateElement("TxnDate", DateToXml(TxnDate()));
+      return;
+    case K::TxnNumber: b.CreateElement("TxnNumber", std::to_string(TxnNumber())); return;
+    case K::Lines: itemLines_->XMLInsert(b, isRet, isMod); return;
+    case K::Links:
+      if (!links_) return;
+      if (isRet) {
+        links_->XMLInsert(b);
+      } else {
+        for (const auto& link : links_->Links()) b.CreateElement("LinkToTxnID", link->TxnId());
+      }
+      return;
+    case K::TaxCodeRef:
+      if (!session.isUSProduct && !isRet) AddRefElement(Ref(F::CDNCustomerTaxCode), b, "CustomerTaxCodeRef", false, 0);
+      else AddRefElement(Ref(F::SalesTaxCode), b, "CustomerSalesTaxCodeRef", false, 0);
+      return;
+    case K::TaxIncluded:
+      // The flag as read or set: a modify on these editions keeps what the package answered.
+      if (session.isUK || session.isAustralian) AddTaxIncludedElement(b, value(F::AmountIncludesVAT).flag);
+      return;
+    case K::UserData: {
+      const com::Variant user = UserData();
+      if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());
+      return;
+    }
+    case K::Field: break;
+  }
+  const FieldRow& row = FieldRows()[Index(t.field)];
+  const Value& v = value(t.field);
+  if (t.field == F::Tax1Total || t.field == F::Tax2Total) {
+    if (!isRet && (session.isUSProduct || !(t.field == F::Tax1Total ? tax1Given_ : tax2Given_))) return;
+  }
+  switch (row.form) {
+    case Form::Text:
+      if (t.field == F::RefNumber && !isRet && !refNumberGiven_) return;
+      b.CreateElement(row.element, v.text);
+      return;
+    case Form::Date:
+      if (t.whenSet && v.date.days == 0) return;
+      b.CreateElement(row.element, DateToXml(v.date));
+      return;
+    case Form::Flag: b.CreateElement(row.element, BoolText(v.flag)); return;
+    case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
+    case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
+    case Form::Ref: AddRefElement(Ref(t.field), b, row.element, false, 0); return;
+    case Form::Address:
+      b.OpenAggregateOnly(row.element);
+      address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+      b.EndAggregate(row.element);
+      return;
+  }
+}
+
+void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {
+  for (const auto& t : compiled_.body) WriteToken(b, t, false, isMod);
+}
+
+std::int32_t DescribedTxn::XMLInsert(xmlBldr& b) {
+  WriteBody(b, false);
+  return 0;
+}
+
+std::int32_t DescribedTxn::XMLModify(xmlBldr& b) {
+  if (!descriptor_.modifiable) RaiseLibraryError(descriptor_.traits.kind, "ModRq not supported");
+  b.CreateElement("TxnID", TxnId());
+  b.CreateElement("EditSequence", EditSequence());
+  WriteBody(b, true);
+  return 0;
+}
+
+std::int32_t DescribedTxn::XMLQueryRs(xmlBldr& b) {
+  for (const auto& t : compiled_.reply) WriteToken(b, t, true, false);
+  return 0;
+}
+
+const com::DispatchTable& DescribedTxn::Members() {
+  using T = DescribedTxn;
+  static const auto table = com::DispatchTable::Build<T>("DescribedTxn")
+                                .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
+                                .Get("TimeCreated", &T::TimeCreated)
+                                .Get("TimeModified", &T::TimeModified)
+                                .Get("ItemLines", &T::ItemLines)
+                                .Get("CustomFields", &T::CustomFields)
+                                .Inherit(qcTxnObject::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

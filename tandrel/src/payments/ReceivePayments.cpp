@@ -1,0 +1,375 @@
+#include "tandrel/payments/ReceivePayments.h"
+
+#include <cmath>
+
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/accounts/Account.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/sales/SalesKinds.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+constexpr std::int32_t kListAccounts = 1, kListCustomers = 5, kListPaymentMethods = 11;
+constexpr std::int32_t kAccountsReceivable = 2;
+constexpr std::int32_t kErrInvalidAccount = static_cast<std::int32_t>(0x800407E3u);
+constexpr std::int32_t kErrInvalidMethod = static_cast<std::int32_t>(0x800407ECu);
+constexpr std::int32_t kErrInvalidCustomer = static_cast<std::int32_t>(0x800407E2u);
+constexpr std::int32_t kErrNotReceivable = static_cast<std::int32_t>(0x800407E4u);
+constexpr std::int32_t kErrNoCustomer = static_cast<std::int32_t>(0x800407E9u);
+constexpr std::int32_t kErrAutoWithLines = static_cast<std::int32_t>(0x800407EBu);
+constexpr std::int32_t kErrSameTxnTwice = static_cast<std::int32_t>(0x800407EEu);
+constexpr std::int32_t kErrOverApplied = static_cast<std::int32_t>(0x800407EFu);
+constexpr std::int32_t kErrInvalidId = static_cast<std::int32_t>(0x80040407u);
+
+com::ComPtr<qcListObjectRef> NewRef(std::int32_t list) {
+  auto ref = com::MakeObject<qcListObjectRef>();
+  ref->SetList(list);
+  return ref;
+}
+}  // namespace
+
+// The lines' amount changes reach the payment through this handler, which holds no reference to it.
+class ReceivePayment::Relay : public com::Object {
+ public:
+  ReceivePayment* owner = nullptr;
+  void qoEvent(com::Variant& id, com::Variant&) {
+    if (owner && id.ToInt32() == qoEventAmountChange) owner->Recalculate();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<Relay>("PaymentRelay").Method("qoEvent", &Relay::qoEvent).Done();
+    return table;
+  }
+};
+
+ReceivePayment::ReceivePayment()
+    : customer_(NewRef(kListCustomers)),
+      paymentMethod_(NewRef(kListPaymentMethods)),
+      depositTo_(NewRef(kListAccounts)),
+      arAccount_(NewRef(kListAccounts)),
+      lines_(com::MakeObject<txnAppliedTos>()),
+      sink_(com::MakeObject<qcEventSink>()),
+      relay_(com::MakeObject<Relay>()) {
+  relay_->owner = this;
+  sink_->Events().Advise(relay_.get(), cookie_);
+  lines_->SetEventSink(sink_);
+  lines_->SetOwnerType(kReceivePaymentTraits.objectType);
+  SetObjectState(qoObjectStateNew);
+  qcTxnObject::SetTxnDate(com::Date{com::Now()});
+  if (auto* company = dynamic_cast<Company*>(State().session.company.get()))
+    arAccount_->SetFullName(company->DefaultARAccount());
+}
+
+ReceivePayment::~ReceivePayment() {
+  relay_->owner = nullptr;
+  sink_->Events().Unadvise(cookie_);
+}
+
+void ReceivePayment::SetReference(const com::ComPtr<qcListObjectRef>& held, const std::string& name,
+                                  std::int32_t error, const char* text, bool replace) {
+  if (name.empty()) return;
+  auto ref = NewRef(held->List());
+  ref->SetFullName(name);
+  if (!ref->Object()) com::Raise(error, "Tandrel:ReceivePayment", text);
+  CheckFieldChange(true);
+  if (replace) customer_ = ref;
+  else held->SetFullName(name);
+}
+
+void ReceivePayment::SetARAccount(const std::string& name) {
+  SetReference(arAccount_, name, kErrInvalidAccount, "Invalid account specified", false);
+}
+void ReceivePayment::SetDepositToAccount(const std::string& name) {
+  SetReference(depositTo_, name, kErrInvalidAccount, "Invalid account specified", false);
+}
+void ReceivePayment::SetPaymentMethod(const std::string& name) {
+  SetReference(paymentMethod_, name, kErrInvalidMethod, "Invalid payment method specified", false);
+}
+void ReceivePayment::SetCustomer(const std::string& name) {
+  SetReference(customer_, name, kErrInvalidCustomer, "Invalid customer specified", true);
+}
+void ReceivePayment::SetRefNumber(const std::string& value) {
+  CheckFieldChange(true);
+  refNumber_ = value;
+}
+void ReceivePayment::SetMemo(const std::string& value) {
+  CheckFieldChange(true);
+  memo_ = value;
+}
+
+void ReceivePayment::Remember() {
+  accepted_.clear();
+  for (const auto& line : lines_->Lines()) accepted_.emplace_back(line.get(), line->Amount());
+}
+
+void ReceivePayment::Recalculate() {
+  const std::int64_t credits = lines_->TotalCredits().scaled, discounts = lines_->TotalDiscounts().scaled;
+  const std::int64_t applied = lines_->Total().scaled;
+  if (applied > total_.scaled) {
+    // Refused: the lines go back to what the last accepted change left, silently.
+    sink_->SetDisabled(true);
+    std::vector<txnAppliedTo*> added;
+    for (const auto& line : lines_->Lines()) {
+      auto known = std::find_if(accepted_.begin(), accepted_.end(), [&](const auto& a) { return a.first == line.get(); });
+      if (known == accepted_.end()) added.push_back(line.get());
+      else if (line->Amount() != known->second) line->SetAmount(known->second);
+    }
+    for (txnAppliedTo* line : added) lines_->Drop(line);
+    sink_->SetDisabled(false);
+    com::Raise(kErrOverApplied, "Tandrel:ReceivePayment", "Total AppliedTos payment amount cannot exceed ReceivePayment.Total");
+  }
+  // Credits and discounts settle the invoice without the payment's money: only what the lines
+  // pay uses it.
+  (void)discounts;
+  unusedPayment_ = com::Currency{total_.scaled - applied};
+  // The credit the credit memos used still hold: one look-up per credit line.
+  std::int64_t available = 0;
+  CreditMemos memos;
+  for (const auto& line : lines_->Lines()) {
+    auto credits = line->Credits();
+    for (std::int32_t i = 1; credits && i <= credits->Count(); ++i) {
+      memos.Clear();
+      if (auto memo = memos.GetByTxnID(credits->Item(com::Variant(i))->CreditTxnID()))
+        available += memo->AmountOf<TxnField::Total>().scaled;
+    }
+  }
+  unusedCredit_ = com::Currency{available - credits};
+  Remember();
+}
+
+bool ReceivePayment::Validate() {
+  qcErrors& errors = *Errors();
+  errors.Clear();
+  if (state_ != qoObjectStateClean) {
+    if (customer_->FullName().empty())
+      errors.Add(kErrNoCustomer, "Customer", "Customer is required for this type of transaction");
+    if (!arAccount_->FullName().empty()) {
+      // A name that resolves to no account is a finding of its own, not a type read of nothing.
+      auto* account = dynamic_cast<Account*>(arAccount_->Object().get());
+      if (!account) errors.Add(qErrorBadAccount, "ARAccount", "Invalid account specified");
+      else if (account->AccountType() != kAccountsReceivable)
+        errors.Add(kErrNotReceivable, "ARAccount", "Account type must be Accounts Receivable");
+    }
+    if (isAutoApply_ && lines_->Count() > 0)
+      errors.Add(kErrAutoWithLines, "IsAutoApply",
+                 "Cannot specify transactions to apply ReceivePayments to when IsAutoApply is True");
+    if (!isAutoApply_) {
+      std::string previous;
+      std::int32_t position = 0;
+      for (const auto& line : lines_->Lines()) {
+        ++position;
+        if (!previous.empty() && previous == line->TxnId())
+          errors.Add(kErrSameTxnTwice, std::to_string(position),
+                     "Cannot apply more than one payment to the same TxnID in a ReceivePayment.Add call");
+        if (!line->Validate()) errors.Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
+        previous = line->TxnId();
+      }
+    }
+  }
+  return errors.Count() == 0;
+}
+
+// ---- reading and writing ----
+
+void ReceivePayment::BeginRead() {
+  lines_ = com::MakeObject<txnAppliedTos>();
+  lines_->SetEventSink(sink_);
+  lines_->SetOwnerType(kReceivePaymentTraits.objectType);
+}
+
+bool ReceivePayment::ReadField(const std::string& name, const xml::Node& field) {
+  std::string text = field.text();
+  if (name == "Memo") memo_ = text;
+  else if (name == "RefNumber") refNumber_ = text;
+  else if (name == "TotalAmount") total_ = XmlToCurrency(text);
+  else if (name == "UnusedPayment") unusedPayment_ = XmlToCurrency(text);
+  else if (name == "UnusedCredits") unusedCredit_ = XmlToCurrency(text);
+  else if (name == "TxnID") {
+    SetTxnId(text);
+    SetCollectionKey(text);
+    return false;  // the shared reader keeps the id too
+  } else if (name == "AppliedToTxnRet") lines_->AddFromDom(field);
+  else if (name == "ARAccountRef") arAccount_->FromDom(field);
+  else if (name == "CustomerRef") customer_->FromDom(field);
+  else if (name == "DepositToAccountRef") depositTo_->FromDom(field);
+  else if (name == "PaymentMethodRef") paymentMethod_->FromDom(field);
+  else return false;
+  if (name == "AppliedToTxnRet") Remember();
+  return true;
+}
+
+// The header as the add body and the answer form both carry it.
+void ReceivePayment::WriteHeader(xmlBldr& b) const {
+  AddRefElement(*customer_, b, "CustomerRef", false, 0);
+  AddRefElement(*arAccount_, b, "ARAccountRef", false, 0);
+  b.CreateElement("TxnDate", DateToXml(TxnDate()));
+  b.CreateElement("RefNumber", refNumber_);
+  b.CreateElement("TotalAmount", AmountToXml(total_));
+  AddRefElement(*paymentMethod_, b, "PaymentMethodRef", false, 0);
+  b.CreateElement("Memo", memo_);
+  AddRefElement(*depositTo_, b, "DepositToAccountRef", false, 0);
+}
+
+std::int32_t ReceivePayment::XMLInsert(xmlBldr& b) {
+  WriteHeader(b);
+  if (isAutoApply_) b.CreateElement("IsAutoApply", "true");
+  else lines_->XMLInsert(b, false);
+  return 0;
+}
+
+std::int32_t ReceivePayment::XMLModify(xmlBldr&) { RaiseLibraryError("ReceivePayment", "ModRq not supported"); }
+
+std::int32_t ReceivePayment::XMLQueryRs(xmlBldr& b) {
+  b.CreateElement("TxnID", TxnId());
+  b.CreateElement("TimeCreated", DateToXml(TimeCreatedValue()));
+  b.CreateElement("TimeModified", DateToXml(TimeModifiedValue()));
+  b.CreateElement("EditSequence", EditSequence());
+  b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
+  WriteHeader(b);
+  b.CreateElement("UnusedPayment", AmountToXml(unusedPayment_));
+  b.CreateElement("UnusedCredits", AmountToXml(unusedCredit_));
+  lines_->XMLInsert(b, true);
+  const com::Variant user = UserData();
+  if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());
+  return 0;
+}
+
+const com::DispatchTable& ReceivePayment::Table() const {
+  using T = ReceivePayment;
+  static const auto table = com::DispatchTable::Build<T>("ReceivePayment")
+                                .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
+                                .Get("TimeCreated", &T::TimeCreated)
+                                .Get("TimeModified", &T::TimeModified)
+                                .Get("TxnState", &T::TxnState)
+                                .Property("ARAccount", &T::ARAccount, &T::SetARAccount)
+                                .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
+                                .Property("Memo", &T::Memo, &T::SetMemo)
+                                .Property("PaymentMethod", &T::PaymentMethod, &T::SetPaymentMethod)
+                                .Property("Customer", &T::Customer, &T::SetCustomer)
+                                .Property("Total", &T::Total, &T::SetTotal)
+                                .Property("DepositToAccount", &T::DepositToAccount, &T::SetDepositToAccount)
+                                .Get("UnusedPayment", &T::UnusedPayment)
+                                .Get("UnusedCredit", &T::UnusedCredit)
+                                .Put("IsAutoApply", &T::SetIsAutoApply)
+                                .Get("AppliedToTxns", &T::AppliedToTxns)
+                                .Method("Validate", &T::Validate)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
+// ---- the collection ----
+
+com::ComPtr<ReceivePayment> ReceivePayments::Add(const std::string& Customer, const std::string& RefNumber,
+                                                 com::Date TxnDate, const std::string& DepositToAccount,
+                                                 const std::string& PaymentMethod, const std::string& Memo,
+                                                 com::Currency Total, bool IsAutoApply) {
+  Errors()->Clear();
+  auto payment = com::MakeObject<ReceivePayment>();
+  RequireMaster();
+  payment->SetCustomer(Customer);
+  payment->SetDepositToAccount(DepositToAccount);
+  payment->SetPaymentMethod(PaymentMethod);
+  payment->SetRefNumber(RefNumber);
+  if (TxnDate.days != 0) payment->SetTxnDate(TxnDate);
+  payment->SetMemo(Memo);
+  payment->SetTotal(Total);
+  payment->SetIsAutoApply(IsAutoApply);
+  AddLoaded(payment);
+  return payment;
+}
+
+void ReceivePayments::WriteQueryOptions(xmlBldr& b) {
+  if (!ExcludeCCRetFields || State().session.versionNumber <= 30000) return;
+  for (const char* e : {"TxnID", "TimeCreated", "TimeModified", "EditSequence", "CustomerRef", "ARAccountRef", "TxnDate",
+                        "RefNumber", "TotalAmount", "PaymentMethodRef", "Memo", "DepositToAccountRef", "UnusedPayment",
+                        "UnusedCredits", "AppliedToTxnRet"})
+    b.CreateElement("IncludeRetElement", e);
+}
+
+std::int32_t ReceivePayments::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, std::int32_t PaidStatus,
+                                     const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, PaidStatus);
+  return qcTxnList::GetAll(IncludeLineItems, MaxReturned, sMDBPath);
+}
+
+std::int32_t ReceivePayments::GetByRefNumber(const std::string& FromRefNumber, const std::string& ToRefNumber,
+                                             bool IncludeLineItems, std::int32_t MaxReturned, std::int32_t PaidStatus,
+                                             const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, PaidStatus);
+  lineItemsBeforePaidStatus_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{lineItemsBeforePaidStatus_};
+  return qcTxnList::GetByRefNumber(FromRefNumber, ToRefNumber, IncludeLineItems, MaxReturned, sMDBPath);
+}
+
+void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems,
+                                  const std::string& sMDBPath) {
+  Errors()->Clear();
+  if (TxnIds.empty()) return;
+  if (!sMDBPath.empty()) RaiseLibraryError(Traits().kind, "The database export is not available");
+  xmlBldr& b = Builder();
+  b.NewClear();
+  b.OpenAggregateOnly("ReceivePaymentQueryRq");
+  for (const auto& id : TxnIds) b.CreateElement("TxnID", id);
+  WriteQueryOptions(b);
+  if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+  b.EndAggregate("ReceivePaymentQueryRq");
+  if (auto response = Response(SendQuery(b))) LoadFromResponse(*response);
+}
+
+com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
+                                                        const std::string& sMDBPath) {
+  for (const auto& element : Elements())
+    if (sMDBPath.empty() && element->TxnId() == TxnId) {
+      Errors()->Clear();
+      return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(element.get()));
+    }
+  const std::int32_t before = Count();
+  auto found = TxnCollection<ReceivePayment>::GetByTxnID(TxnId, IncludeLineItems, sMDBPath);
+  if (!found && Errors()->Count() == 0 && Count() == before)
+    com::Raise(kErrInvalidId, "ReceivePayment", "An invalid list or txn ID was passed.");
+  return found;
+}
+
+com::ComPtr<ReceivePayment> ReceivePayments::AddMember(std::optional<std::string> customer,
+                                                       std::optional<std::string> ref, std::optional<com::Date> date,
+                                                       std::optional<std::string> deposit,
+                                                       std::optional<std::string> method,
+                                                       std::optional<std::string> memo,
+                                                       std::optional<com::Currency> total,
+                                                       std::optional<bool> autoApply) {
+  return Add(customer.value_or(""), ref.value_or(""), date.value_or(com::Date{}), deposit.value_or(""),
+             method.value_or(""), memo.value_or(""), total.value_or(com::Currency{}), autoApply.value_or(false));
+}
+
+com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
+                                                std::optional<std::string> path) {
+  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  return {};
+}
+
+const com::DispatchTable& ReceivePayments::Table() const {
+  using L = ReceivePayments;
+  static const auto table = com::DispatchTable::Build<L>("ReceivePayments")
+                                .Method("Add", &L::AddMember)
+                                .Method("GetAll", &L::GetAllMember)
+                                .Method("GetMultiple", &L::GetMultipleMember)
+                                .Method("GetByTxnID", &L::GetByTxnIDMember)
+                                .Inherit(Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,248 @@
+// Received payments over a canned company: the checks of `Validate`, the add body and the
+// answer form as golden texts, the unused payment as lines change, a refused change undone,
+// the references fixed once saved and the query texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "canned_company.h"
+#include "item_forms.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/SalesTaxPaymentChecks.h"
+#include "tandrel/payments/StatementCharges.h"
+
+namespace tandrel {
+namespace {
+
+using testing::Form;
+using testing::Read;
+using testing::Reply;
+using testing::Rs;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
+
+class PaymentsTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {
+        Rs("AccountQueryRs",
+           "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName><AccountType>AccountsReceivable"
+           "</AccountType></AccountRet><AccountRet><ListID>A2</ListID><Name>Bank</Name><FullName>Bank</FullName>"
+           "<AccountType>Bank</AccountType></AccountRet>"),
+        Rs("CustomerQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ann</Name><FullName>Ann</FullName></CustomerRet>"),
+        Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><FullName>AR</FullName></AccountRet>")};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+    ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
+    ASSERT_EQ(company->DefaultARAccount(), "AR");
+    payments = Master<ReceivePayments>("ReceivePayments");
+    ASSERT_TRUE(payments);
+    processor->sent.clear();
+  }
+  static std::vector<std::uint32_t> Numbers(qcErrors& errors) {
+    std::vector<std::uint32_t> out;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i)
+      out.push_back(static_cast<std::uint32_t>(errors.Item(com::Variant(i))->Number()));
+    return out;
+  }
+
+  ReceivePayments* payments = nullptr;
+};
+
+TEST_F(PaymentsTest, ValidateReportsEachFinding) {
+  struct Case {
+    const char* what;
+    std::function<void(ReceivePayment&)> set;
+    std::vector<std::uint32_t> errors;
+  };
+  const Case cases[] = {
+      {"a customer and a line", [](ReceivePayment& p) { p.AppliedToTxns()->Add("I1", Money(10)); }, {}},
+      {"no customer", [](ReceivePayment& p) { p.SetCustomer(""); }, {0x800407E9u}},
+      {"a bank account as receivable",
+       [](ReceivePayment& p) { p.SetARAccount("Bank"); }, {0x800407E4u}},
+      {"automatic with lines",
+       [](ReceivePayment& p) {
+         p.AppliedToTxns()->Add("I1", Money(10));
+         p.SetIsAutoApply(true);
+       },
+       {0x800407EBu}},
+      {"the same invoice twice running",
+       [](ReceivePayment& p) {
+         p.AppliedToTxns()->Add("I1", Money(10));
+         p.AppliedToTxns()->Add("I1", Money(5));
+       },
+       {0x800407EEu}},
+  };
+  for (const auto& c : cases) {
+    auto payment = payments->Add(c.what == std::string("no customer") ? "" : "Ann", {}, {}, {}, {}, {}, Money(100));
+    c.set(*payment);
+    EXPECT_EQ(payment->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(Numbers(*payment->Errors()), c.errors) << c.what;
+  }
+  // An account name that no longer resolves is reported, not read as nothing.
+  auto payment = payments->Add("Ann", {}, {}, {}, {}, {}, Money(1));
+  payment->AppliedToTxns()->Add("I1", Money(1));
+  Master<Accounts>("Accounts")->Clear();
+  processor->replies = {Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  EXPECT_FALSE(payment->Validate());
+  EXPECT_EQ(Numbers(*payment->Errors()), (std::vector<std::uint32_t>{0x800403F6u}));
+}
+
+TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeIsUndone) {
+  auto payment = payments->Add("Ann", "CHK-9", com::Date{38777}, {}, {}, "Thanks", Money(100));
+  payment->AppliedToTxns()->Add("I1", Money(60));
+  EXPECT_EQ(payment->UnusedPayment(), Money(40));
+  auto second = payment->AppliedToTxns()->Add("I2", Money(40));
+  EXPECT_EQ(payment->UnusedPayment().scaled, 0);
+  EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Add("I3", Money(0.01)); }), 0x800407EFu);
+  EXPECT_EQ(ErrorOf([&] { second->SetAmount(Money(41)); }), 0x800407EFu);
+  EXPECT_EQ(payment->AppliedToTxns()->Count(), 2);
+  EXPECT_EQ(second->Amount(), Money(40));
+  EXPECT_EQ(payment->UnusedPayment().scaled, 0);
+  payment->AppliedToTxns()->Remove(com::Variant(2));
+  EXPECT_EQ(payment->UnusedPayment(), Money(40));
+
+  EXPECT_EQ(Form(*payment, 0),
+            "<CustomerRef><FullName>Ann</FullName></CustomerRef><ARAccountRef><FullName>AR</FullName></ARAccountRef>"
+            "<TxnDate>2006-03-01</TxnDate><RefNumber>CHK-9</RefNumber><TotalAmount>100.00</TotalAmount>"
+            "<Memo>Thanks</Memo><AppliedToTxnAdd><TxnID>I1</TxnID><PaymentAmount>60.00</PaymentAmount>"
+            "</AppliedToTxnAdd>");
+  payment->SetIsAutoApply(true);
+  EXPECT_NE(Form(*payment, 0).find("<IsAutoApply>true</IsAutoApply>"), std::string::npos);
+  EXPECT_EQ(Form(*payment, 0).find("AppliedToTxnAdd"), std::string::npos);
+  EXPECT_EQ(ErrorOf([&] { Form(*payment, 1); }), 0x800403EBu);
+}
+
+TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
+  auto saved = Read<ReceivePayment>(
+      "<ReceivePaymentRet><TxnID>P1</TxnID><EditSequence>3</EditSequence><CustomerRef><FullName>Ann</FullName>"
+      "</CustomerRef><TotalAmount>80.00</TotalAmount><UnusedPayment>5.00</UnusedPayment><AppliedToTxnRet><TxnID>I1"
+      "</TxnID><Amount>75.00</Amount></AppliedToTxnRet><Unknown>dropped</Unknown></ReceivePaymentRet>");
+  EXPECT_EQ(saved->CollectionKey(), "P1");
+  EXPECT_EQ(saved->UnusedPayment(), Money(5));
+  EXPECT_EQ(saved->AppliedToTxns()->Count(), 1);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      {"memo", [&] { saved->SetMemo("x"); }, 0x800403EAu},
+      {"known customer", [&] { saved->SetCustomer("Ann"); }, 0x800403EAu},
+      {"unknown customer first", [&] { saved->SetCustomer("Nobody"); }, 0x800407E2u},
+      {"empty account", [&] { saved->SetARAccount(""); }, 0u},
+      {"total", [&] { saved->SetTotal(Money(90)); }, 0u},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+    EXPECT_EQ(ErrorOf(c.set), c.error) << c.what;
+  }
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(saved->Validate());
+
+  struct Query {
+    const char* what;
+    std::function<void()> run;
+    const char* children;
+  };
+  const Query queries[] = {
+      {"all", [&] { payments->GetAll(); }, "<IncludeLineItems>true</IncludeLineItems>"},
+      {"numbers, lines first", [&] { payments->GetByRefNumber("", "", true, 0, 3); },
+       "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>"},
+      {"several", [&] { payments->GetMultiple({"P1", "P2"}, false); }, "<TxnID>P1</TxnID><TxnID>P2</TxnID>"},
+  };
+  for (const auto& q : queries) {
+    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+    processor->sent.clear();
+    q.run();
+    ASSERT_EQ(processor->sent.size(), 1u) << q.what;
+    const std::string& sent = processor->sent[0];
+    const auto open = sent.find("<ReceivePaymentQueryRq>") + 23, close = sent.find("</ReceivePaymentQueryRq>");
+    EXPECT_EQ(sent.substr(open, close - open), q.children) << q.what;
+  }
+  processor->sent.clear();
+  payments->GetMultiple({});
+  EXPECT_TRUE(processor->sent.empty());
+  ReceivePayments mine;
+  EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
+}
+
+TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(charges);
+  auto charge = charges->Add({}, "Ann", "C-1");
+  struct Step {
+    std::function<void()> set;
+    double quantity, rate, amount;
+  };
+  const Step steps[] = {
+      {[&] { charge->SetQuantity(Money(3)); }, 3, 0, 0},
+      {[&] { charge->SetRate(com::Currency{123450}); }, 3, 12.345, 37.035},
+      {[&] { charge->SetAmount(Money(100)); }, 3, 33.3333, 100},  // the rate given back, to four places
+      {[&] { charge->SetQuantity(Money(0)); }, 0, 33.3333, 0},
+      {[&] { charge->SetAmount(Money(20)); }, 1, 20, 20},  // no quantity counts as one
+  };
+  for (const auto& step : steps) {
+    step.set();
+    EXPECT_EQ(charge->Quantity(), Money(step.quantity));
+    EXPECT_EQ(charge->Rate().scaled, std::llround(step.rate * 1e4));
+    EXPECT_EQ(charge->Amount().scaled, std::llround(step.amount * 1e4));
+  }
+  EXPECT_EQ(Form(*charge, 0).substr(0, 51), "<CustomerRef><FullName>Ann</FullName></CustomerRef>");
+  EXPECT_EQ(Form(*charge, 0).find("<Quantity>"), std::string::npos);  // a quantity of one is left out
+  EXPECT_NE(Form(*charge, 0).find("<RefNumber>C-1</RefNumber><Rate>20.00</Rate><Amount>20.00</Amount><Desc></Desc>"
+                                  "<ARAccountRef><FullName>AR</FullName></ARAccountRef>"),
+            std::string::npos);
+  // Saved: a change from qbXML 2.1 makes it a modify; at 2.0 it is refused.
+  auto saved = Read<StatementCharge>("<ChargeRet><TxnID>S1</TxnID><EditSequence>4</EditSequence><Amount>20.00</Amount>"
+                                     "<Quantity>1</Quantity></ChargeRet>");
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu);
+  State().session.versionNumber = 60000;
+  saved->SetAmount(Money(30));
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(Form(*saved, 1).rfind("<TxnID>S1</TxnID><EditSequence>4</EditSequence>", 0), 0u);
+}
+
+TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErrors) {
+  const std::string head = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID><EditSequence>2</EditSequence><TxnDate>2006-03-01"
+                           "</TxnDate><BankAccountRef><FullName>Bank</FullName></BankAccountRef><RefNumber>77</RefNumber>"
+                           "<Amount>1234.56</Amount>";
+  const std::string lines = "<SalesTaxPaymentCheckLineRet><TxnLineID>L1</TxnLineID><ItemSalesTaxRef><FullName>State"
+                            "</FullName></ItemSalesTaxRef><Amount>1000.00</Amount></SalesTaxPaymentCheckLineRet>"
+                            "<SalesTaxPaymentCheckLineRet><TxnLineID>L2</TxnLineID><Amount>234.56</Amount>"
+                            "</SalesTaxPaymentCheckLineRet>";
+  SalesTaxPaymentChecks reader;
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(reader.GetAll(false, 0, 2), 1);
+  EXPECT_NE(processor->sent.back().find("<PaidStatus>PaidOnly</PaidStatus>"), std::string::npos);
+  auto check = reader.Item(com::Variant(1));
+  EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
+  EXPECT_TRUE(check->Validate());
+  EXPECT_EQ(ErrorOf([&] { check->SetMemo("x"); }), 0x800403EAu);
+  // The lines: one query on the company's collection, asking for them; none after.
+  processor->sent.clear();
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + lines + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(check->Lines()->Count(), 2);
+  EXPECT_EQ(check->Lines()->Count(), 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>K1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
+  EXPECT_EQ(check->Lines()->Item(com::Variant(1))->SalesTaxItem(), "State");
+  EXPECT_EQ(ErrorOf([&] { check->Lines()->Remove(com::Variant(1)); }), 0x800403EAu);
+  // A check the package no longer holds: the reload says so.
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  ASSERT_EQ(reader.GetAll(false), 1);
+  auto gone = reader.Item(com::Variant(1));
+  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
+  EXPECT_EQ(gone->Lines()->Count(), 0);  // asked once only
+}
+
+}  // namespace
+}  // namespace tandrel

@@ -1,0 +1,434 @@
+// The sales kinds over a canned company: the guard of each kind by version, the query texts of
+// every filter and kind, the tax, totals, balance and terms arithmetic, the bodies by kind,
+// edition and version, reading Booleans and the tax-included flag, the customer's defaults, a
+// changed sales receipt failing its commit alone, the lazy line reload and the master's load.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "canned_company.h"
+#include "com/late.h"
+#include "item_forms.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/sales/SalesKinds.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using F = TxnField;
+using testing::Form;
+using testing::Read;
+using testing::Reply;
+using testing::Rs;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
+std::string NoMatch(const std::string& rs) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"No match\"/>");
+}
+// What a query sent inside its request element.
+std::string Sent(const std::string& message, const std::string& rq) {
+  const auto open = message.find("<" + rq + ">"), close = message.find("</" + rq + ">");
+  if (open == std::string::npos || close == std::string::npos) return "(no " + rq + ")";
+  return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
+}
+void SetVersion(std::int64_t number) {
+  State().session.versionNumber = number;
+  State().session.qbxmlVersion = std::to_string(number / 10000) + "." + std::to_string(number / 1000 % 10);
+}
+
+class SalesTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {
+        Rs("AccountQueryRs",
+           "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName><AccountType>AccountsReceivable"
+           "</AccountType></AccountRet><AccountRet><ListID>A2</ListID><Name>Dues</Name><FullName>Dues</FullName>"
+           "<AccountType>Income</AccountType></AccountRet>"),
+        Rs("SalesTaxCodeQueryRs",
+           "<SalesTaxCodeRet><ListID>S1</ListID><Name>Tax</Name><IsTaxable>true</IsTaxable></SalesTaxCodeRet>"
+           "<SalesTaxCodeRet><ListID>S2</ListID><Name>Non</Name><IsTaxable>false</IsTaxable></SalesTaxCodeRet>"),
+        Rs("ItemQueryRs",
+           "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName><SalesTaxCodeRef><FullName>"
+           "Tax</FullName></SalesTaxCodeRef><SalesOrPurchase><Price>25</Price><AccountRef><FullName>Dues</FullName>"
+           "</AccountRef></SalesOrPurchase></ItemServiceRet>"
+           "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><TaxRate>8.25</TaxRate></ItemSalesTaxRet>"),
+        Rs("TermsQueryRs",
+           "<StandardTermsRet><ListID>N1</ListID><Name>Net 30</Name><StdDueDays>30</StdDueDays><StdDiscountDays>10"
+           "</StdDiscountDays><DiscountPct>2</DiscountPct></StandardTermsRet>"),
+        Rs("CustomerQueryRs",
+           "<CustomerRet><ListID>C1</ListID><EditSequence>5</EditSequence><Name>Ann</Name><FullName>Ann</FullName>"
+           "<BillAddress><Addr1>1 Main St</Addr1><City>Springfield</City></BillAddress><ShipAddress><Addr1>Dock 4"
+           "</Addr1></ShipAddress><TermsRef><FullName>Net 30</FullName></TermsRef><SalesTaxCodeRef><FullName>Tax"
+           "</FullName></SalesTaxCodeRef><ItemSalesTaxRef><FullName>State</FullName></ItemSalesTaxRef></CustomerRet>")};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+    ASSERT_EQ(Master<SalesTaxCodes>("SalesTaxCodes")->GetAll(), 2);
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 2);
+    ASSERT_EQ(Master<Terms>("Terms")->GetAllOf(qbTerms), 1);
+    ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
+    processor->replies = {Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><FullName>AR</FullName></AccountRet>")};
+    ASSERT_EQ(company->DefaultARAccount(), "AR");
+    invoices = Master<Invoices>("Invoices");
+    ASSERT_TRUE(invoices);
+    processor->sent.clear();
+  }
+  template <class T>
+  static com::ComPtr<T> Saved(const std::string& kind, const std::string& extra = {}) {
+    return Read<T>("<" + kind + "Ret><TxnID>X1</TxnID><EditSequence>7</EditSequence><TxnDate>2006-03-01</TxnDate>"
+                   "<RefNumber>1001</RefNumber><CustomerRef><ListID>C1</ListID><FullName>Ann</FullName></CustomerRef>" +
+                   extra + "</" + kind + "Ret>");
+  }
+
+  Invoices* invoices = nullptr;
+};
+
+TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion) {
+  struct Case {
+    const char* kind;
+    std::int64_t version;
+    bool takesMemo;
+  };
+  const Case cases[] = {
+      {"Invoice", 20000, false},      {"Invoice", 21000, true},    {"CreditMemo", 20000, false},
+      {"CreditMemo", 21000, true},    {"Estimate", 21000, false},  {"Estimate", 30000, true},
+      {"SalesOrder", 21000, false},   {"SalesOrder", 30000, true}, {"SalesReceipt", 130000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " at " + std::to_string(c.version));
+    SetVersion(c.version);
+    com::ComPtr<SalesTxn> txn;
+    const std::string kind = c.kind;
+    if (kind == "Invoice") txn = Saved<Invoice>(kind);
+    else if (kind == "CreditMemo") txn = Saved<CreditMemo>(kind);
+    else if (kind == "Estimate") txn = Saved<Estimate>(kind);
+    else if (kind == "SalesOrder") txn = Saved<SalesOrder>(kind);
+    else txn = Saved<SalesReceipt>(kind);
+    ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
+    const std::uint32_t error = ErrorOf([&] { txn->SetText<F::Memo, Guard::Restricted>("Changed"); });
+    EXPECT_EQ(error, c.takesMemo ? 0u : 0x800403EAu);
+    EXPECT_EQ(txn->Text<F::Memo>(), c.takesMemo ? "Changed" : "");
+    EXPECT_EQ(txn->ObjectState(), c.takesMemo ? qoObjectStateDirty : qoObjectStateClean);
+  }
+  // A plain-guard field changes a saved invoice at any version; a sales receipt, which is
+  // never modified, refuses it too.
+  SetVersion(20000);
+  auto invoice = Saved<Invoice>("Invoice");
+  invoice->SetFlag<F::AmountIncludesVAT, Guard::Plain>(true);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateDirty);
+  SetVersion(60000);
+  auto receipt = Saved<SalesReceipt>("SalesReceipt");
+  EXPECT_EQ(ErrorOf([&] { receipt->SetOther("x"); }), 0x800403EAu);
+  receipt->SetRefName<F::DepositToAccount, Guard::None>("Checking");  // no guard at all
+  EXPECT_EQ(receipt->ObjectState(), qoObjectStateClean);
+  // The version gates hold on a New transaction too.
+  SetVersion(50000);
+  auto fresh = invoices->Add();
+  EXPECT_EQ(ErrorOf([&] { fresh->SetIsToBeEmailed(true); }), 0x800403EDu);
+}
+
+TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
+  SalesReceipts receipts;
+  Estimates estimates;
+  CreditMemos memos;
+  invoices->SetIncludeLinkedTxns(false);
+  struct Case {
+    const char* what;
+    const char* rq;
+    std::function<void()> query;
+    const char* children;
+  };
+  const Case cases[] = {
+      {"invoices by modified dates with everything", "InvoiceQueryRq",
+       [&] {
+         invoices->SetIncludeLinkedTxns(true);
+         invoices->SetIncludeDataExtensions(true);
+         invoices->GetByDateSpan(com::Date{38777.5}, com::Date{38778.5}, true, true, 50, 2);
+         invoices->SetIncludeLinkedTxns(false);
+         invoices->SetIncludeDataExtensions(false);
+       },
+       "<MaxReturned>50</MaxReturned><ModifiedDateRangeFilter><FromModifiedDate>2006-03-01T12:00:00</FromModifiedDate>"
+       "<ToModifiedDate>2006-03-02T12:00:00</ToModifiedDate></ModifiedDateRangeFilter><PaidStatus>PaidOnly</PaidStatus>"
+       "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
+      {"invoices by number range", "InvoiceQueryRq", [&] { invoices->GetByRefNumber("1000", "1099"); },
+       "<RefNumberRangeFilter><FromRefNumber>1000</FromRefNumber><ToRefNumber>1099</ToRefNumber>"
+       "</RefNumberRangeFilter><IncludeLineItems>true</IncludeLineItems>"},
+      {"invoices paid by number", "InvoiceQueryRq", [&] { invoices->GetByRefNumber("", "", true, 0, 2); },
+       "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
+       "<PaidStatus>PaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems>"},
+      {"receipts paid by number: lines first", "SalesReceiptQueryRq", [&] { receipts.GetByRefNumber("", "", true, 0, 2); },
+       "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems><PaidStatus>PaidOnly</PaidStatus>"},
+      {"number match", "InvoiceQueryRq", [&] { invoices->GetByRefNumberMatch("10", 2, false); },
+       "<RefNumberFilter><MatchCriterion>Contains</MatchCriterion><RefNumber>10</RefNumber></RefNumberFilter>"},
+      {"all, at most 25", "InvoiceQueryRq", [&] { invoices->GetAll(true, 25); },
+       "<MaxReturned>25</MaxReturned><IncludeLineItems>true</IncludeLineItems>"},
+      {"macro with a customer and children", "InvoiceQueryRq",
+       [&] { invoices->GetByDateMacro(2, false, 0, 3, "", "Ann", true); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter><EntityFilter>"
+       "<FullNameWithChildren>Ann</FullNameWithChildren></EntityFilter><PaidStatus>NotPaidOnly</PaidStatus>"},
+      {"credit memos take no customer on dates", "CreditMemoQueryRq",
+       [&] { memos.GetByDateMacro(5, false, 0, 1, "", "Ann"); },
+       "<TxnDateRangeFilter><DateMacro>LastWeek</DateMacro></TxnDateRangeFilter>"},
+      {"one customer", "InvoiceQueryRq", [&] { invoices->GetBySingleEntity("Ann", false, false); },
+       "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+      {"accounts", "InvoiceQueryRq", [&] { invoices->GetByAccount({"AR", "Dues"}, false, false); },
+       "<AccountFilter><FullName>AR</FullName><FullName>Dues</FullName></AccountFilter>"},
+      {"estimates' links below 3.0", "EstimateQueryRq",
+       [&] {
+         SetVersion(21000);
+         estimates.SetIncludeLinkedTxns(true);
+         estimates.GetAll(false);
+         SetVersion(60000);
+       },
+       ""},
+      {"estimates' links from 3.0", "EstimateQueryRq", [&] { estimates.GetAll(false); },
+       "<IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      {"several ids", "InvoiceQueryRq", [&] { invoices->GetMultiple({"T1", "T2", "T3"}); },
+       "<TxnID>T1</TxnID><TxnID>T2</TxnID><TxnID>T3</TxnID><IncludeLineItems>true</IncludeLineItems>"},
+      {"one id", "SalesReceiptQueryRq", [&] { receipts.GetByTxnID("T9", false); }, "<TxnID>T9</TxnID>"},
+      {"an invoice again, its links always", "InvoiceQueryRq",
+       [&] {
+         auto invoice = Saved<Invoice>("Invoice");
+         invoices->GetMe(*invoice);
+       },
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {NoMatch("AnyQueryRs")};
+    processor->sent.clear();
+    c.query();
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
+  }
+  // Nothing asked is nothing sent; a refused reply records its status and keeps the store.
+  processor->sent.clear();
+  invoices->GetMultiple({});
+  EXPECT_TRUE(processor->sent.empty());
+  invoices->Add();
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>")};
+  invoices->GetMultiple({"T1"});
+  EXPECT_EQ(invoices->Count(), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_EQ(ErrorOf([&] { invoices->GetByRefNumberMatch("x", 4); }), 0x800403EFu);
+}
+
+TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
+  // The customer brings its terms, tax code and item, and its addresses.
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  EXPECT_EQ(invoice->RefName<F::Terms>(), "Net 30");
+  // The dates come from the date the terms meet: a later date leaves them, new terms redo them.
+  invoice->SetTxnDateGuarded(com::Date{38412});  // 2005-03-01
+  EXPECT_NE(invoice->DateOf<F::DueDate>().days, 38442);
+  invoice->SetTerms("Net 30");
+  EXPECT_EQ(invoice->DateOf<F::DueDate>().days, 38442);                // 2005-03-31
+  EXPECT_EQ(invoice->DateOf<F::SuggestedDiscountDate>().days, 38422);  // 2005-03-11
+  EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "State");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
+  EXPECT_EQ(invoice->BillTo()->City(), "Springfield");
+  EXPECT_EQ(invoice->ShipTo()->Line1(), "Dock 4");
+  invoice->ItemLines()->Add("Hours", 6);  // 150.00, taxable
+  struct Expect {
+    F field;
+    double amount;
+  };
+  for (const Expect& e : {Expect{F::Subtotal, 150}, Expect{F::SalesTaxTotal, 12.375},
+                          // the balance is what is owed, tax included, and the discount is on it
+                          Expect{F::BalanceRemaining, 162.375}, Expect{F::SuggestedDiscountAmount, 3.2475}})
+    EXPECT_EQ(invoice->AmountAt(e.field), Money(e.amount)) << static_cast<int>(e.field);
+
+  // A non-taxable code drops the tax; every kind's total follows its lines.
+  invoice->SetSalesTaxCode("Non");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
+  EXPECT_EQ(invoice->AmountOf<F::BalanceRemaining>(), Money(150));
+  for (const char* property : {"SalesReceipts", "CreditMemos", "Estimates", "SalesOrders"}) {
+    SCOPED_TRACE(property);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(property).get());
+    auto txn = list->AddWith({.Customer = "Ann"});
+    auto* sales = dynamic_cast<SalesTxn*>(txn.get());
+    sales->ItemLines()->Add("Hours", 4);  // 100.00
+    EXPECT_EQ(sales->AmountOf<F::SalesTaxTotal>(), Money(8.25));
+    EXPECT_EQ(sales->AmountOf<F::Total>(), Money(108.25));
+  }
+
+  // The writers check before they mark: a refused account leaves a saved invoice Clean.
+  SetVersion(60000);
+  auto saved = Saved<Invoice>("Invoice");
+  for (const char* name : {"", "Nowhere", "Dues"}) {
+    processor->replies = {NoMatch("AccountQueryRs")};
+    EXPECT_NE(ErrorOf([&] { saved->SetARAccount(name); }), 0u) << name;
+  }
+  EXPECT_EQ(ErrorOf([&] { saved->SetSalesTaxItem("Hours"); }), 13u);  // not a tax item
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  saved->SetARAccount("AR");
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+}
+
+TEST_F(SalesTest, BodiesFollowTheKindTheEditionAndTheVersion) {
+  auto invoice = invoices->Add({.Customer = "Ann", .TxnDate = com::Date{38777}});
+  invoice->SetSalesTaxItem("");
+  invoice->SetSalesTaxCode("");
+  invoice->SetTerms("");
+  // Only the arguments given: a customer's address stays when none is passed.
+  EXPECT_EQ(invoice->BillTo()->Line1(), "1 Main St");
+  const std::string add = Form(*invoice, 0);
+  // Empty references are left out; the receivable account is the company's default.
+  EXPECT_EQ(add.rfind("<CustomerRef><FullName>Ann</FullName></CustomerRef><ARAccountRef><FullName>AR</FullName>"
+                      "</ARAccountRef><TxnDate>2006-03-01</TxnDate><BillAddress><Addr1>1 Main St</Addr1>",
+                      0),
+            0u);
+  for (const char* part : {
+                           "<Addr5></Addr5>", "<IsPending>0</IsPending>", "<IsToBeEmailed>0</IsToBeEmailed>",
+                           "<Other></Other>"})
+    EXPECT_NE(add.find(part), std::string::npos) << part;
+  EXPECT_EQ(add.find("<RefNumber>"), std::string::npos);  // never written
+
+  // A modify: the identity first, no Addr5; at 2.0 no template, e-mail flag or other text.
+  SetVersion(20000);
+  auto saved = Saved<Invoice>("Invoice");
+  const std::string mod = Form(*saved, 1);
+  EXPECT_EQ(mod.rfind("<TxnID>X1</TxnID><EditSequence>7</EditSequence><CustomerRef>", 0), 0u);
+  for (const char* absent : {"<Addr5>", "<TemplateRef>", "<IsToBeEmailed>", "<Other>", "<RefNumber>"})
+    EXPECT_EQ(mod.find(absent), std::string::npos) << absent;
+
+  // A sales order spells its flags; a sales receipt has no modify; the UK edition writes the
+  // tax-included flag it read back.
+  SetVersion(60000);
+  auto order = Saved<SalesOrder>("SalesOrder");
+  EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>false</IsManuallyClosed>"), std::string::npos);
+  auto receipt = Saved<SalesReceipt>("SalesReceipt");
+  EXPECT_EQ(ErrorOf([&] { Form(*receipt, 1); }), 0x800403EBu);
+  State().session.isUSProduct = false;
+  State().session.isUK = true;
+  const std::string code = "<CustomerSalesTaxCodeRef><FullName>Tax</FullName></CustomerSalesTaxCodeRef>";
+  auto vat = Saved<Invoice>("Invoice", "<IsTaxIncluded>true</IsTaxIncluded>" + code);
+  EXPECT_NE(Form(*vat, 1).find("<IsTaxIncluded>1</IsTaxIncluded>"), std::string::npos);
+  EXPECT_EQ(Form(*vat, 1).find(code), std::string::npos);  // the other editions' code instead
+  State().session.isUSProduct = true;
+  State().session.isUK = false;
+  EXPECT_NE(Form(*vat, 1).find(code), std::string::npos);
+  EXPECT_EQ(Form(*vat, 1).find("IsTaxIncluded"), std::string::npos);
+
+  // The answer form ends with the caller's value when it holds one.
+  auto answered = Saved<Invoice>("Invoice");
+  answered->SetUserData(com::Variant(std::int32_t(42)));
+  const std::string ret = Form(*answered, 2);
+  const std::string tail = "<UserData>42</UserData>";
+  EXPECT_EQ(ret.substr(ret.size() - tail.size()), tail);
+}
+
+TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
+  struct Case {
+    const char* text;
+    bool value;
+  };
+  for (const Case& c : {Case{"true", true}, Case{"TRUE", true}, Case{"1", true}, Case{"0", false}}) {
+    auto invoice = Saved<Invoice>("Invoice", std::string("<IsPending>") + c.text + "</IsPending>");
+    EXPECT_EQ(invoice->Flag<F::IsPending>(), c.value) << c.text;
+  }
+  EXPECT_NE(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 0u);
+  auto lines = Saved<Invoice>("Invoice",
+                              "<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>"
+                              "<CreditMemoLineRet><TxnLineID>L2</TxnLineID></CreditMemoLineRet>"
+                              "<SalesTaxPercentage>8.25%</SalesTaxPercentage>");
+  EXPECT_EQ(lines->HeldItemLines().Count(), 1);  // another kind's line is not its own
+  EXPECT_EQ(lines->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
+  auto memo = Saved<CreditMemo>("CreditMemo", "<TotalAmount>150.00</TotalAmount><CreditRemaining>20.00</CreditRemaining>");
+  EXPECT_EQ(memo->AmountOf<F::Total>(), Money(150));
+  EXPECT_EQ(memo->AmountOf<F::CreditRemaining>(), Money(20));
+  auto receipt = Saved<SalesReceipt>("SalesReceipt", "<LinkedTxn><TxnID>Z</TxnID></LinkedTxn><TermsRef><FullName>Net 30"
+                                                     "</FullName></TermsRef>");
+  EXPECT_FALSE(receipt->Has(F::Terms));
+  EXPECT_FALSE(receipt->LinkedTxns() && receipt->LinkedTxns()->Count() > 0);
+  // A credit memo is held by its pending id; the others by position.
+  CreditMemos& memos = *Master<CreditMemos>("CreditMemos");
+  auto first = memos.Add(), second = memos.Add();
+  EXPECT_EQ(first->CollectionKey().rfind("CreditMemo", 0), 0u);
+  EXPECT_NE(first->CollectionKey(), second->CollectionKey());
+  EXPECT_TRUE(memos.ItemExists(com::Variant(second->CollectionKey())));
+}
+
+TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
+  SalesReceipts& receipts = *Master<SalesReceipts>("SalesReceipts");
+  processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID><EditSequence>1</EditSequence>"
+                                                  "<CustomerRef><FullName>Ann</FullName></CustomerRef>"
+                                                  "<SalesReceiptLineRet><TxnLineID>L1</TxnLineID><ItemRef><FullName>"
+                                                  "Hours</FullName></ItemRef></SalesReceiptLineRet></SalesReceiptRet>")};
+  ASSERT_EQ(receipts.GetAll(), 1);
+  auto saved = receipts.Item(com::Variant(1));
+  saved->SetObjectState(qoObjectStateDirty);  // changed by another route
+  auto fresh = receipts.Add({.Customer = "Ann"});
+  fresh->ItemLines()->Add("Hours", 1);
+  processor->replies = {Reply(
+      "<SalesReceiptAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+      "<SalesReceiptRet><TxnID>R2</TxnID><EditSequence>1</EditSequence></SalesReceiptRet></SalesReceiptAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(receipts.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(processor->sent[0].find("SalesReceiptModRq"), std::string::npos);
+  EXPECT_EQ(fresh->TxnId(), "R2");
+  ASSERT_EQ(saved->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800403EBu);
+
+  // A load into the master keeps what is New or Dirty and the rest is replaced.
+  auto pending = receipts.Add({.Customer = "Ann"});
+  saved->SetObjectState(qoObjectStateDirty);
+  processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID></SalesReceiptRet>"
+                                                  "<SalesReceiptRet><TxnID>R3</TxnID></SalesReceiptRet>")};
+  ASSERT_EQ(receipts.GetAll(), 3);
+  EXPECT_EQ(receipts.Item(com::Variant(1)).get(), saved.get());
+  EXPECT_EQ(receipts.Item(com::Variant(2)).get(), pending.get());
+  EXPECT_EQ(receipts.Item(com::Variant(3))->TxnId(), "R3");
+}
+
+TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  auto line = invoice->ItemLines()->Add("Hours", 1);
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>"
+                              "Color</DataExtName><DataExtType>STR255TYPE</DataExtType></DataExtDefRet>"
+                              "</DataExtDefQueryRs>")};
+  auto fields = line->CustomFields();
+  fields->Item(com::Variant("Color"))->SetValue(com::Variant("Red"));
+  processor->replies = {
+      Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+            "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7</TxnLineID>"
+            "<ItemRef><FullName>Hours</FullName></ItemRef></InvoiceLineRet></InvoiceRet></InvoiceAddRs>"),
+      Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>")};
+  processor->sent.clear();
+  ASSERT_EQ(invoices->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  // The re-read line carries the value set before, under the line id the package gave.
+  EXPECT_EQ(invoice->HeldItemLines().Item(com::Variant(1))->HeldCustomFields().get(), fields.get());
+  for (const char* part : {"<TxnID>T7</TxnID>", "<TxnLineID>L7</TxnLineID>", "<DataExtValue>Red</DataExtValue>"})
+    EXPECT_NE(processor->sent[1].find(part), std::string::npos) << part;
+}
+
+TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
+  // `Add` by position through dispatch, the kind's own parameters; the number is the default member.
+  com::ComPtr<com::IDispatch> list(invoices);
+  auto invoice = com::Call(list, "Add", std::string("Ann"), std::string("INV-9")).ToDispatch();
+  ASSERT_TRUE(invoice);
+  EXPECT_EQ(com::Get(invoice, "Customer").ToDisplayString(), "Ann");
+  EXPECT_EQ(com::Get(invoice, "RefNumber").ToDisplayString(), "INV-9");
+  EXPECT_EQ(com::Get(invoice, "BillTo").ToDispatch() != nullptr, true);
+  com::Put(invoice, "Memo", std::string("By name"));
+  EXPECT_EQ(com::Get(invoice, "Memo").ToDisplayString(), "By name");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 1);
+  // A sales receipt's second parameter is its check number.
+  com::ComPtr<com::IDispatch> receipts(Master<SalesReceipts>("SalesReceipts"));
+  auto receipt = com::Call(receipts, "Add", std::string("Ann"), std::string("CHK-1")).ToDispatch();
+  EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
+  EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
+}
+
+}  // namespace
+}  // namespace tandrel
