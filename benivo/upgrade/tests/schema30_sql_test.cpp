@@ -352,8 +352,9 @@ class Schema30ServerRunTest : public Schema30SqlTest {
     const std::string path = (dir / "Org Data.bds").string();
     CreateSchema22File(path);
     std::filesystem::create_directories(dir / "app" / "Data" / "upgrade");
-    for (const char* file : {"canadian-gift-receipt.rtf", "receipt-donation-table.xml", "soft-credit-thank-you-letter.rtf"})
-      std::filesystem::copy_file(std::filesystem::path(BV_UPGRADE_DATA) / file, dir / "app" / "Data" / "upgrade" / file);
+    // Every data file the steps read, as the program folder holds them.
+    for (const auto& file : std::filesystem::directory_iterator(BV_UPGRADE_DATA))
+      std::filesystem::copy_file(file.path(), dir / "app" / "Data" / "upgrade" / file.path().filename());
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
     app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
