@@ -37,10 +37,49 @@ function reportCategories() {
     return { key: text(c.Key), name: text(c.Name), description: text(c.Description),
              reports: itemsOf(made(c, 'Reports')).map(function (r) {
                return { key: text(r.Key), name: text(r.Name), path: definitionPath(text(r.Key), text(r.Path)),
-                        script: text(r.Script) };
+                        script: text(r.Script), icon: iconAddress(text(r.IconImage)) };
              }) };
   });
 }
+// A report's icon as the page loads it: a file's path as a file address, "" for none.
+function iconAddress(image) {
+  if (!image) return '';
+  if (/^[a-z][a-z0-9+.-]*:/i.test(image)) return image;
+  return 'file://' + encodeURI(image.replace(/\\/g, '/'));
+}
+// The reports the modules offer for one record (`id`) or a smart list (`isList`, `id` the list's)
+// of records of `type`, as the chooser lists them ({key, name, description, icon, path,
+// available}): the modules answer "reports-chooser-dialog" into a rights-checked collection. A
+// report that names no definition of its own is the one of its key in the report centre; one
+// whose definition cannot be limited to these records is not available.
+function chooserReports(isList, type, id) {
+  var sdk = window.external.Modules.Benivo.Reports;
+  var data = sdk.GetNewChooserDialogEventData();
+  data.IsEntitySmartList = !!isList;
+  data.EntityType = type;
+  data.EntityId = id;
+  window.external.Modules.Loader.FireEvent('reports-chooser-dialog', data);
+  var offered = itemsOf(made(data, 'Reports')), centre = null;
+  return offered.map(function (r) {
+    var key = text(r.Key), path = definitionPath(key, text(r.Path));
+    if (!path) {
+      if (!centre) centre = reportCategories();
+      centre.forEach(function (c) { c.reports.forEach(function (known) { if (!path && known.key === key) path = known.path; }); });
+    }
+    return { key: key, name: text(r.Name), description: text(r.Description), icon: iconAddress(text(r.IconImage)),
+             path: path, available: !!path && reports().DefinitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
+  });
+}
+// The offered reports whose names hold every word of `words` (any case), in their order.
+function reportsMatching(offered, words) {
+  var wanted = String(words || '').toLowerCase().split(/\s+/).filter(function (w) { return w; });
+  return offered.filter(function (r) {
+    var name = r.name.toLowerCase();
+    return wanted.every(function (w) { return name.indexOf(w) >= 0; });
+  });
+}
+// A line in the program's trace, for whoever drives the program from outside.
+function traceForDrivers(line) { window.external.Shell.Trace('REPORTS', line); }
 // A report's definition: its Path, or when that names a folder (an add-in's report folder), the
 // definition its key names there.
 function definitionPath(key, path) {
@@ -53,15 +92,24 @@ function findReport(key) {
     for (var j = 0; j < all[i].reports.length; j++) if (all[i].reports[j].key === key) return all[i].reports[j];
   return null;
 }
-function reportUrl(key, path, settingsKey, sourceValue) {
+// `scope`: the records the report is limited to ({type, list, caption}), as the chooser gave them.
+function reportUrl(key, path, settingsKey, sourceValue, scope) {
+  var part = function (name, value) { return value ? '&' + name + '=' + encodeURIComponent(value) : ''; };
+  scope = scope || {};
   return 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
-         encodeURIComponent(path) + (settingsKey ? '&settings-key=' + encodeURIComponent(settingsKey) : '') +
-         (sourceValue ? '&sourcevalue=' + encodeURIComponent(sourceValue) : '');
+         encodeURIComponent(path) + part('settings-key', settingsKey) + part('sourcevalue', sourceValue) +
+         part('sourcetype', scope.type) + part('sourcelist', scope.list) + part('caption2', scope.caption);
 }
 // A link that opens a report, or a greyed name when its definition does not come with the program.
 function reportLink(report, settingsKey, caption) {
   var a = document.createElement('a');
   a.textContent = caption || report.name;
+  if (report.icon) {
+    var icon = document.createElement('img');
+    icon.src = report.icon; icon.alt = ''; icon.className = 'report-icon';
+    icon.onerror = function () { this.style.display = 'none'; };  // a picture not installed
+    a.insertBefore(icon, a.firstChild);
+  }
   if (report.script && !report.path) {
     // A report run by its module's script (which asks what to report on first).
     a.className = 'report';

@@ -151,33 +151,11 @@ std::string ConditionAttr(const com::ComPtr<xml::Node>& node, const char* name) 
 
 bool ReportEngine::HasOwnData() { return static_cast<bool>(Definition().SelectSingleNode("/report/data")); }
 
-std::string ReportEngine::SourceCondition(const std::string& source) {
-  const com::Variant& v = SourceValue.Deref();
-  std::int32_t id = 0;
-  // No value (a page without `sourcevalue` hands an empty text) is no record.
-  if (const std::string text = benivo::TrimBlanks(TextOf(v)); !text.empty()) {
-    std::size_t used = 0;
-    bool whole = true;
-    try {
-      id = std::stoi(text, &used);
-    } catch (const std::exception&) {
-      whole = false;
-    }
-    if (!whole || used != text.size())
-      host::Fail("ReportEngine", "The report shows one record and needs its id (a whole number), not \"" + text + "\".");
-  }
-  return "(" + source + " = " + benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER) + ")";
-}
-
 std::string ReportEngine::Condition(std::int32_t filter) {
   auto data = Definition().SelectSingleNode("/report/data");
   std::vector<std::string> parts;
   if (const std::string w = ConditionAttr(data, "where"); !benivo::TrimBlanks(w).empty()) parts.push_back("(" + w + ")");
-  // A report on one record (an event) reads only that record's rows; one that also runs over
-  // every record (`sourceall`) reads them all when it is given none.
-  if (const std::string source = Attr(data, "source");
-      !source.empty() && !(Attr(data, "sourceall") == "true" && benivo::TrimBlanks(TextOf(SourceValue.Deref())).empty()))
-    parts.push_back(SourceCondition(source));
+  if (const std::string scope = ScopeCondition(); !scope.empty()) parts.push_back(scope);
   auto filters = Definition().SelectNodes("//filter");
   if (filter >= 1 && filter <= filters->length()) {
     const std::string w = ConditionAttr(filters->item(filter - 1), "where");
@@ -248,8 +226,9 @@ void ReportEngine::ReadKeys(std::int32_t filter, const std::string& groupField) 
       if (com::EqualsNoCase(name, groupField)) groupExpression = expression;
   if (!groupExpression.empty()) order = groupExpression + (order.empty() ? "" : ", " + order);
   // The keys need only the tables the condition and the order name (`keyfrom`, else `from`);
-  // a group's field may need any table of the rows.
-  const std::string keyFrom = groupExpression.empty() ? Attr(data, "keyfrom") : std::string();
+  // a group's field, or the column a report on some records is limited by, may need any table
+  // of the rows.
+  const std::string keyFrom = groupExpression.empty() && ScopeCondition().empty() ? Attr(data, "keyfrom") : std::string();
   std::string sql = "SELECT " + Attr(data, "key") + " FROM " + (keyFrom.empty() ? Attr(data, "from") : keyFrom);
   if (!where.empty()) sql += " WHERE " + where;
   if (!order.empty()) sql += " ORDER BY " + order;

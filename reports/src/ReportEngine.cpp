@@ -269,6 +269,8 @@ const com::DispatchTable& ReportEngine::Table() const {
     REPORTS_FIELD(b, E, "OverrideCaption", OverrideCaption);
     REPORTS_FIELD(b, E, "SubCaption", SubCaption);
     REPORTS_FIELD(b, E, "SourceValue", SourceValue);
+    REPORTS_FIELD(b, E, "SourceType", SourceType);
+    REPORTS_FIELD(b, E, "SourceList", SourceList);
     b.Get("TableColumns", &E::TableColumnsMember);
     REPORTS_FIELD(b, E, "SettingsKey", SettingsKey);
     b.Property("ReportUrl", &E::ReportUrl, &E::SetReportUrl);

@@ -491,13 +491,8 @@ TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
   EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
 }
 
-// A report on one record keeps the rows of the record the page names (`data/@source`), whatever
-// the filter; no record matches nothing, and a value that is no whole number never reaches the
-// statement. A field's `sql` spelling is read on a SQL Server database.
-TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
-  Donors();
-  const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' ORDER BY id");
-  const std::string url = Definition("one-donor.rpt", R"QVDF(<report caption="One Donor" name="one-donor">
+// A report on one record (its `source`), and no kinds of record it can be limited to.
+constexpr const char* kOneRecordDefinition = R"QVDF(<report caption="One Donor" name="one-donor">
   <data key="d.id" keyfield="donorid" source="d.id" from="donor_donors d" order="d.id">
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
     <field name="dialect" sql="'server'">'jet'</field>
@@ -507,7 +502,15 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
   </settings>
   <views><view type="columnar" caption="List"/></views>
   <filters><filter caption="All"/><filter caption="Springfield" where="d.city = 'Springfield'"/></filters>
-</report>)QVDF");
+</report>)QVDF";
+
+// A report on one record keeps the rows of the record the page names (`data/@source`), whatever
+// the filter; no record matches nothing, and a value that is no whole number never reaches the
+// statement. A field's `sql` spelling is read on a SQL Server database.
+TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
+  Donors();
+  const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' ORDER BY id");
+  const std::string url = Definition("one-donor.rpt", kOneRecordDefinition);
   struct Case {
     com::Variant source;
     std::int32_t filter, rows;
@@ -556,6 +559,143 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
     EXPECT_THROW(e->RenderReport(1, 1), com::ComError) << bad;
   }
+}
+
+// The report chooser limits a shipped report to one donor (`SourceType` and `SourceValue`) or to
+// the records of a smart list (`SourceList`): the definition's `data/scope` of the record's kind
+// names the column, and a list's ids come from its own statement inside the report's (the list
+// is asked once per render, whatever the windows). A kind the definition has no scope for, a list
+// that is not there and ids that are no whole numbers are refused, never run unlimited.
+TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
+  Donors();
+  const std::string ada = Text("SELECT MIN(id) FROM donor_donors WHERE city = 'Springfield'");
+  const std::string charles = Text("SELECT id FROM donor_donors WHERE city = 'London'");
+  for (const std::string& donor : {ada, charles, ada}) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) VALUES (" + donor + ", 40, 0, 0)");
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+        Text("SELECT MAX(Id) FROM donor_gifts") + (SqlServer() ? ", '2026-03-01', '2026-03-02'" : ", #3/1/2026#, #3/2/2026#") +
+        ", 40, 40)");
+  }
+  // The smart lists: 5 the Springfield donors, 6 a list of another kind, 7 none, 8 nobody.
+  struct List {
+    std::int32_t id;
+    std::string type, ids;
+  };
+  const List lists[] = {{5, "donors", "SELECT d2.id FROM donor_donors d2 WHERE d2.city = 'Springfield'"},
+                        {6, "events", "SELECT 1"},
+                        {7, "", ""},
+                        {8, "donors", "SELECT d2.id FROM donor_donors d2 WHERE 1 = 0"}};
+  int asked = 0;
+  app->Child("Modules")->Child("Sievra")->Child("ListManager")->On("GetList", [&](std::span<com::Variant> a) {
+    const std::int32_t id = a[0].Deref().ToInt32();
+    auto list = com::MakeObject<Fake>("SmartList");
+    list->Set("id", com::Variant(std::int32_t{0}));
+    for (const List& l : lists)
+      if (l.id == id && !l.type.empty())
+        list->Set("id", com::Variant(id)).Set("ContentType", com::Variant(l.type)).Set("RecordIdsQuery", com::Variant(l.ids));
+    ++asked;
+    return com::Variant(static_cast<com::IDispatch*>(list.get()));
+  });
+  struct Case {
+    const char* report;
+    std::string type, value, list;
+    std::int32_t rows;        // -1: refused
+    const char* refusal = "";  // part of the message
+  };
+  const Case cases[] = {
+      {"donor-list", "", "", "", 4},
+      {"donor-list", "donors", ada, "", 1},
+      {"donor-list", "donors", " " + charles + " ", "", 1},
+      {"donor-list", "", "", "5", 2},
+      {"donor-list", "donors", charles, "5", 2},  // the list wins over the record
+      {"donor-list", "", "", "8", 0},
+      {"donation-history", "", "", "5", 2},
+      {"donation-history", "donors", charles, "", 1},
+      {"donor-summary", "", "", "5", 2},
+      {"donor-list", "events", ada, "", -1, "cannot be limited to one of events"},
+      {"donor-list", "donors", "1 OR 1=1", "", -1, "needs its id (a whole number)"},
+      {"donor-list", "", "", "6", -1, "cannot be run over a SmartList of events"},
+      {"donor-list", "", "", "7", -1, "The SmartList 7 does not exist"},
+      {"donor-list", "", "", "5; DROP TABLE donor_donors", -1, "needs its id (a whole number)"},
+  };
+  for (const Case& c : cases) {
+    auto e = Engine("[module]/" + std::string(c.report) + ".rpt", c.report);
+    e->SourceType = c.type;
+    e->SourceValue = com::Variant(c.value);
+    e->SourceList = com::Variant(c.list);
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    const std::string what = std::string(c.report) + " type=" + c.type + " value=" + c.value + " list=" + c.list;
+    asked = 0;
+    if (c.rows < 0) {
+      try {
+        e->RenderReport(1, 1);
+        ADD_FAILURE() << what << " was not refused";
+      } catch (const com::ComError& error) {
+        EXPECT_NE(error.description().find(c.refusal), std::string::npos) << what << ": " << error.description();
+      }
+      continue;
+    }
+    e->RenderReport(1, 1);
+    EXPECT_EQ(e->RowCount(), c.rows) << what;
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    EXPECT_EQ(asked, c.list.empty() ? 0 : 1) << what;
+  }
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "4");
+}
+
+// A definition that names no kinds of record takes the chooser's one record by its `source`
+// (the events module's single-event reports), and the chooser offers such a report for one
+// record only; one with scopes is offered for the kinds it names.
+TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
+  Donors();
+  const std::string ada = Text("SELECT MIN(id) FROM donor_donors WHERE city = 'Springfield'");
+  const std::string url = Definition("one-event.rpt", kOneRecordDefinition);
+  auto e = Engine(url, "one-donor");
+  e->SourceType = "events";
+  e->SourceValue = com::Variant(ada);
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(e->RowCount(), 1);
+  struct Offer {
+    std::string path, type;
+    bool smartList, offered;
+  };
+  const Offer offers[] = {
+      {url, "events", false, true},           {url, "events", true, false},
+      {"[module]/donor-list.rpt", "donors", true, true}, {"[module]/donor-list.rpt", "donors", false, true},
+      {"[module]/donor-list.rpt", "events", false, false}, {"[module]/donation-list.rpt", "donations", true, true},
+      {"[module]/donation-list.rpt", "grants", true, false}, {"[module]/no-such-report.rpt", "donors", true, false},
+  };
+  for (const Offer& o : offers)
+    EXPECT_EQ(services->DefinitionScoped(o.path, o.type, o.smartList), o.offered) << o.path << " " << o.type << " " << o.smartList;
+}
+
+// The address the chooser answers carries the report and its scope, each value escaped so that a
+// key, a path or a name can add no parameter.
+TEST(ChooserAddress, CarriesTheScopeWithEveryValueEscaped) {
+  struct Case {
+    bool smartList;
+    std::string type;
+    std::int32_t id;
+    std::string caption, url;
+  };
+  const Case cases[] = {
+      {true, "donors", 5, "SmartList \"A&B\"",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt&sourcelist=5"
+       "&caption2=SmartList%20%22A%26B%22"},
+      {false, "donors", 12, "",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+       "&sourcetype=donors&sourcevalue=12"},
+      {false, "x&sourcelist=1", 3, "",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+       "&sourcetype=x%26sourcelist%3D1&sourcevalue=3"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Services::ScopedReportUrl("donor-list", "[module]/donor-list.rpt", c.smartList, c.type, c.id, c.caption), c.url);
 }
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {

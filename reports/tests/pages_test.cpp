@@ -24,12 +24,15 @@ const std::filesystem::path kDefinitions = std::filesystem::path(BV_REPORTS_SOUR
 const char* kHarness = R"JS(
 var __els = {}, __clip = {}, __closed = null, __saved = [], __saveAnswer = true, __installed = {};
 function __el(id) { return __els[id] || (__els[id] = { id: id, value: '', checked: false, textContent: '', style: {}, focus: function () {} }); }
-var document = { getElementById: __el, createElement: function (tag) { return { tag: tag, textContent: '', className: '', title: '' }; } };
+var document = { getElementById: __el, createElement: function (tag) { return { tag: tag, textContent: '', className: '', title: '' }; },
+                 addEventListener: function () {} };
 var __dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                  Close: function () { __closed = this.ReturnValue; } };
 var __manage = { GetNewSavedReport: function () { return { Id: 0 }; },
                  UpdateSavedReport: function (r) { if (!__saveAnswer) return false; r.Id = 41; __saved.push(r); return true; } };
-var window = { addEventListener: function () {}, external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; } },
+var __traces = [];
+var window = { addEventListener: function () {}, external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; },
+                                                                      Trace: function (c, t) { __traces.push(c + ':' + t); } },
                            Modules: { Reports: { ReportManage: __manage, DefinitionInstalled: function (p) { return !!__installed[p]; } } } } };
 )JS";
 
@@ -221,6 +224,87 @@ engine = __engine;
     const std::string previewed = Js("typeof __previewed === 'string' ? __previewed : __previewed.id");
     EXPECT_NE(previewed.find(c.previewed), std::string::npos) << previewed;
   }
+}
+
+// The chooser fires "reports-chooser-dialog" with the entity it was opened for and lists what the
+// modules put into the event's collection: a report without a definition of its own is the one
+// of its key in the report centre, a module's folder stands for the definition its key names
+// there, and a report whose definition is missing or cannot be limited to these records is
+// offered greyed. Find keeps the reports holding every word typed.
+TEST_F(ReportPagesTest, TheChooserListsWhatTheModulesOfferForTheEntity) {
+  Load("dialog-report-chooser.htm");
+  Run(R"JS(
+function __collection(items) {
+  return { items: items, get Count() { return this.items.length; }, Item: function (i) { return this.items[i - 1]; },
+           Add: function (x) { this.items.push(x); }, Remove: function (i) { this.items.splice(i - 1, 1); } };
+}
+var __categories = __collection([]), __fired = [], __scoped = {};
+window.external.Modules.Benivo = { Reports: {
+  Categories: __categories,
+  GetNewChooserDialogEventData: function () { return { Reports: __collection([]) }; } } };
+window.external.Modules.Reports.DefinitionScoped = function (p, t, l) { return !!__scoped[p + '|' + t + '|' + l]; };
+window.external.Modules.Loader = { FireEvent: function (key, data) {
+  __fired.push(key);
+  if (key === 'reports-categories')
+    __categories.Add({ Key: 'donors', Name: 'Donor Reports', Description: '', Reports: __collection([]) });
+  if (key === 'reports-categories-reports')
+    __categories.Item(1).Reports.Add({ Key: 'donor-list', Name: 'Donor List', Path: '[module]/donor-list.rpt' });
+  if (key !== 'reports-chooser-dialog') return;
+  __fired.push(data.IsEntitySmartList + '|' + data.EntityType + '|' + data.EntityId);
+  if (data.EntityType !== 'donors') return;
+  data.Reports.Add({ Key: 'donor-list', Name: 'Donor List' });
+  data.Reports.Add({ Key: 'events-donor-summary', Name: 'Donor Events Summary', Description: 'Events of donors',
+                     Path: '/app/Modules/BVEvents/Cache\\Reports' });
+  data.Reports.Add({ Key: 'volunteer-summary', Name: 'Volunteer Summary', Path: '/app/volunteers/Cache/Reports/' });
+  data.Reports.Add({ Key: 'grant-nothing', Name: 'Grant Nothing' });
+} };
+__installed['[module]/donor-list.rpt'] = true;
+__installed['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt'] = true;
+__installed['/app/volunteers/Cache/Reports/volunteer-summary.rpt'] = true;
+__scoped['[module]/donor-list.rpt|donors|true'] = true;
+__scoped['[module]/donor-list.rpt|donors|false'] = true;
+__scoped['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt|donors|true'] = true;
+__scoped['/app/volunteers/Cache/Reports/volunteer-summary.rpt|donors|false'] = true;
+function __listed(isList, type, id) {
+  __fired = [];
+  return chooserReports(isList, type, id).map(function (r) { return r.key + '=' + r.path + (r.available ? '' : ' (greyed)'); }).join('; ');
+}
+)JS");
+  struct Case {
+    bool smartList;
+    std::string type;
+    int id;
+    std::string fired, listed;
+  };
+  const Case cases[] = {
+      {true, "donors", 5, "reports-chooser-dialog|true|donors|5|reports-categories|reports-categories-reports",
+       "donor-list=[module]/donor-list.rpt; "
+       "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt; "
+       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt (greyed); grant-nothing= (greyed)"},
+      {false, "donors", 12, "reports-chooser-dialog|false|donors|12|reports-categories|reports-categories-reports",
+       "donor-list=[module]/donor-list.rpt; "
+       "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt (greyed); "
+       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt; grant-nothing= (greyed)"},
+      {false, "grants", 3, "reports-chooser-dialog|false|grants|3", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type + (c.smartList ? " list" : " one"));
+    EXPECT_EQ(Js("__listed(" + std::string(c.smartList ? "true" : "false") + ", '" + c.type + "', " + std::to_string(c.id) + ")"),
+              c.listed);
+    EXPECT_EQ(Js("__fired.join('|')"), c.fired);
+  }
+  struct Find {
+    std::string words, names;
+  };
+  const Find finds[] = {{"", "Donor List|Donor Events Summary|Volunteer Summary|Grant Nothing"},
+                        {"donor list", "Donor List"},
+                        {"  SUMMARY  donor", "Donor Events Summary"},
+                        {"summary", "Donor Events Summary|Volunteer Summary"},
+                        {"pledges", ""}};
+  for (const auto& f : finds)
+    EXPECT_EQ(Js("reportsMatching(chooserReports(true, 'donors', 5), '" + f.words + "').map(function (r) { return r.name; }).join('|')"),
+              f.names)
+        << f.words;
 }
 
 TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {

@@ -352,10 +352,8 @@ std::string BatchUpdate::RecordIds(std::int32_t listId) {
   if (!smart || smart->id == 0) host::Fail("BatchUpdate.Run", "The SmartList " + std::to_string(listId) + " does not exist.");
   if (smart->contentType != kind_->listType)
     host::Fail("BatchUpdate.Run", "The SmartList \"" + smart->name + "\" is not a list of " + kind_->listType + ".");
-  com::Variant items = smart->ItemList();
-  if (!items.IsObject() || items.IsNothing()) host::Fail("BatchUpdate.Run", "Access denied to this list: " + std::to_string(listId));
+  const std::string ids = smart->RecordIdsQuery();
   const std::string idField = com::Get(host::ListType(smart->contentType), "RecordIdField").ToString();
-  const std::string ids = "SELECT listRecords." + idField + " FROM (" + com::Get(items, "sqltext").ToString() + ") listRecords";
   if (idField.rfind("payment", 0) == 0) return "SELECT giftId FROM donor_gifts_payments WHERE Id IN (" + ids + ")";
   return ids;
 }

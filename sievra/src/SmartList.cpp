@@ -456,6 +456,23 @@ com::Variant SmartList::ItemList() {
   return items;
 }
 
+std::string SmartList::RecordIdsQuery() {
+  const std::string idField = com::Get(host::ListType(contentType), "RecordIdField").ToString();
+  // Only the id is read: the columns the list shows would add joins the ids do not need.
+  const std::string shown = selectXml;
+  selectXml = "<select><field key=\"" + idField + "\" /></select>";
+  com::Variant items;
+  try {
+    items = ItemList();
+  } catch (...) {
+    selectXml = shown;
+    throw;
+  }
+  selectXml = shown;
+  if (!items.IsObject() || items.IsNothing()) host::Fail("SmartList", "Access denied to this list: " + std::to_string(id));
+  return "SELECT listRecords." + idField + " FROM (" + com::Get(items, "sqltext").ToString() + ") listRecords";
+}
+
 void SmartList::DeleteRecord(std::int32_t recordId) {
   com::Variant data = NewViewData(this);
   com::Put(data, "EntityId", recordId);
@@ -547,6 +564,7 @@ const com::DispatchTable& SmartList::Table() const {
       .Method("DeleteRecord", &SmartList::DeleteRecord)
       .Method("DeleteAll", &SmartList::DeleteAll)
       .Get("ItemList", &SmartList::ItemListMember)
+      .Get("RecordIdsQuery", &SmartList::RecordIdsQuery)
       .Method("ApplySettings", &SmartList::ApplySettings)
       .Get("id", &SmartList::GetId)
       .Property("ContentType", &SmartList::GetContentType, &SmartList::SetContentType)

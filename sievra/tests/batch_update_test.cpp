@@ -2,6 +2,8 @@
 // nothing else, stamps them and writes each one's history entry; a donor another program
 // holds is left with its gifts and named; bad values, a list of another type and a missing
 // right are refused in words and leave every table as it was.
+#include <algorithm>
+
 #include "com/error.h"
 #include "com/safearray.h"
 #include "list_cases.h"
@@ -187,6 +189,37 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
 // A saved list's members are its rows of the empty list GUID; a list of the e-mail service
 // takes only donors with a primary address; the donors' list texts are rewritten through the
 // donors module's list manager in the run.
+// A list's record ids as a subquery are its own statement read for the record id alone: the
+// records of a list of donors and of a list of payments, with the columns the list shows left
+// as they were; a statement over them reads them in one go.
+BATCH_TEST(AListsRecordIdsAreItsStatementReadForTheIdAlone) {
+  struct Case {
+    std::int32_t list;
+    const char* records;  // the records' table and id column
+    std::vector<std::string> ids;  // none: those the list's own rows name
+  };
+  const Case cases[] = {{ma, "id FROM donor_donors WHERE id", {"1", "5"}},
+                        {maNh, "id FROM donor_donors WHERE id", {"1", "2", "5"}},
+                        {over60, "Id FROM donor_gifts_payments WHERE Id", {}}};
+  for (const Case& c : cases) {
+    const com::Variant smart = com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", c.list);
+    ASSERT_TRUE(AsSmartList(smart));
+    const std::string shown = com::Get(smart, "SelectXML").ToString();
+    const std::string ids = com::Get(smart, "RecordIdsQuery").ToString();
+    const std::string head = "SELECT listRecords.";
+    ASSERT_EQ(ids.rfind(head, 0), 0u) << ids;
+    std::vector<std::string> expected = c.ids;
+    if (expected.empty()) {
+      const std::string idField = ids.substr(head.size(), ids.find(' ', head.size()) - head.size());
+      expected = Ids(com::Get(com::Get(smart, "ItemList"), "Recordset"), idField);
+      std::sort(expected.begin(), expected.end());
+      ASSERT_FALSE(expected.empty());
+    }
+    EXPECT_EQ(Lines(std::string("SELECT ") + c.records + " IN (" + ids + ") ORDER BY 1", 1), expected) << c.records;
+    EXPECT_EQ(com::Get(smart, "SelectXML").ToString(), shown);
+  }
+}
+
 BATCH_TEST(MailingListsChangeOnlyTheSavedListsMembers) {
   std::vector<std::vector<std::int32_t>> written;
   auto listManage = NewBag();

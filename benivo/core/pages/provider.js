@@ -30,6 +30,15 @@ function queryId(name) {
   var v = queryValue(name);
   return /^\d{1,9}$/.test(v) ? Number(v) : 0;
 }
+// The report chooser for one record (`isList` false, `id` the record's) or a smart list (`id`
+// the list's) of records of `type`; the chosen report is shown for them. `caption` says what
+// they are ("SmartList \"Everyone\"", a donor's name).
+function chooseReports(isList, type, id, caption) {
+  try {
+    var url = window.external.Modules.Reports.ChooseReport(!!isList, String(type), Number(id) || 0, caption || '');
+    if (url) go(url);
+  } catch (e) { showError(e); }
+}
 function hostDialog() { return window.external.Shell.Dialog; }
 // The indexed read is named as one: both the page engine and the script host take that form.
 function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }

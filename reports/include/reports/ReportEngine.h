@@ -78,6 +78,17 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // whose `data` names a `source` column keeps only the rows where that column holds it. Empty
   // means none, which matches no row.
   com::Variant SourceValue;
+  // What kind of record SourceValue names ("donors", "events", …; the page's `sourcetype`): a
+  // definition's `data/scope` of that type names the column holding its id. Empty keeps the
+  // definition's `source`.
+  std::string SourceType;
+  // The id of a smart list whose records the report is limited to (the page's `sourcelist`): the
+  // rows whose column of the list's type (`data/scope`) is among the list's record ids, read in
+  // the same statement. Empty means no list.
+  com::Variant SourceList;
+  // The column a definition's `data/scope` names for records of `type`; none when it has no scope
+  // of that type.
+  static std::optional<std::string> ScopeColumn(xml::Document& definition, const std::string& type);
   com::ComPtr<Columns> TableColumns;
   com::ComPtr<Columns> TableColumnsMember() { return TableColumns; }
 
@@ -162,6 +173,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   const std::vector<std::int32_t>& Keys() const { return keys_; }
 
  private:
+  // The list condition of the last SourceList read (the list's statement is built once).
+  std::string listScopeId_, listScope_;
   struct Window {
     std::int32_t first = 0;
     std::vector<std::string> names;
@@ -199,6 +212,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string Condition(std::int32_t filter);
   // `source` = SourceValue as a number literal; raises when SourceValue is no whole number.
   std::string SourceCondition(const std::string& source);
+  // The condition that limits the rows to one record or to a list's records ("" for none):
+  // SourceList first, then SourceType with SourceValue, then the definition's `source`.
+  std::string ScopeCondition();
   // The data's fields (name, expression): the definition's, then the custom-field columns'.
   std::vector<std::pair<std::string, std::string>> DataFields();
   std::string SelectList();

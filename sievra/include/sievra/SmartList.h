@@ -80,6 +80,10 @@ class SmartList : public com::Object {
   bool IsValid(com::Variant& invalidInfo);
   // The item list of the list's records, or nothing when the user may not use the list.
   com::Variant ItemList();
+  // The ids of the list's records as a subquery ("SELECT listRecords.<record id field> FROM
+  // (<the list's statement>) listRecords"), for a statement that works on them all at once;
+  // raises when the user may not use the list.
+  std::string RecordIdsQuery();
   void DeleteRecord(std::int32_t recordId);
   void DeleteAll();
   com::ComPtr<SmartListSettings> Settings(const std::string& key);
