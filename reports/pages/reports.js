@@ -70,13 +70,16 @@ function chooserReports(isList, type, id) {
              path: path, available: !!path && reports().DefinitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
   });
 }
-// The offered reports whose names hold every word of `words` (any case), in their order.
+// The offered reports whose names hold every word of `words` (any case), in their order, the one
+// named by exactly those words first.
 function reportsMatching(offered, words) {
   var wanted = String(words || '').toLowerCase().split(/\s+/).filter(function (w) { return w; });
-  return offered.filter(function (r) {
+  var found = offered.filter(function (r) {
     var name = r.name.toLowerCase();
     return wanted.every(function (w) { return name.indexOf(w) >= 0; });
   });
+  var exact = function (r) { return r.name.toLowerCase().split(/\s+/).filter(function (w) { return w; }).join(' ') === wanted.join(' '); };
+  return found.filter(exact).concat(found.filter(function (r) { return !exact(r); }));
 }
 // A line in the program's trace, for whoever drives the program from outside.
 function traceForDrivers(line) { window.external.Shell.Trace('REPORTS', line); }

@@ -257,6 +257,7 @@ window.external.Modules.Loader = { FireEvent: function (key, data) {
                      Path: '/app/Modules/BVEvents/Cache\\Reports' });
   data.Reports.Add({ Key: 'volunteer-summary', Name: 'Volunteer Summary', Path: '/app/volunteers/Cache/Reports/' });
   data.Reports.Add({ Key: 'grant-nothing', Name: 'Grant Nothing' });
+  data.Reports.Add({ Key: 'donor-summary', Name: 'Donor  Summary', Path: '[module]/donor-summary.rpt' });
 } };
 __installed['[module]/donor-list.rpt'] = true;
 __installed['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt'] = true;
@@ -280,11 +281,13 @@ function __listed(isList, type, id) {
       {true, "donors", 5, "reports-chooser-dialog|true|donors|5|reports-categories|reports-categories-reports",
        "donor-list=[module]/donor-list.rpt; "
        "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt; "
-       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt (greyed); grant-nothing= (greyed)"},
+       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt (greyed); grant-nothing= (greyed); "
+       "donor-summary=[module]/donor-summary.rpt (greyed)"},
       {false, "donors", 12, "reports-chooser-dialog|false|donors|12|reports-categories|reports-categories-reports",
        "donor-list=[module]/donor-list.rpt; "
        "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt (greyed); "
-       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt; grant-nothing= (greyed)"},
+       "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt; grant-nothing= (greyed); "
+       "donor-summary=[module]/donor-summary.rpt (greyed)"},
       {false, "grants", 3, "reports-chooser-dialog|false|grants|3", ""},
   };
   for (const auto& c : cases) {
@@ -296,10 +299,12 @@ function __listed(isList, type, id) {
   struct Find {
     std::string words, names;
   };
-  const Find finds[] = {{"", "Donor List|Donor Events Summary|Volunteer Summary|Grant Nothing"},
+  // The report named by the words typed comes first, however its name is spaced.
+  const Find finds[] = {{"", "Donor List|Donor Events Summary|Volunteer Summary|Grant Nothing|Donor  Summary"},
                         {"donor list", "Donor List"},
-                        {"  SUMMARY  donor", "Donor Events Summary"},
-                        {"summary", "Donor Events Summary|Volunteer Summary"},
+                        {"  SUMMARY  events", "Donor Events Summary"},
+                        {"summary", "Donor Events Summary|Volunteer Summary|Donor  Summary"},
+                        {"donor summary", "Donor  Summary|Donor Events Summary"},
                         {"pledges", ""}};
   for (const auto& f : finds)
     EXPECT_EQ(Js("reportsMatching(chooserReports(true, 'donors', 5), '" + f.words + "').map(function (r) { return r.name; }).join('|')"),
