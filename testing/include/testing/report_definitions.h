@@ -1,7 +1,8 @@
 // A module's report definitions (`.rpt` files) read the way the report engine reads them and run
 // against a real database: the keys first (from `keyfrom` when the definition names it), then the
 // rows, each filter, each view's order and each chart's grouping; every column must show a field
-// the data reads. The caller hands over how to run a query and which back end's spelling to use.
+// the data reads, and every scope's column is one the rows have. The caller hands over how to
+// run a query and which back end's spelling to use.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -88,6 +89,12 @@ class ReportDefinitions {
         EXPECT_NO_THROW(rows_("SELECT " + Attr(v, "label") + ", " + Attr(v, "value") + d.from + where + " GROUP BY " +
                               Attr(v, "label")))
             << name << " " << Attr(v, "caption");
+      }
+      // Each kind of record the report can be limited to names a column of its rows.
+      for (auto& scope : d.doc->SelectNodes("/report/data/scope")->Nodes()) {
+        EXPECT_FALSE(Attr(scope, "type").empty() || Attr(scope, "column").empty()) << name;
+        EXPECT_NO_THROW(rows_("SELECT " + d.fields + d.from + " WHERE " + Attr(scope, "column") + " = 0"))
+            << name << " " << Attr(scope, "type");
       }
       for (auto& c : d.doc->SelectNodes("/report/settings/columns/column")->Nodes())
         EXPECT_NE(d.fields.find(" AS " + Attr(c, "field")), std::string::npos) << name << " " << Attr(c, "field");
