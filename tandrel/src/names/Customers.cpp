@@ -103,6 +103,10 @@ const com::DispatchTable& Customers::Table() const {
           .Method("Item", &C::Item, com::DISPID_VALUE)
           .Method("Add", &C::AddMember)
           .Method("Rename", &C::RenameMember)
+          .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+          .Method("GetByListIDs", &C::ListIDsForm)
+          .Method("GetByFullNames", &C::FullNamesForm)
+          .Inherit(BalanceMembers())
           .Inherit(qcList::ListMembers())
           .Done();
   return table;
