@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "com/late.h"
+#include "com/safearray.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -247,11 +249,23 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
     EXPECT_EQ(customers->Count(), c.count) << c.what;
   }
   EXPECT_NE(text.find(found.substr(found.find("<QBXML>"))), std::string::npos) << text;
+  // The automation form hands the text back through its third argument.
+  processor->replies = {found};
+  com::Variant xmlRet("");
+  std::vector<com::Variant> names{com::Variant("Smith")};
+  customers->Clear();
+  EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(customers), "GetByFullNames",
+                      com::Variant(com::SafeArray::FromVector(names, 0)), com::Missing(), com::Ref(xmlRet))
+                .ToInt32(),
+            0);
+  EXPECT_NE(xmlRet.ToString().find("<CustomerRet><ListID>C2</ListID>"), std::string::npos);
+  EXPECT_EQ(customers->Count(), 0);
   EXPECT_EQ(customers->Errors()->Count(), 0);
 
-  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
+  processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
+  customers->GetByListIDs({"C1", "C2"});
   customers->GetByListIDs({"C1"});
-  EXPECT_EQ(customers->Count(), 2);  // what the last query loaded
+  EXPECT_EQ(customers->Count(), 2);  // what the query before loaded
   EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3000);
 }
 

@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "export_cases.h"
 #include "tandrel/TandrelGlobals.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/xmlBldr.h"
 
@@ -113,6 +114,21 @@ TEST_P(ExportAgainstThePackage, SalesAskedByIdsGoToTheDatabase) {
   EXPECT_EQ(reader.Count(), 0);
   EXPECT_EQ(Rows("SELECT CustomerRef_FullName FROM invoice ORDER BY CustomerRef_FullName"), "Donor 1001;Donor 1002;");
   EXPECT_EQ(CountOf("invoicelinedetail"), 2);
+}
+
+// Customers and names asked for by several names or ids go into the database; the lists
+// keep what they held.
+TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
+  AddCustomers(1, 3);
+  const std::string first = customers->Item(com::Variant("Donor 1001"))->ListID();
+  Customers reader;
+  EXPECT_EQ(reader.GetByFullNames({"Donor 1002", "Donor 1003"}, target->Path()), 0);
+  EXPECT_EQ(reader.Count(), 0);
+  EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"), "Donor 1002;Donor 1003;");
+  Entities names;
+  EXPECT_EQ(names.GetByListIDs({first}, target->Path()), 0);
+  EXPECT_EQ(names.Count(), 0);
+  EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
 }
 
 // No usable caller's connection, and a file that is not there, are raised.

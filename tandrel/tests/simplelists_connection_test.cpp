@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
 
 #include "tandrel/Company.h"
 #include "tandrel/DataExtensionDefinitions.h"
@@ -307,11 +309,18 @@ TEST_F(SmallListsAgainstThePackage, EmployeesAreNamedByThePackageAndKeepTheirTax
 // vendor's ListID, and read back with the vendors asked for by ids and by names.
 TEST_F(SmallListsAgainstThePackage, VendorsKeepTheirCustomFieldsAndAreReadByIdsAndNames) {
   auto fields = company->CustomFields();
-  for (auto [name, type] : {std::pair{"Region", 20}, {"Fund", 14}, {"Since", 20}})
+  for (auto [name, type] : {std::pair{"Region", 20}, {"Fund", 14}, {"Since", 20}, {"Badge", 26}})
     fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(type);
   ASSERT_EQ(fields->Commit(), 0);
   auto* vendors = Master<Vendors>("Vendors");
   EXPECT_EQ(vendors->CustomFieldNames(), (std::vector<std::string>{"Region", "Since", "", "", "", "", ""}));
+  EXPECT_EQ(Master<Customers>("Customers")->CustomFieldNames()[0], "Fund");
+  EXPECT_EQ(Master<Employees>("Employees")->CustomFieldNames()[0], "Badge");
+  // The automation form: seven texts from 1.
+  const com::Variant names = com::Get(com::ComPtr<com::IDispatch>(vendors), "CustomFieldNames");
+  ASSERT_TRUE(names.IsArray());
+  EXPECT_EQ(names.RawArray()->LBound(1), 1);
+  EXPECT_EQ(names.RawArray()->UBound(1), 7);
   fields->Add("Later", qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(20);
   ASSERT_EQ(fields->Commit(), 0);
   EXPECT_EQ(vendors->CustomFieldNames()[2], "");  // read once
@@ -337,6 +346,17 @@ TEST_F(SmallListsAgainstThePackage, VendorsKeepTheirCustomFieldsAndAreReadByIdsA
   reader->GetMultiple({"Florist", "Nobody"});
   EXPECT_EQ(reader->Count(), 1);
   EXPECT_TRUE(reader->ItemExists(com::Variant("Florist")));
+
+  // A customer's field is saved after its commit too, and read back with it.
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Ann Smith")->CustomFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("GEN-01"));
+  EXPECT_EQ(customers->Commit(), 0);
+  auto donors = com::MakeObject<Customers>();
+  donors->SetIncludeDataExtensions(true);
+  donors->GetByFullNames({"Ann Smith"});
+  ASSERT_EQ(donors->Count(), 1);
+  EXPECT_EQ(donors->Item(com::Variant("Ann Smith"))->CustomFields()->Item(com::Variant("Fund"))->Value().ToString(),
+            "GEN-01");
 }
 
 // The package keeps an employee's payroll details and a level's per-item prices as sent, and
