@@ -523,12 +523,15 @@ std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPat
   return Query("All", MaxReturned, sMDBPath);
 }
 
-com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
+com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const std::string& value) {
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
   const bool dataExt = identifier == "FullName" && IncludesDataExtensions();
-  auto reply =
-      Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+}
+
+com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
+  auto reply = AskOne(identifier, value);
   if (!reply) return nullptr;
   auto record = FirstRecord(*reply);
   if (!record) return nullptr;
@@ -536,6 +539,23 @@ com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const 
   element->FromDom(*record);
   AddObject(element);
   return element;
+}
+
+void qcList::ExportOne(const std::string& identifier, const std::string& value, const std::string& path) {
+  Errors()->Clear();
+  LoadAnswer(AskOne(identifier, value), path);
+}
+
+com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::optional<std::string> path) {
+  if (!path || path->empty()) return GetByFullName(name);
+  if (!name.empty()) ExportOne("FullName", name, *path);
+  return nullptr;
+}
+
+com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optional<std::string> path) {
+  if (!path || path->empty()) return GetByListID(id);
+  if (!id.empty()) ExportOne("ListID", id, *path);
+  return nullptr;
 }
 
 com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
@@ -641,8 +661,8 @@ const com::DispatchTable& qcList::Members() {
           .Method("Validate", &L::Validate)
           .Method("GetActive", &L::GetActiveMember)
           .Method("GetAll", &L::GetAllMember)
-          .Method("GetByFullName", &L::GetByFullName)
-          .Method("GetByListID", &L::GetByListID)
+          .Method("GetByFullName", &L::FullNameForm)
+          .Method("GetByListID", &L::ListIDForm)
           .Done();
   return table;
 }

@@ -1,6 +1,7 @@
 // The database export into a database file (the Jet provider), against the responder.
 #include "ado/catalog.h"
 #include "com/dispatch.h"
+#include "com/late.h"
 #include "export_cases.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/names/Entities.h"
@@ -121,10 +122,18 @@ TEST_P(ExportAgainstThePackage, SalesAskedByIdsGoToTheDatabase) {
 TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   AddCustomers(1, 3);
   const std::string first = customers->Item(com::Variant("Donor 1001"))->ListID();
-  Customers reader;
-  EXPECT_EQ(reader.GetByFullNames({"Donor 1002", "Donor 1003"}, target->Path()), 0);
-  EXPECT_EQ(reader.Count(), 0);
+  auto reader = com::MakeObject<Customers>();
+  EXPECT_EQ(reader->GetByFullNames({"Donor 1002", "Donor 1003"}, target->Path()), 0);
+  EXPECT_EQ(reader->Count(), 0);
   EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"), "Donor 1002;Donor 1003;");
+  // One by name or id through the automation interface: Nothing back, the record in the table.
+  com::ComPtr<com::IDispatch> list(reader.get());
+  for (auto [member, key] : {std::pair{"GetByFullName", std::string("Donor 1001")}, {"GetByListID", first}}) {
+    SCOPED_TRACE(member);
+    EXPECT_TRUE(com::Call(list, member, com::Variant(key), com::Variant(target->Path())).IsNothing());
+  }
+  EXPECT_EQ(reader->Count(), 0);
+  EXPECT_EQ(CountOf("customer"), 1);  // each answer replaced the table's rows
   Entities names;
   EXPECT_EQ(names.GetByListIDs({first}, target->Path()), 0);
   EXPECT_EQ(names.Count(), 0);

@@ -177,6 +177,10 @@ class qcList : public com::Object {
   std::int32_t GetByFullNames(const std::vector<std::string>& sFullNames, const std::string& sMDBPath = {},
                               std::string* sXmlRet = nullptr);
   std::int32_t FullNamesForm(const com::Variant& names, std::optional<std::string> path, com::Variant& xmlRet);
+  // The automation forms of the single look-ups: given a database path, the record is asked
+  // for (also when the list holds it) and the answer goes to the database; Nothing comes back.
+  com::ComPtr<qcListObject> FullNameForm(const std::string& name, std::optional<std::string> path);
+  com::ComPtr<qcListObject> ListIDForm(const std::string& id, std::optional<std::string> path);
   std::int32_t ListIDsForm(const com::Variant& ids, std::optional<std::string> path);
   // The name lists' balance filter (`TotalBalanceFilter`) on the queries run while it lives:
   // `op` is a `qbEnumOperator` (0 none; a value outside 1 to 5 raises 0x800403EF before anything
@@ -233,6 +237,9 @@ class qcList : public com::Object {
                                     bool listQuery = false, bool missingIsFound = false);
   std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
+  void ExportOne(const std::string& identifier, const std::string& value, const std::string& path);
+  // The query of one record by `identifier`; null with the failure recorded.
+  com::ComPtr<xml::Document> AskOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
   void Reindex();
