@@ -198,6 +198,13 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
       {"active over 100", [&] { vendors->GetActive(25, 4, hundred); },
        "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
            "</VendorQueryRq>"},
+      {"active over 100, late-bound",
+       [&] {
+         com::Call(com::ComPtr<com::IDispatch>(vendors), "GetActive", com::Variant(std::int32_t{25}),
+                   com::Variant(std::int32_t{4}), com::Variant(hundred));
+       },
+       "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
+           "</VendorQueryRq>"},
       {"filter 0 whatever the balance", [&] { vendors->GetByNameRange("A", "M", 0, 0, hundred); },
        "<VendorQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter></VendorQueryRq>"},
       {"name match at most 2.5", [&] { vendors->GetByNameMatch("Pr", 2, 0, 2, com::Currency{25000}); },

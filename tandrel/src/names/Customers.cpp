@@ -107,7 +107,6 @@ const com::DispatchTable& Customers::Table() const {
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
           .Inherit(BalanceMembers())
-          .Inherit(qcList::ListMembers())
           .Done();
   return table;
 }

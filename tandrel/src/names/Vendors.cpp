@@ -95,7 +95,6 @@ const com::DispatchTable& Vendors::Table() const {
                                 .Method("GetMultiple", &C::GetMultipleMember)
                                 .Method("GetByListIDs", &C::ListIDsForm)
                                 .Inherit(BalanceMembers())
-                                .Inherit(qcList::ListMembers())
                                 .Done();
   return table;
 }

@@ -53,7 +53,8 @@ class BalanceQueries : public Base {
     return Base::GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath);
   }
 
-  // The automation forms of the five, for the list's table to inherit before `ListMembers`.
+  // `qcList::ListMembers` with the automation forms of the five in place of theirs, for the
+  // list's table to inherit (one table, so the members' numbers do not collide).
   static const com::DispatchTable& BalanceMembers() {
     using C = BalanceQueries<Base>;
     static const auto table = com::DispatchTable::Build<C>("BalanceQueries")
@@ -62,6 +63,7 @@ class BalanceQueries : public Base {
                                   .Method("GetByNameRange", &C::GetByNameRangeMember)
                                   .Method("GetByNameMatch", &C::GetByNameMatchMember)
                                   .Method("GetByDateSpan", &C::GetByDateSpanMember)
+                                  .Inherit(qcList::ListMembers())
                                   .Done();
     return table;
   }
