@@ -46,9 +46,12 @@ com::Variant QBConnection::UpdateDatabase(const com::Variant& XmlDom, const std:
 }
 
 void QBConnection::RaiseRecordProcessed2(std::int32_t CurrentRecord, std::int32_t TotalRecord, bool& bCancel) {
-  com::Variant args[3] = {com::Variant(CurrentRecord), com::Variant(TotalRecord), com::Variant(bCancel)};
+  // The flag goes to the sinks by reference: each sink gets its own copy of the arguments, so a
+  // flag passed by value would lose what a sink set.
+  com::Variant cancel(bCancel);
+  com::Variant args[3] = {com::Variant(CurrentRecord), com::Variant(TotalRecord), com::Ref(cancel)};
   events_.FireWith("RecordProcessed2", std::span<com::Variant>(args, 3));
-  bCancel = args[2].ToBool();
+  bCancel = cancel.ToBool();
   if (auto& handler = State().session.recordProcessed) handler(CurrentRecord, TotalRecord, bCancel);
 }
 

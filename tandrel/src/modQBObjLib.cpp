@@ -137,27 +137,29 @@ bool IsTxnObjectType(std::int32_t objectType) {
 
 void DataExtFromDom(com::IDispatch& owner, const xml::Node& element) {
   com::ComPtr<com::IDispatch> self(&owner);
-  com::ComPtr<DataExtensions> target;
+  // A public custom field comes back without an `OwnerID`: its owner is "0".
+  std::string ownerId = "0";
+  for (auto c = element.firstChild(); c; c = c->nextSibling())
+    if (c->Type() == xml::NodeType::Element && c->baseName() == "OwnerID") ownerId = c->text();
+  const char* property = ownerId == "0"                                  ? "CustomFields"
+                         : com::Get(self, "ObjectType").ToInt32() == 56 ? "CompanyApplicationFields"
+                                                                         : "ApplicationFields";
+  // An owner without that collection (an other name has no custom fields) skips the value.
+  com::DISPID id = 0;
+  const auto* object = dynamic_cast<const com::Object*>(&owner);
+  if (object && object->Table().IdOfName(property, id) != com::S_OK) {
+    TraceUnknownField("DataExtRet", std::string("No ") + property + " on the owner");
+    return;
+  }
+  auto target = com::ComPtr<DataExtensions>(dynamic_cast<DataExtensions*>(com::Get(self, property).ToDispatch().get()));
   std::string name;
   for (auto c = element.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string field = c->baseName();
-    if (field == "OwnerID") {
-      const char* property = c->text() == "0"                                          ? "CustomFields"
-                             : com::Get(self, "ObjectType").ToInt32() == 56 ? "CompanyApplicationFields"
-                                                                                       : "ApplicationFields";
-      // An owner without that collection (an other name has no custom fields) skips the value.
-      com::DISPID id = 0;
-      const auto* object = dynamic_cast<const com::Object*>(&owner);
-      if (object && object->Table().IdOfName(property, id) != com::S_OK) {
-        TraceUnknownField("DataExtRet", std::string("No ") + property + " on the owner");
-        return;
-      }
-      target = dynamic_cast<DataExtensions*>(com::Get(self, property).ToDispatch().get());
+    if (field == "OwnerID" || field == "DataExtType") {
+      // The owner was read above; the type comes from the definitions.
     } else if (field == "DataExtName") {
       name = c->text();
-    } else if (field == "DataExtType") {
-      // The type comes from the definitions.
     } else if (field == "DataExtValue") {
       if (!target) com::Raise(91, "DataExtRet", "Object variable or With block variable not set");
       auto value = target->Item(com::Variant(name));

@@ -177,7 +177,9 @@ std::int32_t qcList::Commit() {
   Errors()->Clear();
   xmlBldr& b = Builder();
   b.NewClear();
-  return SendAndApply(AddRequests(b, false));
+  const std::int32_t count = SendAndApply(AddRequests(b, false));
+  AfterCommit(nullptr);
+  return count;
 }
 
 std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
@@ -195,7 +197,9 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
     pending_.push_back(member);
     sent = true;
   }
-  return SendAndApply(sent);
+  const std::int32_t count = SendAndApply(sent);
+  AfterCommit(member.get());
+  return count;
 }
 
 void qcList::RekeyAfterCommit() {
@@ -274,8 +278,12 @@ com::ComPtr<xml::Node> FirstRecord(const xml::Document& reply) {
 }
 }  // namespace
 
+namespace {
+constexpr std::int32_t kStatusNotAllFound = 500;  // some of the keys asked for are not there
+}  // namespace
+
 com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
-                                          bool listQuery) {
+                                          bool listQuery, bool missingIsFound) {
   com::ComPtr<xml::Document> reply;
   try {
     reply = send();
@@ -287,6 +295,7 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
     partialStatus_ = b.ErrNumber();
     return reply;
   }
+  if (missingIsFound && reply && b.ErrNumber() == kStatusNotAllFound) return reply;
   if (b.ErrNumber() != 0 || !reply) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return nullptr;
@@ -324,6 +333,15 @@ std::string qcList::ExportTableName() const {
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  if (balanceOperator_ != 0)
+    return QueryWith(
+        [&](xmlBldr& b) {
+          if (maxReturned > 0 && SendsMaxReturned()) b.CreateElement("MaxReturned", std::to_string(maxReturned));
+          b.CreateElement("ActiveStatus", activeStatus);
+          WriteBalanceFilter(b);
+          b.AddDataExtTag(IncludesDataExtensions(), traits_.objectType);
+        },
+        path);
   Errors()->Clear();
   xmlBldr& b = Builder();
   auto reply = Answer(b, [&] {
@@ -351,6 +369,69 @@ std::int32_t qcList::QueryWholeList(const std::string& path) {
   return LoadAnswer(Answer(b, [&] { return b.QueryFullTableExecute(QueryName(), 0); }, true), path);
 }
 
+void qcList::WriteEach(xmlBldr& b, const char* element, const std::vector<std::string>& values,
+                       std::int32_t dataExtType) {
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  for (const auto& v : values) b.CreateElement(element, v);
+  b.AddDataExtTag(IncludesDataExtensions(), dataExtType);
+  b.EndAggregate(name);
+}
+
+std::int32_t qcList::QueryEach(const char* element, const std::vector<std::string>& values, std::int32_t dataExtType,
+                               const std::string& path) {
+  Errors()->Clear();
+  if (values.empty()) return Count();  // asking for none is not asking for every record
+  xmlBldr& b = Builder();
+  WriteEach(b, element, values, dataExtType);
+  // A key the package does not know is no error: the others are loaded.
+  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true, true), path);
+}
+
+std::string qcList::QueryEachText(const char* element, const std::vector<std::string>& values,
+                                  std::int32_t dataExtType) {
+  Errors()->Clear();
+  if (values.empty()) return {};
+  xmlBldr& b = Builder();
+  WriteEach(b, element, values, dataExtType);
+  auto reply = b.NewSendRequest();
+  return reply ? reply->xml() : std::string();
+}
+
+std::int32_t qcList::GetByListIDs(const std::vector<std::string>& sListID, const std::string& sMDBPath) {
+  QueryEach("ListID", sListID, traits_.objectType, sMDBPath);
+  return 0;
+}
+
+std::int32_t qcList::GetByFullNames(const std::vector<std::string>& sFullNames, const std::string& sMDBPath,
+                                    std::string* sXmlRet) {
+  if (sXmlRet) *sXmlRet = QueryEachText("FullName", sFullNames, traits_.objectType);
+  else QueryEach("FullName", sFullNames, traits_.objectType, sMDBPath);
+  return 0;
+}
+
+std::int32_t qcList::FullNamesForm(const com::Variant& names, std::optional<std::string> path, com::Variant& xmlRet) {
+  if (xmlRet.IsMissing()) return GetByFullNames(ArrayTexts(names), path.value_or(""));
+  std::string text;
+  GetByFullNames(ArrayTexts(names), path.value_or(""), &text);
+  xmlRet = com::Variant(text);
+  return 0;
+}
+
+std::int32_t qcList::ListIDsForm(const com::Variant& ids, std::optional<std::string> path) {
+  return GetByListIDs(ArrayTexts(ids), path.value_or(""));
+}
+
+void qcList::WriteBalanceFilter(xmlBldr& b, bool positiveOnly) const {
+  if (balanceOperator_ == 0 || (positiveOnly && balanceOperator_ < 0)) return;
+  const std::string op = EnumToXml(balanceOperator_, qoeOperator);  // raises for a code outside 1 to 5
+  b.OpenAggregateOnly("TotalBalanceFilter");
+  b.CreateElement("Operator", op);
+  b.CreateElement("Amount", AmountToXml(balanceAmount_));
+  b.EndAggregate("TotalBalanceFilter");
+}
+
 namespace {
 void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
   if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
@@ -366,6 +447,7 @@ std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::stri
         b.CreateElement("FromName", FromName);
         b.CreateElement("ToName", ToName);
         b.EndAggregate("NameRangeFilter");
+        WriteBalanceFilter(b);
       },
       sMDBPath);
 }
@@ -380,6 +462,7 @@ std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t
         b.CreateElement("MatchCriterion", criterion);
         b.CreateElement("Name", MatchString);
         b.EndAggregate("NameFilter");
+        WriteBalanceFilter(b);
       },
       sMDBPath);
 }
@@ -392,6 +475,7 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
         b.CreateElement("ActiveStatus", "All");
         b.CreateElement("FromModifiedDate", DateTimeToXml(FromDate));
         b.CreateElement("ToModifiedDate", DateTimeToXml(ToDate));
+        WriteBalanceFilter(b, true);
       },
       sMDBPath);
 }
@@ -439,12 +523,15 @@ std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPat
   return Query("All", MaxReturned, sMDBPath);
 }
 
-com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
+com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const std::string& value) {
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
   const bool dataExt = identifier == "FullName" && IncludesDataExtensions();
-  auto reply =
-      Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+}
+
+com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {
+  auto reply = AskOne(identifier, value);
   if (!reply) return nullptr;
   auto record = FirstRecord(*reply);
   if (!record) return nullptr;
@@ -452,6 +539,23 @@ com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const 
   element->FromDom(*record);
   AddObject(element);
   return element;
+}
+
+void qcList::ExportOne(const std::string& identifier, const std::string& value, const std::string& path) {
+  Errors()->Clear();
+  LoadAnswer(AskOne(identifier, value), path);
+}
+
+com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::optional<std::string> path) {
+  if (!path || path->empty()) return GetByFullName(name);
+  if (!name.empty()) ExportOne("FullName", name, *path);
+  return nullptr;
+}
+
+com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optional<std::string> path) {
+  if (!path || path->empty()) return GetByListID(id);
+  if (!id.empty()) ExportOne("ListID", id, *path);
+  return nullptr;
 }
 
 com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
@@ -557,8 +661,8 @@ const com::DispatchTable& qcList::Members() {
           .Method("Validate", &L::Validate)
           .Method("GetActive", &L::GetActiveMember)
           .Method("GetAll", &L::GetAllMember)
-          .Method("GetByFullName", &L::GetByFullName)
-          .Method("GetByListID", &L::GetByListID)
+          .Method("GetByFullName", &L::FullNameForm)
+          .Method("GetByListID", &L::ListIDForm)
           .Done();
   return table;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "com/late.h"
+#include "com/safearray.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -212,6 +214,59 @@ TEST_F(CustomersTest, AddedCustomersTakeTheirFullNamesAfterTheCommit) {
   EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
   EXPECT_EQ(static_cast<std::uint32_t>(refused->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
   EXPECT_EQ(customers->Item(com::Variant(4)).get(), refused.get());  // the order is kept
+}
+
+// The lookups of many and the balance filter: their texts, a reply handed back as text
+// (the store left alone), and a refusal that keeps the store.
+TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
+  const std::string found = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Smith") +
+                                  CustomerRet("C2", "Jones") + "</CustomerQueryRs>");
+  customers->SetIncludeDataExtensions(true);
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string sent;
+    std::int32_t count;  // held afterwards
+  };
+  std::string text = "untouched";
+  const std::vector<Case> cases = {
+      {"by ids", [&] { EXPECT_EQ(customers->GetByListIDs({"C1", "C2"}), 0); },
+       "<CustomerQueryRq><ListID>C1</ListID><ListID>C2</ListID><OwnerID>0</OwnerID></CustomerQueryRq>", 2},
+      {"by names", [&] { EXPECT_EQ(customers->GetByFullNames({"Smith"}), 0); },
+       "<CustomerQueryRq><FullName>Smith</FullName><OwnerID>0</OwnerID></CustomerQueryRq>", 2},
+      {"by names as text", [&] { customers->GetByFullNames({"Smith"}, "", &text); },
+       "<CustomerQueryRq><FullName>Smith</FullName><OwnerID>0</OwnerID></CustomerQueryRq>", 0},
+      {"active with at least 5", [&] { customers->GetActive(10, 5, com::Currency{50000}); },
+       "<CustomerQueryRq><MaxReturned>10</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus><TotalBalanceFilter>"
+       "<Operator>GreaterThanEqual</Operator><Amount>5.00</Amount></TotalBalanceFilter><OwnerID>0</OwnerID>"
+       "</CustomerQueryRq>", 2},
+  };
+  for (const Case& c : cases) {
+    customers->Clear();
+    processor->replies = {found};
+    c.query();
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent) << c.what;
+    EXPECT_EQ(customers->Count(), c.count) << c.what;
+  }
+  EXPECT_NE(text.find(found.substr(found.find("<QBXML>"))), std::string::npos) << text;
+  // The automation form hands the text back through its third argument.
+  processor->replies = {found};
+  com::Variant xmlRet("");
+  std::vector<com::Variant> names{com::Variant("Smith")};
+  customers->Clear();
+  EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(customers), "GetByFullNames",
+                      com::Variant(com::SafeArray::FromVector(names, 0)), com::Missing(), com::Ref(xmlRet))
+                .ToInt32(),
+            0);
+  EXPECT_NE(xmlRet.ToString().find("<CustomerRet><ListID>C2</ListID>"), std::string::npos);
+  EXPECT_EQ(customers->Count(), 0);
+  EXPECT_EQ(customers->Errors()->Count(), 0);
+
+  processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
+  customers->GetByListIDs({"C1", "C2"});
+  customers->GetByListIDs({"C1"});
+  EXPECT_EQ(customers->Count(), 2);  // what the query before loaded
+  EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3000);
 }
 
 TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {

@@ -25,12 +25,28 @@ TEST_P(ExportAgainstThePackage, OverwriteFillsTheTableAndRecordsItsHistory) {
   ASSERT_EQ(customers->Commit(), 0);
   for (int run = 0; run < 2; ++run) {  // a second overwrite replaces, it does not add
     customers->GetAll(0, target->Path());
+    const std::string unset = target->UnsetLongText();  // on MySQL the texts but keys are long texts
     EXPECT_EQ(Rows("SELECT Name, FullName, ParentRef_FullName, Phone, BillAddress_City FROM customer ORDER BY FullName"),
-              "Ann Smith|Ann Smith|NULL|555-0101|Springfield;Roof|Ann Smith:Roof|Ann Smith|NULL|;");
+              "Ann Smith|Ann Smith|" + unset + "|555-0101|Springfield;Roof|Ann Smith:Roof|Ann Smith|" + unset + "|;");
   }
   EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history"), "customer|" + State().session.companyPath + ";");
   // The export kept the store as it was: the answer went into the database.
   EXPECT_EQ(customers->Count(), 2);
+}
+
+// Columns a record leaves unset stay Null, but on MySQL a long-text column (the memo
+// `Notes`) is written as an empty text, in a load and in the update path alike.
+TEST_P(ExportAgainstThePackage, UnsetLongTextsAreEmptyOnlyOnMySql) {
+  customers->Add("Ann Smith");
+  ASSERT_EQ(customers->Commit(), 0);
+  for (const std::int32_t mode : {qoDBOverwrite, qoDBUpdate}) {
+    SCOPED_TRACE(mode);
+    Mode(mode);
+    customers->GetAll(0, target->Path());
+    // A memo, a short text (not a long text on any target), a date, a number.
+    EXPECT_EQ(Rows("SELECT Name, Notes, Suffix, JobStartDate, ExpirationMonth FROM customer"),
+              "Ann Smith|" + target->UnsetLongText() + "|NULL|NULL|NULL;");
+  }
 }
 
 // A failure or a cancel in the middle of an overwrite leaves the table as the last export
@@ -58,13 +74,7 @@ TEST_P(ExportAgainstThePackage, AnOverwriteStoppedMidwayLeavesTheOldRows) {
       if (c.fail) com::Raise(static_cast<std::int32_t>(0x800403EBu), "test", "handler failed");
       cancel = true;
     };
-    std::int32_t number = 0;
-    try {
-      customers->GetAll(0, target->Path());
-    } catch (const com::ComError& e) {
-      number = e.number();
-    }
-    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(ExportCustomers(), c.number);
     EXPECT_EQ(CountOf("customer"), c.rows);
     EXPECT_EQ(Rows("SELECT ModifiedDate FROM history"), history);
   }
@@ -98,7 +108,8 @@ TEST_P(ExportAgainstThePackage, UpdateAndResynchReplaceRowsAndRemoveDeletedOnes)
     Mode(mode);
     std::this_thread::sleep_for(std::chrono::milliseconds(mode == qoDBUpdate ? 1100 : 0));
     customers->GetAll(0, target->Path());
-    EXPECT_EQ(Rows("SELECT Name, Phone FROM customer ORDER BY Name"), "Donor 1001|555-0199;Donor 1003|NULL;");
+    EXPECT_EQ(Rows("SELECT Name, Phone FROM customer ORDER BY Name"),
+              "Donor 1001|555-0199;Donor 1003|" + target->UnsetLongText() + ";");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM customer WHERE ListID = '" + gone + "'"), "0;");
     if (mode == qoDBUpdate) EXPECT_NE(Rows("SELECT TableName, ModifiedDate FROM history"), history);
     else EXPECT_EQ(Rows("SELECT TableName, ModifiedDate FROM history"), history);
@@ -278,7 +289,8 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   ASSERT_EQ(values->Commit(customers->Item(com::Variant(std::int32_t{1}))->ListID()), 0);
   customers->SetIncludeDataExtensions(true);
   customers->GetAll(0, target->Path());
-  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"), "North|GEN-01|NULL|misc;");
+  EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"),
+            "North|GEN-01|" + target->UnsetLongText() + "|misc;");
   // A public custom field carries no owner: it is also a detail row of the customer's.
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'customer'"), "3;");
 }

@@ -1,6 +1,12 @@
 // The database export into a database file (the Jet provider), against the responder.
 #include "ado/catalog.h"
+#include "com/dispatch.h"
+#include "com/late.h"
 #include "export_cases.h"
+#include "tandrel/TandrelGlobals.h"
+#include "tandrel/names/Entities.h"
+#include "tandrel/sales/SalesKinds.h"
+#include "tandrel/xmlBldr.h"
 
 namespace tandrel::exporttest {
 namespace {
@@ -27,6 +33,112 @@ INSTANTIATE_TEST_SUITE_P(File, ExportAgainstThePackage,
                            return std::unique_ptr<ExportTarget>(new FileTarget);
                          }}),
                          ParamName);
+
+// A reply the caller asked for itself goes into the table through the connection's
+// `UpdateDatabase`; anything but a document is refused.
+TEST_P(ExportAgainstThePackage, UpdateDatabaseExportsTheRepliesFirstResponse) {
+  AddCustomers(1, 3);
+  auto builder = com::MakeObject<xmlBldr>();
+  auto reply = builder->QuerySingleExecute("CustomerQueryRq", "All", "ActiveStatus", 0, 14);
+  ASSERT_EQ(builder->ErrNumber(), 0);
+  EXPECT_TRUE(connection->UpdateDatabase(com::Variant(reply), target->Path(), "Customer").IsEmpty());
+  EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"), "Donor 1001;Donor 1002;Donor 1003;");
+  EXPECT_EQ(Rows("SELECT TableName FROM history"), "customer;");
+  try {
+    connection->UpdateDatabase(com::Variant("<QBXML/>"), target->Path(), "Customer");
+    ADD_FAILURE() << "a text was taken for a document";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+}
+
+// A client's handler of the export's progress, as a script would write it: the flag comes by
+// reference, and setting it stops the export.
+class ProgressSink : public com::Object {
+ public:
+  std::int32_t stopAt = 0;  // 0: never
+  std::vector<std::int32_t> seen;
+  void RecordProcessed2(std::int32_t current, std::int32_t, bool& cancel) {
+    seen.push_back(current);
+    if (stopAt != 0 && current >= stopAt) cancel = true;
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<ProgressSink>("ProgressSink").Method("RecordProcessed2", &ProgressSink::RecordProcessed2).Done();
+    return table;
+  }
+};
+
+TEST_P(ExportAgainstThePackage, ASinkOfTheGlobalConnectionCancelsTheExport) {
+  AddCustomers(1, 25);
+  auto sink = com::MakeObject<ProgressSink>();
+  auto global = com::MakeObject<TandrelGlobals>()->GetQBConnection();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(global->Events().Advise(sink.get(), cookie), com::S_OK);
+  struct Case {
+    const char* what;
+    std::int32_t mode, stopAt;
+    std::int32_t number;  // 0: no error
+    std::int32_t rows;
+  };
+  for (const Case c : {Case{"runs to the end", qoDBOverwrite, 0, 0, 25},
+                        Case{"overwrite cancelled", qoDBOverwrite, 11, exportdb::kErrExportCancelled, 25},
+                        Case{"append cancelled", qoDBappend, 11, 0, 35}}) {
+    SCOPED_TRACE(c.what);
+    Mode(c.mode);
+    sink->stopAt = c.stopAt;
+    sink->seen.clear();
+    EXPECT_EQ(ExportCustomers(), c.number);
+    EXPECT_EQ(CountOf("customer"), c.rows);
+    const std::vector<std::int32_t> seen = c.stopAt ? std::vector<std::int32_t>{1, 11} : std::vector<std::int32_t>{1, 11, 21};
+    EXPECT_EQ(sink->seen, seen);
+  }
+  global->Events().Unadvise(cookie);
+}
+
+// Transactions asked for by their ids go into the database, not into the collection.
+TEST_P(ExportAgainstThePackage, SalesAskedByIdsGoToTheDatabase) {
+  items->AddServiceWithSalesOrPurchase("Dues", "", "Yearly dues", 25, "Membership Dues");
+  ASSERT_EQ(items->Commit(), 0);
+  AddCustomers(1, 2);
+  auto* invoices = dynamic_cast<Invoices*>(company->Collection("Invoices").get());
+  ASSERT_TRUE(invoices);
+  std::vector<std::string> ids;
+  for (const char* customer : {"Donor 1001", "Donor 1002"}) {
+    auto invoice = invoices->Add({.Customer = customer});
+    invoice->ItemLines()->Add("Dues", 2);
+  }
+  ASSERT_EQ(invoices->Commit(), 0);
+  for (std::int32_t i = 1; i <= invoices->Count(); ++i) ids.push_back(invoices->Item(com::Variant(i))->TxnId());
+  Invoices reader;
+  reader.GetMultiple(ids, true, target->Path());
+  EXPECT_EQ(reader.Count(), 0);
+  EXPECT_EQ(Rows("SELECT CustomerRef_FullName FROM invoice ORDER BY CustomerRef_FullName"), "Donor 1001;Donor 1002;");
+  EXPECT_EQ(CountOf("invoicelinedetail"), 2);
+}
+
+// Customers and names asked for by several names or ids go into the database; the lists
+// keep what they held.
+TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
+  AddCustomers(1, 3);
+  const std::string first = customers->Item(com::Variant("Donor 1001"))->ListID();
+  auto reader = com::MakeObject<Customers>();
+  EXPECT_EQ(reader->GetByFullNames({"Donor 1002", "Donor 1003"}, target->Path()), 0);
+  EXPECT_EQ(reader->Count(), 0);
+  EXPECT_EQ(Rows("SELECT Name FROM customer ORDER BY Name"), "Donor 1002;Donor 1003;");
+  // One by name or id through the automation interface: Nothing back, the record in the table.
+  com::ComPtr<com::IDispatch> list(reader.get());
+  for (auto [member, key] : {std::pair{"GetByFullName", std::string("Donor 1001")}, {"GetByListID", first}}) {
+    SCOPED_TRACE(member);
+    EXPECT_TRUE(com::Call(list, member, com::Variant(key), com::Variant(target->Path())).IsNothing());
+  }
+  EXPECT_EQ(reader->Count(), 0);
+  EXPECT_EQ(CountOf("customer"), 1);  // each answer replaced the table's rows
+  Entities names;
+  EXPECT_EQ(names.GetByListIDs({first}, target->Path()), 0);
+  EXPECT_EQ(names.Count(), 0);
+  EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
+}
 
 // No usable caller's connection, and a file that is not there, are raised.
 TEST(ExportTargets, ATargetThatCannotBeOpenedIsRaised) {

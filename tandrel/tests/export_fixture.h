@@ -38,6 +38,9 @@ class ExportTarget {
   virtual ado::Connection& Reader() = 0;
   // The check table as the target's statements name it.
   virtual std::string CheckTable() const { return "[check]"; }
+  // How `Rows` shows a long-text column a record left unset ("" on MySQL, where such a column
+  // is written as an empty text).
+  virtual std::string UnsetLongText() const { return "NULL"; }
 };
 using TargetFactory = std::function<std::unique_ptr<ExportTarget>(const std::string& testName)>;
 
@@ -75,6 +78,15 @@ class ExportAgainstThePackage : public AgainstThePackage<::testing::TestWithPara
     ASSERT_EQ(customers->Commit(), 0);
   }
   void Mode(std::int32_t mode) { connection->SetDatabaseMode(mode); }
+  // Exports every customer; the number the export raised (0: none).
+  std::int32_t ExportCustomers() {
+    try {
+      customers->GetAll(0, target->Path());
+    } catch (const com::ComError& e) {
+      return e.number();
+    }
+    return 0;
+  }
 
   // Every row of `sql`, its values joined by "|", each row ended by ";".
   std::string Rows(const std::string& sql) {

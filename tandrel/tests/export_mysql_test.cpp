@@ -28,6 +28,7 @@ class MySqlTarget : public ExportTarget {
   }
   ado::Connection& Reader() override { return *reader_; }
   std::string CheckTable() const override { return "`check`"; }
+  std::string UnsetLongText() const override { return ""; }
 
  private:
   std::string connectionString_;

@@ -315,12 +315,7 @@ class ItemsTest : public ServiceItemTest {
     items = dynamic_cast<Items*>(company->Collection("Items").get());
     ASSERT_TRUE(items);
   }
-  std::string LastQuery() const {
-    const std::string& sent = processor->sent.back();
-    const std::string marker = "<QBXMLMsgsRq onError = \"continueOnError\">";
-    const auto open = sent.find(marker) + marker.size();
-    return sent.substr(open, sent.find("</QBXMLMsgsRq>") - open);
-  }
+  std::string LastQuery() const { return testing::MessageBody(processor->sent.back()); }
   Items* items = nullptr;
 };
 

@@ -11,7 +11,10 @@
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/sales/SalesKinds.h"
 #include "tandrel/simplelists/Classes.h"
 #include "testing/accounting_peer.h"
 
@@ -230,6 +233,66 @@ TEST_F(ListsAgainstThePackage, ManyLookupsGoInOneMessageAndEachQueryStandsOnItsO
   EXPECT_EQ(entities->GetByKeys({}, {"Ann Smith", "Di Lee"}), 2);
   EXPECT_EQ(Messages(), 2u);
   EXPECT_TRUE(dynamic_cast<Customer*>(entities->Item(com::Variant("Di Lee")).get()));
+}
+
+// Customers and names asked for by several ids or names in one query, a reply handed back as
+// text, and customers filtered by the balance the package answers them with.
+TEST_F(ListsAgainstThePackage, CustomersAndNamesByIdsAndNamesAndByBalance) {
+  State().session.errorMode = false;
+  auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  auto* entities = dynamic_cast<Entities*>(company->Collection("Entities").get());
+  auto* vendors = dynamic_cast<Vendors*>(company->Collection("Vendors").get());
+  auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
+  auto* invoices = dynamic_cast<Invoices*>(company->Collection("Invoices").get());
+  ASSERT_TRUE(customers && entities && vendors && items && invoices);
+  for (const char* name : {"Ann Smith", "Bo Jones", "Cy Park"}) customers->Add(name);
+  ASSERT_EQ(customers->Commit(), 0);
+  vendors->Add("Print Shop");
+  ASSERT_EQ(vendors->Commit(), 0);
+  const std::string ann = customers->Item(com::Variant("Ann Smith"))->ListID();
+  const std::string bo = customers->Item(com::Variant("Bo Jones"))->ListID();
+  Messages();
+
+  auto reader = com::MakeObject<Customers>();
+  EXPECT_EQ(reader->GetByListIDs({ann, bo}), 0);
+  EXPECT_EQ(Messages(), 1u);
+  EXPECT_EQ(reader->Count(), 2);
+  EXPECT_TRUE(reader->ItemExists(com::Variant("Bo Jones")));
+  reader->GetByFullNames({"cy park"});
+  EXPECT_EQ(reader->Count(), 1);
+
+  entities->Clear();
+  EXPECT_EQ(entities->GetByFullNames({"Ann Smith", "Print Shop"}), 0);
+  ASSERT_EQ(entities->Count(), 2);
+  EXPECT_TRUE(dynamic_cast<Customer*>(entities->Item(com::Variant("Ann Smith")).get()));
+  EXPECT_TRUE(dynamic_cast<Vendor*>(entities->Item(com::Variant("Print Shop")).get()));
+  std::string text;
+  entities->GetByFullNames({"Print Shop"}, "", &text);
+  EXPECT_NE(text.find("<VendorRet>"), std::string::npos);
+  EXPECT_EQ(entities->Count(), 2);  // the reply went to the caller, not into the list
+  entities->GetByListIDs({bo});
+  EXPECT_EQ(entities->Count(), 1);
+
+  // Ann owes for an invoice; the others owe nothing.
+  items->AddServiceWithSalesOrPurchase("Dues", "", "Yearly dues", 25, "Membership Dues");
+  ASSERT_EQ(items->Commit(), 0);
+  accounts->GetAll();
+  invoices->Add({.Customer = "Ann Smith"})->ItemLines()->Add("Dues", 2);
+  ASSERT_EQ(invoices->Commit(), 0);
+  reader->Clear();
+  reader->GetAll();
+  const com::Currency owed = reader->Item(com::Variant("Ann Smith"))->Balance();
+  ASSERT_NE(owed.scaled, 0);
+  struct Case {
+    std::int32_t op;
+    com::Currency amount;
+    std::int32_t count;
+  };
+  for (const Case c : {Case{3, owed, 1}, Case{3, com::Currency{}, 2}, Case{0, owed, 3}}) {
+    SCOPED_TRACE(c.op);
+    EXPECT_EQ(reader->GetAll(0, c.op, c.amount), c.count);
+    EXPECT_EQ(reader->Errors()->Count(), 0);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include <memory>
 
 #include "com/error.h"
+#include "com/late.h"
+#include "com/safearray.h"
 
 #include "tandrel/Company.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Terms.h"
@@ -299,6 +303,111 @@ TEST_F(SmallListsAgainstThePackage, EmployeesAreNamedByThePackageAndKeepTheirTax
   auto* entities = Master<Entities>("Entities");
   entities->GetAll();
   EXPECT_TRUE(dynamic_cast<Employee*>(entities->Item(com::Variant("Pat Lee")).get()));
+}
+
+// The vendors' custom fields: their names read once, values saved after a commit under each
+// vendor's ListID, and read back with the vendors asked for by ids and by names.
+TEST_F(SmallListsAgainstThePackage, VendorsKeepTheirCustomFieldsAndAreReadByIdsAndNames) {
+  auto fields = company->CustomFields();
+  for (auto [name, type] : {std::pair{"Region", 20}, {"Fund", 14}, {"Since", 20}, {"Badge", 26}})
+    fields->Add(name, qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(type);
+  ASSERT_EQ(fields->Commit(), 0);
+  auto* vendors = Master<Vendors>("Vendors");
+  EXPECT_EQ(vendors->CustomFieldNames(), (std::vector<std::string>{"Region", "Since", "", "", "", "", ""}));
+  EXPECT_EQ(Master<Customers>("Customers")->CustomFieldNames()[0], "Fund");
+  EXPECT_EQ(Master<Employees>("Employees")->CustomFieldNames()[0], "Badge");
+  // The automation form: seven texts from 1.
+  const com::Variant names = com::Get(com::ComPtr<com::IDispatch>(vendors), "CustomFieldNames");
+  ASSERT_TRUE(names.IsArray());
+  EXPECT_EQ(names.RawArray()->LBound(1), 1);
+  EXPECT_EQ(names.RawArray()->UBound(1), 7);
+  fields->Add("Later", qbDataExtTypeSTR255TYPE)->AssignedTos()->Add(20);
+  ASSERT_EQ(fields->Commit(), 0);
+  EXPECT_EQ(vendors->CustomFieldNames()[2], "");  // read once
+
+  auto shop = vendors->Add("Print Shop");
+  shop->CustomFields()->Item(com::Variant("Region"))->SetValue(com::Variant("North"));
+  auto caterer = vendors->Add("Caterer");
+  vendors->Add("Florist");
+  auto taken = vendors->Add("Print Shop");  // refused: nothing of its own is saved
+  taken->CustomFields()->Item(com::Variant("Region"))->SetValue(com::Variant("South"));
+  peer->Control({"forget"});
+  EXPECT_EQ(vendors->Commit(), 1);
+  EXPECT_EQ(Messages(), 2u);  // the vendors, then the one vendor's field
+
+  auto reader = com::MakeObject<Vendors>();
+  reader->SetIncludeDataExtensions(true);
+  EXPECT_EQ(reader->GetByListIDs({shop->ListID(), caterer->ListID()}), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(reader->Count(), 2);
+  auto read = dynamic_cast<Vendor*>(reader->Item(com::Variant("Print Shop")).get());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->CustomFields()->Item(com::Variant("Region"))->Value().ToString(), "North");
+  reader->GetMultiple({"Florist", "Nobody"});
+  EXPECT_EQ(reader->Count(), 1);
+  EXPECT_TRUE(reader->ItemExists(com::Variant("Florist")));
+
+  // A customer's field is saved after its commit too, and read back with it.
+  auto* customers = Master<Customers>("Customers");
+  customers->Add("Ann Smith")->CustomFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("GEN-01"));
+  EXPECT_EQ(customers->Commit(), 0);
+  auto donors = com::MakeObject<Customers>();
+  donors->SetIncludeDataExtensions(true);
+  donors->GetByFullNames({"Ann Smith"});
+  ASSERT_EQ(donors->Count(), 1);
+  EXPECT_EQ(donors->Item(com::Variant("Ann Smith"))->CustomFields()->Item(com::Variant("Fund"))->Value().ToString(),
+            "GEN-01");
+}
+
+// The package keeps an employee's payroll details and a level's per-item prices as sent, and
+// a changed earnings line replaces the one kept.
+TEST_F(SmallListsAgainstThePackage, EmployeesKeepTheirPayrollDetailsAndLevelsTheirItemPrices) {
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  wages->Add("Salary", "Program Expenses", 4);
+  ASSERT_EQ(wages->Commit(), 0);
+  auto* employees = Master<Employees>("Employees");
+  auto pat = employees->Add("Pat Lee", "Pat", "Lee");
+  pat->EarningsTypes()->Add("Salary", com::Currency{250000});
+  ASSERT_EQ(employees->Commit(), 0);
+  for (const std::int64_t rate : {250000, 300000}) {
+    employees->Clear();
+    ASSERT_EQ(employees->GetAll(), 1);
+    auto read = dynamic_cast<Employee*>(employees->Item(com::Variant("Pat Lee")).get());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->EarningsTypes()->Count(), 1) << rate;
+    auto line = read->EarningsTypes()->Item(com::Variant(std::int32_t{1}));
+    EXPECT_EQ(line->WageItem(), "Salary");
+    EXPECT_EQ(line->Rate(), com::Currency{rate});
+    line->SetRate(com::Currency{300000});
+    read->SetText(Employee::kPhone, "555-0102");  // the modify carries the payroll details whole
+    ASSERT_EQ(employees->Commit(), 0);
+  }
+
+  xmlBldr b;
+  b.NewClear();
+  b.OpenAggregate("PriceLevelAddRq", "requestID", "1");
+  b.OpenAggregateOnly("PriceLevelAdd");
+  b.CreateElement("Name", "Members");
+  b.CreateElement("PriceLevelType", "PerItem");
+  for (auto [item, price] : {std::pair{"Salary", "20.00"}, {"Dues", "15.50"}}) {
+    b.OpenAggregateOnly("PriceLevelPerItem");
+    b.OpenAggregateOnly("ItemRef");
+    b.CreateElement("FullName", item);
+    b.EndAggregate("ItemRef");
+    b.CreateElement("CustomPrice", price);
+    b.EndAggregate("PriceLevelPerItem");
+  }
+  b.EndAggregate("PriceLevelAdd");
+  b.EndAggregate("PriceLevelAddRq");
+  b.NewSendRequest();
+  ASSERT_EQ(b.ErrNumber(), 0) << b.ErrMsg();
+  auto* levels = Master<PriceLevels>("PriceLevels");
+  ASSERT_EQ(levels->GetAll(), 1);
+  auto prices = dynamic_cast<PriceLevel*>(levels->Item(com::Variant("Members")).get())->PriceLevelsPerItem();
+  ASSERT_TRUE(prices);
+  ASSERT_EQ(prices->Count(), 2);
+  EXPECT_FLOAT_EQ(prices->ItemAt(com::Variant("Dues"))->CustomPrice(), 15.5f);
+  EXPECT_FLOAT_EQ(prices->ItemAt(com::Variant("Salary"))->CustomPrice(), 20.0f);
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ inline std::string Reply(const std::string& responses) {
   return "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs>" + responses + "</QBXMLMsgsRs></QBXML>";
 }
 
+// The requests of a message the processor was sent, without the envelope.
+inline std::string MessageBody(const std::string& sent) {
+  const std::string marker = "<QBXMLMsgsRq onError = \"continueOnError\">";
+  const auto open = sent.find(marker) + marker.size();
+  return sent.substr(open, sent.find("</QBXMLMsgsRq>") - open);
+}
+
 // A class record as the package returns it, with `extra` children at its end.
 inline std::string ClassRet(const std::string& id, const std::string& name, const std::string& extra = {}) {
   return "<ClassRet><ListID>" + id + "</ListID><TimeCreated>2026-01-02T10:00:00</TimeCreated><EditSequence>" + id +

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -175,6 +177,98 @@ TEST_F(VendorsTest, RenameAsksFirstAndTestsTheNewKey) {
   EXPECT_EQ(shop->ObjectState(), qoObjectStateDirty);
   EXPECT_TRUE(vendors->ItemExists(com::Variant("Printers")));
   EXPECT_FALSE(vendors->ItemExists(com::Variant("Print Shop")));
+}
+
+// Every query's text: the balance filter after the list's own filter (on the date span only
+// for an operator above 0), the lookups by several names or ids, and what is refused before
+// anything is sent.
+TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
+  auto* vendors = Master<Vendors>("Vendors");
+  const std::string over100 = "<TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100.00</Amount>"
+                              "</TotalBalanceFilter>";
+  const com::Currency hundred{1000000};
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"all, no filter", [&] { vendors->GetAll(); },
+       "<VendorQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
+      {"active over 100", [&] { vendors->GetActive(25, 4, hundred); },
+       "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
+           "</VendorQueryRq>"},
+      {"active over 100, late-bound",
+       [&] {
+         com::Call(com::ComPtr<com::IDispatch>(vendors), "GetActive", com::Variant(std::int32_t{25}),
+                   com::Variant(std::int32_t{4}), com::Variant(hundred));
+       },
+       "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
+           "</VendorQueryRq>"},
+      {"filter 0 whatever the balance", [&] { vendors->GetByNameRange("A", "M", 0, 0, hundred); },
+       "<VendorQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter></VendorQueryRq>"},
+      {"name match at most 2.5", [&] { vendors->GetByNameMatch("Pr", 2, 0, 2, com::Currency{25000}); },
+       "<VendorQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Pr</Name></NameFilter>"
+       "<TotalBalanceFilter><Operator>LessThanEqual</Operator><Amount>2.50</Amount></TotalBalanceFilter>"
+       "</VendorQueryRq>"},
+      {"date span over 100", [&] { vendors->GetByDateSpan({}, {}, 0, 4, hundred); },
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>None</FromModifiedDate><ToModifiedDate>None"
+       "</ToModifiedDate>" + over100 + "</VendorQueryRq>"},
+      {"date span, operator -1", [&] { vendors->GetByDateSpan({}, {}, 0, -1, hundred); },
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>None</FromModifiedDate><ToModifiedDate>None"
+       "</ToModifiedDate></VendorQueryRq>"},
+      {"by names", [&] { vendors->GetMultiple({"Print Shop", "Caterer"}); },
+       "<VendorQueryRq><FullName>Print Shop</FullName><FullName>Caterer</FullName></VendorQueryRq>"},
+      {"by ids", [&] { EXPECT_EQ(vendors->GetByListIDs({"8-1", "8-2"}), 0); },
+       "<VendorQueryRq><ListID>8-1</ListID><ListID>8-2</ListID></VendorQueryRq>"},
+  };
+  for (const Case& c : cases) {
+    processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>")};
+    c.query();
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent) << c.what;
+  }
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { vendors->GetByNameRange("A", "M", 0, -1, hundred); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { vendors->GetAll(0, 6, hundred); }), 0x800403EFu);
+  vendors->GetMultiple({});  // asking for none sends nothing (it would read every vendor)
+  EXPECT_EQ(vendors->GetByListIDs({}), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+  // The filter ends with its query.
+  processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>")};
+  vendors->GetByNameRange("A", "M");
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()).find("TotalBalanceFilter"), std::string::npos);
+}
+
+// A public custom field comes back without an owner: it is one of the vendor's custom fields.
+TEST_F(VendorsTest, AFieldWithoutAnOwnerIsACustomField) {
+  auto v = Loaded<Vendor>("<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name><DataExtRet><DataExtName>Region"
+                          "</DataExtName><DataExtType>STR255TYPE</DataExtType><DataExtValue>North</DataExtValue>"
+                          "</DataExtRet></VendorRet>");
+  EXPECT_EQ(v->CustomFields()->Item(com::Variant("Region"))->Value().ToString(), "North");
+  EXPECT_EQ(v->ApplicationFields()->Count(), 0);
+}
+
+// The answer to a lookup of many replaces what the list held; through the automation
+// interface `GetMultiple` answers Empty and `GetByListIDs` 0; a refusal keeps the store.
+TEST_F(VendorsTest, TheLookupsOfManyReplaceTheStore) {
+  auto* vendors = Master<Vendors>("Vendors");
+  vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-9</ListID><Name>Florist</Name></VendorRet>"));
+  processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"0\">"
+                              "<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>"
+                              "<VendorRet><ListID>8-2</ListID><Name>Caterer</Name></VendorRet></VendorQueryRs>")};
+  com::ComPtr<com::IDispatch> list(vendors);
+  std::vector<com::Variant> names{com::Variant("Print Shop"), com::Variant("Caterer")};
+  EXPECT_TRUE(com::Call(list, "GetMultiple", com::Variant(com::SafeArray::FromVector(names, 0))).IsEmpty());
+  EXPECT_EQ(vendors->Count(), 2);
+  EXPECT_FALSE(vendors->ItemExists(com::Variant("Florist")));
+  EXPECT_EQ(vendors->Item(com::Variant("Caterer"))->ObjectState(), qoObjectStateClean);
+
+  processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad id\"/>")};
+  std::vector<com::Variant> ids{com::Variant("8-7")};
+  EXPECT_EQ(com::Call(list, "GetByListIDs", com::Variant(com::SafeArray::FromVector(ids, 0))).ToInt32(), 0);
+  EXPECT_EQ(vendors->Count(), 2);
+  ASSERT_EQ(vendors->Errors()->Count(), 1);
+  EXPECT_EQ(vendors->Errors()->Item(com::Variant(1))->Number(), 3000);
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ struct ListField {
   std::string form;    // its value form in the descriptions
   bool required = false;  // on add
   bool secret = false;    // stored protected, answered masked
+  // A kept aggregate (form "kept"): the `path` elements of an add, or the `modElement` ones of a
+  // modify (which replace what was kept), kept whole and answered as `retElement` elements
+  // after the other fields. Its description is the kind's add and modify tail.
+  std::string modElement{}, retElement{};
 };
 
 struct ListKind {

@@ -21,6 +21,16 @@ constexpr const char* kCommonColumns =
     "list_id, name, full_name, parent_id, sublevel, is_active, edit_sequence, time_created, time_modified";
 constexpr int kFirstField = 9;
 
+// The balance of a record of table `t` from its postings (in cents): an account's ("account"),
+// or what a name owes, its postings to receivable accounts ("entity"; its other postings are
+// the other side of the same transactions).
+std::string BalanceOf(const std::string& balance) {
+  if (balance == "account")
+    return "(SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.account_id = t.list_id AND p.is_voided = 0)";
+  return "(SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0 AND "
+         "p.account_id IN (SELECT list_id FROM accounts WHERE account_type = 'AccountsReceivable'))";
+}
+
 // "AltPhone" → "alt_phone", "Addr1" → "addr1".
 std::string ColumnOf(const std::string& element) {
   std::string column;
@@ -86,7 +96,20 @@ std::vector<ListKind> MakeTable() {
   ref("JobTypeRef", "job_type");
   customer.push_back({"Notes", "notes", "text"});
   ref("PriceLevelRef", "price_level");
-  t.push_back({"Customer", "customers", true, true, true, "entity", customer, ""});
+  ListKind customers{"Customer", "customers", true, true, true, "entity", customer,
+                     "TotalBalanceFilter:TotalBalanceFilter"};
+  // A balance filter compares the balance the record is answered with.
+  customers.filter = [](const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions) {
+    static const std::map<std::string, std::string> ops{
+        {"LessThan", "<"}, {"LessThanEqual", "<="}, {"Equal", "="}, {"GreaterThan", ">"}, {"GreaterThanEqual", ">="}};
+    auto f = Child(rq, "TotalBalanceFilter");
+    if (!f) return;
+    auto op = ops.find(ChildText(*f, "Operator").value_or(""));
+    if (op == ops.end()) return;  // the description admits only these
+    conditions.push_back({BalanceOf("entity") + " " + op->second + " CAST(? AS INTEGER)",
+                          {std::to_string(Cents(ChildText(*f, "Amount").value_or("0")))}});
+  };
+  t.push_back(std::move(customers));
   // A vendor's fields in the order of its add request.
   std::vector<ListField> vendor;
   for (const char* f : {"CompanyName", "Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) vendor.push_back({f, ColumnOf(f), "text"});
@@ -122,7 +145,9 @@ std::vector<ListKind> MakeTable() {
   employee.push_back({"AccountNumber", "account_number", "text"});
   employee.push_back({"Notes", "notes", "text"});
   ListKind employees{"Employee", "employees", false, false, true, "", employee, ""};
-  // The payroll details are taken and not kept yet.
+  // The payroll details (pay period, class, earnings, sick and vacation hours) kept as sent.
+  employees.fields.push_back({"EmployeePayrollInfo", "payroll_info", "kept", false, false, "EmployeePayrollInfoMod",
+                              "EmployeePayrollInfo"});
   employees.addTail = " EmployeePayrollInfo:any";
   employees.modTail = " EmployeePayrollInfoMod:any";
   t.push_back(std::move(employees));
@@ -153,6 +178,10 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
   std::string line;
   for (std::size_t i = 0; i < k.fields.size();) {
     const auto& f = k.fields[i];
+    if (f.form == "kept") {  // described by the kind's tails
+      ++i;
+      continue;
+    }
     std::string head = Head(f.path);
     if (head.empty()) {
       line += " " + f.path + (add && f.required ? "!" : "") + ":" + f.form;
@@ -171,10 +200,7 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
 std::string MakeSelectColumns(const ListKind& k) {
   std::string cols = std::string(kCommonColumns);
   for (auto& f : k.fields) cols += ", t." + f.column;
-  if (k.balance == "account")
-    cols += ", (SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.account_id = t.list_id AND p.is_voided = 0)";
-  else if (k.balance == "entity")
-    cols += ", (SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0)";
+  if (!k.balance.empty()) cols += ", " + BalanceOf(k.balance);
   return cols;
 }
 
@@ -223,9 +249,13 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
   std::vector<std::pair<std::string, std::string>> values;
-  std::string accountType;
+  std::string accountType, kept;
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
+    if (k.fields[i].form == "kept") {
+      if (!row.IsNull(col) && wanted(k.fields[i].retElement)) kept += row.Text(col);
+      continue;
+    }
     if (k.fields[i].column == "account_type") accountType = row.Text(col);
     if (row.IsNull(col) || !wanted(Head(k.fields[i].path).empty() ? k.fields[i].path : Head(k.fields[i].path))) continue;
     std::string v = row.Text(col);
@@ -233,6 +263,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
     values.emplace_back(k.fields[i].path, std::move(v));
   }
   out.Paths(values);
+  out.Raw(kept);
   if (!k.balance.empty() && wanted("Balance")) {
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
     out.Leaf("Balance", AmountText(CreditNormal(accountType) ? -b : b));
@@ -380,7 +411,7 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
   const auto owners = ChildTexts(rq, "OwnerID");
   if (iterator == "Start") {
     Iterator it{k.name, {}, 0, q.limit > 0 ? std::size_t(q.limit) : 0, owners, include};
-    auto& s = ctx.company.db().Prepare("SELECT list_id FROM " + k.table + q.where + " ORDER BY full_name COLLATE NOCASE");
+    auto& s = ctx.company.db().Prepare("SELECT list_id FROM " + k.table + " t" + q.where + " ORDER BY full_name COLLATE NOCASE");
     BindAll(s, q.params);
     while (s.Step()) it.ids.push_back(s.Text(0));
     char id[64];
@@ -407,6 +438,22 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
 
 // The record's own values from an add or modify element, in field order; absent fields
 // are nullopt.
+// The aggregates of a kept field in a request's element, in their answer's form; none when the
+// element has none of them.
+std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
+  std::optional<std::string> text;
+  for (auto c = body.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    const std::string name = c->nodeName();
+    if (name != f.path && name != f.modElement) continue;
+    std::string inner;
+    for (auto g = c->firstChild(); g; g = g->nextSibling())
+      if (g->Type() == xml::NodeType::Element) inner += g->xml();
+    text = text.value_or("") + "<" + f.retElement + ">" + inner + "</" + f.retElement + ">";
+  }
+  return text;
+}
+
 std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
   // One walk over the element gathers its values by path ("BillAddress/City").
   std::map<std::string, std::string> given;
@@ -423,6 +470,10 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
   }
   std::vector<std::optional<std::string>> v;
   for (auto& f : k.fields) {
+    if (f.form == "kept") {
+      v.push_back(KeptText(f, body));
+      continue;
+    }
     auto it = given.find(f.path);
     std::optional<std::string> value;
     if (it != given.end()) value = f.secret && !it->second.empty() ? ctx.secrets.Protect(it->second) : it->second;
@@ -724,6 +775,8 @@ std::string RefText(const Ref& ref) { return ref.listId ? *ref.listId : ref.full
 
 void AddListKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
+  d.Define("TotalBalanceFilter",
+           "Operator!:enum(LessThan,LessThanEqual,Equal,GreaterThan,GreaterThanEqual) Amount!:amount");
   std::string delTypes;
   for (const ListKind& k : ListKindTable()) {
     delTypes += (delTypes.empty() ? "" : ",") + k.name;

@@ -126,9 +126,15 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
   taxCodes.addable = false;
   t.push_back(std::move(taxCodes));
 
-  t.push_back(Simple("PriceLevel", "price_levels", false,
-                     {{"PriceLevelType", "price_level_type", "enum(FixedPercentage,PerItem)"},
-                      {"PriceLevelFixedPercentage", "fixed_percentage", "text"}}));
+  // The per-item prices kept as sent, answered as `PriceLevelPerItemRet`.
+  auto levels = Simple("PriceLevel", "price_levels", false,
+                       {{"PriceLevelType", "price_level_type", "enum(FixedPercentage,PerItem)"},
+                        {"PriceLevelFixedPercentage", "fixed_percentage", "text"},
+                        {"PriceLevelPerItem", "per_item_prices", "kept", false, false, "PriceLevelPerItem",
+                         "PriceLevelPerItemRet"}});
+  levels.addTail = " PriceLevelPerItem*:any";
+  levels.modTail = " PriceLevelPerItem*:any";
+  t.push_back(std::move(levels));
 
   std::vector<ListField> wage{{"WageType", "wage_type", kWageTypes, true}};
   for (auto& f : RefFields("ExpenseAccountRef", "expense_account")) wage.push_back(f);

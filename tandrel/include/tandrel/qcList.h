@@ -18,6 +18,7 @@
 #include "com/variant.h"
 #include "tandrel/CommitOptions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcErrors.h"
 #include "xml/document.h"
@@ -159,6 +160,46 @@ class qcList : public com::Object {
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
   // The list's query with no filter at all (request id "1"), loaded as `QueryWith` loads.
   std::int32_t QueryWholeList(const std::string& path);
+  // One query asking for one `element` ("ListID", "FullName") per value, loaded as `QueryWith`
+  // loads; nothing is sent for no values. The custom fields are asked for as those of
+  // `dataExtType` when the list asks for them.
+  std::int32_t QueryEach(const char* element, const std::vector<std::string>& values, std::int32_t dataExtType,
+                         const std::string& path);
+  // The same query's reply as text, for the caller to read; the store and `Errors` are left
+  // as they are by the reply.
+  std::string QueryEachText(const char* element, const std::vector<std::string>& values, std::int32_t dataExtType);
+  // `GetByListIDs` and `GetByFullNames` of the lists that have them (a list makes them public):
+  // the records by their ListIDs or full names in one query whose answer replaces what the list
+  // holds (or goes to the database at `sMDBPath`); nothing is sent for none. With `sXmlRet` the
+  // reply's text is handed back instead and the list is left as it was. Both return 0; the
+  // automation forms take arrays (and the text by reference).
+  std::int32_t GetByListIDs(const std::vector<std::string>& sListID, const std::string& sMDBPath = {});
+  std::int32_t GetByFullNames(const std::vector<std::string>& sFullNames, const std::string& sMDBPath = {},
+                              std::string* sXmlRet = nullptr);
+  std::int32_t FullNamesForm(const com::Variant& names, std::optional<std::string> path, com::Variant& xmlRet);
+  // The automation forms of the single look-ups: given a database path, the record is asked
+  // for (also when the list holds it) and the answer goes to the database; Nothing comes back.
+  com::ComPtr<qcListObject> FullNameForm(const std::string& name, std::optional<std::string> path);
+  com::ComPtr<qcListObject> ListIDForm(const std::string& id, std::optional<std::string> path);
+  std::int32_t ListIDsForm(const com::Variant& ids, std::optional<std::string> path);
+  // The name lists' balance filter (`TotalBalanceFilter`) on the queries run while it lives:
+  // `op` is a `qbEnumOperator` (0 none; a value outside 1 to 5 raises 0x800403EF before anything
+  // is sent, but on the date span, which writes the filter only for an operator above 0).
+  class BalanceFilterScope {
+   public:
+    BalanceFilterScope(qcList& list, std::int32_t op, com::Currency amount) : list_(list) {
+      list_.balanceOperator_ = op;
+      list_.balanceAmount_ = amount;
+    }
+    ~BalanceFilterScope() { list_.balanceOperator_ = 0; }
+    BalanceFilterScope(const BalanceFilterScope&) = delete;
+    BalanceFilterScope& operator=(const BalanceFilterScope&) = delete;
+
+   private:
+    qcList& list_;
+  };
+  // Run after a commit that did not raise, with the member committed (null: the whole list).
+  virtual void AfterCommit(const qcListObject* member) { (void)member; }
   // Dispatch forms of the members above, for a list's table.
   std::int32_t GetByNameRangeMember(const std::string& from, const std::string& to, std::optional<std::int32_t> max,
                                     std::optional<std::string> path) {
@@ -185,12 +226,20 @@ class qcList : public com::Object {
     return GetAll(max.value_or(0), path.value_or(""));
   }
   std::int32_t Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path);
+  // Writes the balance filter of the running scope (`positiveOnly`: only for an operator above 0).
+  void WriteBalanceFilter(xmlBldr& b, bool positiveOnly = false) const;
+  void WriteEach(xmlBldr& b, const char* element, const std::vector<std::string>& values, std::int32_t dataExtType);
   // The reply of a query the builder holds, or null with the failure recorded.
   // A list query (`listQuery`) may take a part answer (`PartialAnswerText`).
+  // With `missingIsFound`, 500 (some of the records asked for by key are not there) answers
+  // with what was found.
   com::ComPtr<xml::Document> Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
-                                    bool listQuery = false);
+                                    bool listQuery = false, bool missingIsFound = false);
   std::int32_t LoadAnswer(const com::ComPtr<xml::Document>& reply, const std::string& path);
   com::ComPtr<qcListObject> QueryOne(const std::string& identifier, const std::string& value);
+  void ExportOne(const std::string& identifier, const std::string& value, const std::string& path);
+  // The query of one record by `identifier`; null with the failure recorded.
+  com::ComPtr<xml::Document> AskOne(const std::string& identifier, const std::string& value);
   // Sends what AddRequests wrote and applies each response to its element.
   std::int32_t SendAndApply(bool sent);
   void Reindex();
@@ -206,6 +255,8 @@ class qcList : public com::Object {
   mutable std::unordered_map<std::string, std::size_t> byListID_;
   mutable bool listIDsStale_ = true;
   std::vector<com::ComPtr<qcBase>> pending_;
+  std::int32_t balanceOperator_ = 0;  // the running `BalanceFilterScope`'s
+  com::Currency balanceAmount_{};
   std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
@@ -219,6 +270,15 @@ class ListCollection : public qcList {
 
  protected:
   com::ComPtr<qcListObject> NewElement() const override { return com::MakeObject<E>(); }
+  // After a commit (from qbXML 2.0): the custom and application fields of every element, or of
+  // the member alone, under its ListID; an element the package never added has none to save
+  // them under. `E` has `SaveDataExtensions(ListID)`.
+  void SaveElementsDataExtensions(const qcListObject* member) {
+    if (!VersionAtLeast(20000)) return;
+    for (const auto& element : Elements())
+      if ((!member || element.get() == member) && !element->ListID().empty())
+        static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
+  }
 };
 
 }  // namespace tandrel

@@ -149,6 +149,8 @@ class Run {
   void WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
                            const std::string& name);
   void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
+  // On MySQL, the long-text columns a record's row left unset become empty texts (not Null).
+  void FillUnsetLongTexts(const TableWriter& table, TableWriter::Row& row) const;
 
   // The detail tables a record of `kind` owns, and the emptying of a table with them.
   void DeleteDetailRows(const std::string& kind, const std::string& key);

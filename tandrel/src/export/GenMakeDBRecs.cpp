@@ -169,6 +169,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
     if (!fullName.empty()) run.SetColumn(main, general, "FullName", fullName, false);
     run.SetColumn(main, general, "TableName", kind, false);
     if (!notes.empty()) run.SetColumn(main, general, "Notes", notes);
+    run.FillUnsetLongTexts(main, general);
     main.Insert(general);
     run.currentTableName = lower;
   }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "ExportRun.h"
+#include "ado/constants.h"
 #include "com/strings.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/modAccess.h"
@@ -289,6 +290,16 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
     } else if (!hasChildren) {
       SetColumn(table, row, name, text);
     }
+  }
+  FillUnsetLongTexts(table, row);
+}
+
+// MySQL's clients read a missing long text as an empty one: a record's row carries "" there.
+void Run::FillUnsetLongTexts(const TableWriter& table, TableWriter::Row& row) const {
+  if (!dialect.IsMySql()) return;
+  for (std::size_t i = 0; i < row.values.size(); ++i) {
+    const std::int32_t type = table.column(static_cast<int>(i)).type;
+    if (!row.assigned[i] && (type == ado::adLongVarChar || type == ado::adLongVarWChar)) row.values[i] = com::Variant("");
   }
 }
 

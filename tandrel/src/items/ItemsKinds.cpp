@@ -14,7 +14,6 @@
 namespace tandrel {
 
 namespace {
-constexpr std::int32_t kObjectTypeItem = 45;
 constexpr std::int32_t kErrOnMaster = static_cast<std::int32_t>(0x80040401u);
 }  // namespace
 
@@ -171,30 +170,7 @@ com::ComPtr<com::IDispatch> Items::CastObject(const com::ComPtr<qcItem>& Item) {
   return com::ComPtr<com::IDispatch>(Item.get());
 }
 
-std::vector<std::string> Items::CustomFieldNames() {
-  if (!customFieldNames_) {
-    std::vector<std::string> names(10);
-    std::size_t next = 0;
-    auto* company = dynamic_cast<Company*>(State().session.company.get());
-    if (!company) RequireSession();
-    auto definitions = company->CustomFields();
-    for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
-      auto definition = definitions->Item(com::Variant(i));
-      const auto& types = definition->AssignedTos()->Types();
-      if (std::find(types.begin(), types.end(), kObjectTypeItem) == types.end()) continue;
-      // Ten places: a definition past the tenth is left out.
-      if (next < names.size()) names[next++] = definition->Name();
-    }
-    customFieldNames_ = std::move(names);
-  }
-  return *customFieldNames_;
-}
-
-com::Variant Items::CustomFieldNamesMember() {
-  std::vector<com::Variant> texts;
-  for (const auto& name : CustomFieldNames()) texts.emplace_back(name);
-  return com::Variant(com::SafeArray::FromVector(std::move(texts), 1));
-}
+std::vector<std::string> Items::CustomFieldNames() { return customFieldNames_.Names(); }
 
 std::int32_t Items::AddExistingMember(const com::Variant& item) {
   auto* element = dynamic_cast<qcItem*>(item.ToDispatch().get());

@@ -103,7 +103,10 @@ const com::DispatchTable& Customers::Table() const {
           .Method("Item", &C::Item, com::DISPID_VALUE)
           .Method("Add", &C::AddMember)
           .Method("Rename", &C::RenameMember)
-          .Inherit(qcList::ListMembers())
+          .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+          .Method("GetByListIDs", &C::ListIDsForm)
+          .Method("GetByFullNames", &C::FullNamesForm)
+          .Inherit(BalanceMembers())
           .Done();
   return table;
 }

@@ -385,6 +385,7 @@ const com::DispatchTable& Employees::Table() const {
   static const auto table = com::DispatchTable::Build<C>("Employees")
                                 .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
                                 .Method("Add", &C::AddMember)
+                                .Get("CustomFieldNames", &C::CustomFieldNamesMember)
                                 .Inherit(qcList::ListMembers())
                                 .Done();
   return table;

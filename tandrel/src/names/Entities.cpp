@@ -59,6 +59,8 @@ const com::DispatchTable& Entities::Table() const {
   using E = Entities;
   static const auto table = com::DispatchTable::Build<E>("Entities")
                                 .Method("Delete", &E::DeleteMember)
+                                .Method("GetByListIDs", &E::ListIDsForm)
+                                .Method("GetByFullNames", &E::FullNamesForm)
                                 .Inherit(qcList::ListMembers())
                                 .Done();
   return table;

@@ -1,5 +1,6 @@
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
 #include "tandrel/names/Vendors.h"
 
@@ -74,13 +75,26 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
   return v;
 }
 
+void Vendors::GetMultiple(const std::vector<std::string>& FullNames, const std::string& sMDBPath) {
+  GetByFullNames(FullNames, sMDBPath);
+}
+
+com::Variant Vendors::GetMultipleMember(const com::Variant& names, std::optional<std::string> path) {
+  GetMultiple(ArrayTexts(names), path.value_or(""));
+  return {};
+}
+
+
 const com::DispatchTable& Vendors::Table() const {
   using C = Vendors;
   static const auto table = com::DispatchTable::Build<C>("Vendors")
                                 .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
                                 .Method("Add", &C::AddMember)
                                 .Method("Rename", &C::RenameMember)
-                                .Inherit(qcList::ListMembers())
+                                .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+                                .Method("GetMultiple", &C::GetMultipleMember)
+                                .Method("GetByListIDs", &C::ListIDsForm)
+                                .Inherit(BalanceMembers())
                                 .Done();
   return table;
 }

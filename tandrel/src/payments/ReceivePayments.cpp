@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Account.h"
+#include "tandrel/export/modAccess.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/xmlBldr.h"
@@ -318,7 +319,6 @@ void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool I
                                   const std::string& sMDBPath) {
   Errors()->Clear();
   if (TxnIds.empty()) return;
-  if (!sMDBPath.empty()) RaiseLibraryError(Traits().kind, "The database export is not available");
   xmlBldr& b = Builder();
   b.NewClear();
   b.OpenAggregateOnly("ReceivePaymentQueryRq");
@@ -326,7 +326,10 @@ void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool I
   WriteQueryOptions(b);
   if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
   b.EndAggregate("ReceivePaymentQueryRq");
-  if (auto response = Response(SendQuery(b))) LoadFromResponse(*response);
+  auto response = Response(SendQuery(b));
+  if (!response) return;
+  if (sMDBPath.empty()) LoadFromResponse(*response);
+  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
 }
 
 com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,

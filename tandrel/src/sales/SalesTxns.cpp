@@ -12,6 +12,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/Preferences.h"
+#include "tandrel/export/modAccess.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/xmlBldr.h"
@@ -161,7 +162,6 @@ void SalesTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool Incl
                                const std::string& sMDBPath) {
   Errors()->Clear();
   if (TxnIds.empty()) return;  // nothing asked, nothing sent
-  if (!sMDBPath.empty()) RaiseLibraryError(Traits().kind, "The database export is not available");
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();
@@ -173,7 +173,10 @@ void SalesTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool Incl
     b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
   }
   b.EndAggregate(name);
-  if (auto response = Response(SendQuery(b))) LoadFromResponse(*response);
+  auto response = Response(SendQuery(b));
+  if (!response) return;
+  if (sMDBPath.empty()) LoadFromResponse(*response);
+  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/items/ItemSubtotal.h"
+#include "tandrel/CustomFieldNames.h"
 #include "tandrel/qcList.h"
 
 namespace tandrel {
@@ -192,12 +193,12 @@ class Items : public qcList {
   bool RenameMember(com::Variant& item, const std::string& name);
   std::int32_t DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove);
 
-  com::Variant CustomFieldNamesMember();
+  com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
   std::int32_t AddExistingMember(const com::Variant& item);
   com::ComPtr<com::IDispatch> CastObjectMember(const com::Variant& item);
 
   std::string stem_ = "Item";
-  std::optional<std::vector<std::string>> customFieldNames_;
+  CustomFieldNameList customFieldNames_{45, 10};  // the object type of items
   bool includeDataExtensions_ = false;
 };
 

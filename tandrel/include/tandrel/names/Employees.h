@@ -9,7 +9,9 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tandrel/CustomFieldNames.h"
 #include "tandrel/names/EmployeePayroll.h"
 #include "tandrel/names/NameElement.h"
 #include "tandrel/qcListObjectRef.h"
@@ -98,6 +100,8 @@ class Employees : public NameList<Employee> {
   // A new employee under its name, New; master only (errors cleared first).
   com::ComPtr<Employee> Add(const std::string& Name, const std::string& FirstName = {}, const std::string& LastName = {},
                             bool IsActive = true);
+  // The names of the company's custom fields of employees, in seven places; read once.
+  std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
 
   const com::DispatchTable& Table() const override;
 
@@ -112,6 +116,9 @@ class Employees : public NameList<Employee> {
                                   const com::Variant& aEmail, const com::Variant& aEmployeeType, const com::Variant& aGender,
                                   const com::Variant& aHiredDate, const com::Variant& aReleasedDate,
                                   const com::Variant& aAccountNumber);
+  com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
+
+  CustomFieldNameList customFieldNames_{26, 7};  // the object type of employees
 };
 
 }  // namespace tandrel

@@ -21,6 +21,8 @@ class Entities : public qcList {
   std::int32_t LastEntityType() const { return lastEntityType_; }
   // `EntityType` says which list the ListID is in.
   std::int32_t Delete(const std::string& ListID, std::int32_t EntityType, bool bRemove = true);
+  using qcList::GetByFullNames;
+  using qcList::GetByListIDs;
 
   const com::DispatchTable& Table() const override;
 

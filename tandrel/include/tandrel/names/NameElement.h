@@ -63,6 +63,7 @@ class NameList : public ListCollection<E> {
  protected:
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  void AfterCommit(const qcListObject* member) override { this->SaveElementsDataExtensions(member); }
 
  private:
   bool includeDataExtensions_ = false;

@@ -7,7 +7,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "tandrel/CustomFieldNames.h"
+#include "tandrel/names/BalanceQueries.h"
 #include "tandrel/names/NameElement.h"
 #include "tandrel/qcListObjectRef.h"
 
@@ -89,9 +92,15 @@ class Vendor : public NameElement {
   com::ComPtr<qcListObjectRef> vendorType_, terms_;
 };
 
-class Vendors : public NameList<Vendor> {
+class Vendors : public BalanceQueries<NameList<Vendor>> {
  public:
-  Vendors() : NameList<Vendor>(kVendorTraits) {}
+  Vendors() : BalanceQueries<NameList<Vendor>>(kVendorTraits) {}
+  // Vendors by their full names, or by their ListIDs, in one query whose answer replaces what
+  // the list holds (or goes to the database at `sMDBPath`); nothing is sent for none.
+  void GetMultiple(const std::vector<std::string>& FullNames, const std::string& sMDBPath = {});
+  using qcList::GetByListIDs;
+  // The names of the company's custom fields of vendors, in seven places; read once.
+  std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
   // A new vendor under its pending key; master only (errors cleared first).
   com::ComPtr<Vendor> Add(const std::string& Name = {});
   // False when the package holds another vendor of that name. A vendor held in the list whose
@@ -114,6 +123,10 @@ class Vendors : public NameList<Vendor> {
                                 const com::Variant& aPostalCode, const com::Variant& aCountry,
                                 const com::Variant& aEligibleFor1099, const com::Variant& aIsActive);
   bool RenameMember(com::Variant& o, const std::string& name);
+  com::Variant GetMultipleMember(const com::Variant& names, std::optional<std::string> path);
+  com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
+
+  CustomFieldNameList customFieldNames_{20, 7};  // the object type of vendors
 };
 
 }  // namespace tandrel
