@@ -487,8 +487,11 @@ BEGIN
       PERFORM tsql.raise_not_found('column', SQLERRM);
   END;
   -- A bit column dropped leaves the table's bit-value trigger naming it: made again here, in
-  -- the same round trip (the provider does it after every other definition).
-  PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
+  -- the same round trip (the provider does it after every other definition), where the
+  -- provider keeps its table of declarations.
+  IF to_regclass('tsql.declared_columns') IS NOT NULL THEN
+    PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
+  END IF;
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted
