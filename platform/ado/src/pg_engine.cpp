@@ -579,14 +579,14 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     throw;
   }
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
-  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
-  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
-  // declarations this connection has read.
   // A drop through the support schema's functions makes nothing compile again, and a column
   // drop refreshes the table's bit values itself.
   const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
     return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
   });
+  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
+  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
+  // declarations this connection has read.
   if (MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) {
     const std::vector<DeclaredEntry> declared = DeclarationsOf(text);
     StoreDeclarations(declared, ctx);
