@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -180,6 +181,30 @@ struct SchemaIndex {
   }
 };
 
+// The index of the builder schema, kept while the schema object and its version stay the same
+// (the schema counts a new version whenever its content changes): a list's statement is not
+// preceded by a walk of the whole schema each time. The kept schema object is held, so that
+// another schema can never come to its address; the holder is never destroyed, so nothing of
+// it is let go while the program ends.
+std::shared_ptr<const SchemaIndex> CurrentSchemaIndex() {
+  struct Kept {
+    com::Variant schema;
+    std::uint64_t version = 0;
+    std::shared_ptr<const SchemaIndex> index;
+  };
+  static Kept* kept = new Kept;
+  com::Variant schemaObject = com::Get(host::Services(), "Schema");
+  com::Variant dom = com::Get(schemaObject, "Dom");  // brings the custom fields' criteria up to date
+  auto* schema = dynamic_cast<Schema*>(schemaObject.Deref().RawDispatch());
+  if (schema && kept->index && kept->schema.Deref().RawDispatch() == schemaObject.Deref().RawDispatch() &&
+      kept->version == schema->Version() && kept->index->doc == xml::Node::FromDispatch(com::DispatchOf(dom)))
+    return kept->index;
+  auto index = std::make_shared<SchemaIndex>();
+  index->Build(dom);
+  if (schema) *kept = Kept{schemaObject, schema->Version(), index};
+  return index;
+}
+
 struct SelectField {
   std::string key, alias;
 };
@@ -197,7 +222,7 @@ struct WhereFilter {
 }  // namespace
 
 struct SmartListEngine::State {
-  SchemaIndex schema;
+  std::shared_ptr<const SchemaIndex> schema;
   bool sqlServer = false;
   // One generation's accumulators.
   com::Variant target;
@@ -241,7 +266,7 @@ struct SmartListEngine::State {
     if (keyAsAlias) {
       alias = key;
     } else {
-      const FieldDefinition def = schema.Field(key, contentType);
+      const FieldDefinition def = schema->Field(key, contentType);
       if (!def.transform.empty()) alias = "[" + (def.display.empty() ? def.id : def.display) + "]";
       else if (!def.display.empty()) alias = "[" + def.display + "]";
     }
@@ -286,8 +311,8 @@ struct SmartListEngine::State {
   // ---- joins ----
   void AddJoin(const std::string& entry, const std::string& table, std::string& joined, SmartList& list) {
     if (joined.find("," + table + ",") != std::string::npos) return;
-    auto it = schema.joins.find(std::make_pair(entry, table));
-    if (it == schema.joins.end()) return;
+    auto it = schema->joins.find(std::make_pair(entry, table));
+    if (it == schema->joins.end()) return;
     const xml::Node& t = *it->second;
     const std::string through = Attr(t, "through");
     std::string keywords;
@@ -298,7 +323,7 @@ struct SmartListEngine::State {
     if (Attr(t, "cardinality") != "one") toManyJoin = true;
     joinPrefix += "(";
     std::string c = keywords + " ";
-    if (auto ti = schema.tables.find(table); ti != schema.tables.end()) {
+    if (auto ti = schema->tables.find(table); ti != schema->tables.end()) {
       if (!ti->second->Attribute("type")) host::Fail("SmartListEngine.AddJoin", "The table " + table + " has no type.");
       const std::string type = Upper(Attr(*ti->second, "type"));
       if (type == "STANDARD") c += table + " ";
@@ -447,8 +472,8 @@ struct SmartListEngine::State {
     bool first = true;
     for (auto& w : ExcludeFilters()) {
       if (w.ignore) continue;
-      const CategoryDefinition cat = schema.Category(w.cid, list.contentType, list.actionType);
-      FieldDefinition fld = schema.Field(cat.sql, list.contentType);
+      const CategoryDefinition cat = schema->Category(w.cid, list.contentType, list.actionType);
+      FieldDefinition fld = schema->Field(cat.sql, list.contentType);
       if (fld.table != tableId) continue;
       fld.table = inner;
       std::string joined;
@@ -535,7 +560,7 @@ struct SmartListEngine::State {
   std::string Criterion(const std::string& contextIn, const CategoryDefinition& cat, const FieldDefinition& field, bool all,
                         SmartList& list, std::string& joined, const std::string& cid) {
     std::string context = contextIn;
-    auto typeNode = schema.Type(list.actionType, list.contentType);
+    auto typeNode = schema->Type(list.actionType, list.contentType);
     if (!typeNode) host::Fail("SmartListEngine.Criterion", "The builder schema has no list type '" + list.contentType + "'.");
     const std::string entry = Attr(*typeNode, "entry");
     // The formulas are those of the field's data type, or of the one it names (a donor's gifts
@@ -574,8 +599,8 @@ struct SmartListEngine::State {
     }
     const std::string column = field.table + "." + field.id;
     const std::string q = field.transform.empty() ? column : Replaced(field.transform, "??fieldname??", column);
-    auto dt = schema.filters.find(std::make_pair(cat.type, t));
-    if (dt == schema.filters.end())
+    auto dt = schema->filters.find(std::make_pair(cat.type, t));
+    if (dt == schema->filters.end())
       host::Fail("SmartListEngine.Criterion", "This relationship has not been defined. (" + cat.type + "," + t + ")");
     const xml::Node& datatype = *dt->second;
     const std::string kind = Upper(Attr(datatype, "formula"));
@@ -633,7 +658,7 @@ struct SmartListEngine::State {
       if (f.empty()) emptyFormula();
       if (f.rfind("FIELDCOMPARE:", 0) == 0) {
         if (parts.size() < 4) host::Fail("SmartListEngine.Criterion", "The field comparison " + cid + " names no field.");
-        const FieldDefinition g = schema.Field(parts[3], list.contentType);
+        const FieldDefinition g = schema->Field(parts[3], list.contentType);
         if (g.id.empty()) host::Fail("SmartListEngine.Criterion", "Smartlist field " + parts[3] + " is undefined.");
         AddJoin(entry, g.table, joined, list);
         f = f.substr(13);
@@ -691,9 +716,9 @@ struct SmartListEngine::State {
     bool includeWritten = false, excludeWritten = false;
     auto condition = [&](const WhereFilter& f, bool requestJoin) {
       const bool all = IsContextAll(f.context);
-      const CategoryDefinition cat = schema.Category(f.cid, list.contentType, list.actionType);
+      const CategoryDefinition cat = schema->Category(f.cid, list.contentType, list.actionType);
       if (cat.name.empty()) host::Fail("SmartListEngine.BuildWhere", "Smartlist category " + f.cid + " is undefined.");
-      const FieldDefinition fld = schema.Field(cat.sql, list.contentType);
+      const FieldDefinition fld = schema->Field(cat.sql, list.contentType);
       if (fld.table.empty()) host::Fail("SmartListEngine.BuildWhere", "Smartlist field " + cat.sql + " is undefined.");
       if (requestJoin) AddJoin(entry, fld.table, joined, list);
       return Criterion(f.context, cat, fld, all, list, joined, f.cid);
@@ -742,7 +767,7 @@ struct SmartListEngine::State {
 
   // ---- collectors and assembly ----
   void AddFieldByKey(const std::string& key, SmartList& list) {
-    const FieldDefinition def = schema.Field(key, list.contentType);
+    const FieldDefinition def = schema->Field(key, list.contentType);
     if (!def.table.empty()) {
       AddSelectField(key, list.contentType);
       AddFromTable(def.table);
@@ -788,7 +813,7 @@ struct SmartListEngine::State {
       };
       if (!find()) AddFieldByKey(key, list);
       if (const SelectField* f = find()) {
-        const FieldDefinition def = schema.Field(key, list.contentType);
+        const FieldDefinition def = schema->Field(key, list.contentType);
         AddOrderByField(key, std::to_string(order), def.table, Upper(direction), f->alias);
       }
     }
@@ -805,7 +830,7 @@ struct SmartListEngine::State {
 
   void AssembleStatement(SmartList& list) {
     std::string joined = ",";
-    auto typeNode = schema.Type(list.actionType, list.contentType);
+    auto typeNode = schema->Type(list.actionType, list.contentType);
     if (!typeNode) host::Fail("SmartListEngine", "The builder schema has no list type '" + list.contentType + "'.");
     if (!typeNode->Attribute("entry")) host::Fail("SmartListEngine", "The list type '" + list.contentType + "' has no entry table.");
     const std::string entry = Attr(*typeNode, "entry");
@@ -815,7 +840,7 @@ struct SmartListEngine::State {
       for (auto& c : Elements(*pre))
         if (Upper(Attr(*c, "id")) != Upper(entry)) AddJoin(entry, Attr(*c, "id"), joined, list);
     for (const auto& f : select) {
-      const FieldDefinition def = schema.Field(f.key, list.contentType);
+      const FieldDefinition def = schema->Field(f.key, list.contentType);
       if (!def.id.empty() && !def.table.empty()) {
         if (def.table == entry && Lower(def.id) == "id" && def.transform.empty()) entryIdSelected = true;
         std::string expr = def.table + "." + def.id;
@@ -843,7 +868,7 @@ struct SmartListEngine::State {
       for (std::size_t i = 1; i <= orderBy.size(); ++i) {
         for (const auto& o : orderBy)
           if (o.order == std::to_string(i)) {
-            const FieldDefinition def = schema.Field(o.key, list.contentType);
+            const FieldDefinition def = schema->Field(o.key, list.contentType);
             const std::string name = !o.alias.empty() ? o.alias : def.table + "." + def.id;
             sortText += name + " " + (o.direction.empty() ? std::string("DESC") : o.direction) + ", ";
             break;
@@ -861,8 +886,8 @@ struct SmartListEngine::State {
         for (const auto& set : list.FilterSets().items) {
           if (!set->filters) continue;
           for (const auto& f : set->filters->items) {
-            const CategoryDefinition cat = schema.Category(f->filter, list.contentType, list.actionType);
-            const FieldDefinition def = schema.Field(cat.sql, list.contentType);
+            const CategoryDefinition cat = schema->Category(f->filter, list.contentType, list.actionType);
+            const FieldDefinition def = schema->Field(cat.sql, list.contentType);
             if (!def.id.empty() && Lower(def.id) == Lower(Attr(*cr, "field"))) skip = true;
           }
         }
@@ -983,8 +1008,7 @@ com::Variant SmartListEngine::GenerateItemListMember(const com::Variant& list) {
 com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   State& s = *s_;
   s.sqlServer = host::SqlServer();
-  s.schema = SchemaIndex();
-  s.schema.Build(SchemaDom());
+  s.schema = CurrentSchemaIndex();
   // A list whose criteria need a module that is not loaded does not run at all.
   const std::string missing = list.FilterSets().UnavailableModule();
   if (!missing.empty())

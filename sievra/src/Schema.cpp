@@ -48,11 +48,13 @@ void Schema::Reset() {
   // which still holds them, and the next refresh removes them.
   merged_ = com::Variant();
   built_ = false;
+  customFieldsCurrent_ = false;
   ++version_;
 }
 
 com::Variant Schema::Reload() {
   built_ = false;
+  customFieldsCurrent_ = false;
   Rebuild();
   RefreshCustomFields();
   return {};
@@ -96,11 +98,31 @@ void Schema::BuildFromTypes() {
   ++version_;
 }
 
+// The custom fields are read on every refresh, and their criteria made again only when the
+// fields differ from those the document holds: the version then stays, so what is worked out
+// from the document (the smart-list engine's index of it) can be kept while it is unchanged.
 void Schema::RefreshCustomFields() {
   if (!Typed(merged_)) return;  // no registered type carries a schema: nothing to add to
+  com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+  std::vector<CustomField> donor = ReadCustomFields(com::Get(fields, "Definitions"));
+  std::vector<CustomField> gift = ReadCustomFields(com::Get(fields, "Definitions2"));
+  if (customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_) return;
   RemoveCustomFields();
-  AddCustomFields();
+  AddFieldsOf(donor, false);
+  AddFieldsOf(gift, true);
+  donorFields_ = std::move(donor);
+  giftFields_ = std::move(gift);
+  customFieldsCurrent_ = true;
   ++version_;
+}
+
+std::vector<Schema::CustomField> Schema::ReadCustomFields(const com::Variant& definitions) {
+  std::vector<CustomField> out;
+  com::ForEach(definitions, [&](const com::Variant& d) {
+    out.push_back(CustomField{com::Get(d, "id").ToInt32(), com::Get(d, "FieldType").ToInt32(),
+                              com::Get(d, "Caption").ToString()});
+  });
+  return out;
 }
 
 void Schema::RemoveCustomFields() {
@@ -110,13 +132,7 @@ void Schema::RemoveCustomFields() {
   generated_.clear();
 }
 
-void Schema::AddCustomFields() {
-  com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
-  AddFieldsOf(com::Get(fields, "Definitions"), false);
-  AddFieldsOf(com::Get(fields, "Definitions2"), true);
-}
-
-void Schema::AddFieldsOf(const com::Variant& definitions, bool gift) {
+void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift) {
   auto* doc = dynamic_cast<xml::Document*>(Typed(merged_));
   if (!doc) return;
   auto common = doc->SelectSingleNode("/builder/action[@type='common']/type[@id='common' and @name='common']");
@@ -150,10 +166,10 @@ void Schema::AddFieldsOf(const com::Variant& definitions, bool gift) {
     for (const auto& [n, v] : attributes) f->SetAttribute(n, v);
     append(*schemaFields, f);
   };
-  com::ForEach(definitions, [&](const com::Variant& d) {
-    const std::string n = std::to_string(com::Get(d, "id").ToInt32());  // the number as decimal text
-    const std::int32_t type = com::Get(d, "FieldType").ToInt32();
-    const std::string caption = com::Get(d, "Caption").ToString();
+  for (const CustomField& d : definitions) {
+    const std::string n = std::to_string(d.id);  // the number as decimal text
+    const std::int32_t type = d.type;
+    const std::string& caption = d.caption;
     const std::string key = p + n, column = "custom" + n;
     switch (type) {
       case 2:
@@ -200,7 +216,7 @@ void Schema::AddFieldsOf(const com::Variant& definitions, bool gift) {
       default:
         break;  // no criterion for other field types
     }
-  });
+  }
 }
 
 }  // namespace sievra

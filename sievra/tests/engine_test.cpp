@@ -243,5 +243,21 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
   EXPECT_NE(named.text.find("is not a date"), std::string::npos) << named.text;
 }
 
+// The engine keeps its index of the builder schema from list to list and makes it again when
+// the schema changes: a custom field defined after a first list is a criterion of the next,
+// and the lists before it keep their statements.
+TEST_F(EngineTest, ACustomFieldDefinedAfterAListIsACriterionOfTheNext) {
+  Seed(*this, false);
+  const Outcome before = RunOne(*this, "donor-state", "MA");
+  ASSERT_FALSE(before.failed) << before.text;
+  const std::string lastYear = Preset(false, "Last 12 Months");
+  EXPECT_TRUE(RunOne(*this, "custom50", lastYear).failed);  // no such criterion yet
+  donorDefinitions->Add(Definition(50, 4, "Joined"));
+  const Outcome joined = RunOne(*this, "custom50", lastYear);
+  ASSERT_FALSE(joined.failed) << joined.text;
+  EXPECT_NE(joined.text.find("custom50"), std::string::npos) << joined.text;
+  EXPECT_EQ(RunOne(*this, "donor-state", "MA").text, before.text);
+}
+
 }  // namespace
 }  // namespace sievra::testing

@@ -1,5 +1,7 @@
 // The catalogue, the list builder and its context, the dialogs, browse lists, categories, the
 // module's routes and events, and the builder schema with its custom-field criteria.
+#include <functional>
+
 #include "com/late.h"
 #include "list_cases.h"
 #include "sievra/Catalogue.h"
@@ -278,6 +280,47 @@ TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce)
   dom = com::Get(schema, "Dom");
   EXPECT_EQ(count("//category[@id='custom5']"), 1);
   EXPECT_EQ(com::Get(schema, "Text", "/nothing").ToString(), "No nodes returned");
+}
+
+// Reading the document again makes nothing again while the custom fields are the same (its
+// version stays, so what is worked out from it may be kept); a new, changed or removed field
+// gives the criteria again, each once.
+TEST_F(ServicesTest, TheCustomFieldCriteriaAreMadeAgainOnlyWhenTheFieldsChange) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schemaObject = com::Get(ServicesVariant(), "Schema");
+  auto* schema = dynamic_cast<Schema*>(schemaObject.Deref().RawDispatch());
+  ASSERT_NE(schema, nullptr);
+  com::Variant dom = com::Get(schemaObject, "Dom");
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  const std::uint64_t first = schema->Version();
+  com::Get(schemaObject, "Dom");
+  EXPECT_EQ(schema->Version(), first);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int region, joined;  // the criteria of custom5 and custom6 afterwards
+  };
+  const Step steps[] = {
+      {"a field added", [&] { donorDefinitions->Add(Definition(6, 4, "Joined")); }, 1, 1},
+      {"a caption changed", [&] { donorDefinitions->Remove(std::size_t{2});
+                                  donorDefinitions->Add(Definition(6, 4, "Joined on")); }, 1, 1},
+      {"a field removed", [&] { donorDefinitions->Remove(std::size_t{1}); }, 0, 1},
+  };
+  std::uint64_t version = first;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    dom = com::Get(schemaObject, "Dom");
+    EXPECT_GT(schema->Version(), version);
+    version = schema->Version();
+    EXPECT_EQ(count("//category[@id='custom5']"), step.region);
+    EXPECT_EQ(count("//category[@id='custom6']"), step.joined);
+  }
+  EXPECT_EQ(com::Get(com::Call(dom, "selectSingleNode", "//category[@id='custom6']/name"), "text").ToString(), "Joined on");
+  com::Get(schemaObject, "Dom");
+  EXPECT_EQ(schema->Version(), version);
 }
 
 TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {

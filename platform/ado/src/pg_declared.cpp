@@ -128,6 +128,19 @@ std::vector<std::string> TablesDefinedBy(std::string_view tsql) {
   return out;
 }
 
+bool OnlyAddsToTables(std::string_view tsql) {
+  auto t = Tokens(tsql);
+  bool any = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i].punct == ';') continue;
+    if (i + 3 >= t.size() || !Is(t[i], "ALTER") || !Is(t[i + 1], "TABLE") || t[i + 2].punct || !Is(t[i + 3], "ADD"))
+      return false;
+    any = true;
+    while (i < t.size() && t[i].punct != ';') ++i;
+  }
+  return any;
+}
+
 std::vector<DeclaredEntry> DeclarationsOf(std::string_view tsql) {
   std::vector<DeclaredEntry> out;
   auto t = Tokens(tsql);

@@ -579,12 +579,23 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     throw;
   }
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
+  // A drop through the support schema's functions makes nothing compile again, and a column
+  // drop refreshes the table's bit values itself.
+  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
+    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
+  });
   // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
   // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
   // declarations this connection has read.
   if (MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) {
-    StoreDeclarations(DeclarationsOf(text), ctx);
-    for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
+    const std::vector<DeclaredEntry> declared = DeclarationsOf(text);
+    StoreDeclarations(declared, ctx);
+    // Columns added beside the others change the table's bit columns only when one is a bit.
+    const bool bitsKept = selfServed || (OnlyAddsToTables(text) &&
+                                         std::none_of(declared.begin(), declared.end(),
+                                                      [](const DeclaredEntry& e) { return e.decl.type == "BIT"; }));
+    if (!bitsKept)
+      for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
     // A new index (or key) on a text column gets its prefix index beside it (tsql.sql).
     if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
@@ -594,10 +605,6 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
   // earlier drop are made again once they compile (late binding, tsql.sql).
   if (drops) prepared_.ForgetAll();
-  // A drop through the support schema's functions makes nothing compile again.
-  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
-    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
-  });
   if ((drops || MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) && !selfServed &&
       std::string_view(PQdb(conn_)) != "postgres")
     Result(Guarded("SELECT tsql.create_pending_views()", {}, ctx));

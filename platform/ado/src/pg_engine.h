@@ -193,6 +193,9 @@ int NumberMarks(std::string& sql, int first);
 std::vector<DeclaredEntry> DeclarationsOf(std::string_view tsql);
 // The tables a T-SQL text creates or alters (lower case, without owner), in order.
 std::vector<std::string> TablesDefinedBy(std::string_view tsql);
+// Whether every statement of the T-SQL text is an ALTER TABLE … ADD, which leaves the columns
+// the table had as they were.
+bool OnlyAddsToTables(std::string_view tsql);
 // Backup and restore of a database with pg_dump/pg_restore (argument vectors, no shell).
 void PgBackup(const PgConnectOptions& options, const std::string& database, const std::string& file);
 void PgRestore(const PgConnectOptions& options, const std::string& database, const std::string& file);

@@ -191,6 +191,9 @@ TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {
   Exec("ALTER TABLE typed_t DROP COLUMN Flag");
   Exec("INSERT INTO typed_t (Done) VALUES (-1)");
   EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Done = 1").ToInt32(), 2);
+  Exec("ALTER TABLE typed_t ADD Note nvarchar(20)");  // no bit added: the rule stays as it was
+  Exec("INSERT INTO typed_t (Done, Note) VALUES (7, 'n')");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Done = 1").ToInt32(), 3);
 
   // Unknown names raise; a procedure that is a query is a view.
   EXPECT_EQ(HResultOf([&] { Scalar("SELECT [nosuchcolumn] FROM typed_t"); }), DB_E_ERRORSINCOMMAND);

@@ -174,6 +174,9 @@ TEST_F(RecordsetTest, EachMoneyColumnIsRoundedWhereRoundChangesIt) {
       {"-2.000049", -2.0},      {"0.00005", 0.0},          {"0.00015", 0.0001},       {"123456789.12345", 123456789.1234},
       {"7", 7},                 {"-9", -9},                {"0.3333", 0.3333},        {"2.675", 2.675},
       {"1e12 + 0.123456", 1e12 + 0.123456},  // beyond what Round changes
+      // Whole numbers, which the trigger passes over without Round, and those it must not.
+      {"4.0", 4},               {"1e14", 1e14},            {"3 + 0.000049", 3.0},     {"-7 - 0.00006", -7.0001},
+      {"1e9 + 0.000049", 1e9},
   };
   int id = 0;
   for (const auto& c : cases) {
@@ -195,26 +198,41 @@ TEST_F(RecordsetTest, EachMoneyColumnIsRoundedWhereRoundChangesIt) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
 }
 
-// A file whose money triggers are one per column (as older versions made them) gets the
-// current ones when it is opened, and its money is rounded as before.
+// A file whose money triggers are of an older form — one per column, or one per table that
+// calls Round for every column — gets the current ones when it is opened, and its money is
+// rounded as before.
 TEST_F(RecordsetTest, OlderMoneyTriggersAreReplacedAtOpening) {
-  Native("CREATE TABLE pledges (Id INTEGER PRIMARY KEY, Due CURRENCY, Paid CURRENCY)");
-  Native("DROP TRIGGER [pledges.money_insert]");
-  Native("DROP TRIGGER [pledges.money_update]");
-  for (const char* column : {"Due", "Paid"}) {
-    const std::string c = column, fix = " WHEN NEW.[" + c + "] <> \"Round\"(NEW.[" + c + "], 4) BEGIN UPDATE [pledges] SET [" + c +
-                                        "] = \"Round\"([" + c + "], 4) WHERE rowid = NEW.rowid; END";
-    Native("CREATE TRIGGER [pledges." + c + ".money_insert] AFTER INSERT ON [pledges]" + fix);
-    Native("CREATE TRIGGER [pledges." + c + ".money_update] AFTER UPDATE OF [" + c + "] ON [pledges]" + fix);
+  const std::string roundEveryColumn = " WHEN NEW.[Due] <> \"Round\"(NEW.[Due], 4) OR NEW.[Paid] <> \"Round\"(NEW.[Paid], 4) "
+                                       "BEGIN UPDATE [pledges] SET [Due] = \"Round\"([Due], 4), [Paid] = \"Round\"([Paid], 4) "
+                                       "WHERE rowid = NEW.rowid; END";
+  const std::vector<std::vector<std::string>> olderForms = {
+      {"CREATE TRIGGER [pledges.Due.money_insert] AFTER INSERT ON [pledges] WHEN NEW.[Due] <> \"Round\"(NEW.[Due], 4) BEGIN "
+       "UPDATE [pledges] SET [Due] = \"Round\"([Due], 4) WHERE rowid = NEW.rowid; END",
+       "CREATE TRIGGER [pledges.Paid.money_insert] AFTER INSERT ON [pledges] WHEN NEW.[Paid] <> \"Round\"(NEW.[Paid], 4) BEGIN "
+       "UPDATE [pledges] SET [Paid] = \"Round\"([Paid], 4) WHERE rowid = NEW.rowid; END",
+       "CREATE TRIGGER [pledges.Due.money_update] AFTER UPDATE OF [Due] ON [pledges] WHEN NEW.[Due] <> \"Round\"(NEW.[Due], 4) "
+       "BEGIN UPDATE [pledges] SET [Due] = \"Round\"([Due], 4) WHERE rowid = NEW.rowid; END"},
+      {"CREATE TRIGGER [pledges.money_insert] AFTER INSERT ON [pledges]" + roundEveryColumn,
+       "CREATE TRIGGER [pledges.money_update] AFTER UPDATE OF [Due], [Paid] ON [pledges]" + roundEveryColumn},
+  };
+  for (std::size_t form = 0; form < olderForms.size(); ++form) {
+    SCOPED_TRACE(form);
+    Native("DROP TABLE IF EXISTS pledges");
+    Native("CREATE TABLE pledges (Id INTEGER PRIMARY KEY, Due CURRENCY, Paid CURRENCY)");
+    Native("DROP TRIGGER [pledges.money_insert]");
+    Native("DROP TRIGGER [pledges.money_update]");
+    for (const std::string& trigger : olderForms[form]) Native(trigger);
+    conn_.reset();
+    conn_ = com::MakeObject<Connection>();
+    conn_->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'pledges.%.money%'").ToInt32(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges' AND sql LIKE "
+                     "'%Round\"(NEW.[Due], 4) OR NEW.[Paid] <> %'").ToInt32(), 0);
+    Native("INSERT INTO pledges (Id, Due, Paid) VALUES (1, 1.23456, 2.34567)");
+    EXPECT_EQ(Scalar("SELECT Due FROM pledges").ToDouble(), 1.2346);
+    EXPECT_EQ(Scalar("SELECT Paid FROM pledges").ToDouble(), 2.3457);
   }
-  conn_.reset();
-  conn_ = com::MakeObject<Connection>();
-  conn_->Open(Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
-  EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name LIKE 'pledges.%.money%'").ToInt32(), 0);
-  Native("INSERT INTO pledges (Id, Due, Paid) VALUES (1, 1.23456, 2.34567)");
-  EXPECT_EQ(Scalar("SELECT Due FROM pledges").ToDouble(), 1.2346);
-  EXPECT_EQ(Scalar("SELECT Paid FROM pledges").ToDouble(), 2.3457);
 }
 
 TEST_F(RecordsetTest, EditsAreWrittenBackByKeyAndConvertedToTheColumnType) {

@@ -258,10 +258,11 @@ std::string AlterTable(const Nodes& s) {
   // support schema keeps those views around the statement.
   if (changesType) return "SELECT tsql.alter_keeping_views(" + TextLiteral(Render(table)) + ", " + TextLiteral(out) + ")";
   // Dropping a column views read: they are set aside until they compile again (late binding).
+  // No plain form is tried first: the function looks the readers up in the catalogue before
+  // the drop, which costs less than a drop the server refuses for its twenty readers.
   if (!dropped.empty() && !IsTemporary(table)) {
     std::string list;
     for (const std::string& d : dropped) list += (list.empty() ? "" : ", ") + d;
-    CurrentStatement().plain = out;
     return "SELECT tsql.drop_columns(" + TextLiteral(Render(table)) + ", ARRAY[" + list + "], " + TextLiteral(out) + ")";
   }
   return out;

@@ -345,9 +345,7 @@ CREATE TABLE IF NOT EXISTS tsql.pending_views (
 CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
-  v record;
   names text[] := '{}';
-  name text;
 BEGIN
   -- Most drops have no reader: answered from pg_depend's index (by column, or by the relation
   -- less its own rule) before any walk.
@@ -362,21 +360,25 @@ BEGIN
                        AND d.classid = 'pg_rewrite'::regclass AND r.ev_class <> rel) THEN
     RETURN 0;
   END IF;
-  -- Kept innermost first (the order they are made again), dropped outermost first.
-  FOR v IN SELECT * FROM tsql.dependent_views(rel, cols) ORDER BY depth LOOP
-    INSERT INTO tsql.pending_views (nsp, view_name, definition) VALUES (v.nsp, v.view_name, v.definition)
-      ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL;
-    names := format('%I.%I', v.nsp, v.view_name) || names;
-  END LOOP;
-  FOREACH name IN ARRAY names LOOP
-    EXECUTE 'DROP VIEW IF EXISTS ' || name;
-  END LOOP;
+  -- Kept innermost first (the order they are made again: the insert numbers them in the
+  -- select's order), then all dropped by one statement.
+  WITH kept AS (
+    INSERT INTO tsql.pending_views (nsp, view_name, definition)
+      SELECT d.nsp, d.view_name, d.definition FROM tsql.dependent_views(rel, cols) d ORDER BY d.depth, d.view_name
+      ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
+      RETURNING format('%I.%I', nsp, view_name) AS name)
+  SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
+  IF cardinality(names) > 0 THEN
+    EXECUTE 'DROP VIEW IF EXISTS ' || array_to_string(names, ', ');
+  END IF;
   RETURN cardinality(names);
 END $$;
 
 -- Makes again the kept views that compile now, in their order, passes until one makes none (a
 -- view may read one kept after it). A view whose name was given a new definition meanwhile is
--- no longer waited for. Answers how many still wait.
+-- no longer waited for. Answers how many still wait. The usual case, every kept view compiling
+-- in its order, is tried first as one block (one subtransaction, one delete); when any of them
+-- fails, nothing of the block stays and the views are made one by one.
 CREATE OR REPLACE FUNCTION tsql.create_pending_views() RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
   v record;
@@ -384,6 +386,16 @@ DECLARE
   waiting integer;
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
+  BEGIN
+    DELETE FROM tsql.pending_views WHERE to_regclass(format('%I.%I', nsp, view_name)) IS NOT NULL;
+    FOR v IN SELECT definition FROM tsql.pending_views ORDER BY seq LOOP
+      EXECUTE v.definition;
+    END LOOP;
+    DELETE FROM tsql.pending_views;
+    RETURN 0;
+  EXCEPTION WHEN others THEN
+    NULL;
+  END;
   WHILE progress LOOP
     progress := false;
     FOR v IN SELECT seq, nsp, view_name, definition FROM tsql.pending_views ORDER BY seq LOOP
@@ -465,16 +477,21 @@ END $$;
 CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
   IF to_regclass(tbl) IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
-  -- Tried as it is first: most columns have no reader, and PostgreSQL finds that at no cost.
+  -- The readers are looked up first (an index probe of pg_depend answers most columns, which
+  -- have none): a statement refused for its dependents, and its error, cost more than the probe.
+  PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
   BEGIN
     EXECUTE statement;
   EXCEPTION
-    WHEN dependent_objects_still_exist THEN
-      PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
-      EXECUTE statement;
     WHEN undefined_column THEN
       PERFORM tsql.raise_not_found('column', SQLERRM);
   END;
+  -- A bit column dropped leaves the table's bit-value trigger naming it: made again here, in
+  -- the same round trip (the provider does it after every other definition), where the
+  -- provider keeps its table of declarations.
+  IF to_regclass('tsql.declared_columns') IS NOT NULL THEN
+    PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
+  END IF;
 END $$;
 
 -- SET IDENTITY_INSERT t OFF: SQL Server's identity goes on after the highest value inserted

@@ -1,6 +1,6 @@
 // The builder schema (App.Modules.Sievra.Schema): one XML document merged from the builder
 // files that the registered smart-list types carry, with the criteria of the donor and gift
-// custom fields generated into it on every read of Dom.
+// custom fields generated into it (again whenever the fields changed since the last read of Dom).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ class Schema : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Schema"; }
 
-  // The merged document: built on first read, custom-field criteria refreshed on every read.
+  // The merged document: built on first read; on every read the custom fields are compared
+  // with those whose criteria it holds, which are made again when they differ.
   com::Variant Dom();
   void Reset();
   com::Variant Reload();
@@ -32,16 +33,25 @@ class Schema : public com::Object {
  private:
   void Rebuild();
   void BuildFromTypes();
+  // A custom field as its criteria are made from it.
+  struct CustomField {
+    std::int32_t id = 0, type = 0;
+    std::string caption;
+    bool operator==(const CustomField&) const = default;
+  };
+  static std::vector<CustomField> ReadCustomFields(const com::Variant& definitions);
   void RefreshCustomFields();
   void RemoveCustomFields();
-  void AddCustomFields();
-  void AddFieldsOf(const com::Variant& definitions, bool gift);
+  void AddFieldsOf(const std::vector<CustomField>& definitions, bool gift);
 
   com::Variant merged_;
   bool built_ = false;
   std::uint64_t version_ = 0;
   // The nodes the last generation added; only these are removed before the next one.
   std::vector<com::ComPtr<xml::Node>> generated_;
+  // The custom fields of the last generation, and whether the document holds their criteria.
+  std::vector<CustomField> donorFields_, giftFields_;
+  bool customFieldsCurrent_ = false;
 };
 
 // App.Modules.Sievra.Schema.Dom.
