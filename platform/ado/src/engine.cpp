@@ -105,8 +105,20 @@ Variant IntegerVariant(std::int64_t v) {
   return Variant(static_cast<long long>(v));
 }
 
+// A money cell beyond what Currency holds (about ±9.2e14) comes back as the Double it is
+// stored as, as the server providers' cells do, rather than wrapping round.
+constexpr double kCurrencyScaledLimit = 9223372036854775807.0;
+constexpr std::int64_t kCurrencyWholeLimit = 922337203685477;
+
 Variant CurrencyOf(double d) {
-  return Variant::FromCurrencyScaled(static_cast<std::int64_t>(std::llround(d * 10000.0)));
+  const double scaled = d * 10000.0;
+  if (!(scaled > -kCurrencyScaledLimit && scaled < kCurrencyScaledLimit)) return Variant(d);
+  return Variant::FromCurrencyScaled(static_cast<std::int64_t>(std::llround(scaled)));
+}
+
+Variant CurrencyOf(std::int64_t whole) {
+  if (whole > kCurrencyWholeLimit || whole < -kCurrencyWholeLimit) return Variant(static_cast<double>(whole));
+  return Variant::FromCurrencyScaled(whole * 10000);
 }
 
 // A cell of the current row whose storage class (sqlite3_column_type) the caller has read.
@@ -119,7 +131,7 @@ Variant ReadCell(sqlite3_stmt* stmt, int i, DataTypeEnum type, int storage) {
       switch (type) {
         case adBoolean: return Variant(v != 0);
         case adDate: return Variant::FromDate(static_cast<double>(v));
-        case adCurrency: return Variant::FromCurrencyScaled(v * 10000);
+        case adCurrency: return CurrencyOf(v);
         case adDouble: case adNumeric: return Variant(static_cast<double>(v));
         case adSingle: return Variant(static_cast<float>(v));
         case adBigInt: return Variant(static_cast<long long>(v));

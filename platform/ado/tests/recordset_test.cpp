@@ -198,6 +198,32 @@ TEST_F(RecordsetTest, EachMoneyColumnIsRoundedWhereRoundChangesIt) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pledges'").ToInt32(), 2);
 }
 
+// Money beyond what Currency holds reads back as the Double stored, never wrapped round;
+// money within it, up to its edge, reads back as Currency.
+TEST_F(RecordsetTest, MoneyBeyondTheCurrencyRangeReadsBackAsItsValue) {
+  Native("CREATE TABLE funds (Id INTEGER PRIMARY KEY, Goal CURRENCY)");
+  struct Case {
+    const char* value;  // engine text
+    com::VARTYPE vt;
+    double read;
+  };
+  const Case cases[] = {
+      {"922337203685477", com::VT_CY, 922337203685477.0},  {"-922337203685477", com::VT_CY, -922337203685477.0},
+      {"1000000000000000", com::VT_R8, 1e15},              {"-1000000000000000", com::VT_R8, -1e15},
+      {"1e15 + 0.5", com::VT_R8, 1e15 + 0.5},              {"12.5", com::VT_CY, 12.5},
+      {"1e300", com::VT_R8, 1e300},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    const std::string key = std::to_string(++id);
+    Native("INSERT INTO funds (Id, Goal) VALUES (" + key + ", " + c.value + ")");
+    auto rs = Open("SELECT Goal FROM funds WHERE Id = " + key);
+    const Variant v = rs->Value(0);
+    EXPECT_EQ(v.vt(), c.vt) << c.value;
+    EXPECT_EQ(v.ToDouble(), c.read) << c.value;
+  }
+}
+
 // A file whose money triggers are of an older form — one per column, or one per table that
 // calls Round for every column — gets the current ones when it is opened, and its money is
 // rounded as before.
