@@ -72,10 +72,7 @@ void WritePayments(RequestContext& ctx, const std::string& clause, const std::ve
     while (read.Step()) {
       Reply line(lineText[read.Text(0)]);
       line.Open("AppliedToTxnRet");
-      line.Leaf("TxnID", read.Text(1));
-      line.Leaf("TxnType", read.Text(2));
-      line.Leaf("TxnDate", read.Text(3));
-      if (!read.IsNull(4)) line.Leaf("RefNumber", read.Text(4));
+      line.TxnOther(read, 1);
       line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
       line.Leaf("Amount", AmountText(read.Int(6)));
       if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
@@ -92,11 +89,7 @@ void WritePayments(RequestContext& ctx, const std::string& clause, const std::ve
   Reply& out = ctx.out;
   while (s.Step()) {
     out.Open("ReceivePaymentRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Ref("CustomerRef", s.Text(5), s.Text(6));
     if (!s.IsNull(7)) out.Ref("ARAccountRef", s.Text(7), s.Text(8));
     out.Leaf("TxnDate", s.Text(9));
@@ -283,11 +276,7 @@ void WriteDeposits(RequestContext& ctx, const std::string& clause, const std::ve
   Reply& out = ctx.out;
   while (s.Step()) {
     out.Open("DepositRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Leaf("TxnDate", s.Text(5));
     out.Ref("DepositToAccountRef", s.Text(6), s.Text(7));
     if (!s.IsNull(8) && !s.Text(8).empty()) out.Leaf("Memo", s.Text(8));
