@@ -29,6 +29,7 @@
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/taxes/TaxCodes.h"
@@ -58,15 +59,15 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, Made<JournalEntries>},
     {"Vendors", kVendorTraits, "Vendor", 5, true, true, false, Made<Vendors>},
     {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
-    {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
+    {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, Made<Bills>},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
     {"Employees", kEmployeeTraits, "Employee", 8, true, true, false, Made<Employees>},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, Made<Checks>},
     {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
-    {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
+    {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, Made<PurchaseOrders>},
     {"CustomerMessages", kCustomerMessageTraits, "CustomerMessage", 10, true, true, false, Made<CustomerMessages>},
     {"ToDoList", kToDoTraits, "ToDo", 11, true, true, false, Made<ToDoList>},
-    {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
+    {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, Made<VendorCredits>},
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false,
      Made<CreditCardCharges>},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false,
@@ -91,7 +92,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, Made<SalesTaxPaymentChecks>},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
-    {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
+    {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, Made<ItemReceipts>},
     {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
     {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
     {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
