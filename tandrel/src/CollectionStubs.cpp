@@ -29,6 +29,8 @@
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
@@ -89,14 +91,14 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, Made<StatementCharges>},
-    {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
+    {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, Made<InventoryAdjustments>},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, Made<SalesTaxPaymentChecks>},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, Made<ItemReceipts>},
     {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
     {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
     {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
-    {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, S},
+    {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, Made<AssemblyBuilds>},
 }};
 
 }  // namespace

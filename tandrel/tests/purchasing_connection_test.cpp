@@ -1,9 +1,11 @@
 // The vendor-side kinds against the private responder: a bill added with an expense and an
 // item line, found by every filter and paid status, its lines read on demand once, changed as
 // a modify, seen as open by the bills-to-pay query, voided and deleted; the other kinds added,
-// read back and removed; purchase orders numbered through the second connection.
+// read back and removed; purchase orders numbered through the second connection; stock moved
+// by adjustments and builds, a build short of components refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,10 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/items/InventoryItem.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
 #include "testing/accounting_peer.h"
 
@@ -24,7 +29,7 @@ namespace {
 using testing_support::AccountingPeer;
 using F = TxnField;
 
-com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
+com::Currency Money(double amount) { return com::Currency{std::llround(amount * 10000)}; }
 
 class PurchasingAgainstThePackage : public ::testing::Test {
  protected:
@@ -230,6 +235,73 @@ TEST_F(PurchasingAgainstThePackage, NumberedOrdersGoThroughTheSecondConnectionAn
 
   connection->CloseConnection();
   EXPECT_FALSE(session.alternateProcessor);
+}
+
+TEST_F(PurchasingAgainstThePackage, AdjustmentsAndBuildsMoveTheStockAndAShortBuildIsRefused) {
+  auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
+  items->AddInventory("Books", "Special Events", "Program Expenses", "Pledges Receivable", "", 2.5f);
+  items->AddAssembly("Kit", "Special Events", "Program Expenses", "Pledges Receivable")->Components()->Add(2, "Books");
+  ASSERT_EQ(items->Commit(), 0);
+  const auto stock = [&](const char* name) {
+    Items reader;
+    auto* item = dynamic_cast<InventoryItem*>(reader.GetByFullName(name).get());
+    // On hand and the average cost, which the value on hand gives.
+    return item ? std::make_pair(item->QuantityOnHand(), double(item->AverageCost())) : std::make_pair(-1.0, 0.0);
+  };
+
+  auto* adjustments = dynamic_cast<InventoryAdjustments*>(company->Collection("InventoryAdjustments").get());
+  auto in = adjustments->Add("Program Expenses", "", "", "Opening count", "A-1");
+  in->Lines()->Add("Books", 10, Money(25));
+  ASSERT_EQ(adjustments->Commit(), 0);
+  EXPECT_EQ(stock("Books"), std::make_pair(10.0, 2.5));
+  // At the average cost: two fewer take five off the value, which stays at 2.50 each.
+  auto out = adjustments->Add("Program Expenses", "", "", "", "A-2");
+  out->Lines()->Add("Books", -2, {});
+  ASSERT_EQ(adjustments->Commit(), 0);
+  EXPECT_EQ(stock("Books"), std::make_pair(8.0, 2.5));
+
+  struct Case {
+    const char* what;
+    std::function<std::int32_t(InventoryAdjustments&)> query;
+    std::int32_t count;
+  };
+  const Case cases[] = {
+      {"all", [](InventoryAdjustments& l) { return l.GetAll(false); }, 2},
+      {"number", [](InventoryAdjustments& l) { return l.GetByRefNumber("A-2", "A-2"); }, 1},
+      {"account", [](InventoryAdjustments& l) { return l.GetBySingleAccount("Program Expenses"); }, 2},
+      {"dates", [&](InventoryAdjustments& l) { return l.GetByDateSpan(in->TxnDate(), in->TxnDate()); }, 2},
+  };
+  for (const auto& c : cases) {
+    InventoryAdjustments reader;
+    EXPECT_EQ(c.query(reader), c.count) << c.what;
+  }
+  InventoryAdjustments reader;
+  ASSERT_EQ(reader.GetByRefNumber("A-1", "A-1", false), 1);
+  EXPECT_EQ(reader.Item(com::Variant(1))->Lines()->Count(), 0);  // lines only when asked
+  ASSERT_EQ(reader.GetByRefNumber("A-1", "A-1", true), 1);
+  ASSERT_EQ(reader.Item(com::Variant(1))->Lines()->Count(), 1);
+  EXPECT_FLOAT_EQ(reader.Item(com::Variant(1))->Lines()->Item(com::Variant(1))->QuantityDifference(), 10);
+
+  // Three kits take six books and their value: 15.00, so 5.00 a kit.
+  auto* builds = dynamic_cast<AssemblyBuilds*>(company->Collection("AssemblyBuilds").get());
+  auto build = builds->Add("Kit", {}, "K-1", "", 3);
+  ASSERT_EQ(builds->Commit(), 0);
+  EXPECT_EQ(stock("Books"), std::make_pair(2.0, 2.5));
+  EXPECT_EQ(stock("Kit"), std::make_pair(3.0, 5.0));
+  // Two more would need four books: refused, nothing moves.
+  auto shortBuild = builds->Add("Kit", {}, "K-2", "", 2);
+  State().session.errorMode = false;
+  EXPECT_EQ(builds->Commit(), 1);
+  EXPECT_EQ(shortBuild->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(stock("Books"), std::make_pair(2.0, 2.5));
+  builds->Remove(com::Variant(2));
+
+  // Deleted, each gives its stock back.
+  EXPECT_EQ(builds->Delete(build->TxnId()), 0);
+  EXPECT_EQ(stock("Books"), std::make_pair(8.0, 2.5));
+  EXPECT_EQ(stock("Kit").first, 0.0);
+  EXPECT_EQ(adjustments->Delete(out->TxnId()), 0);
+  EXPECT_EQ(stock("Books"), std::make_pair(10.0, 2.5));
 }
 
 }  // namespace

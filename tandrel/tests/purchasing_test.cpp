@@ -1,9 +1,11 @@
-// The vendor-side kinds over a canned company: each kind's guard by version, the query texts
-// of every filter, the bodies and answer forms by kind, edition and version, the due date the
-// terms give, validation dropping the trailing unused lines, a never-modified kind failing its
-// commit alone, the lazy line reload and the master's load.
+// The vendor-side and stock kinds over a canned company: each kind's guard by version, the
+// query texts of every filter, the bodies and answer forms by kind, edition and version, the
+// due date the terms give, validation dropping the trailing unused lines, a never-modified kind
+// failing its commit alone, the lazy line reload and the master's load, and the form each
+// inventory adjustment line is sent in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -14,6 +16,8 @@
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/xmlBldr.h"
 
@@ -27,7 +31,7 @@ using testing::Reply;
 using testing::Rs;
 constexpr auto ErrorOf = testing::RaisedNumber;
 
-com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + 0.5)}; }
+com::Currency Money(double amount) { return com::Currency{std::llround(amount * 10000)}; }
 com::Date Day(int year, int month, int day) {
   com::DateParts p;
   p.year = year;
@@ -374,6 +378,90 @@ TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   EXPECT_EQ(bare->ItemLines()->Count(), 0);
   EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
   EXPECT_EQ(processor->sent.size(), 1u);
+}
+
+std::string BooksRet(const char* onHand, const char* averageCost) {
+  return std::string("<ItemInventoryRet><ListID>I2</ListID><Name>Books</Name><FullName>Books</FullName>") +
+         "<QuantityOnHand>" + onHand + "</QuantityOnHand><AverageCost>" + averageCost +
+         "</AverageCost></ItemInventoryRet>";
+}
+
+TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresAtCommit) {
+  processor->replies = {Rs("ItemQueryRs", BooksRet("3", "1")), Rs("ItemQueryRs", BooksRet("3", "1"))};
+  ASSERT_TRUE(Master<Items>("Items")->GetByFullName("Books"));
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  EXPECT_EQ(ErrorOf([&] { adjustments.Add(); }), 0x800407E3u);  // no account
+  struct Case {
+    float quantity;
+    double value;
+    const char* sent;
+  };
+  // Ten on hand at 2.50 when the commit reads the item (three when the line was made).
+  const Case cases[] = {
+      {-2, 0, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
+      {-2, -5, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
+      {-2, -6, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>19.00</NewValue></ValueAdjustment>"},
+      {0, 3, "<ValueAdjustment><NewQuantity>0000010.00000</NewQuantity><NewValue>28.00</NewValue></ValueAdjustment>"},
+      {-2, -5.01, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>19.99</NewValue></ValueAdjustment>"},
+      {0, 0, "<QuantityAdjustment><QuantityDifference>0000000.00000</QuantityDifference></QuantityAdjustment>"},
+  };
+  auto adjustment = adjustments.Add("Rent", "", "", "Count", "", Day(2006, 3, 1));
+  for (const auto& c : cases) adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
+  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5")),
+                        Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J1</TxnID>"
+                              "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);  // the item once for every line, then the add
+  const std::string add = Sent(processor->sent[1], "InventoryAdjustmentAdd");
+  EXPECT_EQ(add.substr(0, add.find("<InventoryAdjustmentLineAdd>")),
+            "<AccountRef><FullName>Rent</FullName></AccountRef><TxnDate>2006-03-01</TxnDate><Memo>Count</Memo>");
+  std::size_t at = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " " + std::to_string(c.value));
+    const std::string line = "<InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef>" +
+                             std::string(c.sent) + "</InventoryAdjustmentLineAdd>";
+    const std::size_t found = add.find(line, at);
+    ASSERT_NE(found, std::string::npos) << add;
+    at = found + line.size();
+  }
+  EXPECT_EQ(adjustment->TxnId(), "J1");
+  EXPECT_EQ(Read<InventoryAdjustment>("<InventoryAdjustmentRet><TxnID>J7</TxnID></InventoryAdjustmentRet>")->CollectionKey(),
+            "J7");
+
+  // Saved, it takes a memo but no new number, account or line; an item must be stock.
+  adjustment->SetText<F::Memo, Guard::None>("Recount");
+  EXPECT_EQ(adjustment->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { adjustment->SetText<F::RefNumber, Guard::Restricted>("9"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { adjustment->SetAccount("Rent"); }), 0x800403EAu);
+  auto fresh = adjustments.Add("Rent");
+  EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add("Hours", 1); }), 0x800407D2u);
+  EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add(); }), 0x800407D1u);
+  EXPECT_EQ(fresh->Lines()->Count(), 0);
+  EXPECT_FALSE(fresh->Validate());
+  EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "Lines");
+}
+
+TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
+                                          "</FullName></ItemInventoryAssemblyRet>")};
+  AssemblyBuilds& builds = *Master<AssemblyBuilds>("AssemblyBuilds");
+  auto build = builds.Add("Kit", Day(2006, 3, 1), "", "", 4);
+  EXPECT_EQ(Form(*build, 0),
+            "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
+            "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000004.00000</QuantityToBuild>");
+  EXPECT_EQ(ErrorOf([&] { build->SetItem("Hours"); }), 0x800407DEu);
+  processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+  processor->sent.clear();
+  builds.GetByDateMacro(1, true, 3);
+  EXPECT_EQ(Sent(processor->sent.back(), "BuildAssemblyQueryRq"),
+            "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro></TxnDateRangeFilter>");
+  auto saved = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><QuantityToBuild>2</QuantityToBuild>"
+                                   "<QuantityCanBuild>5</QuantityCanBuild></BuildAssemblyRet>");
+  EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
+  EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0x800403EAu);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
 }
 
 }  // namespace

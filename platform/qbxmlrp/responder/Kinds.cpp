@@ -27,6 +27,7 @@ const Kinds& Kinds::All() {
     AddItemKinds(*k);
     AddSalesKinds(*k);
     AddPaymentKinds(*k);
+    AddInventoryKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     AddDeletedKinds(*k);

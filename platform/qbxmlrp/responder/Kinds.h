@@ -46,6 +46,19 @@ bool IsBankingTxn(CompanyFile& company, const std::string& type, const std::stri
 void RemoveBankingTxn(CompanyFile& company, const std::string& txnId);
 void VoidBankingTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 void AddItemKinds(Kinds& kinds);
+// An item's stock: its quantity on hand and the value of it; setting it replaces both.
+struct ItemStock {
+  std::string listId, fullName, itemType;
+  double quantity = 0, value = 0;
+};
+std::optional<ItemStock> StockOf(CompanyFile& company, const std::string& fullName);
+void SetStock(CompanyFile& company, const ItemStock& stock);
+// An assembly's components by full name with the quantity one assembly takes.
+std::vector<std::pair<std::string, double>> ComponentsOf(CompanyFile& company, const std::string& listId);
+void AddInventoryKinds(Kinds& kinds);
+bool IsInventoryTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
+// Removes an adjustment or build and undoes what it did to the stock.
+void RemoveInventoryTxn(CompanyFile& company, const std::string& txnId);
 void AddSalesKinds(Kinds& kinds);
 // A sales transaction of that type and id (with its voided flag); removing and voiding one.
 bool IsSalesTxn(CompanyFile& company, const std::string& type, const std::string& txnId, bool& voided);

@@ -201,6 +201,8 @@ Status TxnDel(RequestContext& ctx) {
     RemoveSalesTxn(c, id);
   } else if (IsPaymentTxn(c, type, id)) {
     RemovePaymentTxn(c, id);
+  } else if (IsInventoryTxn(c, type, id)) {
+    RemoveInventoryTxn(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -288,8 +290,8 @@ void AddTransactionKinds(Kinds& k) {
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
-        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge,Bill,VendorCredit,ItemReceipt,PurchaseOrder) "
-        "TxnID!:id",
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge,Bill,VendorCredit,ItemReceipt,PurchaseOrder,"
+        "InventoryAdjustment,BuildAssembly) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"

@@ -89,6 +89,12 @@ const std::array<FieldRow, kTxnFieldCount>& FieldRows() {
       {F::Other2, "Other2", Form::Text},
       {F::IsFullyReceived, "IsFullyReceived", Form::Flag},
       {F::VendorAddress, "VendorAddress", Form::Address},
+      {F::Account, "AccountRef", Form::Ref, kListAccounts},
+      {F::AssemblyItem, "ItemInventoryAssemblyRef", Form::Ref, kListItems},
+      {F::QuantityToBuild, "QuantityToBuild", Form::Quantity},
+      {F::QuantityCanBuild, "QuantityCanBuild", Form::Quantity},
+      {F::QuantityOnHand, "QuantityOnHand", Form::Quantity},
+      {F::QuantityOnSalesOrder, "QuantityOnSalesOrder", Form::Quantity},
   }};
   return rows;
 }
@@ -360,6 +366,7 @@ bool DescribedTxn::ReadField(const std::string& name, const xml::Node& field) {
     case Form::Flag: value(f).flag = XmlToBool(text); break;
     case Form::Amount: value(f).amount = XmlToCurrency(text); break;
     case Form::Rate: value(f).rate = XmlToExchangeRate(text); break;
+    case Form::Quantity: value(f).rate = XmlToSingle(text); break;
     case Form::Ref: Ref(f).FromDom(field); break;
     case Form::Address: address(f)->FromDom(field); break;
   }
@@ -431,6 +438,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   switch (row.form) {
     case Form::Text:
       if (t.field == F::RefNumber && !isRet && !refNumberGiven_) return;
+      if (t.whenSet && v.text.empty()) return;
       b.CreateElement(row.element, v.text);
       return;
     case Form::Date:
@@ -440,6 +448,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case Form::Flag: b.CreateElement(row.element, BoolText(v.flag)); return;
     case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
     case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
+    case Form::Quantity: b.CreateElement(row.element, QuantityToXml(v.rate)); return;
     case Form::Ref: AddRefElement(Ref(t.field), b, row.element, false, 0); return;
     case Form::Address:
       b.OpenAggregateOnly(row.element);

@@ -8,7 +8,7 @@
 // new `TxnField` with its row in `FieldRows()`.
 //
 // Token lists are blank-separated element names. A token may carry, in this order:
-//   `?`       written only when its date is not 0
+//   `?`       written only when its date is not 0 (its text not empty)
 //   `^`       written only in a modify body
 //   `@N.N`    written only from that qbXML version
 //   `+5`      an address with `Addr5`; `+5a` with `Addr5` in the add form only
@@ -59,12 +59,14 @@ enum class TxnField : std::uint8_t {
   // the vendor side
   Vendor, APAccount, ShipToEntity, AmountDue, OpenAmount, CreditAmount, ExpectedDate, VendorMsg, Other1, Other2,
   IsFullyReceived, VendorAddress,
+  // stock
+  Account, AssemblyItem, QuantityToBuild, QuantityCanBuild, QuantityOnHand, QuantityOnSalesOrder,
   Count
 };
 inline constexpr std::size_t kTxnFieldCount = static_cast<std::size_t>(TxnField::Count);
 using TxnFieldSet = std::bitset<kTxnFieldCount>;
 
-enum class FieldForm : std::uint8_t { Text, Date, Flag, Amount, Rate, Ref, Address };
+enum class FieldForm : std::uint8_t { Text, Date, Flag, Amount, Rate, Ref, Address, Quantity };
 
 // One header field: the element that carries it and the list a reference points into.
 struct FieldRow {
@@ -149,6 +151,15 @@ class DescribedTxn : public qcTxnObject {
   void SetFlag(bool v) {
     Guarded(G);
     value(F).flag = v;
+  }
+  template <TxnField F>
+  float QuantityOf() const {
+    return value(F).rate;
+  }
+  template <TxnField F, Guard G>
+  void SetQuantityOf(float v) {
+    Guarded(G);
+    value(F).rate = v;
   }
   template <TxnField F>
   com::Currency AmountOf() const {
