@@ -380,6 +380,24 @@ TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   EXPECT_EQ(processor->sent.size(), 1u);
 }
 
+TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
+  const std::string custom = "<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE"
+                             "</DataExtType><DataExtValue>Red</DataExtValue></DataExtRet>";
+  for (const char* kind : {"Bill", "VendorCredit", "ItemReceipt"}) {
+    SCOPED_TRACE(kind);
+    com::ComPtr<PurchaseTxn> txn;
+    const std::string k = kind;
+    if (k == "Bill") txn = Saved<Bill>(k, custom + "<Memo>after</Memo>");
+    else if (k == "VendorCredit") txn = Saved<VendorCredit>(k, custom + "<Memo>after</Memo>");
+    else txn = Saved<ItemReceipt>(k, custom + "<Memo>after</Memo>");
+    EXPECT_EQ(txn->Text<F::Memo>(), "after");
+    com::DISPID id = 0;
+    EXPECT_NE(txn->Table().IdOfName("CustomFields", id), com::S_OK);
+  }
+  com::DISPID id = 0;
+  EXPECT_EQ(com::MakeObject<PurchaseOrder>()->Table().IdOfName("CustomFields", id), com::S_OK);
+}
+
 std::string BooksRet(const char* onHand, const char* averageCost) {
   return std::string("<ItemInventoryRet><ListID>I2</ListID><Name>Books</Name><FullName>Books</FullName>") +
          "<QuantityOnHand>" + onHand + "</QuantityOnHand><AverageCost>" + averageCost +
@@ -462,6 +480,24 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
   EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0x800403EAu);
   EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+
+  // One changed by another route fails alone; the new one still goes.
+  processor->replies = {Rs("BuildAssemblyQueryRs", "<BuildAssemblyRet><TxnID>B1</TxnID></BuildAssemblyRet>")};
+  builds.Clear();
+  ASSERT_EQ(builds.GetAll(), 1);
+  builds.Item(com::Variant(1))->SetObjectState(qoObjectStateDirty);
+  builds.Add("Kit", Day(2006, 3, 1), "", "", 1);
+  processor->replies = {Reply("<BuildAssemblyAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><BuildAssemblyRet><TxnID>B2</TxnID></BuildAssemblyRet>"
+                              "</BuildAssemblyAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(builds.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(builds.Item(com::Variant(2))->TxnId(), "B2");
+  EXPECT_EQ(static_cast<std::uint32_t>(builds.Item(com::Variant(1))->Errors()->Item(com::Variant(1))->Number()),
+            0x800403EBu);
+  EXPECT_EQ(static_cast<std::uint32_t>(builds.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
 }
 
 }  // namespace

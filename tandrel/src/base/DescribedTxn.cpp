@@ -487,7 +487,6 @@ const com::DispatchTable& DescribedTxn::Members() {
                                 .Get("TimeCreated", &T::TimeCreated)
                                 .Get("TimeModified", &T::TimeModified)
                                 .Get("ItemLines", &T::ItemLines)
-                                .Get("CustomFields", &T::CustomFields)
                                 .Inherit(qcTxnObject::Members())
                                 .Done();
   return table;

@@ -163,6 +163,7 @@ const com::DispatchTable& PurchaseOrder::Table() const {
         .Property("Other1", &T::Text<F::Other1>, &T::SetText<F::Other1, G::Plain>)
         .Property("Other2", &T::Text<F::Other2>, &T::SetText<F::Other2, G::Plain>)
         .Method("CommitCustomFields", &T::CommitCustomFields)
+        .Get("CustomFields", &T::CustomFields)
         .Inherit(PurchaseTxn::Members());
     return b.Done();
   }();

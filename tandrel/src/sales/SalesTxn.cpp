@@ -382,6 +382,7 @@ const com::DispatchTable& SalesTxn::Members() {
                                 .Method("Validate", &T::Validate)
                                 .Method("CommitCustomFields", &T::CommitCustomFields)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
+                                .Get("CustomFields", &T::CustomFields)
                                 .Inherit(DescribedTxn::Members())
                                 .Done();
   return table;

@@ -247,7 +247,9 @@ class DescribedTxn : public qcTxnObject {
   void WriteBody(xmlBldr& b, bool isMod);
   void BeginRead() override;
   bool ReadField(const std::string& name, const xml::Node& field) override;
-  // The members every described kind answers; a kind's own table lists its header.
+  // The members every described kind answers; a kind's own table lists its header, and
+  // `CustomFields` where it has them (a custom field in the answer of a kind without them is
+  // skipped).
   static const com::DispatchTable& Members();
 
  private:
