@@ -29,6 +29,7 @@
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
@@ -42,7 +43,6 @@ namespace {
 
 // {property, {kind, list type, object type, hierarchical, modifiable}, key in Lists, place,
 //  list, master, on first read, factory}
-constexpr CollectionFactory S = &MakeCollectionStub;
 constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
   return com::MakeObject<DataExtensionDefinitions>();
 };
@@ -85,7 +85,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, Made<ReceivePayments>},
-    {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
+    {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, Made<BillPayments>},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, Made<UndepositedFunds>},
     {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, Made<Deposits>},
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
@@ -104,24 +104,5 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
 }  // namespace
 
 const std::array<CollectionRow, kCompanyCollectionCount>& CompanyCollections() { return kRows; }
-
-com::ComPtr<com::Object> MakeCollectionStub(const CollectionRow& row) {
-  if (row.list) return com::MakeObject<StubList>(row.traits);
-  return com::MakeObject<CollectionStub>(row.traits);
-}
-
-com::ComPtr<qcErrors> CollectionStub::Errors() {
-  if (!errors_) errors_ = com::MakeObject<qcErrors>();
-  return errors_;
-}
-
-const com::DispatchTable& CollectionStub::Table() const {
-  using C = CollectionStub;
-  static const auto table = com::DispatchTable::Build<C>("CollectionStub")
-                                .Get("Count", &C::Count)
-                                .Get("Errors", &C::Errors)
-                                .Done();
-  return table;
-}
 
 }  // namespace tandrel

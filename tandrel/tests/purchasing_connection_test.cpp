@@ -2,7 +2,7 @@
 // item line, found by every filter and paid status, its lines read on demand once, changed as
 // a modify, seen as open by the bills-to-pay query, voided and deleted; the other kinds added,
 // read back and removed; purchase orders numbered through the second connection; stock moved
-// by adjustments and builds, a build short of components refused.
+// by adjustments and builds, a build short of components refused; bills paid by check and card.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/items/InventoryItem.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
@@ -302,6 +303,44 @@ TEST_F(PurchasingAgainstThePackage, AdjustmentsAndBuildsMoveTheStockAndAShortBui
   EXPECT_EQ(stock("Kit").first, 0.0);
   EXPECT_EQ(adjustments->Delete(out->TxnId()), 0);
   EXPECT_EQ(stock("Books"), std::make_pair(10.0, 2.5));
+}
+
+TEST_F(PurchasingAgainstThePackage, PaymentsByCheckAndCardReduceWhatTheBillsOweUntilDeleted) {
+  auto bill = NewBill("Acme", "B-9", 100);
+  ASSERT_EQ(bills->Commit(), 0);
+  auto* payments = dynamic_cast<BillPayments*>(company->Collection("BillPayments").get());
+  auto check = payments->Add("Acme", {}, {}, "Accounts Payable", "Checking", "", false, "", 1, "1001");
+  check->AppliedToTxns()->Add(bill->TxnId(), Money(60));
+  auto card = payments->Add("Acme", {}, {}, "", "", "Checking", false, "", 2, "C-1");
+  card->AppliedToTxns()->Add(bill->TxnId(), Money(15));
+  ASSERT_EQ(payments->Commit(), 0);
+  EXPECT_EQ(check->Amount(), Money(60));
+  EXPECT_FALSE(card->TxnId().empty());
+
+  const auto open = [&] {
+    Bills reader;
+    return reader.GetByTxnID(bill->TxnId())->AmountOf<F::OpenAmount>();
+  };
+  EXPECT_EQ(open(), Money(25));
+  const std::string toPay = Ask("<BillToPayQueryRq><PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef>"
+                                "</BillToPayQueryRq>");
+  EXPECT_NE(toPay.find("<AmountDue>25.00</AmountDue>"), std::string::npos) << toPay;
+  // Paying more than is open is refused; the bill still owes the same.
+  auto over = payments->Add("Acme", {}, {}, "", "Checking", "", false, "", 1, "1002");
+  over->AppliedToTxns()->Add(bill->TxnId(), Money(30));
+  State().session.errorMode = false;
+  EXPECT_EQ(payments->Commit(over), 1);
+  EXPECT_EQ(open(), Money(25));
+
+  BillPayments reader;
+  ASSERT_EQ(reader.GetAll(), 2);
+  EXPECT_EQ(reader.Item(com::Variant(1))->PaymentMethod(), 1);
+  EXPECT_EQ(reader.Item(com::Variant(1))->BankAccount(), "Checking");
+  EXPECT_EQ(reader.Item(com::Variant(1))->AppliedToTxns()->Count(), 1);
+  EXPECT_EQ(reader.Item(com::Variant(2))->PaymentMethod(), 2);
+  EXPECT_EQ(reader.Delete(card->TxnId()), 0);
+  EXPECT_EQ(open(), Money(40));
+  EXPECT_EQ(reader.Count(), 1);
 }
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include "canned_company.h"
 #include "com/convert.h"
+#include "com/late.h"
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
@@ -498,6 +500,67 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   EXPECT_EQ(static_cast<std::uint32_t>(builds.Item(com::Variant(1))->Errors()->Item(com::Variant(1))->Number()),
             0x800403EBu);
   EXPECT_EQ(static_cast<std::uint32_t>(builds.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+}
+
+TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  // The payee is looked for among every name.
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto payment = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", 0, "101");
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"no method: a card", [] {},
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><RefNumber>101</RefNumber><Memo></Memo>"},
+      {"a check", [&] { payment->SetPaymentMethod(1); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><RefNumber>101</RefNumber><Memo></Memo>"},
+      {"a check to print has no number", [&] { payment->SetIsToBePrinted(true); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><IsToBePrinted>1</IsToBePrinted>"
+       "<Memo></Memo>"},
+      {"no memo at 2.1", [&] { SetVersion(21000); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><IsToBePrinted>1</IsToBePrinted>"},
+  };
+  for (const auto& c : cases) {
+    c.set();
+    EXPECT_EQ(Form(*payment, 0), c.body) << c.what;
+  }
+  SetVersion(60000);
+  EXPECT_EQ(ErrorOf([&] { payment->SetPaymentMethod(3); }), 0x80040A8Cu);
+  EXPECT_EQ(payment->PaymentMethod(), 1);
+  EXPECT_EQ(ErrorOf([&] { payment->SetBankAccount("Nowhere"); }), 0x800407E3u);
+
+  // Each query asks for checks, then card payments, and each payment knows its kind.
+  processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  processor->sent.clear();
+  BillPayments reader;
+  EXPECT_EQ(reader.GetByRefNumber("1", "9", true, 0, 3), 2);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"),
+            "<RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9</ToRefNumber></RefNumberRangeFilter>"
+            "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>");
+  EXPECT_NE(processor->sent[1].find("<BillPaymentCreditCardQueryRq>"), std::string::npos);
+  EXPECT_EQ(reader.Item(com::Variant(1))->PaymentMethod(), 1);
+  EXPECT_EQ(reader.Item(com::Variant(2))->PaymentMethod(), 2);
+  EXPECT_EQ(reader.Item(com::Variant(2))->CollectionKey(), "P2");
+  EXPECT_EQ(ErrorOf([&] { reader.GetByEntity({}); }), 0x800403FBu);
+  // By name too, a query asks for both kinds.
+  processor->replies = {NoMatch("BillPaymentCheckQueryRs"), NoMatch("BillPaymentCreditCardQueryRs")};
+  processor->sent.clear();
+  com::ComPtr<com::IDispatch> byName(Master<BillPayments>("BillPayments"));
+  EXPECT_EQ(com::Call(byName, "GetAll", false).ToInt32(), 1);  // the payment added above stays
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
+  // Saved, its number is fixed; its method may still be told.
+  EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
 }
 
 }  // namespace

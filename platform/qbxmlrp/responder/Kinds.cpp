@@ -28,6 +28,7 @@ const Kinds& Kinds::All() {
     AddSalesKinds(*k);
     AddPaymentKinds(*k);
     AddInventoryKinds(*k);
+    AddBillPaymentKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     AddDeletedKinds(*k);

@@ -56,6 +56,10 @@ void SetStock(CompanyFile& company, const ItemStock& stock);
 // An assembly's components by full name with the quantity one assembly takes.
 std::vector<std::pair<std::string, double>> ComponentsOf(CompanyFile& company, const std::string& listId);
 void AddInventoryKinds(Kinds& kinds);
+void AddBillPaymentKinds(Kinds& kinds);
+bool IsBillPayment(CompanyFile& company, const std::string& type, const std::string& txnId);
+// Removes a bill payment and gives its bills and credits back what it applied.
+void RemoveBillPayment(CompanyFile& company, const std::string& txnId);
 bool IsInventoryTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
 // Removes an adjustment or build and undoes what it did to the stock.
 void RemoveInventoryTxn(CompanyFile& company, const std::string& txnId);

@@ -203,6 +203,8 @@ Status TxnDel(RequestContext& ctx) {
     RemovePaymentTxn(c, id);
   } else if (IsInventoryTxn(c, type, id)) {
     RemoveInventoryTxn(c, id);
+  } else if (IsBillPayment(c, type, id)) {
+    RemoveBillPayment(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -291,7 +293,7 @@ void AddTransactionKinds(Kinds& k) {
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
         "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge,Bill,VendorCredit,ItemReceipt,PurchaseOrder,"
-        "InventoryAdjustment,BuildAssembly) TxnID!:id",
+        "InventoryAdjustment,BuildAssembly,BillPaymentCheck,BillPaymentCreditCard) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"

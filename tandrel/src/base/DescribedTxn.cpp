@@ -28,7 +28,7 @@ using Form = FieldForm;
 constexpr std::int32_t kListAccounts = 1, kListSalesTaxCodes = 2, kListItems = 4, kListCustomers = 5,
                        kListShipMethods = 9, kListClasses = 10, kListPaymentMethods = 11, kListTerms = 15,
                        kListSalesReps = 16, kListCustomerMessages = 20, kListTemplates = 23, kListTaxCodes = 54,
-                       kListVendors = 3, kListEntities = 19;
+                       kListVendors = 3, kListEntities = 13;
 }  // namespace
 
 const std::array<FieldRow, kTxnFieldCount>& FieldRows() {
