@@ -33,12 +33,6 @@ Status Invalid(const PaymentKind& k, const std::string& what, const Ref& ref) {
                          k.kind + ".");
 }
 
-struct Applied {
-  std::string txnId;
-  std::int64_t cents = 0, discount = 0;
-  std::optional<std::string> creditId;
-};
-
 std::size_t Write(RequestContext& ctx, const PaymentKind& k, const std::string& clause,
                   const std::vector<std::string>& params, long limit, bool withLines) {
   CompanyFile& c = ctx.company;
@@ -112,36 +106,9 @@ Status PaymentAdd(RequestContext& ctx, const PaymentKind& k) {
   const auto accountId = Resolve(c, *FindListKind("Account"), paying);
   if (!accountId) return Invalid(k, "Account", paying);
   // Each line's bill must be the payee's and open for what it pays, its discount and credits.
-  const auto open = [&](const std::string& id, const char* kind) -> std::optional<SalesBalance> {
-    auto balance = FindSalesBalance(c, id);
-    if (!balance || balance->kind != kind || balance->customerId != *payeeId) return std::nullopt;
-    return balance;
-  };
-  std::vector<Applied> applied;
+  std::vector<AppliedLine> applied;
   std::int64_t total = 0;
-  for (const auto& line : Children(*body, "AppliedToTxnAdd")) {
-    const std::string id = ChildText(*line, "TxnID").value_or("");
-    auto bill = open(id, "Bill");
-    if (!bill) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
-    Applied a{id, Cents(ChildText(*line, "PaymentAmount").value_or("0")),
-              Cents(ChildText(*line, "DiscountAmount").value_or("0")), std::nullopt};
-    std::int64_t credited = 0;
-    std::vector<Applied> credits;
-    for (const auto& credit : Children(*line, "SetCredit")) {
-      const std::string creditId = ChildText(*credit, "CreditTxnID").value_or("");
-      auto vendorCredit = open(creditId, "VendorCredit");
-      const std::int64_t cents = Cents(ChildText(*credit, "AppliedAmount").value_or("0"));
-      if (!vendorCredit || cents > vendorCredit->total - vendorCredit->applied)
-        return Error(3120, "Object \"" + creditId + "\" specified in the request cannot be found.");
-      credits.push_back({id, cents, 0, creditId});
-      credited += cents;
-    }
-    if (a.cents + a.discount + credited > bill->total - bill->applied)
-      return Error(3250, "The amount applied to \"" + id + "\" is more than its open balance.");
-    total += a.cents;
-    applied.push_back(a);
-    applied.insert(applied.end(), credits.begin(), credits.end());
-  }
+  if (auto refused = ReadAppliedLines(c, *body, *payeeId, "Bill", "VendorCredit", applied, total)) return *refused;
   if (applied.empty()) return Error(3020, std::string("A ") + k.kind + " must pay at least one bill.");
   const std::string txnId = c.NewTxnId(), now = c.NowText();
   std::int64_t number = 1;
@@ -160,15 +127,7 @@ Status PaymentAdd(RequestContext& ctx, const PaymentKind& k) {
       .Bind(10, std::int64_t(IsTrue(ChildText(*body, "IsToBePrinted").value_or("false")))).Bind(11, total)
       .Bind(12, std::string_view(c.NextEditSequence())).Bind(13, std::string_view(now)).Bind(14, std::string_view(now))
       .Run();
-  auto& insert = c.db().Prepare("INSERT INTO bill_payment_lines(txn_id, position, applied_id, amount, discount, "
-                                "credit_id) VALUES(?, ?, ?, ?, ?, ?)");
-  for (std::size_t i = 0; i < applied.size(); ++i) {
-    const Applied& a = applied[i];
-    insert.Bind(1, std::string_view(txnId)).Bind(2, std::int64_t(i)).Bind(3, std::string_view(a.txnId))
-        .Bind(4, a.cents).Bind(5, a.discount).Bind(6, a.creditId).Run();
-    AddApplied(c, a.txnId, a.cents + a.discount);
-    if (a.creditId) AddApplied(c, *a.creditId, a.cents);
-  }
+  StoreAppliedLines(c, "bill_payment_lines", txnId, applied);
   // The payables account owes less, the paying account holds less.
   auto& post = c.db().Prepare("INSERT INTO postings(txn_id, txn_type, txn_line_id, account_id, entity_id, class_id, "
                               "txn_date, amount) VALUES(?, ?, NULL, ?, ?, NULL, ?, ?)");
@@ -204,16 +163,7 @@ bool IsBillPayment(CompanyFile& c, const std::string& type, const std::string& t
 }
 
 void RemoveBillPayment(CompanyFile& c, const std::string& txnId) {
-  auto& lines = c.db().Prepare("SELECT applied_id, amount, discount, credit_id FROM bill_payment_lines WHERE txn_id = ?");
-  lines.Bind(1, std::string_view(txnId));
-  std::vector<Applied> back;
-  while (lines.Step())
-    back.push_back({lines.Text(0), lines.Int(1), lines.Int(2),
-                    lines.IsNull(3) ? std::nullopt : std::optional<std::string>(lines.Text(3))});
-  for (const Applied& a : back) {
-    AddApplied(c, a.txnId, -(a.cents + a.discount));
-    if (a.creditId) AddApplied(c, *a.creditId, -a.cents);
-  }
+  ReleaseAppliedLines(c, "bill_payment_lines", txnId);
   for (const char* sql : {"DELETE FROM bill_payment_lines WHERE txn_id = ?", "DELETE FROM bill_payments WHERE txn_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(txnId)).Run();
 }

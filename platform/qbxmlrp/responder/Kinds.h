@@ -79,6 +79,21 @@ std::optional<SalesBalance> FindSalesBalance(CompanyFile& company, const std::st
 void AddApplied(CompanyFile& company, const std::string& txnId, std::int64_t cents);
 std::vector<std::string> OpenInvoicesOf(CompanyFile& company, const std::string& customerId);
 void AddPaymentKinds(Kinds& kinds);
+// A payment's applied-to lines: each names an open `paidKind` of the entity and pays part of
+// it, its discount and the credits of `creditKind` set against it never more than is open.
+// The lines in order, each followed by its credits; `used` gains what the lines pay.
+struct AppliedLine {
+  std::string txnId;
+  std::int64_t cents = 0, discount = 0;
+  std::optional<std::string> creditId;
+};
+std::optional<Status> ReadAppliedLines(CompanyFile& company, const xml::Node& body, const std::string& entityId,
+                                       const char* paidKind, const char* creditKind, std::vector<AppliedLine>& lines,
+                                       std::int64_t& used);
+// Stores them in `table` and applies them; gives back what a stored payment applied.
+void StoreAppliedLines(CompanyFile& company, const char* table, const std::string& txnId,
+                       const std::vector<AppliedLine>& lines);
+void ReleaseAppliedLines(CompanyFile& company, const char* table, const std::string& txnId);
 bool IsPaymentTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
 void RemovePaymentTxn(CompanyFile& company, const std::string& txnId);
 // A voided deposit deposits nothing: its amounts are 0 and what it named waits again.

@@ -14,25 +14,18 @@ constexpr std::int32_t kItemAssembly = 11;
 constexpr std::int32_t kErrNoItem = static_cast<std::int32_t>(0x800407DEu);
 
 const TxnDescriptor& BuildRow() {
-  static const TxnDescriptor row = [] {
-    TxnFieldSet fields;
-    for (TxnField f : {F::RefNumber, F::Memo, F::IsPending, F::AssemblyItem, F::QuantityToBuild, F::QuantityCanBuild,
-                       F::QuantityOnHand, F::QuantityOnSalesOrder})
-      fields.set(static_cast<std::size_t>(f));
-    return TxnDescriptor{TxnTraits{.kind = "BuildAssembly",
-                                   .guardSource = "BuildAssembly",
-                                   .objectType = 69,
-                                   .voidType = nullptr,
-                                   .keyed = false,
-                                   .lineQueries = false,
-                                   .cutStatusMessage = false,
-                                   .notMemberField = "BuildAssembly",
-                                   .positionsAsKeys = true,
-                                   .masterCheckFirst = true,
-                                   .keepsPendingOnLoad = true},
-                         "AssemblyBuilds", fields, "ItemInventoryAssemblyRef TxnDate RefNumber Memo QuantityToBuild",
-                         "", "", false, -1, false, false, false};
-  }();
+  static const TxnDescriptor row{
+      DescribedTraits("BuildAssembly", 69, nullptr, false, false),
+      "AssemblyBuilds",
+      FieldSet({F::RefNumber, F::Memo, F::IsPending, F::AssemblyItem, F::QuantityToBuild, F::QuantityCanBuild,
+                F::QuantityOnHand, F::QuantityOnSalesOrder}),
+      "ItemInventoryAssemblyRef TxnDate RefNumber Memo QuantityToBuild",
+      "",
+      "",
+      false,
+      -1,
+      false,
+      false};
   return row;
 }
 const TxnListRules kBuildRules{.dateQueriesTakeEntity = false, .linkedOption = false, .paidStatus = false};

@@ -54,24 +54,15 @@ com::ComPtr<qcListObject> Resolve(const com::ComPtr<qcListObjectRef>& ref) {
 }
 
 const TxnDescriptor& AdjustmentRow() {
-  static const TxnDescriptor row = [] {
-    TxnFieldSet fields;
-    for (TxnField f : {F::RefNumber, F::Memo, F::Account, F::Customer, F::Class}) fields.set(static_cast<std::size_t>(f));
-    return TxnDescriptor{
-        TxnTraits{.kind = "InventoryAdjustment",
-                  .guardSource = "InventoryAdjustment",
-                  .objectType = 50,
-                  .voidType = nullptr,
-                  .keyed = false,
-                  .lineQueries = true,
-                  .cutStatusMessage = false,
-                  .notMemberField = "InventoryAdjustment",
-                  .positionsAsKeys = true,
-                  .masterCheckFirst = true,
-                  .keepsPendingOnLoad = true},
-        "InventoryAdjustments", fields, "AccountRef TxnDate RefNumber? CustomerRef ClassRef Memo", "", "", false, -1,
-        false, true, false};
-  }();
+  static const TxnDescriptor row{DescribedTraits("InventoryAdjustment", 50, nullptr, false),
+                                 "InventoryAdjustments",
+                                 FieldSet({F::RefNumber, F::Memo, F::Account, F::Customer, F::Class}),
+                                 "AccountRef TxnDate RefNumber? CustomerRef ClassRef Memo",
+                                 "",
+                                 "",
+                                 false,
+                                 -1,
+                                 false};
   return row;
 }
 const TxnListRules kAdjustmentRules{.dateQueriesTakeEntity = false, .linkedOption = false, .paidStatus = false};

@@ -10,31 +10,12 @@ namespace {
 using F = TxnField;
 using G = Guard;
 
-TxnFieldSet Fields(std::initializer_list<TxnField> list) {
-  TxnFieldSet set;
-  for (TxnField f : list) set.set(static_cast<std::size_t>(f));
-  return set;
-}
 
-constexpr TxnTraits Traits(const char* kind, std::int32_t type, const char* voidType) {
-  return TxnTraits{.kind = kind,
-                   .guardSource = kind,
-                   .objectType = type,
-                   .voidType = voidType,
-                   .keyed = false,
-                   .lineQueries = true,
-                   .cutStatusMessage = false,
-                   .notMemberField = kind,
-                   .positionsAsKeys = true,
-                   .entityFilter = "EntityFilter",
-                   .masterCheckFirst = true,
-                   .keepsPendingOnLoad = true};
-}
 
 const std::array<PurchaseKind, 4>& Rows() {
   static const std::array<PurchaseKind, 4> rows{{
-      {{Traits("Bill", 23, "Bill"), "Bills",
-        Fields({F::RefNumber, F::Memo, F::DueDate, F::IsPaid, F::AmountIncludesVAT, F::AmountDue, F::OpenAmount,
+      {{DescribedTraits("Bill", 23, "Bill", false), "Bills",
+        FieldSet({F::RefNumber, F::Memo, F::DueDate, F::IsPaid, F::AmountIncludesVAT, F::AmountDue, F::OpenAmount,
                 F::Tax1Total, F::Tax2Total, F::ExchangeRate, F::Vendor, F::APAccount, F::Terms}),
         "VendorRef APAccountRef@2.0 TxnDate DueDate RefNumber TermsRef Memo Links ExpenseLines Lines Tax1Total "
         "Tax2Total TaxIncluded",
@@ -42,8 +23,8 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Links -AmountIncludesVAT", false, 20001, true, false, true},
        {.amount = F::AmountDue, .termsDates = true, .linksCountAsLines = true},
        {.dateQueriesTakeEntity = false, .multipleSendsOptions = true, .reloadLinksWithOption = true}},
-      {{Traits("PurchaseOrder", 29, nullptr), "PurchaseOrders",
-        Fields({F::RefNumber, F::FOB, F::Memo, F::Other1, F::Other2, F::DueDate, F::ExpectedDate, F::IsToBePrinted,
+      {{DescribedTraits("PurchaseOrder", 29, nullptr, false), "PurchaseOrders",
+        FieldSet({F::RefNumber, F::FOB, F::Memo, F::Other1, F::Other2, F::DueDate, F::ExpectedDate, F::IsToBePrinted,
                 F::IsToBeEmailed, F::IsManuallyClosed, F::IsFullyReceived, F::AmountIncludesVAT, F::Total,
                 F::Tax1Total, F::Tax2Total, F::Vendor, F::Class, F::ShipToEntity, F::Template, F::Terms,
                 F::ShipMethod, F::VendorMsg, F::VendorAddress, F::ShipTo}),
@@ -57,16 +38,16 @@ const std::array<PurchaseKind, 4>& Rows() {
         .stateFollowsParts = true, .hasCustomFields = true},
        {.dateQueriesTakeEntity = false, .multipleSendsOptions = true, .autoNumbers = "AutoGeneratePONumbers",
         .paidStatus = false, .reloadLinksWithOption = true}},
-      {{Traits("VendorCredit", 32, "VendorCredit"), "VendorCredits",
-        Fields({F::RefNumber, F::Memo, F::AmountIncludesVAT, F::CreditAmount, F::OpenAmount, F::Tax1Total,
+      {{DescribedTraits("VendorCredit", 32, "VendorCredit", false), "VendorCredits",
+        FieldSet({F::RefNumber, F::Memo, F::AmountIncludesVAT, F::CreditAmount, F::OpenAmount, F::Tax1Total,
                 F::Tax2Total, F::ExchangeRate, F::Vendor, F::APAccount}),
         "VendorRef APAccountRef@2.0 TxnDate RefNumber Memo ExpenseLines Lines Tax1Total Tax2Total TaxIncluded",
         "Head VendorRef TxnDate CreditAmount RefNumber Memo ExpenseLines Lines OpenAmount UserData",
         "Links -AmountIncludesVAT -Tax1Total -Tax2Total -ExchangeRate", false, -1, false, false, true},
        {.amount = F::CreditAmount, .termsFromVendor = false, .linkKeepsLine = false},
        {.dateQueriesTakeEntity = false, .paidStatus = false, .reloadLinksWithOption = true}},
-      {{Traits("ItemReceipt", 59, "ItemReceipt"), "ItemReceipts",
-        Fields({F::RefNumber, F::Memo, F::Total, F::Vendor, F::APAccount}),
+      {{DescribedTraits("ItemReceipt", 59, "ItemReceipt", false), "ItemReceipts",
+        FieldSet({F::RefNumber, F::Memo, F::Total, F::Vendor, F::APAccount}),
         "VendorRef APAccountRef@2.0 TxnDate RefNumber Memo Links ExpenseLines Lines",
         "Head VendorRef TxnDate TotalAmount RefNumber Memo Links ExpenseLines Lines UserData", "Links", false, -1,
         true, false, true},

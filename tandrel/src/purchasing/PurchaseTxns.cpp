@@ -29,27 +29,6 @@ constexpr const char* kAddParameters[] = {
     "Vendor TxnDate RefNumber Memo",
 };
 
-std::vector<std::string> Words(const char* text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-bool AnyGiven(const std::array<std::string, 7>& v) {
-  for (const auto& s : v)
-    if (!s.empty()) return true;
-  return false;
-}
-void FillAddress(Address& a, const std::array<std::string, 7>& v) {
-  a.SetLine1(v[0]);
-  a.SetLine2(v[1]);
-  a.SetLine3(v[2]);
-  a.SetCity(v[3]);
-  a.SetState(v[4]);
-  a.SetPostalCode(v[5]);
-  a.SetCountry(v[6]);
-}
 }  // namespace
 
 PurchaseTxnList::PurchaseTxnList(PurchaseKindId id)
@@ -96,9 +75,9 @@ void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
       txn.SetFlag<F::IsToBePrinted, G::Restricted>(a.IsToBePrinted);
     } else if (w == "VendorAddress") {
       // Only an address given: the vendor's, which `Vendor` copied, stays otherwise.
-      if (AnyGiven(a.VendorAddress)) FillAddress(*txn.VendorAddress(), a.VendorAddress);
+      if (AnyLineGiven(a.VendorAddress)) FillAddress(*txn.VendorAddress(), a.VendorAddress);
     } else if (w == "ShippingAddress") {
-      if (AnyGiven(a.ShippingAddress)) FillAddress(*txn.ShipTo(), a.ShippingAddress);
+      if (AnyLineGiven(a.ShippingAddress)) FillAddress(*txn.ShipTo(), a.ShippingAddress);
     }
   }
 }
@@ -128,18 +107,12 @@ com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a
                                               &a19, &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27};
   PurchaseAddArgs a;
   const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
-  static const char* const kParts[] = {"1", "2", "3", "City", "State", "Postal", "Country"};
   for (std::size_t i = 0; i < names.size(); ++i) {
     const com::Variant& x = *v[i];
     if (x.IsMissing() || x.IsEmpty()) continue;
     const std::string& n = names[i];
     const std::string text = x.ToDisplayString();
-    bool address = false;
-    for (std::size_t k = 0; k < 7 && !address; ++k) {
-      if (n == std::string("VA") + kParts[k]) a.VendorAddress[k] = text, address = true;
-      else if (n == std::string("SA") + kParts[k]) a.ShippingAddress[k] = text, address = true;
-    }
-    if (address) continue;
+    if (TakeAddressPart(n, "VA", text, a.VendorAddress) || TakeAddressPart(n, "SA", text, a.ShippingAddress)) continue;
     if (n == "Vendor") a.Vendor = text;
     else if (n == "Class") a.Class = text;
     else if (n == "TxnDate") a.TxnDate = x.ToDate();

@@ -53,27 +53,7 @@ constexpr const char* kAddParameters[] = {
     "ShipMethod",
 };
 
-std::vector<std::string> Words(const char* text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
-void FillAddress(Address& a, const std::array<std::string, 7>& v) {
-  a.SetLine1(v[0]);
-  a.SetLine2(v[1]);
-  a.SetLine3(v[2]);
-  a.SetCity(v[3]);
-  a.SetState(v[4]);
-  a.SetPostalCode(v[5]);
-  a.SetCountry(v[6]);
-}
-bool AnyGiven(const std::array<std::string, 7>& v) {
-  for (const auto& s : v)
-    if (!s.empty()) return true;
-  return false;
-}
 }  // namespace
 
 SalesTxnList::SalesTxnList(SalesKindId id)
@@ -105,9 +85,9 @@ void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
       if (a.TxnDate.days != 0) txn.SetTxnDateGuarded(a.TxnDate);
     } else if (w == "BillTo") {
       // Only the address given: a customer's address that `Customer` copied stays otherwise.
-      if (AnyGiven(a.BillAddress)) FillAddress(*txn.BillTo(), a.BillAddress);
+      if (AnyLineGiven(a.BillAddress)) FillAddress(*txn.BillTo(), a.BillAddress);
     } else if (w == "ShipTo") {
-      if (AnyGiven(a.ShipAddress)) FillAddress(*txn.ShipTo(), a.ShipAddress);
+      if (AnyLineGiven(a.ShipAddress)) FillAddress(*txn.ShipTo(), a.ShipAddress);
     } else if (w == "CheckNumber") {
       if (!a.CheckNumber.empty()) txn.SetText<F::CheckNumber, Guard::Restricted>(a.CheckNumber);
     } else if (w == "DepositToAccount") {
@@ -173,18 +153,12 @@ com::Variant SalesTxnList::GetMeMember(const com::Variant& txn) {
 com::ComPtr<qcTxnObject> SalesTxnList::AddMember(const std::array<const com::Variant*, 29>& v) {
   SalesAddArgs a;
   const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
-  static const char* const kLines[] = {"1", "2", "3", "City", "State", "Postal", "Country"};
   for (std::size_t i = 0; i < names.size() && i < v.size(); ++i) {
     const com::Variant& x = *v[i];
     if (x.IsMissing() || x.IsEmpty()) continue;
     const std::string& n = names[i];
     const std::string text = x.ToDisplayString();
-    bool done = false;
-    for (std::size_t k = 0; k < 7 && !done; ++k) {
-      if (n == std::string("Bill") + kLines[k]) a.BillAddress[k] = text, done = true;
-      else if (n == std::string("Ship") + kLines[k]) a.ShipAddress[k] = text, done = true;
-    }
-    if (done) continue;
+    if (TakeAddressPart(n, "Bill", text, a.BillAddress) || TakeAddressPart(n, "Ship", text, a.ShipAddress)) continue;
     if (n == "Customer") a.Customer = text;
     else if (n == "RefNumber") a.RefNumber = text;
     else if (n == "TxnDate") a.TxnDate = x.ToDate();

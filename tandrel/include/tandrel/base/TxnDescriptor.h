@@ -25,6 +25,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,30 @@ enum class TxnField : std::uint8_t {
 };
 inline constexpr std::size_t kTxnFieldCount = static_cast<std::size_t>(TxnField::Count);
 using TxnFieldSet = std::bitset<kTxnFieldCount>;
+
+inline TxnFieldSet FieldSet(std::initializer_list<TxnField> list) {
+  TxnFieldSet set;
+  for (TxnField f : list) set.set(static_cast<std::size_t>(f));
+  return set;
+}
+
+// The traits of a described kind: its name is its guard's source and the field of a commit's
+// "not a member"; a whole commit numbers its elements; a load into the master keeps pending work.
+constexpr TxnTraits DescribedTraits(const char* kind, std::int32_t type, const char* voidType, bool keyed,
+                                    bool lineQueries = true) {
+  return TxnTraits{.kind = kind,
+                   .guardSource = kind,
+                   .objectType = type,
+                   .voidType = voidType,
+                   .keyed = keyed,
+                   .lineQueries = lineQueries,
+                   .cutStatusMessage = false,
+                   .notMemberField = kind,
+                   .positionsAsKeys = true,
+                   .entityFilter = "EntityFilter",
+                   .masterCheckFirst = true,
+                   .keepsPendingOnLoad = true};
+}
 
 enum class FieldForm : std::uint8_t { Text, Date, Flag, Amount, Rate, Ref, Address, Quantity };
 

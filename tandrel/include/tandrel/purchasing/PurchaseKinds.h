@@ -46,7 +46,7 @@ struct PurchaseAddArgs {
   std::string Vendor, Class, RefNumber, ShipToEntity, ShipMethod, VendorMessage, Memo, Terms, FOB;
   com::Date TxnDate{}, DueDate{}, ExpectedDate{};
   bool IsToBePrinted = false;
-  std::array<std::string, 7> VendorAddress{}, ShippingAddress{};  // Line1-3, City, State, PostalCode, Country
+  AddressLines VendorAddress{}, ShippingAddress{};
 };
 
 class PurchaseTxnList : public DescribedTxnList {

@@ -57,7 +57,7 @@ class SalesOrder : public SalesTxn {
 struct SalesAddArgs {
   std::string Customer, CheckNumber, RefNumber, DepositToAccount, PaymentMethod, ARAccount;
   com::Date TxnDate{};
-  std::array<std::string, 7> BillAddress{}, ShipAddress{};  // Line1-3, City, State, PostalCode, Country
+  AddressLines BillAddress{}, ShipAddress{};
   std::string Class, CustomerMessage, FOB, Memo, PONumber, SalesRep, ShipMethod;
   com::Date DueDate{}, ShipDate{};
   std::optional<bool> IsPending, IsToBePrinted;  // written only when given
