@@ -42,23 +42,7 @@ std::size_t Write(RequestContext& ctx, const PaymentKind& k, const std::string& 
                                (clause.empty() ? std::string() : " AND " + clause.substr(6)) + " ORDER BY t.txn_number" +
                                (limit >= 0 ? " LIMIT " + std::to_string(limit) : std::string());
   std::map<std::string, std::string> lineText;
-  if (withLines) {
-    auto& read = c.db().Prepare(
-        "SELECT l.txn_id, l.applied_id, s.kind, s.txn_date, s.ref_number, s.total - s.applied, SUM(CASE WHEN "
-        "l.credit_id IS NULL THEN l.amount ELSE 0 END), SUM(l.discount) FROM bill_payment_lines l JOIN sales_txns s "
-        "ON s.txn_id = l.applied_id WHERE l.txn_id IN (" + selected + ") GROUP BY l.txn_id, l.applied_id ORDER BY "
-        "l.txn_id, MIN(l.position)");
-    BindAll(read, bound);
-    while (read.Step()) {
-      Reply line(lineText[read.Text(0)]);
-      line.Open("AppliedToTxnRet");
-      line.TxnOther(read, 1);
-      line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
-      line.Leaf("Amount", AmountText(read.Int(6)));
-      if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
-      line.Close("AppliedToTxnRet");
-    }
-  }
+  if (withLines) lineText = AppliedRets(c, "bill_payment_lines", selected, bound);
   auto& s = c.db().Prepare(
       "SELECT t.txn_id, t.time_created, t.time_modified, t.edit_sequence, t.txn_number, t.payee_id, n.full_name, "
       "t.ap_account_id, ap.full_name, t.txn_date, t.account_id, a.full_name, t.amount, t.ref_number, t.memo, "

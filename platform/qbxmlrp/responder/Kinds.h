@@ -94,6 +94,9 @@ std::optional<Status> ReadAppliedLines(CompanyFile& company, const xml::Node& bo
 void StoreAppliedLines(CompanyFile& company, const char* table, const std::string& txnId,
                        const std::vector<AppliedLine>& lines);
 void ReleaseAppliedLines(CompanyFile& company, const char* table, const std::string& txnId);
+// The `AppliedToTxnRet` lines of the payments `selected` (a sub-select over `params`), by payment.
+std::map<std::string, std::string> AppliedRets(CompanyFile& company, const char* table, const std::string& selected,
+                                               const std::vector<std::string>& params);
 bool IsPaymentTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
 void RemovePaymentTxn(CompanyFile& company, const std::string& txnId);
 // A voided deposit deposits nothing: its amounts are 0 and what it named waits again.

@@ -57,24 +57,7 @@ void WritePayments(RequestContext& ctx, const std::string& clause, const std::ve
   const std::string selected = SelectedTxnIds("received_payments", "p", clause, limit);
   const auto bindAll = [&](Statement& s) { BindAll(s, params); };
   std::map<std::string, std::string> lineText;
-  if (withLines) {
-    // The credits go on the invoice line they were set with; one line per invoice.
-    auto& read = c.db().Prepare(
-        "SELECT l.txn_id, l.applied_id, s.kind, s.txn_date, s.ref_number, s.total - s.applied, "
-        "SUM(CASE WHEN l.credit_id IS NULL THEN l.amount ELSE 0 END), SUM(l.discount) FROM payment_lines l "
-        "JOIN sales_txns s ON s.txn_id = l.applied_id WHERE l.txn_id IN (" + selected + ") "
-        "GROUP BY l.txn_id, l.applied_id ORDER BY l.txn_id, MIN(l.position)");
-    bindAll(read);
-    while (read.Step()) {
-      Reply line(lineText[read.Text(0)]);
-      line.Open("AppliedToTxnRet");
-      line.TxnOther(read, 1);
-      line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
-      line.Leaf("Amount", AmountText(read.Int(6)));
-      if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
-      line.Close("AppliedToTxnRet");
-    }
-  }
+  if (withLines) lineText = AppliedRets(c, "payment_lines", selected, params);
   auto& s = c.db().Prepare(
       "SELECT p.txn_id, p.time_created, p.time_modified, p.edit_sequence, p.txn_number, p.customer_id, cu.full_name, "
       "p.ar_account_id, a.full_name, p.txn_date, p.ref_number, p.total, p.payment_method, p.memo, p.deposit_id, "
@@ -467,6 +450,28 @@ std::optional<Status> ReadAppliedLines(CompanyFile& c, const xml::Node& body, co
     applied.insert(applied.end(), credits.begin(), credits.end());
   }
   return std::nullopt;
+}
+
+std::map<std::string, std::string> AppliedRets(CompanyFile& c, const char* table, const std::string& selected,
+                                               const std::vector<std::string>& params) {
+  // The credits go on the line they were set with; one line per transaction paid.
+  auto& read = c.db().Prepare(
+      "SELECT l.txn_id, l.applied_id, s.kind, s.txn_date, s.ref_number, s.total - s.applied, "
+      "SUM(CASE WHEN l.credit_id IS NULL THEN l.amount ELSE 0 END), SUM(l.discount) FROM " + std::string(table) +
+      " l JOIN sales_txns s ON s.txn_id = l.applied_id WHERE l.txn_id IN (" + selected + ") "
+      "GROUP BY l.txn_id, l.applied_id ORDER BY l.txn_id, MIN(l.position)");
+  BindAll(read, params);
+  std::map<std::string, std::string> lineText;
+  while (read.Step()) {
+    Reply line(lineText[read.Text(0)]);
+    line.Open("AppliedToTxnRet");
+    line.TxnOther(read, 1);
+    line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
+    line.Leaf("Amount", AmountText(read.Int(6)));
+    if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
+    line.Close("AppliedToTxnRet");
+  }
+  return lineText;
 }
 
 void StoreAppliedLines(CompanyFile& c, const char* table, const std::string& txnId,
