@@ -315,6 +315,13 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   EXPECT_TRUE(order->Validate());
   EXPECT_EQ(order->Errors()->Count(), 0);
   EXPECT_EQ(order->VendorAddress()->City(), "Leeds");
+  // The ship-to entity may be any name; its address becomes the order's ship-to address.
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><ListID>V1</ListID><Name>Acme</Name><VendorAddress><City>"
+                                            "Leeds</City></VendorAddress></VendorRet>")};
+  order->SetShipToEntity("Acme");
+  EXPECT_EQ(order->ShipTo()->City(), "Leeds");
+  EXPECT_EQ(ErrorOf([&] { order->SetShipToEntity("Nobody"); }), 0x800407DAu);
+  EXPECT_EQ(order->RefName<F::ShipToEntity>(), "Acme");
 
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
@@ -398,6 +405,56 @@ TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
   }
   com::DISPID id = 0;
   EXPECT_EQ(com::MakeObject<PurchaseOrder>()->Table().IdOfName("CustomFields", id), com::S_OK);
+}
+
+TEST_F(PurchasingTest, ACommitSendsNewDirtyAndChangedLinesAndRecordsEachStatus) {
+  SetVersion(130000);
+  processor->replies = {Rs("BillQueryRs",
+                           "<BillRet><TxnID>B1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+                           "</VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName>"
+                           "</AccountRef><Amount>5.00</Amount></ExpenseLineRet></BillRet>"
+                           "<BillRet><TxnID>B2</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+                           "</VendorRef><ExpenseLineRet><TxnLineID>L2</TxnLineID><AccountRef><FullName>Rent</FullName>"
+                           "</AccountRef><Amount>5.00</Amount></ExpenseLineRet></BillRet>"
+                           "<BillRet><TxnID>B3</TxnID><EditSequence>1</EditSequence></BillRet>")};
+  ASSERT_EQ(bills->GetAll(), 3);
+  bills->Item(com::Variant(1))->SetText<F::Memo, Guard::Restricted>("Dirty");
+  bills->Item(com::Variant(2))->ExpenseLines()->Add("Rent", Money(1));  // Clean, its lines changed
+  auto fresh = bills->Add();
+  fresh->SetVendor("Acme");
+  fresh->ExpenseLines()->Add("Rent", Money(2));
+  const auto rs = [](const char* rq, int id, int status, const char* ret) {
+    return "<" + std::string(rq) + " requestID=\"" + std::to_string(id) + "\" statusCode=\"" +
+           std::to_string(status) + "\" statusSeverity=\"" + (status ? "Error" : "Info") + "\" statusMessage=\"" +
+           (status ? "Refused" : "Status OK") + "\">" + ret + "</" + rq + ">";
+  };
+  processor->replies = {Reply(rs("BillModRs", 1, 3100, "") + rs("BillModRs", 2, 3200, "") +
+                              rs("BillAddRs", 4, 0, "<BillRet><TxnID>B4</TxnID><EditSequence>1</EditSequence></BillRet>"))};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(bills->Commit(), 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string& message = processor->sent[0];
+  EXPECT_NE(message.find("<BillModRq requestID = \"1\"><BillMod><TxnID>B1</TxnID>"), std::string::npos);
+  EXPECT_NE(message.find("<BillModRq requestID = \"2\"><BillMod><TxnID>B2</TxnID>"), std::string::npos);
+  EXPECT_EQ(message.find("<TxnID>B3</TxnID>"), std::string::npos);  // Clean and unchanged
+  EXPECT_NE(message.find("<BillAddRq requestID = \"4\">"), std::string::npos);
+  EXPECT_EQ(fresh->TxnId(), "B4");
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateClean);
+  struct Case {
+    int position;
+    std::uint32_t number;
+    const char* field;
+  };
+  for (const Case& c : {Case{1, 0x800403F9u, "Name"}, Case{2, 0x800403E9u, "QuickBooks: "}}) {
+    auto bill = bills->Item(com::Variant(c.position));
+    ASSERT_EQ(bill->Errors()->Count(), 1) << c.position;
+    EXPECT_EQ(static_cast<std::uint32_t>(bill->Errors()->Item(com::Variant(1))->Number()), c.number);
+    EXPECT_EQ(bill->Errors()->Item(com::Variant(1))->Field(), c.field);
+  }
+  ASSERT_EQ(bills->Errors()->Count(), 2);
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+  EXPECT_EQ(bills->Errors()->Item(com::Variant(2))->Field(), "2");
 }
 
 std::string BooksRet(const char* onHand, const char* averageCost) {
