@@ -12,6 +12,8 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/simplelists/Classes.h"
@@ -404,6 +406,180 @@ void BM_BuildInvoiceCommit(benchmark::State& state) {
   tandrel::ResetLibraryState();
 }
 BENCHMARK(BM_BuildInvoiceCommit)->Unit(benchmark::kMillisecond);
+
+// ---- purchasing: loading 5,000 ten-line bills, and a commit message of 1,000 purchase orders ----
+
+constexpr int kBills = 5000, kOrders = 1000, kOrderLines = 10;
+
+std::string BillQueryReply() {
+  std::string r = "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><BillQueryRs requestID=\"1\" statusCode=\"0\" "
+                  "statusSeverity=\"Info\" statusMessage=\"Status OK\">";
+  for (int i = 1; i <= kBills; ++i) {
+    const std::string n = std::to_string(i);
+    r += "<BillRet><TxnID>" + n + "-1767000000</TxnID><TimeCreated>2026-01-02T10:00:00</TimeCreated>"
+         "<EditSequence>1767000000</EditSequence><TxnNumber>" + n + "</TxnNumber><VendorRef><ListID>V" + n +
+         "</ListID><FullName>Vendor " + n + "</FullName></VendorRef><APAccountRef><FullName>AP</FullName>"
+         "</APAccountRef><TxnDate>2026-01-02</TxnDate><DueDate>2026-02-01</DueDate><AmountDue>250.00</AmountDue>"
+         "<RefNumber>" + n + "</RefNumber><Memo>Supplies</Memo><IsPaid>false</IsPaid>";
+    // Five expense lines and five item lines.
+    for (int l = 1; l <= 5; ++l)
+      r += "<ExpenseLineRet><TxnLineID>" + n + "-e" + std::to_string(l) + "</TxnLineID><AccountRef><FullName>Rent"
+           "</FullName></AccountRef><Amount>25.00</Amount><Memo>Rent</Memo></ExpenseLineRet>";
+    for (int l = 1; l <= 5; ++l)
+      r += "<ItemLineRet><TxnLineID>" + n + "-i" + std::to_string(l) + "</TxnLineID><ItemRef><FullName>Paper"
+           "</FullName></ItemRef><Desc>Paper</Desc><Quantity>1</Quantity><Cost>25</Cost><Amount>25.00</Amount>"
+           "</ItemLineRet>";
+    r += "<OpenAmount>250.00</OpenAmount></BillRet>";
+  }
+  return r + "</BillQueryRs></QBXMLMsgsRs></QBXML>";
+}
+
+void BM_ParseBillQueryReplyOnly(benchmark::State& state) {
+  const std::string reply = BillQueryReply();
+  for (auto _ : state) {
+    auto doc = com::MakeObject<xml::Document>();
+    benchmark::DoNotOptimize(doc->LoadXml(reply));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kBills) * state.iterations());
+}
+BENCHMARK(BM_ParseBillQueryReplyOnly)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBills(benchmark::State& state) {
+  const std::string reply = BillQueryReply();
+  auto processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  auto company = com::MakeObject<tandrel::Company>();
+  UseCannedSession(processor, company);
+  auto bills = com::MakeObject<tandrel::Bills>();
+  for (auto _ : state) {
+    processor->replies.push_back(reply);
+    if (bills->GetAll() != kBills) state.SkipWithError("not every bill was read");
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(kBills) * state.iterations());
+  bills = nullptr;
+  company = nullptr;
+  tandrel::ResetLibraryState();
+}
+BENCHMARK(BM_LoadBills)->Unit(benchmark::kMillisecond);
+
+// 1,000 ten-line purchase orders against warm masters, validated and written into one message,
+// against appending the same requests' text, already made, into one string.
+struct OrderCommit {
+  com::ComPtr<tandrel::testing::FakeProcessor> processor = com::MakeObject<tandrel::testing::FakeProcessor>();
+  com::ComPtr<tandrel::Company> company = com::MakeObject<tandrel::Company>();
+  tandrel::PurchaseOrders* orders = nullptr;
+
+  OrderCommit() {
+    UseCannedSession(processor, company);
+    std::string vendors;
+    for (int i = 1; i <= 100; ++i) vendors += Named("VendorRet", "V" + std::to_string(i), "Vendor " + std::to_string(i));
+    processor->replies = {Wrapped("VendorQueryRs", vendors),
+                          Wrapped("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Paper</Name><FullName>Paper"
+                                                 "</FullName><SalesOrPurchase><Price>25</Price></SalesOrPurchase>"
+                                                 "</ItemServiceRet>")};
+    dynamic_cast<tandrel::Vendors*>(company->Collection("Vendors").get())->GetAll();
+    dynamic_cast<tandrel::Items*>(company->Collection("Items").get())->GetAll();
+    orders = dynamic_cast<tandrel::PurchaseOrders*>(company->Collection("PurchaseOrders").get());
+  }
+  ~OrderCommit() {
+    orders = nullptr;
+    company = nullptr;
+    tandrel::ResetLibraryState();
+  }
+  void Fill() {
+    orders->Clear();
+    for (int i = 1; i <= kOrders; ++i) {
+      tandrel::PurchaseAddArgs args{.Vendor = "Vendor " + std::to_string(i % 100 + 1)};
+      auto order = orders->Add(args);
+      for (int l = 0; l < kOrderLines; ++l) order->ItemLines()->Add("Paper", 1);
+    }
+  }
+  std::string Message() {
+    tandrel::xmlBldr b;
+    b.NewClear();
+    if (!orders->Validate()) return {};
+    for (std::int32_t i = 1; i <= orders->Count(); ++i) b.InsertAddRq(*orders->Item(com::Variant(i)), i);
+    return b.GetXML().ToString();
+  }
+};
+
+void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
+  OrderCommit commit;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    commit.Fill();
+    state.ResumeTiming();
+    bytes = commit.Message().size();
+    if (bytes == 0) state.SkipWithError("an order failed its checks");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_BuildPurchaseOrderCommit)->Unit(benchmark::kMillisecond);
+
+void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
+  std::vector<std::string> requests;
+  {
+    OrderCommit commit;
+    commit.Fill();
+    // Each order's request as the builder framed it, cut from one message.
+    const std::string message = commit.Message();
+    for (std::size_t at = message.find("<PurchaseOrderAddRq"); at != std::string::npos;) {
+      const std::size_t end = message.find("</PurchaseOrderAddRq>", at) + 21;
+      requests.push_back(message.substr(at, end - at));
+      at = message.find("<PurchaseOrderAddRq", end);
+    }
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out = "<?xml version=\"1.0\" ?><?qbxml version=\"13.0\"?><QBXML><QBXMLMsgsRq onError=\"continueOnError\">";
+    for (const auto& r : requests) out += r;
+    out += "</QBXMLMsgsRq></QBXML>";
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_WritePurchaseOrderBytesOnly)->Unit(benchmark::kMillisecond);
+
+// The same message written element by element through the builder, with no objects behind it.
+void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    tandrel::xmlBldr b;
+    b.NewClear();
+    for (int i = 1; i <= kOrders; ++i) {
+      const std::string id = std::to_string(i);
+      b.OpenAggregate("PurchaseOrderAddRq", "requestID", id);
+      b.OpenAggregateOnly("PurchaseOrderAdd");
+      b.OpenAggregateOnly("VendorRef");
+      b.CreateElement("FullName", "Vendor " + std::to_string(i % 100 + 1));
+      b.EndAggregate("VendorRef");
+      b.CreateElement("TemplateRef", "");
+      b.CreateElement("TxnDate", "2026-01-02");
+      b.OpenAggregateOnly("VendorAddress");
+      b.EndAggregate("VendorAddress");
+      b.OpenAggregateOnly("ShipAddress");
+      b.EndAggregate("ShipAddress");
+      for (const char* e : {"FOB", "Memo", "VendorMsg", "IsToBePrinted", "IsToBeEmailed", "Other1", "Other2"})
+        b.CreateElement(e, "");
+      for (int l = 0; l < kOrderLines; ++l) {
+        b.OpenAggregateOnly("PurchaseOrderLineAdd");
+        b.OpenAggregateOnly("ItemRef");
+        b.CreateElement("FullName", "Paper");
+        b.EndAggregate("ItemRef");
+        for (const char* e : {"Desc", "Quantity", "Rate", "Amount"}) b.CreateElement(e, "0000001.00000");
+        b.EndAggregate("PurchaseOrderLineAdd");
+      }
+      b.EndAggregate("PurchaseOrderAdd");
+      b.EndAggregate("PurchaseOrderAddRq");
+    }
+    bytes = b.GetXML().ToString().size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_WritePurchaseOrderElementsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "tandrel/Address.h"
 
+#include <sstream>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/strings.h"
@@ -174,6 +176,39 @@ const com::DispatchTable& Address::Table() const {
                                 .Method("CopyAddress", &A::CopyAddressMember)
                                 .Done();
   return table;
+}
+
+bool AnyLineGiven(const AddressLines& lines) {
+  for (const auto& line : lines)
+    if (!line.empty()) return true;
+  return false;
+}
+
+void FillAddress(Address& a, const AddressLines& v) {
+  a.SetLine1(v[0]);
+  a.SetLine2(v[1]);
+  a.SetLine3(v[2]);
+  a.SetCity(v[3]);
+  a.SetState(v[4]);
+  a.SetPostalCode(v[5]);
+  a.SetCountry(v[6]);
+}
+
+bool TakeAddressPart(const std::string& name, const std::string& prefix, const std::string& text, AddressLines& lines) {
+  static const char* const kParts[] = {"1", "2", "3", "City", "State", "Postal", "Country"};
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (name != prefix + kParts[k]) continue;
+    lines[k] = text;
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Words(const char* text) {
+  std::vector<std::string> out;
+  std::istringstream in(text ? text : "");
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
 }
 
 }  // namespace tandrel

@@ -29,6 +29,10 @@
 #include "tandrel/simplelists/ShipMethods.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/payments/BillPayments.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/taxes/TaxCodes.h"
@@ -39,7 +43,6 @@ namespace {
 
 // {property, {kind, list type, object type, hierarchical, modifiable}, key in Lists, place,
 //  list, master, on first read, factory}
-constexpr CollectionFactory S = &MakeCollectionStub;
 constexpr CollectionFactory D = [](const CollectionRow&) -> com::ComPtr<com::Object> {
   return com::MakeObject<DataExtensionDefinitions>();
 };
@@ -58,15 +61,15 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"JournalEntries", {"JournalEntry", 0, 22, false, false}, nullptr, 0, false, true, false, Made<JournalEntries>},
     {"Vendors", kVendorTraits, "Vendor", 5, true, true, false, Made<Vendors>},
     {"OtherNames", kOtherNameTraits, "OtherName", 6, true, true, false, Made<OtherNames>},
-    {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, S},
+    {"Bills", {"Bill", 0, 23, false, true}, nullptr, 0, false, true, false, Made<Bills>},
     {"Terms", kTermsTraits, "Terms", 7, true, true, false, Made<Terms>},
     {"Employees", kEmployeeTraits, "Employee", 8, true, true, false, Made<Employees>},
     {"Checks", {"Check", 0, 27, false, true}, nullptr, 0, false, true, false, Made<Checks>},
     {"SalesReps", kSalesRepTraits, "SalesRep", 9, true, true, false, Made<SalesReps>},
-    {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, S},
+    {"PurchaseOrders", {"PurchaseOrder", 0, 29, false, true}, nullptr, 0, false, true, false, Made<PurchaseOrders>},
     {"CustomerMessages", kCustomerMessageTraits, "CustomerMessage", 10, true, true, false, Made<CustomerMessages>},
     {"ToDoList", kToDoTraits, "ToDo", 11, true, true, false, Made<ToDoList>},
-    {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, S},
+    {"VendorCredits", {"VendorCredit", 0, 32, false, true}, nullptr, 0, false, true, false, Made<VendorCredits>},
     {"CreditCardCharges", {"CreditCardCharge", 0, 33, false, false}, nullptr, 0, false, true, false,
      Made<CreditCardCharges>},
     {"CreditCardCredits", {"CreditCardCredit", 0, 34, false, false}, nullptr, 0, false, true, false,
@@ -82,43 +85,24 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"Entities", kEntityTraits, "Entity", 19, true, true, false, Made<Entities>},
     {"PayrollItemWages", kPayrollItemWageTraits, "PayrollItemWage", 20, true, true, false, Made<PayrollItemWages>},
     {"ReceivePayments", {"ReceivePayment", 0, 41, false, true}, nullptr, 0, false, true, false, Made<ReceivePayments>},
-    {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, S},
+    {"BillPayments", {"BillPayment", 0, 42, false, true}, nullptr, 0, false, true, false, Made<BillPayments>},
     {"UndepositedFunds", {"UndepositedFund", 0, 43, false, false}, nullptr, 0, false, true, false, Made<UndepositedFunds>},
     {"Deposits", {"Deposit", 0, 44, false, true}, nullptr, 0, false, true, false, Made<Deposits>},
     {"CustomFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"ApplicationFields", {"DataExtDef", 0, 46, false, true}, nullptr, 0, false, true, false, D},
     {"StatementCharges", {"StatementCharge", 0, 48, false, true}, nullptr, 0, false, true, false, Made<StatementCharges>},
-    {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, S},
+    {"InventoryAdjustments", {"InventoryAdjustment", 0, 50, false, false}, nullptr, 0, false, true, false, Made<InventoryAdjustments>},
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, Made<SalesTaxPaymentChecks>},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
-    {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, S},
+    {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, Made<ItemReceipts>},
     {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
     {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
     {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
-    {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, S},
+    {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, Made<AssemblyBuilds>},
 }};
 
 }  // namespace
 
 const std::array<CollectionRow, kCompanyCollectionCount>& CompanyCollections() { return kRows; }
-
-com::ComPtr<com::Object> MakeCollectionStub(const CollectionRow& row) {
-  if (row.list) return com::MakeObject<StubList>(row.traits);
-  return com::MakeObject<CollectionStub>(row.traits);
-}
-
-com::ComPtr<qcErrors> CollectionStub::Errors() {
-  if (!errors_) errors_ = com::MakeObject<qcErrors>();
-  return errors_;
-}
-
-const com::DispatchTable& CollectionStub::Table() const {
-  using C = CollectionStub;
-  static const auto table = com::DispatchTable::Build<C>("CollectionStub")
-                                .Get("Count", &C::Count)
-                                .Get("Errors", &C::Errors)
-                                .Done();
-  return table;
-}
 
 }  // namespace tandrel

@@ -30,7 +30,6 @@ void MarkMaster(com::Object& collection) {
   if (auto* list = dynamic_cast<qcList*>(&collection)) list->SetIsMaster(true);
   else if (auto* transactions = dynamic_cast<qcTxnList*>(&collection)) transactions->SetIsMaster(true);
   else if (auto* definitions = dynamic_cast<DataExtensionDefinitions*>(&collection)) definitions->SetIsMaster(true);
-  else if (auto* stub = dynamic_cast<CollectionStub*>(&collection)) stub->SetIsMaster(true);
 }
 
 constexpr std::size_t kCustomFieldsRow = 36, kApplicationFieldsRow = 37;

@@ -25,11 +25,15 @@
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/names/Entities.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
 #include "tandrel/qbEvent.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/simplelists/Classes.h"
@@ -100,6 +104,15 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E04"));
   registry.RegisterClass<UndepositedFunds>("Tandrel50.UndepositedFunds",
                                            com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E03"));
+  // The purchasing collections and bill payments; their transactions come only from a collection.
+  registry.RegisterClass<BillPayments>("Tandrel50.BillPayments", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704E06"));
+  registry.RegisterClass<Bills>("Tandrel50.Bills", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F01"));
+  registry.RegisterClass<PurchaseOrders>("Tandrel50.PurchaseOrders", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F02"));
+  registry.RegisterClass<VendorCredits>("Tandrel50.VendorCredits", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F03"));
+  registry.RegisterClass<ItemReceipts>("Tandrel50.ItemReceipts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F04"));
+  registry.RegisterClass<InventoryAdjustments>("Tandrel50.InventoryAdjustments",
+                                               com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F05"));
+  registry.RegisterClass<AssemblyBuilds>("Tandrel50.AssemblyBuilds", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704F06"));
   registry.RegisterClass<Checks>("Tandrel50.Checks", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C01"));
   registry.RegisterClass<Check>("Tandrel50.Check", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704C02"));
   registry.RegisterClass<CreditCardCharges>("Tandrel50.CreditCardCharges",

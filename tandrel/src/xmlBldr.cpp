@@ -236,8 +236,8 @@ void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
 
 void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                            std::int32_t (qcBase::*writer)(xmlBldr&)) {
-  const std::string stem =
-      Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
+  std::string stem = o.RequestStem();
+  if (stem.empty()) stem = Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
   OpenAggregate(stem + outer, "requestID", std::to_string(iRequestId));
   OpenAggregateOnly(stem + inner);
   (o.*writer)(*this);

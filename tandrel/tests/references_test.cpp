@@ -218,7 +218,7 @@ TEST_F(References, TheCompanysListsAndCollections) {
   auto* templates = dynamic_cast<qcList*>(company->Collection("Templates").get());
   EXPECT_FALSE(templates->IsMaster());
   EXPECT_TRUE(dynamic_cast<qcList*>(company->Collection("Customers").get())->IsMaster());
-  EXPECT_TRUE(dynamic_cast<CollectionStub*>(company->Collection("BillPayments").get())->IsMaster());
+  EXPECT_TRUE(dynamic_cast<qcTxnList*>(company->Collection("BillPayments").get())->IsMaster());
   EXPECT_TRUE(dynamic_cast<qcTxnList*>(company->Collection("JournalEntries").get())->IsMaster());
   EXPECT_EQ(company->Collection("Invoices").get(), company->Collection("Invoices").get());
   EXPECT_EQ(ErrorOf([&] { company->Collection("TaxCodes"); }), 0x80040408u);  // the US edition

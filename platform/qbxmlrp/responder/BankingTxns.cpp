@@ -223,11 +223,7 @@ std::size_t WriteTxns(RequestContext& ctx, const KindOf& k, const std::string& c
   std::size_t n = 0;
   while (s.Step()) {
     out.Open(ret);
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Ref("AccountRef", s.Text(5), s.Text(6));
     if (!s.IsNull(7)) out.Ref("PayeeEntityRef", s.Text(7), s.Text(8));
     if (!s.IsNull(9)) out.Leaf("RefNumber", s.Text(9));

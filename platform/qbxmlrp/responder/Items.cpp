@@ -546,6 +546,38 @@ Status ItemQuery(RequestContext& ctx, const std::string& kind) {
 
 }  // namespace
 
+std::optional<ItemStock> StockOf(CompanyFile& c, const std::string& fullName) {
+  EnsureTable(c);
+  auto& s = c.db().Prepare(
+      "SELECT i.list_id, i.full_name, i.item_type, (SELECT value FROM item_fields WHERE list_id = i.list_id AND tag = "
+      "'QuantityOnHand'), (SELECT value FROM item_fields WHERE list_id = i.list_id AND tag = 'TotalValue') FROM items i "
+      "WHERE i.full_name = ? COLLATE NOCASE");
+  s.Bind(1, std::string_view(fullName));
+  std::optional<ItemStock> out;
+  if (s.Step())
+    out = ItemStock{s.Text(0), s.Text(1), s.Text(2), s.IsNull(3) ? 0 : std::atof(s.Text(3).c_str()),
+                    s.IsNull(4) ? 0 : std::atof(s.Text(4).c_str())};
+  s.Reset();
+  return out;
+}
+
+void SetStock(CompanyFile& c, const ItemStock& stock) {
+  auto& put = c.db().Prepare("INSERT OR REPLACE INTO item_fields(list_id, tag, value) VALUES(?, ?, ?)");
+  put.Bind(1, std::string_view(stock.listId)).Bind(2, std::string_view("QuantityOnHand"))
+      .Bind(3, std::string_view(NumberText(std::to_string(stock.quantity)))).Run();
+  put.Bind(1, std::string_view(stock.listId)).Bind(2, std::string_view("TotalValue"))
+      .Bind(3, std::string_view(NumberText(std::to_string(stock.value)))).Run();
+}
+
+std::vector<std::pair<std::string, double>> ComponentsOf(CompanyFile& c, const std::string& listId) {
+  EnsureTable(c);
+  auto& s = c.db().Prepare("SELECT member, quantity FROM item_members WHERE list_id = ? ORDER BY position");
+  s.Bind(1, std::string_view(listId));
+  std::vector<std::pair<std::string, double>> out;
+  while (s.Step()) out.emplace_back(s.Text(0), std::atof(s.Text(1).c_str()));
+  return out;
+}
+
 bool IsKeptItemKind(const std::string& type) {
   if (IsFieldKind(type)) return true;
   for (const char* kind : kPlainKinds)

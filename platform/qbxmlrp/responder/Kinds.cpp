@@ -27,6 +27,8 @@ const Kinds& Kinds::All() {
     AddItemKinds(*k);
     AddSalesKinds(*k);
     AddPaymentKinds(*k);
+    AddInventoryKinds(*k);
+    AddBillPaymentKinds(*k);
     AddDataExtKinds(*k);
     AddSubscriptionKinds(*k);
     AddDeletedKinds(*k);

@@ -46,6 +46,23 @@ bool IsBankingTxn(CompanyFile& company, const std::string& type, const std::stri
 void RemoveBankingTxn(CompanyFile& company, const std::string& txnId);
 void VoidBankingTxn(CompanyFile& company, const std::string& txnId, const std::string& now);
 void AddItemKinds(Kinds& kinds);
+// An item's stock: its quantity on hand and the value of it; setting it replaces both.
+struct ItemStock {
+  std::string listId, fullName, itemType;
+  double quantity = 0, value = 0;
+};
+std::optional<ItemStock> StockOf(CompanyFile& company, const std::string& fullName);
+void SetStock(CompanyFile& company, const ItemStock& stock);
+// An assembly's components by full name with the quantity one assembly takes.
+std::vector<std::pair<std::string, double>> ComponentsOf(CompanyFile& company, const std::string& listId);
+void AddInventoryKinds(Kinds& kinds);
+void AddBillPaymentKinds(Kinds& kinds);
+bool IsBillPayment(CompanyFile& company, const std::string& type, const std::string& txnId);
+// Removes a bill payment and gives its bills and credits back what it applied.
+void RemoveBillPayment(CompanyFile& company, const std::string& txnId);
+bool IsInventoryTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
+// Removes an adjustment or build and undoes what it did to the stock.
+void RemoveInventoryTxn(CompanyFile& company, const std::string& txnId);
 void AddSalesKinds(Kinds& kinds);
 // A sales transaction of that type and id (with its voided flag); removing and voiding one.
 bool IsSalesTxn(CompanyFile& company, const std::string& type, const std::string& txnId, bool& voided);
@@ -62,6 +79,24 @@ std::optional<SalesBalance> FindSalesBalance(CompanyFile& company, const std::st
 void AddApplied(CompanyFile& company, const std::string& txnId, std::int64_t cents);
 std::vector<std::string> OpenInvoicesOf(CompanyFile& company, const std::string& customerId);
 void AddPaymentKinds(Kinds& kinds);
+// A payment's applied-to lines: each names an open `paidKind` of the entity and pays part of
+// it, its discount and the credits of `creditKind` set against it never more than is open.
+// The lines in order, each followed by its credits; `used` gains what the lines pay.
+struct AppliedLine {
+  std::string txnId;
+  std::int64_t cents = 0, discount = 0;
+  std::optional<std::string> creditId;
+};
+std::optional<Status> ReadAppliedLines(CompanyFile& company, const xml::Node& body, const std::string& entityId,
+                                       const char* paidKind, const char* creditKind, std::vector<AppliedLine>& lines,
+                                       std::int64_t& used);
+// Stores them in `table` and applies them; gives back what a stored payment applied.
+void StoreAppliedLines(CompanyFile& company, const char* table, const std::string& txnId,
+                       const std::vector<AppliedLine>& lines);
+void ReleaseAppliedLines(CompanyFile& company, const char* table, const std::string& txnId);
+// The `AppliedToTxnRet` lines of the payments `selected` (a sub-select over `params`), by payment.
+std::map<std::string, std::string> AppliedRets(CompanyFile& company, const char* table, const std::string& selected,
+                                               const std::vector<std::string>& params);
 bool IsPaymentTxn(CompanyFile& company, const std::string& type, const std::string& txnId);
 void RemovePaymentTxn(CompanyFile& company, const std::string& txnId);
 // A voided deposit deposits nothing: its amounts are 0 and what it named waits again.

@@ -49,11 +49,7 @@ Status Invalid(const std::string& what, const Ref& ref) {
 
 // One application: what goes onto a sales transaction (an invoice's payment or discount, a
 // credit memo's credit), kept so a delete can give it back.
-struct Applied {
-  std::string txnId;
-  std::int64_t cents = 0, discount = 0;
-  std::optional<std::string> creditId;
-};
+using Applied = AppliedLine;
 
 void WritePayments(RequestContext& ctx, const std::string& clause, const std::vector<std::string>& params, long limit,
                    bool withLines, std::size_t& n) {
@@ -61,27 +57,7 @@ void WritePayments(RequestContext& ctx, const std::string& clause, const std::ve
   const std::string selected = SelectedTxnIds("received_payments", "p", clause, limit);
   const auto bindAll = [&](Statement& s) { BindAll(s, params); };
   std::map<std::string, std::string> lineText;
-  if (withLines) {
-    // The credits go on the invoice line they were set with; one line per invoice.
-    auto& read = c.db().Prepare(
-        "SELECT l.txn_id, l.applied_id, s.kind, s.txn_date, s.ref_number, s.total - s.applied, "
-        "SUM(CASE WHEN l.credit_id IS NULL THEN l.amount ELSE 0 END), SUM(l.discount) FROM payment_lines l "
-        "JOIN sales_txns s ON s.txn_id = l.applied_id WHERE l.txn_id IN (" + selected + ") "
-        "GROUP BY l.txn_id, l.applied_id ORDER BY l.txn_id, MIN(l.position)");
-    bindAll(read);
-    while (read.Step()) {
-      Reply line(lineText[read.Text(0)]);
-      line.Open("AppliedToTxnRet");
-      line.Leaf("TxnID", read.Text(1));
-      line.Leaf("TxnType", read.Text(2));
-      line.Leaf("TxnDate", read.Text(3));
-      if (!read.IsNull(4)) line.Leaf("RefNumber", read.Text(4));
-      line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
-      line.Leaf("Amount", AmountText(read.Int(6)));
-      if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
-      line.Close("AppliedToTxnRet");
-    }
-  }
+  if (withLines) lineText = AppliedRets(c, "payment_lines", selected, params);
   auto& s = c.db().Prepare(
       "SELECT p.txn_id, p.time_created, p.time_modified, p.edit_sequence, p.txn_number, p.customer_id, cu.full_name, "
       "p.ar_account_id, a.full_name, p.txn_date, p.ref_number, p.total, p.payment_method, p.memo, p.deposit_id, "
@@ -92,11 +68,7 @@ void WritePayments(RequestContext& ctx, const std::string& clause, const std::ve
   Reply& out = ctx.out;
   while (s.Step()) {
     out.Open("ReceivePaymentRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Ref("CustomerRef", s.Text(5), s.Text(6));
     if (!s.IsNull(7)) out.Ref("ARAccountRef", s.Text(7), s.Text(8));
     out.Leaf("TxnDate", s.Text(9));
@@ -140,11 +112,6 @@ Status PaymentAdd(RequestContext& ctx) {
   const std::int64_t total = Cents(ChildText(*body, "TotalAmount").value_or("0"));
   std::vector<Applied> applied;
   std::int64_t used = 0;
-  const auto open = [&](const std::string& id, const char* kind) -> std::optional<SalesBalance> {
-    auto balance = FindSalesBalance(c, id);
-    if (!balance || balance->kind != kind || balance->customerId != *customerId) return std::nullopt;
-    return balance;
-  };
   if (IsTrue(ChildText(*body, "IsAutoApply").value_or("false"))) {
     // The package's own application: the oldest open invoices first, as far as the money goes.
     std::int64_t left = total;
@@ -157,29 +124,7 @@ Status PaymentAdd(RequestContext& ctx) {
       used += share;
     }
   } else {
-    for (const auto& line : Children(*body, "AppliedToTxnAdd")) {
-      const std::string id = ChildText(*line, "TxnID").value_or("");
-      auto balance = open(id, "Invoice");
-      if (!balance) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
-      Applied a{id, Cents(ChildText(*line, "PaymentAmount").value_or("0")),
-                Cents(ChildText(*line, "DiscountAmount").value_or("0")), std::nullopt};
-      std::int64_t credited = 0;
-      std::vector<Applied> credits;
-      for (const auto& credit : Children(*line, "SetCredit")) {
-        const std::string memoId = ChildText(*credit, "CreditTxnID").value_or("");
-        auto memo = open(memoId, "CreditMemo");
-        const std::int64_t cents = Cents(ChildText(*credit, "AppliedAmount").value_or("0"));
-        if (!memo || cents > memo->total - memo->applied)
-          return Error(3120, "Object \"" + memoId + "\" specified in the request cannot be found.");
-        credits.push_back({id, cents, 0, memoId});
-        credited += cents;
-      }
-      if (a.cents + a.discount + credited > balance->total - balance->applied)
-        return Error(3250, "The amount applied to \"" + id + "\" is more than its open balance.");
-      used += a.cents;
-      applied.push_back(a);
-      applied.insert(applied.end(), credits.begin(), credits.end());
-    }
+    if (auto refused = ReadAppliedLines(c, *body, *customerId, "Invoice", "CreditMemo", applied, used)) return *refused;
     if (used > total) return Error(3250, "The payment applies more than its total.");
   }
   const std::string txnId = c.NewTxnId(), now = c.NowText(), sequence = c.NextEditSequence();
@@ -197,15 +142,7 @@ Status PaymentAdd(RequestContext& ctx) {
       .Bind(4, std::string_view(*customerId)).Bind(5, arId).Bind(6, ChildText(*body, "RefNumber")).Bind(7, total)
       .Bind(8, method).Bind(9, ChildText(*body, "Memo")).Bind(10, depositId).Bind(11, total - used)
       .Bind(12, std::string_view(sequence)).Bind(13, std::string_view(now)).Bind(14, std::string_view(now)).Run();
-  auto& insert = c.db().Prepare("INSERT INTO payment_lines(txn_id, position, applied_id, amount, discount, credit_id) "
-                                "VALUES(?, ?, ?, ?, ?, ?)");
-  for (std::size_t i = 0; i < applied.size(); ++i) {
-    const Applied& a = applied[i];
-    insert.Bind(1, std::string_view(txnId)).Bind(2, std::int64_t(i)).Bind(3, std::string_view(a.txnId))
-        .Bind(4, a.cents).Bind(5, a.discount).Bind(6, a.creditId).Run();
-    AddApplied(c, a.txnId, a.cents + a.discount);
-    if (a.creditId) AddApplied(c, *a.creditId, a.cents);
-  }
+  StoreAppliedLines(c, "payment_lines", txnId, applied);
   auto& post = c.db().Prepare("INSERT INTO postings(txn_id, txn_type, txn_line_id, account_id, entity_id, class_id, "
                               "txn_date, amount) VALUES(?, 'ReceivePayment', NULL, ?, ?, NULL, ?, ?)");
   if (arId) post.Bind(1, std::string_view(txnId)).Bind(2, std::string_view(*arId)).Bind(3, std::string_view(*customerId))
@@ -283,11 +220,7 @@ void WriteDeposits(RequestContext& ctx, const std::string& clause, const std::ve
   Reply& out = ctx.out;
   while (s.Step()) {
     out.Open("DepositRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Leaf("TxnDate", s.Text(5));
     out.Ref("DepositToAccountRef", s.Text(6), s.Text(7));
     if (!s.IsNull(8) && !s.Text(8).empty()) out.Leaf("Memo", s.Text(8));
@@ -480,17 +413,91 @@ void RemovePaymentTxn(CompanyFile& c, const std::string& txnId) {
                           "DELETE FROM deposited WHERE txn_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(txnId)).Run();
   // What the payment applied is owed again.
-  auto& s = c.db().Prepare("SELECT applied_id, amount, discount, credit_id FROM payment_lines WHERE txn_id = ?");
+  ReleaseAppliedLines(c, "payment_lines", txnId);
+  for (const char* sql : {"DELETE FROM payment_lines WHERE txn_id = ?", "DELETE FROM received_payments WHERE txn_id = ?"})
+    c.db().Prepare(sql).Bind(1, std::string_view(txnId)).Run();
+}
+
+std::optional<Status> ReadAppliedLines(CompanyFile& c, const xml::Node& body, const std::string& entityId,
+                                       const char* paidKind, const char* creditKind, std::vector<AppliedLine>& applied,
+                                       std::int64_t& used) {
+  const auto open = [&](const std::string& id, const char* kind) -> std::optional<SalesBalance> {
+    auto balance = FindSalesBalance(c, id);
+    if (!balance || balance->kind != kind || balance->customerId != entityId) return std::nullopt;
+    return balance;
+  };
+  for (const auto& line : Children(body, "AppliedToTxnAdd")) {
+    const std::string id = ChildText(*line, "TxnID").value_or("");
+    auto balance = open(id, paidKind);
+    if (!balance) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
+    AppliedLine a{id, Cents(ChildText(*line, "PaymentAmount").value_or("0")),
+                  Cents(ChildText(*line, "DiscountAmount").value_or("0")), std::nullopt};
+    std::int64_t credited = 0;
+    std::vector<AppliedLine> credits;
+    for (const auto& credit : Children(*line, "SetCredit")) {
+      const std::string creditId = ChildText(*credit, "CreditTxnID").value_or("");
+      auto held = open(creditId, creditKind);
+      const std::int64_t cents = Cents(ChildText(*credit, "AppliedAmount").value_or("0"));
+      if (!held || cents > held->total - held->applied)
+        return Error(3120, "Object \"" + creditId + "\" specified in the request cannot be found.");
+      credits.push_back({id, cents, 0, creditId});
+      credited += cents;
+    }
+    if (a.cents + a.discount + credited > balance->total - balance->applied)
+      return Error(3250, "The amount applied to \"" + id + "\" is more than its open balance.");
+    used += a.cents;
+    applied.push_back(a);
+    applied.insert(applied.end(), credits.begin(), credits.end());
+  }
+  return std::nullopt;
+}
+
+std::map<std::string, std::string> AppliedRets(CompanyFile& c, const char* table, const std::string& selected,
+                                               const std::vector<std::string>& params) {
+  // The credits go on the line they were set with; one line per transaction paid.
+  auto& read = c.db().Prepare(
+      "SELECT l.txn_id, l.applied_id, s.kind, s.txn_date, s.ref_number, s.total - s.applied, "
+      "SUM(CASE WHEN l.credit_id IS NULL THEN l.amount ELSE 0 END), SUM(l.discount) FROM " + std::string(table) +
+      " l JOIN sales_txns s ON s.txn_id = l.applied_id WHERE l.txn_id IN (" + selected + ") "
+      "GROUP BY l.txn_id, l.applied_id ORDER BY l.txn_id, MIN(l.position)");
+  BindAll(read, params);
+  std::map<std::string, std::string> lineText;
+  while (read.Step()) {
+    Reply line(lineText[read.Text(0)]);
+    line.Open("AppliedToTxnRet");
+    line.TxnOther(read, 1);
+    line.Leaf("BalanceRemaining", AmountText(read.Int(5)));
+    line.Leaf("Amount", AmountText(read.Int(6)));
+    if (read.Int(7) != 0) line.Leaf("DiscountAmount", AmountText(read.Int(7)));
+    line.Close("AppliedToTxnRet");
+  }
+  return lineText;
+}
+
+void StoreAppliedLines(CompanyFile& c, const char* table, const std::string& txnId,
+                       const std::vector<AppliedLine>& lines) {
+  auto& insert = c.db().Prepare(std::string("INSERT INTO ") + table +
+                                "(txn_id, position, applied_id, amount, discount, credit_id) VALUES(?, ?, ?, ?, ?, ?)");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const AppliedLine& a = lines[i];
+    insert.Bind(1, std::string_view(txnId)).Bind(2, std::int64_t(i)).Bind(3, std::string_view(a.txnId))
+        .Bind(4, a.cents).Bind(5, a.discount).Bind(6, a.creditId).Run();
+    AddApplied(c, a.txnId, a.cents + a.discount);
+    if (a.creditId) AddApplied(c, *a.creditId, a.cents);
+  }
+}
+
+void ReleaseAppliedLines(CompanyFile& c, const char* table, const std::string& txnId) {
+  auto& s = c.db().Prepare(std::string("SELECT applied_id, amount, discount, credit_id FROM ") + table +
+                           " WHERE txn_id = ?");
   s.Bind(1, std::string_view(txnId));
-  std::vector<Applied> lines;
+  std::vector<AppliedLine> lines;
   while (s.Step()) lines.push_back({s.Text(0), s.Int(1), s.Int(2), s.IsNull(3) ? std::nullopt : std::optional(s.Text(3))});
   s.Reset();
   for (const auto& a : lines) {
     AddApplied(c, a.txnId, -(a.cents + a.discount));
     if (a.creditId) AddApplied(c, *a.creditId, -a.cents);
   }
-  for (const char* sql : {"DELETE FROM payment_lines WHERE txn_id = ?", "DELETE FROM received_payments WHERE txn_id = ?"})
-    c.db().Prepare(sql).Bind(1, std::string_view(txnId)).Run();
 }
 
 void VoidDeposit(CompanyFile& c, const std::string& txnId, const std::string& now) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Sql.h"
 #include "com/strings.h"
 
 namespace qbxmlrp {
@@ -42,6 +43,21 @@ void Reply::Ref(std::string_view name, std::string_view listId, std::string_view
   Leaf("ListID", listId);
   Leaf("FullName", fullName);
   Close(name);
+}
+
+void Reply::TxnHead(const Statement& row, int first) {
+  Leaf("TxnID", row.Text(first));
+  Leaf("TimeCreated", row.Text(first + 1));
+  Leaf("TimeModified", row.Text(first + 2));
+  Leaf("EditSequence", row.Text(first + 3));
+  Leaf("TxnNumber", row.Text(first + 4));
+}
+
+void Reply::TxnOther(const Statement& row, int first) {
+  Leaf("TxnID", row.Text(first));
+  Leaf("TxnType", row.Text(first + 1));
+  Leaf("TxnDate", row.Text(first + 2));
+  if (!row.IsNull(first + 3)) Leaf("RefNumber", row.Text(first + 3));
 }
 
 void Reply::NamedRef(std::string_view name, std::string_view fullName) {

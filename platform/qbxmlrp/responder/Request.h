@@ -18,6 +18,8 @@
 
 namespace qbxmlrp {
 
+class Statement;
+
 struct Status {
   int code = 0;
   std::string message = "Status OK";
@@ -70,6 +72,12 @@ class Reply {
   // A reference kept as a name only: `name` holding its FullName.
   void NamedRef(std::string_view name, std::string_view fullName);
   void Raw(std::string_view text) { out_ += text; }
+  // The identity every transaction's answer opens with: TxnID, TimeCreated, TimeModified,
+  // EditSequence and TxnNumber, read from five columns of `row` from `first` on in that order.
+  void TxnHead(const Statement& row, int first = 0);
+  // The elements naming another transaction in a linked or applied-to line: TxnID, TxnType,
+  // TxnDate and, when there is one, RefNumber, from four columns of `row` from `first` on.
+  void TxnOther(const Statement& row, int first);
   // Elements given as paths ("Address/City") in reply order, opening and closing the
   // aggregates between them.
   void Paths(const std::vector<std::pair<std::string, std::string>>& values);

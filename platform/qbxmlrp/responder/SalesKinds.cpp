@@ -1,5 +1,6 @@
-// The sales kinds: invoices, sales receipts, credit memos, estimates and sales orders, one
-// row each. Added with their lines (amounts from the quantity and rate when none is given),
+// The trading kinds: invoices, sales receipts, credit memos, estimates, sales orders and
+// statement charges on the customer side; bills, vendor credits, purchase orders and item
+// receipts on the vendor side; one row each. Added with their lines (amounts from the quantity and rate when none is given),
 // the customer and the accounts-receivable account checked, a number given to an add without
 // one, the tax from the header's sales-tax item on the taxable lines, the total and an
 // invoice's balance kept, the posting kinds posted (receivable or deposit account against the
@@ -30,7 +31,18 @@ struct SalesRow {
   // are among them by name.
   const char* reply;
   bool singleItem = false;  // a statement charge: one item in the header, no lines
+  // The name the transaction belongs to and the account it owes through.
+  const char* entity = "Customer";  // its list kind; `entity` + "Ref" in bodies and answers
+  const char* entityTable = "customers";
+  const char* accountRef = "ARAccountRef";
+  const char* accountType = "AccountsReceivable";
+  // The vendor side's lines: `ExpenseLine…`, `ItemLine…` and `ItemGroupLine…` instead of the
+  // kind's own `…Line` and `…LineGroup`.
+  bool purchaseLines = false;
 };
+
+// A stored line's form: an item line, a group, or (vendor side) an expense line.
+enum LineForm : std::int64_t { kItemLine = 0, kGroupLine = 1, kExpenseLine = 2 };
 
 constexpr SalesRow kSales[] = {
     {"Invoice", 1, false, true, true, true, false,
@@ -61,6 +73,23 @@ constexpr SalesRow kSales[] = {
      "CustomerRef TxnDate RefNumber ItemRef Quantity Rate Amount BalanceRemaining Desc ARAccountRef ClassRef BilledDate "
      "DueDate IsPaid",
      true},
+    {"Bill", -1, false, true, true, true, false,
+     "VendorRef APAccountRef TxnDate DueDate AmountDue RefNumber TermsRef Memo IsTaxIncluded AmountIncludesVAT "
+     "Tax1Total Tax2Total ExchangeRate OpenAmount IsPaid",
+     false, "Vendor", "vendors", "APAccountRef", "AccountsPayable", true},
+    {"VendorCredit", 1, false, true, true, false, true,
+     "VendorRef APAccountRef TxnDate CreditAmount RefNumber Memo IsTaxIncluded AmountIncludesVAT Tax1Total "
+     "Tax2Total ExchangeRate OpenAmount",
+     false, "Vendor", "vendors", "APAccountRef", "AccountsPayable", true},
+    {"ItemReceipt", -1, false, true, true, false, false,
+     "VendorRef APAccountRef TxnDate TotalAmount RefNumber Memo IsTaxIncluded AmountIncludesVAT Tax1Total "
+     "Tax2Total ExchangeRate",
+     false, "Vendor", "vendors", "APAccountRef", "AccountsPayable", true},
+    {"PurchaseOrder", 0, false, false, true, false, false,
+     "VendorRef ClassRef ShipToEntityRef TemplateRef TxnDate RefNumber VendorAddress ShipAddress TermsRef DueDate "
+     "ExpectedDate ShipMethodRef FOB TotalAmount Memo VendorMsg IsToBePrinted IsToBeEmailed IsTaxIncluded "
+     "AmountIncludesVAT IsManuallyClosed IsFullyReceived Other1 Other2 Tax1Total Tax2Total ExchangeRate",
+     false, "Vendor", "vendors", nullptr, nullptr, false},
 };
 
 const SalesRow* FindSales(const std::string& kind) {
@@ -105,7 +134,8 @@ std::map<std::string, std::string> Unkept(const std::string& text) {
 
 struct Line {
   std::string id, body;
-  bool group = false, taxable = false;
+  LineForm form = kItemLine;
+  bool taxable = false;
   std::int64_t cents = 0;
   std::optional<std::string> accountId;
 };
@@ -141,21 +171,35 @@ bool CodeTaxable(CompanyFile& c, const std::string& code) {
   return One(c, "SELECT is_taxable FROM sales_tax_codes WHERE full_name = ? COLLATE NOCASE", code).value_or("0") == "1";
 }
 
+// The form of a line element of an add or modify body, or nullopt for another element.
+std::optional<LineForm> LineFormOf(const SalesRow& k, const std::string& name) {
+  const auto is = [&](const std::string& stem) { return name == stem + "Add" || name == stem + "Mod"; };
+  if (k.purchaseLines) {
+    if (is("ExpenseLine")) return kExpenseLine;
+    if (is("ItemGroupLine")) return kGroupLine;
+    if (is("ItemLine")) return kItemLine;
+    return std::nullopt;
+  }
+  if (is(std::string(k.kind) + "LineGroup")) return kGroupLine;
+  if (is(std::string(k.kind) + "Line")) return kItemLine;
+  return std::nullopt;
+}
+
 std::optional<Status> ReadHeader(CompanyFile& c, const SalesRow& k, const xml::Node& body, Header& h) {
-  const Ref customer = RefOf(body, "CustomerRef");
-  auto customerId = Resolve(c, *FindListKind("Customer"), customer);
-  if (!customerId) return Invalid(k, "Customer", customer);
+  const std::string entityRef = std::string(k.entity) + "Ref";
+  const Ref customer = RefOf(body, entityRef);
+  auto customerId = Resolve(c, *FindListKind(k.entity), customer);
+  if (!customerId) return Invalid(k, k.entity, customer);
   h.customerId = *customerId;
   if (k.arSign != 0) {
-    if (Child(body, "ARAccountRef")) {
-      const Ref account = RefOf(body, "ARAccountRef");
+    if (Child(body, k.accountRef)) {
+      const Ref account = RefOf(body, k.accountRef);
       h.arAccountId = Resolve(c, *FindListKind("Account"), account);
       if (!h.arAccountId || One(c, "SELECT account_type FROM accounts WHERE list_id = ?", *h.arAccountId) !=
-                                std::optional<std::string>("AccountsReceivable"))
+                                std::optional<std::string>(k.accountType))
         return Invalid(k, "Account", account);
     } else {
-      h.arAccountId = One(c, "SELECT list_id FROM accounts WHERE account_type = ? ORDER BY full_name",
-                          "AccountsReceivable");
+      h.arAccountId = One(c, "SELECT list_id FROM accounts WHERE account_type = ? ORDER BY full_name", k.accountType);
     }
   }
   if (k.deposits) {
@@ -175,7 +219,6 @@ std::optional<Status> ReadHeader(CompanyFile& c, const SalesRow& k, const xml::N
     h.taxRate = One(c, "SELECT price FROM items WHERE full_name = ? COLLATE NOCASE AND item_type = 'ItemSalesTax'",
                     RefText(RefOf(body, "ItemSalesTaxRef")));
   if (auto code = Child(body, "CustomerSalesTaxCodeRef")) h.taxableCustomer = CodeTaxable(c, RefText(RefOf(body, "CustomerSalesTaxCodeRef")));
-  const std::string line = std::string(k.kind) + "Line", group = std::string(k.kind) + "LineGroup";
   for (auto n = body.firstChild(); n; n = n->nextSibling()) {
     if (n->Type() != xml::NodeType::Element) continue;
     const std::string name = n->nodeName();
@@ -183,8 +226,8 @@ std::optional<Status> ReadHeader(CompanyFile& c, const SalesRow& k, const xml::N
       h.links.push_back(n->text());
       continue;
     }
-    if (name == "TxnID" || name == "EditSequence" || name == "CustomerRef" || name == "ARAccountRef" ||
-        name == "TxnDate" || name == "RefNumber" || name.rfind(line, 0) == 0 || name.rfind(group, 0) == 0)
+    if (name == "TxnID" || name == "EditSequence" || name == entityRef || (k.accountRef && name == k.accountRef) ||
+        name == "TxnDate" || name == "RefNumber" || LineFormOf(k, name))
       continue;
     h.kept.emplace_back(name, n->xml());
   }
@@ -193,7 +236,6 @@ std::optional<Status> ReadHeader(CompanyFile& c, const SalesRow& k, const xml::N
 
 // The lines of an add or modify body; a modify's line named by its TxnLineID keeps that id.
 void ReadLines(CompanyFile& c, const SalesRow& k, const xml::Node& body, const Header& h, std::vector<Line>& lines) {
-  const std::string line = std::string(k.kind) + "Line", group = std::string(k.kind) + "LineGroup";
   const bool items = ItemsKept(c);
   if (k.singleItem) {
     // The charge's one item is its one posting line: its amount as given, or rate times quantity.
@@ -210,11 +252,10 @@ void ReadLines(CompanyFile& c, const SalesRow& k, const xml::Node& body, const H
   }
   for (auto n = body.firstChild(); n; n = n->nextSibling()) {
     if (n->Type() != xml::NodeType::Element) continue;
-    const std::string name = n->nodeName();
-    const bool isGroup = name == group + "Add" || name == group + "Mod";
-    if (!isGroup && name != line + "Add" && name != line + "Mod") continue;
+    const auto form = LineFormOf(k, n->nodeName());
+    if (!form) continue;
     Line l;
-    l.group = isGroup;
+    l.form = *form;
     const std::string given = ChildText(*n, "TxnLineID").value_or("-1");
     l.id = given == "-1" ? c.NewTxnId() : given;
     for (auto part = n->firstChild(); part; part = part->nextSibling())
@@ -227,7 +268,9 @@ void ReadLines(CompanyFile& c, const SalesRow& k, const xml::Node& body, const H
     }
     std::optional<std::string> code = ChildText(*n, "SalesTaxCodeRef") ? RefText(RefOf(*n, "SalesTaxCodeRef"))
                                                                          : std::optional<std::string>();
-    if (Child(*n, "ItemRef") && items) {
+    if (*form == kExpenseLine && Child(*n, "AccountRef")) {
+      l.accountId = Resolve(c, *FindListKind("Account"), RefOf(*n, "AccountRef"));
+    } else if (Child(*n, "ItemRef") && items) {
       const std::string item = RefText(RefOf(*n, "ItemRef"));
       if (!code) code = One(c, "SELECT sales_tax_code FROM items WHERE full_name = ? COLLATE NOCASE", item);
       l.accountId = One(c, "SELECT account_id FROM items WHERE full_name = ? COLLATE NOCASE", item);
@@ -248,7 +291,7 @@ void Store(CompanyFile& c, const SalesRow& k, const std::string& txnId, const He
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     insert.Bind(1, std::string_view(l.id)).Bind(2, std::string_view(txnId)).Bind(3, std::int64_t(i))
-        .Bind(4, std::int64_t(l.group)).Bind(5, std::string_view(l.body)).Bind(6, l.cents)
+        .Bind(4, std::int64_t(l.form)).Bind(5, std::string_view(l.body)).Bind(6, l.cents)
         .Bind(7, std::int64_t(l.taxable)).Bind(8, l.accountId).Run();
     subtotal += l.cents;
     if (l.taxable) taxable += l.cents;
@@ -290,6 +333,8 @@ std::vector<std::string> Words(const char* text) {
 
 // Writes each transaction of the kind the clause selects, in number order; three statements
 // whatever the count (headers, lines when asked, links when asked).
+const std::string kExpenseTag = "ExpenseLineRet";
+
 std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string& clause,
                        const std::vector<std::string>& params, long limit, bool withLines, bool withLinks,
                        const std::vector<std::string>& owners) {
@@ -304,19 +349,21 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
   };
   std::map<std::string, std::string> lineText, linkText;
   withLines = withLines && !k.singleItem;
-  const std::string lineTag = std::string(k.kind) + "LineRet", groupTag = std::string(k.kind) + "LineGroupRet";
+  const std::string lineTag = k.purchaseLines ? "ItemLineRet" : std::string(k.kind) + "LineRet";
+  const std::string groupTag = k.purchaseLines ? "ItemGroupLineRet" : std::string(k.kind) + "LineGroupRet";
   if (withLines) {
     auto& read = c.db().Prepare("SELECT txn_id, txn_line_id, is_group, body, amount FROM sales_lines WHERE txn_id IN (" +
                                 selected + ") ORDER BY txn_id, position");
     bindAll(read);
     while (read.Step()) {
       Reply line(lineText[read.Text(0)]);
-      const std::string& tag = read.Int(2) ? groupTag : lineTag;
+      const std::int64_t form = read.Int(2);
+      const std::string& tag = form == kExpenseLine ? kExpenseTag : form == kGroupLine ? groupTag : lineTag;
       line.Open(tag);
       line.Leaf("TxnLineID", read.Text(1));
       const std::string body = read.Text(3);
       line.Raw(body);
-      if (!read.Int(2) && body.find("<Amount>") == std::string::npos) line.Leaf("Amount", AmountText(read.Int(4)));
+      if (form != kGroupLine && body.find("<Amount>") == std::string::npos) line.Leaf("Amount", AmountText(read.Int(4)));
       line.Close(tag);
     }
   }
@@ -328,10 +375,7 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
     while (read.Step()) {
       Reply link(linkText[read.Text(0)]);
       link.Open("LinkedTxn");
-      link.Leaf("TxnID", read.Text(1));
-      link.Leaf("TxnType", read.Text(2));
-      link.Leaf("TxnDate", read.Text(3));
-      if (!read.IsNull(4)) link.Leaf("RefNumber", read.Text(4));
+      link.TxnOther(read, 1);
       link.Leaf("LinkType", "QUANTYPE");
       link.Leaf("Amount", AmountText(read.Int(5)));
       link.Close("LinkedTxn");
@@ -340,11 +384,12 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
   auto& s = c.db().Prepare(
       "SELECT t.txn_id, t.time_created, t.time_modified, t.edit_sequence, t.txn_number, t.customer_id, cu.full_name, "
       "t.ar_account_id, a.full_name, t.txn_date, t.ref_number, t.header, t.subtotal, t.tax_rate, t.tax_total, t.total, "
-      "t.applied FROM sales_txns t JOIN customers cu ON cu.list_id = t.customer_id LEFT JOIN accounts a ON "
+      "t.applied FROM sales_txns t JOIN names cu ON cu.list_id = t.customer_id LEFT JOIN accounts a ON "
       "a.list_id = t.ar_account_id WHERE t.txn_id IN (" + selected + ") ORDER BY t.txn_number");
   bindAll(s);
   Reply& out = ctx.out;
   const std::string ret = std::string(k.kind) + "Ret";
+  const std::string entityRef = std::string(k.entity) + "Ref";
   static std::map<const SalesRow*, std::vector<std::string>> orders;
   auto& order = orders[&k];
   if (order.empty()) order = Words(k.reply);
@@ -353,17 +398,13 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
   while (s.Step()) {
     const std::string id = s.Text(0);
     out.Open(ret);
-    out.Leaf("TxnID", id);
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     const auto kept = Unkept(s.Text(11));
     const std::int64_t total = s.Int(15), applied = s.Int(16);
     for (const auto& name : order) {
-      if (name == "CustomerRef") out.Ref("CustomerRef", s.Text(5), s.Text(6));
-      else if (name == "ARAccountRef") {
-        if (!s.IsNull(7)) out.Ref("ARAccountRef", s.Text(7), s.Text(8));
+      if (name == entityRef) out.Ref(entityRef, s.Text(5), s.Text(6));
+      else if (k.accountRef && name == k.accountRef) {
+        if (!s.IsNull(7)) out.Ref(k.accountRef, s.Text(7), s.Text(8));
       } else if (name == "TxnDate") out.Leaf("TxnDate", s.Text(9));
       else if (name == "RefNumber") {
         if (!s.IsNull(10)) out.Leaf("RefNumber", s.Text(10));
@@ -371,6 +412,9 @@ std::size_t WriteSales(RequestContext& ctx, const SalesRow& k, const std::string
       else if (name == "SalesTaxPercentage") out.Leaf("SalesTaxPercentage", s.IsNull(13) ? "0" : s.Text(13));
       else if (name == "SalesTaxTotal") out.Leaf("SalesTaxTotal", AmountText(s.Int(14)));
       else if (name == "TotalAmount") out.Leaf("TotalAmount", AmountText(total));
+      else if (name == "AmountDue") out.Leaf("AmountDue", AmountText(total));
+      else if (name == "CreditAmount") out.Leaf("CreditAmount", AmountText(total));
+      else if (name == "OpenAmount") out.Leaf("OpenAmount", AmountText(total - applied));
       else if (name == "AppliedAmount") out.Leaf("AppliedAmount", AmountText(applied));
       else if (name == "BalanceRemaining") out.Leaf("BalanceRemaining", AmountText(total - applied));
       else if (name == "CreditRemaining") out.Leaf("CreditRemaining", AmountText(total - applied));
@@ -469,7 +513,7 @@ Status SalesQuery(RequestContext& ctx, const SalesRow& k) {
   Where w;
   // The customer; the receivable account, or an account a line posts to.
   const long limit = AddTxnFilters(
-      w, rq, ctx.company.clock().Now(), "t.", {"customers", "r.list_id = t.customer_id"},
+      w, rq, ctx.company.clock().Now(), "t.", {k.entityTable, "r.list_id = t.customer_id"},
       {"accounts",
        "r.list_id = t.ar_account_id OR r.list_id IN (SELECT account_id FROM sales_lines WHERE txn_id = t.txn_id)"});
   const std::string paid = ChildText(rq, "PaidStatus").value_or("All");
@@ -518,7 +562,60 @@ const char* const kAddLines[] = {
     "CustomerSalesTaxCodeRef:Ref|CustomerTaxCodeRef:Ref Other@6.0",
     "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:amount Amount:amount Desc ARAccountRef:Ref "
     "ClassRef:Ref BilledDate:date DueDate:date OverrideItemAccountRef:Ref",
+    "VendorRef!:Ref APAccountRef:Ref TxnDate:date DueDate:date RefNumber TermsRef:Ref Memo LinkToTxnID*:id",
+    "VendorRef!:Ref APAccountRef:Ref TxnDate:date RefNumber Memo",
+    "VendorRef!:Ref APAccountRef:Ref TxnDate:date RefNumber Memo LinkToTxnID*:id",
+    "VendorRef!:Ref ClassRef:Ref ShipToEntityRef:Ref TemplateRef:Ref@3.0 TxnDate:date RefNumber "
+    "VendorAddress:SalesAddress ShipAddress:SalesAddress TermsRef:Ref DueDate:date ExpectedDate:date ShipMethodRef:Ref "
+    "FOB IsManuallyClosed:bool Memo VendorMsg IsToBePrinted:bool IsToBeEmailed:bool@6.0 Other1@6.0 Other2@6.0",
 };
+static_assert(std::size(kAddLines) == std::size(kSales));
+
+// The bills a payment could pay and the credits it could take, of one payee (and one
+// payables account when named): bills with an amount still open, oldest due first, then
+// vendor credits with credit left.
+Status BillToPayQuery(RequestContext& ctx) {
+  CompanyFile& c = ctx.company;
+  EnsureTables(c);
+  const Ref payee = RefOf(ctx.rq, "PayeeEntityRef");
+  const auto payeeId = Resolve(c, *FindListKind("Vendor"), payee);
+  if (!payeeId) return Error(3140, "There is an invalid reference to QuickBooks Vendor \"" + RefText(payee) + "\" in the query.");
+  std::optional<std::string> accountId;
+  if (Child(ctx.rq, "APAccountRef")) {
+    const Ref account = RefOf(ctx.rq, "APAccountRef");
+    accountId = Resolve(c, *FindListKind("Account"), account);
+    if (!accountId) return Error(3140, "There is an invalid reference to QuickBooks Account \"" + RefText(account) + "\" in the query.");
+  }
+  auto& s = c.db().Prepare(
+      "SELECT t.txn_id, t.kind, t.ar_account_id, a.full_name, t.txn_date, t.ref_number, t.header, t.total - t.applied "
+      "FROM sales_txns t LEFT JOIN accounts a ON a.list_id = t.ar_account_id WHERE t.kind IN ('Bill', 'VendorCredit') "
+      "AND t.customer_id = ? AND t.is_voided = 0 AND t.total - t.applied > 0 AND (? IS NULL OR t.ar_account_id = ?) "
+      "ORDER BY t.kind, t.txn_date, t.txn_number");
+  s.Bind(1, std::string_view(*payeeId)).Bind(2, accountId).Bind(3, accountId);
+  std::size_t n = 0;
+  while (s.Step()) {
+    const bool bill = s.Text(1) == "Bill";
+    const char* tag = bill ? "BillToPay" : "CreditToApply";
+    ctx.out.Open("BillToPayRet");
+    ctx.out.Open(tag);
+    ctx.out.Leaf("TxnID", s.Text(0));
+    ctx.out.Leaf("TxnType", s.Text(1));
+    if (!s.IsNull(2)) ctx.out.Ref("APAccountRef", s.Text(2), s.Text(3));
+    ctx.out.Leaf("TxnDate", s.Text(4));
+    if (!s.IsNull(5)) ctx.out.Leaf("RefNumber", s.Text(5));
+    if (bill) {
+      const auto kept = Unkept(s.Text(6));
+      if (auto due = kept.find("DueDate"); due != kept.end()) ctx.out.Raw(due->second);
+      ctx.out.Leaf("AmountDue", AmountText(s.Int(7)));
+    } else {
+      ctx.out.Leaf("CreditRemaining", AmountText(s.Int(7)));
+    }
+    ctx.out.Close(tag);
+    ctx.out.Close("BillToPayRet");
+    ++n;
+  }
+  return n ? Ok() : NothingFound();
+}
 
 }  // namespace
 
@@ -585,14 +682,23 @@ void AddSalesKinds(Kinds& kinds) {
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
       "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
       "OwnerID*:guid@2.0";
-  const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>};
-  const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>, ModOf<5>};
-  const Handler queries[] = {QueryOf<0>, QueryOf<1>, QueryOf<2>, QueryOf<3>, QueryOf<4>, QueryOf<5>};
+  const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>, AddOf<6>, AddOf<7>, AddOf<8>,
+                          AddOf<9>};
+  const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>, ModOf<5>, ModOf<6>, ModOf<7>, ModOf<8>,
+                          ModOf<9>};
+  const Handler queries[] = {QueryOf<0>, QueryOf<1>, QueryOf<2>, QueryOf<3>, QueryOf<4>, QueryOf<5>, QueryOf<6>,
+                             QueryOf<7>, QueryOf<8>, QueryOf<9>};
+  static_assert(std::size(adds) == std::size(kSales));
   for (std::size_t i = 0; i < std::size(kSales); ++i) {
     const std::string kind = kSales[i].kind;
     const bool single = kSales[i].singleItem;
-    const std::string lines = single ? "" : " " + kind + "LineAdd*:any|" + kind + "LineGroupAdd*:any" + taxes;
-    const std::string modLines = single ? "" : " " + kind + "LineMod*:any|" + kind + "LineGroupMod*:any" + taxes;
+    const auto lineSet = [&](const char* form) {
+      if (single) return std::string();
+      if (kSales[i].purchaseLines)
+        return std::string(" ExpenseLine") + form + "*:any ItemLine" + form + "*:any|ItemGroupLine" + form + "*:any" + taxes;
+      return " " + kind + "Line" + form + "*:any|" + kind + "LineGroup" + form + "*:any" + taxes;
+    };
+    const std::string lines = lineSet("Add"), modLines = lineSet("Mod");
     d.Define(kind + "Add", std::string(kAddLines[i]) + lines);
     kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0", adds[i]);
     if (kSales[i].modifiable) {
@@ -601,6 +707,8 @@ void AddSalesKinds(Kinds& kinds) {
     }
     kinds.Add(kind + "QueryRq", query, queries[i]);
   }
+  kinds.Add("BillToPayQueryRq", "PayeeEntityRef!:Ref APAccountRef:Ref DueDate:date IncludeRetElement*@4.0",
+            BillToPayQuery);
 }
 
 }  // namespace qbxmlrp

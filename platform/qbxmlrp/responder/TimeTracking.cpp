@@ -97,11 +97,7 @@ std::size_t WriteRecords(RequestContext& ctx, const std::string& clause, const s
   std::size_t n = 0;
   while (s.Step()) {
     out.Open("TimeTrackingRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Leaf("TxnDate", s.Text(5));
     ref("EntityRef", 6, 7);
     ref("CustomerRef", 8, 9);

@@ -55,11 +55,7 @@ std::size_t WriteEntries(CompanyFile& c, Reply& out, const std::string& clause, 
   std::size_t n = 0;
   while (s.Step()) {
     out.Open("JournalEntryRet");
-    out.Leaf("TxnID", s.Text(0));
-    out.Leaf("TimeCreated", s.Text(1));
-    out.Leaf("TimeModified", s.Text(2));
-    out.Leaf("EditSequence", s.Text(3));
-    out.Leaf("TxnNumber", s.Text(4));
+    out.TxnHead(s);
     out.Leaf("TxnDate", s.Text(5));
     out.Leaf("RefNumber", s.Text(6));
     if (!s.IsNull(7)) out.Leaf("Memo", s.Text(7));
@@ -205,6 +201,10 @@ Status TxnDel(RequestContext& ctx) {
     RemoveSalesTxn(c, id);
   } else if (IsPaymentTxn(c, type, id)) {
     RemovePaymentTxn(c, id);
+  } else if (IsInventoryTxn(c, type, id)) {
+    RemoveInventoryTxn(c, id);
+  } else if (IsBillPayment(c, type, id)) {
+    RemoveBillPayment(c, id);
   } else if (!KnownTxn(c, type, id, voided)) {
     return TxnNotFound(id);
   }
@@ -292,11 +292,12 @@ void AddTransactionKinds(Kinds& k) {
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
-        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge) TxnID!:id",
+        "CreditMemo,Estimate,SalesOrder,ReceivePayment,Deposit,Charge,Bill,VendorCredit,ItemReceipt,PurchaseOrder,"
+        "InventoryAdjustment,BuildAssembly,BillPaymentCheck,BillPaymentCreditCard) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
         "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
-        "SalesOrder,Deposit) TxnID!:id",
+        "SalesOrder,Deposit,Bill,VendorCredit,ItemReceipt,PurchaseOrder) TxnID!:id",
         TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }

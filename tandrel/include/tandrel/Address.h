@@ -3,8 +3,10 @@
 // the owner writes the enclosing aggregate around what `XMLInsert` writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/object.h"
 #include "com/variant.h"
@@ -75,5 +77,16 @@ class Address : public com::Object {
   com::Variant userData_;
   com::ComPtr<qcErrors> errors_;
 };
+
+// An address as the collections' `Add` takes it: Line1-3, City, State, PostalCode, Country.
+using AddressLines = std::array<std::string, 7>;
+bool AnyLineGiven(const AddressLines& lines);
+void FillAddress(Address& address, const AddressLines& lines);
+// Puts `text` into the part of `lines` that the parameter `name` names (`prefix` followed by
+// "1", "2", "3", "City", "State", "Postal" or "Country"); false when it names none.
+bool TakeAddressPart(const std::string& name, const std::string& prefix, const std::string& text, AddressLines& lines);
+
+// The blank-separated words of a text.
+std::vector<std::string> Words(const char* text);
 
 }  // namespace tandrel

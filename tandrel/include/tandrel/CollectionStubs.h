@@ -1,8 +1,7 @@
 // The company's collections: one row per collection property (the element class's traits, the
-// key in `Lists`, the master flag) and the stand-ins that hold a row's place until the
-// collection's own class replaces its factory. A list stand-in reads the identity fields of its
-// records and refuses to write them; any other stand-in only answers its master flag, count
-// and errors.
+// key in `Lists`, the master flag, the factory of its class), and `StubListObject`, a list
+// element that reads its identity fields and refuses to write them (tests use it for an
+// element of any list).
 #pragma once
 
 #include <array>
@@ -41,33 +40,5 @@ class StubListObject : public qcListObject {
  private:
   const ListTraits& traits_;
 };
-
-class StubList : public qcList {
- public:
-  using qcList::qcList;
-
- protected:
-  com::ComPtr<qcListObject> NewElement() const override { return com::MakeObject<StubListObject>(Traits()); }
-};
-
-class CollectionStub : public com::Object {
- public:
-  explicit CollectionStub(const ListTraits& traits) : traits_(traits) {}
-  bool IsMaster() const { return isMaster_; }
-  void SetIsMaster(bool value) { isMaster_ = value; }
-  std::int32_t Count() const { return 0; }
-  com::ComPtr<qcErrors> Errors();
-
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return traits_.kind; }
-
- private:
-  const ListTraits& traits_;
-  bool isMaster_ = false;
-  com::ComPtr<qcErrors> errors_;
-};
-
-// The stand-in of a row: a `StubList` for a list, a `CollectionStub` otherwise.
-com::ComPtr<com::Object> MakeCollectionStub(const CollectionRow& row);
 
 }  // namespace tandrel

@@ -37,6 +37,9 @@ class qcBase : public com::Object {
   virtual std::int32_t XMLQueryRs(xmlBldr& cxmlbldr);
   virtual std::int32_t XMLModify(xmlBldr& cxmlbldr);
   virtual std::int32_t ObjectType() const { return 0; }
+  // The stem of the object's add and modify requests ("BillPaymentCheck"); empty: its object
+  // type's.
+  virtual std::string RequestStem() const { return {}; }
   // Fills the object from its record element; the object is Clean afterwards.
   virtual void FromDom(const xml::Node& obj) { (void)obj; }
   // The key its collection holds it under, which the collection's errors name it by.

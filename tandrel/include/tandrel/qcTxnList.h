@@ -118,6 +118,10 @@ class qcTxnList : public com::Object {
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
   void LoadFromResponse(const xml::Node& response);
   void WriteTail(xmlBldr& b, bool lineItems);
+  // A delete or void of one transaction on a builder of its own (`failure` raised with the
+  // package's message); with `bRemove` the held element leaves the store.
+  std::int32_t SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
+                              const std::string& TxnId, bool bRemove, std::int32_t failure);
 
   // A query whose own children `write` puts first, then the common tail; the store replaced
   // by the answer. `lineItems` false writes no `IncludeLineItems`.
@@ -137,8 +141,7 @@ class qcTxnList : public com::Object {
 
  private:
   bool BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId);
-  std::int32_t SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
-                              const std::string& TxnId, bool bRemove, std::int32_t failure);
+
   std::int32_t ListQuery(const char* field, const char* filter, const std::vector<std::string>& names,
                          bool withChildren, bool lineItems, const std::string& path);
   void Reindex();

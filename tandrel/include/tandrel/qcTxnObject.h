@@ -61,6 +61,7 @@ class qcTxnObject : public qcBase {
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }
+  void SetTxnNumber(std::int32_t number) { txnNumber_ = number; }
   // Stores the id, and as the key too while none is stored: a pending key given this way
   // stays the element's key after the package's TxnID replaces it.
   void SetTxnId(const std::string& id);

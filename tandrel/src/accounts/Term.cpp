@@ -147,6 +147,13 @@ com::Date DateDrivenTerm::CalculateDueDate(com::Date PostDate) const {
   return DateFrom(year, month, dayOfMonthDue_);
 }
 
+com::Date DateDrivenTerm::DueDateNotBefore(com::Date PostDate) const {
+  const com::DateParts post = com::PartsFromDate(PostDate.days);
+  int year = post.year, month = post.month;
+  if (DayDifference(PostDate, DateFrom(year, month, dayOfMonthDue_)) <= dueNextMonthDays_) NextMonth(year, month);
+  return DateFrom(year, month, dayOfMonthDue_);
+}
+
 // The discount falls in the next month once the post date is past this month's due day.
 com::Date DateDrivenTerm::CalculateDiscountDate(com::Date PostDate) const {
   const com::DateParts post = com::PartsFromDate(PostDate.days);

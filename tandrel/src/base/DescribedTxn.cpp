@@ -27,7 +27,8 @@ using Form = FieldForm;
 
 constexpr std::int32_t kListAccounts = 1, kListSalesTaxCodes = 2, kListItems = 4, kListCustomers = 5,
                        kListShipMethods = 9, kListClasses = 10, kListPaymentMethods = 11, kListTerms = 15,
-                       kListSalesReps = 16, kListCustomerMessages = 20, kListTemplates = 23, kListTaxCodes = 54;
+                       kListSalesReps = 16, kListCustomerMessages = 20, kListTemplates = 23, kListTaxCodes = 54,
+                       kListVendors = 3, kListEntities = 13;
 }  // namespace
 
 const std::array<FieldRow, kTxnFieldCount>& FieldRows() {
@@ -76,6 +77,24 @@ const std::array<FieldRow, kTxnFieldCount>& FieldRows() {
       {F::DepositToAccount, "DepositToAccountRef", Form::Ref, kListAccounts},
       {F::BillTo, "BillAddress", Form::Address},
       {F::ShipTo, "ShipAddress", Form::Address},
+      {F::Vendor, "VendorRef", Form::Ref, kListVendors},
+      {F::APAccount, "APAccountRef", Form::Ref, kListAccounts},
+      {F::ShipToEntity, "ShipToEntityRef", Form::Ref, kListEntities},
+      {F::AmountDue, "AmountDue", Form::Amount},
+      {F::OpenAmount, "OpenAmount", Form::Amount},
+      {F::CreditAmount, "CreditAmount", Form::Amount},
+      {F::ExpectedDate, "ExpectedDate", Form::Date},
+      {F::VendorMsg, "VendorMsg", Form::Text},
+      {F::Other1, "Other1", Form::Text},
+      {F::Other2, "Other2", Form::Text},
+      {F::IsFullyReceived, "IsFullyReceived", Form::Flag},
+      {F::VendorAddress, "VendorAddress", Form::Address},
+      {F::Account, "AccountRef", Form::Ref, kListAccounts},
+      {F::AssemblyItem, "ItemInventoryAssemblyRef", Form::Ref, kListItems},
+      {F::QuantityToBuild, "QuantityToBuild", Form::Quantity},
+      {F::QuantityCanBuild, "QuantityCanBuild", Form::Quantity},
+      {F::QuantityOnHand, "QuantityOnHand", Form::Quantity},
+      {F::QuantityOnSalesOrder, "QuantityOnSalesOrder", Form::Quantity},
   }};
   return rows;
 }
@@ -95,7 +114,7 @@ const std::map<std::string, TxnField>& FieldsByElement() {
 std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
   using K = CompiledToken::Kind;
   static const std::map<std::string, K> kSpecial = {
-      {"Lines", K::Lines},         {"Links", K::Links},       {"TaxCodeRef", K::TaxCodeRef},
+      {"Lines", K::Lines},         {"ExpenseLines", K::ExpenseLines}, {"Links", K::Links},       {"TaxCodeRef", K::TaxCodeRef},
       {"TaxIncluded", K::TaxIncluded}, {"Head", K::Head},     {"UserData", K::UserData},
       {"TxnDate", K::TxnDate},     {"TxnNumber", K::TxnNumber}};
   std::vector<CompiledToken> out;
@@ -103,14 +122,17 @@ std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
   std::string token;
   while (in >> token) {
     CompiledToken t;
-    std::size_t end = token.find_first_of("?@+%");
+    std::size_t end = token.find_first_of("?^@+%");
     std::string name = token.substr(0, end);
     for (std::string rest = end == std::string::npos ? "" : token.substr(end); !rest.empty();) {
       if (rest[0] == '?') {
         t.whenSet = true;
         rest.erase(0, 1);
+      } else if (rest[0] == '^') {
+        t.modOnly = true;
+        rest.erase(0, 1);
       } else if (rest[0] == '@') {
-        std::size_t stop = rest.find_first_of("?+%", 1);
+        std::size_t stop = rest.find_first_of("?^+%", 1);
         t.since = std::llround(std::atof(rest.substr(1, stop - 1).c_str()) * 10000);
         rest.erase(0, stop == std::string::npos ? rest.size() : stop);
       } else if (rest.rfind("+5a", 0) == 0) {
@@ -180,11 +202,16 @@ DescribedTxn::DescribedTxn(const TxnDescriptor& descriptor)
       refs_[Index(row.field)] = com::MakeObject<qcListObjectRef>();
       refs_[Index(row.field)]->SetList(row.listType);
     } else if (row.form == Form::Address) {
-      addresses_[Index(row.field) - Index(F::BillTo)] = com::MakeObject<tandrel::Address>();
+      addresses_[AddressSlot(row.field)] = com::MakeObject<tandrel::Address>();
     }
   }
   itemLines_->SetEventSink(sink_);
   itemLines_->SetOwnerType(descriptor.traits.objectType);
+  if (descriptor.vendorLines) {
+    expenseLines_ = com::MakeObject<txnExpenseLines>();
+    expenseLines_->SetEventSink(sink_);
+    expenseLines_->SetOwnerType(descriptor.traits.objectType);
+  }
   if (compiled_.readsLinks || Has(F::Customer)) {
     links_ = com::MakeObject<txnLinkedTransactions>();
   }
@@ -257,6 +284,31 @@ com::ComPtr<DataExtensions> DescribedTxn::CustomFields() {
   return customFields_;
 }
 
+com::ComPtr<txnExpenseLines> DescribedTxn::ExpenseLines() {
+  if (!expenseLines_) return nullptr;
+  ItemLines();  // the one reload both line collections share
+  return expenseLines_;
+}
+
+void DescribedTxn::AdoptLinesOf(DescribedTxn& scratch, bool links) {
+  itemLines_->Reset();
+  for (const auto& line : scratch.HeldItemLines().Lines()) {
+    line->SetEventSink(sink_);
+    itemLines_->AdoptLine(line);
+  }
+  if (expenseLines_ && scratch.expenseLines_) {
+    expenseLines_->Reset();
+    for (const auto& line : scratch.expenseLines_->Lines()) {
+      line->SetEventSink(sink_);
+      expenseLines_->AdoptLine(line);
+    }
+  }
+  if (links && links_ && scratch.links_) {
+    links_->Clear();
+    for (const auto& link : scratch.links_->Links()) links_->AdoptLink(link);
+  }
+}
+
 com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {
   if (linesPending_) {
     // One reload: a record the package holds without lines has none to wait for.
@@ -273,13 +325,20 @@ com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {
 
 void DescribedTxn::BeginRead() {
   itemLines_->Reset();
+  if (expenseLines_) expenseLines_->Reset();
   if (links_) links_->Clear();
   linesPending_ = true;
 }
 
 bool DescribedTxn::ReadField(const std::string& name, const xml::Node& field) {
-  const std::string plain = descriptor_.traits.kind + std::string("LineRet");
-  const std::string group = descriptor_.traits.kind + std::string("LineGroupRet");
+  const bool vendor = descriptor_.vendorLines;
+  const std::string plain = vendor ? "ItemLineRet" : descriptor_.traits.kind + std::string("LineRet");
+  const std::string group = vendor ? "ItemGroupLineRet" : descriptor_.traits.kind + std::string("LineGroupRet");
+  if (vendor && name == "ExpenseLineRet") {
+    expenseLines_->AddFromDom(field);
+    linesPending_ = false;
+    return true;
+  }
   if (name == plain || name == group) {
     itemLines_->AddFromDom(field, name == group);
     linesPending_ = false;
@@ -307,6 +366,7 @@ bool DescribedTxn::ReadField(const std::string& name, const xml::Node& field) {
     case Form::Flag: value(f).flag = XmlToBool(text); break;
     case Form::Amount: value(f).amount = XmlToCurrency(text); break;
     case Form::Rate: value(f).rate = XmlToExchangeRate(text); break;
+    case Form::Quantity: value(f).rate = XmlToSingle(text); break;
     case Form::Ref: Ref(f).FromDom(field); break;
     case Form::Address: address(f)->FromDom(field); break;
   }
@@ -323,6 +383,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   using K = CompiledToken::Kind;
   const auto& session = State().session;
   if (t.since && session.versionNumber < t.since) return;
+  if (t.modOnly && !isMod) return;
   if (t.usOnly && !session.isUSProduct) return;
   if (t.whenDefaultTax) {
     auto* company = dynamic_cast<Company*>(session.company.get());
@@ -343,6 +404,9 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
       return;
     case K::TxnNumber: b.CreateElement("TxnNumber", std::to_string(TxnNumber())); return;
     case K::Lines: itemLines_->XMLInsert(b, isRet, isMod); return;
+    case K::ExpenseLines:
+      if (expenseLines_) expenseLines_->XMLInsert(b, isRet, isMod);
+      return;
     case K::Links:
       if (!links_) return;
       if (isRet) {
@@ -374,6 +438,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   switch (row.form) {
     case Form::Text:
       if (t.field == F::RefNumber && !isRet && !refNumberGiven_) return;
+      if (t.whenSet && v.text.empty()) return;
       b.CreateElement(row.element, v.text);
       return;
     case Form::Date:
@@ -383,6 +448,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case Form::Flag: b.CreateElement(row.element, BoolText(v.flag)); return;
     case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
     case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
+    case Form::Quantity: b.CreateElement(row.element, QuantityToXml(v.rate)); return;
     case Form::Ref: AddRefElement(Ref(t.field), b, row.element, false, 0); return;
     case Form::Address:
       b.OpenAggregateOnly(row.element);
@@ -421,7 +487,6 @@ const com::DispatchTable& DescribedTxn::Members() {
                                 .Get("TimeCreated", &T::TimeCreated)
                                 .Get("TimeModified", &T::TimeModified)
                                 .Get("ItemLines", &T::ItemLines)
-                                .Get("CustomFields", &T::CustomFields)
                                 .Inherit(qcTxnObject::Members())
                                 .Done();
   return table;

@@ -14,37 +14,18 @@ namespace {
 using F = TxnField;
 using G = Guard;
 
-TxnFieldSet Fields(std::initializer_list<TxnField> list) {
-  TxnFieldSet set;
-  for (TxnField f : list) set.set(static_cast<std::size_t>(f));
-  return set;
-}
 TxnFieldSet Common(std::initializer_list<TxnField> more) {
-  TxnFieldSet set = Fields({F::RefNumber, F::FOB, F::Memo, F::Other, F::DueDate, F::IsToBePrinted, F::IsToBeEmailed,
+  TxnFieldSet set = FieldSet({F::RefNumber, F::FOB, F::Memo, F::Other, F::DueDate, F::IsToBePrinted, F::IsToBeEmailed,
                             F::Subtotal, F::SalesTaxPercentage, F::SalesTaxTotal, F::Customer, F::Class, F::SalesRep,
                             F::SalesTaxItem, F::CustomerMessage, F::SalesTaxCode, F::CDNCustomerTaxCode, F::Template,
                             F::BillTo});
-  return set | Fields(more);
+  return set | FieldSet(more);
 }
 
-constexpr TxnTraits Traits(const char* kind, std::int32_t type, const char* voidType, bool keyed) {
-  return TxnTraits{.kind = kind,
-                   .guardSource = kind,
-                   .objectType = type,
-                   .voidType = voidType,
-                   .keyed = keyed,
-                   .lineQueries = true,
-                   .cutStatusMessage = false,
-                   .notMemberField = kind,
-                   .positionsAsKeys = true,
-                   .entityFilter = "EntityFilter",
-                   .masterCheckFirst = true,
-                   .keepsPendingOnLoad = true};
-}
 
 const std::array<SalesKind, 5>& Rows() {
   static const std::array<SalesKind, 5> rows{{
-      {{Traits("Invoice", 36, "Invoice", true), "Invoices",
+      {{DescribedTraits("Invoice", 36, "Invoice", true), "Invoices",
         Common({F::PONumber, F::ShipDate, F::SuggestedDiscountDate, F::IsPending, F::IsFinanceCharge, F::IsPaid,
                 F::AmountIncludesVAT, F::AppliedAmount, F::BalanceRemaining, F::SuggestedDiscountAmount, F::Tax1Total,
                 F::Tax2Total, F::ExchangeRate, F::ARAccount, F::Terms, F::ShipMethod, F::ShipTo}),
@@ -60,7 +41,7 @@ const std::array<SalesKind, 5>& Rows() {
         .checksARAccount = true, .linksCountAsLines = true, .currencyCheck = true,
         .usedLine = kUsedByDescription | kUsedByAmount, .stateFollowsParts = true, .defaultsFromPreferences = true,
         .customFieldsWithApplicationFields = true, .hasBalance = true}},
-      {{Traits("SalesReceipt", 38, "SalesReceipt", false), "SalesReceipts",
+      {{DescribedTraits("SalesReceipt", 38, "SalesReceipt", false), "SalesReceipts",
         Common({F::CheckNumber, F::ShipDate, F::IsPending, F::AmountIncludesVAT, F::Total, F::Tax1Total, F::Tax2Total,
                 F::ExchangeRate, F::ShipMethod, F::PaymentMethod, F::DepositToAccount, F::ShipTo}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate RefNumber BillAddress+5 ShipAddress+5 IsPending CheckNumber "
@@ -72,7 +53,7 @@ const std::array<SalesKind, 5>& Rows() {
         "-CustomerTaxCodeRef", false, -1, false, false},
        {.termsDates = false, .raisesWarning = false, .checksCustomer = false,
         .usedLine = kUsedByItem | kUsedByDescription, .modifiesChangedLines = false}},
-      {{Traits("CreditMemo", 39, "CreditMemo", true), "CreditMemos",
+      {{DescribedTraits("CreditMemo", 39, "CreditMemo", true), "CreditMemos",
         Common({F::PONumber, F::ShipDate, F::IsPending, F::Total, F::CreditRemaining, F::Tax1Total, F::Tax2Total,
                 F::ExchangeRate, F::ARAccount, F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef ARAccountRef TemplateRef@3.0 TxnDate? RefNumber BillAddress+5a ShipAddress+5a IsPending "
@@ -83,7 +64,7 @@ const std::array<SalesKind, 5>& Rows() {
         "TotalAmount Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
         "Links -CustomerTaxCodeRef", false, 20001, true, true},
        {.termsDates = false, .raisesWarning = false, .checksARAccount = true}},
-      {{Traits("Estimate", 40, nullptr, false), "Estimates",
+      {{DescribedTraits("Estimate", 40, nullptr, false), "Estimates",
         Common({F::PONumber, F::IsActive, F::Total, F::Tax1Total, F::Tax2Total, F::ExchangeRate, F::Terms}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate? RefNumber BillAddress IsActive@3.0 PONumber TermsRef DueDate? "
         "SalesRepRef FOB ItemSalesTaxRef Memo CustomerMsgRef IsToBeEmailed@6.0 TaxCodeRef Other@6.0 Lines Tax1Total "
@@ -93,7 +74,7 @@ const std::array<SalesKind, 5>& Rows() {
         "Lines UserData",
         "Links -CustomerTaxCodeRef -ExchangeRate -Tax1Total -Tax2Total", false, 30000, true, false},
        {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true}},
-      {{Traits("SalesOrder", 52, "SalesOrder", true), "SalesOrders",
+      {{DescribedTraits("SalesOrder", 52, "SalesOrder", true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate? "

@@ -376,24 +376,13 @@ void SalesTxn::BeginRead() {
 
 bool SalesTxn::ReadField(const std::string& name, const xml::Node& field) { return DescribedTxn::ReadField(name, field); }
 
-void SalesTxn::AdoptLinesOf(SalesTxn& scratch, bool links) {
-  HeldItemLines().Reset();
-  for (const auto& line : scratch.HeldItemLines().Lines()) {
-    line->SetEventSink(EventSink());
-    HeldItemLines().AdoptLine(line);
-  }
-  if (links && LinkedTxns() && scratch.LinkedTxns()) {
-    LinkedTxns()->Clear();
-    for (const auto& link : scratch.LinkedTxns()->Links()) LinkedTxns()->AdoptLink(link);
-  }
-}
-
 const com::DispatchTable& SalesTxn::Members() {
   using T = SalesTxn;
   static const auto table = com::DispatchTable::Build<T>("SalesTxn")
                                 .Method("Validate", &T::Validate)
                                 .Method("CommitCustomFields", &T::CommitCustomFields)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
+                                .Get("CustomFields", &T::CustomFields)
                                 .Inherit(DescribedTxn::Members())
                                 .Done();
   return table;

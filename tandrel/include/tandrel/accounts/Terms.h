@@ -26,6 +26,9 @@ class qcTerm {
   virtual com::Date CalculateDueDate(com::Date PostDate) const = 0;
   virtual com::Date CalculateDiscountDate(com::Date PostDate) const = 0;
   virtual com::Currency DiscountPercent() const = 0;
+  // The due date of a purchase posted then, never before the post date: a date-driven term
+  // is due this month only when its due day is more than `DueNextMonthDays` ahead.
+  virtual com::Date DueDateNotBefore(com::Date PostDate) const { return CalculateDueDate(PostDate); }
 };
 
 // What both kinds share: the discount and the members of their tables.
@@ -82,6 +85,7 @@ class DateDrivenTerm : public TermBase {
 
   bool IsDateDriven() const override { return true; }
   com::Date CalculateDueDate(com::Date PostDate) const override;
+  com::Date DueDateNotBefore(com::Date PostDate) const override;
   com::Date CalculateDiscountDate(com::Date PostDate) const override;
 
   std::int32_t XMLInsert(xmlBldr& b) override;

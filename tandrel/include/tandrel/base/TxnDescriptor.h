@@ -8,13 +8,14 @@
 // new `TxnField` with its row in `FieldRows()`.
 //
 // Token lists are blank-separated element names. A token may carry, in this order:
-//   `?`       written only when its date is not 0
+//   `?`       written only when its date is not 0 (its text not empty)
+//   `^`       written only in a modify body
 //   `@N.N`    written only from that qbXML version
 //   `+5`      an address with `Addr5`; `+5a` with `Addr5` in the add form only
 //   `%`       written only when the company's default sales-tax item is set; `%us` also only
 //             on a US edition
 // and these names stand for more than one element: `Lines` (the item lines in the body's
-// form), `Links` (`LinkToTxnID` per linked transaction in a body, `LinkedTxn` in the answer
+// form), `ExpenseLines` (the expense lines of a kind that has them), `Links` (`LinkToTxnID` per linked transaction in a body, `LinkedTxn` in the answer
 // form), `TaxCodeRef` (`CustomerTaxCodeRef` on other editions, else
 // `CustomerSalesTaxCodeRef`), `TaxIncluded` (the tax-included flag on UK and Australian
 // editions), `Tax1Total` and `Tax2Total` (other editions only, once written), `Head` (the
@@ -24,11 +25,13 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "com/variant.h"
 #include "tandrel/Address.h"
+#include "tandrel/base/txnExpenseLine.h"
 #include "tandrel/base/txnItemLine.h"
 #include "tandrel/base/txnLinkedTransaction.h"
 #include "tandrel/qcListObjectRef.h"
@@ -54,12 +57,41 @@ enum class TxnField : std::uint8_t {
   CDNCustomerTaxCode, Template, PaymentMethod, DepositToAccount,
   // addresses
   BillTo, ShipTo,
+  // the vendor side
+  Vendor, APAccount, ShipToEntity, AmountDue, OpenAmount, CreditAmount, ExpectedDate, VendorMsg, Other1, Other2,
+  IsFullyReceived, VendorAddress,
+  // stock
+  Account, AssemblyItem, QuantityToBuild, QuantityCanBuild, QuantityOnHand, QuantityOnSalesOrder,
   Count
 };
 inline constexpr std::size_t kTxnFieldCount = static_cast<std::size_t>(TxnField::Count);
 using TxnFieldSet = std::bitset<kTxnFieldCount>;
 
-enum class FieldForm : std::uint8_t { Text, Date, Flag, Amount, Rate, Ref, Address };
+inline TxnFieldSet FieldSet(std::initializer_list<TxnField> list) {
+  TxnFieldSet set;
+  for (TxnField f : list) set.set(static_cast<std::size_t>(f));
+  return set;
+}
+
+// The traits of a described kind: its name is its guard's source and the field of a commit's
+// "not a member"; a whole commit numbers its elements; a load into the master keeps pending work.
+constexpr TxnTraits DescribedTraits(const char* kind, std::int32_t type, const char* voidType, bool keyed,
+                                    bool lineQueries = true) {
+  return TxnTraits{.kind = kind,
+                   .guardSource = kind,
+                   .objectType = type,
+                   .voidType = voidType,
+                   .keyed = keyed,
+                   .lineQueries = lineQueries,
+                   .cutStatusMessage = false,
+                   .notMemberField = kind,
+                   .positionsAsKeys = true,
+                   .entityFilter = "EntityFilter",
+                   .masterCheckFirst = true,
+                   .keepsPendingOnLoad = true};
+}
+
+enum class FieldForm : std::uint8_t { Text, Date, Flag, Amount, Rate, Ref, Address, Quantity };
 
 // One header field: the element that carries it and the list a reference points into.
 struct FieldRow {
@@ -85,15 +117,20 @@ struct TxnDescriptor {
   std::int64_t restrictedFrom = -1;      // the version from which a saved element takes restricted changes; -1 never
   bool modifiable = true;                // it has a modify request
   bool keyedByTxnId = true;              // a loaded element is held under its TxnID
+  // The vendor side's lines: expense lines beside the item lines, which read and write as
+  // `ItemLine…` and `ItemGroupLine…` rather than under the kind's own name.
+  bool vendorLines = false;
 };
 
 // A kind's token lists, compiled once.
 struct CompiledToken {
-  enum class Kind : std::uint8_t { Field, Lines, Links, TaxCodeRef, TaxIncluded, Head, UserData, TxnDate, TxnNumber };
+  enum class Kind : std::uint8_t {
+    Field, Lines, ExpenseLines, Links, TaxCodeRef, TaxIncluded, Head, UserData, TxnDate, TxnNumber
+  };
   Kind kind = Kind::Field;
   TxnField field{};
   std::int64_t since = 0;
-  bool whenSet = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
+  bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
 };
 struct CompiledDescriptor {
   std::vector<CompiledToken> body, reply;
@@ -141,6 +178,15 @@ class DescribedTxn : public qcTxnObject {
     value(F).flag = v;
   }
   template <TxnField F>
+  float QuantityOf() const {
+    return value(F).rate;
+  }
+  template <TxnField F, Guard G>
+  void SetQuantityOf(float v) {
+    Guarded(G);
+    value(F).rate = v;
+  }
+  template <TxnField F>
   com::Currency AmountOf() const {
     return value(F).amount;
   }
@@ -166,9 +212,12 @@ class DescribedTxn : public qcTxnObject {
   float ExchangeRate() const { return value(TxnField::ExchangeRate).rate; }
   com::ComPtr<tandrel::Address> BillTo() const { return address(TxnField::BillTo); }
   com::ComPtr<tandrel::Address> ShipTo() const { return address(TxnField::ShipTo); }
+  com::ComPtr<tandrel::Address> VendorAddress() const { return address(TxnField::VendorAddress); }
   com::ComPtr<txnLinkedTransactions> LinkedTxns() const { return links_; }
   // The lines; an element read without them reads itself again through its master first.
   com::ComPtr<txnItemLines> ItemLines();
+  // The expense lines of a vendor-side kind (null for the others), read again as the item lines are.
+  com::ComPtr<txnExpenseLines> ExpenseLines();
   com::Date TimeCreated() const { return TimeCreatedValue(); }
   com::Date TimeModified() const { return TimeModifiedValue(); }
   com::ComPtr<DataExtensions> CustomFields();
@@ -186,6 +235,10 @@ class DescribedTxn : public qcTxnObject {
   void ReplaceRef(TxnField f, const com::ComPtr<qcListObjectRef>& ref) { refs_[Index(f)] = ref; }
   // The lines as held, never read again.
   txnItemLines& HeldItemLines() const { return *itemLines_; }
+  txnExpenseLines* HeldExpenseLines() const { return expenseLines_.get(); }
+  // Takes the lines (and with `links` the links) a scratch reading of this element brought,
+  // keeping the header, edit sequence and state.
+  void AdoptLinesOf(DescribedTxn& scratch, bool links);
   bool LinesPending() const { return linesPending_; }
   bool RefNumberGiven() const { return refNumberGiven_; }
   // The state guard of the kind: a New element takes anything, a restricted field of a saved
@@ -210,13 +263,18 @@ class DescribedTxn : public qcTxnObject {
   static constexpr std::size_t Index(TxnField f) { return static_cast<std::size_t>(f); }
   Value& value(TxnField f) { return values_[Index(f)]; }
   const Value& value(TxnField f) const { return values_[Index(f)]; }
-  com::ComPtr<tandrel::Address> address(TxnField f) const { return addresses_[Index(f) - Index(TxnField::BillTo)]; }
+  static std::size_t AddressSlot(TxnField f) {
+    return f == TxnField::VendorAddress ? 2 : Index(f) - Index(TxnField::BillTo);
+  }
+  com::ComPtr<tandrel::Address> address(TxnField f) const { return addresses_[AddressSlot(f)]; }
   com::ComPtr<qcEventSink> EventSink() const { return sink_; }
   // The body of the add (`isMod` false) or the modify request.
   void WriteBody(xmlBldr& b, bool isMod);
   void BeginRead() override;
   bool ReadField(const std::string& name, const xml::Node& field) override;
-  // The members every described kind answers; a kind's own table lists its header.
+  // The members every described kind answers; a kind's own table lists its header, and
+  // `CustomFields` where it has them (a custom field in the answer of a kind without them is
+  // skipped).
   static const com::DispatchTable& Members();
 
  private:
@@ -227,8 +285,9 @@ class DescribedTxn : public qcTxnObject {
   const CompiledDescriptor& compiled_;
   std::array<Value, kTxnFieldCount> values_{};
   std::array<com::ComPtr<qcListObjectRef>, kTxnFieldCount> refs_{};
-  std::array<com::ComPtr<tandrel::Address>, 2> addresses_{};
+  std::array<com::ComPtr<tandrel::Address>, 3> addresses_{};
   com::ComPtr<txnItemLines> itemLines_;
+  com::ComPtr<txnExpenseLines> expenseLines_;
   com::ComPtr<txnLinkedTransactions> links_;
   com::ComPtr<qcEventSink> sink_;
   com::ComPtr<DataExtensions> customFields_;

@@ -101,6 +101,7 @@ class txnExpenseLines : public com::Object {
   bool Validate();
   // Empties the collection as a reply is read again (no guard).
   void Reset() { lines_.clear(); }
+  void AdoptLine(const com::ComPtr<txnExpenseLine>& line) { lines_.push_back(line); }
   // Drops lines from the end until `count` remain (no guard, no event).
   void TruncateTo(std::size_t count) {
     if (lines_.size() > count) lines_.resize(count);

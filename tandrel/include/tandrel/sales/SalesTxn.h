@@ -86,9 +86,6 @@ class SalesTxn : public DescribedTxn {
   void CalculateTotals();
   void CalculateSalesTax();
   void ApplyTerms();
-  // Takes the lines (and with `links` the links) a scratch reading of this element brought,
-  // keeping the header.
-  void AdoptLinesOf(SalesTxn& scratch, bool links);
   com::ConnectionPoint& Events() { return events_; }
   // Fills `FOB` and `ShipMethod` from the company's preferences, as `Add` does first.
   void TakePreferredShipping();

@@ -1,0 +1,111 @@
+// The vendor-side kinds and their collections: bills, purchase orders, vendor credits and
+// item receipts. Each kind is a row of `PurchaseKindOf` (its descriptor, rules and list
+// rules, `src/purchasing/PurchaseKinds.cpp`) and a class that names its members; each
+// collection is a `PurchaseTxns<E>` with the kind's `Add`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "tandrel/purchasing/PurchaseTxn.h"
+
+namespace tandrel {
+
+enum class PurchaseKindId : std::uint8_t { Bill, PurchaseOrder, VendorCredit, ItemReceipt };
+const PurchaseKind& PurchaseKindOf(PurchaseKindId id);
+
+class Bill : public PurchaseTxn {
+ public:
+  Bill();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "Bill"; }
+};
+class PurchaseOrder : public PurchaseTxn {
+ public:
+  PurchaseOrder();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "PurchaseOrder"; }
+};
+class VendorCredit : public PurchaseTxn {
+ public:
+  VendorCredit();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "VendorCredit"; }
+};
+class ItemReceipt : public PurchaseTxn {
+ public:
+  ItemReceipt();
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ItemReceipt"; }
+};
+
+// The values `Add` takes; each kind uses those its order names. A date of 0 is the present
+// where the kind says so, and the caller's value is given back filled.
+struct PurchaseAddArgs {
+  std::string Vendor, Class, RefNumber, ShipToEntity, ShipMethod, VendorMessage, Memo, Terms, FOB;
+  com::Date TxnDate{}, DueDate{}, ExpectedDate{};
+  bool IsToBePrinted = false;
+  AddressLines VendorAddress{}, ShippingAddress{};
+};
+
+class PurchaseTxnList : public DescribedTxnList {
+ public:
+  explicit PurchaseTxnList(PurchaseKindId id);
+  PurchaseKindId KindId() const { return id_; }
+  virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
+
+ protected:
+  // The kind's `Add` on a new element: master only, then the setters in the kind's order.
+  void FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a);
+  static const com::DispatchTable& Members();
+
+ private:
+  using V = const com::Variant&;
+  com::ComPtr<qcTxnObject> AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11, V a12, V a13,
+                                V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21, V a22, V a23, V a24, V a25,
+                                V a26, V a27);
+
+  PurchaseKindId id_;
+};
+
+template <class E>
+class PurchaseTxns : public PurchaseTxnList {
+ public:
+  explicit PurchaseTxns(PurchaseKindId id) : PurchaseTxnList(id) {}
+  com::ComPtr<E> Item(const com::Variant& vntIndexKey) const {
+    return com::ComPtr<E>(static_cast<E*>(qcTxnList::Item(vntIndexKey).get()));
+  }
+  com::ComPtr<E> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true, const std::string& sMDBPath = {}) {
+    return com::ComPtr<E>(static_cast<E*>(qcTxnList::GetByTxnID(TxnId, IncludeLineItems, sMDBPath).get()));
+  }
+  com::ComPtr<E> Add(PurchaseAddArgs& args);
+  com::ComPtr<E> Add() {
+    PurchaseAddArgs none;
+    return Add(none);
+  }
+  com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) override { return Add(args); }
+  const com::DispatchTable& Table() const override { return Members(); }
+
+ protected:
+  com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<E>(); }
+};
+
+class Bills : public PurchaseTxns<Bill> {
+ public:
+  Bills() : PurchaseTxns<Bill>(PurchaseKindId::Bill) {}
+};
+class PurchaseOrders : public PurchaseTxns<PurchaseOrder> {
+ public:
+  PurchaseOrders() : PurchaseTxns<PurchaseOrder>(PurchaseKindId::PurchaseOrder) {}
+};
+class VendorCredits : public PurchaseTxns<VendorCredit> {
+ public:
+  VendorCredits() : PurchaseTxns<VendorCredit>(PurchaseKindId::VendorCredit) {}
+};
+class ItemReceipts : public PurchaseTxns<ItemReceipt> {
+ public:
+  ItemReceipts() : PurchaseTxns<ItemReceipt>(PurchaseKindId::ItemReceipt) {}
+};
+
+}  // namespace tandrel

@@ -1,0 +1,310 @@
+#include "tandrel/base/DescribedTxnList.h"
+
+#include <cctype>
+
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/registry.h"
+#include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/base/TxnDescriptor.h"
+#include "tandrel/export/modAccess.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+
+namespace {
+void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
+  if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
+}
+void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool withChildren) {
+  b.OpenAggregateOnly(filter);
+  b.CreateElement(withChildren ? "FullNameWithChildren" : "FullName", name);
+  b.EndAggregate(filter);
+}
+}  // namespace
+
+DescribedTxnList::DescribedTxnList(const TxnTraits& traits, const TxnListRules& rules)
+    : qcTxnList(traits), listRules_(rules) {}
+
+void DescribedTxnList::WriteQueryOptions(xmlBldr& b) {
+  if (listRules_.linkedOption && includeLinkedTxns_ && VersionAtLeast(listRules_.linkedFrom))
+    b.CreateElement("IncludeLinkedTxns", "true");
+}
+
+std::int32_t DescribedTxnList::DateQuery(bool macro, std::int32_t DateMacro, com::Date from, com::Date to, bool modified,
+                                     bool lines, std::int32_t max, std::int32_t paid, const std::string& path,
+                                     const std::string& entity, bool withChildren) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? paid : 1);
+  return QueryWith(
+      [&](xmlBldr& b) {
+        WriteMaxReturned(b, max);
+        if (macro) b.InsertDateFilter("Txn", {}, {}, DateMacro);
+        else b.InsertDateFilter(modified ? "Modified" : "Txn", from, to, 0);
+        if (listRules_.dateQueriesTakeEntity && !entity.empty()) WriteOneName(b, "EntityFilter", entity, withChildren);
+      },
+      lines, path);
+}
+
+std::int32_t DescribedTxnList::GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems, std::int32_t MaxReturned,
+                                          std::int32_t PaidStatus, const std::string& sMDBPath,
+                                          const std::string& Entity, bool WithChildren) {
+  return DateQuery(true, DateMacro, {}, {}, false, IncludeLineItems, MaxReturned, PaidStatus, sMDBPath, Entity,
+                   WithChildren);
+}
+
+std::int32_t DescribedTxnList::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate,
+                                         bool IncludeLineItems, std::int32_t MaxReturned, std::int32_t PaidStatus,
+                                         const std::string& sMDBPath, const std::string& Entity, bool WithChildren) {
+  return DateQuery(false, 0, FromDate, ToDate, UseModifiedDate, IncludeLineItems, MaxReturned, PaidStatus, sMDBPath,
+                   Entity, WithChildren);
+}
+
+std::int32_t DescribedTxnList::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,
+                                       bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  return qcTxnList::GetByEntity(EntityList, WithChildren, IncludeLineItems, sMDBPath);
+}
+
+std::int32_t DescribedTxnList::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
+                                        bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  return qcTxnList::GetByAccount(AccountList, WithChildren, IncludeLineItems, sMDBPath);
+}
+
+std::int32_t DescribedTxnList::GetByRefNumber(const std::string& FromRefNumber, const std::string& ToRefNumber,
+                                          bool IncludeLineItems, std::int32_t MaxReturned, std::int32_t PaidStatus,
+                                          const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  lineItemsBeforePaidStatus_ = listRules_.refNumberLinesFirst;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{lineItemsBeforePaidStatus_};
+  return qcTxnList::GetByRefNumber(FromRefNumber, ToRefNumber, IncludeLineItems, MaxReturned, sMDBPath);
+}
+
+std::int32_t DescribedTxnList::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
+                                               bool IncludeLineItems, std::int32_t MaxReturned,
+                                               std::int32_t PaidStatus, const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  return qcTxnList::GetByRefNumberMatch(MatchString, MatchType, IncludeLineItems, MaxReturned, sMDBPath);
+}
+
+std::int32_t DescribedTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, std::int32_t PaidStatus,
+                                  const std::string& sMDBPath) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  return qcTxnList::GetAll(IncludeLineItems, MaxReturned, sMDBPath);
+}
+
+void DescribedTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems,
+                               const std::string& sMDBPath) {
+  Errors()->Clear();
+  if (TxnIds.empty()) return;  // nothing asked, nothing sent
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  for (const auto& id : TxnIds) b.CreateElement("TxnID", id);
+  if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+  if (listRules_.multipleSendsOptions) {
+    WriteQueryOptions(b);
+    b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
+  }
+  b.EndAggregate(name);
+  auto response = Response(SendQuery(b));
+  if (!response) return;
+  if (sMDBPath.empty()) LoadFromResponse(*response);
+  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
+}
+
+std::int32_t DescribedTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
+                                                 const std::string& sMDBPath, std::int32_t PaidStatus) {
+  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  return qcTxnList::GetBySingleAccount(Account, WithChildren, IncludeLineItems, sMDBPath);
+}
+
+com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool links, bool dataExtensions) {
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  b.CreateElement("TxnID", txnId);
+  b.CreateElement("IncludeLineItems", "true");
+  if (links) b.CreateElement("IncludeLinkedTxns", "true");
+  b.AddDataExtTag(dataExtensions, Traits().objectType);
+  b.EndAggregate(name);
+  auto reply = SendQuery(b);
+  auto root = reply ? reply->documentElement() : nullptr;
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  return response ? ChildElement(*response) : nullptr;
+}
+
+bool DescribedTxnList::ReadsLinksAgain() const {
+  const int mode = listRules_.getMeLinks;
+  return mode == 1 || (mode == 2 && includeLinkedTxns_ && VersionAtLeast(30000)) ||
+         (listRules_.reloadLinksWithOption && includeLinkedTxns_);
+}
+
+void DescribedTxnList::ReloadLines(qcTxnObject& element) {
+  auto* txn = dynamic_cast<DescribedTxn*>(&element);
+  if (!txn) return;
+  Errors()->Clear();
+  const bool links = ReadsLinksAgain();
+  auto record = Requery(txn->TxnId(), links, false);
+  if (!record) return;
+  // A scratch reading: the element keeps its header, edit sequence and state, whatever the
+  // caller changed since it was read, and takes only the lines (and the links asked for).
+  auto scratch = com::ComPtr<DescribedTxn>(static_cast<DescribedTxn*>(NewElement().get()));
+  scratch->FromDom(*record);
+  txn->AdoptLinesOf(*scratch, links);
+}
+
+void DescribedTxnList::SetAutoNumbers(bool value) {
+  autoNumbers_ = false;
+  auto& session = State().session;
+  if (!value || !listRules_.autoNumbers || session.versionNumber <= 21000) return;
+  if (!session.alternateProcessor) {
+    auto processor = com::CreateObject("qbxmlrp.requestprocessor");
+    if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
+    session.alternateProcessor = processor;
+    com::Call(processor, "OpenConnection", std::string(), session.appName);
+    // The company the session works on, not whatever the package has open.
+    const std::string file =
+        session.processor ? com::Call(session.processor, "GetCurrentCompanyFileName", session.ticket).ToDisplayString()
+                          : std::string();
+    session.alternateTicket = com::Call(processor, "BeginSession", file, std::int32_t(2)).ToDisplayString();
+  }
+  autoNumbers_ = true;
+}
+
+namespace {
+// The session switched to the second connection at qbXML 2.1 for as long as it lives; every
+// way out puts the session's own values back.
+class NumberingSession {
+ public:
+  NumberingSession() : s_(State().session) {
+    processor_ = s_.processor;
+    ticket_ = s_.ticket;
+    version_ = s_.qbxmlVersion;
+    number_ = s_.versionNumber;
+    s_.processor = s_.alternateProcessor;
+    s_.ticket = s_.alternateTicket;
+    const bool plain = !version_.empty() && (std::isdigit(static_cast<unsigned char>(version_[0])) != 0);
+    s_.qbxmlVersion = plain ? "2.1" : version_.substr(0, 2) + "2.0";
+    s_.versionNumber = 21000;
+  }
+  ~NumberingSession() {
+    s_.processor = processor_;
+    s_.ticket = ticket_;
+    s_.qbxmlVersion = version_;
+    s_.versionNumber = number_;
+  }
+  NumberingSession(const NumberingSession&) = delete;
+  NumberingSession& operator=(const NumberingSession&) = delete;
+
+ private:
+  SessionState& s_;
+  com::ComPtr<com::IDispatch> processor_;
+  std::string ticket_, version_;
+  std::int64_t number_ = 0;
+};
+}  // namespace
+
+std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
+  if (!member || !autoNumbers_ || member->ObjectState() != qoObjectStateNew || IndexOf(member.get()) <= 0)
+    return qcTxnList::Commit(member);
+  std::int32_t count = 0;
+  {
+    NumberingSession numbering;
+    count = qcTxnList::Commit(member);
+  }
+  // Only an add the package took is modified: a refused one stays New with its reason.
+  if (count != 0 || member->ObjectState() != qoObjectStateClean) return count;
+  member->SetObjectState(qoObjectStateDirty);
+  return qcTxnList::Commit(member);
+}
+
+// ---- automation ----
+
+std::int32_t DescribedTxnList::GetByDateMacroMember(std::int32_t macro, std::optional<bool> lines,
+                                                std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
+                                                std::optional<std::string> path, std::optional<std::string> entity,
+                                                std::optional<bool> children) {
+  return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""),
+                        entity.value_or(""), children.value_or(false));
+}
+std::int32_t DescribedTxnList::GetByDateSpanMember(com::Date from, com::Date to, std::optional<bool> modified,
+                                               std::optional<bool> lines, std::optional<std::int32_t> max,
+                                               std::optional<std::int32_t> paid, std::optional<std::string> path,
+                                               std::optional<std::string> entity, std::optional<bool> children) {
+  return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), paid.value_or(1),
+                       path.value_or(""), entity.value_or(""), children.value_or(false));
+}
+// `MaxReturned` of the list queries is taken and not sent.
+std::int32_t DescribedTxnList::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
+                                             std::optional<bool> lines, std::optional<std::int32_t>,
+                                             std::optional<std::int32_t> paid, std::optional<std::string> path) {
+  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+                     path.value_or(""));
+}
+std::int32_t DescribedTxnList::GetByAccountMember(const com::Variant& list, std::optional<bool> children,
+                                              std::optional<bool> lines, std::optional<std::int32_t>,
+                                              std::optional<std::int32_t> paid, std::optional<std::string> path) {
+  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+                      path.value_or(""));
+}
+std::int32_t DescribedTxnList::GetByRefNumberMember(const std::string& from, const std::string& to,
+                                                std::optional<bool> lines, std::optional<std::int32_t> max,
+                                                std::optional<std::int32_t> paid, std::optional<std::string> path) {
+  return GetByRefNumber(from, to, lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""));
+}
+std::int32_t DescribedTxnList::GetByRefNumberMatchMember(const std::string& match, std::int32_t type,
+                                                     std::optional<bool> lines, std::optional<std::int32_t> max,
+                                                     std::optional<std::int32_t> paid,
+                                                     std::optional<std::string> path) {
+  return GetByRefNumberMatch(match, type, lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""));
+}
+std::int32_t DescribedTxnList::GetAllMember(std::optional<bool> lines, std::optional<std::int32_t> max,
+                                        std::optional<std::int32_t> paid, std::optional<std::string> path) {
+  return GetAll(lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""));
+}
+com::Variant DescribedTxnList::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
+                                             std::optional<std::string> path) {
+  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  return {};
+}
+std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& account, std::optional<bool> children,
+                                                       std::optional<bool> lines, std::optional<std::string> path,
+                                                       std::optional<std::int32_t> paid) {
+  return GetBySingleAccount(account, children.value_or(false), lines.value_or(true), path.value_or(""),
+                            paid.value_or(1));
+}
+
+const com::DispatchTable& DescribedTxnList::Members() {
+  using L = DescribedTxnList;
+  static const auto table = com::DispatchTable::Build<L>("DescribedTxnList")
+                                .Property("AutoGenerateInvoiceNumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("AutoGenerateSONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("AutoGeneratePONumbers", &L::AutoNumbers, &L::SetAutoNumbers)
+                                .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
+                                .Method("GetByDateMacro", &L::GetByDateMacroMember)
+                                .Method("GetByDateSpan", &L::GetByDateSpanMember)
+                                .Method("GetByEntity", &L::GetByEntityMember)
+                                .Method("GetByEntityV", &L::GetByEntityMember)
+                                .Method("GetByAccount", &L::GetByAccountMember)
+                                .Method("GetByRefNumber", &L::GetByRefNumberMember)
+                                .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
+                                .Method("GetAll", &L::GetAllMember)
+                                .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
+                                .Method("GetMultiple", &L::GetMultipleMember)
+                                .Inherit(qcTxnList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

@@ -1,0 +1,103 @@
+#include "tandrel/purchasing/AssemblyBuilds.h"
+
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "com/error.h"
+#include "tandrel/items/qcItem.h"
+
+namespace tandrel {
+
+namespace {
+using F = TxnField;
+
+constexpr std::int32_t kItemAssembly = 11;
+constexpr std::int32_t kErrNoItem = static_cast<std::int32_t>(0x800407DEu);
+
+const TxnDescriptor& BuildRow() {
+  static const TxnDescriptor row{
+      DescribedTraits("BuildAssembly", 69, nullptr, false, false),
+      "AssemblyBuilds",
+      FieldSet({F::RefNumber, F::Memo, F::IsPending, F::AssemblyItem, F::QuantityToBuild, F::QuantityCanBuild,
+                F::QuantityOnHand, F::QuantityOnSalesOrder}),
+      "ItemInventoryAssemblyRef TxnDate RefNumber Memo QuantityToBuild",
+      "",
+      "",
+      false,
+      -1,
+      false,
+      false};
+  return row;
+}
+const TxnListRules kBuildRules{.dateQueriesTakeEntity = false, .linkedOption = false, .paidStatus = false};
+}  // namespace
+
+AssemblyBuild::AssemblyBuild() : DescribedTxn(BuildRow()) {
+  // The number is written whether or not it was set.
+  SetText<F::RefNumber, Guard::None>("");
+}
+
+void AssemblyBuild::SetItem(const std::string& name) {
+  auto ref = com::MakeObject<qcListObjectRef>();
+  ref->SetList(FieldRows()[static_cast<std::size_t>(F::AssemblyItem)].listType);
+  ref->SetFullName(name);
+  auto item = name.empty() ? nullptr : ref->Object();
+  auto* found = dynamic_cast<qcItem*>(item.get());
+  if (!found || found->ItemType() != kItemAssembly)
+    com::Raise(kErrNoItem, "Tandrel:BuildAssembly", "Item code does not exist");
+  Guarded(Guard::Plain);
+  ReplaceRef(F::AssemblyItem, ref);
+}
+
+bool AssemblyBuild::Validate() {
+  Errors()->Clear();
+  return true;
+}
+
+std::int32_t AssemblyBuild::XMLQueryRs(xmlBldr&) { return 0; }
+
+const com::DispatchTable& AssemblyBuild::Table() const {
+  using T = AssemblyBuild;
+  static const auto table =
+      com::DispatchTable::Build<T>("AssemblyBuild")
+          .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
+          .Property("Item", &T::Item, &T::SetItem)
+          .Property("RefNumber", &T::Text<F::RefNumber>, &T::SetText<F::RefNumber, Guard::Plain>)
+          .Property("Memo", &T::Text<F::Memo>, &T::SetText<F::Memo, Guard::Plain>)
+          .Get("IsPending", &T::Flag<F::IsPending>)
+          .Property("QuantityToBuild", &T::QuantityOf<F::QuantityToBuild>,
+                    &T::SetQuantityOf<F::QuantityToBuild, Guard::Plain>)
+          .Get("QuantityCanBuild", &T::QuantityOf<F::QuantityCanBuild>)
+          .Get("QuantityOnHand", &T::QuantityOf<F::QuantityOnHand>)
+          .Get("QuantityOnSalesOrder", &T::QuantityOf<F::QuantityOnSalesOrder>)
+          .Method("Validate", &T::Validate)
+          .Inherit(DescribedTxn::Members())
+          .Done();
+  return table;
+}
+
+AssemblyBuilds::AssemblyBuilds() : DescribedTxnList(BuildRow().traits, kBuildRules) {}
+
+com::ComPtr<AssemblyBuild> AssemblyBuilds::Add(const std::string& Item, com::Date TxnDate, const std::string& RefNumber,
+                                               const std::string& Memo, float QuantityToBuild) {
+  Errors()->Clear();
+  auto build = com::MakeObject<AssemblyBuild>();
+  RequireMaster();
+  build->SetTxnDate(TxnDate.days == 0 ? com::Date{com::Now()} : TxnDate);
+  if (!Item.empty()) build->SetItem(Item);
+  build->SetText<F::RefNumber, Guard::Plain>(RefNumber);
+  build->SetText<F::Memo, Guard::Plain>(Memo);
+  build->SetQuantityOf<F::QuantityToBuild, Guard::Plain>(QuantityToBuild);
+  AddLoaded(build);
+  return build;
+}
+
+const com::DispatchTable& AssemblyBuilds::Table() const {
+  using L = AssemblyBuilds;
+  static const auto table = com::DispatchTable::Build<L>("AssemblyBuilds")
+                                .Method("Add", &L::AddMember)
+                                .Inherit(DescribedTxnList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

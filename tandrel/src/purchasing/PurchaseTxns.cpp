@@ -1,0 +1,142 @@
+#include <sstream>
+
+#include "com/convert.h"
+#include "com/dispatch.h"
+#include "tandrel/Gates.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
+
+namespace tandrel {
+
+namespace {
+using F = TxnField;
+using G = Guard;
+
+// The writes of each kind's `Add`, in its order: `Name?` only when given, `TxnDate0` puts the
+// present into a date of 0 (and `DueDate0` likewise), `Version4` needs qbXML 4.0.
+constexpr const char* kAddOrder[] = {
+    "TxnDate0 DueDate0 DueDate Memo RefNumber? TxnDate Terms? Vendor?",
+    "TxnDate0 Vendor? Class TxnDate RefNumber? ShipToEntity ShipMethod DueDate ExpectedDate VendorMessage Memo "
+    "Terms FOB IsToBePrinted VendorAddress ShippingAddress",
+    "TxnDate0 Memo RefNumber? Vendor? TxnDate",
+    "Version4 TxnDate0 Vendor? TxnDate RefNumber? Memo",
+};
+// The parameters of each kind's `Add` through dispatch, in their order.
+constexpr const char* kAddParameters[] = {
+    "Vendor TxnDate DueDate Terms RefNumber Memo",
+    "Vendor Class TxnDate RefNumber ShipToEntity ShipMethod DueDate ExpectedDate VendorMessage Memo Terms FOB "
+    "IsToBePrinted VA1 VA2 VA3 VACity VAState VAPostal VACountry SA1 SA2 SA3 SACity SAState SAPostal SACountry",
+    "Vendor TxnDate RefNumber Memo",
+    "Vendor TxnDate RefNumber Memo",
+};
+
+}  // namespace
+
+PurchaseTxnList::PurchaseTxnList(PurchaseKindId id)
+    : DescribedTxnList(PurchaseKindOf(id).txn.traits, PurchaseKindOf(id).list), id_(id) {}
+
+void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
+  for (std::string w : Words(kAddOrder[static_cast<std::size_t>(id_)])) {
+    const bool onlyGiven = w.back() == '?';
+    if (onlyGiven) w.pop_back();
+    if (w == "Version4") RequireVersion(40000);
+    else if (w == "TxnDate0") {
+      if (a.TxnDate.days == 0) a.TxnDate = com::Date{com::Now()};
+    } else if (w == "DueDate0") {
+      if (a.DueDate.days == 0) a.DueDate = com::Date{com::Now()};
+    } else if (w == "Vendor") {
+      if (!onlyGiven || !a.Vendor.empty()) txn.SetVendor(a.Vendor);
+    } else if (w == "RefNumber") {
+      if (!onlyGiven || !a.RefNumber.empty()) {
+        if (txn.Kind().rules.refGuard == G::Plain) txn.SetText<F::RefNumber, G::Plain>(a.RefNumber);
+        else txn.SetText<F::RefNumber, G::Restricted>(a.RefNumber);
+      }
+    } else if (w == "Terms") {
+      if (!onlyGiven || !a.Terms.empty()) txn.SetTerms(a.Terms);
+    } else if (w == "TxnDate") {
+      txn.SetTxnDateGuarded(a.TxnDate);
+    } else if (w == "DueDate") {
+      txn.SetDateOf<F::DueDate, G::Restricted>(a.DueDate);
+    } else if (w == "Memo") {
+      if (txn.Kind().rules.refGuard == G::Plain) txn.SetText<F::Memo, G::Plain>(a.Memo);
+      else txn.SetText<F::Memo, G::Restricted>(a.Memo);
+    } else if (w == "Class") {
+      txn.SetRefName<F::Class, G::Restricted>(a.Class);
+    } else if (w == "ShipToEntity") {
+      txn.SetShipToEntity(a.ShipToEntity);
+    } else if (w == "ShipMethod") {
+      txn.SetRefName<F::ShipMethod, G::Restricted>(a.ShipMethod);
+    } else if (w == "ExpectedDate") {
+      txn.SetDateOf<F::ExpectedDate, G::Restricted>(a.ExpectedDate);
+    } else if (w == "VendorMessage") {
+      txn.SetText<F::VendorMsg, G::Restricted>(a.VendorMessage);
+    } else if (w == "FOB") {
+      txn.SetText<F::FOB, G::Restricted>(a.FOB);
+    } else if (w == "IsToBePrinted") {
+      txn.SetFlag<F::IsToBePrinted, G::Restricted>(a.IsToBePrinted);
+    } else if (w == "VendorAddress") {
+      // Only an address given: the vendor's, which `Vendor` copied, stays otherwise.
+      if (AnyLineGiven(a.VendorAddress)) FillAddress(*txn.VendorAddress(), a.VendorAddress);
+    } else if (w == "ShippingAddress") {
+      if (AnyLineGiven(a.ShippingAddress)) FillAddress(*txn.ShipTo(), a.ShippingAddress);
+    }
+  }
+}
+
+template <class E>
+com::ComPtr<E> PurchaseTxns<E>::Add(PurchaseAddArgs& args) {
+  Errors()->Clear();
+  auto txn = com::MakeObject<E>();
+  RequireMaster();
+  FillAdded(*txn, args);
+  AddLoaded(txn);
+  return txn;
+}
+
+template class PurchaseTxns<Bill>;
+template class PurchaseTxns<PurchaseOrder>;
+template class PurchaseTxns<VendorCredit>;
+template class PurchaseTxns<ItemReceipt>;
+
+// `Add` through dispatch: the kind's parameters by position, each as given.
+using V = const com::Variant&;
+com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11,
+                                               V a12, V a13, V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21,
+                                               V a22, V a23, V a24, V a25, V a26, V a27) {
+  const std::array<const com::Variant*, 27> v{&a1,  &a2,  &a3,  &a4,  &a5,  &a6,  &a7,  &a8,  &a9,
+                                              &a10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a18,
+                                              &a19, &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27};
+  PurchaseAddArgs a;
+  const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const com::Variant& x = *v[i];
+    if (x.IsMissing() || x.IsEmpty()) continue;
+    const std::string& n = names[i];
+    const std::string text = x.ToDisplayString();
+    if (TakeAddressPart(n, "VA", text, a.VendorAddress) || TakeAddressPart(n, "SA", text, a.ShippingAddress)) continue;
+    if (n == "Vendor") a.Vendor = text;
+    else if (n == "Class") a.Class = text;
+    else if (n == "TxnDate") a.TxnDate = x.ToDate();
+    else if (n == "DueDate") a.DueDate = x.ToDate();
+    else if (n == "ExpectedDate") a.ExpectedDate = x.ToDate();
+    else if (n == "RefNumber") a.RefNumber = text;
+    else if (n == "ShipToEntity") a.ShipToEntity = text;
+    else if (n == "ShipMethod") a.ShipMethod = text;
+    else if (n == "VendorMessage") a.VendorMessage = text;
+    else if (n == "Memo") a.Memo = text;
+    else if (n == "Terms") a.Terms = text;
+    else if (n == "FOB") a.FOB = text;
+    else if (n == "IsToBePrinted") a.IsToBePrinted = x.ToBool();
+  }
+  return AddWith(a);
+}
+
+const com::DispatchTable& PurchaseTxnList::Members() {
+  using L = PurchaseTxnList;
+  static const auto table = com::DispatchTable::Build<L>("PurchaseTxnList")
+                                .Method("Add", &L::AddV)
+                                .Inherit(DescribedTxnList::Members())
+                                .Done();
+  return table;
+}
+
+}  // namespace tandrel

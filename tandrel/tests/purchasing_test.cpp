@@ -1,0 +1,624 @@
+// The vendor-side and stock kinds over a canned company: each kind's guard by version, the
+// query texts of every filter, the bodies and answer forms by kind, edition and version, the
+// due date the terms give, validation dropping the trailing unused lines, a never-modified kind
+// failing its commit alone, the lazy line reload and the master's load, and the form each
+// inventory adjustment line is sent in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "canned_company.h"
+#include "com/convert.h"
+#include "com/late.h"
+#include "item_forms.h"
+#include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/items/Items.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/payments/BillPayments.h"
+#include "tandrel/purchasing/AssemblyBuilds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
+#include "tandrel/purchasing/PurchaseKinds.h"
+#include "tandrel/xmlBldr.h"
+
+namespace tandrel {
+namespace {
+
+using F = TxnField;
+using testing::Form;
+using testing::Read;
+using testing::Reply;
+using testing::Rs;
+constexpr auto ErrorOf = testing::RaisedNumber;
+
+com::Currency Money(double amount) { return com::Currency{std::llround(amount * 10000)}; }
+com::Date Day(int year, int month, int day) {
+  com::DateParts p;
+  p.year = year;
+  p.month = month;
+  p.day = day;
+  double days = 0;
+  com::DateFromParts(p, days);
+  return com::Date{days};
+}
+std::string NoMatch(const std::string& rs) {
+  return Reply("<" + rs + " requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"No match\"/>");
+}
+std::string Sent(const std::string& message, const std::string& rq) {
+  const auto open = message.find("<" + rq + ">"), close = message.find("</" + rq + ">");
+  if (open == std::string::npos || close == std::string::npos) return "(no " + rq + ")";
+  return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
+}
+void SetVersion(std::int64_t number) {
+  State().session.versionNumber = number;
+  State().session.qbxmlVersion = std::to_string(number / 10000) + "." + std::to_string(number / 1000 % 10);
+}
+
+class PurchasingTest : public testing::CannedCompanyTest {
+ protected:
+  void SetUp() override {
+    CannedCompanyTest::SetUp();
+    processor->replies = {
+        Rs("AccountQueryRs",
+           "<AccountRet><ListID>A1</ListID><Name>AP</Name><FullName>AP</FullName><AccountType>AccountsPayable"
+           "</AccountType></AccountRet><AccountRet><ListID>A2</ListID><Name>Rent</Name><FullName>Rent</FullName>"
+           "<AccountType>Expense</AccountType></AccountRet>"),
+        Rs("ItemQueryRs",
+           "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName><SalesOrPurchase><Price>25"
+           "</Price><AccountRef><FullName>Rent</FullName></AccountRef></SalesOrPurchase></ItemServiceRet>"),
+        Rs("TermsQueryRs",
+           "<StandardTermsRet><ListID>N1</ListID><Name>Net 30</Name><StdDueDays>30</StdDueDays><StdDiscountDays>10"
+           "</StdDiscountDays><DiscountPct>2</DiscountPct></StandardTermsRet>"
+           "<DateDrivenTermsRet><ListID>N2</ListID><Name>15th</Name><DayOfMonthDue>15</DayOfMonthDue>"
+           "<DueNextMonthDays>5</DueNextMonthDays></DateDrivenTermsRet>"),
+        Rs("VendorQueryRs",
+           "<VendorRet><ListID>V1</ListID><EditSequence>1</EditSequence><Name>Acme</Name><VendorAddress><Addr1>"
+           "9 Mill Rd</Addr1><City>Leeds</City></VendorAddress><TermsRef><FullName>Net 30</FullName></TermsRef>"
+           "</VendorRet>")};
+    ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+    ASSERT_EQ(Master<Items>("Items")->GetAll(), 1);
+    ASSERT_EQ(Master<Terms>("Terms")->GetAllOf(qbTerms), 2);
+    ASSERT_EQ(Master<Vendors>("Vendors")->GetAll(), 1);
+    bills = Master<Bills>("Bills");
+    ASSERT_TRUE(bills);
+    processor->sent.clear();
+  }
+  template <class T>
+  static com::ComPtr<T> Saved(const std::string& kind, const std::string& extra = {}) {
+    return Read<T>("<" + kind + "Ret><TxnID>X1</TxnID><EditSequence>7</EditSequence><TxnDate>2006-03-01</TxnDate>"
+                   "<RefNumber>1001</RefNumber><VendorRef><ListID>V1</ListID><FullName>Acme</FullName></VendorRef>" +
+                   extra + "</" + kind + "Ret>");
+  }
+
+  Bills* bills = nullptr;
+};
+
+TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
+  using Change = std::function<void(PurchaseTxn&)>;
+  const Change memo = [](PurchaseTxn& t) { t.SetText<F::Memo, Guard::Restricted>("Changed"); };
+  const Change plainMemo = [](PurchaseTxn& t) { t.SetText<F::Memo, Guard::Plain>("Changed"); };
+  const Change vat = [](PurchaseTxn& t) { t.SetFlag<F::AmountIncludesVAT, Guard::Plain>(true); };
+  const Change date = [](PurchaseTxn& t) { t.SetTxnDateGuarded(Day(2006, 3, 9)); };
+  struct Case {
+    const char* what;
+    std::function<com::ComPtr<PurchaseTxn>()> saved;
+    std::int64_t version;
+    Change change;
+    bool taken;
+  };
+  const auto bill = [] { return com::ComPtr<PurchaseTxn>(Saved<Bill>("Bill")); };
+  const auto order = [] { return com::ComPtr<PurchaseTxn>(Saved<PurchaseOrder>("PurchaseOrder")); };
+  const auto credit = [] { return com::ComPtr<PurchaseTxn>(Saved<VendorCredit>("VendorCredit")); };
+  const auto receipt = [] { return com::ComPtr<PurchaseTxn>(Saved<ItemReceipt>("ItemReceipt")); };
+  const Case cases[] = {
+      {"bill memo at 2.0", bill, 20000, memo, false},
+      {"bill memo at 2.1", bill, 21000, memo, true},
+      {"bill tax flag at 2.0", bill, 20000, vat, true},
+      {"order memo at 2.0", order, 20000, memo, false},
+      {"order memo at 2.1", order, 21000, memo, true},
+      {"credit memo at 13.0", credit, 130000, memo, false},
+      {"credit tax flag at 13.0: never modified", credit, 130000, vat, false},
+      {"receipt memo at 2.0", receipt, 20000, plainMemo, true},
+      {"receipt date at 13.0", receipt, 130000, date, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetVersion(c.version);
+    auto txn = c.saved();
+    ASSERT_EQ(txn->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(ErrorOf([&] { c.change(*txn); }), c.taken ? 0u : 0x800403EAu);
+    EXPECT_EQ(txn->ObjectState(), c.taken ? qoObjectStateDirty : qoObjectStateClean);
+  }
+  // A new element takes everything and stays New.
+  SetVersion(20000);
+  auto fresh = bills->Add();
+  memo(*fresh);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+}
+
+TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
+  PurchaseOrders orders;
+  ItemReceipts receipts;
+  struct Case {
+    const char* what;
+    const char* rq;
+    std::function<void()> query;
+    const char* children;
+  };
+  const Case cases[] = {
+      {"all with the defaults", "BillQueryRq", [&] { bills->GetAll(); }, "<IncludeLineItems>true</IncludeLineItems>"},
+      {"macro, at most 5, not paid", "BillQueryRq", [&] { bills->GetByDateMacro(2, true, 5, 3); },
+       "<MaxReturned>5</MaxReturned><TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<PaidStatus>NotPaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems>"},
+      {"no macro", "BillQueryRq", [&] { bills->GetByDateMacro(0, false); }, "<TxnDateRangeFilter></TxnDateRangeFilter>"},
+      {"up to a date", "BillQueryRq", [&] { bills->GetByDateSpan({}, Day(2006, 3, 2), false, false); },
+       "<TxnDateRangeFilter><ToTxnDate>2006-03-02</ToTxnDate></TxnDateRangeFilter>"},
+      {"modified dates, paid", "BillQueryRq",
+       [&] { bills->GetByDateSpan(com::Date{38777.5}, com::Date{38778.5}, true, false, 0, 2); },
+       "<ModifiedDateRangeFilter><FromModifiedDate>2006-03-01T12:00:00</FromModifiedDate><ToModifiedDate>"
+       "2006-03-02T12:00:00</ToModifiedDate></ModifiedDateRangeFilter><PaidStatus>PaidOnly</PaidStatus>"},
+      {"vendors with children", "BillQueryRq", [&] { bills->GetByEntity({"Acme"}, true, false); },
+       "<EntityFilter><FullNameWithChildren>Acme</FullNameWithChildren></EntityFilter>"},
+      {"two vendors", "BillQueryRq", [&] { bills->GetByEntity({"Acme", "Bolt"}, false, false); },
+       "<EntityFilter><FullName>Acme</FullName><FullName>Bolt</FullName></EntityFilter>"},
+      {"one account, not paid", "BillQueryRq", [&] { bills->GetBySingleAccount("AP", false, true, "", 3); },
+       "<AccountFilter><FullName>AP</FullName></AccountFilter><PaidStatus>NotPaidOnly</PaidStatus>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"number range", "BillQueryRq", [&] { bills->GetByRefNumber("", "", false); },
+       "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"},
+      {"number match", "BillQueryRq", [&] { bills->GetByRefNumberMatch("10", 3, false); },
+       "<RefNumberFilter><MatchCriterion>EndsWith</MatchCriterion><RefNumber>10</RefNumber></RefNumberFilter>"},
+      {"ids with links and data extensions", "BillQueryRq",
+       [&] {
+         bills->SetIncludeLinkedTxns(true);
+         bills->SetIncludeDataExtensions(true);
+         bills->GetMultiple({"T1", "T2"});
+         bills->SetIncludeLinkedTxns(false);
+         bills->SetIncludeDataExtensions(false);
+       },
+       "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
+       "</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
+      {"orders take no paid status", "PurchaseOrderQueryRq", [&] { orders.GetAll(false, 0, 2); }, ""},
+      {"receipts by one vendor", "ItemReceiptQueryRq", [&] { receipts.GetBySingleEntity("Acme", false, false); },
+       "<EntityFilter><FullName>Acme</FullName></EntityFilter>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {NoMatch("AnyQueryRs")};
+    processor->sent.clear();
+    c.query();
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
+  }
+  // Bad lists send nothing and say why.
+  processor->sent.clear();
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->GetByEntity({"Acme", "Bolt"}, true)), 0x80040640u);
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->GetByEntity({})), 0x800403FBu);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion) {
+  auto bill = bills->Add();
+  bill->SetVendor("Acme");
+  bill->SetTxnDateGuarded(Day(2006, 3, 1));
+  bill->ExpenseLines()->Add("Rent", Money(40));
+  bill->ItemLines()->Add("Hours", 2);
+  const std::string add = Form(*bill, 0);
+  EXPECT_EQ(add.substr(0, add.find("<ExpenseLineAdd>")),
+            "<VendorRef><FullName>Acme</FullName></VendorRef><TxnDate>2006-03-01</TxnDate><DueDate>2006-03-31</DueDate>"
+            "<TermsRef><FullName>Net 30</FullName></TermsRef><Memo></Memo>");
+  EXPECT_LT(add.find("<ExpenseLineAdd>"), add.find("<ItemLineAdd>"));
+  // Given once, the number goes into every later request; the payables account from 2.0.
+  bill->SetText<F::RefNumber, Guard::Restricted>("B-1");
+  bill->SetAPAccount("AP");
+  EXPECT_NE(Form(*bill, 0).find("<APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"), std::string::npos);
+  EXPECT_NE(Form(*bill, 0).find("<RefNumber>B-1</RefNumber><TermsRef>"), std::string::npos);
+  SetVersion(10000);
+  EXPECT_EQ(Form(*bill, 0).find("APAccountRef"), std::string::npos);
+  SetVersion(60000);
+  // A UK edition writes its tax-included flag after the lines.
+  State().session.isUSProduct = false;
+  State().session.isUK = true;
+  EXPECT_NE(Form(*bill, 0).find("</ItemLineAdd><IsTaxIncluded>0</IsTaxIncluded>"), std::string::npos);
+  State().session.isUSProduct = true;
+  State().session.isUK = false;
+
+  const std::string answer = Form(*bill, 2);
+  EXPECT_EQ(answer.substr(0, answer.find("<TxnDate>")),
+            "<TxnID></TxnID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><TxnNumber>0</TxnNumber><VendorRef><FullName>Acme</FullName></VendorRef>");
+  EXPECT_NE(answer.find("<AmountDue>90.00</AmountDue><RefNumber>B-1</RefNumber>"), std::string::npos);
+  EXPECT_NE(answer.find("</ItemLineRet><OpenAmount>0.00</OpenAmount>"), std::string::npos);
+
+  // A number read from a reply and never set is not sent back.
+  SetVersion(130000);
+  auto saved = Saved<Bill>("Bill");
+  saved->SetText<F::Memo, Guard::Restricted>("x");
+  EXPECT_EQ(Form(*saved, 1).find("RefNumber"), std::string::npos);
+
+  // A vendor credit has no due date, terms or links; an order's modify closes and has no Addr5.
+  VendorCredits credits;
+  auto credit = com::MakeObject<VendorCredit>();
+  credit->SetVendor("Acme");
+  EXPECT_EQ(Form(*credit, 0).find("DueDate"), std::string::npos);
+  EXPECT_EQ(Form(*credit, 0).find("TermsRef"), std::string::npos);
+  auto order = Saved<PurchaseOrder>("PurchaseOrder", "<VendorAddress><Addr5>x</Addr5></VendorAddress>");
+  EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
+  EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
+  EXPECT_EQ(Form(*order, 0).find("IsManuallyClosed"), std::string::npos);
+}
+
+TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
+  struct Case {
+    const char* terms;
+    com::Date txnDate;
+    com::Date due;
+  };
+  const Case cases[] = {
+      {"", Day(2006, 3, 10), Day(2006, 3, 20)},            // no terms: ten days
+      {"Net 30", Day(2006, 3, 10), Day(2006, 4, 9)},       // standard: its days
+      {"15th", Day(2006, 3, 1), Day(2006, 3, 15)},         // the due day more than 5 days ahead
+      {"15th", Day(2006, 3, 10), Day(2006, 4, 15)},        // 5 days ahead: next month
+      {"15th", Day(2006, 3, 20), Day(2006, 4, 15)},        // past: next month, never before
+      {"15th", Day(2006, 12, 21), Day(2007, 1, 15)},       // into the next year
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terms) + " " + std::to_string(c.txnDate.days));
+    auto bill = bills->Add();
+    if (*c.terms) bill->SetTerms(c.terms);
+    bill->SetTxnDateGuarded(c.txnDate);
+    EXPECT_EQ(bill->DateOf<F::DueDate>().days, c.due.days);
+  }
+  // The vendor brings its terms; an empty name for terms changes nothing, for a vendor it is refused.
+  auto bill = bills->Add();
+  bill->SetVendor("Acme");
+  EXPECT_EQ(bill->RefName<F::Terms>(), "Net 30");
+  bill->SetTerms("");
+  EXPECT_EQ(bill->RefName<F::Terms>(), "Net 30");
+  EXPECT_EQ(ErrorOf([&] { bill->SetVendor(""); }), 0x800407D3u);
+  EXPECT_EQ(ErrorOf([&] { bill->SetTerms("Net 99"); }), 0x800407D4u);
+  EXPECT_EQ(ErrorOf([&] { bill->SetAPAccount("Rent"); }), 0x800407F1u);
+  EXPECT_EQ(ErrorOf([&] { bill->SetAPAccount("Nowhere"); }), 0x800403F6u);
+  // The discount: two percent of the amount due.
+  bill->ExpenseLines()->Add("Rent", Money(100));
+  EXPECT_EQ(bill->AmountOf<F::AmountDue>(), Money(100));
+  EXPECT_EQ(bill->DiscountAmount(), Money(2));
+  EXPECT_EQ(bills->Add()->DiscountAmount(), Money(0));
+  EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
+}
+
+TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
+  auto bill = bills->Add();
+  bill->SetVendor("Acme");
+  for (const char* item : {"Hours", "", "Hours", "", ""}) bill->ItemLines()->Add(item, 1);
+  EXPECT_TRUE(bill->Validate());
+  EXPECT_EQ(bill->HeldItemLines().Count(), 3);
+
+  auto empty = bills->Add();
+  empty->SetVendor("Acme");
+  empty->ItemLines()->Add();
+  empty->ExpenseLines()->Add();
+  EXPECT_FALSE(empty->Validate());
+  EXPECT_EQ(empty->HeldItemLines().Count(), 0);
+  ASSERT_EQ(empty->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(empty->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+  EXPECT_EQ(empty->Errors()->Item(com::Variant(1))->Field(), "1");
+
+  // An order put right passes: its earlier findings do not stay.
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  EXPECT_FALSE(order->Validate());
+  EXPECT_EQ(order->Errors()->Count(), 2);  // no vendor, no line
+  order->SetVendor("Acme");
+  order->ItemLines()->Add("Hours", 1);
+  EXPECT_TRUE(order->Validate());
+  EXPECT_EQ(order->Errors()->Count(), 0);
+  EXPECT_EQ(order->VendorAddress()->City(), "Leeds");
+  // The ship-to entity may be any name; its address becomes the order's ship-to address.
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><ListID>V1</ListID><Name>Acme</Name><VendorAddress><City>"
+                                            "Leeds</City></VendorAddress></VendorRet>")};
+  order->SetShipToEntity("Acme");
+  EXPECT_EQ(order->ShipTo()->City(), "Leeds");
+  EXPECT_EQ(ErrorOf([&] { order->SetShipToEntity("Nobody"); }), 0x800407DAu);
+  EXPECT_EQ(order->RefName<F::ShipToEntity>(), "Acme");
+
+  EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
+}
+
+TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  processor->replies = {Rs("VendorCreditQueryRs",
+                           "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme"
+                           "</FullName></VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent"
+                           "</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>")};
+  ASSERT_EQ(credits.GetAll(), 1);
+  auto saved = credits.Item(com::Variant(1));
+  saved->SetObjectState(qoObjectStateDirty);  // changed by another route
+  auto fresh = credits.Add();
+  fresh->SetVendor("Acme");
+  fresh->ExpenseLines()->Add("Rent", Money(3));
+  processor->replies = {Reply(
+      "<VendorCreditAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\">"
+      "<VendorCreditRet><TxnID>C2</TxnID><EditSequence>1</EditSequence></VendorCreditRet></VendorCreditAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(credits.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(processor->sent[0].find("VendorCreditModRq"), std::string::npos);
+  EXPECT_EQ(fresh->TxnId(), "C2");
+  ASSERT_EQ(saved->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800403EBu);
+  EXPECT_EQ(static_cast<std::uint32_t>(credits.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+
+  // A load into the master keeps what is New or Dirty; the rest is replaced.
+  auto pending = credits.Add();
+  processor->replies = {Rs("VendorCreditQueryRs", "<VendorCreditRet><TxnID>C1</TxnID></VendorCreditRet>"
+                                                  "<VendorCreditRet><TxnID>C3</TxnID></VendorCreditRet>")};
+  ASSERT_EQ(credits.GetAll(), 3);
+  EXPECT_EQ(credits.Item(com::Variant(1)).get(), saved.get());
+  EXPECT_EQ(credits.Item(com::Variant(2)).get(), pending.get());
+  EXPECT_EQ(credits.Item(com::Variant(3))->TxnId(), "C3");
+}
+
+TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
+  SetVersion(130000);
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><Memo>old</Memo>"
+                                          "</BillRet><BillRet><TxnID>B2</TxnID><EditSequence>1</EditSequence></BillRet>")};
+  ASSERT_EQ(bills->GetAll(false), 2);
+  auto read = bills->Item(com::Variant(1));
+  read->SetText<F::Memo, Guard::Restricted>("new");
+  processor->replies = {Rs("BillQueryRs",
+                           "<BillRet><TxnID>B1</TxnID><EditSequence>5</EditSequence><Memo>old</Memo><ExpenseLineRet>"
+                           "<TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef><Amount>7.00"
+                           "</Amount></ExpenseLineRet></BillRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+  EXPECT_EQ(read->ItemLines()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>B1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
+  EXPECT_EQ(read->Text<F::Memo>(), "new");
+  EXPECT_EQ(read->EditSequence(), "4");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  // A bill the package holds without lines asks once, not on every read.
+  auto bare = bills->Item(com::Variant(2));
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(bare->ItemLines()->Count(), 0);
+  EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), 1u);
+}
+
+TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
+  const std::string custom = "<DataExtRet><OwnerID>0</OwnerID><DataExtName>Colour</DataExtName><DataExtType>STR255TYPE"
+                             "</DataExtType><DataExtValue>Red</DataExtValue></DataExtRet>";
+  for (const char* kind : {"Bill", "VendorCredit", "ItemReceipt"}) {
+    SCOPED_TRACE(kind);
+    com::ComPtr<PurchaseTxn> txn;
+    const std::string k = kind;
+    if (k == "Bill") txn = Saved<Bill>(k, custom + "<Memo>after</Memo>");
+    else if (k == "VendorCredit") txn = Saved<VendorCredit>(k, custom + "<Memo>after</Memo>");
+    else txn = Saved<ItemReceipt>(k, custom + "<Memo>after</Memo>");
+    EXPECT_EQ(txn->Text<F::Memo>(), "after");
+    com::DISPID id = 0;
+    EXPECT_NE(txn->Table().IdOfName("CustomFields", id), com::S_OK);
+  }
+  com::DISPID id = 0;
+  EXPECT_EQ(com::MakeObject<PurchaseOrder>()->Table().IdOfName("CustomFields", id), com::S_OK);
+}
+
+TEST_F(PurchasingTest, ACommitSendsNewDirtyAndChangedLinesAndRecordsEachStatus) {
+  SetVersion(130000);
+  processor->replies = {Rs("BillQueryRs",
+                           "<BillRet><TxnID>B1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+                           "</VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName>"
+                           "</AccountRef><Amount>5.00</Amount></ExpenseLineRet></BillRet>"
+                           "<BillRet><TxnID>B2</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+                           "</VendorRef><ExpenseLineRet><TxnLineID>L2</TxnLineID><AccountRef><FullName>Rent</FullName>"
+                           "</AccountRef><Amount>5.00</Amount></ExpenseLineRet></BillRet>"
+                           "<BillRet><TxnID>B3</TxnID><EditSequence>1</EditSequence></BillRet>")};
+  ASSERT_EQ(bills->GetAll(), 3);
+  bills->Item(com::Variant(1))->SetText<F::Memo, Guard::Restricted>("Dirty");
+  bills->Item(com::Variant(2))->ExpenseLines()->Add("Rent", Money(1));  // Clean, its lines changed
+  auto fresh = bills->Add();
+  fresh->SetVendor("Acme");
+  fresh->ExpenseLines()->Add("Rent", Money(2));
+  const auto rs = [](const char* rq, int id, int status, const char* ret) {
+    return "<" + std::string(rq) + " requestID=\"" + std::to_string(id) + "\" statusCode=\"" +
+           std::to_string(status) + "\" statusSeverity=\"" + (status ? "Error" : "Info") + "\" statusMessage=\"" +
+           (status ? "Refused" : "Status OK") + "\">" + ret + "</" + rq + ">";
+  };
+  processor->replies = {Reply(rs("BillModRs", 1, 3100, "") + rs("BillModRs", 2, 3200, "") +
+                              rs("BillAddRs", 4, 0, "<BillRet><TxnID>B4</TxnID><EditSequence>1</EditSequence></BillRet>"))};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(bills->Commit(), 2);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string& message = processor->sent[0];
+  EXPECT_NE(message.find("<BillModRq requestID = \"1\"><BillMod><TxnID>B1</TxnID>"), std::string::npos);
+  EXPECT_NE(message.find("<BillModRq requestID = \"2\"><BillMod><TxnID>B2</TxnID>"), std::string::npos);
+  EXPECT_EQ(message.find("<TxnID>B3</TxnID>"), std::string::npos);  // Clean and unchanged
+  EXPECT_NE(message.find("<BillAddRq requestID = \"4\">"), std::string::npos);
+  EXPECT_EQ(fresh->TxnId(), "B4");
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateClean);
+  struct Case {
+    int position;
+    std::uint32_t number;
+    const char* field;
+  };
+  for (const Case& c : {Case{1, 0x800403F9u, "Name"}, Case{2, 0x800403E9u, "QuickBooks: "}}) {
+    auto bill = bills->Item(com::Variant(c.position));
+    ASSERT_EQ(bill->Errors()->Count(), 1) << c.position;
+    EXPECT_EQ(static_cast<std::uint32_t>(bill->Errors()->Item(com::Variant(1))->Number()), c.number);
+    EXPECT_EQ(bill->Errors()->Item(com::Variant(1))->Field(), c.field);
+  }
+  ASSERT_EQ(bills->Errors()->Count(), 2);
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+  EXPECT_EQ(bills->Errors()->Item(com::Variant(2))->Field(), "2");
+}
+
+std::string BooksRet(const char* onHand, const char* averageCost) {
+  return std::string("<ItemInventoryRet><ListID>I2</ListID><Name>Books</Name><FullName>Books</FullName>") +
+         "<QuantityOnHand>" + onHand + "</QuantityOnHand><AverageCost>" + averageCost +
+         "</AverageCost></ItemInventoryRet>";
+}
+
+TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresAtCommit) {
+  processor->replies = {Rs("ItemQueryRs", BooksRet("3", "1")), Rs("ItemQueryRs", BooksRet("3", "1"))};
+  ASSERT_TRUE(Master<Items>("Items")->GetByFullName("Books"));
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  EXPECT_EQ(ErrorOf([&] { adjustments.Add(); }), 0x800407E3u);  // no account
+  struct Case {
+    float quantity;
+    double value;
+    const char* sent;
+  };
+  // Ten on hand at 2.50 when the commit reads the item (three when the line was made).
+  const Case cases[] = {
+      {-2, 0, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
+      {-2, -5, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
+      {-2, -6, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>19.00</NewValue></ValueAdjustment>"},
+      {0, 3, "<ValueAdjustment><NewQuantity>0000010.00000</NewQuantity><NewValue>28.00</NewValue></ValueAdjustment>"},
+      {-2, -5.01, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>19.99</NewValue></ValueAdjustment>"},
+      {0, 0, "<QuantityAdjustment><QuantityDifference>0000000.00000</QuantityDifference></QuantityAdjustment>"},
+  };
+  auto adjustment = adjustments.Add("Rent", "", "", "Count", "", Day(2006, 3, 1));
+  for (const auto& c : cases) adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
+  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5")),
+                        Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J1</TxnID>"
+                              "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 2u);  // the item once for every line, then the add
+  const std::string add = Sent(processor->sent[1], "InventoryAdjustmentAdd");
+  EXPECT_EQ(add.substr(0, add.find("<InventoryAdjustmentLineAdd>")),
+            "<AccountRef><FullName>Rent</FullName></AccountRef><TxnDate>2006-03-01</TxnDate><Memo>Count</Memo>");
+  std::size_t at = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quantity) + " " + std::to_string(c.value));
+    const std::string line = "<InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef>" +
+                             std::string(c.sent) + "</InventoryAdjustmentLineAdd>";
+    const std::size_t found = add.find(line, at);
+    ASSERT_NE(found, std::string::npos) << add;
+    at = found + line.size();
+  }
+  EXPECT_EQ(adjustment->TxnId(), "J1");
+  EXPECT_EQ(Read<InventoryAdjustment>("<InventoryAdjustmentRet><TxnID>J7</TxnID></InventoryAdjustmentRet>")->CollectionKey(),
+            "J7");
+
+  // Saved, it takes a memo but no new number, account or line; an item must be stock.
+  adjustment->SetText<F::Memo, Guard::None>("Recount");
+  EXPECT_EQ(adjustment->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { adjustment->SetText<F::RefNumber, Guard::Restricted>("9"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { adjustment->SetAccount("Rent"); }), 0x800403EAu);
+  auto fresh = adjustments.Add("Rent");
+  EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add("Hours", 1); }), 0x800407D2u);
+  EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add(); }), 0x800407D1u);
+  EXPECT_EQ(fresh->Lines()->Count(), 0);
+  EXPECT_FALSE(fresh->Validate());
+  EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "Lines");
+}
+
+TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
+  processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
+                                          "</FullName></ItemInventoryAssemblyRet>")};
+  AssemblyBuilds& builds = *Master<AssemblyBuilds>("AssemblyBuilds");
+  auto build = builds.Add("Kit", Day(2006, 3, 1), "", "", 4);
+  EXPECT_EQ(Form(*build, 0),
+            "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
+            "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000004.00000</QuantityToBuild>");
+  EXPECT_EQ(ErrorOf([&] { build->SetItem("Hours"); }), 0x800407DEu);
+  processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+  processor->sent.clear();
+  builds.GetByDateMacro(1, true, 3);
+  EXPECT_EQ(Sent(processor->sent.back(), "BuildAssemblyQueryRq"),
+            "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro></TxnDateRangeFilter>");
+  auto saved = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><QuantityToBuild>2</QuantityToBuild>"
+                                   "<QuantityCanBuild>5</QuantityCanBuild></BuildAssemblyRet>");
+  EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
+  EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0x800403EAu);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+
+  // One changed by another route fails alone; the new one still goes.
+  processor->replies = {Rs("BuildAssemblyQueryRs", "<BuildAssemblyRet><TxnID>B1</TxnID></BuildAssemblyRet>")};
+  builds.Clear();
+  ASSERT_EQ(builds.GetAll(), 1);
+  builds.Item(com::Variant(1))->SetObjectState(qoObjectStateDirty);
+  builds.Add("Kit", Day(2006, 3, 1), "", "", 1);
+  processor->replies = {Reply("<BuildAssemblyAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><BuildAssemblyRet><TxnID>B2</TxnID></BuildAssemblyRet>"
+                              "</BuildAssemblyAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(builds.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(builds.Item(com::Variant(2))->TxnId(), "B2");
+  EXPECT_EQ(static_cast<std::uint32_t>(builds.Item(com::Variant(1))->Errors()->Item(com::Variant(1))->Number()),
+            0x800403EBu);
+  EXPECT_EQ(static_cast<std::uint32_t>(builds.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+}
+
+TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  // The payee is looked for among every name.
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto payment = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", 0, "101");
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"no method: a card", [] {},
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><RefNumber>101</RefNumber><Memo></Memo>"},
+      {"a check", [&] { payment->SetPaymentMethod(1); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><RefNumber>101</RefNumber><Memo></Memo>"},
+      {"a check to print has no number", [&] { payment->SetIsToBePrinted(true); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><IsToBePrinted>1</IsToBePrinted>"
+       "<Memo></Memo>"},
+      {"no memo at 2.1", [&] { SetVersion(21000); },
+       "<PayeeEntityRef><FullName>Acme</FullName></PayeeEntityRef><APAccountRef><FullName>AP</FullName></APAccountRef><TxnDate>"
+       "2006-03-01</TxnDate><BankAccountRef><FullName>Rent</FullName></BankAccountRef><IsToBePrinted>1</IsToBePrinted>"},
+  };
+  for (const auto& c : cases) {
+    c.set();
+    EXPECT_EQ(Form(*payment, 0), c.body) << c.what;
+  }
+  SetVersion(60000);
+  EXPECT_EQ(ErrorOf([&] { payment->SetPaymentMethod(3); }), 0x80040A8Cu);
+  EXPECT_EQ(payment->PaymentMethod(), 1);
+  EXPECT_EQ(ErrorOf([&] { payment->SetBankAccount("Nowhere"); }), 0x800407E3u);
+
+  // Each query asks for checks, then card payments, and each payment knows its kind.
+  processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  processor->sent.clear();
+  BillPayments reader;
+  EXPECT_EQ(reader.GetByRefNumber("1", "9", true, 0, 3), 2);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"),
+            "<RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9</ToRefNumber></RefNumberRangeFilter>"
+            "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>");
+  EXPECT_NE(processor->sent[1].find("<BillPaymentCreditCardQueryRq>"), std::string::npos);
+  EXPECT_EQ(reader.Item(com::Variant(1))->PaymentMethod(), 1);
+  EXPECT_EQ(reader.Item(com::Variant(2))->PaymentMethod(), 2);
+  EXPECT_EQ(reader.Item(com::Variant(2))->CollectionKey(), "P2");
+  EXPECT_EQ(ErrorOf([&] { reader.GetByEntity({}); }), 0x800403FBu);
+  // By name too, a query asks for both kinds.
+  processor->replies = {NoMatch("BillPaymentCheckQueryRs"), NoMatch("BillPaymentCreditCardQueryRs")};
+  processor->sent.clear();
+  com::ComPtr<com::IDispatch> byName(Master<BillPayments>("BillPayments"));
+  EXPECT_EQ(com::Call(byName, "GetAll", false).ToInt32(), 1);  // the payment added above stays
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
+  // Saved, its number is fixed; its method may still be told.
+  EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
+}
+
+}  // namespace
+}  // namespace tandrel
