@@ -1214,17 +1214,9 @@ CREATE INDEX idx_donor_list_mailinglists_emailservice ON donor_list_mailinglists
 
 CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
 
--- The SmartEntry page designs and the users' saved SmartEntry work.
-CREATE TABLE donor_list_batchentry_definitions (
-  Id COUNTER PRIMARY KEY,
-  [Name] TEXT(255) NOT NULL DEFAULT '',
-  [Description] MEMO NOT NULL DEFAULT '',
-  DefinitionXML MEMO NOT NULL DEFAULT '',
-  CreateUser LONG,
-  CreateDate DATETIME,
-  LastUpdateUser LONG,
-  LastUpdateDate DATETIME);
-
+-- The users' saved SmartEntry work. The SmartEntry page designs (donor_list_batchentry_definitions
+-- with the three standard ones), the five field lists and the recurring profile titles list are
+-- made after this description by the installers the schema steps share (benivo/schema).
 CREATE TABLE donor_saved_smartentry (
   Id COUNTER PRIMARY KEY,
   UserId LONG DEFAULT 0,

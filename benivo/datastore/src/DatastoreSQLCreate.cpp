@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "schema/StandardData.h"
 #include "datastore/DatastoreSQL.h"
 #include "files/path.h"
 #include "host_calls.h"
@@ -123,6 +125,9 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
     }
   };
   runAll(Child(main, "tables"), false);
+  // The designs and lists a new database shares with the schema steps.
+  ::benivo::schema::InstallStandardData(
+      {true, ::benivo::schema::Catalogue::New, [this](const std::string& sql) { Execute(sql); }}, com::Now());
   if (sample) runAll(Child(extra, "tables"), false);
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));
