@@ -29,6 +29,11 @@ namespace {
 
 bool IsComment(std::string_view line) { return datastore::Trim(line).rfind("--", 0) == 0; }
 
+// A new file's target: the Jet dialect and a new database's list catalogue.
+schema::Target NewFileTarget(const std::function<void(const std::string&)>& run) {
+  return schema::Target{false, schema::Catalogue::New, run};
+}
+
 }  // namespace
 
 std::string PathIn(const std::string& cacheDir) {
@@ -55,11 +60,6 @@ std::vector<std::string> Statements() {
   }
   if (!datastore::Trim(current).empty()) out.push_back(std::move(current));
   return out;
-}
-
-// A new file's target: the Jet dialect and a new database's list catalogue.
-schema::Target NewFileTarget(const std::function<void(const std::string&)>& run) {
-  return schema::Target{false, schema::Catalogue::New, run};
 }
 
 std::string SchemaStamp() {
