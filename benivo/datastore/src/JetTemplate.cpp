@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/RowSources.h"
 #include "schema/StandardData.h"
 #include "trim.h"
 
@@ -71,6 +72,7 @@ std::string SchemaStamp() {
   };
   add(kJetSchemaText);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
+  for (const auto& source : schema::SharedRowSources(false)) add(source.create);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -108,8 +110,9 @@ void Build(const std::string& path, const std::function<void(const std::string&)
       connection->Execute(statement, affected, com::Missing());
     };
     for (const auto& statement : Statements()) run(statement);
-    // The designs and lists a new database shares with the schema steps.
+    // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
+    schema::InstallSharedRowSources(NewFileTarget(run));
     connection->CommitTrans();
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.

@@ -90,8 +90,9 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // saved reports' table and its 2 indexes (3); the grants' table and its 8 lists with the grants'
   // funder index, the gifts' grant index, the 6 lists' name indexes and the view of the funders'
   // grants (18); the memberships' 6 tables, their 9 indexes and 2 views (17); the aggregate
-  // refresh's four work-table procedures and the online fundraising names' view (5).
-  constexpr std::size_t kSteps = 78 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 18 + 17 + 5;
+  // refresh's four work-table procedures (4; the online fundraising names' view comes with the
+  // shared row sources).
+  constexpr std::size_t kSteps = 78 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 18 + 17 + 4;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

@@ -94,6 +94,11 @@ inline std::vector<std::string> ServerIndexesOf(const Query& run, const std::str
   return names;
 }
 
+// The row sources the step to 31 shares with new databases.
+inline std::vector<std::string> SharedRowSourceNames() {
+  return {"vw_varedidadid_donation_information", "vw_donor_recurring_donation_profiles"};
+}
+
 // The tables the shared installers make with their seeded rows, and the query that reads them.
 struct SeededTable {
   std::string table, rows;

@@ -1,5 +1,6 @@
 // A new file database and a schema-22 file taken through every step: what the installers they
-// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries).
+// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries) and
+// view by view (columns).
 #include <gtest/gtest.h>
 
 #include "database_shape.h"
@@ -56,6 +57,15 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
       EXPECT_EQ(Entry(mine, true, table).size(), 1u) << table;
       EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
     }
+  }
+  // The row sources' columns, by name and type (the profiles' view takes its table's columns in
+  // the order that table was made, which the steps and a new database do not share).
+  for (const auto& view : SharedRowSourceNames()) {
+    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
+    EXPECT_FALSE(made.empty()) << view;
+    std::sort(upgraded.begin(), upgraded.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(upgraded, made) << view;
   }
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),

@@ -479,9 +479,9 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
             (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
 }
 
-// A new server database beside a schema-29 one taken through the step to 30 (the step to 31
-// makes nothing of these installers): what the installers they share make has the same columns
-// and rows, and the same catalogue entries. The titles list, which the step to 30 makes on the
+// A new server database beside a schema-29 one taken through the step to 30 (the step to 31 still
+// stops on this fixture): what the installers they share make has the same columns and rows, and
+// the same catalogue entries. The titles list, which the step to 30 makes on the
 // server, has the same indexes too (the fixture copies the other tables' columns and rows only).
 TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedServerDatabase) {
   WriteServerAt29(FileAt29());
@@ -508,6 +508,11 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
                                         table + "'"))
         << table;
   }
+  // The row sources the step to 31 shares stand in a new database with their columns (the step
+  // to 31 does not run on this fixture yet).
+  EXPECT_EQ(ColumnsOf(theirs, "vw_varedidadid_donation_information").size(), 4u);
+  EXPECT_EQ(ColumnsOf(theirs, "vw_donor_recurring_donation_profiles").size(),
+            ColumnsOf(theirs, "donor_recurring_donation_profiles").size() + 6);
   EXPECT_EQ(ServerIndexesOf(mine, "donor_list_recurringtitles"), (std::vector<std::string>{"idx_value"}));
   EXPECT_EQ(ServerIndexesOf(theirs, "donor_list_recurringtitles"), ServerIndexesOf(mine, "donor_list_recurringtitles"));
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name] FROM donor_list_batchentry_definitions ORDER BY Id"),
