@@ -1214,17 +1214,9 @@ CREATE INDEX idx_donor_list_mailinglists_emailservice ON donor_list_mailinglists
 
 CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
 
--- The SmartEntry page designs and the users' saved SmartEntry work.
-CREATE TABLE donor_list_batchentry_definitions (
-  Id COUNTER PRIMARY KEY,
-  [Name] TEXT(255) NOT NULL DEFAULT '',
-  [Description] MEMO NOT NULL DEFAULT '',
-  DefinitionXML MEMO NOT NULL DEFAULT '',
-  CreateUser LONG,
-  CreateDate DATETIME,
-  LastUpdateUser LONG,
-  LastUpdateDate DATETIME);
-
+-- The users' saved SmartEntry work. The SmartEntry page designs (donor_list_batchentry_definitions
+-- with the three standard ones), the five field lists and the recurring profile titles list are
+-- made after this description by the installers the schema steps share (benivo/schema).
 CREATE TABLE donor_saved_smartentry (
   Id COUNTER PRIMARY KEY,
   UserId LONG DEFAULT 0,
@@ -2159,8 +2151,9 @@ CREATE INDEX idx_gift_actual ON donor_gifts_payments (giftId, actualDate);
 
 CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 
--- The online fundraising names behind a payment that came from the service.
-CREATE VIEW vw_varedidadid_donation_information AS SELECT IIf(IsNull(varedidadid_teams.value),'',varedidadid_teams.value) AS VaredIdadidTeam, IIf(IsNull(varedidadid_events.value),'',varedidadid_events.value) AS VaredIdadidEvent, IIf(IsNull(donor_donors.display),'',donor_donors.display) AS VaredIdadidFundraiser, donor_gifts_payments.id AS FKVaredIdadidPaymentId FROM ((donor_gifts_payments LEFT OUTER JOIN varedidadid_teams ON donor_gifts_payments.VaredIdadidTeamId = varedidadid_teams.id) LEFT OUTER JOIN varedidadid_events ON donor_gifts_payments.VaredIdadidEventId = varedidadid_events.id) LEFT OUTER JOIN donor_donors ON donor_gifts_payments.FundraiserId = donor_donors.id WHERE (donor_gifts_payments.VaredIdadidSource <> '');
+-- The online fundraising names behind a payment (vw_varedidadid_donation_information) and the
+-- recurring profiles' figures (vw_donor_recurring_donation_profiles) are made after this description
+-- by the row sources the schema steps share (benivo/schema).
 
 CREATE VIEW vw_donor_gift_payment_query AS SELECT p.*, p.paymentType AS typeId, p.creditCardType AS creditTypeId, g.pledge AS Pledge FROM donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON p.giftId = g.Id;
 

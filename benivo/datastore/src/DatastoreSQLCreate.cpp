@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
@@ -13,6 +14,8 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
+#include "schema/RowSources.h"
+#include "schema/StandardData.h"
 #include "store_shared.h"
 #include "trim.h"
 #include "xml/document.h"
@@ -123,6 +126,11 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
     }
   };
   runAll(Child(main, "tables"), false);
+  // The designs, lists and row sources a new database shares with the schema steps.
+  const ::benivo::schema::Target shared{true, ::benivo::schema::Catalogue::New,
+                                        [this](const std::string& sql) { Execute(sql); }};
+  ::benivo::schema::InstallStandardData(shared, com::Now());
+  ::benivo::schema::InstallSharedRowSources(shared);
   if (sample) runAll(Child(extra, "tables"), false);
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));

@@ -13,12 +13,15 @@
 #include "ado/catalog.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "datastore/ConnectionManagerJet.h"
 #include "file_steps.h"
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/RowSources.h"
+#include "schema/StandardData.h"
 #include "trim.h"
 
 namespace benivo::JetTemplate {
@@ -26,6 +29,11 @@ namespace benivo::JetTemplate {
 namespace {
 
 bool IsComment(std::string_view line) { return datastore::Trim(line).rfind("--", 0) == 0; }
+
+// A new file's target: the Jet dialect and a new database's list catalogue.
+schema::Target NewFileTarget(const std::function<void(const std::string&)>& run) {
+  return schema::Target{false, schema::Catalogue::New, run};
+}
 
 }  // namespace
 
@@ -56,9 +64,15 @@ std::vector<std::string> Statements() {
 }
 
 std::string SchemaStamp() {
-  // FNV-1a over the compiled-in description: a program with another schema writes a new template.
+  // FNV-1a over the compiled-in description and what the shared installers write after it: a
+  // program with another schema writes a new template.
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : std::string_view(kJetSchemaText)) hash = (hash ^ c) * 1099511628211ull;
+  const auto add = [&](std::string_view text) {
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  };
+  add(kJetSchemaText);
+  for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
+  for (const auto& source : schema::SharedRowSources(false)) add(source.create);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -91,10 +105,14 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     auto connection = com::MakeObject<ado::Catalog>()->Create(ConnectionManagerJet::ConnectionString(partial, false));
     // One transaction: one sync of the file instead of one per statement (a few thousand).
     connection->BeginTrans();
-    for (const auto& statement : Statements()) {
+    const auto run = [&](const std::string& statement) {
       com::Variant affected;
       connection->Execute(statement, affected, com::Missing());
-    }
+    };
+    for (const auto& statement : Statements()) run(statement);
+    // The designs, lists and row sources a new database shares with the schema steps.
+    schema::InstallStandardData(NewFileTarget(run), com::Now());
+    schema::InstallSharedRowSources(NewFileTarget(run));
     connection->CommitTrans();
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.

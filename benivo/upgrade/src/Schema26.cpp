@@ -10,8 +10,7 @@
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
-#include "xml/node.h"
-#include "xml/node_list.h"
+#include "schema/StandardData.h"
 #include "upgrade/ContactProcedures.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
@@ -136,42 +135,14 @@ void ZeroDollarDonations(SchemaStep& s) {
               " WHERE parent = " + parent + " AND [filter] = 'actual-amount'");
 }
 
-// A design's definition as the SmartEntry pages read it: its fields in order, each visible with
-// its width and default value.
-std::string DesignXml(const xml::Node& design) {
-  std::string xml = "<smartentryfields><fields>";
-  const auto fields = design.SelectNodes("field");
-  for (std::int32_t i = 0; i < fields->length(); ++i) {
-    const auto field = fields->item(i);
-    xml += "<field id=\"" + field->Attribute("id").value_or("") + "\" visible=\"true\" width=\"" +
-           field->Attribute("width").value_or("") + "\"><default><![CDATA[" + field->Attribute("default").value_or("") +
-           "]]></default></field>";
-  }
-  return xml + "</fields></smartentryfields>";
-}
-
 void AddMailingDefinitions() {
   TryExecute("DROP TABLE donor_list_mailing_definitions");
   Execute("CREATE TABLE donor_list_mailing_definitions (Id IDENTITY(1,1), [Value] MEMO WITH COMPRESSION NOT NULL "
           "DEFAULT \"\", CONSTRAINT PrimaryKey PRIMARY KEY (Id))");
 }
 
-void AddSmartEntryDesigns() {
-  // The standard designs are a data file of the program, read before anything changes.
-  const auto designs = UpgradeDataRoot("smartentry-designs.xml")->SelectNodes("design");
-  TryExecute("DROP TABLE donor_list_batchentry_definitions");
-  Execute("CREATE TABLE donor_list_batchentry_definitions (Id IDENTITY(1,1), [Name] NVARCHAR(255) WITH COMPRESSION "
-          "NOT NULL DEFAULT \"\", [Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [DefinitionXML] MEMO WITH "
-          "COMPRESSION NOT NULL DEFAULT \"\", CreateUser INT, CreateDate DATETIME, LastUpdateUser INT, LastUpdateDate "
-          "DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (Id))");
-  for (std::int32_t d = 0; d < designs->length(); ++d) {
-    const auto design = designs->item(d);
-    Execute("INSERT INTO donor_list_batchentry_definitions ([Name], [Description], [DefinitionXML], [CreateDate], "
-            "[CreateUser] ) VALUES (" + Text(design->Attribute("name").value_or("")) + ", " +
-            Text(design->Attribute("description").value_or("")) + ", " + Text(DesignXml(*design)) + ", " +
-            VToSQL(Variant::FromDate(com::Now()), icDATE) + ", " + VToSQL(Variant(std::int32_t{1}), icNUMBER) + ")");
-  }
-}
+// The three standard designs, as a new database has them.
+void AddSmartEntryDesigns() { schema::InstallSmartEntryDesigns(DocumentTarget(), com::Now()); }
 
 }  // namespace
 

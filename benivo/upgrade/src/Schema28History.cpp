@@ -12,13 +12,12 @@
 #include "com/late.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "schema/StandardData.h"
 #include "upgrade/Schema28.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/StoredQueries.h"
 #include "upgrade/UpgradeSql.h"
-#include "xml/node.h"
-#include "xml/node_list.h"
 
 namespace benivo::modUpgrade {
 
@@ -70,18 +69,13 @@ void HistoryTables() {
               {"HistoryId", "EntityCategory", "EntityId"});
 }
 
-// One field list of the data file: its table and registration, then the values after the empty
-// default, in order.
-void InstallFieldList(const xml::Node& list) {
-  const auto text = [&](const char* name) { return list.Attribute(name).value_or(""); };
-  std::vector<ListItem> items = {{"", true, 1}};
-  const auto values = list.SelectNodes("value");
-  for (std::int32_t i = 0; i < values->length(); ++i)
-    items.push_back({values->item(i)->text(), false, static_cast<int>(items.size()) + 1});
-  const std::string key = text("key");
-  const std::string table = text("table"), display = text("display"), description = text("description");
-  InstallCodeList(table, items, key,
-                  ListRegistrationInsert(display.c_str(), key.c_str(), description.c_str(), table.c_str(), nullptr));
+// One field list: its table and items as a new database has them, registered in the form of
+// the catalogue before schema 30.
+void InstallFieldList(const LookupList& list) {
+  const auto& r = *list.registration;
+  InstallCodeList(list.table, list.seedRows, r.key,
+                  ListRegistrationInsert(r.displayName.c_str(), r.key.c_str(), r.description.c_str(), list.table.c_str(),
+                                         nullptr));
 }
 
 }  // namespace
@@ -126,10 +120,9 @@ void AddSoftCredits() {
 }
 
 void AddFieldLists(SchemaStep& s) {
-  const auto lists = UpgradeDataRoot("field-lists.xml")->SelectNodes("list");
   std::int16_t gate = 10;
-  for (std::int32_t i = 0; i < lists->length(); ++i)
-    if (s.Gate(gate++)) InstallFieldList(*lists->item(i));
+  for (const auto& list : schema::FieldLists())
+    if (s.Gate(gate++)) InstallFieldList(list);
 }
 
 }  // namespace benivo::modUpgrade

@@ -103,19 +103,6 @@ void AddRecurringProfiles() {
 
 }  // namespace
 
-LookupList RecurringTitlesList() {
-  LookupList list;
-  list.table = "donor_list_recurringtitles";
-  list.seedRows = {{"", true, 1, true, {}}};
-  ListRegistration r;
-  r.displayName = "Recurring Donation Profile Titles";
-  r.key = "recurringtitles";
-  r.description = "Titles for recurring donation profiles";
-  r.table = list.table;
-  list.registration = r;
-  return list;
-}
-
 void PrepareSchema30(SchemaStep& s) {
   s.Gate(1);  // the keys stay as they are (see above)
   if (s.Gate(2)) AddListOwners();

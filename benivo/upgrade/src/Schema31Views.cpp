@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "procedures/common.h"
+#include "schema/RowSources.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/UpgradeSql.h"
@@ -183,23 +184,6 @@ const std::vector<std::string> kCardColumns = {
 const std::vector<std::string> kLinkColumns = {"VaredIdadidEventId", "VaredIdadidTeamId", "VaredIdadidSource",
                                                "VaredIdadidContactId"};
 
-// 1: the names behind a payment that came from the online fundraising service.
-RowSource IntegrationInformation(bool server) {
-  Text t(server, false);
-  t.EmptyIfNull("varedidadid_teams", "value", "VaredIdadidTeam")
-      .EmptyIfNull("varedidadid_events", "value", "VaredIdadidEvent")
-      .EmptyIfNull("donor_donors", "display", "VaredIdadidFundraiser")
-      .Col("donor_gifts_payments", "id", "FKVaredIdadidPaymentId");
-  const std::string from =
-      From(t, "donor_gifts_payments", "donor_gifts_payments", {},
-           {{false, "varedidadid_teams", "donor_gifts_payments.VaredIdadidTeamId = varedidadid_teams.id"},
-            {false, "varedidadid_events", "donor_gifts_payments.VaredIdadidEventId = varedidadid_events.id"},
-            {false, "donor_donors", "donor_gifts_payments.FundraiserId = donor_donors.id"}});
-  return {"vw_varedidadid_donation_information", Head(t, "vw_varedidadid_donation_information", false) + t.List() +
-                                                     " FROM " + from +
-                                                     " WHERE (donor_gifts_payments.VaredIdadidSource <> '')"};
-}
-
 // 2: every payment with its types, card and matches.
 RowSource GiftPaymentQuery(bool server) {
   Text t(server, true);
@@ -237,48 +221,6 @@ RowSource GiftPaymentQuery(bool server) {
           Head(t, "vw_donor_gift_payment_query") + t.List() + " FROM " +
               From(t, "@donor_gifts_payments", "donor_gifts_payments", {}, joins) +
               (server ? "" : " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC;")};
-}
-
-// 3: every recurring profile with the receipts of its current period and of all time.
-RowSource RecurringProfiles(bool server) {
-  auto zero = [&](const std::string& x) {
-    return server ? "IsNull(" + x + ",0)" : "IIf(IsNull(" + x + "),0," + x + ")";
-  };
-  const std::string received = server ? "IsNull(SUM(dgp.ActualAmount),0)"
-                                      : "IIf(IsNull(SUM(dgp.ActualAmount)),0,SUM(dgp.ActualAmount))";
-  const std::string day = server ? "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,CONVERT(DATETIME, dgp.actualDate))))"
-                                 : "DateValue(dgp.actualDate)";
-  const std::string dated = server ? "(NOT IsDate(dgp.actualDate)=0)" : "IsDate(dgp.actualDate)";
-  const std::string today = server ? "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))" : "Date()";
-  const std::string rpc =
-      "SELECT drdp.Id, " + received +
-      " AS ReceivedAmount FROM (donor_recurring_donation_profiles AS drdp INNER JOIN donor_gifts_payments AS dgp ON "
-      "drdp.Id=dgp.FKRecurringProfileId) INNER JOIN donor_gifts AS dg ON dgp.GiftId=dg.Id WHERE dg.deleted=0 And " +
-      dated + " And " + day + ">=drdp.currentPeriodStart And " + day + "<=drdp.currentPeriodEnd GROUP BY drdp.Id";
-  const std::string outstanding =
-      server ? "CASE WHEN drdp.Amount-IsNull(RPC.ReceivedAmount,0)>0 THEN drdp.Amount-IsNull(RPC.ReceivedAmount,0) ELSE 0 END"
-             : "IIf(drdp.Amount-IIf(IsNull(RPC.ReceivedAmount),0,RPC.ReceivedAmount)>0,drdp.Amount-IIf(IsNull(RPC."
-               "ReceivedAmount),0,RPC.ReceivedAmount),0)";
-  const std::string rps = "SELECT drdp.Id, drdp.Amount AS profileCurrentExpected, " + zero("RPC.ReceivedAmount") +
-                          " AS profileCurrentReceived, " + outstanding +
-                          " AS profileCurrentOutstanding FROM donor_recurring_donation_profiles AS drdp LEFT JOIN (" + rpc +
-                          ") AS RPC ON drdp.Id=RPC.Id WHERE " + today + ">=drdp.currentPeriodStart And " + today +
-                          "<=drdp.currentPeriodEnd";
-  const std::string rpr = "SELECT drdp.Id, " + received +
-                          " AS profileTotalReceived, MIN(dgp.ActualDate) AS profileFirstPaymentDate, MAX(dgp.ActualDate) AS "
-                          "profileLastPaymentDate FROM (donor_recurring_donation_profiles drdp INNER JOIN "
-                          "donor_gifts_payments dgp ON drdp.Id=dgp.FKRecurringProfileId) INNER JOIN donor_gifts dg ON "
-                          "dgp.GiftId=dg.Id WHERE dg.deleted=0 AND " +
-                          dated + " GROUP BY drdp.Id";
-  const std::string head = server ? "CREATE VIEW vw_donor_recurring_donation_profiles AS SELECT "
-                                  : "CREATE PROCEDURE vw_donor_recurring_donation_profiles AS SELECT ";
-  return {"vw_donor_recurring_donation_profiles",
-          head + "drdp.*, " + zero("RPS.profileCurrentExpected") + " AS profileCurrentExpected, " +
-              zero("RPS.profileCurrentReceived") + " AS profileCurrentReceived, " + zero("RPS.profileCurrentOutstanding") +
-              " AS profileCurrentOutstanding, " + zero("RPR.profileTotalReceived") +
-              " AS profileTotalReceived, RPR.profileFirstPaymentDate, RPR.profileLastPaymentDate FROM "
-              "((donor_recurring_donation_profiles AS drdp LEFT JOIN (" +
-              rps + ") AS RPS ON drdp.Id=RPS.Id) LEFT JOIN (" + rpr + ") AS RPR ON drdp.Id = RPR.Id);"};
 }
 
 // The first columns of a payment row in both history row sources: the card, security and
@@ -535,9 +477,11 @@ RowSource GiftListQuery(bool server) {
 
 }  // namespace
 
+// 1 and 3 are the ones new databases make too.
 std::vector<RowSource> GiftRowSources(bool server) {
-  return {IntegrationInformation(server), GiftPaymentQuery(server),  RecurringProfiles(server), DonationHistory(server),
-          TransactionHistory(server),     GiftPaymentsQuery(server), GiftListQuery(server)};
+  return {schema::IntegrationInformation(server), GiftPaymentQuery(server),  schema::RecurringProfiles(server),
+          DonationHistory(server),                TransactionHistory(server), GiftPaymentsQuery(server),
+          GiftListQuery(server)};
 }
 
 void ReplaceGiftRowSources(SchemaStep& s) {

@@ -6,13 +6,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "ado/constants.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "upgrade/LookupLists.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
@@ -38,19 +38,27 @@ Variant Document() {
 
 void Execute(const std::string& sql) { com::Call(Document(), "Execute", sql); }
 
-bool IsNotFound(const std::exception& error) {
-  const auto* com = dynamic_cast<const com::ComError*>(&error);
-  return com && com->hr() == ado::DB_E_NOTABLE;
+schema::Target DocumentTarget() {
+  return schema::Target{modCommon::IsSqlServerDocument(), schema::Catalogue::Upgraded,
+                        [](const std::string& sql) { Execute(sql); }};
 }
 
+bool IsNotFound(const std::exception& error) { return schema::IsNotFound(error); }
+
+std::vector<std::string> InstallLookupListStatements(const LookupList& list) {
+  return schema::InstallLookupListStatements(list, DocumentTarget());
+}
+std::vector<std::string> RegisterLookupListStatements(const ListRegistration& registration) {
+  return schema::RegisterLookupListStatements(registration, DocumentTarget());
+}
+void InstallLookupList(const LookupList& list) { schema::InstallLookupList(list, DocumentTarget()); }
+void RegisterLookupList(const ListRegistration& registration) {
+  schema::RegisterLookupList(registration, DocumentTarget());
+}
+
+// The dialect plays no part in running one statement.
 bool TryExecute(const std::string& sql) {
-  try {
-    Execute(sql);
-    return true;
-  } catch (const com::ComError& e) {
-    if (!IsNotFound(e)) throw;
-    return false;  // what it drops is not there: nothing to do
-  }
+  return schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.TryExecute(sql);
 }
 
 Variant GetDataSet(const std::string& sql) {

@@ -3,9 +3,14 @@
 // sub-step run twice on a new database.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "com/error.h"
+#include "database_shape.h"
+#include "datastore/DatastoreSQL.h"
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
@@ -397,16 +402,21 @@ class Schema30ServerRunTest : public Schema30SqlTest {
     app->providerHandler->documentType = 1;
     return tables;
   }
+  // The file's tables on the server, with the donor list query the step's views read.
+  void WriteServerAt29(const std::vector<CopiedTable>& tables) {
+    for (const auto& t : tables) WriteServerTable(t);
+    Fails("DROP VIEW vw_donor_list_query_simple");
+    Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
+         "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType "
+         "FROM dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = "
+         "dbo.donor_list_donortypes.id");
+  }
 };
 
 TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow) {
   const auto tables = FileAt29();
   ASSERT_FALSE(tables.empty());
-  for (const auto& t : tables) WriteServerTable(t);
-  Fails("DROP VIEW vw_donor_list_query_simple");
-  Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT dbo.donor_donors.id, dbo.donor_donors.display, "
-       "dbo.donor_donors.friendlyDisplay, dbo.donor_donors.FKdonortype, dbo.donor_list_donortypes.[value] AS DonorType FROM "
-       "dbo.donor_donors LEFT OUTER JOIN dbo.donor_list_donortypes ON dbo.donor_donors.FKdonortype = dbo.donor_list_donortypes.id");
+  WriteServerAt29(tables);
   for (const char* table : {"events_event_info", "events_event_activities", "events_event_reservations",
                             "events_event_reservations_activities", "events_event_expenses", "events_event_participants",
                             "events_list_eventlocations", "events_list_eventstatuses", "events_list_eventcategories"})
@@ -467,6 +477,47 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
             (std::vector<std::string>{"1|Gift", "2|Fulfilled Pledge", "3|Gift"}));
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_donation_history ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Pledge Payment", "3|Gift"}));
+}
+
+// A new server database beside a schema-29 one taken through the step to 30 (the step to 31 still
+// stops on this fixture): what the installers they share make has the same columns and rows, and
+// the same catalogue entries. The titles list, which the step to 30 makes on the
+// server, has the same indexes too (the fixture copies the other tables' columns and rows only).
+TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedServerDatabase) {
+  WriteServerAt29(FileAt29());
+  dialog->script->everyGate = Variant(true);
+  ASSERT_TRUE(UpgradeToSchema30("29"));
+  // A name of its own (the test's name is as long as the server keeps a database name).
+  const std::string name = "New " + std::to_string(::getpid()) + " " + std::to_string(std::time(nullptr));
+  com::MakeObject<DatastoreSQL>()->CreateDatabase(name, host, "Ada", kLogin, kPassword, false, false, com::Missing());
+  auto fresh = com::MakeObject<DocumentProvider>();
+  fresh->SetDocumentType(1, true);
+  fresh->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+  fresh->OpenDataStore();
+  const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
+  for (const auto& [table, rows] : SharedInstallerTables()) {
+    EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
+    const auto seeded = RowsOf(theirs, rows);
+    EXPECT_FALSE(seeded.empty()) << table;
+    EXPECT_EQ(RowsOf(mine, rows), seeded) << table;
+    if (table == "donor_list_batchentry_definitions") continue;
+    const auto entry = RowsOf(mine, "SELECT [Key], TableName, DisplayName, Description FROM donor_lists WHERE TableName = '" +
+                                        table + "'");
+    EXPECT_EQ(entry.size(), 1u) << table;
+    EXPECT_EQ(entry, RowsOf(theirs, "SELECT [key], tableName, display, description FROM donor_lists WHERE tableName = '" +
+                                        table + "'"))
+        << table;
+  }
+  // The row sources the step to 31 shares stand in a new database with their columns (the step
+  // to 31 does not run on this fixture yet).
+  EXPECT_EQ(ColumnsOf(theirs, "vw_varedidadid_donation_information").size(), 4u);
+  EXPECT_EQ(ColumnsOf(theirs, "vw_donor_recurring_donation_profiles").size(),
+            ColumnsOf(theirs, "donor_recurring_donation_profiles").size() + 6);
+  EXPECT_EQ(ServerIndexesOf(mine, "donor_list_recurringtitles"), (std::vector<std::string>{"idx_value"}));
+  EXPECT_EQ(ServerIndexesOf(theirs, "donor_list_recurringtitles"), ServerIndexesOf(mine, "donor_list_recurringtitles"));
+  EXPECT_EQ(RowsOf(theirs, "SELECT [Name] FROM donor_list_batchentry_definitions ORDER BY Id"),
+            (std::vector<std::string>{"Simple Donors", "Simple Donations", "Simple Donors and Donations"}));
+  fresh->CloseDataStore();
 }
 
 }  // namespace

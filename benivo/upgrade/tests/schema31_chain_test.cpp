@@ -117,7 +117,7 @@ TEST_F(Schema31ChainTest, ASchema22FileAt31KeepsItsRecordsAndStandsAsANewDatabas
   const std::vector<std::string> made = {"varedidadid_events",        "varedidadid_events_participants",
                                          "varedidadid_teams",         "varedidadid_teams_members",
                                          "varedidadid_contacts",      "donor_recurring_donation_profiles",
-                                         "vw_varedidadid_donation_information"};
+                                         "vw_varedidadid_donation_information", "vw_donor_recurring_donation_profiles"};
   EXPECT_EQ(Differences(Describe(mine, made), Describe(theirs, made)), std::vector<std::string>{});
   // So do the columns it adds to tables it does not make.
   const Shape upgraded = Describe(mine, {"donor_gifts_payments", "actions_actions"});
@@ -131,10 +131,10 @@ TEST_F(Schema31ChainTest, ASchema22FileAt31KeepsItsRecordsAndStandsAsANewDatabas
   // The other row sources the step makes are not yet a new database's: it has the donations
   // module's own narrower payment and gift lists (vw_donor_gift_payment_query: the payment row
   // with its type and card ids; vw_donor_gift_list_query: one row per payment) and none of the
-  // histories, the payments of live gifts or the profile figures. They differ as wholes.
-  const std::vector<std::string> rowSources = {"vw_donor_gift_payment_query",       "vw_donor_recurring_donation_profiles",
-                                               "vw_donor_donation_history",         "vw_donor_donation_transaction_history",
-                                               "vw_donor_gift_payments_query",      "vw_donor_gift_list_query"};
+  // histories or the payments of live gifts. They differ as wholes.
+  const std::vector<std::string> rowSources = {"vw_donor_gift_payment_query", "vw_donor_donation_history",
+                                               "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
+                                               "vw_donor_gift_list_query"};
   const Shape ours = Describe(mine, rowSources), new_ = Describe(theirs, rowSources);
   for (const auto& source : rowSources) {
     EXPECT_FALSE(ours.at(source).empty()) << source;

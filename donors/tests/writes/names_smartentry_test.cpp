@@ -181,7 +181,7 @@ class SmartEntryTest : public WriteFixture {
   com::ComPtr<SmartEntrySave> NewSave(const std::string& name) {
     auto save = com::ComPtr<SmartEntrySave>(dynamic_cast<SmartEntrySave*>(saves->GetNewSmartEntrySave().RawDispatch()));
     save->SetName(name);
-    save->SetSmartEntryId(1);
+    save->SetSmartEntryId(lastDesign);
     save->SetEntryData("<rows/>");
     return save;
   }
@@ -189,8 +189,12 @@ class SmartEntryTest : public WriteFixture {
     auto item = com::MakeObject<benivo::ListItem>();
     item->SetInfo(com::Variant("Name"), com::Variant(name));
     item->SetInfo(com::Variant("DefinitionXML"), com::Variant("<grid/>"));
-    return manage->InsertSmartEntryDefinition(com::Variant(static_cast<com::IDispatch*>(item.get())));
+    lastDesign = manage->InsertSmartEntryDefinition(com::Variant(static_cast<com::IDispatch*>(item.get())));
+    return lastDesign;
   }
+  // The design a new entry is made on: the last one the test made (a new database holds the
+  // three standard designs before it).
+  std::int32_t lastDesign = 1;
 };
 
 TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
@@ -199,8 +203,10 @@ TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
   com::Variant item = manage->GetSmartEntryDefinition(com::Variant(b));
   EXPECT_EQ(com::Get(item, "Info", "Name").ToString(), "Beta's");
   EXPECT_EQ(com::Get(item, "Info", "LastUpdateDate").ToString(), "");
+  // A new database holds the three standard designs, whose names sort before these two.
   com::Variant list = manage->GetSmartEntryDefinitions(com::Variant("Name DESC"));
-  EXPECT_EQ(com::Get(com::Call(list, "Item", std::int32_t{1}), "id").ToInt32(), b);
+  EXPECT_EQ(com::Get(com::Call(list, "Item", std::int32_t{1}), "Info", "Name").ToString(), "Simple Donors and Donations");
+  EXPECT_EQ(com::Get(com::Call(list, "Item", std::int32_t{4}), "id").ToInt32(), b);
   EXPECT_TRUE(manage->GetSmartEntryDefinition(com::Variant(std::int32_t{0})).IsNothing());
   app->shell->errors.clear();
   manage->GetSmartEntryDefinitions(com::Variant("Name; DROP TABLE donor_donors"));
@@ -211,7 +217,7 @@ TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
   ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(save.get()))).ToBool());
   EXPECT_TRUE(manage->DeleteSmartEntryDefinition(com::Variant(b)).ToBool());
   EXPECT_EQ(Count("donor_saved_smartentry"), 0);
-  EXPECT_EQ(Count("donor_list_batchentry_definitions"), 1);
+  EXPECT_EQ(Count("donor_list_batchentry_definitions"), 3 + 1);
 }
 
 TEST_F(SmartEntryTest, SavingAListTwiceWritesEachEntryOnce) {

@@ -1,69 +1,21 @@
-// The one way the step to schema 30 (and new databases) install a lookup list: its table made
-// anew in the dialect of the open document, its seed items, and its catalogue row in donor_lists
-// replacing any row that carries its table name or key. Each operation builds its statements
-// as whole texts first (`…Statements`, which the tests compare), then issues them one at a time.
+// The lookup-list installer the steps share with new databases (schema/LookupLists.h), issued on
+// the open document in its dialect and in an upgraded database's catalogue shape.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "com/variant.h"
+#include "schema/LookupLists.h"
 
 namespace benivo::modUpgrade {
 
-// A value list (items with a value, description, order, default and visible flag) or a donor
-// list (entries naming a donor: key FKDonorId, no value, no default, no seed items).
-enum class ListShape { Values, Donors };
+using schema::ColumnPlace;
+using schema::ListColumn;
+using schema::ListRegistration;
+using schema::ListShape;
+using schema::LookupItem;
+using schema::LookupList;
 
-// Where a further column of a value list stands among the standard ones. A column behind
-// `value` or `description` gets its server default between `description`'s and `order`'s; one
-// behind `visible`, after `visible`'s.
-enum class ColumnPlace { AfterVisible, AfterValue, AfterDescription };
-
-// A further column of a value list: its name as each dialect spells it, its definitions, the
-// server's default ("((0))"; empty for none) and its place.
-struct ListColumn {
-  std::string serverName, jetName;
-  std::string serverDefinition, jetDefinition;
-  std::string serverDefault;
-  ColumnPlace place = ColumnPlace::AfterVisible;
-};
-
-// A seed item; `extras` are the values of the further columns, in their order.
-struct LookupItem {
-  std::string value;
-  bool isDefault = false;
-  std::int32_t order = 0;
-  bool visible = true;
-  std::vector<com::Variant> extras;
-};
-
-// A catalogue row. `defaultValue` Null unless given; the short form writes no update queries
-// and no module id.
-struct ListRegistration {
-  std::string displayName, key, description, table;
-  bool system = true, readOnly = false, special = false;
-  std::optional<std::int32_t> defaultValue;
-  std::int32_t emptyValue = 1;
-  std::string updateQuery1, updateQuery2, moduleId;
-  bool shortForm = false;
-};
-
-struct LookupList {
-  std::string table;
-  ListShape shape = ListShape::Values;
-  std::vector<ListColumn> extraColumns;
-  bool uniqueValue = true;
-  std::vector<std::string> furtherIndexes;  // columns indexed after the value, `idx_<column>`, not unique
-  bool seedOrderFirst = false;              // seed items name [Order] before [Default]
-  std::vector<LookupItem> seedRows;
-  std::optional<ListRegistration> registration;  // absent: registered separately
-};
-
-// The statements of each operation for the open document's dialect, in the order issued; the
-// first of InstallLookupListStatements is the drop, the only one whose "not found" is tolerated.
 std::vector<std::string> InstallLookupListStatements(const LookupList& list);
 std::vector<std::string> RegisterLookupListStatements(const ListRegistration& registration);
 

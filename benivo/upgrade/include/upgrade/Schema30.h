@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "schema/StandardData.h"
 #include "upgrade/LookupLists.h"
 
 namespace benivo::modUpgrade {
@@ -18,7 +19,7 @@ class SchemaStep;
 void PrepareSchema30(SchemaStep& s);
 
 // The recurring donation profile titles list as the step and new databases install it.
-LookupList RecurringTitlesList();
+using schema::RecurringTitlesList;
 
 // A column of a table keyed by `id`: its name, its server and file definitions and the server's
 // default (empty for none).

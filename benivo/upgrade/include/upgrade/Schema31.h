@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "schema/RowSources.h"
+
 namespace benivo::modUpgrade {
 
 class SchemaStep;
@@ -43,10 +45,7 @@ void AddIntegrationTables(SchemaStep& s);
 
 // The seven gift and donation row sources (810), in the order they are made: a view on the
 // server, a stored query on a file.
-struct RowSource {
-  std::string name;
-  std::string create;
-};
+using schema::RowSource;
 std::vector<RowSource> GiftRowSources(bool server);
 void ReplaceGiftRowSources(SchemaStep& s);
 

@@ -12,6 +12,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "schema/Target.h"
 
 namespace xml {
 class Node;
@@ -25,6 +26,9 @@ std::string VToSQL(const com::Variant& value, std::int32_t type);
 
 // The document provider, or error 91 when no document is open.
 com::Variant Document();
+// The open document as the shared installers' target: its dialect, an upgraded catalogue, and
+// Execute below.
+schema::Target DocumentTarget();
 // Runs one statement; a failure goes to the caller.
 void Execute(const std::string& sql);
 // Runs one statement whose only tolerated failure is the provider's "not found" kind (dropping

@@ -1,20 +1,13 @@
 // The lookup-list installer. On the server a list table is created in the dbo schema with its key
 // clustered, its defaults as separate unnamed constraints and its value index nonclustered; on
 // a file database one CREATE TABLE carries every default, then the value index.
-#include "upgrade/LookupLists.h"
+#include "schema/LookupLists.h"
 
-#include "procedures/common.h"
-#include "upgrade/UpgradeSql.h"
+#include "schema/Literals.h"
 
-namespace benivo::modUpgrade {
-
-using com::Variant;
+namespace benivo::schema {
 
 namespace {
-
-std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
-std::string Bool(bool b) { return VToSQL(Variant(b), icBOOLEAN); }
-std::string Number(std::int32_t n) { return VToSQL(Variant(n), icNUMBER); }
 
 std::vector<std::string> ServerCreate(const LookupList& list) {
   const std::string t = "[dbo].[" + list.table + "]";
@@ -77,29 +70,37 @@ std::vector<std::string> JetCreate(const LookupList& list) {
   return out;
 }
 
-std::string Seed(const LookupList& list, const LookupItem& item) {
+std::string Seed(const LookupList& list, const LookupItem& item, bool server) {
   std::string columns = list.seedOrderFirst ? "[Value], [Order], [Default], [Visible]" : "[Value], [Default], [Order], [Visible]";
   for (std::size_t i = 0; i < item.extras.size() && i < list.extraColumns.size(); ++i)
     columns += ", [" + list.extraColumns[i].jetName + "]";  // one seed form for both dialects
   std::string values = Text(item.value) + "," +
-                       (list.seedOrderFirst ? Number(item.order) + "," + Bool(item.isDefault)
-                                            : Bool(item.isDefault) + "," + Number(item.order)) +
-                       "," + Bool(item.visible);
-  for (const auto& extra : item.extras) values += "," + VToSQL(extra, icNUMBER);
+                       (list.seedOrderFirst ? Number(item.order) + "," + Bool(server, item.isDefault)
+                                            : Bool(server, item.isDefault) + "," + Number(item.order)) +
+                       "," + Bool(server, item.visible);
+  for (const auto& extra : item.extras) values += "," + Number(extra);
   return "INSERT INTO " + list.table + " (" + columns + ") VALUES (" + values + ")";
 }
 
 }  // namespace
 
-std::vector<std::string> RegisterLookupListStatements(const ListRegistration& r) {
-  const bool server = modCommon::IsSqlServerDocument();
+std::vector<std::string> RegisterLookupListStatements(const ListRegistration& r, const Target& target) {
+  const bool server = target.server;
   std::vector<std::string> out;
+  if (target.catalogue == Catalogue::New) {
+    out.push_back(std::string("DELETE ") + (server ? "" : "*") + " FROM donor_lists WHERE [tableName] = " + Text(r.table) +
+                  " OR [key] = " + Text(r.key));
+    out.push_back("INSERT INTO donor_lists ([key], [tableName], [display], [description], [readonly]) VALUES (" +
+                  Text(r.key) + ", " + Text(r.table) + ", " + Text(r.displayName) + ", " + Text(r.description) + ", " +
+                  Bool(server, r.readOnly) + ")");
+    return out;
+  }
   out.push_back(std::string("DELETE ") + (server ? "" : "*") + " FROM donor_lists WHERE [TableName] = " + Text(r.table) +
                 " OR [Key]= " + Text(r.key));
   std::string insert = "INSERT INTO donor_lists ([LockField], [DisplayName], [Key], [Description], [TableName], [System], "
                        "[ReadOnly], [Special], [DefaultValue], [EmptyValue]";
   const std::string head = Text(r.displayName) + "," + Text(r.key) + "," + Text(r.description) + "," + Text(r.table) + "," +
-                           Bool(r.system) + "," + Bool(r.readOnly) + "," + Bool(r.special);
+                           Bool(server, r.system) + "," + Bool(server, r.readOnly) + "," + Bool(server, r.special);
   if (r.shortForm) {
     out.push_back(insert + ") VALUES (Null," + head + ", Null, Null)");
     return out;
@@ -111,24 +112,24 @@ std::vector<std::string> RegisterLookupListStatements(const ListRegistration& r)
   return out;
 }
 
-std::vector<std::string> InstallLookupListStatements(const LookupList& list) {
+std::vector<std::string> InstallLookupListStatements(const LookupList& list, const Target& target) {
   std::vector<std::string> out = {"DROP TABLE " + list.table};
-  for (auto& s : modCommon::IsSqlServerDocument() ? ServerCreate(list) : JetCreate(list)) out.push_back(std::move(s));
+  for (auto& s : target.server ? ServerCreate(list) : JetCreate(list)) out.push_back(std::move(s));
   if (list.shape == ListShape::Values)
-    for (const auto& item : list.seedRows) out.push_back(Seed(list, item));
+    for (const auto& item : list.seedRows) out.push_back(Seed(list, item, target.server));
   if (list.registration)
-    for (auto& s : RegisterLookupListStatements(*list.registration)) out.push_back(std::move(s));
+    for (auto& s : RegisterLookupListStatements(*list.registration, target)) out.push_back(std::move(s));
   return out;
 }
 
-void InstallLookupList(const LookupList& list) {
-  const auto statements = InstallLookupListStatements(list);
-  TryExecute(statements.front());
-  for (std::size_t i = 1; i < statements.size(); ++i) Execute(statements[i]);
+void InstallLookupList(const LookupList& list, const Target& target) {
+  const auto statements = InstallLookupListStatements(list, target);
+  target.TryExecute(statements.front());
+  for (std::size_t i = 1; i < statements.size(); ++i) target.Execute(statements[i]);
 }
 
-void RegisterLookupList(const ListRegistration& registration) {
-  for (const auto& statement : RegisterLookupListStatements(registration)) Execute(statement);
+void RegisterLookupList(const ListRegistration& registration, const Target& target) {
+  target.ExecuteAll(RegisterLookupListStatements(registration, target));
 }
 
-}  // namespace benivo::modUpgrade
+}  // namespace benivo::schema

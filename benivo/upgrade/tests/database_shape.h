@@ -1,0 +1,118 @@
+// What the tests compare of two databases, the same way on a file and on a server: a table's or
+// view's columns (name and type, in order), its indexes, and the rows of a query, each as text.
+// A database is read through a `Query`: a statement in, a record set out (a connection's or a
+// document's Execute).
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "com/variant.h"
+#include "procedures/text.h"
+
+namespace benivo::testupgrade {
+
+using Query = std::function<com::Variant(const std::string&)>;
+
+inline Query Over(ado::Connection& connection) {
+  return [&connection](const std::string& sql) {
+    com::Variant affected;
+    return com::Variant(com::ComPtr<com::IDispatch>(connection.Execute(sql, affected, com::Missing())));
+  };
+}
+inline Query Over(const com::Variant& document) {
+  return [document](const std::string& sql) { return com::Call(document, "Execute", sql); };
+}
+
+// The rows of a query as "a|b|c" texts (Null as "<null>").
+inline std::vector<std::string> RowsOf(const Query& run, const std::string& sql) {
+  std::vector<std::string> rows;
+  com::Variant rs = run(sql);
+  const std::int32_t count = com::Get(com::Get(rs, "Fields"), "Count").ToInt32();
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    std::string row;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const com::Variant v = com::Get(com::Call(rs, "Fields", i), "Value");
+      row += (i ? "|" : "") + (v.IsNull() ? std::string("<null>") : ValueText(v));
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A table's or view's columns as "name type", in order, names in lower case.
+inline std::vector<std::string> ColumnsOf(const Query& run, const std::string& table) {
+  com::Variant rs = run("SELECT * FROM " + table + " WHERE 1 = 0");
+  com::Variant fields = com::Get(rs, "Fields");
+  std::vector<std::string> columns;
+  const std::int32_t count = com::Get(fields, "Count").ToInt32();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const com::Variant field = com::Call(fields, "Item", i);
+    columns.push_back(com::AsciiLower(com::Get(field, "Name").ToDisplayString()) + " " +
+                      std::to_string(com::Get(field, "Type").ToInt32()));
+  }
+  return columns;
+}
+
+// A file table's indexes as the catalogue gives them, "name unique: column, …", sorted.
+inline std::vector<std::string> FileIndexesOf(ado::Connection& connection, const std::string& table) {
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(com::Variant(com::ComPtr<com::IDispatch>(&connection)));
+  const com::Variant indexes = com::Get(catalog->Tables()->Item(com::Variant(table)), "Indexes");
+  std::vector<std::string> out;
+  const std::int32_t count = com::Get(indexes, "Count").ToInt32();
+  for (std::int32_t i = 0; i < count; ++i) {
+    const com::Variant index = com::Call(indexes, "Item", i);
+    std::string text = com::Get(index, "Name").ToDisplayString() + (com::Get(index, "Unique").ToBool() ? " unique:" : ":");
+    const com::Variant columns = com::Get(index, "Columns");
+    const std::int32_t n = com::Get(columns, "Count").ToInt32();
+    for (std::int32_t c = 0; c < n; ++c)
+      text += (c ? ", " : " ") + com::AsciiLower(com::Get(com::Call(columns, "Item", c), "Name").ToDisplayString());
+    out.push_back(text);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A server table's indexes other than its key, by name, sorted (what the provider's reading of
+// the server catalogue answers).
+inline std::vector<std::string> ServerIndexesOf(const Query& run, const std::string& table) {
+  auto names = RowsOf(run,
+                      "SELECT idx.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
+                      "INNER JOIN sys.index_columns ic ON ic.object_id = idx.object_id AND ic.index_id = idx.index_id "
+                      "INNER JOIN sys.columns col ON col.object_id = ic.object_id AND col.column_id = ic.column_id WHERE "
+                      "idx.is_primary_key = 0 AND tbl.name = '" + table + "' GROUP BY idx.name");
+  for (auto& name : names) name = com::AsciiLower(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The row sources the step to 31 shares with new databases.
+inline std::vector<std::string> SharedRowSourceNames() {
+  return {"vw_varedidadid_donation_information", "vw_donor_recurring_donation_profiles"};
+}
+
+// The tables the shared installers make with their seeded rows, and the query that reads them.
+struct SeededTable {
+  std::string table, rows;
+};
+inline std::vector<SeededTable> SharedInstallerTables() {
+  std::vector<SeededTable> out = {
+      {"donor_list_batchentry_definitions",
+       "SELECT Id, [Name], [Description], DefinitionXML, CreateUser, LastUpdateUser, LastUpdateDate FROM "
+       "donor_list_batchentry_definitions ORDER BY Id"}};
+  for (const char* list : {"donor_list_howacknowledged", "donor_list_directedto", "donor_list_addressnames",
+                           "donor_list_phonenames", "donor_list_emailnames", "donor_list_recurringtitles"})
+    out.push_back({list, std::string("SELECT Id, [Value], Description, [Order], [Default], [Visible] FROM ") + list +
+                             " ORDER BY Id"});
+  return out;
+}
+
+}  // namespace benivo::testupgrade

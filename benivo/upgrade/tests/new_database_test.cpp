@@ -1,0 +1,77 @@
+// A new file database and a schema-22 file taken through every step: what the installers they
+// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries) and
+// view by view (columns).
+#include <gtest/gtest.h>
+
+#include "database_shape.h"
+#include "datastore/JetTemplate.h"
+#include "upgrade/Schema31.h"
+#include "upgrade_host.h"
+
+namespace benivo::testupgrade {
+namespace {
+
+using com::Variant;
+
+class NewDatabaseTest : public UpgradeTest {
+ protected:
+  // A new database beside the test's file, made as the program makes one.
+  com::ComPtr<ado::Connection> NewFile() {
+    const std::string freshPath = (dir / "new.bds").string();
+    JetTemplate::Write(freshPath);
+    auto fresh = com::MakeObject<ado::Connection>();
+    fresh->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + freshPath + "\";"), com::Missing(),
+                com::Missing(), com::Missing());
+    return fresh;
+  }
+  ado::Connection& Upgraded() {
+    const Variant connection = com::Call(modDocHelper::GetConnectionManager(), "GetConnection");
+    return *dynamic_cast<ado::Connection*>(connection.RawDispatch());
+  }
+};
+
+// The catalogue entry of a list table: key, table, display name and description, whichever shape
+// the catalogue has.
+std::vector<std::string> Entry(const Query& run, bool upgraded, const std::string& table) {
+  return RowsOf(run, upgraded ? "SELECT [Key], TableName, DisplayName, Description FROM donor_lists WHERE "
+                                       "TableName = '" + table + "'"
+                                     : "SELECT [key], tableName, display, description FROM donor_lists WHERE "
+                                       "tableName = '" + table + "'");
+}
+
+TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
+  SeedRecordsToKeep();
+  RunFrom22Through(30, [this] { SetCardFields(); });
+  app->security->allowed.insert("settings/database");
+  ASSERT_TRUE(modUpgrade::UpgradeToSchema31("22"));
+  auto fresh = NewFile();
+  ado::Connection& connection = Upgraded();
+  const Query mine = Over(connection), theirs = Over(*fresh);
+  for (const auto& [table, rows] : SharedInstallerTables()) {
+    EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
+    EXPECT_EQ(FileIndexesOf(connection, table), FileIndexesOf(*fresh, table)) << table;
+    const auto seeded = RowsOf(theirs, rows);
+    EXPECT_FALSE(seeded.empty()) << table;
+    EXPECT_EQ(RowsOf(mine, rows), seeded) << table;
+    if (table != "donor_list_batchentry_definitions") {
+      EXPECT_EQ(Entry(mine, true, table).size(), 1u) << table;
+      EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
+    }
+  }
+  // The row sources' columns, by name and type (the profiles' view takes its table's columns in
+  // the order that table was made, which the steps and a new database do not share).
+  for (const auto& view : SharedRowSourceNames()) {
+    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
+    EXPECT_FALSE(made.empty()) << view;
+    std::sort(upgraded.begin(), upgraded.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(upgraded, made) << view;
+  }
+  // The three standard designs, as the SmartEntry pages list them.
+  EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
+            (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));
+  fresh->Close();
+}
+
+}  // namespace
+}  // namespace benivo::testupgrade
