@@ -57,10 +57,9 @@ function lookupTableText(value) {
   if (doc.getElementsByTagName('parsererror').length) return '';
   var format = doc.documentElement.getElementsByTagName('format')[0];
   if (!format) return '';
-  var captions = [], fields = [];
-  Array.prototype.forEach.call(format.getElementsByTagName('header')[0] ? format.getElementsByTagName('header')[0].children : [], function (c) { captions.push(c.getAttribute('display') || ''); });
-  var template = format.getElementsByTagName('row')[0];
-  Array.prototype.forEach.call(template ? template.children : [], function (c) { fields.push(String(c.getAttribute('field') || '').toLowerCase()); });
+  var header = format.getElementsByTagName('header')[0], template = format.getElementsByTagName('row')[0];
+  var captions = Array.prototype.map.call(header ? header.children : [], function (c) { return c.getAttribute('display') || ''; });
+  var fields = Array.prototype.map.call(template ? template.children : [], function (c) { return String(c.getAttribute('field') || '').toLowerCase(); });
   var lines = [captions.join('    ')];
   Array.prototype.forEach.call(doc.documentElement.children, function (rows) {
     if (rows.nodeName !== 'rows') return;
