@@ -16,14 +16,15 @@ namespace donors::merge::doubles {
 using com::Variant;
 
 // App.Modules.Loader: the events fired, and a module that registers its merge data on
-// "mailing-data" when asked to.
+// "mailing-data", or adds its merge-field schema on "mailing-fields", when asked to.
 class Loader : public com::Object {
  public:
   std::vector<std::string> events;
-  std::function<void()> onMailingData;
+  std::function<void()> onMailingData, onMailingFields;
   void FireEvent(const std::string& name) {
     events.push_back(name);
     if (name == "mailing-data" && onMailingData) onMailingData();
+    if (name == "mailing-fields" && onMailingFields) onMailingFields();
   }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Loader>("Loader").Method("FireEvent", &Loader::FireEvent).Done();

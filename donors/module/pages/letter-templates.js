@@ -15,38 +15,31 @@ function kindName(id) {
   for (var i = 0; i < letterKinds.length; i++) if (letterKinds[i].id === Number(id)) return letterKinds[i].name;
   return 'Donors';
 }
-// The merge fields of a kind of letter: [{ id, name }] — the merge keys the preparation writes for
-// that kind (Donors.LetterFields, from the merge-key vocabulary), those with a name of their own
-// first. The one place the letter pages take their fields from.
-var fieldNames = [['salutationFormal', 'Salutation (formal)'], ['salutationInformal', 'Salutation (informal)'],
-                  ['addresseeFormal', 'Addressee (formal)'], ['addresseeInformal', 'Addressee (informal)'],
-                  ['display', 'Display Name'], ['fname', 'First Name'], ['lname', 'Last Name'], ['companyname', 'Company'],
-                  ['address', 'Address'], ['city', 'City'], ['state', 'State'], ['zip', 'ZIP Code'], ['email', 'E-mail Address'],
-                  ['actualAmount', 'Gift Amount'], ['actualDate', 'Gift Date'], ['receiptedAmount', 'Receipted Amount'],
-                  ['DonationFund', 'Fund'], ['ExpectedAmount', 'Pledge Amount'], ['ExpectedDate', 'Pledge Date'],
-                  ['PledgeBalance', 'Pledge Balance'], ['PledgeFund', 'Pledge Fund'], ['nextPaymentAmount', 'Next Payment'],
-                  ['membersince', 'Member Since']];
+// The merge fields of a kind of letter: [{ id, name, category }] — the merge keys the
+// preparation writes for that kind, captioned and grouped, then the fields the loaded modules
+// offer for it (Donors.LetterFields). The one place the letter pages take their fields from.
 function letterFields(kind) {
-  var keys;
-  try { keys = window.external.CreateObject('Donors.LetterFields').Keys(Number(kind)); } catch (e) { keys = null; }
-  if (!keys || typeof keys.length !== 'number') keys = fieldNames.map(function (f) { return f[0]; });
-  var known = {}, named = [], rest = [];
-  keys.forEach(function (k) { known[String(k).toLowerCase()] = String(k); });
-  fieldNames.forEach(function (f) {
-    var k = known[f[0].toLowerCase()];
-    if (k) { named.push({ id: k, name: f[1] }); delete known[f[0].toLowerCase()]; }
-  });
-  keys.forEach(function (k) { if (known[String(k).toLowerCase()]) rest.push({ id: String(k), name: String(k) }); });
-  return named.concat(rest);
+  var rows = window.external.CreateObject('Donors.LetterFields').Fields(Number(kind));
+  var out = [];
+  for (var i = 0; i < rows.length; i++) out.push({ id: String(rows[i][0]), name: String(rows[i][1]), category: String(rows[i][2]) });
+  return out;
 }
+// The fields in `select`, under a heading per category when they carry one; `chosen` selected.
 function fillSelect(select, items, chosen) {
   select.innerHTML = '';
+  var group = null, groupName = null;
   items.forEach(function (it) {
     var o = document.createElement('option');
     o.value = String(it.id);
     o.textContent = it.name;
     if (String(it.id) === String(chosen)) o.selected = true;
-    select.appendChild(o);
+    if (it.category !== undefined && it.category !== groupName) {
+      groupName = it.category;
+      group = document.createElement('optgroup');
+      group.label = it.category;
+      select.appendChild(group);
+    }
+    (it.category !== undefined ? group : select).appendChild(o);
   });
 }
 // A template's content is RTF (what the editor keeps, page layout included); the templates

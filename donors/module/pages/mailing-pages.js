@@ -45,7 +45,31 @@ function mergeValue(item, key) {
       return fields.map(function (n) { return text(cells[n - 1]).replace(/\{linebreak\}/g, ', '); }).join('    ');
     }).join('\n');
   }
-  return text(item.Info(key)).replace(/\{linebreak\}/g, '\n');
+  var value = text(item.Info(key));
+  if (value.indexOf('<table>') === 0) return lookupTableText(value);
+  return value.replace(/\{linebreak\}/g, '\n');
+}
+// A module's table field as lines of text: the layout's column captions, then a line per row of
+// the values its columns name ("<table><format><header><column display/>…</header><rows><row>
+// <column field/>…</row></rows></format><rows><row><Field>value</Field>…</row>…</rows></table>").
+function lookupTableText(value) {
+  var doc = new DOMParser().parseFromString(value, 'application/xml');
+  if (doc.getElementsByTagName('parsererror').length) return '';
+  var format = doc.documentElement.getElementsByTagName('format')[0];
+  if (!format) return '';
+  var header = format.getElementsByTagName('header')[0], template = format.getElementsByTagName('row')[0];
+  var captions = Array.prototype.map.call(header ? header.children : [], function (c) { return c.getAttribute('display') || ''; });
+  var fields = Array.prototype.map.call(template ? template.children : [], function (c) { return String(c.getAttribute('field') || '').toLowerCase(); });
+  var lines = [captions.join('    ')];
+  Array.prototype.forEach.call(doc.documentElement.children, function (rows) {
+    if (rows.nodeName !== 'rows') return;
+    Array.prototype.forEach.call(rows.children, function (row) {
+      var cells = {};
+      Array.prototype.forEach.call(row.children, function (c) { cells[c.nodeName.toLowerCase()] = c.textContent; });
+      lines.push(fields.map(function (f) { return cells[f] || ''; }).join('    '));
+    });
+  });
+  return lines.join('\n');
 }
 // The recipients that get the mailing: switched on and given merge data by the preparation.
 function mailedItems(j) {

@@ -25,7 +25,7 @@
 #include "loopback_smtp_server.h"
 #include "test_certificates.h"
 #include "testing/command_output.h"
-#include "testing/program_road.h"
+#include "testing/mailing_road.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
@@ -36,9 +36,6 @@ namespace {
 using quorvane::testing::HostProcess;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
-
-// The SmartLists button's disc, the pages' green buttons and blue links.
-constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
 
 // Two donors of the state ZZ (one with "<Oak> & Pine" in the address; Ada alone without
 // `withCarver`) and the saved SmartList of that state; `more` adds statements.
@@ -59,81 +56,8 @@ std::vector<std::string> GalaGuests(std::vector<std::string> more = {}, bool wit
   return seed;
 }
 
-class MailingRoadDesktop : public ProgramRoad {
- protected:
-  // The file printer's PDF: where the print dialog's "Print to File" writes it (the program's
-  // folder, the working folder or the home; written after `since`, not among the artefacts), moved
-  // among the artefacts as `name`.
-  std::filesystem::path TakePdf(const std::string& name, std::filesystem::file_time_type since) {
-    for (int wait = 0; wait < 60; ++wait) {
-      std::this_thread::sleep_for(500ms);
-      for (const std::filesystem::path& folder :
-           {home, std::filesystem::current_path(), std::filesystem::path(QUORVANE_EXE).parent_path()}) {
-        std::error_code ec;
-        for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-          if (it->path().extension() != ".pdf" || std::filesystem::file_size(it->path(), ec) == 0 ||
-              it->path().string().rfind(BENIVO_ARTEFACTS, 0) == 0 || std::filesystem::last_write_time(it->path(), ec) < since)
-            continue;
-          std::this_thread::sleep_for(1s);
-          const std::filesystem::path kept = std::string(BENIVO_ARTEFACTS) + "/" + name;
-          std::filesystem::copy_file(it->path(), kept, std::filesystem::copy_options::overwrite_existing);
-          std::filesystem::remove(it->path());
-          return kept;
-        }
-      }
-    }
-    return {};
-  }
-  // The desktop's print dialog: the file printer (the only one here), then Print.
-  bool PrintToFile(const std::string& picture) {
-    const auto print = WaitForNamedWindow("Print", 15s);
-    if (!print) return false;
-    std::this_thread::sleep_for(2s);
-    Click(print->window, {80, 86});
-    std::this_thread::sleep_for(1s);
-    Keep(print->window, picture);
-    Click(print->window, {580, 486});
-    return true;
-  }
-  bool OpenTheList(HostProcess& road) {
-    Click(shell, *button);
-    if (!WaitForLoads(road, "list-overview.htm", 1, 15s)) return false;
-    std::this_thread::sleep_for(1500ms);
-    auto create = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-    if (!create) return false;
-    auto open = WaitForColour(shell, kAction, 10s, 8, create->y + 24);
-    if (!open) return false;
-    Click(shell, {open->x, open->y + 6});
-    if (!WaitForLoads(road, "list-browse-list.htm", 1, 15s)) return false;
-    std::this_thread::sleep_for(2s);
-    return true;
-  }
-  // The saved list's "Send mail" (its first command): the letters' options page.
-  void SendMailOnTheList(HostProcess& road) {
-    ASSERT_TRUE(OpenTheList(road)) << road.Stderr();
-    const auto links = Runs(shell, kAction, 8, kBelowBars);
-    ASSERT_FALSE(links.empty()) << "the list offers no mailing commands\n" << road.Stderr();
-    Click(shell, {links[0].x + 4, links[0].y - 3});
-    ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 1, 20s)) << road.Stderr();
-    std::this_thread::sleep_for(2s);
-  }
-  // The `nth` button of the letter's row on the options page (Choose a letter, Letter library,
-  // Read the letter, Change it for this mailing), reached with Tab from the page's heading; then
-  // the `count`-th load of `page`.
-  void PressLetterButton(int nth, const std::string& page, int count) {
-    Click(shell, {450, kBelowBars + 50});
-    for (int i = 0; i < nth; ++i) Key(XK_Tab);
-    Key(XK_space);
-    ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
-  }
-  bool ClickGreen(HostProcess& road, const char* page, int loads) {
-    const auto go = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-    if (!go) return false;
-    Click(shell, {go->x + 4, go->y + 4});
-    return !page || WaitForLoads(road, page, loads, 20s);
-  }
-};
+// The mailing steps are the shared road's (testing/mailing_road.h).
+using MailingRoadDesktop = MailingRoad;
 
 TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLabelsToo) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(
@@ -353,51 +277,28 @@ TEST_F(MailingRoadDesktop, TheLetterIsChosenAndChangedEnvelopesPrintOnTheirSizeA
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingpages-library-refused.png");
   for (int i = 0; i < 3; ++i) Key(XK_BackSpace);
-  Type("donor");
-  Key(XK_Return);
-  std::this_thread::sleep_for(1s);
-  ASSERT_TRUE(ClickGreen(road, "mailing-edit-options.htm", 2)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(TakeTheLibraryLetter(road, "donor"));
 
   // The letter changed for this mailing: emptied and refused, then written with a merge field.
   ASSERT_NO_FATAL_FAILURE(PressLetterButton(4, "mailing-edit-templates.htm", 1));
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailingpages-letter.png");
-  const auto use = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(use) << road.Stderr();
-  Click(shell, {use->x, use->y + 205});  // on the letter's second, last line, in the editor below
-  Key(XK_End);
-  for (int i = 0; i < 80; ++i) Key(XK_BackSpace);
+  Point use{};
+  ASSERT_NO_FATAL_FAILURE(EmptyTheLetter(road, use));
   std::this_thread::sleep_for(500ms);
-  Click(shell, {use->x, use->y + 4});
+  Click(shell, {use.x, use.y + 4});
   EXPECT_FALSE(WaitForLoads(road, "mailing-edit-options.htm", 3, 2s)) << "an empty letter went into the mailing";
   Keep(shell, "mailingpages-letter-refused.png");
-  Click(shell, {use->x, use->y + 220});
+  Click(shell, {use.x, use.y + 220});
   Type("Dear {salutationFormal}, see you at the gala.");
   std::this_thread::sleep_for(500ms);
   Keep(shell, "mailingpages-letter-written.png");
-  const auto kept = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
-  ASSERT_TRUE(kept);
-  Click(shell, {kept->x, kept->y + 4});
-  ASSERT_TRUE(WaitForLoads(road, "mailing-edit-options.htm", 3, 20s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(UseTheLetter(road, 3));
   Keep(shell, "mailingpages-options.png");
 
   // Previewed and printed: the letter as changed, merged.
-  ASSERT_TRUE(ClickGreen(road, "mailing-preview.htm", 1)) << road.Stderr();
-  std::this_thread::sleep_for(3s);
-  Keep(shell, "mailingpages-preview.png");
-  ASSERT_TRUE(ClickGreen(road, "mailing-produce.htm", 1)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
-  ASSERT_TRUE(ClickGreen(road, nullptr, 0));
-  ASSERT_TRUE(WaitForNamedWindow("Print Mailing", 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  const auto lettersPrinted = std::filesystem::file_time_type::clock::now();
-  Key(XK_Return);
-  ASSERT_TRUE(PrintToFile("mailingpages-print-dialog.png")) << road.Stderr();
-  const auto letters = TakePdf("mailingpages-letters.pdf", lettersPrinted);
-  ASSERT_FALSE(letters.empty()) << "no PDF of the letters: " << road.Stderr();
-  const std::string letter = testing_support::CommandOutput("pdftotext '" + letters.string() + "' -");
+  std::string letter;
+  ASSERT_NO_FATAL_FAILURE(PreviewAndPrintTheLetters(road, "mailingpages", letter));
   EXPECT_NE(letter.find("Dear Ms. Byron, see you at the gala."), std::string::npos) << letter;
 
   // Envelopes of the list on the No. 10 size (9 1/2 × 4 1/8 in: 684 × 297 points).

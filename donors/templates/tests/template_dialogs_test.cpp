@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "doubles.h"
 #include "fixture.h"
 #include "templates/LetterFields.h"
 #include "templates/TemplateDialogs.h"
+#include "xml/document.h"
 
 namespace donors::templates::testing {
 namespace {
@@ -91,6 +94,99 @@ TEST(LetterFields, EachKindOffersTheKeysItsPreparationWritesWithoutTables) {
     for (const char* k : c.has) EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
     for (const char* k : c.hasNot) EXPECT_EQ(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
   }
+}
+
+}  // namespace
+}  // namespace donors::templates::testing
+
+namespace donors::templates::testing {
+namespace {
+
+// The merge-field files the modules install, added as the modules add them on "mailing-fields",
+// with one of a fault's own: a field registered for content type 12 and a field without an id.
+class ModuleFieldsTest : public contact::testing::ContactFixture {
+ protected:
+  void SetUp() override {
+    ContactFixture::SetUp();
+    app->modules->Register("Benivo", sdk);
+    app->modules->Register("Loader", loader);
+    loader->onMailingFields = [this] {
+      const Variant doms = com::Get(com::Get(Variant(sdk->mailings), "FieldSchema"), "Doms");
+      for (const auto& [file, key] : kFiles) {
+        auto document = com::MakeObject<xml::Document>();
+        if (file[0] == '<') com::Call(Variant(document.get()), "loadXML", std::string(file));
+        else com::Call(Variant(document.get()), "load", std::string(BV_SOURCE_DIR) + "/" + file);
+        com::Call(doms, "Add", Variant(document.get()), std::string(key));
+      }
+    };
+  }
+  static constexpr std::pair<const char*, const char*> kFiles[] = {
+      {"events/integration/lists/template-fields.xml", "events-center-mailing-fields"},
+      {"volunteers/module/lists/template-fields.xml", "volunteer-center-mailing-fields"},
+      {"memberships/lists/template-fields.xml", "membership-mailing-fields"},
+      {"grants/lists/template-fields.xml", "grant-mailing-fields"},
+      {"<fields><category name=\"Other\"><field id=\"twelve\" name=\"Twelve\" mailingtypes=\"12\"/>"
+       "<field name=\"No id\"/></category></fields>",
+       "fault"},
+  };
+  com::ComPtr<merge::doubles::Sdk> sdk = com::MakeObject<merge::doubles::Sdk>();
+  com::ComPtr<merge::doubles::Loader> loader = com::MakeObject<merge::doubles::Loader>();
+};
+
+TEST_F(ModuleFieldsTest, EachKindListsItsOwnFieldsThenTheModulesFieldsRegisteredForIt) {
+  using F = LetterField;
+  struct Case {
+    std::int32_t contentType;
+    std::vector<F> has;
+    std::vector<const char*> hasNot;
+    std::vector<std::string> groups;  // in the order listed
+  } cases[] = {
+      {-1,
+       {{"salutationFormal", "Salutation (formal)", "Donor"}, {"DonationTotalSum", "Total Given", "Giving Totals"},
+        {"donor-membership-program", "Active Membership Program", "Memberships"},
+        {"donor-grant-fundertype", "Grant Funder Type", "Grants"},
+        {"events-latest-attended", "Most Recent Event Attended", "Events"},
+        {"volunteer-status", "Volunteer Status", "Volunteers"}},
+       {"actualAmount", "donation-membership-program", "donation-grant", "donation-event", "twelve"},
+       {"Donor", "Giving Totals", "Events", "Volunteers", "Memberships", "Grants"}},
+      {2,
+       {{"actualAmount", "Gift Amount", "Gift"}, {"donor-membership-level", "Active Membership Level", "Memberships"},
+        {"donation-membership-program", "Gift's Membership Program", "Memberships"},
+        {"donation-grant", "Donation Grant", "Grants"}, {"donor-grant-manager", "Grant Manager", "Grants"},
+        {"donation-event", "Donation Event", "Events"}},
+       {"ExpectedAmount", "events-latest-attended", "volunteer-status", "twelve"},
+       {"Donor", "Gift", "Pledge", "Giving Totals", "Events", "Memberships", "Grants"}},
+      {4,
+       {{"ExpectedAmount", "Pledge Amount", "Pledge"}, {"donor-membership-dues", "Active Membership Dues", "Memberships"},
+        {"donation-grant", "Donation Grant", "Grants"}},
+       {"actualAmount", "events-latest-attended", "volunteer-screened"},
+       {"Donor", "Pledge", "Giving Totals", "Events", "Memberships", "Grants"}},
+      {5,
+       {{"actualAmount", "Gift Amount", "Gift"}, {"donation-membership-status", "Gift's Membership Status", "Memberships"}},
+       {"twelve"},
+       {"Donor", "Gift", "Pledge", "Giving Totals", "Events", "Memberships", "Grants"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    const std::vector<F> fields = LetterFields::FieldsFor(c.contentType);
+    for (const F& f : c.has) EXPECT_NE(std::find(fields.begin(), fields.end(), f), fields.end()) << f.id;
+    for (const char* id : c.hasNot)
+      EXPECT_TRUE(std::none_of(fields.begin(), fields.end(), [&](const F& f) { return f.id == id; })) << id;
+    // Each field once, each group in one run: the program's own first, then the modules' in the
+    // order their files came.
+    std::vector<std::string> ids, groups;
+    for (const F& f : fields) {
+      ids.push_back(f.id);
+      if (groups.empty() || groups.back() != f.category) groups.push_back(f.category);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(fields.front().id, "salutationFormal");
+    EXPECT_EQ(groups, c.groups);
+  }
+  // The holder is emptied before each event: asking again meets no key already in use.
+  EXPECT_NO_THROW(LetterFields::FieldsFor(-1));
+  EXPECT_EQ(std::count(loader->events.begin(), loader->events.end(), "mailing-fields"), 5);
 }
 
 }  // namespace
