@@ -236,7 +236,7 @@ class UpgradeTest : public testds::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     std::filesystem::remove(path);
-    CreateSchema22File(path);
+    MakeFile();
     dialog = com::MakeObject<UpgradeDialog>();  // a fresh page and clipboard each time
     app->shell->dialog = dialog;
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
@@ -257,6 +257,8 @@ class UpgradeTest : public testds::StoreTest {
     doc = nullptr;
     StoreTest::TearDown();
   }
+  // The schema-22 file the test opens: the fixture's tables, which the test fills with its case.
+  virtual void MakeFile() { CreateSchema22File(path); }
   PageScript& page() { return *dialog->script; }
   // Only the listed gates open.
   void OnlyGates(std::initializer_list<std::int32_t> open) {
