@@ -12,6 +12,7 @@
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/late.h"
 #include "datastore/JetTemplate.h"
 #include "schema22_fixture.h"
@@ -85,14 +86,27 @@ inline void CreateSchema22Database(const std::string& path) {
                     "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS "
                     "lastPaymentGiftId FROM donor_donors");
 
-  std::set<std::string> present;
+  // The assigned-to list as schema 22 has it, keyed by its id like every code list (the data
+  // store's test table is keyed by its value): the new database's, made below.
+  testds::RunSql(c, "DROP TABLE donor_list_assignedto");
+  std::set<std::string> present, unordered;
   {
     auto catalog = com::MakeObject<ado::Catalog>();
     catalog->SetActiveConnection(com::Variant(com::ComPtr<com::IDispatch>(connection)));
     auto tables = catalog->Tables();
-    for (std::int32_t i = 0; i < tables->Count(); ++i)
-      present.insert(schema22::Lower(com::Get(tables->Item(com::Variant(i)), "Name").ToDisplayString()));
+    for (std::int32_t i = 0; i < tables->Count(); ++i) {
+      const com::Variant table = tables->Item(com::Variant(i));
+      const std::string name = schema22::Lower(com::Get(table, "Name").ToDisplayString());
+      present.insert(name);
+      std::set<std::string> columns;
+      const com::Variant list = com::Get(table, "Columns");
+      for (std::int32_t c = 0; c < com::Get(list, "Count").ToInt32(); ++c)
+        columns.insert(schema22::Lower(com::Get(com::Call(list, "Item", c), "Name").ToDisplayString()));
+      if (columns.count("value") && !columns.count("order")) unordered.insert(name);
+    }
   }
+  // Every code list has its items' order, which the pages and the donors module sort by.
+  for (const std::string& list : unordered) testds::RunSql(c, "ALTER TABLE " + list + " ADD [order] LONG DEFAULT 0");
   // The rest of a new database: the tables neither here nor made by the upgrade, their indexes and rows.
   std::set<std::string> added;
   for (const std::string& statement : JetTemplate::Statements()) {

@@ -43,6 +43,9 @@ TEST_F(Schema22DatabaseTest, ItsTablesAreSchema22sAndTheNewDatabasesOthers) {
                            "donor_list_gifts_custom100", "donor_grants", "varedidadid_events"})
     EXPECT_FALSE(HasTable(made)) << made;
   EXPECT_EQ(One("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'db_schema'"), "22");
+  // Its code lists keep their items' order, as the pages and the donors module read them.
+  for (const char* list : {"donor_list_mailinglists", "donor_list_status", "donor_campaigns", "donor_list_group"})
+    EXPECT_EQ(Columns(std::string("SELECT [order] FROM ") + list), "order") << list;
   EXPECT_EQ(Columns("SELECT * FROM vw_donor_list_query_simple"), "id type display friendlyDisplay");
 }
 
