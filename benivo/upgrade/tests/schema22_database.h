@@ -86,6 +86,8 @@ inline void CreateSchema22Database(const std::string& path) {
                     "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS "
                     "lastPaymentGiftId FROM donor_donors");
 
+  // The donors' renewal date, which the donor list views of schema 30 read and no step adds.
+  testds::RunSql(c, "ALTER TABLE donor_donors ADD renewalDate DATETIME");
   // The assigned-to list as schema 22 has it, keyed by its id like every code list (the data
   // store's test table is keyed by its value): the new database's, made below.
   testds::RunSql(c, "DROP TABLE donor_list_assignedto");

@@ -47,6 +47,8 @@ TEST_F(Schema22DatabaseTest, ItsTablesAreSchema22sAndTheNewDatabasesOthers) {
   for (const char* list : {"donor_list_mailinglists", "donor_list_status", "donor_campaigns", "donor_list_group"})
     EXPECT_EQ(Columns(std::string("SELECT [order] FROM ") + list), "order") << list;
   EXPECT_EQ(Columns("SELECT * FROM vw_donor_list_query_simple"), "id type display friendlyDisplay");
+  EXPECT_EQ(Columns("SELECT renewalDate FROM donor_donors"), "renewalDate");
+  EXPECT_EQ(Columns("SELECT id, [value], FKuserid FROM donor_list_assignedto"), "id value FKuserid");
 }
 
 TEST_F(Schema22DatabaseTest, EveryStepTo31KeepsItsRecordsAndLeavesEveryTableOfANewDatabase) {
