@@ -1,8 +1,10 @@
-// The steps to schemas 24 to 31 on a generated Jet file: N donors (the argument, 1,000,000 by
-// default through BV_UPGRADE_BENCH_DONORS), three gifts with one payment and one ledger
-// transaction each per donor and one address per donor, made set-based after the step to 23 ran on the empty file. Each gate's time
-// is reported, and the whole of each step as a ratio of one plain pass over the donors
-// ("UPDATE donor_donors SET zip = zip") measured in the same run.
+// The steps to schemas 23 to 31 on a generated schema-22 Jet file: N donors (the argument,
+// 1,000,000 by default through BV_UPGRADE_BENCH_DONORS), each an individual with one address (one
+// donor in ten shares the address of the donor before it), three gifts with one payment and one
+// ledger transaction each per donor, made set-based before the step to 23. Each gate's time is
+// reported (the step to 23's eighteen steps as "step23 gate n"), and the whole of each step as a
+// ratio of one plain pass over the donors ("UPDATE donor_donors SET zip = zip") measured in the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -54,7 +56,6 @@ void SchemaSteps(benchmark::State& state) {
        "0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS lastPaymentGiftId FROM donor_donors");
   exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleId");
   exec("ALTER TABLE donor_saved_lists_filters DROP COLUMN moduleDisplay");
-  modUpgrade::UpgradeToSchema23();
 
   // The records, set-based: a table of the numbers 0 to 999 crossed with itself.
   exec("CREATE TABLE bench_digits (i LONG PRIMARY KEY)");
@@ -63,7 +64,9 @@ void SchemaSteps(benchmark::State& state) {
   exec("INSERT INTO bench_n (i) SELECT a.i * 100 + b.i * 10 + c.i FROM bench_digits AS a, bench_digits AS b, bench_digits AS c");
   const std::string n = std::to_string(donors);
   exec("INSERT INTO donor_donors (id, display, custom1, custom5, FKCustom7, FKMailing) SELECT x.i * 1000 + y.i + 1, "
-       "'Donor', 'text', '', 0, 0 FROM bench_n AS x, bench_n AS y WHERE x.i * 1000 + y.i < " + n);
+       "'Donor', 'text', '', 0, IIf((x.i * 1000 + y.i + 1) Mod 10 = 0, x.i * 1000 + y.i, x.i * 1000 + y.i + 1) FROM "
+       "bench_n AS x, bench_n AS y WHERE x.i * 1000 + y.i < " + n);
+  exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) SELECT id, 'Ann', 'Lee' FROM donor_donors");
   exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) SELECT d.id * 3 + k.i, d.id, d.id, "
        "#2024-01-01#, 'g' FROM donor_donors AS d, bench_digits AS k WHERE k.i < 3");
   exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, creditCardType) "
@@ -77,6 +80,14 @@ void SchemaSteps(benchmark::State& state) {
     exec("UPDATE donor_donors SET zip = zip");
     const double pass = Seconds(base, Clock::now());
     state.counters["donor pass s"] = pass;
+    {
+      const auto start = Clock::now();
+      if (!modUpgrade::UpgradeToSchema23()) state.SkipWithError("the step to 23 failed");
+      const auto end = Clock::now();
+      ReportGates(state, dialog->script->asked, end, "step23 gate ");
+      state.counters["step 23 s"] = Seconds(start, end);
+      state.counters["step 23 / donor pass"] = Seconds(start, end) / pass;
+    }
     const std::pair<const char*, bool (*)(const std::string&)> steps[] = {{"24", &modUpgrade::UpgradeToSchema24},
                                                                          {"25", &modUpgrade::UpgradeToSchema25},
                                                                          {"26", &modUpgrade::UpgradeToSchema26},
@@ -88,7 +99,7 @@ void SchemaSteps(benchmark::State& state) {
     for (const auto& [schema, step] : steps) {
       dialog->script->asked.clear();
       const auto start = Clock::now();
-      if (!step("23")) state.SkipWithError("a step failed");
+      if (!step("22")) state.SkipWithError("a step failed");
       const auto end = Clock::now();
       ReportGates(state, dialog->script->asked, end, "gate ");
       state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);

@@ -3,8 +3,8 @@
 // primary address, phone or e-mail address is another donor's row gets a copy of its own.
 //
 // The affiliates are changed by one statement per kind, counted by one query over the same rows:
-// the counts count result rows (a contact of two organizations twice), as the report says.
-#include "ado/row_reader.h"
+// the counts count result rows (a contact of two organizations twice), as the report says. The
+// shared items are copied the same way: one count, one copy and one re-pointing per kind.
 #include "procedures/common.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/UpgradeSql.h"
@@ -47,11 +47,6 @@ constexpr SharedItem kSharedItems[] = {
      "been copied to the donor."},
 };
 
-// The literal kind of a copied column: numbers for the keys and the order, texts otherwise.
-std::int32_t KindOf(const std::string& column) {
-  return column == "FKstate" || column == "FKcountry" || column == "order" ? icNUMBER : icSTRING;
-}
-
 std::vector<std::string> Split(const std::string& list) {
   std::vector<std::string> items;
   std::size_t start = 0;
@@ -84,22 +79,22 @@ void Schema23Run::ConvertToAffiliates() {
 void Schema23Run::CopySharedContactItems() {
   for (const SharedItem& item : kSharedItems) {
     Progress(item.stage);
-    const std::vector<std::string> columns = Split(item.columns);
-    std::string select = "SELECT donor_donors.id";
-    for (const auto& c : columns) select += std::string(", ") + item.table + "." + (c == "order" ? "[order]" : c);
-    select += std::string(" FROM donor_donors INNER JOIN ") + item.table + " ON donor_donors." + item.donorColumn +
-              " = " + item.table + ".id WHERE (((donor_donors.id)<>[" + item.table + "].[FKdonorId]))";
-    std::int32_t count = 0;
-    ado::RowReader rows(GetDataSet(select));
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      ++count;
-      const com::Variant donor = rows.Value(std::size_t{0});
-      std::string values = VToSQL(donor, icFOREIGN_KEY);
-      for (std::size_t i = 0; i < columns.size(); ++i) values += ", " + VToSQL(rows.Value(i + 1), KindOf(columns[i]));
-      Execute(std::string("INSERT INTO ") + item.table + " (" + item.insertColumns + ") VALUES (" + values + ")");
-      const std::int32_t copy = LastIdentity();
-      Execute(std::string("UPDATE donor_donors SET ") + item.updateColumn + "=" +
-              VToSQL(com::Variant(copy), icFOREIGN_KEY) + " WHERE id=" + VToSQL(donor, icFOREIGN_KEY));
+    const std::string table = item.table;
+    // The donors whose primary item is another donor's row, each with that row.
+    const std::string shared = " FROM donor_donors INNER JOIN " + table + " ON donor_donors." + item.donorColumn + " = " +
+                               table + ".id WHERE donor_donors.id <> " + table + ".FKdonorId";
+    const com::Variant rows = GetFirstValue("SELECT COUNT(*)" + shared);
+    const std::int32_t count = rows.IsEmpty() || rows.IsNull() ? 0 : rows.ToInt32();
+    if (count > 0) {
+      // One copy per such donor in one statement; the copies are the rows above the highest key
+      // before it, so each donor is then pointed at its own copy in one more.
+      const com::Variant highest = GetFirstValue("SELECT Max(id) FROM " + table);
+      const std::string last = highest.IsEmpty() || highest.IsNull() ? "0" : VToSQL(highest, icNUMBER);
+      std::string select = "SELECT donor_donors.id";
+      for (const auto& c : Split(item.columns)) select += ", " + table + "." + (c == "order" ? "[order]" : c);
+      Execute("INSERT INTO " + table + " (" + item.insertColumns + ") " + select + shared + " ORDER BY donor_donors.id");
+      Execute("UPDATE donor_donors INNER JOIN " + table + " ON " + table + ".FKdonorId = donor_donors.id SET donor_donors." +
+              item.updateColumn + " = " + table + ".id WHERE " + table + ".id > " + last);
     }
     Report("Donors", std::to_string(count) + item.message);
   }

@@ -68,6 +68,11 @@ void AddSecurityTables() {
   Execute("ALTER TABLE INTERNAL_users ADD COLUMN [password] varchar(255) WITH COMPRESSION NOT NULL DEFAULT \"\"");
   Execute("ALTER TABLE INTERNAL_users ADD COLUMN active yesno");
   Execute("ALTER TABLE INTERNAL_users ADD COLUMN hint varchar(255) WITH COMPRESSION NOT NULL DEFAULT \"\"");
+  // The accounts that were there stay usable: a new column reads False on every row, and under user
+  // accounts the sign-in refuses an account that is not active. The time of the last sign-in is the
+  // one the sign-in writes (a new database's column).
+  Execute("UPDATE INTERNAL_users SET active = True");
+  Execute("ALTER TABLE INTERNAL_users ADD COLUMN lastSignin DATETIME");
 }
 
 // The old custom columns whose values move, and where to.

@@ -87,6 +87,8 @@ inline void CreateSchema22File(const std::string& path) {
   for (const std::string& list : lists)
     testds::RunSql(c, "CREATE TABLE " + list + " (id COUNTER PRIMARY KEY, " + t("value") +
                           ", [default] YESNO DEFAULT 0, [visible] YESNO DEFAULT -1)");
+  // The groups' list order, which the donors' group aggregates follow.
+  testds::RunSql(c, "ALTER TABLE donor_list_group ADD [description] TEXT(255), [order] LONG DEFAULT 0");
   testds::RunSql(c, "CREATE TABLE donor_mailing_templates (id COUNTER PRIMARY KEY, name TEXT(200), [type] LONG, "
                     "listid LONG, content MEMO, textcontent MEMO)");
   testds::RunSql(c, "ALTER TABLE donor_list_mailinglists ADD contentType LONG, [description] MEMO, FKtemplate LONG");

@@ -127,6 +127,7 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   Exec("INSERT INTO donor_saved_lists (id, name, [description]) VALUES (1500, 'Mine', Null)");
   Exec("INSERT INTO INTERNAL_roles (roleId, roleName) VALUES (9, 'Custom')");
   Exec("INSERT INTO INTERNAL_rolemap (mapRoleId, mapRightId) VALUES (9, 1)");
+  Exec("INSERT INTO INTERNAL_users (userId, fullName, roleId) VALUES (3, 'Ada', 4)");
   ToSchema23();
 
   ASSERT_TRUE(UpgradeToSchema24("23"));
@@ -144,6 +145,8 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
                     "'settings')"),
                com::ComError);
   EXPECT_EQ(One("SELECT [password], hint FROM INTERNAL_users WHERE 1 = 0"), "<no row>");
+  // The account that was there can still sign in once accounts have passwords; its last sign-in unknown.
+  EXPECT_EQ(One("SELECT userId, fullName, [password], active, lastSignin FROM INTERNAL_users"), "3|Ada||True|<null>");
 
   // The values moved to the new columns; the old numbers are empty texts again.
   EXPECT_EQ(One("SELECT custom1, custom50, FKcustom100, FKcustom101, custom5, custom12, custom25 FROM donor_donors"),

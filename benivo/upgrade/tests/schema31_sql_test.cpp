@@ -25,27 +25,6 @@ namespace {
 using com::Variant;
 using namespace modUpgrade;
 
-// App.Modules.Donor as the last sub-steps reach it: the refresh runs the server's procedure as
-// the donors module does, and each call is kept.
-class RefreshingDonors : public com::Object {
- public:
-  std::vector<std::string> calls;
-  com::ComPtr<RefreshingDonors> Self() { return com::ComPtr<RefreshingDonors>(this); }
-  bool RefreshDonorAggregates(const Variant& showProgress) {
-    calls.push_back("refresh " + showProgress.Deref().ToDisplayString());
-    com::Call(modProvider::GetDocumentProvider(), "Execute", std::string("exec sp_refresh_donor_aggregates"));
-    return true;
-  }
-  const com::DispatchTable& Table() const override {
-    using D = RefreshingDonors;
-    static const auto t = com::DispatchTable::Build<D>("DonorServices")
-                              .Get("DonorManage", &D::Self)
-                              .Method("RefreshDonorAggregates", &D::RefreshDonorAggregates)
-                              .Done();
-    return t;
-  }
-};
-
 class Schema31SqlTest : public testds::SqlStoreTest {
  protected:
   void SetUp() override {

@@ -231,12 +231,33 @@ class DonationModuleDouble : public com::Object {
   }
 };
 
+// App.Modules.Donor as the last sub-steps reach it: the refresh runs the server's procedure as
+// the donors module does, and each call is kept.
+class RefreshingDonors : public com::Object {
+ public:
+  std::vector<std::string> calls;
+  com::ComPtr<RefreshingDonors> Self() { return com::ComPtr<RefreshingDonors>(this); }
+  bool RefreshDonorAggregates(const Variant& showProgress) {
+    calls.push_back("refresh " + showProgress.Deref().ToDisplayString());
+    com::Call(modProvider::GetDocumentProvider(), "Execute", std::string("exec sp_refresh_donor_aggregates"));
+    return true;
+  }
+  const com::DispatchTable& Table() const override {
+    using D = RefreshingDonors;
+    static const auto t = com::DispatchTable::Build<D>("DonorServices")
+                              .Get("DonorManage", &D::Self)
+                              .Method("RefreshDonorAggregates", &D::RefreshDonorAggregates)
+                              .Done();
+    return t;
+  }
+};
+
 class UpgradeTest : public testds::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
     std::filesystem::remove(path);
-    CreateSchema22File(path);
+    MakeFile();
     dialog = com::MakeObject<UpgradeDialog>();  // a fresh page and clipboard each time
     app->shell->dialog = dialog;
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider));
@@ -257,6 +278,8 @@ class UpgradeTest : public testds::StoreTest {
     doc = nullptr;
     StoreTest::TearDown();
   }
+  // The schema-22 file the test opens: the fixture's tables, which the test fills with its case.
+  virtual void MakeFile() { CreateSchema22File(path); }
   PageScript& page() { return *dialog->script; }
   // Only the listed gates open.
   void OnlyGates(std::initializer_list<std::int32_t> open) {
