@@ -70,8 +70,11 @@ std::string TextAt(ado::Recordset& rs, std::optional<std::size_t> column) {
 void Codes::OnInitialize() {
   auto rs = services::OpenRows("SELECT * FROM donor_lists");
   const std::size_t cKey = services::ColumnIndex(*rs, "key"), cTable = services::ColumnIndex(*rs, "tableName");
-  const auto cDisplay = OptionalColumn(*rs, "display"), cDescription = OptionalColumn(*rs, "description"),
-             cReadOnly = OptionalColumn(*rs, "readonly");
+  // A new database names the caption column "display"; one brought up by the schema upgrade
+  // keeps the older catalogue's "displayName".
+  auto cDisplay = OptionalColumn(*rs, "display");
+  if (!cDisplay) cDisplay = OptionalColumn(*rs, "displayName");
+  const auto cDescription = OptionalColumn(*rs, "description"), cReadOnly = OptionalColumn(*rs, "readonly");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto list = com::MakeObject<CodeList>();
     list->TableName = rs->Value(cTable).ToString();

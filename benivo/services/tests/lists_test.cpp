@@ -249,6 +249,21 @@ TEST_F(ListEntriesTest, AnAddedEntryIsOfferedInLastPlace) {
   EXPECT_TRUE(named);
 }
 
+// A catalogue brought up by the schema upgrade names its captions "displayName": the pages
+// get them as they do from a new database's "display".
+TEST_F(ListEntriesTest, AnUpgradedCataloguesCaptionsAreTheListsNames) {
+  Run("ALTER TABLE donor_lists DROP COLUMN display");
+  Run(Sql("ALTER TABLE donor_lists ADD COLUMN displayName TEXT(100)", "ALTER TABLE donor_lists ADD displayName nvarchar(100)"));
+  Run("UPDATE donor_lists SET displayName = 'Donor Types' WHERE [key] = 'donortype'");
+  codes = com::MakeObject<Codes>();
+  codes->OnInitialize();
+  std::string caption;
+  const auto lists = codes->GetLists();
+  for (const Variant& l : lists->Items())
+    if (com::Get(l, "Key").ToString() == "donortype") caption = com::Get(l, "DisplayName").ToString();
+  EXPECT_EQ(caption, "Donor Types");
+}
+
 TEST_F(ListEntriesTest, RefusalsTellTheUserAndWriteNothing) {
   codes->AddItem(Variant("donortype"), Variant("Member"), com::Missing());
   Errors();
