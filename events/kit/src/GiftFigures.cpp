@@ -25,20 +25,72 @@ std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, 
   };
   const std::string received = "p.actualDate IS NOT NULL", pledge = "g.pledge <> 0";
   const std::string placed = when(received, "p.actualDate", "p.expectedDate");
-  // One record's figures need no grouping: the statement is then the plain indexed aggregate.
-  const bool one = ids.find(',') == std::string::npos;
   // The columns are read by position and named shortly, so the statement the engine parses stays short.
-  return "SELECT " + (one ? ids : link) + " AS c0, COUNT(*) AS c1, COUNT(p.actualDate) AS c2, COUNT(" +
+  return "SELECT " + link + " AS c0, COUNT(*) AS c1, COUNT(p.actualDate) AS c2, COUNT(" +
          when(received, "p.actualAmount", "NULL") + ") AS c3, SUM(" + when(received, "p.actualAmount", "0") +
          ") AS c4, MAX(" + when(received, "p.actualAmount", "0") + ") AS c5, SUM(" + when(pledge, "p.expectedAmount", "0") +
          ") AS c6, MIN(" + when(pledge, placed, "NULL") + ") AS c7, MAX(" + when(pledge, placed, "NULL") + ") AS c8, MIN(" +
          when(pledge + " AND p.actualDate IS NULL", "p.expectedDate", "NULL") +
-         ") AS c9 FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE " + link +
-         (one ? " = " + ids + " AND g.deleted = 0" : " IN (" + ids + ") AND g.deleted = 0 GROUP BY " + link);
+         ") AS c9 FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.Id = p.giftId WHERE " + link + " IN (" + ids +
+         ") AND g.deleted = 0 GROUP BY " + link;
 }
+
+std::string GiftPaymentFactsSql(std::string_view linkColumn, std::int32_t id) {
+  return "SELECT p.actualDate, p.actualAmount, p.expectedDate, p.expectedAmount, g.pledge FROM donor_gifts g INNER JOIN "
+         "donor_gifts_payments p ON g.Id = p.giftId WHERE g." +
+         std::string(linkColumn) + " = " + std::to_string(id) + " AND g.deleted = 0";
+}
+
+namespace {
+
+// One record's figures folded from its payment rows, by the rules of the grouped statement.
+GiftFigures FoldPaymentFacts(ado::RowReader& rows) {
+  GiftFigures f;
+  const auto earlier = [](com::Date& kept, com::Date day) {
+    if (kept.days == 0 || day.days < kept.days) kept = day;
+  };
+  const auto later = [](com::Date& kept, com::Date day) {
+    if (kept.days == 0 || day.days > kept.days) kept = day;
+  };
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    f.any = true;
+    const com::Variant actualDate = rows.Value(std::size_t{0}), amount = rows.Value(std::size_t{1}),
+                       expectedDate = rows.Value(std::size_t{2}), pledgeFlag = rows.Value(std::size_t{4});
+    const bool received = !actualDate.IsNull() && !actualDate.IsEmpty();
+    if (received) {
+      ++f.receivedRows;
+      if (!amount.IsNull() && !amount.IsEmpty()) {
+        ++f.receivedAmounts;
+        const com::Currency a = amount.ToCurrency();
+        f.received.scaled += a.scaled;
+        if (a.scaled > f.largest.scaled) f.largest = a;
+      }
+    }
+    if (pledgeFlag.IsNull() || pledgeFlag.IsEmpty() || pledgeFlag.ToDouble() == 0) continue;
+    f.pledged.scaled += Money(rows.Value(std::size_t{3})).scaled;
+    const com::Variant placed = received ? actualDate : expectedDate;
+    if (!placed.IsNull() && !placed.IsEmpty()) {
+      earlier(f.firstPledgePayment, placed.ToDate());
+      later(f.lastPledgePayment, placed.ToDate());
+    }
+    if (!received && !expectedDate.IsNull() && !expectedDate.IsEmpty()) earlier(f.nextPaymentDue, expectedDate.ToDate());
+  }
+  return f;
+}
+
+}  // namespace
 
 std::map<std::int32_t, GiftFigures> ReadGiftFigures(std::string_view linkColumn, std::span<const std::int32_t> ids) {
   std::map<std::int32_t, GiftFigures> out;
+  if (ids.size() == 1) {
+    // One record's payments are few: its narrow rows cost the engine less than the aggregate's
+    // ten columns, whose typing is most of a statement's cost.
+    if (ids[0] <= 0) return out;
+    ado::RowReader rows(com::Call(Document(), "GetDataSet", GiftPaymentFactsSql(linkColumn, ids[0])));
+    if (!rows.HasRecordset()) return out;
+    if (GiftFigures f = FoldPaymentFacts(rows); f.any) out[ids[0]] = f;
+    return out;
+  }
   std::string list;
   for (std::int32_t id : ids)
     if (id > 0) list += (list.empty() ? "" : ",") + std::to_string(id);

@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "com/late.h"
+#include "kit/GiftFigures.h"
 #include "memberships/DonorMshipStats.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
@@ -141,6 +142,49 @@ TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
   EXPECT_EQ(f.nextPaymentDue.days, Day(2023, 5, 1));
   EXPECT_TRUE(fresh->DonationRecordSet().IsObject() && !fresh->DonationRecordSet().IsNothing());
   EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
+}
+
+TEST_F(RecordsTest, OneMembershipsFiguresFoldedFromItsRowsEqualTheGroupedStatements) {
+  // One record's figures are folded from its payment rows, several records' come from the grouped
+  // aggregate: the two must agree on every figure, whatever the mix of payments.
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  struct Payment {
+    double amount, received, expected;
+    bool pledge, deleted;
+  };
+  const std::vector<std::vector<Payment>> cases = {
+      {},                                                                       // no gifts at all
+      {{100, Day(2023, 2, 1), 0, false, false}},                                // one received gift
+      {{25, 0, Day(2023, 6, 1), true, false}, {25, 0, Day(2023, 5, 1), true, false}},  // pledges to come only
+      {{100, Day(2023, 2, 1), 0, false, false}, {-5, Day(2023, 2, 2), 0, false, false},
+       {25, Day(2023, 4, 1), Day(2023, 4, 1), true, false}, {25, 0, Day(2023, 6, 1), true, false},
+       {500, Day(2022, 1, 1), 0, false, true}},                                 // a mix with a refund and a deleted gift
+  };
+  std::vector<std::int32_t> ids;
+  for (const auto& payments : cases) {
+    auto m = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31));
+    ids.push_back(m->Int("Id"));
+    for (const Payment& p : payments) Gift(donor, ids.back(), p.amount, p.received, p.expected, p.pledge, p.deleted);
+  }
+  const auto grouped = events::kit::ReadGiftFigures("FKMembershipId", ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::int32_t one[] = {ids[i]};
+    const auto folded = events::kit::ReadGiftFigures("FKMembershipId", one);
+    ASSERT_EQ(folded.count(ids[i]), grouped.count(ids[i]));
+    if (!folded.count(ids[i])) continue;
+    const events::kit::GiftFigures &a = folded.at(ids[i]), &b = grouped.at(ids[i]);
+    EXPECT_EQ(a.any, b.any);
+    EXPECT_EQ(a.receivedRows, b.receivedRows);
+    EXPECT_EQ(a.receivedAmounts, b.receivedAmounts);
+    EXPECT_EQ(a.received, b.received);
+    EXPECT_EQ(a.largest, b.largest);
+    EXPECT_EQ(a.pledged, b.pledged);
+    EXPECT_EQ(a.firstPledgePayment, b.firstPledgePayment);
+    EXPECT_EQ(a.lastPledgePayment, b.lastPledgePayment);
+    EXPECT_EQ(a.nextPaymentDue, b.nextPaymentDue);
+  }
+  EXPECT_EQ(grouped.size(), 3u);  // the membership without gifts has no row
 }
 
 TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
