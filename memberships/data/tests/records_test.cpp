@@ -144,9 +144,9 @@ TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
   EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
 }
 
-TEST_F(RecordsTest, OneMembershipsFiguresFoldedFromItsRowsEqualTheGroupedStatements) {
-  // One record's figures are folded from its payment rows, several records' come from the grouped
-  // aggregate: the two must agree on every figure, whatever the mix of payments.
+TEST_F(RecordsTest, MembershipsReadTogetherGetTheFiguresEachGetsAlone) {
+  // Several records' figures come from one statement whose rows are folded per record: each must
+  // get what it gets read alone, whatever the mix of payments.
   const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
   struct Payment {
     double amount, received, expected;
@@ -166,14 +166,14 @@ TEST_F(RecordsTest, OneMembershipsFiguresFoldedFromItsRowsEqualTheGroupedStateme
     ids.push_back(m->Int("Id"));
     for (const Payment& p : payments) Gift(donor, ids.back(), p.amount, p.received, p.expected, p.pledge, p.deleted);
   }
-  const auto grouped = events::kit::ReadGiftFigures("FKMembershipId", ids);
+  const auto together = events::kit::ReadGiftFigures("FKMembershipId", ids);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(i);
     const std::int32_t one[] = {ids[i]};
-    const auto folded = events::kit::ReadGiftFigures("FKMembershipId", one);
-    ASSERT_EQ(folded.count(ids[i]), grouped.count(ids[i]));
-    if (!folded.count(ids[i])) continue;
-    const events::kit::GiftFigures &a = folded.at(ids[i]), &b = grouped.at(ids[i]);
+    const auto alone = events::kit::ReadGiftFigures("FKMembershipId", one);
+    ASSERT_EQ(alone.count(ids[i]), together.count(ids[i]));
+    if (!alone.count(ids[i])) continue;
+    const events::kit::GiftFigures &a = alone.at(ids[i]), &b = together.at(ids[i]);
     EXPECT_EQ(a.any, b.any);
     EXPECT_EQ(a.receivedRows, b.receivedRows);
     EXPECT_EQ(a.receivedAmounts, b.receivedAmounts);
@@ -184,7 +184,16 @@ TEST_F(RecordsTest, OneMembershipsFiguresFoldedFromItsRowsEqualTheGroupedStateme
     EXPECT_EQ(a.lastPledgePayment, b.lastPledgePayment);
     EXPECT_EQ(a.nextPaymentDue, b.nextPaymentDue);
   }
-  EXPECT_EQ(grouped.size(), 3u);  // the membership without gifts has no row
+  EXPECT_EQ(together.size(), 3u);  // the membership without gifts has no row
+  // The mix: 100 and -5 received, a pledge payment of 25 received and one of 25 to come.
+  const events::kit::GiftFigures& mix = together.at(ids[3]);
+  EXPECT_EQ(mix.receivedRows, 3);
+  EXPECT_EQ(mix.received, com::Currency{1200000});
+  EXPECT_EQ(mix.largest, com::Currency{1000000});
+  EXPECT_EQ(mix.pledged, com::Currency{500000});
+  EXPECT_EQ(mix.firstPledgePayment.days, Day(2023, 4, 1));
+  EXPECT_EQ(mix.lastPledgePayment.days, Day(2023, 6, 1));
+  EXPECT_EQ(mix.nextPaymentDue.days, Day(2023, 6, 1));
 }
 
 TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
