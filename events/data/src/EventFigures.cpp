@@ -62,8 +62,12 @@ constexpr AggregateDef kAggregates[] = {
 };
 constexpr std::size_t kAggregateCount = std::size(kAggregates);
 
+// The view's three derived columns (ActualRevenue, OutstandingRevenue, NetAmount) are worked out
+// here from the columns they add up: the embedded engine expands each use of a column of the
+// view's inner query into its correlated sum again, so reading the derived columns ran the
+// reservations' sums four times over.
 constexpr const char* kViewQuery =
-    "SELECT PotentialRevenue, ExpectedRevenue, ActualRevenue, OutstandingRevenue, ExpenseTotal, NetAmount, "
+    "SELECT PotentialRevenue, ExpectedRevenue, ReservationPaymentsTotal, OtherPayments, ExpenseTotal, "
     "SponsorshipsOrdered, SponsorshipsRevenue, NumberReservations, NumberActivities, NumberSponsorshipActivities, "
     "NumberParticipants, NumberInvited, NumberAccepted, NumberDeclined, NumberAttended, DonationsTotal, "
     "PledgesExpectedTotal, PledgesReceivedTotal FROM vw_events_events WHERE Id=";
@@ -96,6 +100,17 @@ com::Currency Average(com::Currency total, std::int32_t count) {
   return count > 0 ? com::VarDiv(Variant(total), Variant(count)).ToCurrency() : com::Currency{0};
 }
 
+// A column of the figures' row; the three derived columns from what they add up (as the view
+// defines them).
+Variant ViewValue(ado::RowReader& rows, std::string_view column) {
+  const auto money = [&](const char* c) { return AsMoney(rows.Value(c)); };
+  const auto actual = [&] { return Sum(money("ReservationPaymentsTotal"), money("OtherPayments")); };
+  if (column == "ActualRevenue") return Variant(actual());
+  if (column == "OutstandingRevenue") return Variant(Difference(money("ExpectedRevenue"), actual()));
+  if (column == "NetAmount") return Variant(Difference(Sum(actual(), money("DonationsTotal")), money("ExpenseTotal")));
+  return rows.Value(column);
+}
+
 bool Received(const Variant& flag) { return !flag.IsEmpty() && !flag.IsNull() && flag.ToDouble() != 0; }
 
 }  // namespace
@@ -114,10 +129,10 @@ void cEvent::LoadAggregates() {
   for (std::size_t i = 0; i + 1 < kAggregateCount; ++i) {
     const AggregateDef& d = kAggregates[i];
     if (d.column) {
-      aggregates_[i] = Converted(d.kind, rows.Value(d.column));
+      aggregates_[i] = Converted(d.kind, ViewValue(rows, d.column));
       continue;
     }
-    const com::Currency a = AsMoney(rows.Value(d.first)), b = AsMoney(rows.Value(d.second));
+    const com::Currency a = AsMoney(ViewValue(rows, d.first)), b = AsMoney(ViewValue(rows, d.second));
     aggregates_[i] = Variant(d.sign < 0 ? Difference(a, b) : Sum(a, b));
   }
   const Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");

@@ -6,6 +6,7 @@
 
 #include "com/late.h"
 #include "data/Event.h"
+#include "kit/SchemaInstaller.h"
 #include "manage_fixture.h"
 #include "testing/faulty_document.h"
 
@@ -110,35 +111,38 @@ class FiguresTest : public testing::ManageTest {
 
 std::string Figure(cEvent& e, const char* name) { return com::Get(Variant(&e), name).ToDisplayString(); }
 
+// The event's figures from the fixture's rows.
+const std::pair<const char*, const char*> kGalaFigures[] = {
+    {"PotentialRevenue", "3000"},
+    {"ExpectedRevenue", "1470"},
+    {"PledgesExpected", "550"},
+    {"PledgesReceived", "100"},
+    {"PledgesOutstanding", "450"},
+    {"TotalExpected", "2020"},
+    {"ReservationsRevenue", "60"},
+    {"OutstandingRevenue", "1410"},
+    {"DonationsRevenue", "200"},
+    {"CurrentRevenue", "260"},
+    {"TotalExpenses", "500"},
+    {"NetRevenue", "-240"},
+    {"NumberSponsorshipsReserved", "1"},
+    {"SponsorshipsRevenue", "1000"},
+    {"NumberReservations", "2"},
+    {"NumberActivities", "2"},
+    {"NumberSponsorships", "1"},
+    {"NumberParticipants", "5"},
+    {"NumberInvited", "4"},
+    {"NumberAccepted", "2"},
+    {"NumberDeclined", "1"},
+    {"NumberAttended", "2"},
+    {"NumberReservationActivities", "2"},
+};
+
 TEST_F(FiguresTest, TheEventsTotalsFromItsRows) {
   auto e = Read(event);
   ASSERT_TRUE(e);
   EXPECT_FALSE(e->AggregatesLoaded());
-  const std::pair<const char*, const char*> expected[] = {
-      {"PotentialRevenue", "3000"},
-      {"ExpectedRevenue", "1470"},
-      {"PledgesExpected", "550"},
-      {"PledgesReceived", "100"},
-      {"PledgesOutstanding", "450"},
-      {"TotalExpected", "2020"},
-      {"ReservationsRevenue", "60"},
-      {"OutstandingRevenue", "1410"},
-      {"DonationsRevenue", "200"},
-      {"CurrentRevenue", "260"},
-      {"TotalExpenses", "500"},
-      {"NetRevenue", "-240"},
-      {"NumberSponsorshipsReserved", "1"},
-      {"SponsorshipsRevenue", "1000"},
-      {"NumberReservations", "2"},
-      {"NumberActivities", "2"},
-      {"NumberSponsorships", "1"},
-      {"NumberParticipants", "5"},
-      {"NumberInvited", "4"},
-      {"NumberAccepted", "2"},
-      {"NumberDeclined", "1"},
-      {"NumberAttended", "2"},
-      {"NumberReservationActivities", "2"},
-  };
+  const auto& expected = kGalaFigures;
   int queries = Queries([&] {
     for (auto [name, value] : expected) EXPECT_EQ(Figure(*e, name), value) << name;
   });
@@ -157,6 +161,21 @@ TEST_F(FiguresTest, TheEventsTotalsFromItsRows) {
   EXPECT_TRUE(b->AggregatesLoaded());
   EXPECT_EQ(Figure(*b, "hasDonations"), "False");
   EXPECT_TRUE(com::Get(blank, "donationRecordSet").IsNothing());
+}
+
+// A database of the add-in's previous schema version, signed in to by this one.
+class FiguresAfterAnUpgrade : public FiguresTest {
+ protected:
+  FiguresAfterAnUpgrade() { schemaVersion = 3; }
+};
+
+TEST_F(FiguresAfterAnUpgrade, TheTotalsStayTheSame) {
+  const kit::SchemaPolicy policy{.settingKey = settingKey, .newerMessage = "newer"};
+  ASSERT_EQ(kit::InstallSchema(policy, addinFolder, 4), kit::SchemaOutcome::Upgraded);
+  EXPECT_EQ(kit::InstallSchema(policy, addinFolder, 4), kit::SchemaOutcome::Current);
+  auto e = Read(event);
+  ASSERT_TRUE(e);
+  for (auto [name, value] : kGalaFigures) EXPECT_EQ(Figure(*e, name), value) << name;
 }
 
 TEST_F(FiguresTest, TheSummaryOfTheEventsGifts) {

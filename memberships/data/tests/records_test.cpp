@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "com/late.h"
+#include "kit/GiftFigures.h"
 #include "memberships/DonorMshipStats.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
@@ -141,6 +142,58 @@ TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
   EXPECT_EQ(f.nextPaymentDue.days, Day(2023, 5, 1));
   EXPECT_TRUE(fresh->DonationRecordSet().IsObject() && !fresh->DonationRecordSet().IsNothing());
   EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
+}
+
+TEST_F(RecordsTest, MembershipsReadTogetherGetTheFiguresEachGetsAlone) {
+  // Several records' figures come from one statement whose rows are folded per record: each must
+  // get what it gets read alone, whatever the mix of payments.
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  struct Payment {
+    double amount, received, expected;
+    bool pledge, deleted;
+  };
+  const std::vector<std::vector<Payment>> cases = {
+      {},                                                                       // no gifts at all
+      {{100, Day(2023, 2, 1), 0, false, false}},                                // one received gift
+      {{25, 0, Day(2023, 6, 1), true, false}, {25, 0, Day(2023, 5, 1), true, false}},  // pledges to come only
+      {{100, Day(2023, 2, 1), 0, false, false}, {-5, Day(2023, 2, 2), 0, false, false},
+       {25, Day(2023, 4, 1), Day(2023, 4, 1), true, false}, {25, 0, Day(2023, 6, 1), true, false},
+       {500, Day(2022, 1, 1), 0, false, true}},                                 // a mix with a refund and a deleted gift
+  };
+  std::vector<std::int32_t> ids;
+  for (const auto& payments : cases) {
+    auto m = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31));
+    ids.push_back(m->Int("Id"));
+    for (const Payment& p : payments) Gift(donor, ids.back(), p.amount, p.received, p.expected, p.pledge, p.deleted);
+  }
+  const auto together = events::kit::ReadGiftFigures("FKMembershipId", ids);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::int32_t one[] = {ids[i]};
+    const auto alone = events::kit::ReadGiftFigures("FKMembershipId", one);
+    ASSERT_EQ(alone.count(ids[i]), together.count(ids[i]));
+    if (!alone.count(ids[i])) continue;
+    const events::kit::GiftFigures &a = alone.at(ids[i]), &b = together.at(ids[i]);
+    EXPECT_EQ(a.any, b.any);
+    EXPECT_EQ(a.receivedRows, b.receivedRows);
+    EXPECT_EQ(a.receivedAmounts, b.receivedAmounts);
+    EXPECT_EQ(a.received, b.received);
+    EXPECT_EQ(a.largest, b.largest);
+    EXPECT_EQ(a.pledged, b.pledged);
+    EXPECT_EQ(a.firstPledgePayment, b.firstPledgePayment);
+    EXPECT_EQ(a.lastPledgePayment, b.lastPledgePayment);
+    EXPECT_EQ(a.nextPaymentDue, b.nextPaymentDue);
+  }
+  EXPECT_EQ(together.size(), 3u);  // the membership without gifts has no row
+  // The mix: 100 and -5 received, a pledge payment of 25 received and one of 25 to come.
+  const events::kit::GiftFigures& mix = together.at(ids[3]);
+  EXPECT_EQ(mix.receivedRows, 3);
+  EXPECT_EQ(mix.received, com::Currency{1200000});
+  EXPECT_EQ(mix.largest, com::Currency{1000000});
+  EXPECT_EQ(mix.pledged, com::Currency{500000});
+  EXPECT_EQ(mix.firstPledgePayment.days, Day(2023, 4, 1));
+  EXPECT_EQ(mix.lastPledgePayment.days, Day(2023, 6, 1));
+  EXPECT_EQ(mix.nextPaymentDue.days, Day(2023, 6, 1));
 }
 
 TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {

@@ -1,5 +1,5 @@
-// Collection: items in a vector shared copy-on-write with enumerators, keys in a hash map
-// whose entries hold the item's position. See collection.h for the contract.
+// Collection: items in a vector shared copy-on-write with enumerators, keys in a flat hash
+// table (KeyTable) that maps each to its item's position. See collection.h for the contract.
 #include "com/collection.h"
 
 #include <cassert>
@@ -33,51 +33,31 @@ void Collection::Unshare() {
   if (items_.use_count() > 1) items_ = std::make_shared<std::vector<Variant>>(*items_);
 }
 
-void Collection::Renumber(std::size_t from) noexcept {
-  for (std::size_t i = from; i < keys_.size(); ++i)
-    if (keys_[i]) keys_[i]->second = i;
-}
-
 Collection::Fault Collection::InsertAt(std::size_t pos, Variant&& item, std::optional<std::string_view> key) {
-  assert(pos <= keys_.size());
   Unshare();
-  // Everything that can throw comes before the first change; the key's entry is the first
-  // change, made by the one look-up that also finds a duplicate (a key's hashing and its
-  // bucket are most of an add's cost in a large collection).
+  // Everything that can throw comes before the first change; the key's slot is the first
+  // change, made by the one look-up that also finds a duplicate.
   ReserveOneMore(*items_);
-  ReserveOneMore(keys_);
-  KeyIndex::value_type* entry = nullptr;
-  if (key) {
-    auto [at, added] = index_.try_emplace(std::string(*key), pos);
-    if (!added) return Fault::DuplicateKey;
-    entry = &*at;
-  }
+  if (!keys_.Insert(pos, key)) return Fault::DuplicateKey;
   items_->insert(items_->begin() + static_cast<std::ptrdiff_t>(pos), std::move(item));
-  keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
-  if (pos + 1 < keys_.size()) Renumber(pos + 1);
   return Fault::None;
 }
 
 Variant Collection::EraseAt(std::size_t pos) {
-  assert(pos < keys_.size());
   Unshare();
   // The caller releases the item once the collection is consistent again: an object's
   // destructor may reach back into this collection.
   Variant removed = std::move((*items_)[pos]);
-  if (KeyIndex::value_type* entry = keys_[pos]) index_.erase(index_.find(std::string_view(entry->first)));
+  keys_.Erase(pos);
   items_->erase(items_->begin() + static_cast<std::ptrdiff_t>(pos));
-  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(pos));
-  Renumber(pos);
   return removed;
 }
 
 Collection::Fault Collection::Locate(const Variant& index, std::size_t& pos) const {
   const Variant& v = index.Deref();
   if (v.IsString()) {
-    auto it = index_.find(std::string_view(v.RawString()));
-    if (it == index_.end()) return Fault::UnknownKey;
-    pos = it->second;
-    return Fault::None;
+    pos = keys_.Find(v.RawString());
+    return pos == KeyTable::npos ? Fault::UnknownKey : Fault::None;
   }
   // Numbers round the way the language converts to Long (half to even).
   double n = std::nearbyint(v.ToDouble());
@@ -139,19 +119,18 @@ const Variant& Collection::Lookup(const Variant& index) const {
 }
 
 const Variant* Collection::Find(std::string_view key) const noexcept {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &(*items_)[it->second];
+  const std::size_t pos = keys_.Find(key);
+  return pos == KeyTable::npos ? nullptr : &(*items_)[pos];
 }
 
 std::size_t Collection::IndexOf(std::string_view key) const noexcept {
-  auto it = index_.find(key);
-  return it == index_.end() ? 0 : it->second + 1;
+  const std::size_t pos = keys_.Find(key);
+  return pos == KeyTable::npos ? 0 : pos + 1;
 }
 
 std::optional<std::string_view> Collection::KeyOf(std::size_t index) const {
   if (index < 1 || index > items_->size()) Throw(Fault::BadIndex);
-  if (const KeyIndex::value_type* entry = keys_[index - 1]) return std::string_view(entry->first);
-  return std::nullopt;
+  return keys_.KeyAt(index - 1);
 }
 
 void Collection::Remove(std::size_t index) {
@@ -160,16 +139,15 @@ void Collection::Remove(std::size_t index) {
 }
 
 void Collection::Remove(std::string_view key) {
-  auto it = index_.find(key);
-  if (it == index_.end()) Throw(Fault::UnknownKey);
-  EraseAt(it->second);
+  const std::size_t pos = keys_.Find(key);
+  if (pos == KeyTable::npos) Throw(Fault::UnknownKey);
+  EraseAt(pos);
 }
 
 void Collection::Clear() {
   auto old = std::move(items_);
   items_ = std::make_shared<std::vector<Variant>>();
-  keys_.clear();
-  index_.clear();
+  keys_.Clear();
   // `old` (and the objects only it held) goes last, with the collection already empty.
 }
 
@@ -177,8 +155,7 @@ std::vector<Variant> Collection::TakeAll() {
   // Items an enumerator still shares are copied for it; the collection's own are moved out.
   std::vector<Variant> taken = items_.use_count() > 1 ? *items_ : std::move(*items_);
   items_ = std::make_shared<std::vector<Variant>>();
-  keys_.clear();
-  index_.clear();
+  keys_.Clear();
   return taken;
 }
 

@@ -1,9 +1,11 @@
-// The figures of the gifts linked to records (a grant's, a membership's gifts) computed by the
-// engine: one grouped statement over the gifts and their payments, so a record's figures cost
-// one indexed aggregate and several records' figures (a donor's grants) cost one statement, not
-// one per record. Deleted gifts are left out. A payment counts as received when it has an
-// actual date; a pledge's payment is placed by its actual date when received, else by its
-// expected date, and an undated one takes no date figure.
+// The figures of the gifts linked to records (a grant's, a membership's gifts): one statement
+// reads the linked gifts' payment rows, as narrow as the figures need (the record id, actual
+// date and amount, expected date and amount, the gift's pledge flag), and they are folded here,
+// so several records' figures (a donor's grants) cost one statement, not one per record. The
+// records' payments are few; a grouped aggregate of the same figures cost more, its ten
+// computed columns' typing being most of a statement's cost. Deleted gifts are left out. A
+// payment counts as received when it has an actual date; a pledge's payment is placed by its
+// actual date when received, else by its expected date, and an undated one takes no date figure.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +28,10 @@ struct GiftFigures {
   com::Date firstPledgePayment{0}, lastPledgePayment{0}, nextPaymentDue{0};  // 0: none
 };
 
-// The statement: one row per record id among `ids` (a comma-separated list of numbers) that has
-// a payment row, its id first, then the payment rows' count and the figures in the order of
-// GiftFigures; for a single id, that id's row, a count of 0 when it has none (the plain
-// aggregate, without grouping). `linkColumn` is the gift's column naming the record
-// ("FKGrantId", "FKMembershipId"), a name of the caller's own.
-std::string GiftFiguresSql(std::string_view linkColumn, const std::string& ids, bool sqlServer);
+// The statement: the payment rows of the live gifts linked to a record among `ids` (a
+// comma-separated list of numbers), the record id first. `linkColumn` is the gift's column
+// naming the record ("FKGrantId", "FKMembershipId"), a name of the caller's own.
+std::string GiftPaymentFactsSql(std::string_view linkColumn, const std::string& ids);
 
 // The figures of each record in `ids` through the application's document; a record without a
 // linked payment is absent from the answer. Raises what the document raises.

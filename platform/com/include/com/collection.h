@@ -29,10 +29,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/key_table.h"
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
@@ -98,7 +98,6 @@ class Collection : public Object {
   ComPtr<IEnumVARIANT> NewEnumMember() const;
 
  private:
-  using KeyIndex = std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual>;
   enum class Fault { None, BadIndex, UnknownKey, DuplicateKey, BothPositions };
 
   // The 0-based position of an automation Index, or why there is none.
@@ -110,15 +109,11 @@ class Collection : public Object {
   Fault InsertAt(std::size_t pos, Variant&& item, std::optional<std::string_view> key);
   Variant EraseAt(std::size_t pos);
   void Unshare();
-  void Renumber(std::size_t from) noexcept;
 
   CollectionErrors errors_;
   // Shared with enumerators until the next change (copy on write).
   std::shared_ptr<std::vector<Variant>> items_;
-  // Per item: its entry in index_, or null when it has no key. Entries of an unordered_map
-  // keep their address, so the positions they hold can be renumbered without hashing.
-  std::vector<KeyIndex::value_type*> keys_;
-  KeyIndex index_;  // key → 0-based position
+  KeyTable keys_;  // key → 0-based position, a key per item or none
 };
 
 }  // namespace com
