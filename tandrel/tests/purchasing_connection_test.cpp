@@ -343,5 +343,70 @@ TEST_F(PurchasingAgainstThePackage, PaymentsByCheckAndCardReduceWhatTheBillsOweU
   EXPECT_EQ(reader.Count(), 1);
 }
 
+// A vendor asks for what it owes and may apply, prepares one payment of it and hands it to the
+// company's bill payments; what the vendor owes (bills less payments and credits) follows, and
+// the vendors' balance filter finds it.
+TEST_F(PurchasingAgainstThePackage, AVendorsOpenBillsAndCreditsArePaidThroughItsPendingPayment) {
+  auto first = NewBill("Acme", "B-1", 100);
+  NewBill("Acme", "B-2", 40);
+  NewBill("Bolt", "B-3", 5);
+  ASSERT_EQ(bills->Commit(), 0);
+  auto* credits = dynamic_cast<PurchaseTxnList*>(company->Collection("VendorCredits").get());
+  PurchaseAddArgs args{.Vendor = "Acme", .RefNumber = "VC-1"};
+  dynamic_cast<PurchaseTxn*>(credits->AddWith(args).get())->ExpenseLines()->Add("Program Expenses", Money(10));
+  ASSERT_EQ(credits->Commit(), 0);
+
+  const auto owed = [](double over) {
+    Vendors reader;
+    reader.GetAll(0, 4, Money(over));  // balance greater than `over`
+    std::vector<std::pair<std::string, com::Currency>> found;
+    for (std::int32_t i = 1; i <= reader.Count(); ++i) {
+      auto* v = dynamic_cast<Vendor*>(reader.Item(com::Variant(i)).get());
+      found.emplace_back(v->Name(), v->Balance());
+    }
+    return found;
+  };
+  using Owed = std::vector<std::pair<std::string, com::Currency>>;
+  EXPECT_EQ(owed(0), (Owed{{"Acme", Money(130)}, {"Bolt", Money(5)}}));
+  EXPECT_EQ(owed(100), (Owed{{"Acme", Money(130)}}));
+
+  auto* vendors = dynamic_cast<Vendors*>(company->Collection("Vendors").get());
+  auto acme = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Acme")).get()));
+  ASSERT_TRUE(acme);
+  EXPECT_FALSE(acme->HaveOpenBillsAndCredits());
+  peer->Control({"forget"});
+  EXPECT_EQ(acme->GetBillsAndCredits("Accounts Payable"), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(acme->OpenBills()->Count(), 2);
+  ASSERT_EQ(acme->OpenCredits()->Count(), 1);
+  EXPECT_EQ(acme->OpenBills()->Item(com::Variant(first->TxnId()))->TxnId(), first->TxnId());
+
+  // The pending payment pays Acme; handed over, the next read makes a new one.
+  EXPECT_EQ(acme->AddPaymentForPosting(), 0);  // none held: nothing happens
+  auto* payments = dynamic_cast<BillPayments*>(company->Collection("BillPayments").get());
+  const auto before = payments->Count();
+  auto pending = acme->Payment();
+  auto* payment = dynamic_cast<BillPayment*>(pending.get());
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(acme->Payment().get(), pending.get());
+  EXPECT_EQ(payment->Payee(), "Acme");
+  payment->SetAPAccount("Accounts Payable");
+  payment->SetBankAccount("Checking");
+  payment->SetPaymentMethod(qbBillPaymentMethodCheck);
+  payment->AppliedToTxns()->Add(first->TxnId(), Money(100));
+  EXPECT_EQ(acme->AddPaymentForPosting(), 0);
+  EXPECT_EQ(payments->Count(), before + 1);
+  EXPECT_NE(acme->Payment().get(), pending.get());
+  ASSERT_EQ(payments->Commit(), 0);
+  EXPECT_FALSE(payment->TxnId().empty());
+
+  // The paid bill is no longer open; the lists held before are replaced by the new answer.
+  auto held = acme->OpenBills();
+  EXPECT_EQ(acme->GetBillsAndCredits(), 0);
+  EXPECT_EQ(held->Count(), 2);
+  EXPECT_EQ(acme->OpenBills()->Count(), 1);
+  EXPECT_EQ(owed(0), (Owed{{"Acme", Money(30)}, {"Bolt", Money(5)}}));
+}
+
 }  // namespace
 }  // namespace tandrel
