@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/late.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/export/ExportSchema.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/items/InventoryItem.h"
 #include "tandrel/names/Vendors.h"
@@ -23,6 +27,7 @@
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
 #include "testing/accounting_peer.h"
+#include "testing/temp_dir.h"
 
 namespace tandrel {
 namespace {
@@ -406,6 +411,40 @@ TEST_F(PurchasingAgainstThePackage, AVendorsOpenBillsAndCreditsArePaidThroughIts
   EXPECT_EQ(held->Count(), 2);
   EXPECT_EQ(acme->OpenBills()->Count(), 1);
   EXPECT_EQ(owed(0), (Owed{{"Acme", Money(30)}, {"Bolt", Money(5)}}));
+}
+
+// Given an export database, the bill payments' queries send both kinds there, each to its own
+// table, and leave the collection as it was.
+TEST_F(PurchasingAgainstThePackage, BillPaymentQueriesWithADatabasePathExportBothKinds) {
+  auto bill = NewBill("Acme", "B-5", 100);
+  ASSERT_EQ(bills->Commit(), 0);
+  auto* payments = dynamic_cast<BillPayments*>(company->Collection("BillPayments").get());
+  payments->Add("Acme", {}, {}, "Accounts Payable", "Checking", "", false, "", 1, "1001")
+      ->AppliedToTxns()->Add(bill->TxnId(), Money(60));
+  auto card = payments->Add("Acme", {}, {}, "", "", "Checking", false, "", 2, "C-1");
+  card->AppliedToTxns()->Add(bill->TxnId(), Money(15));
+  ASSERT_EQ(payments->Commit(), 0);
+
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "export.mdb").string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const auto rows = [&](const std::string& table) {
+    com::Variant n;
+    auto rs = database->Execute("SELECT RefNumber FROM " + table + " ORDER BY RefNumber", n, com::Missing());
+    std::string out;
+    for (; !rs->EOF_(); rs->MoveNext())
+      out += rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value().ToString() + ";";
+    return out;
+  };
+  BillPayments reader;
+  EXPECT_EQ(reader.GetAll(true, 0, path), 0);
+  EXPECT_EQ(rows("billpaymentcheck"), "1001;");
+  EXPECT_EQ(rows("billpaymentcreditcard"), "C-1;");
+  // A held payment is not answered from the collection when the answer goes to the database.
+  ASSERT_EQ(reader.GetAll(), 2);
+  EXPECT_FALSE(reader.GetByTxnID(card->TxnId(), true, path));
+  EXPECT_EQ(reader.Count(), 2);
 }
 
 }  // namespace
