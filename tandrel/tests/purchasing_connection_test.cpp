@@ -406,11 +406,30 @@ TEST_F(PurchasingAgainstThePackage, AVendorsOpenBillsAndCreditsArePaidThroughIts
   EXPECT_FALSE(payment->TxnId().empty());
 
   // The paid bill is no longer open; the lists held before are replaced by the new answer.
-  auto held = acme->OpenBills();
+  auto answered = acme->OpenBills();
   EXPECT_EQ(acme->GetBillsAndCredits(), 0);
-  EXPECT_EQ(held->Count(), 2);
+  EXPECT_EQ(answered->Count(), 2);
   EXPECT_EQ(acme->OpenBills()->Count(), 1);
   EXPECT_EQ(owed(0), (Owed{{"Acme", Money(30)}, {"Bolt", Money(5)}}));
+
+  // A vendor the package does not know yet: the payment is held all the same, without a payee.
+  const auto raised = [](const std::function<void()>& f) -> std::uint32_t {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return static_cast<std::uint32_t>(e.number());
+    }
+    return 0;
+  };
+  auto stranger = vendors->Add("Nobody Yet");
+  EXPECT_EQ(raised([&] { stranger->Payment(); }), 0x800407DAu);
+  auto held = stranger->Payment();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(dynamic_cast<BillPayment*>(held.get())->Payee(), "");
+  // Without a session nothing is handed over and the payment stays with the vendor.
+  connection->CloseConnection();
+  EXPECT_EQ(raised([&] { stranger->AddPaymentForPosting(); }), 0x800403E8u);
+  EXPECT_EQ(stranger->Payment().get(), held.get());
 }
 
 // Given an export database, the bill payments' queries send both kinds there, each to its own
