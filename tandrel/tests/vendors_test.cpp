@@ -289,15 +289,20 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
     std::string sent;
     std::string reply;
     int bills, credits;
+    std::uint32_t error;  // recorded in the vendor's errors, 0 for none
   };
   const std::string payee = "<PayeeEntityRef><FullName>Print Shop</FullName></PayeeEntityRef>";
   const std::vector<Case> cases = {
       {"", "<BillToPayQueryRq>" + payee + "</BillToPayQueryRq>",
-       "<BillToPayQueryRs requestID=\"1\" statusCode=\"0\">" + entries + "</BillToPayQueryRs>", 1, 1},
+       "<BillToPayQueryRs requestID=\"1\" statusCode=\"0\">" + entries + "</BillToPayQueryRs>", 1, 1, 0},
       {"Accounts Payable",
        "<BillToPayQueryRq>" + payee + "<APAccountRef><FullName>Accounts Payable</FullName></APAccountRef>"
        "</BillToPayQueryRq>",
-       "<BillToPayQueryRs statusMessage=\"No match\" statusCode=\"1\" requestID=\"1\"/>", 0, 0},
+       "<BillToPayQueryRs statusMessage=\"No match\" statusCode=\"1\" requestID=\"1\"/>", 0, 0, 0},
+      {"Nowhere",
+       "<BillToPayQueryRq>" + payee + "<APAccountRef><FullName>Nowhere</FullName></APAccountRef></BillToPayQueryRq>",
+       "<BillToPayQueryRs requestID=\"1\" statusCode=\"3140\" statusSeverity=\"Error\" statusMessage=\"Invalid\"/>",
+       0, 0, 3140},
   };
   for (const Case& c : cases) {
     processor->replies = {Reply(c.reply)};
@@ -306,6 +311,10 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
     EXPECT_TRUE(vendor->HaveOpenBillsAndCredits());
     ASSERT_EQ(vendor->OpenBills()->Count(), c.bills) << c.account;
     ASSERT_EQ(vendor->OpenCredits()->Count(), c.credits) << c.account;
+    ASSERT_EQ(vendor->Errors()->Count(), c.error ? 1 : 0) << c.account;
+    if (c.error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(vendor->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
     if (c.bills) {
       EXPECT_EQ(vendor->OpenBills()->Item(com::Variant("B-1"))->Amount(), com::Currency{900000});
       EXPECT_EQ(vendor->OpenCredits()->Item(com::Variant("C-1"))->Amount(), com::Currency{100000});

@@ -171,6 +171,8 @@ std::int32_t Vendor::GetBillsAndCredits(const std::string& APAccount) {
   b.EndAggregate("BillToPayQueryRq");
   // A failed send raises here, before the lists the caller holds are replaced.
   auto reply = b.NewSendRequest();
+  // A refusal (an unknown vendor or account) is recorded: it answers nothing, but is no empty list.
+  if (b.ErrNumber() != 0) Errors()->Add(b.ErrNumber(), "", b.ErrMsg());
   auto bills = com::MakeObject<txnLinkedTransactions>();
   auto credits = com::MakeObject<txnLinkedTransactions>();
   // Each answer holds one bill to pay or one credit to apply; found by element, not position.
