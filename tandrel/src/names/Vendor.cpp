@@ -1,5 +1,6 @@
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
@@ -11,7 +12,6 @@
 #include "tandrel/names/Vendors.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/qcTxnList.h"
-#include "com/late.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
