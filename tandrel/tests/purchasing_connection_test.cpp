@@ -26,6 +26,7 @@
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
+#include "test_list.h"
 #include "testing/accounting_peer.h"
 #include "testing/temp_dir.h"
 
@@ -413,14 +414,7 @@ TEST_F(PurchasingAgainstThePackage, AVendorsOpenBillsAndCreditsArePaidThroughIts
   EXPECT_EQ(owed(0), (Owed{{"Acme", Money(30)}, {"Bolt", Money(5)}}));
 
   // A vendor the package does not know yet: the payment is held all the same, without a payee.
-  const auto raised = [](const std::function<void()>& f) -> std::uint32_t {
-    try {
-      f();
-    } catch (const com::ComError& e) {
-      return static_cast<std::uint32_t>(e.number());
-    }
-    return 0;
-  };
+  constexpr auto raised = testing::RaisedNumber;
   auto stranger = vendors->Add("Nobody Yet");
   EXPECT_EQ(raised([&] { stranger->Payment(); }), 0x800407DAu);
   auto held = stranger->Payment();
