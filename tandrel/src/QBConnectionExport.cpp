@@ -8,6 +8,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/modSystem.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/xmlBldr.h"
 #include "tandrel/export/modAccess.h"
 #include "xml/node.h"
@@ -85,6 +86,7 @@ std::string QBConnection::LastOpenCompanyFile() const {
 void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListOrTxnId) {
   RequireVersion(30000);
   const char* family = nullptr;
+  std::string typeText;  // the form's type when not the object type's own tag
   switch (FormType) {
     case 14: case 20: case 21: case 26:
       family = "List";
@@ -94,9 +96,17 @@ void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListO
       family = "Txn";
       break;
     case 42:
-      // Which of the two forms a stored payment needs comes with the bill payments' collection.
-      if (!ListOrTxnId.empty()) RaiseLibraryError("QBConnection", "Bill payment forms are not available yet");
       family = "Txn";
+      if (!ListOrTxnId.empty()) {
+        // A stored payment's form is the one of its kind: by check when it names a bank account.
+        auto payments = com::MakeObject<BillPayments>();
+        auto payment = payments->GetByTxnID(ListOrTxnId, true);
+        if (!payment)
+          com::Raise(static_cast<std::int32_t>(0x80040407u), "tandrel:QBConnection:DisplayQBForm",
+                     "An invalid list or txn ID was passed.");
+        const bool byCheck = !payment->BankAccount().empty() || !payment->BankAccountListID().empty();
+        typeText = byCheck ? "BillPaymentCheck" : "BillPaymentCreditCard";
+      }
       break;
     default:
       com::Raise(static_cast<std::int32_t>(0x80040406u), "tandrel:QBConnection:DisplayQBForm",
@@ -106,7 +116,7 @@ void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListO
   xmlBldr b;
   b.NewClear();
   b.OpenAggregateOnly(kind + "Rq");
-  b.CreateElement(kind + "Type", EnumToXml(FormType, qoeObjectType));
+  b.CreateElement(kind + "Type", typeText.empty() ? EnumToXml(FormType, qoeObjectType) : typeText);
   if (!ListOrTxnId.empty()) b.CreateElement(std::string(family) + "ID", ListOrTxnId);
   b.EndAggregate(kind + "Rq");
   b.NewSendRequest();

@@ -9,12 +9,16 @@
 #include <functional>
 #include <memory>
 
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/late.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/export/ExportSchema.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/items/InventoryItem.h"
 #include "tandrel/names/Vendors.h"
@@ -22,7 +26,9 @@
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
+#include "test_list.h"
 #include "testing/accounting_peer.h"
+#include "testing/temp_dir.h"
 
 namespace tandrel {
 namespace {
@@ -341,6 +347,117 @@ TEST_F(PurchasingAgainstThePackage, PaymentsByCheckAndCardReduceWhatTheBillsOweU
   EXPECT_EQ(reader.Delete(card->TxnId()), 0);
   EXPECT_EQ(open(), Money(40));
   EXPECT_EQ(reader.Count(), 1);
+}
+
+// A vendor asks for what it owes and may apply, prepares one payment of it and hands it to the
+// company's bill payments; what the vendor owes (bills less payments and credits) follows, and
+// the vendors' balance filter finds it.
+TEST_F(PurchasingAgainstThePackage, AVendorsOpenBillsAndCreditsArePaidThroughItsPendingPayment) {
+  auto first = NewBill("Acme", "B-1", 100);
+  NewBill("Acme", "B-2", 40);
+  NewBill("Bolt", "B-3", 5);
+  ASSERT_EQ(bills->Commit(), 0);
+  auto* credits = dynamic_cast<PurchaseTxnList*>(company->Collection("VendorCredits").get());
+  PurchaseAddArgs args{.Vendor = "Acme", .RefNumber = "VC-1"};
+  dynamic_cast<PurchaseTxn*>(credits->AddWith(args).get())->ExpenseLines()->Add("Program Expenses", Money(10));
+  ASSERT_EQ(credits->Commit(), 0);
+
+  const auto owed = [](double over) {
+    Vendors reader;
+    reader.GetAll(0, 4, Money(over));  // balance greater than `over`
+    std::vector<std::pair<std::string, com::Currency>> found;
+    for (std::int32_t i = 1; i <= reader.Count(); ++i) {
+      auto* v = dynamic_cast<Vendor*>(reader.Item(com::Variant(i)).get());
+      found.emplace_back(v->Name(), v->Balance());
+    }
+    return found;
+  };
+  using Owed = std::vector<std::pair<std::string, com::Currency>>;
+  EXPECT_EQ(owed(0), (Owed{{"Acme", Money(130)}, {"Bolt", Money(5)}}));
+  EXPECT_EQ(owed(100), (Owed{{"Acme", Money(130)}}));
+
+  auto* vendors = dynamic_cast<Vendors*>(company->Collection("Vendors").get());
+  auto acme = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Acme")).get()));
+  ASSERT_TRUE(acme);
+  EXPECT_FALSE(acme->HaveOpenBillsAndCredits());
+  peer->Control({"forget"});
+  EXPECT_EQ(acme->GetBillsAndCredits("Accounts Payable"), 0);
+  EXPECT_EQ(Messages(), 1u);
+  ASSERT_EQ(acme->OpenBills()->Count(), 2);
+  ASSERT_EQ(acme->OpenCredits()->Count(), 1);
+  EXPECT_EQ(acme->OpenBills()->Item(com::Variant(first->TxnId()))->TxnId(), first->TxnId());
+
+  // The pending payment pays Acme; handed over, the next read makes a new one.
+  EXPECT_EQ(acme->AddPaymentForPosting(), 0);  // none held: nothing happens
+  auto* payments = dynamic_cast<BillPayments*>(company->Collection("BillPayments").get());
+  const auto before = payments->Count();
+  auto pending = acme->Payment();
+  auto* payment = dynamic_cast<BillPayment*>(pending.get());
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(acme->Payment().get(), pending.get());
+  EXPECT_EQ(payment->Payee(), "Acme");
+  payment->SetAPAccount("Accounts Payable");
+  payment->SetBankAccount("Checking");
+  payment->SetPaymentMethod(qbBillPaymentMethodCheck);
+  payment->AppliedToTxns()->Add(first->TxnId(), Money(100));
+  EXPECT_EQ(acme->AddPaymentForPosting(), 0);
+  EXPECT_EQ(payments->Count(), before + 1);
+  EXPECT_NE(acme->Payment().get(), pending.get());
+  ASSERT_EQ(payments->Commit(), 0);
+  EXPECT_FALSE(payment->TxnId().empty());
+
+  // The paid bill is no longer open; the lists held before are replaced by the new answer.
+  auto answered = acme->OpenBills();
+  EXPECT_EQ(acme->GetBillsAndCredits(), 0);
+  EXPECT_EQ(answered->Count(), 2);
+  EXPECT_EQ(acme->OpenBills()->Count(), 1);
+  EXPECT_EQ(owed(0), (Owed{{"Acme", Money(30)}, {"Bolt", Money(5)}}));
+
+  // A vendor the package does not know yet: the payment is held all the same, without a payee.
+  constexpr auto raised = testing::RaisedNumber;
+  auto stranger = vendors->Add("Nobody Yet");
+  EXPECT_EQ(raised([&] { stranger->Payment(); }), 0x800407DAu);
+  auto held = stranger->Payment();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(dynamic_cast<BillPayment*>(held.get())->Payee(), "");
+  // Without a session nothing is handed over and the payment stays with the vendor.
+  connection->CloseConnection();
+  EXPECT_EQ(raised([&] { stranger->AddPaymentForPosting(); }), 0x800403E8u);
+  EXPECT_EQ(stranger->Payment().get(), held.get());
+}
+
+// Given an export database, the bill payments' queries send both kinds there, each to its own
+// table, and leave the collection as it was.
+TEST_F(PurchasingAgainstThePackage, BillPaymentQueriesWithADatabasePathExportBothKinds) {
+  auto bill = NewBill("Acme", "B-5", 100);
+  ASSERT_EQ(bills->Commit(), 0);
+  auto* payments = dynamic_cast<BillPayments*>(company->Collection("BillPayments").get());
+  payments->Add("Acme", {}, {}, "Accounts Payable", "Checking", "", false, "", 1, "1001")
+      ->AppliedToTxns()->Add(bill->TxnId(), Money(60));
+  auto card = payments->Add("Acme", {}, {}, "", "", "Checking", false, "", 2, "C-1");
+  card->AppliedToTxns()->Add(bill->TxnId(), Money(15));
+  ASSERT_EQ(payments->Commit(), 0);
+
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "export.mdb").string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  const auto rows = [&](const std::string& table) {
+    com::Variant n;
+    auto rs = database->Execute("SELECT RefNumber FROM " + table + " ORDER BY RefNumber", n, com::Missing());
+    std::string out;
+    for (; !rs->EOF_(); rs->MoveNext())
+      out += rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value().ToString() + ";";
+    return out;
+  };
+  BillPayments reader;
+  EXPECT_EQ(reader.GetAll(true, 0, path), 0);
+  EXPECT_EQ(rows("billpaymentcheck"), "1001;");
+  EXPECT_EQ(rows("billpaymentcreditcard"), "C-1;");
+  // A held payment is not answered from the collection when the answer goes to the database.
+  ASSERT_EQ(reader.GetAll(), 2);
+  EXPECT_FALSE(reader.GetByTxnID(card->TxnId(), true, path));
+  EXPECT_EQ(reader.Count(), 2);
 }
 
 }  // namespace

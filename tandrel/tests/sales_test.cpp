@@ -62,7 +62,9 @@ class SalesTest : public testing::CannedCompanyTest {
            "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><TaxRate>8.25</TaxRate></ItemSalesTaxRet>"),
         Rs("TermsQueryRs",
            "<StandardTermsRet><ListID>N1</ListID><Name>Net 30</Name><StdDueDays>30</StdDueDays><StdDiscountDays>10"
-           "</StdDiscountDays><DiscountPct>2</DiscountPct></StandardTermsRet>"),
+           "</StdDiscountDays><DiscountPct>2</DiscountPct></StandardTermsRet>"
+           "<DateDrivenTermsRet><ListID>N2</ListID><Name>15th</Name><DayOfMonthDue>15</DayOfMonthDue>"
+           "<DueNextMonthDays>5</DueNextMonthDays></DateDrivenTermsRet>"),
         Rs("CustomerQueryRs",
            "<CustomerRet><ListID>C1</ListID><EditSequence>5</EditSequence><Name>Ann</Name><FullName>Ann</FullName>"
            "<BillAddress><Addr1>1 Main St</Addr1><City>Springfield</City></BillAddress><ShipAddress><Addr1>Dock 4"
@@ -71,7 +73,7 @@ class SalesTest : public testing::CannedCompanyTest {
     ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
     ASSERT_EQ(Master<SalesTaxCodes>("SalesTaxCodes")->GetAll(), 2);
     ASSERT_EQ(Master<Items>("Items")->GetAll(), 2);
-    ASSERT_EQ(Master<Terms>("Terms")->GetAllOf(qbTerms), 1);
+    ASSERT_EQ(Master<Terms>("Terms")->GetAllOf(qbTerms), 2);
     ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
     processor->replies = {Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><FullName>AR</FullName></AccountRet>")};
     ASSERT_EQ(company->DefaultARAccount(), "AR");
@@ -270,6 +272,28 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
   saved->SetARAccount("AR");
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+}
+
+// The rule purchases follow too: a due date never falls before the transaction date.
+TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
+  struct Case {
+    const char* terms;
+    double txnDate, due;
+  };
+  const Case cases[] = {
+      {"Net 30", 38421, 38451},  // 2005-03-10: its thirty days, 2005-04-09
+      {"15th", 38412, 38426},    // 2005-03-01: the 15th is more than 5 days ahead, this month
+      {"15th", 38421, 38457},    // 2005-03-10: 5 days ahead, next month (2005-04-15)
+      {"15th", 38431, 38457},    // 2005-03-20: past this month's, next month
+      {"15th", 38707, 38732},    // 2005-12-21: into the next year, 2006-01-15
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terms) + " " + std::to_string(c.txnDate));
+    auto invoice = invoices->Add({.Customer = "Ann"});
+    invoice->SetTxnDateGuarded(com::Date{c.txnDate});
+    invoice->SetTerms(c.terms);
+    EXPECT_EQ(invoice->DateOf<F::DueDate>().days, c.due);
+  }
 }
 
 TEST_F(SalesTest, BodiesFollowTheKindTheEditionAndTheVersion) {

@@ -57,6 +57,49 @@ TEST(Forms, TheRequestFollowsTheObjectTypesFamily) {
   ResetLibraryState();
 }
 
+// A stored bill payment's form is the one of its kind, found by asking for checks and then card
+// payments; an id the package does not know shows no form.
+TEST(Forms, AStoredBillPaymentShowsTheFormOfItsKind) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  auto connection = com::MakeObject<QBConnection>();
+  const std::string none = "statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"No match\"/>";
+  struct Case {
+    std::vector<std::string> replies;
+    const char* type;  // null: refused
+  };
+  const Case cases[] = {
+      {{testing::Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"0\"><BillPaymentCheckRet><TxnID>P-1"
+                       "</TxnID><BankAccountRef><FullName>Checking</FullName></BankAccountRef></BillPaymentCheckRet>"
+                       "</BillPaymentCheckQueryRs>")},
+       "BillPaymentCheck"},
+      {{testing::Reply("<BillPaymentCheckQueryRs requestID=\"1\" " + none),
+        testing::Reply("<BillPaymentCreditCardQueryRs requestID=\"1\" statusCode=\"0\"><BillPaymentCreditCardRet>"
+                       "<TxnID>P-1</TxnID><CreditCardAccountRef><FullName>Visa</FullName></CreditCardAccountRef>"
+                       "</BillPaymentCreditCardRet></BillPaymentCreditCardQueryRs>")},
+       "BillPaymentCreditCard"},
+      {{testing::Reply("<BillPaymentCheckQueryRs requestID=\"1\" " + none),
+        testing::Reply("<BillPaymentCreditCardQueryRs requestID=\"1\" " + none)},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    processor->replies.assign(c.replies.begin(), c.replies.end());
+    const auto sent = processor->sent.size();
+    if (!c.type) {
+      EXPECT_EQ(ErrorOf([&] { connection->DisplayQBForm(42, "P-1"); }), 0x80040407u);
+      EXPECT_EQ(processor->sent.size(), sent + 2);  // the two queries, no form
+      continue;
+    }
+    connection->DisplayQBForm(42, "P-1");
+    ASSERT_EQ(processor->sent.size(), sent + c.replies.size() + 1);
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()),
+              std::string("<TxnDisplayModRq><TxnDisplayModType>") + c.type +
+                  "</TxnDisplayModType><TxnID>P-1</TxnID></TxnDisplayModRq>");
+  }
+  ResetLibraryState();
+}
+
 TEST(ExportLog, EntriesRotationAndFolder) {
   ::testing_support::TempDir dir;
   auto log = com::MakeObject<LogFile>();

@@ -53,16 +53,21 @@ TEST_F(TermsTest, DueAndDiscountDatesFollowTheirKindsRules) {
   EXPECT_EQ(net30->CalculateDueDate(Day(2024, 1, 31, 10)), Day(2024, 3, 1, 10));
   EXPECT_EQ(net30->CalculateDiscountDate(Day(2024, 1, 31, 10)), Day(2024, 2, 10, 10));
   EXPECT_EQ(terms->AddStandard("Net 10", true, 10)->CalculateDiscountDate(Day(2024, 1, 31)), com::Date{});
+  // A negative day count is due on the post date, not before it.
+  EXPECT_EQ(terms->AddStandard("Early", true, -5)->CalculateDueDate(Day(2024, 1, 31, 10)), Day(2024, 1, 31, 10));
 
   struct Case {
     std::int16_t dayDue, nextMonthDays;
     com::Date post, due;
   };
+  // Never before the post date: this month only while the due day is more than the count ahead.
   const std::vector<Case> cases = {
-      {10, 5, Day(2024, 1, 3), Day(2024, 1, 10)},   {10, 5, Day(2024, 1, 10), Day(2024, 1, 10)},
-      {10, 5, Day(2024, 1, 15), Day(2024, 1, 10)},  {10, 5, Day(2024, 1, 16), Day(2024, 2, 10)},
-      {15, 0, Day(2024, 12, 20), Day(2025, 1, 15)}, {31, 0, Day(2023, 2, 10), Day(2023, 3, 3)},
-      {31, 0, Day(2024, 4, 10), Day(2024, 5, 1)},   {30, 0, Day(2024, 1, 31), Day(2024, 3, 1)},
+      {10, 5, Day(2024, 1, 3), Day(2024, 1, 10)},   {10, 5, Day(2024, 1, 5), Day(2024, 2, 10)},
+      {10, 5, Day(2024, 1, 10), Day(2024, 2, 10)},  {10, 5, Day(2024, 1, 15), Day(2024, 2, 10)},
+      {10, 5, Day(2024, 1, 16), Day(2024, 2, 10)},  {10, 0, Day(2024, 1, 9), Day(2024, 1, 10)},
+      {10, -3, Day(2024, 1, 12), Day(2024, 2, 10)}, {15, 0, Day(2024, 12, 20), Day(2025, 1, 15)},
+      {31, 0, Day(2023, 2, 10), Day(2023, 3, 3)},   {31, 0, Day(2024, 4, 10), Day(2024, 5, 1)},
+      {30, 0, Day(2024, 1, 31), Day(2024, 3, 1)},
   };
   for (const Case& c : cases) {
     auto term = com::MakeObject<DateDrivenTerm>();

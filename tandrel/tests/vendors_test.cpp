@@ -271,5 +271,73 @@ TEST_F(VendorsTest, TheLookupsOfManyReplaceTheStore) {
   EXPECT_EQ(vendors->Errors()->Item(com::Variant(1))->Number(), 3000);
 }
 
+// The open bills and credits: asked for in one query, sorted by what each answer holds, kept
+// as they were when sending fails, unreadable before the first ask and below qbXML 2.0.
+TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) {
+  auto vendor = Loaded<Vendor>(kRead);
+  EXPECT_FALSE(vendor->HaveOpenBillsAndCredits());
+  EXPECT_EQ(ErrorOf([&] { vendor->OpenBills(); }), 0x800406ACu);
+  EXPECT_EQ(ErrorOf([&] { vendor->OpenCredits(); }), 0x800406ACu);
+
+  const std::string entries =
+      "<BillToPayRet><BillToPay><TxnID>B-1</TxnID><TxnType>Bill</TxnType><TxnDate>2026-03-01</TxnDate>"
+      "<AmountDue>90.00</AmountDue></BillToPay></BillToPayRet>"
+      "<BillToPayRet><CreditToApply><TxnID>C-1</TxnID><TxnType>VendorCredit</TxnType><TxnDate>2026-03-02</TxnDate>"
+      "<CreditRemaining>10.00</CreditRemaining></CreditToApply></BillToPayRet>";
+  struct Case {
+    const char* account;
+    std::string sent;
+    std::string reply;
+    int bills, credits;
+    std::uint32_t error;  // recorded in the vendor's errors, 0 for none
+  };
+  const std::string payee = "<PayeeEntityRef><FullName>Print Shop</FullName></PayeeEntityRef>";
+  const std::vector<Case> cases = {
+      {"", "<BillToPayQueryRq>" + payee + "</BillToPayQueryRq>",
+       "<BillToPayQueryRs requestID=\"1\" statusCode=\"0\">" + entries + "</BillToPayQueryRs>", 1, 1, 0},
+      {"Accounts Payable",
+       "<BillToPayQueryRq>" + payee + "<APAccountRef><FullName>Accounts Payable</FullName></APAccountRef>"
+       "</BillToPayQueryRq>",
+       "<BillToPayQueryRs statusMessage=\"No match\" statusCode=\"1\" requestID=\"1\"/>", 0, 0, 0},
+      {"Nowhere",
+       "<BillToPayQueryRq>" + payee + "<APAccountRef><FullName>Nowhere</FullName></APAccountRef></BillToPayQueryRq>",
+       "<BillToPayQueryRs requestID=\"1\" statusCode=\"3140\" statusSeverity=\"Error\" statusMessage=\"Invalid\"/>",
+       0, 0, 3140},
+  };
+  for (const Case& c : cases) {
+    processor->replies = {Reply(c.reply)};
+    EXPECT_EQ(vendor->GetBillsAndCredits(c.account), 0);
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent);
+    EXPECT_TRUE(vendor->HaveOpenBillsAndCredits());
+    ASSERT_EQ(vendor->OpenBills()->Count(), c.bills) << c.account;
+    ASSERT_EQ(vendor->OpenCredits()->Count(), c.credits) << c.account;
+    ASSERT_EQ(vendor->Errors()->Count(), c.error ? 1 : 0) << c.account;
+    if (c.error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(vendor->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
+    if (c.bills) {
+      EXPECT_EQ(vendor->OpenBills()->Item(com::Variant("B-1"))->Amount(), com::Currency{900000});
+      EXPECT_EQ(vendor->OpenCredits()->Item(com::Variant("C-1"))->Amount(), com::Currency{100000});
+    }
+  }
+  // A failed send raises and leaves the last answer in place.
+  processor->replies = {Reply("<BillToPayQueryRs requestID=\"1\" statusCode=\"0\">" + entries + "</BillToPayQueryRs>")};
+  vendor->GetBillsAndCredits();
+  processor->fail = true;
+  EXPECT_NE(ErrorOf([&] { vendor->GetBillsAndCredits(); }), 0u);
+  processor->fail = false;
+  EXPECT_EQ(vendor->OpenBills()->Count(), 1);
+  // Below qbXML 2.0 nothing is asked or read.
+  const auto sent = processor->sent.size();
+  State().session.versionNumber = 11000;
+  EXPECT_EQ(ErrorOf([&] { vendor->GetBillsAndCredits(); }), 0x800403EDu);
+  EXPECT_EQ(ErrorOf([&] { vendor->OpenBills(); }), 0x800403EDu);
+  EXPECT_EQ(processor->sent.size(), sent);
+  // Late-bound as the automation form has it.
+  State().session.versionNumber = 60000;
+  EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(vendor), "HaveOpenBillsAndCredits").ToBool());
+  EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(vendor), "AddPaymentForPosting").ToInt32(), 0);
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -51,8 +51,9 @@ struct ListKind {
   // a status refuses the request.
   std::function<std::optional<Status>(RequestContext&, std::vector<std::optional<std::string>>&)> complete{};
   // The kind's own query filters as SQL conditions over its columns, each with its values.
-  std::function<void(const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions)>
-      filter{};
+  using Filter =
+      std::function<void(const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions)>;
+  Filter filter{};
 };
 
 // The smaller lists' kinds (simple lists, terms, tax codes, price levels, payroll items,

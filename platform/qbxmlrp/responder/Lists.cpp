@@ -22,13 +22,31 @@ constexpr const char* kCommonColumns =
 constexpr int kFirstField = 9;
 
 // The balance of a record of table `t` from its postings (in cents): an account's ("account"),
-// or what a name owes, its postings to receivable accounts ("entity"; its other postings are
-// the other side of the same transactions).
+// what a name owes, its postings to receivable accounts ("entity"; its other postings are the
+// other side of the same transactions), or what is owed to a vendor, its postings to payables
+// accounts turned positive ("payable": bills less payments and credits).
 std::string BalanceOf(const std::string& balance) {
   if (balance == "account")
     return "(SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.account_id = t.list_id AND p.is_voided = 0)";
-  return "(SELECT COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0 AND "
-         "p.account_id IN (SELECT list_id FROM accounts WHERE account_type = 'AccountsReceivable'))";
+  const bool payable = balance == "payable";
+  return std::string("(SELECT ") + (payable ? "-" : "") +
+         "COALESCE(SUM(amount), 0) FROM postings p WHERE p.entity_id = t.list_id AND p.is_voided = 0 AND "
+         "p.account_id IN (SELECT list_id FROM accounts WHERE account_type = '" +
+         (payable ? "AccountsPayable" : "AccountsReceivable") + "'))";
+}
+
+// A `TotalBalanceFilter` compares the balance the record is answered with.
+ListKind::Filter BalanceFilterOf(const std::string& balance) {
+  return [balance](const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions) {
+    static const std::map<std::string, std::string> ops{
+        {"LessThan", "<"}, {"LessThanEqual", "<="}, {"Equal", "="}, {"GreaterThan", ">"}, {"GreaterThanEqual", ">="}};
+    auto f = Child(rq, "TotalBalanceFilter");
+    if (!f) return;
+    auto op = ops.find(ChildText(*f, "Operator").value_or(""));
+    if (op == ops.end()) return;  // the description admits only these
+    conditions.push_back({BalanceOf(balance) + " " + op->second + " CAST(? AS INTEGER)",
+                          {std::to_string(Cents(ChildText(*f, "Amount").value_or("0")))}});
+  };
 }
 
 // "AltPhone" → "alt_phone", "Addr1" → "addr1".
@@ -98,17 +116,7 @@ std::vector<ListKind> MakeTable() {
   ref("PriceLevelRef", "price_level");
   ListKind customers{"Customer", "customers", true, true, true, "entity", customer,
                      "TotalBalanceFilter:TotalBalanceFilter"};
-  // A balance filter compares the balance the record is answered with.
-  customers.filter = [](const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions) {
-    static const std::map<std::string, std::string> ops{
-        {"LessThan", "<"}, {"LessThanEqual", "<="}, {"Equal", "="}, {"GreaterThan", ">"}, {"GreaterThanEqual", ">="}};
-    auto f = Child(rq, "TotalBalanceFilter");
-    if (!f) return;
-    auto op = ops.find(ChildText(*f, "Operator").value_or(""));
-    if (op == ops.end()) return;  // the description admits only these
-    conditions.push_back({BalanceOf("entity") + " " + op->second + " CAST(? AS INTEGER)",
-                          {std::to_string(Cents(ChildText(*f, "Amount").value_or("0")))}});
-  };
+  customers.filter = BalanceFilterOf("entity");
   t.push_back(std::move(customers));
   // A vendor's fields in the order of its add request.
   std::vector<ListField> vendor;
@@ -128,7 +136,9 @@ std::vector<ListKind> MakeTable() {
   vendor.push_back({"IsVendorEligibleFor1099", "eligible_1099", "bool"});
   vendor.push_back({"OpenBalance", "open_balance", "amount"});
   vendor.push_back({"OpenBalanceDate", "open_balance_date", "date"});
-  t.push_back({"Vendor", "vendors", true, false, true, "", vendor, ""});
+  ListKind vendors{"Vendor", "vendors", true, false, true, "payable", vendor, "TotalBalanceFilter:TotalBalanceFilter"};
+  vendors.filter = BalanceFilterOf("payable");
+  t.push_back(std::move(vendors));
   // An employee's fields in the order of its add request; the national id of each edition.
   std::vector<ListField> employee;
   for (const char* f : {"Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) employee.push_back({f, ColumnOf(f), "text"});

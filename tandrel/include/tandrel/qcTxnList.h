@@ -87,6 +87,8 @@ class qcTxnList : public com::Object {
   // A new element for a collection's `Add`: master only, New, under the next pending key.
   void AddNew(const com::ComPtr<qcTxnObject>& element);
   bool HoldsTxnId(const std::string& TxnId) const;
+  // A new, empty element of the collection's class, not held (a vendor's pending payment).
+  com::ComPtr<qcTxnObject> NewMember() const { return NewElement(); }
   // The position (from 1) of the element itself, 0 when not held.
   std::int32_t IndexOf(const qcTxnObject* element) const noexcept;
   // Reads the element again by its TxnID with its lines, once.

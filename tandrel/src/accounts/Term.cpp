@@ -1,4 +1,5 @@
 // The two kinds of terms: their fields, bodies and date rules.
+#include <algorithm>
 #include <cmath>
 
 #include "com/convert.h"
@@ -79,7 +80,10 @@ void StandardTerm::SetDiscountDays(const std::string& value) {
   discountDays_ = XmlToInt16(value);
 }
 
-com::Date StandardTerm::CalculateDueDate(com::Date PostDate) const { return com::Date{PostDate.days + dueDays_}; }
+// A negative day count would fall before the post date: it is due that day.
+com::Date StandardTerm::CalculateDueDate(com::Date PostDate) const {
+  return com::Date{PostDate.days + std::max<std::int16_t>(dueDays_, 0)};
+}
 
 com::Date StandardTerm::CalculateDiscountDate(com::Date PostDate) const {
   if (discountDays_ == 0) return com::Date{};
@@ -138,19 +142,11 @@ void DateDrivenTerm::SetDiscountDayOfMonth(std::int16_t value) {
   discountDayOfMonth_ = value;
 }
 
-// This month's due day, or next month's when the post date is more than `DueNextMonthDays`
-// after it.
 com::Date DateDrivenTerm::CalculateDueDate(com::Date PostDate) const {
   const com::DateParts post = com::PartsFromDate(PostDate.days);
   int year = post.year, month = post.month;
-  if (DayDifference(DateFrom(year, month, dayOfMonthDue_), PostDate) > dueNextMonthDays_) NextMonth(year, month);
-  return DateFrom(year, month, dayOfMonthDue_);
-}
-
-com::Date DateDrivenTerm::DueDateNotBefore(com::Date PostDate) const {
-  const com::DateParts post = com::PartsFromDate(PostDate.days);
-  int year = post.year, month = post.month;
-  if (DayDifference(PostDate, DateFrom(year, month, dayOfMonthDue_)) <= dueNextMonthDays_) NextMonth(year, month);
+  const double ahead = DayDifference(PostDate, DateFrom(year, month, dayOfMonthDue_));
+  if (ahead <= std::max<std::int16_t>(dueNextMonthDays_, 0)) NextMonth(year, month);
   return DateFrom(year, month, dayOfMonthDue_);
 }
 

@@ -1,6 +1,8 @@
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
@@ -8,6 +10,8 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/modSystem.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/QBConnection.h"
+#include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -41,6 +45,8 @@ constexpr std::array<NameText, Vendor::kTextCount> kTexts{{
 constexpr std::int32_t kErrVendorTypeTooLong = static_cast<std::int32_t>(0x800406A8u);
 constexpr std::int32_t kErrTermsTooLong = static_cast<std::int32_t>(0x800406A9u);
 constexpr std::int32_t kErr1099 = static_cast<std::int32_t>(0x800406ABu);
+constexpr std::int32_t kErrNoBillsAndCredits = static_cast<std::int32_t>(0x800406ACu);
+constexpr std::int64_t V2 = 20000;
 
 }  // namespace
 
@@ -143,6 +149,80 @@ void Vendor::CopyMember(com::Variant& from) {
   auto* source = dynamic_cast<Vendor*>(from.ToDispatch().get());
   if (!source) com::RaiseTypeMismatch("Vendor");
   Copy(*source);
+}
+
+// ---- bills and credits, the pending payment ----
+
+std::int32_t Vendor::GetBillsAndCredits(const std::string& APAccount) {
+  RequireVersion(V2);
+  Errors()->Clear();
+  if (!builder_) builder_ = com::MakeObject<xmlBldr>();
+  xmlBldr& b = *builder_;
+  b.NewClear();
+  b.OpenAggregateOnly("BillToPayQueryRq");
+  b.OpenAggregateOnly("PayeeEntityRef");
+  b.CreateElement("FullName", Name());
+  b.EndAggregate("PayeeEntityRef");
+  if (!APAccount.empty()) {
+    b.OpenAggregateOnly("APAccountRef");
+    b.CreateElement("FullName", APAccount);
+    b.EndAggregate("APAccountRef");
+  }
+  b.EndAggregate("BillToPayQueryRq");
+  // A failed send raises here, before the lists the caller holds are replaced.
+  auto reply = b.NewSendRequest();
+  // A refusal (an unknown vendor or account) is recorded: it answers nothing, but is no empty list.
+  if (b.ErrNumber() != 0) Errors()->Add(b.ErrNumber(), "", b.ErrMsg());
+  auto bills = com::MakeObject<txnLinkedTransactions>();
+  auto credits = com::MakeObject<txnLinkedTransactions>();
+  // Each answer holds one bill to pay or one credit to apply; found by element, not position.
+  auto root = reply ? reply->documentElement() : nullptr;
+  auto messages = root ? ChildElement(*root) : nullptr;
+  auto response = messages ? ChildElement(*messages) : nullptr;
+  if (response)
+    for (auto entry = response->firstChild(); entry; entry = entry->nextSibling()) {
+      if (entry->Type() != xml::NodeType::Element) continue;
+      auto open = ChildElement(*entry);
+      if (!open) continue;
+      (open->baseName() == "BillToPay" ? bills : credits)->AddFromDom(*open);
+    }
+  openBills_ = bills;
+  openCredits_ = credits;
+  return 0;
+}
+
+com::ComPtr<txnLinkedTransactions> Vendor::OpenList(const com::ComPtr<txnLinkedTransactions>& list) const {
+  RequireVersion(V2);
+  if (!list)
+    com::Raise(kErrNoBillsAndCredits, "Tandrel", "You must call GetBillsAndCredits before accessing this property.");
+  return list;
+}
+
+namespace {
+// The company's bill payments, the collection a vendor's payment is made by and posted to.
+qcTxnList& CompanyBillPayments() {
+  RequireSession();
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  auto* payments = company ? dynamic_cast<qcTxnList*>(company->Collection("BillPayments").get()) : nullptr;
+  if (!payments) com::Raise(kErrSessionRequired, "Vendor", "QBConnect has not been called, or it failed");
+  return *payments;
+}
+}  // namespace
+
+com::ComPtr<qcTxnObject> Vendor::Payment() {
+  if (!payment_) {
+    payment_ = CompanyBillPayments().NewMember();
+    // Held before the payee is set: an unknown name raises, and the payment stays without one.
+    if (!Name().empty()) com::Put(payment_, "Payee", Name());
+  }
+  return payment_;
+}
+
+std::int32_t Vendor::AddPaymentForPosting() {
+  if (!payment_) return 0;
+  CompanyBillPayments().AddLoaded(payment_);
+  payment_ = nullptr;
+  return 0;
 }
 
 // ---- reading ----
@@ -296,6 +376,12 @@ const com::DispatchTable& Vendor::Table() const {
           .Get("Address", &V::GetAddress)
           .Method("Copy", &V::CopyMember)
           .Method("Clone", &V::CloneMember)
+          .Method("GetBillsAndCredits", &V::GetBillsAndCreditsMember)
+          .Get("HaveOpenBillsAndCredits", &V::HaveOpenBillsAndCredits)
+          .Get("OpenCredits", &V::OpenCredits)
+          .Get("OpenBills", &V::OpenBills)
+          .Get("Payment", &V::Payment)
+          .Method("AddPaymentForPosting", &V::AddPaymentForPosting)
           .Property("IsActive", &V::IsActive, &V::SetIsActive)
           .Inherit(qcListObject::Members())
           .Done();

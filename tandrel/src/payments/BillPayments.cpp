@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/export/modAccess.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
@@ -215,7 +216,8 @@ void BillPayments::LoadKind(const xml::Node& response, std::int32_t kind) {
       payment->SetPaymentMethod(kind);
 }
 
-std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32_t paid, bool linesFirst) {
+std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32_t paid, const std::string& path,
+                                     bool linesFirst) {
   Errors()->Clear();
   if (paid < 1 || paid > 3) EnumToXml(paid, qoePaidStatus);  // raises 0x800403EF
   for (std::int32_t kind : {qbBillPaymentMethodCheck, qbBillPaymentMethodCreditCard}) {
@@ -231,7 +233,10 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     if (lines) b.CreateElement("IncludeLineItems", "true");
     if (linesFirst) paidStatus();
     b.EndAggregate(name);
-    if (auto response = Response(SendQuery(b))) LoadKind(*response, kind);
+    auto response = Response(SendQuery(b));
+    if (!response) continue;
+    if (path.empty()) LoadKind(*response, kind);
+    else exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
   }
   return Count();
 }
@@ -242,27 +247,29 @@ void MaxReturned(xmlBldr& b, std::int32_t max) {
 }
 }  // namespace
 
-std::int32_t BillPayments::GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems, std::int32_t Max) {
+std::int32_t BillPayments::GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems, std::int32_t Max,
+                                          const std::string& sMDBPath) {
   return BothKinds(
       [&](xmlBldr& b) {
         MaxReturned(b, Max);
         b.InsertDateFilter("Txn", {}, {}, DateMacro);
       },
-      IncludeLineItems, 1);
+      IncludeLineItems, 1, sMDBPath);
 }
 
 std::int32_t BillPayments::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate,
-                                         bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus) {
+                                         bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus,
+                                         const std::string& sMDBPath) {
   return BothKinds(
       [&](xmlBldr& b) {
         MaxReturned(b, Max);
         b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", FromDate, ToDate, 0);
       },
-      IncludeLineItems, PaidStatus);
+      IncludeLineItems, PaidStatus, sMDBPath);
 }
 
 std::int32_t BillPayments::NameListQuery(const char* filter, const char* field, const std::vector<std::string>& names,
-                                         bool withChildren, bool lines, std::int32_t paid) {
+                                         bool withChildren, bool lines, std::int32_t paid, const std::string& path) {
   Errors()->Clear();
   if (names.empty()) {
     Errors()->Add(kErrEmptyArray, field, "Empty array passed to GetBy... call");
@@ -275,21 +282,23 @@ std::int32_t BillPayments::NameListQuery(const char* filter, const char* field, 
   const bool entity = std::string(filter) == "EntityFilter";
   return BothKinds(
       [&](xmlBldr& b) { entity ? b.InsertEntityFilter(names, withChildren) : b.InsertAccountFilter(names, withChildren); },
-      lines, paid);
+      lines, paid, path);
 }
 
 std::int32_t BillPayments::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,
-                                       bool IncludeLineItems, std::int32_t PaidStatus) {
-  return NameListQuery("EntityFilter", "GetByEntity", EntityList, WithChildren, IncludeLineItems, PaidStatus);
+                                       bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
+  return NameListQuery("EntityFilter", "GetByEntity", EntityList, WithChildren, IncludeLineItems, PaidStatus,
+                       sMDBPath);
 }
 
 std::int32_t BillPayments::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
-                                        bool IncludeLineItems, std::int32_t PaidStatus) {
-  return NameListQuery("AccountFilter", "GetByAccount", AccountList, WithChildren, IncludeLineItems, PaidStatus);
+                                        bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
+  return NameListQuery("AccountFilter", "GetByAccount", AccountList, WithChildren, IncludeLineItems, PaidStatus,
+                       sMDBPath);
 }
 
 std::int32_t BillPayments::GetByRefNumber(const std::string& From, const std::string& To, bool IncludeLineItems,
-                                          std::int32_t Max, std::int32_t PaidStatus) {
+                                          std::int32_t Max, std::int32_t PaidStatus, const std::string& sMDBPath) {
   return BothKinds(
       [&](xmlBldr& b) {
         MaxReturned(b, Max);
@@ -298,11 +307,12 @@ std::int32_t BillPayments::GetByRefNumber(const std::string& From, const std::st
         b.CreateElement("ToRefNumber", To);
         b.EndAggregate("RefNumberRangeFilter");
       },
-      IncludeLineItems, PaidStatus, true);
+      IncludeLineItems, PaidStatus, sMDBPath, true);
 }
 
 std::int32_t BillPayments::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
-                                               bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus) {
+                                               bool IncludeLineItems, std::int32_t Max, std::int32_t PaidStatus,
+                                               const std::string& sMDBPath) {
   const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is sent
   return BothKinds(
       [&](xmlBldr& b) {
@@ -312,17 +322,19 @@ std::int32_t BillPayments::GetByRefNumberMatch(const std::string& MatchString, s
         b.CreateElement("RefNumber", MatchString);
         b.EndAggregate("RefNumberFilter");
       },
-      IncludeLineItems, PaidStatus);
+      IncludeLineItems, PaidStatus, sMDBPath);
 }
 
-std::int32_t BillPayments::GetAll(bool IncludeLineItems, std::int32_t Max) {
-  return BothKinds([&](xmlBldr& b) { MaxReturned(b, Max); }, IncludeLineItems, 1);
+std::int32_t BillPayments::GetAll(bool IncludeLineItems, std::int32_t Max, const std::string& sMDBPath) {
+  return BothKinds([&](xmlBldr& b) { MaxReturned(b, Max); }, IncludeLineItems, 1, sMDBPath);
 }
 
-com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems) {
+com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
+                                                  const std::string& sMDBPath) {
   Errors()->Clear();
-  for (const auto& element : Elements())
-    if (element->TxnId() == TxnId) return com::ComPtr<BillPayment>(static_cast<BillPayment*>(element.get()));
+  if (sMDBPath.empty())
+    for (const auto& element : Elements())
+      if (element->TxnId() == TxnId) return com::ComPtr<BillPayment>(static_cast<BillPayment*>(element.get()));
   for (std::int32_t kind : {qbBillPaymentMethodCheck, qbBillPaymentMethodCreditCard}) {
     xmlBldr& b = Builder();
     b.NewClear();
@@ -332,6 +344,10 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
     if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
     auto response = Response(SendQuery(b));
+    if (!sMDBPath.empty()) {
+      if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, KindName(kind));
+      continue;
+    }
     auto record = response ? ChildElement(*response) : nullptr;
     if (!record) continue;
     auto payment = com::MakeObject<BillPayment>();
@@ -350,12 +366,14 @@ std::int32_t BillPayments::Delete(const std::string& TxnId, bool bRemove) {
 }
 
 std::int32_t BillPayments::GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
-                                             OptInt paid, std::optional<std::string>) {
-  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1));
+                                             OptInt paid, std::optional<std::string> path) {
+  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+                     path.value_or(""));
 }
 std::int32_t BillPayments::GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
-                                              OptInt paid, std::optional<std::string>) {
-  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1));
+                                              OptInt paid, std::optional<std::string> path) {
+  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), paid.value_or(1),
+                      path.value_or(""));
 }
 
 com::ComPtr<BillPayment> BillPayments::AddMember(std::optional<std::string> payee, std::optional<com::Currency> amount,

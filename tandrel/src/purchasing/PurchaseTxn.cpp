@@ -115,7 +115,7 @@ void PurchaseTxn::RecalculateDueDate() {
   if (!Has(F::DueDate)) return;
   auto* term = Has(F::Terms) ? dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get()) : nullptr;
   const com::Date date = TxnDate();
-  SetStoredDate(F::DueDate, term ? term->DueDateNotBefore(date) : com::Date{date.days + kDaysWithoutTerms});
+  SetStoredDate(F::DueDate, term ? term->CalculateDueDate(date) : com::Date{date.days + kDaysWithoutTerms});
 }
 
 std::string PurchaseTxn::APAccount() const {

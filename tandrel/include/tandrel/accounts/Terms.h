@@ -23,12 +23,12 @@ class qcTerm {
  public:
   virtual ~qcTerm() = default;
   virtual bool IsDateDriven() const = 0;
+  // The one due-date rule of sales and purchases alike: never before the post date. A
+  // date-driven term is due this month only when its due day is more than `DueNextMonthDays`
+  // ahead of the post date (a negative count counts as 0), otherwise next month.
   virtual com::Date CalculateDueDate(com::Date PostDate) const = 0;
   virtual com::Date CalculateDiscountDate(com::Date PostDate) const = 0;
   virtual com::Currency DiscountPercent() const = 0;
-  // The due date of a purchase posted then, never before the post date: a date-driven term
-  // is due this month only when its due day is more than `DueNextMonthDays` ahead.
-  virtual com::Date DueDateNotBefore(com::Date PostDate) const { return CalculateDueDate(PostDate); }
 };
 
 // What both kinds share: the discount and the members of their tables.
@@ -85,7 +85,6 @@ class DateDrivenTerm : public TermBase {
 
   bool IsDateDriven() const override { return true; }
   com::Date CalculateDueDate(com::Date PostDate) const override;
-  com::Date DueDateNotBefore(com::Date PostDate) const override;
   com::Date CalculateDiscountDate(com::Date PostDate) const override;
 
   std::int32_t XMLInsert(xmlBldr& b) override;

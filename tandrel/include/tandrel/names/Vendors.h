@@ -5,14 +5,17 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tandrel/CustomFieldNames.h"
+#include "tandrel/base/txnLinkedTransaction.h"
 #include "tandrel/names/BalanceQueries.h"
 #include "tandrel/names/NameElement.h"
 #include "tandrel/qcListObjectRef.h"
+#include "tandrel/qcTxnObject.h"
 
 namespace tandrel {
 
@@ -62,6 +65,20 @@ class Vendor : public NameElement {
   void Copy(const Vendor& From);
   com::ComPtr<Vendor> Clone() const;
 
+  // The bills open for this vendor and the credits it may apply, in one query (qbXML 2.0);
+  // both lists are replaced only once the reply is in. An empty `APAccount` asks for every
+  // payables account.
+  std::int32_t GetBillsAndCredits(const std::string& APAccount = {});
+  bool HaveOpenBillsAndCredits() const { return openCredits_ != nullptr; }
+  // 0x800406AC before the first `GetBillsAndCredits`.
+  com::ComPtr<txnLinkedTransactions> OpenBills() const { return OpenList(openBills_); }
+  com::ComPtr<txnLinkedTransactions> OpenCredits() const { return OpenList(openCredits_); }
+  // One bill payment to this vendor, made by the company's bill payments on the first read and
+  // paying this vendor (its name must be one of the company's entities, 0x800407DA); held until
+  // `AddPaymentForPosting` hands it to the company's bill payments for their commit.
+  com::ComPtr<qcTxnObject> Payment();
+  std::int32_t AddPaymentForPosting();
+
   // ---- library-internal ----
   // The name through the guard (version 1.0); the collection's add and rename use it.
   void SetGuardedName(const std::string& name);
@@ -82,6 +99,10 @@ class Vendor : public NameElement {
   void WriteText(xmlBldr& b, Text field, bool always) const;
   void CopyMember(com::Variant& from);
   com::ComPtr<Vendor> CloneMember() const { return Clone(); }
+  com::ComPtr<txnLinkedTransactions> OpenList(const com::ComPtr<txnLinkedTransactions>& list) const;
+  std::int32_t GetBillsAndCreditsMember(std::optional<std::string> account) {
+    return GetBillsAndCredits(account.value_or(""));
+  }
 
   std::string pendingKey_;
   std::array<std::string, kTextCount> texts_;
@@ -90,6 +111,9 @@ class Vendor : public NameElement {
   com::Currency creditLimit_{}, balance_{}, openingBalance_{};
   com::Date openingBalanceDate_{};
   com::ComPtr<qcListObjectRef> vendorType_, terms_;
+  com::ComPtr<xmlBldr> builder_;  // made by the first GetBillsAndCredits
+  com::ComPtr<txnLinkedTransactions> openBills_, openCredits_;
+  com::ComPtr<qcTxnObject> payment_;
 };
 
 class Vendors : public BalanceQueries<NameList<Vendor>> {

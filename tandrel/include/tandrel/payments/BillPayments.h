@@ -86,23 +86,29 @@ class BillPayments : public TxnCollection<BillPayment> {
                                const std::string& CreditCardAccount = {}, bool IsToBePrinted = false,
                                const std::string& Memo = {}, std::int32_t PaymentMethod = 0,
                                const std::string& RefNumber = {});
-  // Each query asks for checks, then card payments; the count of both.
-  std::int32_t GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems = true, std::int32_t MaxReturned = 0);
+  // Each query asks for checks, then card payments; the count of both. Given `sMDBPath`, the
+  // answers go to that export database instead and the collection is left as it was.
+  std::int32_t GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems = true, std::int32_t MaxReturned = 0,
+                              const std::string& sMDBPath = {});
   std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate = false,
-                             bool IncludeLineItems = true, std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1);
+                             bool IncludeLineItems = true, std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1,
+                             const std::string& sMDBPath = {});
   // An empty list raises 0x800403FB, more than one name with children 0x80040640; nothing is sent.
   std::int32_t GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren = false,
-                           bool IncludeLineItems = true, std::int32_t PaidStatus = 1);
+                           bool IncludeLineItems = true, std::int32_t PaidStatus = 1, const std::string& sMDBPath = {});
   std::int32_t GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren = false,
-                            bool IncludeLineItems = true, std::int32_t PaidStatus = 1);
+                            bool IncludeLineItems = true, std::int32_t PaidStatus = 1, const std::string& sMDBPath = {});
   std::int32_t GetByRefNumber(const std::string& FromRefNumber, const std::string& ToRefNumber,
-                              bool IncludeLineItems = true, std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1);
+                              bool IncludeLineItems = true, std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1,
+                              const std::string& sMDBPath = {});
   std::int32_t GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType, bool IncludeLineItems = true,
-                                   std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1);
-  std::int32_t GetAll(bool IncludeLineItems = true, std::int32_t MaxReturned = 0);
+                                   std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1,
+                                   const std::string& sMDBPath = {});
+  std::int32_t GetAll(bool IncludeLineItems = true, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   // A held payment without a query; else a check of that id, else a card payment; null when
-  // neither (refusals recorded).
-  com::ComPtr<BillPayment> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true);
+  // neither (refusals recorded). Given `sMDBPath`, both kinds are asked and exported: null.
+  com::ComPtr<BillPayment> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true,
+                                      const std::string& sMDBPath = {});
   // Of the payment's own kind, found first as `GetByTxnID` finds it.
   std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
 
@@ -112,37 +118,40 @@ class BillPayments : public TxnCollection<BillPayment> {
   using Writer = std::function<void(xmlBldr&)>;
   // One query per kind, checks first, the check pass replacing the store and the card pass
   // adding to it; `linesFirst` writes `IncludeLineItems` before the paid status.
-  std::int32_t BothKinds(const Writer& write, bool lines, std::int32_t paid, bool linesFirst = false);
+  std::int32_t BothKinds(const Writer& write, bool lines, std::int32_t paid, const std::string& path,
+                         bool linesFirst = false);
   void LoadKind(const xml::Node& response, std::int32_t kind);
   std::int32_t NameListQuery(const char* filter, const char* field, const std::vector<std::string>& names,
-                             bool withChildren, bool lines, std::int32_t paid);
+                             bool withChildren, bool lines, std::int32_t paid, const std::string& path);
   // Dispatch forms.
   using OptBool = std::optional<bool>;
   using OptInt = std::optional<std::int32_t>;
-  std::int32_t GetByDateMacroMember(std::int32_t macro, OptBool lines, OptInt max, std::optional<std::string>) {
-    return GetByDateMacro(macro, lines.value_or(true), max.value_or(0));
+  std::int32_t GetByDateMacroMember(std::int32_t macro, OptBool lines, OptInt max, std::optional<std::string> path) {
+    return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), path.value_or(""));
   }
   std::int32_t GetByDateSpanMember(com::Date from, com::Date to, OptBool modified, OptBool lines, OptInt max,
-                                   OptInt paid, std::optional<std::string>) {
-    return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), paid.value_or(1));
+                                   OptInt paid, std::optional<std::string> path) {
+    return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), paid.value_or(1),
+                         path.value_or(""));
   }
   std::int32_t GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt, OptInt paid,
                                  std::optional<std::string>);
   std::int32_t GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt, OptInt paid,
                                   std::optional<std::string>);
   std::int32_t GetByRefNumberMember(const std::string& from, const std::string& to, OptBool lines, OptInt max,
-                                    OptInt paid, std::optional<std::string>) {
-    return GetByRefNumber(from, to, lines.value_or(true), max.value_or(0), paid.value_or(1));
+                                    OptInt paid, std::optional<std::string> path) {
+    return GetByRefNumber(from, to, lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""));
   }
   std::int32_t GetByRefNumberMatchMember(const std::string& match, std::int32_t type, OptBool lines, OptInt max,
-                                         OptInt paid, std::optional<std::string>) {
-    return GetByRefNumberMatch(match, type, lines.value_or(true), max.value_or(0), paid.value_or(1));
+                                         OptInt paid, std::optional<std::string> path) {
+    return GetByRefNumberMatch(match, type, lines.value_or(true), max.value_or(0), paid.value_or(1),
+                               path.value_or(""));
   }
-  std::int32_t GetAllMember(OptBool lines, OptInt max, std::optional<std::string>) {
-    return GetAll(lines.value_or(true), max.value_or(0));
+  std::int32_t GetAllMember(OptBool lines, OptInt max, std::optional<std::string> path) {
+    return GetAll(lines.value_or(true), max.value_or(0), path.value_or(""));
   }
-  com::ComPtr<BillPayment> GetByTxnIDMember(const std::string& id, OptBool lines, std::optional<std::string>) {
-    return GetByTxnID(id, lines.value_or(true));
+  com::ComPtr<BillPayment> GetByTxnIDMember(const std::string& id, OptBool lines, std::optional<std::string> path) {
+    return GetByTxnID(id, lines.value_or(true), path.value_or(""));
   }
   std::int32_t DeleteMember(const std::string& id, OptBool remove) { return Delete(id, remove.value_or(true)); }
   com::ComPtr<BillPayment> AddMember(std::optional<std::string> payee, std::optional<com::Currency> amount,
