@@ -582,7 +582,19 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   }
   // The page library raises in OnShellErrorStop so the error surfaces in the page's own
   // handler with its line; the calling script stops here.
-  if (page && IsScriptReportedError(page->CallScript("OnShellErrorStop"))) return raise();
+  if (!page) return com::S_OK;
+  const com::HRESULT handled = page->CallScript("OnShellErrorStop");
+  if (IsScriptReportedError(handled)) return raise();
+  if (com::Failed(handled)) {
+    // A page without the page library has no such handler: the error is shown as one its
+    // page did not handle, and the calling script still stops rather than going on as if the
+    // action had succeeded.
+    if (auto* handler = dynamic_cast<WebpanelHandler*>(MainPageHandler())) {
+      handler->RecordError(text, -1, std::string());
+      handler->SignalProviderWithError();
+    }
+    return raise();
+  }
   return com::S_OK;
 }
 

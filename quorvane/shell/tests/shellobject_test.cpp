@@ -320,6 +320,19 @@ TEST_F(ShellObjectTest, AnErrorThePageDoesNotHandleTellsTheProvider) {
   EXPECT_TRUE(Logged("provider: NotifyEvent 4"));
 }
 
+// A page without the page library has no stop handler: a stopping error is still shown (the
+// provider hears of it) and still stops the calling script with its message.
+TEST_F(ShellObjectTest, AStoppingErrorOnAPageWithoutItsHandlerIsShownAndStillStops) {
+  OpenShellWithModules();
+  try {
+    com::Call(shell, "ErrorUser", "The event start date is required.", 1501);
+    ADD_FAILURE() << "ErrorUser did not raise";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The event start date is required.");
+  }
+  EXPECT_TRUE(Logged("provider: NotifyEvent 4"));
+}
+
 TEST_F(ShellObjectTest, AClosedShellRefusesWhatNeedsItsWindow) {
   ASSERT_EQ(InitializeApplication({ProgramPath(), ""}), com::S_OK) << ErrorReportText();
   com::ComPtr<com::IDispatch> closed(TheShell());
