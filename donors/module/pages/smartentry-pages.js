@@ -209,6 +209,19 @@ function saveRowDonor(row) {
   for (var code in kSmartEntryDonorCodes)
     if (cellNumber(row, code) > 0)
       donor[kSmartEntryDonorCodes[code]] = listText(code, cellNumber(row, code));
+  // The donor row's address columns are rewritten from its address records, so the address
+  // goes in as one, as the donor's address dialog adds it.
+  if (['address1', 'address2', 'city', 'zip'].some(function (k) { return text(row.cells[k]).trim() !== ''; })) {
+    var address = donorServices().ContactManage.GetNewContact('address');
+    address.DisplayName = 'Home';
+    address.Street1 = text(row.cells.address1).trim();
+    address.Street2 = text(row.cells.address2).trim();
+    address.City = text(row.cells.city).trim();
+    address.Zip = text(row.cells.zip).trim();
+    address.State = cellNumber(row, 'fkstate') > 0 ? cellNumber(row, 'fkstate') : 0;
+    address.Country = cellNumber(row, 'fkcountry') > 0 ? cellNumber(row, 'fkcountry') : 0;
+    donor.Addresses.Add(address, new Ref(0));
+  }
   if (cellNumber(row, 'groups') > 0) donor.AddToGroup(cellNumber(row, 'groups'));
   if (manage.UpdateDonor(donor, false) !== true) throw new Error('The new donor was not saved.');
   var id = Number(donor.id);

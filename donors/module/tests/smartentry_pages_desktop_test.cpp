@@ -191,8 +191,20 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     host.document->On("GetDataSet", [](std::span<Variant>) {
       return bvcontrols::test::Rows({"id", "value", "visible"}, {{Variant(3), Variant("Check"), Variant(true)}});
     });
+    auto contacts = MakeFake();
+    donor->Set("ContactManage", Variant(contacts));
+    contacts->On("GetNewContact", WithArgs([this](std::span<Variant>) {
+      address = MakeFake();
+      return Variant(address);
+    }));
     designs->On("GetNewDonor", PageCall([this](std::span<Variant>) {
       newDonor = MakeFake();
+      auto addresses = MakeFake();
+      addresses->On("Add", WithArgs([this](std::span<Variant>) {
+        ++addressesAdded;
+        return Variant();
+      }));
+      newDonor->Set("Addresses", Variant(addresses));
       newDonor->On("AddToGroup", WithArgs([this](std::span<Variant> a) {
         donorGroups.push_back(a[0].ToInt32());
         return Variant();
@@ -277,7 +289,8 @@ class SmartEntryPagesDesktop : public ::testing::Test {
   com::ComPtr<Fake> donor = MakeFake(), designs = MakeFake(), saves = MakeFake(), dialogs = MakeFake(),
                     findDialog = MakeFake(), saveDialog = MakeFake(), leaveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
   std::string designName = "Friday gifts", designXml = kDesign;
-  com::ComPtr<Fake> newDonor;
+  com::ComPtr<Fake> newDonor, address;
+  int addressesAdded = 0;
   std::vector<std::int32_t> donorGroups;
   std::vector<std::string> mailingLists;
   std::map<std::string, std::string> query;
@@ -589,6 +602,15 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
       {"Country", "United States"}};  // the design's default country
   for (const auto& [member, want] : donorWants) EXPECT_EQ(newDonor->values[member].ToDisplayString(), want) << member;
   EXPECT_EQ(newDonor->values["Profile"].ToInt32(), 0);
+  // The address as the donor's address record, with the state's and country's code ids.
+  ASSERT_TRUE(address);
+  EXPECT_EQ(addressesAdded, 1);
+  EXPECT_EQ(address->values["Street1"].ToString(), "1 Main St");
+  EXPECT_EQ(address->values["Street2"].ToString(), "Suite 2");
+  EXPECT_EQ(address->values["City"].ToString(), "Arlington");
+  EXPECT_EQ(address->values["Zip"].ToString(), "22201");
+  EXPECT_EQ(address->values["State"].ToInt32(), 5);
+  EXPECT_EQ(address->values["Country"].ToInt32(), 2);
   EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
 
   ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
