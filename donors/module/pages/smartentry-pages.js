@@ -70,6 +70,11 @@ function entryRows(gridData) {
       cells[key] = cellNodes[j].textContent;
       types[key] = Number(cellNodes[j].getAttribute('type'));
     }
+    // A design saved with the older ids: its cells answer to the standard ids too.
+    for (var oldId in kSmartEntryOldIds) {
+      var newId = kSmartEntryOldIds[oldId];
+      if (oldId in cells && !(newId in cells)) { cells[newId] = cells[oldId]; types[newId] = types[oldId]; }
+    }
     rows.push({ key: i + 1, cells: cells, types: types });
   }
   return rows;
@@ -83,14 +88,38 @@ function dayNumberDate(days) {
                   utc.getUTCSeconds());
 }
 
-// Whether a row holds anything the user entered (a donor or a gift field).
-// The defaults of a new row (date, fund, payment type, receipt) alone are no entry.
-function rowHasEntry(row) {
-  if (cellNumber(row, 'donorid') > 0) return true;
-  for (var k in kSmartEntryGiftMembers)
-    if (k !== 'giftdate' && k !== 'receipt' && k !== 'fund' && k !== 'paymenttype' && text(row.cells[k]) !== '' &&
-        !(k === 'amount' && cellNumber(row, k) === 0)) return true;
+// The fields whose value a new row has from the design's defaults: they alone are no entry.
+var kSmartEntryDefaultFields = { donationdate: 1, receipt: 1, fkfund: 1, fkpaymenttype: 1, fkcampaign: 1, profile: 1,
+  fkstate: 1, fkcountry: 1 };
+
+// Whether the user typed into one of the row's fields of `members` (a list value 0 is no choice).
+function rowHasTyped(row, members) {
+  for (var k in members) {
+    if (!(k in row.cells) || k in kSmartEntryDefaultFields) continue;
+    var v = text(row.cells[k]).replace(/^\s+|\s+$/g, '');
+    if (v !== '' && !((k === 'amount' || k === 'groups' || k === 'mailinglists') && Number(v) === 0)) return true;
+  }
   return false;
+}
+var kSmartEntryDonorTyped = (function () {
+  var all = {};
+  for (var k in kSmartEntryDonorMembers) all[k] = 1;
+  all.groups = 1; all.mailinglists = 1;
+  return all;
+})();
+
+// Whether the row describes a new donor: no donor picked and a donor field typed.
+function rowHasNewDonor(row) { return !(cellNumber(row, 'donorid') > 0) && rowHasTyped(row, kSmartEntryDonorTyped); }
+// Whether the row holds a gift: the design has gift fields and one of them was typed, or a donor
+// was picked (the gift is then what the row is for).
+function rowHasGift(row) {
+  return 'amount' in row.cells && (cellNumber(row, 'donorid') > 0 || rowHasTyped(row, kSmartEntryGiftMembers));
+}
+
+// Whether a row holds anything the user entered (a donor, a new donor or a gift field).
+// The defaults of a new row (date, fund, payment type, campaign, receipt, profile, state, country) alone are no entry.
+function rowHasEntry(row) {
+  return cellNumber(row, 'donorid') > 0 || rowHasTyped(row, kSmartEntryDonorTyped) || rowHasTyped(row, kSmartEntryGiftMembers);
 }
 
 // A cell's number: a stored number, or the text the user typed ("1,250.50" too); NaN otherwise.
@@ -109,20 +138,32 @@ function cellDate(row, key) {
   return d;
 }
 
-// What is wrong with a row before it may be saved as a gift, or ''.
+// What is wrong with a row before it may be saved, or ''.
 function rowProblem(row) {
-  if (!(cellNumber(row, 'donorid') > 0)) return 'Choose a donor for this row';
+  var picked = cellNumber(row, 'donorid') > 0, newDonor = rowHasNewDonor(row);
+  if (!picked && !newDonor) return 'Choose a donor for this row';
+  if (newDonor && !['fname', 'lname', 'companyname'].some(function (k) { return text(row.cells[k]).trim() !== ''; }))
+    return 'Enter the new donor\'s first name, last name or company name';
+  if (!rowHasGift(row)) return '';
   if (!(cellNumber(row, 'amount') > 0)) return 'Enter an amount greater than zero';
-  if ('giftdate' in row.cells && !cellDate(row, 'giftdate')) return 'Enter the date of the gift as month/day/year';
-  if ('fund' in row.cells && isNaN(cellNumber(row, 'fund'))) return 'Choose a fund from the list';
-  if ('paymenttype' in row.cells && isNaN(cellNumber(row, 'paymenttype'))) return 'Choose a payment type from the list';
+  if (text(row.cells.receiptedamount).trim() !== '') {
+    var receipted = cellNumber(row, 'receiptedamount');
+    if (!(receipted >= 0 && receipted <= cellNumber(row, 'amount')))
+      return 'Enter a receipted amount from zero up to the amount';
+  }
+  if ('donationdate' in row.cells && !cellDate(row, 'donationdate')) return 'Enter the date of the gift as month/day/year';
+  if (text(row.cells.checkDate).trim() !== '' && !cellDate(row, 'checkDate')) return 'Enter the check date as month/day/year';
+  if ('fkfund' in row.cells && isNaN(cellNumber(row, 'fkfund'))) return 'Choose a fund from the list';
+  if ('fkpaymenttype' in row.cells && isNaN(cellNumber(row, 'fkpaymenttype'))) return 'Choose a payment type from the list';
   return '';
 }
 
 // A cell's saved text as the value a gift member takes.
 function giftValue(row, key) {
-  if (key === 'amount' || key === 'fund' || key === 'paymenttype') return cellNumber(row, key);
-  if (key === 'giftdate') return cellDate(row, key);
+  var kind = kSmartEntryGiftMembers[key];
+  if (kind === 'DonationAmount' || kind === 'receiptedAmount' || kind === 'FKFund' || kind === 'PaymentType' ||
+      kind === 'FKCampaign') return cellNumber(row, key);
+  if (kind === 'DonationDate' || kind === 'checkDate') return cellDate(row, key);
   if (key === 'receipt') return cellNumber(row, key) !== 0 && text(row.cells[key]).toLowerCase() !== 'false';
   return text(row.cells[key]);
 }
@@ -145,10 +186,64 @@ function giftManage() {
   return m.Donations;
 }
 
-// Writes one gift for the row (the store is refreshed once, after the last row).
-function saveRowAsGift(manage, row) {
-  var gift = manage.GetNewDonation(Number(row.cells.donorid));
+// The text the grid's value list of column `key` shows for `value` (the state's or country's
+// name for its code id), or ''.
+function listText(key, value) {
+  var cols = byId('SE1').cols || [];
+  for (var i = 0; i < cols.length; i++) {
+    if (cols[i].key !== key) continue;
+    var items = cols[i].items || [];
+    for (var j = 0; j < items.length; j++) if (String(items[j][0]) === String(value)) return text(items[j][1]);
+  }
+  return '';
+}
+
+// Saves the row's new donor through the donor manager (its group with it, its mailing list after)
+// and answers the new donor's id.
+function saveRowDonor(row) {
+  var manage = designManage(), donor = manage.GetNewDonor();
+  for (var key in kSmartEntryDonorMembers) {
+    if (!(key in row.cells) || text(row.cells[key]).trim() === '') continue;
+    donor[kSmartEntryDonorMembers[key]] = key === 'profile' ? cellNumber(row, key) || 0 : text(row.cells[key]).trim();
+  }
+  for (var code in kSmartEntryDonorCodes)
+    if (cellNumber(row, code) > 0)
+      donor[kSmartEntryDonorCodes[code]] = listText(code, cellNumber(row, code));
+  // The donor row's address columns are rewritten from its address records, so the address
+  // goes in as one, as the donor's address dialog adds it.
+  if (['address1', 'address2', 'city', 'zip'].some(function (k) { return text(row.cells[k]).trim() !== ''; })) {
+    var address = donorServices().ContactManage.GetNewContact('address');
+    address.DisplayName = 'Home';
+    address.Street1 = text(row.cells.address1).trim();
+    address.Street2 = text(row.cells.address2).trim();
+    address.City = text(row.cells.city).trim();
+    address.Zip = text(row.cells.zip).trim();
+    address.State = cellNumber(row, 'fkstate') > 0 ? cellNumber(row, 'fkstate') : 0;
+    address.Country = cellNumber(row, 'fkcountry') > 0 ? cellNumber(row, 'fkcountry') : 0;
+    donor.Addresses.Add(address, new Ref(0));
+  }
+  if (cellNumber(row, 'groups') > 0) donor.AddToGroup(cellNumber(row, 'groups'));
+  if (manage.UpdateDonor(donor, false) !== true) throw new Error('The new donor was not saved.');
+  var id = Number(donor.id);
+  if (!(id > 0)) throw new Error('The new donor was not saved.');
+  if (cellNumber(row, 'mailinglists') > 0)
+    donorServices().MailingManage.AddToMailingList(id, cellNumber(row, 'mailinglists'), false);
+  return id;
+}
+
+// Writes one gift of `donorId` for the row (the store is refreshed once, after the last row).
+function saveRowAsGift(manage, row, donorId) {
+  var gift = manage.GetNewDonation(donorId);
   for (var key in kSmartEntryGiftMembers)
     if (key in row.cells && row.cells[key] !== '') gift[kSmartEntryGiftMembers[key]] = giftValue(row, key);
   if (manage.UpdateDonation(gift, false) !== true) throw new Error('The gift was not saved.');
+}
+
+// Saves one row: its new donor when it describes one, then its gift. A donor saved for a row
+// whose gift then failed is kept in `newDonors` under the row's key, so saving again adds the gift
+// to that donor instead of entering the donor twice.
+function saveRow(row, newDonors) {
+  var donorId = cellNumber(row, 'donorid') > 0 ? cellNumber(row, 'donorid') : newDonors[row.key] || 0;
+  if (!(donorId > 0)) donorId = newDonors[row.key] = saveRowDonor(row);
+  if (rowHasGift(row)) saveRowAsGift(giftManage(), row, donorId);
 }

@@ -12,16 +12,18 @@ function wizardState() {
 function wizardGo(step, state) {
   go('quorvane://donor/manage-smartentry-wizard-' + step + '?design=' + encodeURIComponent(JSON.stringify(state)));
 }
-// The dictionary's fields as [{id, caption, control}].
-function dictionaryFields() {
+// The dictionary's fields as [{id, caption, control}]; the older ids that stand for a standard
+// one only with `withOld` (a new design is offered the standard ids alone).
+function dictionaryFields(withOld) {
   var doc = new DOMParser().parseFromString(kSmartEntryFields, 'application/xml'), out = [];
   var nodes = doc.getElementsByTagName('field');
   for (var i = 0; i < nodes.length; i++)
-    out.push({ id: nodes[i].getAttribute('id'), caption: nodes[i].textContent, control: nodes[i].getAttribute('control') });
+    if (withOld || !nodes[i].getAttribute('replacedby'))
+      out.push({ id: nodes[i].getAttribute('id'), caption: nodes[i].textContent, control: nodes[i].getAttribute('control') });
   return out;
 }
 function captionOf(id) {
-  var f = dictionaryFields().filter(function (d) { return d.id === id; })[0];
+  var f = dictionaryFields(true).filter(function (d) { return d.id === id; })[0];
   return f ? f.caption : id;
 }
 function xmlEscape(s) {

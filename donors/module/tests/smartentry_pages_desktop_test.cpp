@@ -2,7 +2,8 @@
 // with the smart entry control and an application double: the entry page lays its grid out
 // from a design, refuses to save a row without a donor, keeps the work for later through the
 // save dialog, takes a donor from the row's find button and saves the row as a gift; the
-// wizard's last step stores the design it was given. Pictures: artefacts/smartentry-*.png.
+// wizard's last step stores the design it was given; the standard designs open with every field
+// known, and a row of a new donor and a gift saves both. Pictures: artefacts/smartentry-*.png.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -20,6 +21,7 @@
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
 #include "gtk/web_panel.h"
+#include "schema/StandardData.h"
 #include "web/browser.h"
 #include "web/engine.h"
 #include "web/resources.h"
@@ -137,9 +139,9 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     donor->Set("DonorManage", Variant(designs)).Set("SmartEntrySaveManage", Variant(saves)).Set("Dialogs", Variant(dialogs));
     auto design = MakeFake();
     design->Set("id", Variant(7));
-    design->On("Info", WithArgs([](std::span<Variant> a) {
+    design->On("Info", WithArgs([this](std::span<Variant> a) {
       const std::string key = a[0].ToString();
-      return Variant(key == "Name" ? "Friday gifts" : key == "Description" ? "The gifts of the week" : kDesign);
+      return Variant(key == "Name" ? designName : key == "Description" ? "The gifts of the week" : designXml);
     }));
     designs->On("GetSmartEntryDefinition", WithArgs([design](std::span<Variant> a) {
       return a[0].ToInt32() == 7 ? Variant(design) : Variant::Nothing();
@@ -160,6 +162,63 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     saveDialog->Set("EntrySaveName", Variant("Friday, first half")).Set("SaveAction", Variant(1));
     saves->On("GetNewSmartEntrySave", PageCall([this](std::span<Variant>) { return Variant(savedEntry); }));
     saves->On("InsertSmartEntrySave", WithArgs([](std::span<Variant>) { return Variant(true); }));
+
+    // The value lists of the standard designs' donor and gift fields, a new donor and its save.
+    auto groupManage = MakeFake(), listManage = MakeFake(), mailing = MakeFake();
+    donor->Set("GroupManage", Variant(groupManage)).Set("ListManage", Variant(listManage)).Set("MailingManage", Variant(mailing));
+    auto item = [](std::vector<std::pair<std::string, Variant>> members) {
+      auto f = MakeFake();
+      for (auto& [k, v] : members) f->Set(k, v);
+      return Variant(f);
+    };
+    groupManage->On("GetGroups", [item](std::span<Variant>) {
+      return Variant(com::SafeArray::FromVector(std::vector<Variant>{
+          item({{"Id", Variant(3)}, {"Name", Variant("Board")}, {"Visible", Variant(true)}})}));
+    });
+    listManage->On("GetMailingLists", [item](std::span<Variant>) {
+      return Variant(com::SafeArray::FromVector(std::vector<Variant>{
+          item({{"Id", Variant(4)}, {"NameWithEmailService", Variant("Newsletter")}})}));
+    });
+    host.provderModule->On("Codes", [item](std::span<Variant> a) {
+      const std::string key = a[0].ToString();
+      std::vector<Variant> codes;
+      if (key == "state") codes = {item({{"Id", Variant(1)}, {"value", Variant("AL")}}), item({{"Id", Variant(5)}, {"value", Variant("CA")}})};
+      else if (key == "country") codes = {item({{"Id", Variant(2)}, {"value", Variant("United States")}})};
+      else if (key == "campaign") codes = {item({{"Id", Variant(1)}, {"value", Variant("General")}})};
+      else throw com::ComError(com::HResultFromErrorNumber(9), "GetList", "List key '" + key + "' was not found.");
+      return Variant(com::SafeArray::FromVector(std::move(codes)));
+    });
+    host.document->On("GetDataSet", [](std::span<Variant>) {
+      return bvcontrols::test::Rows({"id", "value", "visible"}, {{Variant(3), Variant("Check"), Variant(true)}});
+    });
+    auto contacts = MakeFake();
+    donor->Set("ContactManage", Variant(contacts));
+    contacts->On("GetNewContact", WithArgs([this](std::span<Variant>) {
+      address = MakeFake();
+      return Variant(address);
+    }));
+    designs->On("GetNewDonor", PageCall([this](std::span<Variant>) {
+      newDonor = MakeFake();
+      auto addresses = MakeFake();
+      addresses->On("Add", WithArgs([this](std::span<Variant>) {
+        ++addressesAdded;
+        return Variant();
+      }));
+      newDonor->Set("Addresses", Variant(addresses));
+      newDonor->On("AddToGroup", WithArgs([this](std::span<Variant> a) {
+        donorGroups.push_back(a[0].ToInt32());
+        return Variant();
+      }));
+      return Variant(newDonor);
+    }));
+    designs->On("UpdateDonor", WithArgs([this](std::span<Variant>) {
+      newDonor->Set("id", Variant(501));
+      return Variant(true);
+    }));
+    mailing->On("AddToMailingList", WithArgs([this](std::span<Variant> a) {
+      mailingLists.push_back(std::to_string(a[0].ToInt32()) + ":" + std::to_string(a[1].ToInt32()));
+      return Variant(true);
+    }));
 
     // The donations module: funds for the fund column, new gifts and their save.
     auto donation = MakeFake(), accounting = MakeFake();
@@ -229,6 +288,11 @@ class SmartEntryPagesDesktop : public ::testing::Test {
   bvcontrols::test::Host host;
   com::ComPtr<Fake> donor = MakeFake(), designs = MakeFake(), saves = MakeFake(), dialogs = MakeFake(),
                     findDialog = MakeFake(), saveDialog = MakeFake(), leaveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
+  std::string designName = "Friday gifts", designXml = kDesign;
+  com::ComPtr<Fake> newDonor, address;
+  int addressesAdded = 0;
+  std::vector<std::int32_t> donorGroups;
+  std::vector<std::string> mailingLists;
   std::map<std::string, std::string> query;
   std::vector<std::string> navigated, dialogKeys;
   std::vector<com::ComPtr<Fake>> newGifts;
@@ -462,6 +526,190 @@ TEST_F(SmartEntryPagesDesktop, TheWizardsLastStepStoresTheDesignAndOpensIt) {
             "<field id=\"giftdate\" visible=\"true\" width=\"600\"><default>today</default></field></fields></smartentry>");
   ASSERT_FALSE(navigated.empty());
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-entry?id=12");
+}
+
+
+// The ids of a design's fields, in order.
+std::vector<std::string> FieldIds(const std::string& definition) {
+  std::vector<std::string> ids;
+  for (std::size_t at = definition.find("id=\""); at != std::string::npos; at = definition.find("id=\"", at + 1)) {
+    const std::size_t from = at + 4;
+    ids.push_back(definition.substr(from, definition.find('"', from) - from));
+  }
+  return ids;
+}
+
+// Every standard design a new database carries opens: the grid has a column with a caption for
+// each of its fields, in the design's order, after the leading columns.
+TEST_F(SmartEntryPagesDesktop, EveryStandardDesignOpensWithEachOfItsFields) {
+  const auto standard = benivo::schema::SmartEntryDesigns();
+  ASSERT_EQ(standard.size(), 3u);
+  query["id"] = "7";
+  for (const auto& d : standard) {
+    SCOPED_TRACE(d.name);
+    designName = d.name;
+    designXml = d.definitionXml;
+    Open("manage-smartentry-entry.htm");
+    ASSERT_TRUE(WaitFor("byId('heading').textContent + Ready()", "SmartEntry - " + d.name + "yes"))
+        << Run("byId('message').textContent");
+    EXPECT_EQ(Run("byId('message').textContent"), "");
+    ASSERT_TRUE(WaitFor("String(!!byId('SE1').cols)", "true"));
+    std::string want = "donorid,rowstatus,donorname";
+    for (const auto& id : FieldIds(d.definitionXml)) want += "," + id;
+    EXPECT_EQ(Run("byId('SE1').cols.map(function (c) { return c.key; }).join(',')"), want + ",end");
+    EXPECT_EQ(Run("byId('SE1').cols.filter(function (c, i) { return i > 2 && c.key !== 'end' && !c.caption; }).length"), "0");
+  }
+}
+
+class SmartEntryStandardDesign : public SmartEntryPagesDesktop {
+ protected:
+  void OpenDonorsAndDonations() { OpenDesign("Simple Donors and Donations"); }
+  void OpenDesign(const std::string& name) {
+    for (const auto& d : benivo::schema::SmartEntryDesigns())
+      if (d.name == name) designXml = d.definitionXml;
+    designName = name;
+    query["id"] = "7";
+    Open("manage-smartentry-entry.htm");
+    ASSERT_TRUE(WaitFor("Ready()", "yes")) << Run("byId('message').textContent");
+    ASSERT_EQ(Run(kGridHelpers), "ready");
+    ASSERT_TRUE(WaitFor("String(tCell(1, 'fname') !== null)", "true"));
+  }
+  void Type(int row, const std::string& key, const std::string& value) {
+    const std::string r = std::to_string(row);
+    ASSERT_EQ(Run("tType(" + r + ", '" + key + "', '" + value + "')"), "ok") << key;
+    ASSERT_TRUE(WaitFor("tText(" + r + ", '" + key + "') !== '' ? 'yes' : 'no'", "yes")) << key;
+  }
+};
+
+// A row of a new donor with an address, a group and a mailing list, and a gift: the donor is saved
+// through the donor manager with each field, then the gift of that donor with each gift field.
+TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift) {
+  OpenDonorsAndDonations();
+  const std::pair<const char*, const char*> typed[] = {
+      {"title", "Dr."},          {"fname", "Grace"},          {"mname", "B."},           {"lname", "Hopper"},
+      {"companyname", "Navy"},   {"phone", "555-0100"},       {"email", "g@example.org"}, {"address1", "1 Main St"},
+      {"address2", "Suite 2"},   {"city", "Arlington"},       {"fkstate", "5"},          {"zip", "22201"},
+      {"donationdate", "1/6/2026"}, {"amount", "250"},        {"receiptedamount", "200"}, {"checkDate", "1/5/2026"},
+      {"checkNumber", "1042"}};
+  for (const auto& [key, value] : typed) Type(1, key, value);
+  Keep("smartentry-new-donor.png");
+  Run("saveGifts()");
+  ASSERT_TRUE(newDonor) << Run("byId('message').textContent");
+  const std::pair<const char*, const char*> donorWants[] = {
+      {"Title", "Dr."},      {"FName", "Grace"},         {"MName", "B."},          {"LName", "Hopper"},
+      {"CompanyName", "Navy"}, {"Phone", "555-0100"},    {"Email", "g@example.org"}, {"Address1", "1 Main St"},
+      {"Address2", "Suite 2"}, {"City", "Arlington"},    {"State", "CA"},          {"Zip", "22201"},
+      {"Country", "United States"}};  // the design's default country
+  for (const auto& [member, want] : donorWants) EXPECT_EQ(newDonor->values[member].ToDisplayString(), want) << member;
+  EXPECT_EQ(newDonor->values["Profile"].ToInt32(), 0);
+  // The address as the donor's address record, with the state's and country's code ids.
+  ASSERT_TRUE(address);
+  EXPECT_EQ(addressesAdded, 1);
+  EXPECT_EQ(address->values["Street1"].ToString(), "1 Main St");
+  EXPECT_EQ(address->values["Street2"].ToString(), "Suite 2");
+  EXPECT_EQ(address->values["City"].ToString(), "Arlington");
+  EXPECT_EQ(address->values["Zip"].ToString(), "22201");
+  EXPECT_EQ(address->values["State"].ToInt32(), 5);
+  EXPECT_EQ(address->values["Country"].ToInt32(), 2);
+  EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
+
+  ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
+  auto& gift = *newGifts[0];
+  EXPECT_EQ(gift.values["DonorId"].ToInt32(), 501);
+  EXPECT_DOUBLE_EQ(gift.values["DonationAmount"].ToDouble(), 250.0);
+  EXPECT_DOUBLE_EQ(gift.values["receiptedAmount"].ToDouble(), 200.0);
+  EXPECT_EQ(gift.values["FKFund"].ToInt32(), 1);
+  EXPECT_EQ(gift.values["PaymentType"].ToInt32(), 3);
+  EXPECT_EQ(gift.values["FKCampaign"].ToInt32(), 1);
+  EXPECT_EQ(gift.values["checkNumber"].ToString(), "1042");
+  ASSERT_EQ(gift.values["DonationDate"].vt(), com::VT_DATE);
+  ASSERT_EQ(gift.values["checkDate"].vt(), com::VT_DATE);
+  EXPECT_DOUBLE_EQ(gift.values["checkDate"].ToDate().days + 1, gift.values["DonationDate"].ToDate().days);
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+}
+
+// A gift that fails after its new donor was saved keeps that donor: saving again adds the gift to
+// it instead of entering the donor twice.
+TEST_F(SmartEntryStandardDesign, ARetriedRowReusesTheDonorItSaved) {
+  OpenDonorsAndDonations();
+  bool giftSaves = false;
+  gifts->On("UpdateDonation", WithArgs([&](std::span<Variant>) { return Variant(giftSaves); }));
+  Type(1, "lname", "Hopper");
+  Type(1, "amount", "40");
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('message').textContent"), "The gift was not saved.");
+  giftSaves = true;
+  Run("saveGifts()");
+  EXPECT_EQ(designs->CallsOf("GetNewDonor").size(), 1u);
+  ASSERT_EQ(newGifts.size(), 2u);
+  EXPECT_EQ(newGifts[1]->values["DonorId"].ToInt32(), 501);
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+}
+
+// The donors-only design saves a new donor with its gender, marital status, group and mailing
+// list, and no gift.
+TEST_F(SmartEntryStandardDesign, TheDonorsDesignSavesTheDonorWithItsGroupAndListAndNoGift) {
+  OpenDesign("Simple Donors");
+  Type(1, "lname", "Hopper");
+  Type(1, "gender", "Female");
+  Type(1, "maritalstatus", "Single");
+  Type(1, "groups", "3");
+  Type(1, "mailinglists", "4");
+  Run("saveGifts()");
+  ASSERT_TRUE(newDonor) << Run("byId('message').textContent");
+  EXPECT_EQ(newDonor->values["LName"].ToString(), "Hopper");
+  EXPECT_EQ(newDonor->values["Gender"].ToString(), "Female");
+  EXPECT_EQ(newDonor->values["MaritalStatus"].ToString(), "Single");
+  EXPECT_EQ(donorGroups, std::vector<std::int32_t>{3});
+  EXPECT_EQ(mailingLists, std::vector<std::string>{"501:4"});
+  EXPECT_TRUE(newGifts.empty());
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+}
+
+// Wrong rows of the standard design say what is wrong, and nothing is saved while one is.
+TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> typed;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{{"city", "Arlington"}, {"amount", "5"}}, "Enter the new donor's first name, last name or company name"},
+      {{{"lname", "Hopper"}, {"amount", "abc"}}, "Enter an amount greater than zero"},
+      {{{"lname", "Hopper"}, {"amount", "5"}, {"receiptedamount", "9"}}, "Enter a receipted amount from zero up to the amount"},
+      {{{"lname", "Hopper"}, {"amount", "5"}, {"checkDate", "2/30/2026"}}, "Enter the check date as month/day/year"},
+      {{{"companyname", "Navy"}, {"amount", "5"}}, ""},
+  };
+  OpenDonorsAndDonations();
+  for (std::size_t i = 1; i < std::size(cases); ++i) Run("addRow()");
+  ASSERT_TRUE(WaitFor("String(tCell(5, 'amount') !== null)", "true"));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    for (const auto& [key, value] : cases[i].typed)
+      ASSERT_EQ(Run("tType(" + std::to_string(i + 1) + ", '" + key + "', '" + value + "')"), "ok");
+  gtk::RunUntil([] { return false; }, 300);
+  Run("saveGifts()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "4 rows need attention before saving. Nothing was saved.");
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[" + std::to_string(i) + "])"), cases[i].problem) << i;
+  EXPECT_FALSE(newDonor);
+  EXPECT_TRUE(newGifts.empty());
+  Keep("smartentry-new-donor-wrong-rows.png");
+}
+
+// A picked donor empties and locks the row's donor fields.
+TEST_F(SmartEntryStandardDesign, APickedDonorEmptiesTheDonorFields) {
+  OpenDonorsAndDonations();
+  Type(1, "fname", "Grace");
+  ASSERT_EQ(Run("tFind(1)"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada') >= 0 ? 'yes' : 'no'", "yes"));
+  EXPECT_EQ(Run("tText(1, 'fname')"), "");
+  Type(1, "amount", "12");
+  Run("saveGifts()");
+  EXPECT_FALSE(newDonor);
+  ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
+  EXPECT_EQ(newGifts[0]->values["DonorId"].ToInt32(), 42);
 }
 
 }  // namespace
