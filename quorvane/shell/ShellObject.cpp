@@ -585,16 +585,11 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   if (!page) return com::S_OK;
   const com::HRESULT handled = page->CallScript("OnShellErrorStop");
   if (IsScriptReportedError(handled)) return raise();
-  if (com::Failed(handled)) {
-    // A page without the page library has no such handler: the error is shown as one its
-    // page did not handle, and the calling script still stops rather than going on as if the
-    // action had succeeded.
-    if (auto* handler = dynamic_cast<WebpanelHandler*>(MainPageHandler())) {
-      handler->RecordError(text, -1, std::string());
-      handler->SignalProviderWithError();
-    }
-    return raise();
-  }
+  // A page without the page library has no such handler: a user's error still stops the
+  // calling script with its message, which the page's own error handling shows, rather than
+  // the action going on as if it had succeeded. (Unexpected and system errors keep going on
+  // there, as callers that report and carry on rely on.)
+  if (com::Failed(handled) && type == kErrorTypeUser) return raise();
   return com::S_OK;
 }
 

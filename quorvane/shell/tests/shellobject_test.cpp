@@ -320,9 +320,10 @@ TEST_F(ShellObjectTest, AnErrorThePageDoesNotHandleTellsTheProvider) {
   EXPECT_TRUE(Logged("provider: NotifyEvent 4"));
 }
 
-// A page without the page library has no stop handler: a stopping error is still shown (the
-// provider hears of it) and still stops the calling script with its message.
-TEST_F(ShellObjectTest, AStoppingErrorOnAPageWithoutItsHandlerIsShownAndStillStops) {
+// A page without the page library has no stop handler: a stopping error still stops the
+// calling script with its message, for the page to show where it shows its errors (no error
+// window over it).
+TEST_F(ShellObjectTest, AStoppingErrorOnAPageWithoutItsHandlerStillStopsTheScript) {
   OpenShellWithModules();
   try {
     com::Call(shell, "ErrorUser", "The event start date is required.", 1501);
@@ -330,7 +331,7 @@ TEST_F(ShellObjectTest, AStoppingErrorOnAPageWithoutItsHandlerIsShownAndStillSto
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.description(), "The event start date is required.");
   }
-  EXPECT_TRUE(Logged("provider: NotifyEvent 4"));
+  EXPECT_FALSE(Logged("provider: NotifyEvent 4"));
 }
 
 TEST_F(ShellObjectTest, AClosedShellRefusesWhatNeedsItsWindow) {
