@@ -116,7 +116,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Keep(shell, "grants-06-details.png");
 
   // A task: a due day that is no day is refused; then it is saved.
-  FocusField(7);
+  FocusField(8);
   Type("Send the budget");
   Key(XK_Tab);
   Type("1/32/2027");
@@ -131,7 +131,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   EXPECT_EQ(Query(db, "SELECT actionGroup || '|' || actionTitle || '|' || actionFKGrantId FROM actions_actions"),
             "Task|Send the budget|1");
   // A note.
-  FocusField(10);
+  FocusField(11);
   Type("Called the program officer");
   Key(XK_Return);
   std::this_thread::sleep_for(2s);
@@ -139,7 +139,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Keep(shell, "grants-08-task-and-note.png");
 
   // The award as a gift: an amount that is no amount is refused; then it is recorded.
-  FocusField(4);
+  FocusField(5);
   Type("lots");
   Key(XK_Return);
   std::this_thread::sleep_for(1s);
