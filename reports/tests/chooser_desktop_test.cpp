@@ -77,15 +77,6 @@ const std::vector<Offer>& Offers() {
   return offers;
 }
 
-// The words after `marker` on the last line of the trace that holds it ("" when none does).
-std::string LastTraced(const std::string& trace, const std::string& marker) {
-  const std::size_t at = trace.rfind(marker);
-  if (at == std::string::npos) return {};
-  std::string line = trace.substr(at + marker.size(), trace.find('\n', at) - at - marker.size());
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
@@ -101,11 +92,9 @@ class ChooserDesktop : public ProgramRoad {
     const auto reports = WaitForColour(shell, kGo, 10s, 30, fromY);
     ASSERT_TRUE(reports) << "the page has no Reports… button\n" << program->Stderr();
     Click(shell, {reports->x + 10, reports->y + 6});
-    NamedWindow dialog{};
-    ASSERT_NO_FATAL_FAILURE(WaitForDialog("Reports", picture + "-missing.png", dialog));
+    chooser = WaitForReportChooser(kind, list, picture);
+    ASSERT_NE(chooser, 0u);
     const std::string marker = "Report chooser (" + kind + (list ? ", list): " : ", one): ");
-    ASSERT_TRUE(program->WaitFor(marker, 15s)) << program->Stderr();
-    Keep(dialog.window, picture + ".png");
     const std::vector<std::string> offered = Words(LastTraced(program->Stderr(), marker));
     std::size_t expected = 0;
     for (const Offer& o : Offers()) {
@@ -121,20 +110,6 @@ class ChooserDesktop : public ProgramRoad {
     }
     EXPECT_EQ(offered.size(), expected) << LastTraced(program->Stderr(), marker);
     for (const std::string& w : offered) EXPECT_EQ(w.find("(unavailable)"), std::string::npos) << w;
-    chooser = dialog.window;
-  }
-  // The words typed into Find and Return: the report shown, as its page traces it.
-  void RunFound(const std::string& words, const std::string& key, const std::string& count, const std::string& picture) {
-    Type(words);
-    std::this_thread::sleep_for(800ms);
-    Keep(chooser, picture + "-found.png");
-    Key(XK_Return);
-    const std::string shown = "Report shown: " + key + ", ";
-    const bool reached = program->WaitFor(shown, 20s);
-    std::this_thread::sleep_for(2s);
-    Keep(shell, picture + ".png");
-    ASSERT_TRUE(reached) << program->Stderr();
-    EXPECT_EQ(LastTraced(program->Stderr(), shown), count);
   }
   ::Window chooser = 0;
 };
@@ -153,7 +128,7 @@ TEST_F(ChooserDesktop, AListsReportsComeFromEveryModuleAndRunOverItsDonorsAndADo
   // The list's Reports…: every module's reports for a list of donors; Donor List over its two.
   ASSERT_NO_FATAL_FAILURE(OpenSavedList(kGo, kAction, "chooser-lists.png", "chooser-list.png"));
   ASSERT_NO_FATAL_FAILURE(OpenChooser(kBelowBars, "donors", true, "chooser-list-reports"));
-  ASSERT_NO_FATAL_FAILURE(RunFound("donor list", "donor-list", "2 records", "chooser-list-donor-list"));
+  ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "donor list", "donor-list", "2 records", "chooser-list-donor-list"));
 
   // A donor's Reports…: the reports for one donor; Donor Summary for that donor alone.
   const auto donorsButton = WaitForColour(shell, kDonorsButton, 10s, 6);
@@ -161,7 +136,7 @@ TEST_F(ChooserDesktop, AListsReportsComeFromEveryModuleAndRunOverItsDonorsAndADo
   ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*donorsButton, "donor", kAction, kDonorLink, "chooser-donors.png"));
   Keep(shell, "chooser-donor.png");
   ASSERT_NO_FATAL_FAILURE(OpenChooser(kBelowBars, "donors", false, "chooser-donor-reports"));
-  ASSERT_NO_FATAL_FAILURE(RunFound("donor summary", "donor-summary", "1 record", "chooser-donor-summary"));
+  ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "donor summary", "donor-summary", "1 record", "chooser-donor-summary"));
 }
 
 }  // namespace

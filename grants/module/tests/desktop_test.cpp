@@ -3,8 +3,8 @@
 // date that is no day refused with its message, then saved), the grant's page, a task (a due day
 // that is no day refused first) and a note added to it, the award recorded as a received gift (an
 // amount that is no amount refused first), the grant's and the funder's figures with it, then the
-// page customised (its tasks section hidden through the customise dialog) and a report on the
-// grant opened from its page.
+// page customised (its tasks section hidden through the customise dialog), a report on the
+// grant opened from its page, and back on the page its "Reports…" with the grant's summary chosen.
 // Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
 // rows are read back from the database.
 #include <gtest/gtest.h>
@@ -180,6 +180,21 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Click(shell, OnLink(links[links.size() - 2]));  // a report on the grant
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
   Keep(shell, "grants-14-grant-report.png");
+
+  // The grant's page again from the list, its "Reports…" (the fourth button): the chooser's
+  // reports for one grant, and "Grant Summary" run for this grant alone.
+  const int listed = Loads(program->Stderr(), "grants-view.htm"), shown = Loads(program->Stderr(), "grant-details.htm");
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-15-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("grants-view.htm", listed + 1));
+  const auto again = WaitForColour(shell, kGrantLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(again) << "the list does not show the grant\n" << program->Stderr();
+  Click(shell, OnLink(*again));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("grant-details.htm", shown + 1, 2s));
+  FocusField(4);
+  Key(XK_space);
+  const ::Window chooser = WaitForReportChooser("grants", false, "grants-15-reports");
+  ASSERT_NE(chooser, 0u);
+  ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "summary", "grant-summary", "1 record", "grants-16-grant-summary"));
   EXPECT_EQ(program->Stderr().find("Can't find variable"), std::string::npos) << program->Stderr();
 }
 

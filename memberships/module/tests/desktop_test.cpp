@@ -5,7 +5,8 @@
 // changed in the level's dialog (an amount that is no amount refused first); the donor seeded
 // from outside is found by name and given a membership at the yearly level in the add dialog
 // (first with dues paid that are no amount), which is then renewed in the same dialog from the
-// membership's page; the donor's member-since and renewal dates follow. Each step is kept as a
+// membership's page; the donor's member-since and renewal dates follow; then its "Reports…"
+// with the membership's summary chosen. Each step is kept as a
 // picture for review (memberships-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -188,6 +189,16 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
       << program->Stderr();
   EXPECT_EQ(Count("donor_donors", "renewalDate = (SELECT MAX(ExpireDate) FROM donor_memberships)"), "1");
   EXPECT_EQ(Count("donor_donors", "memberSince = (SELECT MIN(StartDate) FROM donor_memberships)"), "1");
+
+  // The membership's "Reports…" (the fifth of its buttons): the chooser's reports for one
+  // membership, and its summary sheet run for it alone.
+  Click(shell, {400, 125});  // the page's heading; then the buttons in their order
+  Tabs(5);
+  Key(XK_space);
+  const ::Window chooser = WaitForReportChooser("memberships", false, "memberships-11-reports");
+  ASSERT_NE(chooser, 0u);
+  ASSERT_NO_FATAL_FAILURE(
+      RunFromChooser(chooser, "summary", "membership-summary", "1 record", "memberships-12-membership-summary"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // display: the toolbar can come up before the shell is open, without the modules' buttons.
 // Then the steps every road takes on its way: a page waited for, a link followed, a dialog
 // waited for, an area's first record opened from its list, a page reached with pictures kept,
-// a report exported as CSV.
+// a report chosen in the report chooser, a report exported as CSV.
 // Header-only; the including target has quorvane/tests on its include path (HostProcess.h),
 // links SQLite, GTK and X11 with XTest, and defines BENIVO_ARTEFACTS (road_pictures.h).
 #pragma once
@@ -146,6 +146,45 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     ASSERT_TRUE(opened) << "the dialog \"" << title << "\" did not open\n" << program->Stderr();
     dialog = *opened;
     std::this_thread::sleep_for(settle);
+  }
+
+  // The words after `marker` on the last line of the trace that holds it ("" when none does).
+  static std::string LastTraced(const std::string& trace, const std::string& marker) {
+    const std::size_t at = trace.rfind(marker);
+    if (at == std::string::npos) return {};
+    std::string line = trace.substr(at + marker.size(), trace.find('\n', at) - at - marker.size());
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+
+  // The report chooser a page's "Reports…" opened for `kind` (one record, or a list of them),
+  // once its page has traced the reports it offers (kept as `picture`); answers its window.
+  ::Window WaitForReportChooser(const std::string& kind, bool list, const std::string& picture) {
+    NamedWindow dialog{};
+    WaitForDialog("Reports", picture + "-missing.png", dialog);
+    if (::testing::Test::HasFatalFailure()) return 0;
+    const std::string marker = "Report chooser (" + kind + (list ? ", list): " : ", one): ");
+    EXPECT_TRUE(program->WaitFor(marker, 15s)) << program->Stderr();
+    Keep(dialog.window, picture + ".png");
+    return dialog.window;
+  }
+
+  // `words` typed into the chooser's Find field (clicked first: a window opened from the
+  // keyboard need not have it) and Return: the report `key` shown, over the records its page
+  // counts (`count`, as "2 records").
+  void RunFromChooser(::Window chooser, const std::string& words, const std::string& key, const std::string& count,
+                      const std::string& picture) {
+    Click(chooser, {270, 79});
+    Type(words);
+    std::this_thread::sleep_for(800ms);
+    Keep(chooser, picture + "-found.png");
+    Key(XK_Return);
+    const std::string shown = "Report shown: " + key + ", ";
+    const bool reached = program->WaitFor(shown, 20s);
+    std::this_thread::sleep_for(2s);
+    Keep(shell, picture + ".png");
+    ASSERT_TRUE(reached) << program->Stderr();
+    EXPECT_EQ(LastTraced(program->Stderr(), shown), count);
   }
 
   // The first record of an area's list opened as a user opens it: the area's toolbar button at
