@@ -238,6 +238,21 @@ struct ValuesRow {
 };
 
 // One returned record from a row of SelectColumns (a statement's, or one just written).
+// What answering a record needs of each of its kind's fields, worked out once per kind.
+struct FieldPlan {
+  bool kept = false, accountType = false;
+  std::string element;  // the element the field is in at the record's top ("BillAddress"), or its own
+};
+
+const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
+  static std::map<const ListKind*, std::vector<FieldPlan>> plans;
+  auto& plan = plans[&k];
+  if (plan.empty())
+    for (const auto& f : k.fields)
+      plan.push_back({f.form == "kept", f.column == "account_type", Head(f.path).empty() ? f.path : Head(f.path)});
+  return plan;
+}
+
 template <class Row>
 void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
               const std::vector<std::string>& ownerIds) {
@@ -261,14 +276,15 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
   std::vector<std::pair<std::string, std::string>> values;
   std::string accountType, kept;
+  const std::vector<FieldPlan>& plan = PlanOf(k);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
-    if (k.fields[i].form == "kept") {
+    if (plan[i].kept) {
       if (!row.IsNull(col) && wanted(k.fields[i].retElement)) kept += row.Text(col);
       continue;
     }
-    if (k.fields[i].column == "account_type") accountType = row.Text(col);
-    if (row.IsNull(col) || !wanted(Head(k.fields[i].path).empty() ? k.fields[i].path : Head(k.fields[i].path))) continue;
+    if (plan[i].accountType) accountType = row.Text(col);
+    if (row.IsNull(col) || !wanted(plan[i].element)) continue;
     std::string v = row.Text(col);
     if (k.fields[i].secret) v = ctx.secrets.Masked(v);
     values.emplace_back(k.fields[i].path, std::move(v));
