@@ -71,7 +71,8 @@ TEST_F(ReportsAgainstThePackage, BudgetReportsAnswerTheCompanysBudgets) {
                                             {"Program Expenses", "2026", "3", "20.00"},
                                             {"Checking", "2026", "1", "500.00"},
                                             {gifts, "2025", "1", "999.00"},
-                                            {gifts, "2026", "1", "70.00", "Unrestricted"}}) {
+                                            {gifts, "2026", "1", "70.00", "Unrestricted"},
+                                            {"Program Expenses", "2026", "2", "30.00", "Temporarily Restricted"}}) {
     std::vector<std::string> control{"budget"};
     control.insert(control.end(), b.begin(), b.end());
     peer->Control(control);
@@ -94,8 +95,11 @@ TEST_F(ReportsAgainstThePackage, BudgetReportsAnswerTheCompanysBudgets) {
         "Contributions:Individual Gifts 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 150.00",
         "Total Income 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 150.00",
         "TOTAL 100.00 0.00 20.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 170.00"}},
-      // The classes' budget, a row per class.
-      {75, 2, 0, 2, {"Unrestricted 70.00", "TOTAL 70.00"}},
+      // The classes' budget, a row per class, or a column per class.
+      {75, 2, 0, 2, {"Temporarily Restricted 30.00", "Unrestricted 70.00", "TOTAL 100.00"}},
+      {75, 2, 2, 0,
+       {"Expense", "Program Expenses 30.00 0.00 30.00", "Total Expense 30.00 0.00 30.00", "Income",
+        "Contributions:Individual Gifts 0.00 70.00 70.00", "Total Income 0.00 70.00 70.00", "TOTAL 30.00 70.00 100.00"}},
       // Against the year's postings (the 35.00 of gifts): actual, budget, over budget.
       {77, 0, 0, 0,
        {"Expense", "Program Expenses 0.00 20.00 -20.00", "Total Expense 0.00 20.00 -20.00", "Income",

@@ -5,6 +5,7 @@
 // An element the report kind does not take is refused with 3151.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
@@ -55,7 +56,7 @@ void ColDesc(Reply& out, int col, const std::string& dataType, const std::string
 // A budget report of the fiscal year asked (the clock's year when none is): the budget
 // amounts of the criterion asked (the company's, by class or by customer), a data row per
 // account (under a text row and a total per account type), class or customer; a column per
-// month when the columns are summarised by date; the against-actual kinds (VsActual,
+// month, class or customer and a total when the columns are summarised so; the against-actual kinds (VsActual,
 // Performance) show the year's actual postings of the same row beside the budget and the
 // difference. Fiscal year Y runs from the company's first fiscal month of Y for twelve months.
 // The balance-sheet kinds show the balance-sheet accounts, the profit-and-loss ones the others.
@@ -67,9 +68,7 @@ Status BudgetReport(RequestContext& ctx, const std::string& type) {
   const std::string criterion = ChildText(rq, "BudgetCriterion").value_or("Accounts");
   const std::string rowsBy = ChildText(rq, "SummarizeBudgetRowsBy").value_or("Account");
   const bool againstActual = type.find("VsActual") != std::string::npos || type.find("Performance") != std::string::npos;
-  const bool byMonth = !againstActual && ChildText(rq, "SummarizeBudgetColumnsBy").value_or("") == "Date";
   const int first = FirstMonthOfFiscalYear(c);
-  auto monthYear = [&](int month) { return month >= first ? year : year + 1; };
   char from[16], to[16];
   std::snprintf(from, sizeof from, "%04d-%02d-01", year, first);
   std::snprintf(to, sizeof to, "%04d-%02d-31", first == 1 ? year : year + 1, first == 1 ? 12 : first - 1);
@@ -85,47 +84,88 @@ Status BudgetReport(RequestContext& ctx, const std::string& type) {
                   "LEFT JOIN customers cu ON cu.list_id = b.customer_id WHERE b.fiscal_year = ? AND ") +
       which + " ORDER BY a.account_type, a.full_name, cl.full_name, cu.full_name, b.month");
   s.Bind(1, std::int64_t(year));
+  // The balance-sheet kinds take the balance-sheet accounts' budgets, the others the income and expense ones.
+  const bool balanceSheet = type.rfind("BalanceSheet", 0) == 0;
+  static const std::set<std::string> kProfitAndLoss = {"Income", "CostOfGoodsSold", "Expense", "OtherIncome",
+                                                       "OtherExpense"};
+  struct Entry {
+    std::string accountType, account, className, customer;
+    int month;
+    std::int64_t amount;
+    std::string accountId, classId, customerId;
+  };
+  std::vector<Entry> entries;
+  while (s.Step()) {
+    if (kProfitAndLoss.count(s.Text(0)) == balanceSheet) continue;
+    entries.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), int(s.Int(4)), s.Int(5), s.Text(6), s.Text(7), s.Text(8)});
+  }
+  s.Reset();
+
+  // The columns: actual, budget and over budget; or a month, class or customer each (the
+  // classes and customers in name order) and the total; or the budget alone.
+  const std::string columnsBy = againstActual ? "" : ChildText(rq, "SummarizeBudgetColumnsBy").value_or("");
+  auto columnKey = [&](const Entry& e) {
+    return columnsBy == "Class" ? e.className : columnsBy == "Customer" ? e.customer : std::to_string(e.month);
+  };
+  std::vector<std::string> titles;
+  std::map<std::string, std::size_t> columnOf;
+  if (againstActual) {
+    titles = {"Actual", "Budget", "$ Over Budget"};
+  } else if (columnsBy == "Date") {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i) {
+      const int month = (first - 1 + i) % 12 + 1;
+      columnOf[std::to_string(month)] = titles.size();
+      titles.push_back(std::string(kMonths[month - 1]) + " " + std::to_string(month >= first ? year : year + 1));
+    }
+    titles.push_back("TOTAL");
+  } else if (columnsBy == "Class" || columnsBy == "Customer") {
+    std::set<std::string> names;
+    for (const auto& e : entries) names.insert(columnKey(e));
+    for (const auto& name : names) {
+      columnOf[name] = titles.size();
+      titles.push_back(name);
+    }
+    titles.push_back("TOTAL");
+  } else {
+    titles = {"Budget"};
+  }
+  const std::size_t columns = titles.size();
+
   struct Row {
     std::string group, label;
     std::vector<std::int64_t> values;
   };
   std::vector<Row> rows;
   std::map<std::string, std::size_t> index;
-  const std::size_t columns = againstActual ? 3 : byMonth ? 13 : 1;
   auto& actual = c.db().Prepare(
       "SELECT COALESCE(SUM(amount), 0) FROM postings WHERE is_voided = 0 AND account_id = ?1 AND txn_date >= ?2 AND "
       "txn_date <= ?3 AND (?4 = '' OR class_id = ?4) AND (?5 = '' OR entity_id = ?5)");
-  std::map<std::string, bool> counted;  // the budgets whose actual amounts are in their row
-  // The balance-sheet kinds take the balance-sheet accounts' budgets, the others the income and expense ones.
-  const bool balanceSheet = type.rfind("BalanceSheet", 0) == 0;
-  static const std::set<std::string> kProfitAndLoss = {"Income", "CostOfGoodsSold", "Expense", "OtherIncome",
-                                                       "OtherExpense"};
-  while (s.Step()) {
-    if (kProfitAndLoss.count(s.Text(0)) == balanceSheet) continue;
-    const std::string label = rowsBy == "Class" ? s.Text(2) : rowsBy == "Customer" ? s.Text(3) : s.Text(1);
-    const std::string group = rowsBy == "Account" ? s.Text(0) : std::string();
+  std::set<std::string> counted;  // the budgets whose actual amounts are in their row
+  for (const Entry& e : entries) {
+    const std::string& label = rowsBy == "Class" ? e.className : rowsBy == "Customer" ? e.customer : e.account;
+    const std::string group = rowsBy == "Account" ? e.accountType : std::string();
     auto [at, added] = index.emplace(group + "\n" + label, rows.size());
     if (added) rows.push_back({group, label, std::vector<std::int64_t>(columns, 0)});
     Row& row = rows[at->second];
-    const std::int64_t amount = s.Int(5);
     if (againstActual) {
-      row.values[1] += amount;
-      const std::string budget = s.Text(6) + "\n" + s.Text(7) + "\n" + s.Text(8);
-      if (!counted[budget]) {
-        counted[budget] = true;
-        actual.Bind(1, std::string_view(s.Text(6))).Bind(2, std::string_view(from)).Bind(3, std::string_view(to));
-        actual.Bind(4, std::string_view(s.Text(7))).Bind(5, std::string_view(s.Text(8)));
+      row.values[1] += e.amount;
+      if (counted.insert(e.accountId + "\n" + e.classId + "\n" + e.customerId).second) {
+        actual.Bind(1, std::string_view(e.accountId)).Bind(2, std::string_view(from)).Bind(3, std::string_view(to));
+        actual.Bind(4, std::string_view(e.classId)).Bind(5, std::string_view(e.customerId));
         if (actual.Step()) row.values[0] += actual.Int(0);
         actual.Reset();
       }
     } else {
-      if (byMonth) row.values[std::size_t((s.Int(4) - first + 12) % 12)] += amount;
-      row.values[columns - 1] += amount;
+      if (!columnOf.empty()) row.values[columnOf[columnKey(e)]] += e.amount;
+      row.values[columns - 1] += e.amount;
     }
   }
-  s.Reset();
   if (againstActual)
     for (auto& row : rows) row.values[2] = row.values[0] - row.values[1];  // over budget
+  if (rowsBy != "Account")
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.label < b.label; });
 
   Reply& out = ctx.out;
   out.Open("ReportRet");
@@ -167,18 +207,7 @@ Status BudgetReport(RequestContext& ctx, const std::string& type) {
   out.Leaf("NumColumns", std::to_string(columns + 1));
   out.Leaf("NumColTitleRows", "1");
   ColDesc(out, 1, "STRTYPE", "", "Label");
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (std::size_t i = 0; i < columns; ++i) {
-    std::string title = againstActual ? (i == 0 ? "Actual" : i == 1 ? "Budget" : "$ Over Budget") : "Budget";
-    if (byMonth && i < 12) {
-      const int month = (first - 1 + int(i)) % 12 + 1;
-      title = std::string(kMonths[month - 1]) + " " + std::to_string(monthYear(month));
-    } else if (byMonth) {
-      title = "TOTAL";
-    }
-    ColDesc(out, int(i + 2), "AMTTYPE", title, "Amount");
-  }
+  for (std::size_t i = 0; i < columns; ++i) ColDesc(out, int(i + 2), "AMTTYPE", titles[i], "Amount");
   out.Open("ReportData");
   out.Raw(body);
   out.Close("ReportData");
@@ -325,7 +354,8 @@ void AddReportKinds(Kinds& k) {
     const std::string p = f.prefix;
     std::string line = p + "ReportType! DisplayReport";
     if (f.budget) {
-      line += " FiscalYear:int BudgetCriterion SummarizeBudgetColumnsBy SummarizeBudgetRowsBy";
+      line += " FiscalYear:int BudgetCriterion:enum(Accounts,AccountsAndClasses,AccountsAndCustomers) "
+              "SummarizeBudgetColumnsBy:enum(Date,Class,Customer) SummarizeBudgetRowsBy:enum(Account,Class,Customer)";
     } else {
       line += " ReportPeriod:any|ReportDateMacro ReportAccountFilter:any ReportEntityFilter:any ReportItemFilter:any "
               "ReportClassFilter:any ReportTxnTypeFilter:any ReportDetailLevelFilter@3.0 ReportPostingStatusFilter@3.0 "
