@@ -1,14 +1,16 @@
 // The entry queries against the private responder: chosen fields of every customer and item
-// as a table of texts, the iterator, and the refusals.
+// as a table of texts, the iterator, the refusals, and the deleted records with their times.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "com/error.h"
 #include "tandrel/Company.h"
+#include "tandrel/DeletedItems.h"
 #include "tandrel/EntryQueries.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
+#include "tandrel/banking/JournalEntries.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "package_fixture.h"
@@ -82,6 +84,39 @@ TEST_F(EntriesAgainstThePackage, TypesNotSetOrNotSupportedAreRefused) {
     }
   }
   EXPECT_EQ(txns->TxnType(), 0);
+}
+
+// A deleted list record and a deleted transaction read back with when each was made and
+// when it was deleted.
+TEST_F(EntriesAgainstThePackage, DeletedItemsCarryWhenEachRecordWasMadeAndWhenItWasDeleted) {
+  peer->Control({"clock", "1767052800"});  // 2025-12-30 00:00, day 46021
+  auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+  auto cy = customers->Add("Cy Young");
+  ASSERT_EQ(customers->Commit(), 0);
+  auto* entries = dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get());
+  auto entry = entries->Add();
+  entry->SetTxnDate(com::Date{46021});
+  for (bool debit : {true, false}) {
+    auto line = entry->Lines()->Add();
+    line->SetAccount(debit ? "Checking" : "Contributions");
+    line->SetAmount(com::Currency{50000});
+    line->SetIsDebit(debit);
+  }
+  ASSERT_EQ(entries->Commit(), 0);
+  peer->Control({"clock", "1767139200"});  // a day later
+  ASSERT_EQ(customers->Delete(cy->ListID()), 0);
+  ASSERT_EQ(entries->Delete(entry->TxnId()), 0);
+
+  auto deleted = com::MakeObject<DeletedItems>();
+  ASSERT_EQ(deleted->GetAll(), 2);
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    auto item = deleted->Item(com::Variant(i));
+    SCOPED_TRACE(item->ListOrTxnId());
+    EXPECT_EQ(item->TimeCreated().days, 46021.0);
+    EXPECT_EQ(item->TimeDeleted().days, 46022.0);
+  }
+  EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->ListOrTxnId(), cy->ListID());
+  EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{2}))->ListOrTxnId(), entry->TxnId());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Reports against the private responder: one report of each family over the same postings,
-// its totals matching them; a 3151 answer retried once without the refused setting.
+// its totals matching them; budget reports from the company's budgets; a 3151 answer retried
+// once without the refused setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "com/error.h"
@@ -57,6 +59,71 @@ TEST_F(ReportsAgainstThePackage, EachFamilysTotalsMatchThePostings) {
     EXPECT_EQ(Total(*r), c.total);
     EXPECT_GT(r->ColumnHeaders()->Count(), 0);
     EXPECT_EQ(r->MaxRows, r->ReportRows()->Count());
+  }
+}
+
+// Budget reports answer the amounts kept for the fiscal year asked: the company's budget by
+// account, by month, a class's budget by class, and the budget against the year's postings.
+TEST_F(ReportsAgainstThePackage, BudgetReportsAnswerTheCompanysBudgets) {
+  const std::string gifts = "Contributions:Individual Gifts";
+  for (const std::vector<std::string>& b : {std::vector<std::string>{gifts, "2026", "1", "100.00"},
+                                            {gifts, "2026", "12", "50.00"},
+                                            {"Program Expenses", "2026", "3", "20.00"},
+                                            {"Checking", "2026", "1", "500.00"},
+                                            {gifts, "2025", "1", "999.00"},
+                                            {gifts, "2026", "1", "70.00", "Unrestricted"},
+                                            {"Program Expenses", "2026", "2", "30.00", "Temporarily Restricted"}}) {
+    std::vector<std::string> control{"budget"};
+    control.insert(control.end(), b.begin(), b.end());
+    peer->Control(control);
+  }
+  struct Case {
+    std::int32_t report, criterion, columnsBy, rowsBy;
+    std::vector<std::string> rows;  // each row: its label and amounts
+  };
+  const Case cases[] = {
+      // Profit and loss budget overview: income and expense accounts under their types.
+      {75, 0, 0, 0,
+       {"Expense", "Program Expenses 20.00", "Total Expense 20.00", "Income", "Contributions:Individual Gifts 150.00",
+        "Total Income 150.00", "TOTAL 170.00"}},
+      // The balance-sheet overview takes the balance-sheet accounts.
+      {73, 0, 0, 0, {"Bank", "Checking 500.00", "Total Bank 500.00", "TOTAL 500.00"}},
+      // By month: January to December, then the year.
+      {75, 0, 1, 0,
+       {"Expense", "Program Expenses 0.00 0.00 20.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 20.00",
+        "Total Expense 0.00 0.00 20.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 20.00", "Income",
+        "Contributions:Individual Gifts 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 150.00",
+        "Total Income 100.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 150.00",
+        "TOTAL 100.00 0.00 20.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 50.00 170.00"}},
+      // The classes' budget, a row per class, or a column per class.
+      {75, 2, 0, 2, {"Temporarily Restricted 30.00", "Unrestricted 70.00", "TOTAL 100.00"}},
+      {75, 2, 2, 0,
+       {"Expense", "Program Expenses 30.00 0.00 30.00", "Total Expense 30.00 0.00 30.00", "Income",
+        "Contributions:Individual Gifts 0.00 70.00 70.00", "Total Income 0.00 70.00 70.00", "TOTAL 30.00 70.00 100.00"}},
+      // Against the year's postings (the 35.00 of gifts): actual, budget, over budget.
+      {77, 0, 0, 0,
+       {"Expense", "Program Expenses 0.00 20.00 -20.00", "Total Expense 0.00 20.00 -20.00", "Income",
+        "Contributions:Individual Gifts -35.00 150.00 -185.00", "Total Income -35.00 150.00 -185.00",
+        "TOTAL -35.00 170.00 -205.00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.report) + "/" + std::to_string(c.criterion) + "/" + std::to_string(c.columnsBy));
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = c.report;
+    r->BudgetFiscalYear = 2026;
+    r->BudgetCriterion = c.criterion;
+    r->BudgetSummarizeColumnsBy = c.columnsBy;
+    r->BudgetSummarizeRowsBy = c.rowsBy;
+    ASSERT_EQ(r->Refresh(), 0);
+    std::vector<std::string> seen;
+    for (const auto& row : r->ReportRows()->rows()) {
+      std::string text = row->RowType == qbRptRowTypeText ? row->Text : "";
+      for (const auto& col : row->columns) text += (text.empty() ? "" : " ") + col->Text;
+      seen.push_back(text);
+    }
+    EXPECT_EQ(seen, c.rows);
+    EXPECT_EQ(r->ColumnHeaders()->Count(), std::int32_t(c.rows.back().empty() ? 0 : std::count(c.rows.back().begin(),
+                                                                                               c.rows.back().end(), ' ') + 1));
   }
 }
 

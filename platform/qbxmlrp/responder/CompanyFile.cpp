@@ -1,5 +1,6 @@
 // The company file's schema, opening and making one, and its ids.
 #include "CompanyFile.h"
+#include "Budgets.h"
 
 #include "ListKinds.h"
 
@@ -79,7 +80,8 @@ std::string Schema() {
       "operation TEXT NOT NULL);"
       "CREATE TABLE pending_events(id INTEGER PRIMARY KEY, subscriber_id TEXT NOT NULL, message TEXT NOT NULL);"
       "CREATE TABLE display_requests(id INTEGER PRIMARY KEY, request TEXT NOT NULL, time TEXT NOT NULL);"
-      "CREATE TABLE deleted(object_type TEXT NOT NULL, id TEXT NOT NULL, full_name TEXT, time_deleted TEXT NOT NULL);";
+      "CREATE TABLE deleted(object_type TEXT NOT NULL, id TEXT NOT NULL, full_name TEXT, time_deleted TEXT NOT NULL, "
+      "time_created TEXT);";
 }
 
 // Each request is a savepoint: its undo pages stay in memory rather than in a temporary file.
@@ -91,6 +93,24 @@ constexpr const char* kTuning = "PRAGMA synchronous=NORMAL; PRAGMA temp_store=ME
 constexpr const char* kJournalIndexes =
     "CREATE INDEX IF NOT EXISTS journal_entries_number ON journal_entries(txn_number);"
     "CREATE INDEX IF NOT EXISTS names_list_id ON names(list_id);";
+
+// The tables and columns the company files gained since older ones were made.
+void AddMissingColumns(Database& db) {
+  try {
+    EnsureBudgetTable(db);
+  } catch (const SqlError&) {
+    // A read-only file still opens; its budget reports have no amounts.
+  }
+  auto& info = db.Prepare("SELECT 1 FROM pragma_table_info('deleted') WHERE name = 'time_created'");
+  const bool has = info.Step();
+  info.Reset();
+  if (has) return;
+  try {
+    db.Exec("ALTER TABLE deleted ADD COLUMN time_created TEXT;");
+  } catch (const SqlError&) {
+    // A read-only file still opens; its deleted records answer without their creation times.
+  }
+}
 
 }  // namespace
 
@@ -123,6 +143,7 @@ std::unique_ptr<CompanyFile> CompanyFile::Open(const std::string& path, Responde
   } catch (const SqlError&) {
     // A file that cannot take them (read-only) still opens; its entries are only slower.
   }
+  AddMissingColumns(*db);
   std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
   EnsureListTables(*file);
   return file;
@@ -184,6 +205,7 @@ std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const 
   db->Exec("COMMIT");
   db->Exec(kTuning);
   db->Exec(kJournalIndexes);
+  EnsureBudgetTable(*db);
   std::unique_ptr<CompanyFile> file(new CompanyFile(std::move(db), path, clock));
   EnsureListTables(*file);
   return file;

@@ -52,7 +52,15 @@ class CompanyFile {
   std::string NewTxnId();
   // The next edit sequence of an object whose last one was `previous` (strictly larger).
   std::string NextEditSequence(const std::string& previous = {});
-  std::string NowText() const { return IsoDateTime(clock_.Now()); }
+  // The clock's time as text; a message of many requests mostly asks within one second.
+  const std::string& NowText() const {
+    const std::int64_t now = clock_.Now();
+    if (now != nowSecond_ || nowText_.empty()) {
+      nowSecond_ = now;
+      nowText_ = IsoDateTime(now);
+    }
+    return nowText_;
+  }
 
   // Writes the id counters (kept in memory between writes) into the file; the message
   // processor calls it before each commit. A rolled-back request leaves a gap in the ids.
@@ -67,6 +75,8 @@ class CompanyFile {
   std::int64_t NextCounter(const std::string& name, std::int64_t first);
 
   std::map<std::string, std::int64_t> counters_;
+  mutable std::int64_t nowSecond_ = 0;
+  mutable std::string nowText_;
   std::unique_ptr<Database> db_;
   std::string path_;
   ResponderClock& clock_;

@@ -1,5 +1,6 @@
 // The deleted-object queries: ListDeletedQueryRq and TxnDeletedQueryRq answer the company's
-// deleted records of the kinds asked, optionally within a span of deletion dates.
+// deleted records of the kinds asked, optionally within a span of deletion dates, each with
+// when it was made and when it was deleted.
 #include <set>
 
 #include "CompanyFile.h"
@@ -32,7 +33,7 @@ Status DeletedQuery(RequestContext& ctx, const char* typeTag, const char* idTag,
     to = ChildText(*range, "ToDeletedDate").value_or("");
   }
   auto& s = ctx.company.db().Prepare(
-      "SELECT object_type, id, full_name, time_deleted FROM deleted "
+      "SELECT object_type, id, full_name, time_deleted, time_created FROM deleted "
       "WHERE (?1 = '' OR substr(time_deleted, 1, length(?1)) >= ?1) "
       "AND (?2 = '' OR substr(time_deleted, 1, length(?2)) <= ?2) ORDER BY rowid");
   s.Bind(1, std::string_view(from)).Bind(2, std::string_view(to));
@@ -44,6 +45,7 @@ Status DeletedQuery(RequestContext& ctx, const char* typeTag, const char* idTag,
     ctx.out.Open(ret);
     ctx.out.Leaf(typeTag, type);
     ctx.out.Leaf(idTag, s.Text(1));
+    if (!s.IsNull(4)) ctx.out.Leaf("TimeCreated", s.Text(4));  // records deleted before it was kept have none
     ctx.out.Leaf("TimeDeleted", s.Text(3));
     if (const std::string name = s.Text(2); !name.empty()) ctx.out.Leaf(nameTag, name);
     ctx.out.Close(ret);

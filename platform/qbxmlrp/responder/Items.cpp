@@ -588,10 +588,10 @@ bool IsKeptItemKind(const std::string& type) {
 std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, const std::string& id) {
   CompanyFile& c = ctx.company;
   EnsureTable(c);
-  auto& get = c.db().Prepare("SELECT full_name FROM items WHERE list_id = ? AND item_type = ?");
+  auto& get = c.db().Prepare("SELECT full_name, time_created FROM items WHERE list_id = ? AND item_type = ?");
   get.Bind(1, std::string_view(id)).Bind(2, std::string_view(type));
   if (!get.Step()) return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
-  const std::string full = get.Text(0);
+  const std::string full = get.Text(0), created = get.Text(1);
   get.Reset();
   auto& used = c.db().Prepare(
       "SELECT 1 FROM items WHERE parent_id = ?1 UNION ALL SELECT 1 FROM item_members WHERE member = ?2 LIMIT 1");
@@ -603,9 +603,9 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, c
                           "DELETE FROM item_fields WHERE list_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
-  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
+  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted, time_created) VALUES(?, ?, ?, ?, ?)")
       .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full))
-      .Bind(4, std::string_view(now)).Run();
+      .Bind(4, std::string_view(now)).Bind(5, std::string_view(created)).Run();
   ctx.events.push_back({"List", type, "Delete", id, full});
   ctx.out.Leaf("ListDelType", type);
   ctx.out.Leaf("ListID", id);

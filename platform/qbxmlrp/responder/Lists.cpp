@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <unordered_map>
 #include <set>
 
 #include "DataExt.h"
@@ -237,6 +238,21 @@ struct ValuesRow {
 };
 
 // One returned record from a row of SelectColumns (a statement's, or one just written).
+// What answering a record needs of each of its kind's fields, worked out once per kind.
+struct FieldPlan {
+  bool kept = false, accountType = false;
+  std::string element;  // the element the field is in at the record's top ("BillAddress"), or its own
+};
+
+const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
+  static std::map<const ListKind*, std::vector<FieldPlan>> plans;
+  auto& plan = plans[&k];
+  if (plan.empty())
+    for (const auto& f : k.fields)
+      plan.push_back({f.form == "kept", f.column == "account_type", Head(f.path).empty() ? f.path : Head(f.path)});
+  return plan;
+}
+
 template <class Row>
 void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
               const std::vector<std::string>& ownerIds) {
@@ -260,14 +276,15 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
   std::vector<std::pair<std::string, std::string>> values;
   std::string accountType, kept;
+  const std::vector<FieldPlan>& plan = PlanOf(k);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
-    if (k.fields[i].form == "kept") {
+    if (plan[i].kept) {
       if (!row.IsNull(col) && wanted(k.fields[i].retElement)) kept += row.Text(col);
       continue;
     }
-    if (k.fields[i].column == "account_type") accountType = row.Text(col);
-    if (row.IsNull(col) || !wanted(Head(k.fields[i].path).empty() ? k.fields[i].path : Head(k.fields[i].path))) continue;
+    if (plan[i].accountType) accountType = row.Text(col);
+    if (row.IsNull(col) || !wanted(plan[i].element)) continue;
     std::string v = row.Text(col);
     if (k.fields[i].secret) v = ctx.secrets.Masked(v);
     values.emplace_back(k.fields[i].path, std::move(v));
@@ -465,8 +482,21 @@ std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
 }
 
 std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
-  // One walk over the element gathers its values by path ("BillAddress/City").
-  std::map<std::string, std::string> given;
+  // The kind's fields by path ("BillAddress/City"), made once per kind, so that one walk over
+  // the element puts each value straight into its field's place.
+  static std::map<const ListKind*, std::unordered_map<std::string, std::vector<std::size_t>>> byPath;
+  auto& places = byPath[&k];
+  if (places.empty())
+    for (std::size_t i = 0; i < k.fields.size(); ++i)
+      if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
+  std::vector<std::optional<std::string>> v(k.fields.size());
+  auto put = [&](const std::string& path, const xml::Node& node) {
+    auto it = places.find(path);
+    if (it == places.end()) return;
+    std::string text = node.text();
+    for (std::size_t i : it->second) v[i] = text;
+  };
+  std::string path;
   for (auto c = body.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->nodeName();
@@ -474,21 +504,20 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     for (auto g = c->firstChild(); g; g = g->nextSibling())
       if (g->Type() == xml::NodeType::Element) {
         aggregate = true;
-        given[name + "/" + g->nodeName()] = g->text();
+        path.assign(name).append(1, '/').append(g->nodeName());
+        put(path, *g);
       }
-    if (!aggregate) given[name] = c->text();
+    if (!aggregate) put(name, *c);
   }
-  std::vector<std::optional<std::string>> v;
-  for (auto& f : k.fields) {
+  for (std::size_t i = 0; i < k.fields.size(); ++i) {
+    const ListField& f = k.fields[i];
+    std::optional<std::string>& value = v[i];
     if (f.form == "kept") {
-      v.push_back(KeptText(f, body));
+      value = KeptText(f, body);
       continue;
     }
-    auto it = given.find(f.path);
-    std::optional<std::string> value;
-    if (it != given.end()) value = f.secret && !it->second.empty() ? ctx.secrets.Protect(it->second) : it->second;
+    if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
     if (value && f.form == "bool") value = IsTrue(*value) ? "true" : "false";
-    v.push_back(std::move(value));
   }
   return v;
 }
@@ -609,7 +638,7 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
   ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
-  row.columns.insert(row.columns.end(), values.begin(), values.end());
+  row.columns.insert(row.columns.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
   row.columns.emplace_back("0");
   WriteRet(ctx, k, row, ChildTexts(ctx.rq, "IncludeRetElement"), {});
   return Ok();
@@ -688,10 +717,10 @@ Status ListDel(RequestContext& ctx) {
   if (IsKeptItemKind(type)) return DeleteItem(ctx, type, id).value_or(Ok());
   const ListKind* k = FindListKind(type);
   CompanyFile& c = ctx.company;
-  auto& get = c.db().Prepare("SELECT full_name FROM " + k->table + " WHERE list_id = ?");
+  auto& get = c.db().Prepare("SELECT full_name, time_created FROM " + k->table + " WHERE list_id = ?");
   get.Bind(1, std::string_view(id));
   if (!get.Step()) return NotFound(id);
-  const std::string full = get.Text(0);
+  const std::string full = get.Text(0), created = get.Text(1);
   get.Reset();
   auto& used = c.db().Prepare(
       "SELECT 1 FROM postings WHERE account_id = ?1 OR entity_id = ?1 OR class_id = ?1 "
@@ -704,8 +733,9 @@ Status ListDel(RequestContext& ctx) {
   c.db().Prepare("DELETE FROM names WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
   c.db().Prepare("DELETE FROM data_ext_values WHERE object_id = ?").Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
-  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted) VALUES(?, ?, ?, ?)")
-      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full)).Bind(4, std::string_view(now)).Run();
+  c.db().Prepare("INSERT INTO deleted(object_type, id, full_name, time_deleted, time_created) VALUES(?, ?, ?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(full)).Bind(4, std::string_view(now))
+      .Bind(5, std::string_view(created)).Run();
   ctx.events.push_back({"List", type, "Delete", id, full});
   ctx.out.Leaf("ListDelType", type);
   ctx.out.Leaf("ListID", id);

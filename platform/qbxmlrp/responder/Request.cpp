@@ -67,12 +67,13 @@ void Reply::NamedRef(std::string_view name, std::string_view fullName) {
 }
 
 void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) {
-  std::vector<std::string> open;
+  // The names point into `values`, which outlive the walk.
+  std::vector<std::string_view> open, parts;
   for (const auto& [path, value] : values) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
-      parts.push_back(path.substr(start, slash - start));
+    parts.clear();
+    std::string_view rest(path);
+    for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos; rest.remove_prefix(slash + 1))
+      parts.push_back(rest.substr(0, slash));
     std::size_t keep = 0;
     while (keep < open.size() && keep < parts.size() && open[keep] == parts[keep]) ++keep;
     while (open.size() > keep) {
@@ -83,7 +84,7 @@ void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values
       Open(parts[i]);
       open.push_back(parts[i]);
     }
-    Leaf(path.substr(start), value);
+    Leaf(rest, value);
   }
   while (!open.empty()) {
     Close(open.back());

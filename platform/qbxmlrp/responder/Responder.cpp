@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "crypto/secret_protector.h"
+#include "Budgets.h"
 #include "Events.h"
 #include "qbxmlrp/errors.h"
 
@@ -268,6 +269,13 @@ Fields Responder::Control(const Fields& in) {
         .Prepare("INSERT INTO access_rules(app_name, allowed, allow_unattended) VALUES(?, ?, ?) ON CONFLICT(app_name) "
                  "DO UPDATE SET allowed = excluded.allowed, allow_unattended = excluded.allow_unattended")
         .Bind(1, std::string_view(arg(1))).Bind(2, std::int64_t(arg(2) == "1")).Bind(3, std::int64_t(arg(3) == "1")).Run();
+  } else if (verb == "budget") {
+    // budget ACCOUNT FISCAL-YEAR MONTH AMOUNT [CLASS] [CUSTOMER]: one month of a budget.
+    if (!company_) return Refuse(kErrNoCompanyOpen);
+    BudgetEntry e{arg(1), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()), Cents(arg(4)), {}, {}};
+    if (!arg(5).empty()) e.className = arg(5);
+    if (!arg(6).empty()) e.customer = arg(6);
+    if (auto why = SetBudget(*company_, e); !why.empty()) return Refuse(kErrParse, why);
   } else if (verb == "open") {
     if (!sessions_.empty()) return Refuse(kErrSessionOpen);
     if (company_) EventDelivery(*subscriptions_, FolderOf(options_.socketPath)).CompanyFileEvent(false, Host());

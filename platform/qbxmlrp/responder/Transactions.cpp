@@ -188,11 +188,34 @@ Status TxnNotFound(const std::string& id) {
   return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
 }
 
+// When a transaction was made: the time kept by the table of its kind (the tables a company
+// file has not made yet are passed over).
+std::string TxnTimeCreated(CompanyFile& c, const std::string& id) {
+  static const char* const kTables[] = {"journal_entries", "banking_txns", "sales_txns", "received_payments",
+                                        "deposits",        "inventory_txns", "bill_payments", "time_tracking"};
+  auto& exists = c.db().Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  for (const char* table : kTables) {
+    exists.Bind(1, std::string_view(table));
+    const bool made = exists.Step();
+    exists.Reset();
+    if (!made) continue;
+    auto& s = c.db().Prepare(std::string("SELECT time_created FROM ") + table + " WHERE txn_id = ?");
+    s.Bind(1, std::string_view(id));
+    if (s.Step()) {
+      std::string created = s.Text(0);
+      s.Reset();
+      return created;
+    }
+  }
+  return {};
+}
+
 Status TxnDel(RequestContext& ctx) {
   CompanyFile& c = ctx.company;
   const std::string type = ChildText(ctx.rq, "TxnDelType").value_or("");
   const std::string id = ChildText(ctx.rq, "TxnID").value_or("");
   bool voided = false;
+  const std::string created = TxnTimeCreated(c, id);
   if (type == "TimeTracking") {
     if (!DeleteTimeTracking(c, id)) return TxnNotFound(id);
   } else if (IsBankingTxn(c, type, id, voided)) {
@@ -212,8 +235,9 @@ Status TxnDel(RequestContext& ctx) {
                           "DELETE FROM journal_entries WHERE txn_id = ?", "DELETE FROM data_ext_values WHERE object_id = ?"})
     c.db().Prepare(sql).Bind(1, std::string_view(id)).Run();
   const std::string now = c.NowText();
-  c.db().Prepare("INSERT INTO deleted(object_type, id, time_deleted) VALUES(?, ?, ?)")
-      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(now)).Run();
+  c.db().Prepare("INSERT INTO deleted(object_type, id, time_deleted, time_created) VALUES(?, ?, ?, ?)")
+      .Bind(1, std::string_view(type)).Bind(2, std::string_view(id)).Bind(3, std::string_view(now))
+      .Bind(4, created.empty() ? std::optional<std::string>() : std::optional<std::string>(created)).Run();
   ctx.events.push_back({"Txn", type, "Delete", id, ""});
   ctx.out.Leaf("TxnDelType", type);
   ctx.out.Leaf("TxnID", id);

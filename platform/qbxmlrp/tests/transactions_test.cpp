@@ -1,5 +1,6 @@
 // Journal entries and the transaction-wide requests: balance, references, postings into the
-// balances, deleting, voiding, the cleared status, and a list record in use.
+// balances, deleting, voiding, the cleared status, a list record in use, and the deleted
+// records' query.
 #include "peer_fixture.h"
 #include "testing/sqlite_query.h"
 
@@ -137,6 +138,64 @@ TEST_F(ResponderTransactions, AListRecordInUseIsNotDeleted) {
   EXPECT_EQ(At(del(bo), "//ListDelRs/FullName"), "Bo");
   // Its name is free again.
   EXPECT_EQ(At(Send("<VendorAddRq><VendorAdd><Name>Bo</Name></VendorAdd></VendorAddRq>"), "//@statusCode"), "0");
+}
+
+// A deleted record answers when it was made as well as when it was deleted, for records of
+// the lists, the items and the transactions (each deleted its own way).
+TEST_F(ResponderTransactions, DeletedRecordsAnswerWhenTheyWereMadeAndWhenTheyWereDeleted) {
+  peer->Control({"clock", "1767000000"});  // 2025-12-29T09:20:00
+  const std::string bo = At(Send(CustomerAdd("Bo")), "//ListID");
+  const std::string item = At(Send("<ItemServiceAddRq><ItemServiceAdd><Name>Staff Time</Name><SalesOrPurchase><Price>1.00"
+                                   "</Price><AccountRef><FullName>Contributions</FullName></AccountRef></SalesOrPurchase>"
+                                   "</ItemServiceAdd></ItemServiceAddRq>"),
+                              "//ListID");
+  const std::string entry = At(Entry(Line("Debit", "Checking", "5.00") + Line("Credit", "Contributions", "5.00")), "//TxnID");
+  peer->Control({"clock", "1767090000"});  // a day later
+  for (const std::string& rq : {"<ListDelRq><ListDelType>Customer</ListDelType><ListID>" + bo + "</ListID></ListDelRq>",
+                                "<ListDelRq><ListDelType>ItemService</ListDelType><ListID>" + item + "</ListID></ListDelRq>",
+                                "<TxnDelRq><TxnDelType>JournalEntry</TxnDelType><TxnID>" + entry + "</TxnID></TxnDelRq>"})
+    ASSERT_EQ(At(Send(rq), "//@statusCode"), "0") << rq;
+  const std::string lists = Send(
+      "<ListDeletedQueryRq><ListDelType>Customer</ListDelType><ListDelType>ItemService</ListDelType></ListDeletedQueryRq>");
+  const std::string txns = Send("<TxnDeletedQueryRq><TxnDelType>JournalEntry</TxnDelType></TxnDeletedQueryRq>");
+  struct Case {
+    const std::string& reply;
+    std::string ret, id;
+  };
+  for (const Case& c : {Case{lists, "ListDeletedRet[ListID='" + bo + "']", bo},
+                        Case{lists, "ListDeletedRet[ListID='" + item + "']", item},
+                        Case{txns, "TxnDeletedRet", entry}}) {
+    SCOPED_TRACE(c.ret);
+    EXPECT_EQ(At(c.reply, "//" + c.ret + "/TimeCreated"), "2025-12-29T09:20:00+00:00");
+    EXPECT_EQ(At(c.reply, "//" + c.ret + "/TimeDeleted"), "2025-12-30T10:20:00+00:00");
+    // In the package's order: the id, when made, when deleted.
+    EXPECT_EQ(At(c.reply, "count(//" + c.ret + "/TimeCreated/preceding-sibling::*[1][self::ListID or self::TxnID])"), "1")
+        << c.reply;
+    EXPECT_EQ(At(c.reply, "count(//" + c.ret + "/TimeCreated/following-sibling::*[1][self::TimeDeleted])"), "1");
+  }
+}
+
+// A company file made before creation times were kept still answers its deleted records,
+// without the time it does not know, and keeps the times of records deleted since.
+TEST_F(ResponderTransactions, AnOlderCompanyFilesDeletedRecordsAnswerWithoutTheirCreationTime) {
+  const std::string bo = At(Send(CustomerAdd("Bo")), "//ListID");
+  Send("<ListDelRq><ListDelType>Customer</ListDelType><ListID>" + bo + "</ListID></ListDelRq>");
+  rp->EndSession(ticket);
+  rp.reset();
+  peer->Control({"close"});
+  testing_support::SqliteQuery(peer->DefaultCompany(), "ALTER TABLE deleted DROP COLUMN time_created");
+  ASSERT_EQ(testing_support::SqliteQuery(peer->DefaultCompany(),
+                                         "SELECT count(*) FROM pragma_table_info('deleted') WHERE name = 'time_created'"),
+            "0");
+  peer->Control({"open", peer->DefaultCompany().string()});
+  rp = Connect();
+  ticket = rp->BeginSession("", 2);
+  const std::string cy = At(Send(CustomerAdd("Cy")), "//ListID");
+  Send("<ListDelRq><ListDelType>Customer</ListDelType><ListID>" + cy + "</ListID></ListDelRq>");
+  const std::string reply = Send("<ListDeletedQueryRq><ListDelType>Customer</ListDelType></ListDeletedQueryRq>");
+  EXPECT_EQ(At(reply, "count(//ListDeletedRet)"), "2");
+  EXPECT_EQ(At(reply, "count(//ListDeletedRet[ListID='" + bo + "']/TimeCreated)"), "0");
+  EXPECT_NE(At(reply, "//ListDeletedRet[ListID='" + cy + "']/TimeCreated"), "");
 }
 
 }  // namespace
