@@ -275,7 +275,7 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
   // (a unit without its guard) that refusal would end the transaction, and only a statement
   // giving rows can meet it (its plan's columns changed), so those stay unnamed there.
   const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-  PgPreparedStatements::Use use = prepared_.For(text, idle || !GivesRows(text));
+  PgPreparedStatements::Use use = prepared_.For(text, !defining_ && (idle || !GivesRows(text)));
   if (use.prepare) {
     Result parsed(PQprepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr));
     if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK) Fail(parsed.get(), ctx);
@@ -385,7 +385,7 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   // no support schema).
   const bool identity = !identityAheadBroken_ && IsInsert(sql) && std::string_view(PQdb(conn_)) != "postgres";
   // Under the guard a prepared statement the server refuses is undone and runs again unnamed.
-  const PgPreparedStatements::Use use = prepared_.For(text);
+  const PgPreparedStatements::Use use = prepared_.For(text, !defining_);
   const PgPreparedStatements::Use identityUse = identity ? prepared_.For(IdentityQuery()) : PgPreparedStatements::Use{};
   // The commands of the trip in order, each one's place among the results (none: not sent).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -520,11 +520,37 @@ std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params
   return n && *n ? std::stoll(n) : 0;
 }
 
+namespace {
+
+// The statement recording `entries` in tsql.declared_columns (a later one for a column replaces
+// it), with its values in `values`.
+std::string DeclarationsInsert(const std::vector<DeclaredEntry>& entries, std::vector<Variant>& values) {
+  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t b = values.size();
+    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
+           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
+    values.emplace_back(entries[i].table);
+    values.emplace_back(entries[i].column);
+    values.emplace_back(entries[i].decl.type);
+    values.emplace_back(entries[i].decl.length);
+  }
+  return sql + " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+}
+
+}  // namespace
+
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
   dropping_ = IsDropText(text);
   struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
+  const bool creates = MentionsWordNoCase(text, "CREATE"), alters = MentionsWordNoCase(text, "ALTER"),
+             drops = MentionsWordNoCase(text, "DROP");
+  // A definition and the provider's own statements after it are sent unnamed: a drop lets every
+  // kept plan go anyway, so naming them would only add a Parse and a DEALLOCATE to each.
+  defining_ = creates || alters || drops;
+  struct ClearDefining { bool& f; ~ClearDefining() { f = false; } } clearDefining{defining_};
   std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
@@ -587,27 +613,33 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
   // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
   // declarations this connection has read.
-  if (MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) {
+  // After any other definition the views set aside by an earlier drop are made again once they
+  // compile (late binding, tsql.sql).
+  const bool remakes = defining_ && !selfServed && std::string_view(PQdb(conn_)) != "postgres";
+  // Declarations nothing below reads first go to the server with the views' remaking: one trip.
+  std::string declare;
+  std::vector<Variant> declareValues;
+  if (creates || alters) {
     const std::vector<DeclaredEntry> declared = DeclarationsOf(text);
-    StoreDeclarations(declared, ctx);
     // Columns added beside the others change the table's bit columns only when one is a bit.
     const bool bitsKept = selfServed || (OnlyAddsToTables(text) &&
                                          std::none_of(declared.begin(), declared.end(),
                                                       [](const DeclaredEntry& e) { return e.decl.type == "BIT"; }));
+    const bool indexes = MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY");
+    if (remakes && bitsKept && !indexes && !declared.empty()) declare = DeclarationsInsert(declared, declareValues);
+    else StoreDeclarations(declared, ctx);
     if (!bitsKept)
       for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
     // A new index (or key) on a text column gets its prefix index beside it (tsql.sql).
-    if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
-      Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
+    if (indexes) Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
   }
-  const bool drops = MentionsWordNoCase(text, "DROP");
-  // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
-  // earlier drop are made again once they compile (late binding, tsql.sql).
+  // Plans kept over what was dropped (or made again) are let go.
   if (drops) prepared_.ForgetAll();
-  if ((drops || MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) && !selfServed &&
-      std::string_view(PQdb(conn_)) != "postgres")
-    Result(Guarded("SELECT tsql.create_pending_views()", {}, ctx));
+  // (A change in WITH runs to its end whether or not the query reads it.)
+  if (remakes)
+    Result(Guarded((declare.empty() ? "" : "WITH declared AS (" + declare + ") ") + "SELECT tsql.create_pending_views()",
+                   declareValues, ctx));
   return changed;
 }
 
@@ -640,18 +672,8 @@ std::vector<std::string> PgEngine::PendingViews() {
 
 void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {
   if (entries.empty()) return;
-  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
   std::vector<Variant> values;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::size_t b = i * 4;
-    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
-           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
-    values.emplace_back(entries[i].table);
-    values.emplace_back(entries[i].column);
-    values.emplace_back(entries[i].decl.type);
-    values.emplace_back(entries[i].decl.length);
-  }
-  sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+  const std::string sql = DeclarationsInsert(entries, values);
   Result r(Guarded(sql, values, ctx));
 }
 

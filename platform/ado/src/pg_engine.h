@@ -167,6 +167,7 @@ class PgEngine final : public Engine {
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
   bool dropping_ = false;
+  bool defining_ = false;  // the text being run creates, alters or drops: nothing is prepared for it
   std::string failedState_;  // the SQLSTATE of the last statement the server refused  // the text being run drops an object: what is missing is not found
   bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says
   int timeoutMs_ = -1;
