@@ -540,6 +540,57 @@ std::string DeclarationsInsert(const std::vector<DeclaredEntry>& entries, std::v
 
 }  // namespace
 
+std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Variant> params, const std::string& remake,
+                                    std::span<const Variant> remakeValues, FailContext ctx) {
+  ForgetIdentity();
+  DropUnused();
+  // Inside a transaction the two undo only themselves together (the guard's savepoint); outside
+  // one the pipeline's sync makes them one transaction, as the server runs them.
+  const bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  const std::string text(sql);
+  const ParamTexts p(params), values(remakeValues);
+  auto send = [&](const char* query, const ParamTexts& v) {
+    return PQsendQueryParams(conn_, query, v.count(), nullptr, v.values.data(), nullptr, nullptr, 0) == 1;
+  };
+  const ParamTexts none({});
+  std::vector<Result> results;
+  bool synced = false;
+  if (PQenterPipelineMode(conn_) == 1) {
+    const bool sent = (!guard || send("SAVEPOINT bv_statement", none)) && send(text.c_str(), p) &&
+                      send(remake.c_str(), values) && (!guard || send("RELEASE SAVEPOINT bv_statement", none)) &&
+                      PQpipelineSync(conn_) == 1;
+    const std::size_t commands = guard ? 4 : 2;
+    for (std::size_t i = 0; sent && i < commands; ++i) {
+      results.emplace_back(DrainCommand(conn_, nullptr));
+      if (!results.back()) break;
+    }
+    if (sent && results.size() == commands) {
+      Result sync(PQgetResult(conn_));
+      synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    PQexitPipelineMode(conn_);
+  }
+  // The first failure is the one reported (the commands after it answer only that they never ran).
+  PGresult* failed = nullptr;
+  for (const Result& r : results) {
+    const auto st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+      failed = r.get();
+      break;
+    }
+  }
+  if (!synced && !failed) {
+    Result lost(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+    Fail(lost.get(), ctx);
+  }
+  if (failed) {
+    if (guard && !Lost()) UndoTo("bv_statement");
+    Fail(failed, ctx);
+  }
+  const char* n = PQcmdTuples(results[guard ? 1 : 0].get());
+  return n && *n ? std::stoll(n) : 0;
+}
+
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
@@ -552,6 +603,49 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   defining_ = creates || alters || drops;
   struct ClearDefining { bool& f; ~ClearDefining() { f = false; } } clearDefining{defining_};
   std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
+  // What follows the statements, known from the text alone. A drop through the support schema's
+  // functions makes nothing compile again, and a column drop refreshes the table's bit values
+  // itself.
+  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
+    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
+  });
+  // After any other definition the views set aside by an earlier drop are made again once they
+  // compile (late binding, tsql.sql).
+  const bool remakes = defining_ && !selfServed && std::string_view(PQdb(conn_)) != "postgres";
+  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
+  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
+  // declarations this connection has read.
+  std::vector<DeclaredEntry> declared;
+  bool bitsKept = true, indexes = false;
+  if (creates || alters) {
+    declared = DeclarationsOf(text);
+    // Columns added beside the others change the table's bit columns only when one is a bit.
+    bitsKept = selfServed || (OnlyAddsToTables(text) && std::none_of(declared.begin(), declared.end(), [](const DeclaredEntry& e) {
+                                return e.decl.type == "BIT";
+                              }));
+    indexes = MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY");
+  }
+  // Declarations nothing below reads first go to the server with the views' remaking (a change
+  // in WITH runs to its end whether or not the query reads it), and that with a lone statement
+  // (an ALTER TABLE … ADD, say): one trip.
+  const bool declareWithRemaking = remakes && bitsKept && !indexes;
+  std::vector<Variant> remakeValues;
+  std::string remake;
+  if (remakes) {
+    const std::string declare = declareWithRemaking && !declared.empty() ? DeclarationsInsert(declared, remakeValues) : "";
+    remake = (declare.empty() ? "" : "WITH declared AS (" + declare + ") ") + "SELECT tsql.create_pending_views()";
+  }
+  const bool lone = statements == 1 && steps.size() == 1 && steps[0].condition.empty() && steps[0].plain.empty() &&
+                    steps[0].into.empty() && !rows;
+  if (lone && declareWithRemaking) {
+    std::string sql = steps[0].sql;
+    const int marks = NumberMarks(sql, 1);
+    const std::int64_t changed =
+        WithRemaking(sql, params.first(std::min(params.size(), static_cast<std::size_t>(marks))), remake, remakeValues, ctx);
+    ForgetDeclarations();
+    if (drops) prepared_.ForgetAll();
+    return changed;
+  }
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
   if (unit) Quiet(level_ > 0 ? "SAVEPOINT bv_batch" : "BEGIN");
@@ -605,29 +699,8 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     throw;
   }
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
-  // A drop through the support schema's functions makes nothing compile again, and a column
-  // drop refreshes the table's bit values itself.
-  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
-    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
-  });
-  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
-  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
-  // declarations this connection has read.
-  // After any other definition the views set aside by an earlier drop are made again once they
-  // compile (late binding, tsql.sql).
-  const bool remakes = defining_ && !selfServed && std::string_view(PQdb(conn_)) != "postgres";
-  // Declarations nothing below reads first go to the server with the views' remaking: one trip.
-  std::string declare;
-  std::vector<Variant> declareValues;
   if (creates || alters) {
-    const std::vector<DeclaredEntry> declared = DeclarationsOf(text);
-    // Columns added beside the others change the table's bit columns only when one is a bit.
-    const bool bitsKept = selfServed || (OnlyAddsToTables(text) &&
-                                         std::none_of(declared.begin(), declared.end(),
-                                                      [](const DeclaredEntry& e) { return e.decl.type == "BIT"; }));
-    const bool indexes = MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY");
-    if (remakes && bitsKept && !indexes && !declared.empty()) declare = DeclarationsInsert(declared, declareValues);
-    else StoreDeclarations(declared, ctx);
+    if (!declareWithRemaking) StoreDeclarations(declared, ctx);
     if (!bitsKept)
       for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
@@ -636,10 +709,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   }
   // Plans kept over what was dropped (or made again) are let go.
   if (drops) prepared_.ForgetAll();
-  // (A change in WITH runs to its end whether or not the query reads it.)
-  if (remakes)
-    Result(Guarded((declare.empty() ? "" : "WITH declared AS (" + declare + ") ") + "SELECT tsql.create_pending_views()",
-                   declareValues, ctx));
+  if (remakes) Result(Guarded(remake, remakeValues, ctx));
   return changed;
 }
 

@@ -488,8 +488,10 @@ BEGIN
   END;
   -- A bit column dropped leaves the table's bit-value trigger naming it: made again here, in
   -- the same round trip (the provider does it after every other definition), where the
-  -- provider keeps its table of declarations.
-  IF to_regclass('tsql.declared_columns') IS NOT NULL THEN
+  -- provider keeps its table of declarations. A table without the trigger has no bit column
+  -- for it to name.
+  IF to_regclass('tsql.declared_columns') IS NOT NULL
+     AND EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = to_regclass(tbl) AND t.tgname = 'bv_bit_values') THEN
     PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
   END IF;
 END $$;
