@@ -404,7 +404,7 @@ DECLARE
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
   BEGIN
-    DELETE FROM tsql.pending_views WHERE to_regclass(format('%I.%I', nsp, view_name)) IS NOT NULL;
+    -- (A name made again meanwhile fails the block: the passes below forget it.)
     FOR v IN SELECT definition FROM tsql.pending_views ORDER BY seq LOOP
       EXECUTE v.definition;
     END LOOP;
