@@ -235,6 +235,22 @@ TEST_P(UpgradeDdlTest, ARefusedDefinitionWhileViewsWaitUndoesOnlyItself) {
   EXPECT_EQ(Rows("SELECT id, n FROM t"), "1|5;");
 }
 
+// A waiting view given a new definition under its name is no longer waited for, and the old
+// definition never comes back over it.
+TEST_P(UpgradeDdlTest, AWaitingViewMadeAgainUnderItsNameIsNoLongerWaitedFor) {
+  Both("CREATE TABLE t (id LONG, note TEXT(20))", "CREATE TABLE t (id int, note nvarchar(20))");
+  Exec("INSERT INTO t (id) VALUES (1)");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, note FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, note FROM t");
+  Both("CREATE PROCEDURE vw_u AS SELECT note FROM t;", "CREATE VIEW dbo.vw_u AS SELECT note FROM t");
+  Both("ALTER TABLE t DROP COLUMN note", "ALTER TABLE t DROP COLUMN note");
+  EXPECT_EQ(Pending(), "vw_t,vw_u");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, id * 2 AS twice FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, id * 2 AS twice FROM t");
+  EXPECT_EQ(Pending(), "vw_u");
+  Both("ALTER TABLE t ADD COLUMN note TEXT(20)", "ALTER TABLE t ADD note nvarchar(20) NULL");
+  EXPECT_EQ(Pending(), "");
+  EXPECT_EQ(Rows("SELECT * FROM vw_t"), "1|2;");
+}
+
 // Names of a catalogue collection, "," between.
 std::string Names(CatalogCollection& items) {
   std::string out;
