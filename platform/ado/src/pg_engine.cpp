@@ -553,23 +553,28 @@ std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Varian
     return PQsendQueryParams(conn_, query, v.count(), nullptr, v.values.data(), nullptr, nullptr, 0) == 1;
   };
   const ParamTexts none({});
-  std::vector<Result> results;
-  bool synced = false;
-  if (PQenterPipelineMode(conn_) == 1) {
-    const bool sent = (!guard || send("SAVEPOINT bv_statement", none)) && send(text.c_str(), p) &&
-                      send(remake.c_str(), values) && (!guard || send("RELEASE SAVEPOINT bv_statement", none)) &&
-                      PQpipelineSync(conn_) == 1;
-    const std::size_t commands = guard ? 4 : 2;
-    for (std::size_t i = 0; sent && i < commands; ++i) {
-      results.emplace_back(DrainCommand(conn_, nullptr));
-      if (!results.back()) break;
-    }
-    if (sent && results.size() == commands) {
-      Result sync(PQgetResult(conn_));
-      synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
-    }
-    PQexitPipelineMode(conn_);
+  if (PQenterPipelineMode(conn_) != 1) {
+    // No pipeline on this session: one after the other, each under its own guard.
+    Result r(Guarded(sql, params, ctx));
+    Result(Guarded(remake, remakeValues, ctx));
+    const char* n = PQcmdTuples(r.get());
+    return n && *n ? std::stoll(n) : 0;
   }
+  const bool sent = (!guard || send("SAVEPOINT bv_statement", none)) && send(text.c_str(), p) &&
+                    send(remake.c_str(), values) && (!guard || send("RELEASE SAVEPOINT bv_statement", none)) &&
+                    PQpipelineSync(conn_) == 1;
+  const std::size_t commands = guard ? 4 : 2;
+  std::vector<Result> results;
+  for (std::size_t i = 0; sent && i < commands; ++i) {
+    results.emplace_back(DrainCommand(conn_, nullptr));
+    if (!results.back()) break;
+  }
+  bool synced = false;
+  if (sent && results.size() == commands && results.back()) {
+    Result sync(PQgetResult(conn_));
+    synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+  }
+  PQexitPipelineMode(conn_);
   // The first failure is the one reported (the commands after it answer only that they never ran).
   PGresult* failed = nullptr;
   for (const Result& r : results) {
