@@ -641,7 +641,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     remake = (declare.empty() ? "" : "WITH declared AS (" + declare + ") ") + "SELECT tsql.create_pending_views()";
   }
   const bool lone = statements == 1 && steps.size() == 1 && steps[0].condition.empty() && steps[0].plain.empty() &&
-                    steps[0].into.empty() && !rows;
+                    steps[0].into.empty() && !GivesRows(steps[0].sql);
   if (lone && declareWithRemaking) {
     std::string sql = steps[0].sql;
     const int marks = NumberMarks(sql, 1);
