@@ -2,7 +2,8 @@
 // eight columns of a generated donor_gifts dropped one statement each through the Jet provider (one
 // rebuild) against one column dropped by SQLite itself (one rewrite of the table), the bound 1.3;
 // and a column that twenty views read dropped and added again through the SQL Server provider
-// (late binding) against the same done by hand on a raw connection, the bound 1.1. BV_BENCH_ROWS sets the rows of donor_gifts (300,000 by default; the bound
+// (late binding) against the same done by hand on a raw connection (the readers looked up, dropped,
+// the column dropped and added, the readers made again), the bound 1.1. BV_BENCH_ROWS sets the rows of donor_gifts (300,000 by default; the bound
 // was set for 3,000,000).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -115,9 +116,21 @@ std::string MakeViews(PGconn* pg, const std::string& table) {
   return views;
 }
 
-// A column that twenty views read dropped and added again: through the SQL Server provider, which
+// The views that read `table`.`column`, each as "name\tdefinition": what a person asks the
+// catalogue for before dropping a column other views read.
+constexpr const char* kReaders =
+    "SELECT DISTINCT format('%I.%I', n.nspname, c.relname), pg_get_viewdef(c.oid) FROM pg_depend d "
+    "JOIN pg_rewrite r ON r.oid = d.objid JOIN pg_class c ON c.oid = r.ev_class "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = d.refobjsubid "
+    "WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
+    "AND d.refobjid = $1::regclass AND a.attname = $2 AND c.oid <> d.refobjid";
+
+// A column that twenty views read dropped and added again through the SQL Server provider, which
 // sets the views aside at the drop and makes them again after the ADD, against the same done by
-// hand on the raw connection (the views dropped, the column dropped and added, the views made).
+// hand on the raw connection: the readers looked up in the catalogue, then one text dropping
+// them, dropping and adding the column and making them again (counter "ratio"). "ratio_known"
+// compares with the same text written from views known beforehand, without the look-up.
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -129,12 +142,26 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   testing_support::PgClient raw("ado_ddl_bench");
   PQclear(PQexec(raw.handle(), "SET search_path = dbo, public, tsql"));
   MakeViews(raw.handle(), "late_t");
+  MakeViews(raw.handle(), "looked_t");
   const std::string views = MakeViews(raw.handle(), "raw_t");
   std::string dropViews;
   for (int v = kViews - 1; v >= 0; --v) dropViews += "DROP VIEW raw_t_v" + std::to_string(v) + ";";
-  const std::string byHand = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note text;" + views;
+  const std::string known = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note text;" + views;
+  auto lookedUp = [&] {
+    const char* args[] = {"looked_t", "note"};
+    PGresult* readers = PQexecParams(raw.handle(), kReaders, 2, nullptr, args, nullptr, nullptr, 0);
+    std::string names, made;
+    for (int i = 0; i < PQntuples(readers); ++i) {
+      names += std::string(names.empty() ? "" : ", ") + PQgetvalue(readers, i, 0);
+      made += std::string("CREATE VIEW ") + PQgetvalue(readers, i, 0) + " AS " + PQgetvalue(readers, i, 1);
+    }
+    PQclear(readers);
+    PQclear(PQexec(raw.handle(), ("DROP VIEW " + names + "; ALTER TABLE looked_t DROP COLUMN note; "
+                                  "ALTER TABLE looked_t ADD COLUMN note text; " + made).c_str()));
+  };
   auto conn = com::MakeObject<ado::Connection>();
   conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
+  double bestKnown = 1e9;
   ado_bench::AlternateAndReport(
       state,
       [&](int) {
@@ -144,9 +171,16 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
           conn->Execute("ALTER TABLE [late_t] ADD [note] [nvarchar](max) NULL", n, com::Missing());
         });
       },
-      [&](int) { return Seconds([&] { PQclear(PQexec(raw.handle(), byHand.c_str())); }); }, 1.0, "us_per_drop_and_add");
+      [&](int) {
+        bestKnown = std::min(bestKnown, Seconds([&] { PQclear(PQexec(raw.handle(), known.c_str())); }));
+        return Seconds(lookedUp);
+      },
+      1.0, "us_per_drop_and_add");
+  state.counters["ratio_known"] = state.counters["us_per_drop_and_add"] / (bestKnown * 1e6);
   com::Variant n;
-  const bool back = conn->Execute("SELECT count(*) FROM late_t_v19", n, com::Missing())->Value(0).ToInt32() == 1000;
+  bool back = true;
+  for (const char* view : {"SELECT count(*) FROM late_t_v19", "SELECT count(*) FROM looked_t_v19"})
+    back = back && conn->Execute(view, n, com::Missing())->Value(0).ToInt32() == 1000;
   if (!back) state.SkipWithError("the views did not come back");
 }
 

@@ -275,7 +275,7 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
   // (a unit without its guard) that refusal would end the transaction, and only a statement
   // giving rows can meet it (its plan's columns changed), so those stay unnamed there.
   const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-  PgPreparedStatements::Use use = prepared_.For(text, idle || !GivesRows(text));
+  PgPreparedStatements::Use use = prepared_.For(text, !defining_ && (idle || !GivesRows(text)));
   if (use.prepare) {
     Result parsed(PQprepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr));
     if (PQresultStatus(parsed.get()) != PGRES_COMMAND_OK) Fail(parsed.get(), ctx);
@@ -385,7 +385,7 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   // no support schema).
   const bool identity = !identityAheadBroken_ && IsInsert(sql) && std::string_view(PQdb(conn_)) != "postgres";
   // Under the guard a prepared statement the server refuses is undone and runs again unnamed.
-  const PgPreparedStatements::Use use = prepared_.For(text);
+  const PgPreparedStatements::Use use = prepared_.For(text, !defining_);
   const PgPreparedStatements::Use identityUse = identity ? prepared_.For(IdentityQuery()) : PgPreparedStatements::Use{};
   // The commands of the trip in order, each one's place among the results (none: not sent).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -520,12 +520,137 @@ std::int64_t PgEngine::Run(std::string_view sql, std::span<const Variant> params
   return n && *n ? std::stoll(n) : 0;
 }
 
+namespace {
+
+// The statement recording `entries` in tsql.declared_columns (a later one for a column replaces
+// it), with its values in `values`.
+std::string DeclarationsInsert(const std::vector<DeclaredEntry>& entries, std::vector<Variant>& values) {
+  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::size_t b = values.size();
+    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
+           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
+    values.emplace_back(entries[i].table);
+    values.emplace_back(entries[i].column);
+    values.emplace_back(entries[i].decl.type);
+    values.emplace_back(entries[i].decl.length);
+  }
+  return sql + " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+}
+
+}  // namespace
+
+std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Variant> params, const std::string& remake,
+                                    std::span<const Variant> remakeValues, FailContext ctx) {
+  ForgetIdentity();
+  DropUnused();
+  // Inside a transaction the two undo only themselves together (the guard's savepoint); outside
+  // one the pipeline's sync makes them one transaction, as the server runs them.
+  const bool guard = level_ > 0 && PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+  const std::string text(sql);
+  const ParamTexts p(params), values(remakeValues);
+  auto send = [&](const char* query, const ParamTexts& v) {
+    return PQsendQueryParams(conn_, query, v.count(), nullptr, v.values.data(), nullptr, nullptr, 0) == 1;
+  };
+  const ParamTexts none({});
+  if (PQenterPipelineMode(conn_) != 1) {
+    // No pipeline on this session: one after the other, each under its own guard.
+    Result r(Guarded(sql, params, ctx));
+    Result(Guarded(remake, remakeValues, ctx));
+    const char* n = PQcmdTuples(r.get());
+    return n && *n ? std::stoll(n) : 0;
+  }
+  const bool sent = (!guard || send("SAVEPOINT bv_statement", none)) && send(text.c_str(), p) &&
+                    send(remake.c_str(), values) && (!guard || send("RELEASE SAVEPOINT bv_statement", none)) &&
+                    PQpipelineSync(conn_) == 1;
+  const std::size_t commands = guard ? 4 : 2;
+  std::vector<Result> results;
+  for (std::size_t i = 0; sent && i < commands; ++i) {
+    results.emplace_back(DrainCommand(conn_, nullptr));
+    if (!results.back()) break;
+  }
+  bool synced = false;
+  if (sent && results.size() == commands && results.back()) {
+    Result sync(PQgetResult(conn_));
+    synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+  }
+  PQexitPipelineMode(conn_);
+  // The first failure is the one reported (the commands after it answer only that they never ran).
+  PGresult* failed = nullptr;
+  for (const Result& r : results) {
+    const auto st = PQresultStatus(r.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+      failed = r.get();
+      break;
+    }
+  }
+  if (!synced && !failed) {
+    Result lost(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+    Fail(lost.get(), ctx);
+  }
+  if (failed) {
+    if (guard && !Lost()) UndoTo("bv_statement");
+    Fail(failed, ctx);
+  }
+  const char* n = PQcmdTuples(results[guard ? 1 : 0].get());
+  return n && *n ? std::stoll(n) : 0;
+}
+
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
   dropping_ = IsDropText(text);
   struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
+  const bool creates = MentionsWordNoCase(text, "CREATE"), alters = MentionsWordNoCase(text, "ALTER"),
+             drops = MentionsWordNoCase(text, "DROP");
+  // A definition and the provider's own statements after it are sent unnamed: a drop lets every
+  // kept plan go anyway, so naming them would only add a Parse and a DEALLOCATE to each.
+  defining_ = creates || alters || drops;
+  struct ClearDefining { bool& f; ~ClearDefining() { f = false; } } clearDefining{defining_};
   std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
+  // What follows the statements, known from the text alone. A drop through the support schema's
+  // functions makes nothing compile again, and a column drop refreshes the table's bit values
+  // itself.
+  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
+    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
+  });
+  // After any other definition the views set aside by an earlier drop are made again once they
+  // compile (late binding, tsql.sql).
+  const bool remakes = defining_ && !selfServed && std::string_view(PQdb(conn_)) != "postgres";
+  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
+  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
+  // declarations this connection has read.
+  std::vector<DeclaredEntry> declared;
+  bool bitsKept = true, indexes = false;
+  if (creates || alters) {
+    declared = DeclarationsOf(text);
+    // Columns added beside the others change the table's bit columns only when one is a bit.
+    bitsKept = selfServed || (OnlyAddsToTables(text) && std::none_of(declared.begin(), declared.end(), [](const DeclaredEntry& e) {
+                                return e.decl.type == "BIT";
+                              }));
+    indexes = MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY");
+  }
+  // Declarations nothing below reads first go to the server with the views' remaking (a change
+  // in WITH runs to its end whether or not the query reads it), and that with a lone statement
+  // (an ALTER TABLE … ADD, say): one trip.
+  const bool declareWithRemaking = remakes && bitsKept && !indexes;
+  std::vector<Variant> remakeValues;
+  std::string remake;
+  if (remakes) {
+    const std::string declare = declareWithRemaking && !declared.empty() ? DeclarationsInsert(declared, remakeValues) : "";
+    remake = (declare.empty() ? "" : "WITH declared AS (" + declare + ") ") + "SELECT tsql.create_pending_views()";
+  }
+  const bool lone = statements == 1 && steps.size() == 1 && steps[0].condition.empty() && steps[0].plain.empty() &&
+                    steps[0].into.empty() && !GivesRows(steps[0].sql);
+  if (lone && declareWithRemaking) {
+    std::string sql = steps[0].sql;
+    const int marks = NumberMarks(sql, 1);
+    const std::int64_t changed =
+        WithRemaking(sql, params.first(std::min(params.size(), static_cast<std::size_t>(marks))), remake, remakeValues, ctx);
+    ForgetDeclarations();
+    if (drops) prepared_.ForgetAll();
+    return changed;
+  }
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
   if (unit) Quiet(level_ > 0 ? "SAVEPOINT bv_batch" : "BEGIN");
@@ -579,35 +704,17 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     throw;
   }
   if (unit) Quiet(level_ > 0 ? "RELEASE SAVEPOINT bv_batch" : "COMMIT");
-  // A drop through the support schema's functions makes nothing compile again, and a column
-  // drop refreshes the table's bit values itself.
-  const bool selfServed = std::all_of(steps.begin(), steps.end(), [](const sql::Step& s) {
-    return s.sql.starts_with("SELECT tsql.drop_object(") || s.sql.starts_with("SELECT tsql.drop_columns(");
-  });
-  // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
-  // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
-  // declarations this connection has read.
-  if (MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) {
-    const std::vector<DeclaredEntry> declared = DeclarationsOf(text);
-    StoreDeclarations(declared, ctx);
-    // Columns added beside the others change the table's bit columns only when one is a bit.
-    const bool bitsKept = selfServed || (OnlyAddsToTables(text) &&
-                                         std::none_of(declared.begin(), declared.end(),
-                                                      [](const DeclaredEntry& e) { return e.decl.type == "BIT"; }));
+  if (creates || alters) {
+    if (!declareWithRemaking) StoreDeclarations(declared, ctx);
     if (!bitsKept)
       for (const std::string& table : TablesDefinedBy(text)) SyncBitValues(table, ctx);
     ForgetDeclarations();
     // A new index (or key) on a text column gets its prefix index beside it (tsql.sql).
-    if (MentionsNoCase(text, "INDEX") || MentionsNoCase(text, "UNIQUE") || MentionsNoCase(text, "PRIMARY"))
-      Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
+    if (indexes) Result(Guarded("SELECT tsql.add_prefix_indexes()", {}, ctx));
   }
-  const bool drops = MentionsWordNoCase(text, "DROP");
-  // Plans kept over what was dropped (or made again) are let go, and the views set aside by an
-  // earlier drop are made again once they compile (late binding, tsql.sql).
+  // Plans kept over what was dropped (or made again) are let go.
   if (drops) prepared_.ForgetAll();
-  if ((drops || MentionsWordNoCase(text, "CREATE") || MentionsWordNoCase(text, "ALTER")) && !selfServed &&
-      std::string_view(PQdb(conn_)) != "postgres")
-    Result(Guarded("SELECT tsql.create_pending_views()", {}, ctx));
+  if (remakes) Result(Guarded(remake, remakeValues, ctx));
   return changed;
 }
 
@@ -640,18 +747,8 @@ std::vector<std::string> PgEngine::PendingViews() {
 
 void PgEngine::StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx) {
   if (entries.empty()) return;
-  std::string sql = "INSERT INTO tsql.declared_columns (table_name, column_name, type, length) VALUES ";
   std::vector<Variant> values;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::size_t b = i * 4;
-    sql += (i ? ", (" : "(") + ("$" + std::to_string(b + 1)) + ", $" + std::to_string(b + 2) + ", $" +
-           std::to_string(b + 3) + ", $" + std::to_string(b + 4) + "::integer)";
-    values.emplace_back(entries[i].table);
-    values.emplace_back(entries[i].column);
-    values.emplace_back(entries[i].decl.type);
-    values.emplace_back(entries[i].decl.length);
-  }
-  sql += " ON CONFLICT (table_name, column_name) DO UPDATE SET type = EXCLUDED.type, length = EXCLUDED.length";
+  const std::string sql = DeclarationsInsert(entries, values);
   Result r(Guarded(sql, values, ctx));
 }
 

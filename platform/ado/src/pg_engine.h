@@ -141,6 +141,10 @@ class PgEngine final : public Engine {
   void LoadDeclarations(unsigned int tableOid);
   // Records declarations in tsql.declared_columns (a later one for a column replaces it).
   void StoreDeclarations(const std::vector<DeclaredEntry>& entries, FailContext ctx);
+  // A lone definition and the statement remaking the views waiting for it (`remake`) in one
+  // trip; answers the rows the definition changed.
+  std::int64_t WithRemaking(std::string_view sql, std::span<const com::Variant> params, const std::string& remake,
+                            std::span<const com::Variant> remakeValues, FailContext ctx);
   // SELECT … INTO: the new table's columns get the declarations of the columns they copy.
   void DeclareCopy(const std::string& into, const std::string& query, std::span<const com::Variant> params,
                    FailContext ctx);
@@ -167,6 +171,7 @@ class PgEngine final : public Engine {
   PgConnectOptions options_;
   pg_conn* conn_ = nullptr;
   bool dropping_ = false;
+  bool defining_ = false;  // the text being run creates, alters or drops: nothing is prepared for it
   std::string failedState_;  // the SQLSTATE of the last statement the server refused  // the text being run drops an object: what is missing is not found
   bool ended_ = false;  // a failure showed the session gone, whatever libpq's status says
   int timeoutMs_ = -1;

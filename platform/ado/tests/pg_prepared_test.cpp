@@ -144,5 +144,32 @@ TEST_F(PgPreparedTest, TheSessionHoldsNoMoreThanItsBound) {
   EXPECT_EQ(Rows("SELECT Name, 3 AS n FROM kept_t WHERE Id = 1"), "one|3;");
 }
 
+// A column a view reads dropped and added again, round after round, outside a transaction and
+// inside one: the late-bound drop, the declarations and the views' remaking are sent unnamed (a
+// drop lets every kept plan go, so naming them would only add a Parse and a DEALLOCATE to each
+// trip), and the view reads the table again each time.
+TEST_F(PgPreparedTest, TheLateBoundDropAndTheRemakingOfItsViewsAreNotPrepared) {
+  Exec("CREATE TABLE kept_read (Id int PRIMARY KEY, Note nvarchar(20) NULL)");
+  Exec("INSERT INTO kept_read (Id) VALUES (1)");
+  Exec("CREATE VIEW kept_read_v AS SELECT Id, Note FROM kept_read");
+  const std::string held =
+      "SELECT statement FROM pg_prepared_statements WHERE statement LIKE '%tsql.drop[_]columns%' "
+      "OR statement LIKE '%tsql.create[_]pending[_]views%' OR statement LIKE '%tsql.declared[_]columns (%'";
+  int read = 0;  // each read a text of its own
+  for (bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+    if (inTransaction) conn_->BeginTrans();
+    for (int round = 0; round < 3; ++round) {
+      Exec("ALTER TABLE kept_read DROP COLUMN Note");
+      Exec("ALTER TABLE kept_read ADD Note nvarchar(20) NULL");
+      const std::string n = std::to_string(++read);
+      EXPECT_EQ(Rows("SELECT Id, Note, " + n + " AS n FROM kept_read_v"), "1||" + n + ";");
+      EXPECT_EQ(Rows(held), "");
+    }
+    if (inTransaction) conn_->CommitTrans();
+  }
+  EXPECT_TRUE(conn_->PendingViews().empty());
+}
+
 }  // namespace
 }  // namespace ado

@@ -124,6 +124,9 @@ TEST_P(UpgradeDdlTest, DroppedTablesViewsAndColumnsTakeTheirReadersAsideUntilThe
       // A column views read: they wait (the reader of a reader too); the others stay.
       {"ALTER TABLE gifts DROP COLUMN note", "ALTER TABLE [dbo].[gifts] DROP COLUMN [note]", com::S_OK, "vw_c",
        "vw_a,vw_b", "SELECT id FROM vw_c ORDER BY id", "1;2;"},
+      // A definition the engine refuses leaves them waiting.
+      {"ALTER TABLE gifts ADD COLUMN amount CURRENCY", "ALTER TABLE [dbo].[gifts] ADD [amount] [money] NULL",
+       DB_E_ERRORSINCOMMAND, "vw_c", "vw_a,vw_b"},
       // The column back: the views compile again and are made again, in order.
       {"ALTER TABLE gifts ADD COLUMN note TEXT(50)", "ALTER TABLE [dbo].[gifts] ADD [note] [nvarchar](50) NULL",
        com::S_OK, "vw_a,vw_b,vw_c", "", kB, "1|10;2|25;"},
@@ -208,6 +211,44 @@ TEST_P(UpgradeDdlTest, AStatementRunBeforeReadsAViewMadeAgain) {
   EXPECT_EQ(Rows(read), "1|5|10;");
   conn_->CommitTrans();
   EXPECT_EQ(Rows(read), "1|5|10;");
+}
+
+// Inside a transaction a column views read dropped, then an ADD the engine refuses (the column
+// is there) while they wait: the refusal undoes only itself, the views still wait, and the
+// right ADD makes them again within the same transaction.
+TEST_P(UpgradeDdlTest, ARefusedDefinitionWhileViewsWaitUndoesOnlyItself) {
+  Both("CREATE TABLE t (id LONG, n LONG, note TEXT(20))", "CREATE TABLE t (id int, n int, note nvarchar(20))");
+  Exec("INSERT INTO t (id, n) VALUES (1, 5)");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, note FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, note FROM t");
+  conn_->BeginTrans();
+  Both("ALTER TABLE t DROP COLUMN note", "ALTER TABLE t DROP COLUMN note");
+  EXPECT_EQ(Pending(), "vw_t");
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { Both("ALTER TABLE t ADD COLUMN n LONG", "ALTER TABLE t ADD n int NULL"); }, &why),
+            DB_E_ERRORSINCOMMAND);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(Pending(), "vw_t");
+  Both("ALTER TABLE t ADD COLUMN note TEXT(20)", "ALTER TABLE t ADD note nvarchar(20) NULL");
+  EXPECT_EQ(Pending(), "");
+  conn_->CommitTrans();
+  EXPECT_EQ(Rows("SELECT id, note FROM vw_t"), "1|;");
+  EXPECT_EQ(Rows("SELECT id, n FROM t"), "1|5;");
+}
+
+// A waiting view given a new definition under its name is no longer waited for, and the old
+// definition never comes back over it.
+TEST_P(UpgradeDdlTest, AWaitingViewMadeAgainUnderItsNameIsNoLongerWaitedFor) {
+  Both("CREATE TABLE t (id LONG, note TEXT(20))", "CREATE TABLE t (id int, note nvarchar(20))");
+  Exec("INSERT INTO t (id) VALUES (1)");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, note FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, note FROM t");
+  Both("CREATE PROCEDURE vw_u AS SELECT note FROM t;", "CREATE VIEW dbo.vw_u AS SELECT note FROM t");
+  Both("ALTER TABLE t DROP COLUMN note", "ALTER TABLE t DROP COLUMN note");
+  EXPECT_EQ(Pending(), "vw_t,vw_u");
+  Both("CREATE PROCEDURE vw_t AS SELECT id, id * 2 AS twice FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, id * 2 AS twice FROM t");
+  EXPECT_EQ(Pending(), "vw_u");
+  Both("ALTER TABLE t ADD COLUMN note TEXT(20)", "ALTER TABLE t ADD note nvarchar(20) NULL");
+  EXPECT_EQ(Pending(), "");
+  EXPECT_EQ(Rows("SELECT * FROM vw_t"), "1|2;");
 }
 
 // Names of a catalogue collection, "," between.

@@ -280,6 +280,14 @@ BEGIN
   END LOOP;
 END $$;
 
+-- The statement that makes the view `v` (named `nsp`.`relname`, with its options) again.
+CREATE OR REPLACE FUNCTION tsql.view_statement(nsp name, relname name, options text[], v oid) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT format('CREATE VIEW %I.%I%s AS %s', nsp, relname,
+                CASE WHEN options IS NULL THEN '' ELSE ' WITH (' || array_to_string(options, ', ') || ')' END,
+                pg_get_viewdef(v))
+$$;
+
 -- The views that read `rel` (only its columns `cols`, when given), and the views over those,
 -- outermost first (deepest reader first), each with the statement that makes it again.
 CREATE OR REPLACE FUNCTION tsql.dependent_views(rel regclass, cols text[] DEFAULT NULL)
@@ -294,10 +302,7 @@ RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAG
       SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
         JOIN pg_rewrite r ON r.oid = d.objid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer,
-         format('CREATE VIEW %I.%I%s AS %s', n.nspname, c.relname,
-                CASE WHEN c.reloptions IS NULL THEN '' ELSE ' WITH (' || array_to_string(c.reloptions, ', ') || ')' END,
-                pg_get_viewdef(o.view))
+  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer, tsql.view_statement(n.nspname, c.relname, c.reloptions, o.view)
     FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
    WHERE c.relkind = 'v'
    GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
@@ -345,29 +350,41 @@ CREATE TABLE IF NOT EXISTS tsql.pending_views (
 CREATE OR REPLACE FUNCTION tsql.set_aside_views(rel regclass, cols text[] DEFAULT NULL) RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
+  readers oid[];
   names text[] := '{}';
 BEGIN
-  -- Most drops have no reader: answered from pg_depend's index (by column, or by the relation
-  -- less its own rule) before any walk.
-  IF cols IS NOT NULL THEN
-    IF NOT EXISTS (SELECT 1 FROM pg_attribute a JOIN pg_depend d ON d.refclassid = 'pg_class'::regclass
-                      AND d.refobjid = a.attrelid AND d.refobjsubid = a.attnum
-                    WHERE a.attrelid = rel AND a.attname = ANY (cols) AND d.classid = 'pg_rewrite'::regclass) THEN
-      RETURN 0;
-    END IF;
-  ELSIF NOT EXISTS (SELECT 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
-                     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid = rel
-                       AND d.classid = 'pg_rewrite'::regclass AND r.ev_class <> rel) THEN
+  -- The views reading `rel` (by column, or the relation less its own rule), from pg_depend's
+  -- index; most drops have none.
+  SELECT array_agg(DISTINCT r.ev_class) INTO readers FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+   WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND d.refobjid = rel
+     AND r.ev_class <> rel
+     AND (cols IS NULL OR d.refobjsubid = ANY (ARRAY(SELECT a.attnum FROM pg_attribute a
+                                                       WHERE a.attrelid = rel AND a.attname = ANY (cols))));
+  IF readers IS NULL THEN
     RETURN 0;
   END IF;
   -- Kept innermost first (the order they are made again: the insert numbers them in the
-  -- select's order), then all dropped by one statement.
-  WITH kept AS (
-    INSERT INTO tsql.pending_views (nsp, view_name, definition)
-      SELECT d.nsp, d.view_name, d.definition FROM tsql.dependent_views(rel, cols) d ORDER BY d.depth, d.view_name
-      ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
-      RETURNING format('%I.%I', nsp, view_name) AS name)
-  SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
+  -- select's order), then all dropped by one statement. The whole walk only when views read
+  -- those readers; otherwise they are the lot, and none reads another.
+  IF EXISTS (SELECT 1 FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid
+              WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass
+                AND d.refobjid = ANY (readers) AND r.ev_class <> d.refobjid) THEN
+    WITH kept AS (
+      INSERT INTO tsql.pending_views (nsp, view_name, definition)
+        SELECT d.nsp, d.view_name, d.definition FROM tsql.dependent_views(rel, cols) d ORDER BY d.depth, d.view_name
+        ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
+        RETURNING format('%I.%I', nsp, view_name) AS name)
+    SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
+  ELSE
+    WITH kept AS (
+      INSERT INTO tsql.pending_views (nsp, view_name, definition)
+        SELECT n.nspname, c.relname, tsql.view_statement(n.nspname, c.relname, c.reloptions, c.oid)
+          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+         WHERE c.oid = ANY (readers) AND c.relkind = 'v' ORDER BY c.relname
+        ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
+        RETURNING format('%I.%I', nsp, view_name) AS name)
+    SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
+  END IF;
   IF cardinality(names) > 0 THEN
     EXECUTE 'DROP VIEW IF EXISTS ' || array_to_string(names, ', ');
   END IF;
@@ -387,7 +404,7 @@ DECLARE
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
   BEGIN
-    DELETE FROM tsql.pending_views WHERE to_regclass(format('%I.%I', nsp, view_name)) IS NOT NULL;
+    -- (A name made again meanwhile fails the block: the passes below forget it.)
     FOR v IN SELECT definition FROM tsql.pending_views ORDER BY seq LOOP
       EXECUTE v.definition;
     END LOOP;
@@ -488,8 +505,10 @@ BEGIN
   END;
   -- A bit column dropped leaves the table's bit-value trigger naming it: made again here, in
   -- the same round trip (the provider does it after every other definition), where the
-  -- provider keeps its table of declarations.
-  IF to_regclass('tsql.declared_columns') IS NOT NULL THEN
+  -- provider keeps its table of declarations. A table without the trigger has no bit column
+  -- for it to name.
+  IF to_regclass('tsql.declared_columns') IS NOT NULL
+     AND EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = to_regclass(tbl) AND t.tgname = 'bv_bit_values') THEN
     PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
   END IF;
 END $$;
