@@ -35,11 +35,12 @@ class BatchUpdateTest : public SievraFixture {
     // and 3 have receipts.
     Sql("INSERT INTO donor_contactInfo_emails (FKdonorId, [name], [value]) VALUES (1, 'Home', 'ann@home.org')");
     Sql("INSERT INTO donor_contactInfo_emails (FKdonorId, [name], [value]) VALUES (1, 'Work', 'ann@work.org')");
+    // USA is 3 and Canada 4: a new database's own countries come first ("no country", the United States).
     Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('USA', 1)");
     Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('Canada', 2)");
     Sql("INSERT INTO donor_list_states ([value], [order]) VALUES ('MA', 1)");
-    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (1, '9 Elm St', 'Boston', 1)");
-    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (5, '3 Oak Rd', 'Lowell', 1)");
+    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (1, '9 Elm St', 'Boston', 3)");
+    Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (5, '3 Oak Rd', 'Lowell', 3)");
     Sql("UPDATE donor_donors SET FKEmail = 1, FKEmail2 = 2, FKMailing = 1 WHERE id = 1");
     Sql("UPDATE donor_donors SET FKMailing = 2 WHERE id = 5");
     Sql("INSERT INTO donor_funds ([value], [order]) VALUES ('Building', 2)");
@@ -132,7 +133,7 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
        "SELECT id, FKEmail, emailName, email, FKEmail2, email2 FROM donor_donors ORDER BY id", 6, 1,
        {"1|2|Work|ann@work.org|1|ann@home.org", "2|||||", "3|||||", "4|||||", "5|||||"}, 1,
        "The donor has no e-mail address named Work."},
-      {"change-country", {{"country", "2"}, {"addresses", "mailing"}}, "ma_nh",
+      {"change-country", {{"country", "4"}, {"addresses", "mailing"}}, "ma_nh",
        "SELECT id, country FROM donor_donors ORDER BY id", 2, 2, {"1|Canada", "2|", "3|", "4|", "5|Canada"}, 1,
        "The donor has no mailing address."},
       // Organization profiles show the organization's name.

@@ -73,5 +73,40 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   fresh->Close();
 }
 
+// The default a design's layout gives field `id` (the text of its CDATA section), or "(none)".
+std::string DefaultOf(const std::string& layout, const std::string& id) {
+  const std::size_t field = layout.find("<field id=\"" + id + "\"");
+  if (field == std::string::npos) return "(none)";
+  const std::size_t from = layout.find("<![CDATA[", field), to = layout.find("]]>", from);
+  return from == std::string::npos || to == std::string::npos ? "(none)" : layout.substr(from + 9, to - from - 9);
+}
+
+// The state and country a standard design gives a new donor are entries of a new database's own
+// lists: "no state" and the United States.
+TEST_F(NewDatabaseTest, TheStandardDesignsDefaultsAreEntriesOfANewDatabasesLists) {
+  auto fresh = NewFile();
+  const Query theirs = Over(*fresh);
+  struct Case {
+    const char* field;
+    const char* list;
+    const char* value;
+  };
+  const Case cases[] = {{"fkstate", "donor_list_states", ""}, {"fkcountry", "donor_list_countries", "United States"}};
+  for (const auto& layout : RowsOf(theirs, "SELECT DefinitionXML FROM donor_list_batchentry_definitions WHERE [Name] "
+                                           "<> 'Simple Donations' ORDER BY Id")) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.field);
+      const std::string id = DefaultOf(layout, c.field);
+      ASSERT_NE(id, "(none)") << layout;
+      EXPECT_EQ(RowsOf(theirs, std::string("SELECT [value] FROM ") + c.list + " WHERE id = " + id),
+                std::vector<std::string>{c.value});
+    }
+  }
+  // The United States is the list's default and shown; "no country", like "no state", is not.
+  EXPECT_EQ(RowsOf(theirs, "SELECT id, [value], [default], [visible] FROM donor_list_countries ORDER BY id"),
+            (std::vector<std::string>{"1||False|False", "2|United States|True|True"}));
+  fresh->Close();
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

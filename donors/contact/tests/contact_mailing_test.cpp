@@ -148,10 +148,9 @@ TEST_F(MailingTest, TheMailingAddressIsTheSeasonInItsTimeElseThePrimary) {
 
 TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
   Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
-  Sql("INSERT INTO donor_list_countries ([value]) VALUES ('United States')");
-  const std::int32_t donor = InsertDonor();
+  const std::int32_t donor = InsertDonor();  // country 2 is a new database's United States
   const std::int32_t a = InsertAddress(donor, "Home", "address1, address2, city, FKstate, zip, FKcountry, latitude|"
-                                                       "'12 Elm', 'Apt 4', 'Springfield', 2, '62704', 1, 39.5");
+                                                       "'12 Elm', 'Apt 4', 'Springfield', 2, '62704', 2, 39.5");
   const std::int32_t p = InsertPhone(donor, "Cell", "555-1212"), e = InsertEmail(donor, "Work", "w@x.org");
   Sql("UPDATE donor_donors SET FKMailing = " + std::to_string(a) + ", FKPhone = " + std::to_string(p) +
       ", FKEmail2 = " + std::to_string(e) + ", email = 'stale' WHERE id = " + std::to_string(donor));

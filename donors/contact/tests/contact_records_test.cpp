@@ -13,7 +13,7 @@ class ContactRecordsTest : public ContactFixture {
     ContactFixture::SetUp();
     OpenJet();
     Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");        // id 2 (1 is "no state")
-    Sql("INSERT INTO donor_list_countries ([value]) VALUES ('United States')");  // id 1
+    // Country 2 is a new database's United States (1 is "no country").
     StartCodes();
   }
   com::ComPtr<Address> NewAddress(const std::string& s1, const std::string& s2, const std::string& city, int state,
@@ -33,10 +33,10 @@ TEST_F(ContactRecordsTest, AddressSummaries) {
     int country;
     const char* want;
   } cases[] = {
-      {"full", "12 Elm St", "Apt 4", "Springfield", 2, "62704", 1,
+      {"full", "12 Elm St", "Apt 4", "Springfield", 2, "62704", 2,
        "12 Elm St<br>Apt 4<br>Springfield, IL 62704 United&nbsp;States"},
-      {"no streets", "", "", "Springfield", 2, "62704", 1, "Springfield, IL 62704 United&nbsp;States"},
-      {"only the second line", "", "Apt 4", "Springfield", 2, "62704", 1,
+      {"no streets", "", "", "Springfield", 2, "62704", 2, "Springfield, IL 62704 United&nbsp;States"},
+      {"only the second line", "", "Apt 4", "Springfield", 2, "62704", 2,
        "<br>Apt 4<br>Springfield, IL 62704 United&nbsp;States"},
       {"state 1 is no state: no separator", "", "", "Springfield", 1, "1", 0, "Springfield 1 "},
       {"empty city: no separator", "", "", "", 2, "", 0, "IL  "},

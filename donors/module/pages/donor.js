@@ -64,6 +64,14 @@ function manageCall(name) {
     throw e;
   }
 }
+// The display name lists, searches and the gift lists show a donor by, made from its name parts
+// under the organization's name order (profile 1 names an organization by its company name); ''
+// when the parts give none.
+function donorDisplayName(donor) {
+  var part = function (m) { return text(donor[m]).trim(); };
+  return text(manageCall('GetDisplayName', Number(donor.Profile) || 0, '', part('Title'), part('FName'), part('MName'),
+      part('LName'), part('Suffix'), part('CompanyName'), '', '', '', '', ''));
+}
 // A donor preview tab of the donor smart lists: the donor's members `names` and, for the giving
 // tabs, its giving statistics.
 function showPreview(donor, names, withGiving) {
@@ -95,6 +103,14 @@ function contactItems(donor, k) {
   var list = donor[k.collection], items = [];
   for (var i = 1; i <= list.Count; i++) items.push(list.Item(i));
   return items;
+}
+// After items of kind `k` were added to the donor's collection (its item ids were `before`): the
+// first added item becomes the primary one when no item of the collection is. A new item's id is
+// its temporary key, which the donor manager's save turns into the stored row's key, links too.
+function linkAddedItems(donor, k, before) {
+  var now = contactItems(donor, k).map(function (item) { return Number(item.id); });
+  var fresh = now.filter(function (id) { return before.indexOf(id) < 0; });
+  if (fresh.length && now.indexOf(Number(donor[k.links[0]])) < 0) donor[k.links[0]] = fresh[0];
 }
 // Draws the donor's items of kind `k` into the list `ul`: the name, the record's own summary (its
 // values escaped by the record) and whether it is the primary one; `buttons(item)` gives the

@@ -116,6 +116,19 @@ function rowHasGift(row) {
   return 'amount' in row.cells && (cellNumber(row, 'donorid') > 0 || rowHasTyped(row, kSmartEntryGiftMembers));
 }
 
+// Whether the row's donor was picked on a page without gift fields: a picked donor's fields are
+// emptied and locked, so such a row holds nothing to save.
+function rowHasNothingToSave(row) { return cellNumber(row, 'donorid') > 0 && !('amount' in row.cells); }
+// What a row of a picked donor on a page without gift fields says.
+var kSmartEntryPickedDonorOnly = 'This donor is already saved, and this SmartEntry page has no gift fields: there is ' +
+  'nothing to save for this row. Enter new donors in rows without a picked donor.';
+
+// What the rows of the page stand for: gifts, or donors on a page without gift fields.
+function entryNoun(count) {
+  var gifts = !byId('SE1').cols || byId('SE1').cols.some(function (c) { return c.key === 'amount'; });
+  return count + ' ' + (gifts ? 'gift' : 'donor') + (count === 1 ? '' : 's');
+}
+
 // Whether a row holds anything the user entered (a donor, a new donor or a gift field).
 // The defaults of a new row (date, fund, payment type, campaign, receipt, profile, state, country) alone are no entry.
 function rowHasEntry(row) {
@@ -144,6 +157,7 @@ function rowProblem(row) {
   if (!picked && !newDonor) return 'Choose a donor for this row';
   if (newDonor && !['fname', 'lname', 'companyname'].some(function (k) { return text(row.cells[k]).trim() !== ''; }))
     return 'Enter the new donor\'s first name, last name or company name';
+  if (newDonor && listProblem(row, kSmartEntryDonorLists)) return listProblem(row, kSmartEntryDonorLists);
   if (!rowHasGift(row)) return '';
   if (!(cellNumber(row, 'amount') > 0)) return 'Enter an amount greater than zero';
   if (text(row.cells.receiptedamount).trim() !== '') {
@@ -155,6 +169,20 @@ function rowProblem(row) {
   if (text(row.cells.checkDate).trim() !== '' && !cellDate(row, 'checkDate')) return 'Enter the check date as month/day/year';
   if ('fkfund' in row.cells && isNaN(cellNumber(row, 'fkfund'))) return 'Choose a fund from the list';
   if ('fkpaymenttype' in row.cells && isNaN(cellNumber(row, 'fkpaymenttype'))) return 'Choose a payment type from the list';
+  return listProblem(row, kSmartEntryGiftLists);
+}
+
+// The list fields of the donor and of the gift, each with the word its message names it by.
+var kSmartEntryDonorLists = { profile: 'profile', fkstate: 'state', fkcountry: 'country', groups: 'group',
+  mailinglists: 'mailing list' };
+var kSmartEntryGiftLists = { fkcampaign: 'campaign' };
+
+// A value typed into a list field that is none of its list's values: what the row says, or ''.
+function listProblem(row, lists) {
+  for (var key in lists) {
+    var v = text(row.cells[key]).trim();
+    if (key in row.cells && v !== '' && !listItem(key, v)) return 'Choose a ' + lists[key] + ' from the list';
+  }
   return '';
 }
 
@@ -186,17 +214,19 @@ function giftManage() {
   return m.Donations;
 }
 
-// The text the grid's value list of column `key` shows for `value` (the state's or country's
-// name for its code id), or ''.
-function listText(key, value) {
+// The item [value, text] of the grid's value list of column `key` whose value is `value`, or null.
+function listItem(key, value) {
   var cols = byId('SE1').cols || [];
   for (var i = 0; i < cols.length; i++) {
     if (cols[i].key !== key) continue;
     var items = cols[i].items || [];
-    for (var j = 0; j < items.length; j++) if (String(items[j][0]) === String(value)) return text(items[j][1]);
+    for (var j = 0; j < items.length; j++) if (String(items[j][0]) === String(value)) return items[j];
   }
-  return '';
+  return null;
 }
+// The text the grid's value list of column `key` shows for `value` (the state's or country's
+// name for its code id), or ''.
+function listText(key, value) { var item = listItem(key, value); return item ? text(item[1]) : ''; }
 
 // Saves the row's new donor through the donor manager (its group with it, its mailing list after)
 // and answers the new donor's id.
@@ -209,8 +239,13 @@ function saveRowDonor(row) {
   for (var code in kSmartEntryDonorCodes)
     if (cellNumber(row, code) > 0)
       donor[kSmartEntryDonorCodes[code]] = listText(code, cellNumber(row, code));
-  // The donor row's address columns are rewritten from its address records, so the address
-  // goes in as one, as the donor's address dialog adds it.
+  // The gift lists and the donor lists show a donor by its display name, named as the donor's
+  // own page names it; a company given only as a company name is shown by it.
+  var display = donorDisplayName(donor) || text(donor.CompanyName).trim();
+  if (display) donor.Display = display;
+  // The donor row's address columns are rewritten from its primary address record, so the
+  // address goes in as one, as the donor's page adds a first address: added to the collection
+  // through the address dialog's call, then linked as the primary address.
   if (['address1', 'address2', 'city', 'zip'].some(function (k) { return text(row.cells[k]).trim() !== ''; })) {
     var address = donorServices().ContactManage.GetNewContact('address');
     address.DisplayName = 'Home';
@@ -220,7 +255,9 @@ function saveRowDonor(row) {
     address.Zip = text(row.cells.zip).trim();
     address.State = cellNumber(row, 'fkstate') > 0 ? cellNumber(row, 'fkstate') : 0;
     address.Country = cellNumber(row, 'fkcountry') > 0 ? cellNumber(row, 'fkcountry') : 0;
+    var addresses = contactKinds[0], before = contactItems(donor, addresses).map(function (a) { return Number(a.id); });
     donor.Addresses.Add(address, new Ref(0));
+    linkAddedItems(donor, addresses, before);
   }
   if (cellNumber(row, 'groups') > 0) donor.AddToGroup(cellNumber(row, 'groups'));
   if (manage.UpdateDonor(donor, false) !== true) throw new Error('The new donor was not saved.');

@@ -199,17 +199,33 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     }));
     designs->On("GetNewDonor", PageCall([this](std::span<Variant>) {
       newDonor = MakeFake();
+      // The donor's addresses as the contact list keeps them: an added address takes the
+      // temporary key -1 as its id, and the key goes back through the reference.
       auto addresses = MakeFake();
-      addresses->On("Add", WithArgs([this](std::span<Variant>) {
+      Fake* list = addresses.get();
+      addresses->Set("Count", Variant(0));
+      addresses->On("Add", WithArgs([this, list](std::span<Variant> a) {
         ++addressesAdded;
+        address->Set("id", Variant(-1));
+        if (a[1].IsByRef()) a[1].Deref() = Variant(-1);
+        list->Set("Count", Variant(1));
         return Variant();
       }));
+      addresses->On("Item", WithArgs([this](std::span<Variant>) { return Variant(address); }));
       newDonor->Set("Addresses", Variant(addresses));
       newDonor->On("AddToGroup", WithArgs([this](std::span<Variant> a) {
         donorGroups.push_back(a[0].ToInt32());
         return Variant();
       }));
       return Variant(newDonor);
+    }));
+    // The display name as the donor manager names one: "Last, First", an organization (format 1)
+    // by its company name, nothing without a name.
+    designs->On("GetDisplayName", WithArgs([](std::span<Variant> a) {
+      const std::string first = a[3].ToString(), last = a[5].ToString(), company = a[7].ToString();
+      if (a[0].ToInt32() == 1) return Variant(company);
+      if (last.empty() && first.empty()) return Variant();
+      return Variant(first.empty() ? last : last + ", " + first);
     }));
     designs->On("UpdateDonor", WithArgs([this](std::span<Variant>) {
       newDonor->Set("id", Variant(501));
@@ -599,7 +615,8 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
       {"Title", "Dr."},      {"FName", "Grace"},         {"MName", "B."},          {"LName", "Hopper"},
       {"CompanyName", "Navy"}, {"Phone", "555-0100"},    {"Email", "g@example.org"}, {"Address1", "1 Main St"},
       {"Address2", "Suite 2"}, {"City", "Arlington"},    {"State", "CA"},          {"Zip", "22201"},
-      {"Country", "United States"}};  // the design's default country
+      {"Country", "United States"},  // the design's default country
+      {"Display", "Hopper, Grace"}};   // what the gift lists show the donor by
   for (const auto& [member, want] : donorWants) EXPECT_EQ(newDonor->values[member].ToDisplayString(), want) << member;
   EXPECT_EQ(newDonor->values["Profile"].ToInt32(), 0);
   // The address as the donor's address record, with the state's and country's code ids.
@@ -611,6 +628,8 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
   EXPECT_EQ(address->values["Zip"].ToString(), "22201");
   EXPECT_EQ(address->values["State"].ToInt32(), 5);
   EXPECT_EQ(address->values["Country"].ToInt32(), 2);
+  // It is the donor's primary address, named by its key until the save stores it.
+  EXPECT_EQ(newDonor->values["FKprimary"].ToInt32(), -1);
   EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
 
   ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
@@ -666,7 +685,73 @@ TEST_F(SmartEntryStandardDesign, TheDonorsDesignSavesTheDonorWithItsGroupAndList
   EXPECT_EQ(mailingLists, std::vector<std::string>{"501:4"});
   EXPECT_TRUE(newGifts.empty());
   ASSERT_FALSE(navigated.empty());
-  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1");
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1&of=donors");
+}
+
+// A donor is named for the lists whatever it was entered with: by its names, an organization by
+// its company name, and a company given alone by that name.
+TEST_F(SmartEntryStandardDesign, EachNewDonorGetsTheDisplayNameTheListsShow) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> typed;
+    const char* display;
+  };
+  const Case cases[] = {
+      {{{"fname", "Grace"}, {"lname", "Hopper"}}, "Hopper, Grace"},
+      {{{"lname", "Hopper"}}, "Hopper"},
+      {{{"profile", "1"}, {"companyname", "Navy Yard"}, {"lname", "Hopper"}}, "Navy Yard"},
+      {{{"companyname", "Navy Yard"}}, "Navy Yard"},
+  };
+  std::vector<std::string> displays;
+  designs->On("UpdateDonor", WithArgs([&](std::span<Variant>) {
+    displays.push_back(newDonor->values["Display"].ToDisplayString());
+    newDonor->Set("id", Variant(501));
+    return Variant(true);
+  }));
+  OpenDesign("Simple Donors");
+  for (std::size_t i = 1; i < std::size(cases); ++i) Run("addRow()");
+  ASSERT_TRUE(WaitFor("String(tCell(" + std::to_string(std::size(cases)) + ", 'lname') !== null)", "true"));
+  std::vector<std::string> want;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    for (const auto& [key, value] : cases[i].typed) Type(static_cast<int>(i + 1), key, value);
+    want.push_back(cases[i].display);
+  }
+  Run("saveGifts()");
+  EXPECT_EQ(displays, want) << Run("byId('message').textContent");
+}
+
+// A picked donor's fields are locked, so on the donors-only design its row holds nothing to save:
+// the row and the summary say so, nothing is written and the page stays; a new donor in another
+// row is saved, and the finish page counts donors.
+TEST_F(SmartEntryStandardDesign, APickedDonorOnTheDonorsDesignHasNothingToSave) {
+  OpenDesign("Simple Donors");
+  ASSERT_EQ(Run("tFind(1)"), "ok");
+  ASSERT_TRUE(WaitFor("tText(1, 'donorname').indexOf('Ada') >= 0 ? 'yes' : 'no'", "yes"));
+  for (const char* action : {"validateEntry()", "saveGifts()"}) {
+    SCOPED_TRACE(action);
+    Run("byId('summary').textContent = ''");
+    Run(action);
+    EXPECT_EQ(Run("byId('summary').textContent"),
+              "Nothing to save: the donors picked in the grid are already saved, and this SmartEntry page has no gift "
+              "fields. Enter a new donor in a row without a picked donor.");
+    EXPECT_TRUE(WaitFor("tText(1, 'rowstatus')", "Nothing to save", 5000)) << Run("tText(1, 'rowstatus')");
+  }
+  EXPECT_EQ(Run("rowHasNothingToSave(entryRows(SE1.GridData)[0]) ? 'yes' : 'no'"), "yes");
+  Keep("smartentry-picked-donor-nothing-to-save.png");
+  EXPECT_FALSE(newDonor);
+  EXPECT_TRUE(designs->CallsOf("UpdateDonor").empty());
+  EXPECT_TRUE(navigated.empty());
+
+  Run("addRow()");
+  ASSERT_TRUE(WaitFor("String(tCell(2, 'lname') !== null)", "true"));
+  Type(2, "lname", "Hopper");
+  Run("validateEntry()");
+  EXPECT_EQ(Run("byId('summary').textContent"), "1 donor is ready to save.");
+  Run("saveGifts()");
+  ASSERT_TRUE(newDonor) << Run("byId('message').textContent");
+  EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
+  EXPECT_TRUE(newGifts.empty());
+  ASSERT_FALSE(navigated.empty());
+  EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1&of=donors");
 }
 
 // Wrong rows of the standard design say what is wrong, and nothing is saved while one is.
@@ -684,7 +769,7 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
   };
   OpenDonorsAndDonations();
   for (std::size_t i = 1; i < std::size(cases); ++i) Run("addRow()");
-  ASSERT_TRUE(WaitFor("String(tCell(5, 'amount') !== null)", "true"));
+  ASSERT_TRUE(WaitFor("String(tCell(" + std::to_string(std::size(cases)) + ", 'amount') !== null)", "true"));
   for (std::size_t i = 0; i < std::size(cases); ++i)
     for (const auto& [key, value] : cases[i].typed)
       ASSERT_EQ(Run("tType(" + std::to_string(i + 1) + ", '" + key + "', '" + value + "')"), "ok");
@@ -693,6 +778,18 @@ TEST_F(SmartEntryStandardDesign, WrongRowsSayWhatIsWrongAndNothingIsSaved) {
   EXPECT_EQ(Run("byId('summary').textContent"), "4 rows need attention before saving. Nothing was saved.");
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(Run("rowProblem(entryRows(SE1.GridData)[" + std::to_string(i) + "])"), cases[i].problem) << i;
+  // A list field's editor takes typed text too: a value none of its list's values is refused.
+  const std::pair<const char*, const char*> typedIntoLists[] = {
+      {"fkstate: '22201'", "Choose a state from the list"},
+      {"fkcountry: 'Canada'", "Choose a country from the list"},
+      {"profile: '7'", "Choose a profile from the list"},
+      {"fkcampaign: '9'", "Choose a campaign from the list"},
+      {"fkstate: '5', fkcountry: '2', profile: '1', fkcampaign: '1'", ""}};
+  for (const auto& [cells, problem] : typedIntoLists)
+    EXPECT_EQ(Run(std::string("rowProblem({ key: 9, types: {}, cells: { lname: 'Hopper', amount: '5', donationdate: "
+                              "'1/6/2026', fkfund: '1', fkpaymenttype: '3', ") + cells + " } })"),
+              problem)
+        << cells;
   EXPECT_FALSE(newDonor);
   EXPECT_TRUE(newGifts.empty());
   Keep("smartentry-new-donor-wrong-rows.png");
