@@ -139,10 +139,45 @@ std::string ZeroPadded(std::string digits, bool negative) {
 }
 
 std::string FloatPadded(double v, int decimals) {
+  const double magnitude = std::fabs(v);
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(v));
-  const bool negative = v < 0 && std::string_view(buffer).find_first_not_of("0.") != std::string_view::npos;
-  return ZeroPadded(buffer, negative);
+  std::size_t length = 0;
+  static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = decimals >= 0 && decimals <= 9 ? magnitude * kScales[decimals] : -1;
+  if (scaled >= 0 && scaled < 0x1p50 && scaled == std::floor(scaled)) {
+    // A whole number of the last decimal place: below 2^50 the product is off the exact one by
+    // at most an eighth, so this whole number is the exact value's rounding, printed as integers.
+    const auto units = static_cast<std::uint64_t>(scaled);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, units / scale).ptr;
+    if (decimals > 0) {
+      *end++ = '.';
+      std::uint64_t fraction = units % scale;
+      for (int i = decimals - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+      end += decimals;
+    }
+    length = static_cast<std::size_t>(end - buffer);
+  } else if (magnitude < 1e15) {
+    // Exactly the digits "%.*f" gives (the exact value rounded), without printf's cost.
+    length = static_cast<std::size_t>(
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals).ptr - buffer);
+  } else {
+    // Huge and non-finite values keep printf's text, cut at the buffer as before.
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
+    length = std::char_traits<char>::length(buffer);
+  }
+  const std::string_view digits(buffer, length);
+  const bool negative = v < 0 && digits.find_first_not_of("0.") != std::string_view::npos;
+  const std::size_t point = digits.find('.');
+  const std::size_t integers = point == std::string_view::npos ? digits.size() : point;
+  const std::size_t zeros = integers < 7 ? 7 - integers : 0;
+  std::string out;
+  out.reserve(negative + zeros + digits.size());
+  if (negative) out += '-';
+  out.append(zeros, '0');
+  out += digits;
+  return out;
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
@@ -154,11 +189,20 @@ std::string CentsText(std::int64_t cents, bool grouped) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
                                                 : static_cast<unsigned long long>(cents);
-  std::string whole = std::to_string(magnitude / 100);
-  if (grouped)
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+  char whole[24];
+  const std::size_t digits =
+      static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr - whole);
   const unsigned long long fraction = magnitude % 100;
-  std::string text = (negative ? "-" : "") + whole + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  std::string text;
+  text.reserve(digits + digits / 3 + 4);
+  if (negative) text += '-';
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (grouped && i > 0 && (digits - i) % 3 == 0) text += ',';
+    text += whole[i];
+  }
+  text += '.';
+  text += static_cast<char>('0' + fraction / 10);
+  text += static_cast<char>('0' + fraction % 10);
   return text;
 }
 

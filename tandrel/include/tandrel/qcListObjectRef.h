@@ -24,9 +24,9 @@ class qcListObjectRef : public com::Object {
   qcListObjectRef();
   ~qcListObjectRef() override;
 
-  std::string ListID() const { return listID_; }
+  const std::string& ListID() const { return listID_; }
   std::int32_t List() const { return list_; }
-  std::string FullName() const { return fullName_; }
+  const std::string& FullName() const { return fullName_; }
   // The referenced element: by full name in the master list, else asked of the package; a
   // miss is not remembered. Nothing for an empty full name (the ListID alone is not used).
   com::ComPtr<qcListObject> Object();

@@ -407,10 +407,13 @@ void txnItemLine::ComputeAmount() {
 }
 
 bool txnItemLine::Validate() {
-  Errors()->Clear();
-  if (amount_.scaled != 0 && !overrideAccount_ && item_->FullName().empty())
-    errors_->Add(kErrLineNeedsItem, "Item", "Transaction lines with amounts must have items");
-  return errors_->Count() == 0;
+  // The record is made only when there is something to record.
+  if (errors_) errors_->Clear();
+  if (amount_.scaled != 0 && !overrideAccount_ && item_->FullName().empty()) {
+    Errors()->Add(kErrLineNeedsItem, "Item", "Transaction lines with amounts must have items");
+    return false;
+  }
+  return true;
 }
 
 // ---- assigning an item ----
@@ -654,25 +657,40 @@ void txnItemLine::WriteLink(xmlBldr& b) const {
   b.EndAggregate("LinkToTxn");
 }
 
-void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  std::string plain, groupName;
-  switch (ownerType_) {
-    case qoOwnerPurchaseOrder: plain = "PurchaseOrderLine"; groupName = "PurchaseOrderLineGroup"; break;
-    case qoOwnerInvoice: plain = "InvoiceLine"; break;
-    case qoOwnerSalesReceipt: plain = "SalesReceiptLine"; break;
-    case qoOwnerCreditMemo: plain = "CreditMemoLine"; break;
-    case qoOwnerSalesOrder: plain = "SalesOrderLine"; break;
-    case qoOwnerEstimate: plain = "EstimateLine"; break;
+namespace {
+
+// A line aggregate's names by form (add, modify, answer), plain and group, made once per owner.
+struct LineTags {
+  std::string plain[3], group[3];
+  LineTags(const std::string& p, const std::string& g)
+      : plain{p + "Add", p + "Mod", p + "Ret"}, group{g + "Add", g + "Mod", g + "Ret"} {}
+};
+
+const LineTags& TagsOf(std::int32_t ownerType) {
+  static const LineTags purchaseOrder("PurchaseOrderLine", "PurchaseOrderLineGroup"),
+      invoice("InvoiceLine", "InvoiceLineGroup"), salesReceipt("SalesReceiptLine", "SalesReceiptLineGroup"),
+      creditMemo("CreditMemoLine", "CreditMemoLineGroup"), salesOrder("SalesOrderLine", "SalesOrderLineGroup"),
+      estimate("EstimateLine", "EstimateLineGroup"), item("ItemLine", "ItemGroupLine");
+  switch (ownerType) {
+    case qoOwnerPurchaseOrder: return purchaseOrder;
+    case qoOwnerInvoice: return invoice;
+    case qoOwnerSalesReceipt: return salesReceipt;
+    case qoOwnerCreditMemo: return creditMemo;
+    case qoOwnerSalesOrder: return salesOrder;
+    case qoOwnerEstimate: return estimate;
     default:
-      IsPurchaseOwner(ownerType_, "txnItemLine");
-      plain = "ItemLine";
-      groupName = "ItemGroupLine";
-      break;
+      IsPurchaseOwner(ownerType, "txnItemLine");
+      return item;
   }
-  if (groupName.empty()) groupName = plain + "Group";
+}
+
+}  // namespace
+
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
+  const LineTags& tags = TagsOf(ownerType_);
   const std::int32_t type = ItemTypeOrNone();
   const bool group = isGroup_ && type == kGroup;
-  const std::string tag = (group ? groupName : plain) + (isRet ? "Ret" : isMod ? "Mod" : "Add");
+  const std::string& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
   b.OpenAggregateOnly(tag);
   if (isMod) {
     if (txnLineId_.empty()) txnLineId_ = "-1";
