@@ -8,6 +8,7 @@
 #include "com/convert.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 #include "tandrel/Company.h"
 #include "tandrel/accounts/Accounts.h"
@@ -396,7 +397,7 @@ void BM_BuildInvoiceCommit(benchmark::State& state) {
       invoice->SetRefName<tandrel::TxnField::Class, tandrel::Guard::Restricted>("Unknown class");
     }
     state.ResumeTiming();
-    tandrel::xmlBldr b;
+    tandrel::xmlBldr& b = invoices->Builder();  // the list's own, kept from commit to commit
     b.NewClear();
     if (!invoices->Validate()) state.SkipWithError("an invoice failed its checks");
     for (std::int32_t i = 1; i <= invoices->Count(); ++i) b.InsertAddRq(*invoices->Item(com::Variant(i)), i);
@@ -497,10 +498,16 @@ struct OrderCommit {
     }
   }
   std::string Message() {
-    tandrel::xmlBldr b;
+    // As a commit builds: in the list's own builder, kept from commit to commit, each order
+    // validated and then written.
+    const tandrel::ReferenceMissScope misses;
+    tandrel::xmlBldr& b = orders->Builder();
     b.NewClear();
-    if (!orders->Validate()) return {};
-    for (std::int32_t i = 1; i <= orders->Count(); ++i) b.InsertAddRq(*orders->Item(com::Variant(i)), i);
+    for (std::int32_t i = 1; i <= orders->Count(); ++i) {
+      auto order = orders->Item(com::Variant(i));
+      if (!order->Validate()) return {};
+      b.InsertAddRq(*order, i);
+    }
     return b.GetXML().ToString();
   }
 };
@@ -519,6 +526,7 @@ void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
 BENCHMARK(BM_BuildPurchaseOrderCommit)->Unit(benchmark::kMillisecond);
+
 
 void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
   std::vector<std::string> requests;
@@ -602,8 +610,8 @@ void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
     if (b.GetXML().ToString() != expected) state.SkipWithError("the elements are not the commit's message");
   }
   std::size_t bytes = 0;
+  tandrel::xmlBldr b;  // kept, as a list keeps its builder
   for (auto _ : state) {
-    tandrel::xmlBldr b;
     WriteOrderElements(b, txnDate);
     bytes = b.GetXML().ToString().size();
     benchmark::DoNotOptimize(bytes);
