@@ -125,9 +125,15 @@ std::string TwoDigits(int v) {
 }
 
 std::string DatePart(const com::DateParts& p) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
-  return buffer;
+  if (p.year < 0 || p.year > 9999 || p.month < 0 || p.month > 99 || p.day < 0 || p.day > 99) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return buffer;
+  }
+  // "yyyy-mm-dd" digit by digit: a request writes one for every dated element.
+  const auto digit = [](int v) { return static_cast<char>('0' + v); };
+  return {digit(p.year / 1000), digit(p.year / 100 % 10), digit(p.year / 10 % 10), digit(p.year % 10), '-',
+          digit(p.month / 10), digit(p.month % 10), '-', digit(p.day / 10), digit(p.day % 10)};
 }
 
 // A number with at least seven integer digits and `decimals` decimals; "-" before the zeros.

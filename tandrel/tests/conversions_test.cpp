@@ -120,6 +120,7 @@ TEST_F(Conversions, DatesAreReadAndWrittenYearMonthDay) {
   std::string afternoon = "2005-03-07T14:05:09";
   const auto d = XmlToDate(afternoon);
   EXPECT_EQ(DateToXml(d), "2005-03-07");
+  for (std::string text : {"0100-01-01", "9999-12-31", "2026-10-09"}) EXPECT_EQ(DateToXml(XmlToDate(text)), text);
   AtVersion(11000);
   EXPECT_EQ(DateTimeToXml(d), "2005-03-07");
 }
