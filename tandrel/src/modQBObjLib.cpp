@@ -89,7 +89,7 @@ com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listTy
 
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elementName, bool forceFullName,
                    std::int64_t minimumVersion) {
-  if (!VersionAtLeast(minimumVersion)) return;
+  if (minimumVersion > 0 && !VersionAtLeast(minimumVersion)) return;
   const char* child = nullptr;
   const std::string* value = nullptr;
   if (!ref.FullName().empty() || forceFullName) {

@@ -49,7 +49,8 @@ void xmlBldr::CreateTop() {
 
 void xmlBldr::CreateElement2(std::string_view TagName, std::string_view Value, bool ForceNull,
                              std::int64_t MinVersion) {
-  if (!VersionAtLeast(MinVersion) || (Value.empty() && !ForceNull)) return;
+  // Every version is at least 0 (they are read from digits), so most elements skip the look-up.
+  if ((MinVersion > 0 && !VersionAtLeast(MinVersion)) || (Value.empty() && !ForceNull)) return;
   pieces_ += '<';
   pieces_ += TagName;
   pieces_ += '>';

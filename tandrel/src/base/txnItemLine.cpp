@@ -62,7 +62,7 @@ com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& fullNa
 
 com::ComPtr<qcItem> AsItem(qcListObjectRef& ref) {
   auto found = ref.Object();
-  return com::ComPtr<qcItem>(dynamic_cast<qcItem*>(found.get()));
+  return com::ComPtr<qcItem>(found ? found->AsItem() : nullptr);
 }
 
 // The qbXML version is "above 2.0".
