@@ -143,8 +143,6 @@ class txnItemLine::Mute {
 
 txnItemLine::txnItemLine()
     : item_(NewRef(kListItems)),
-      class_(NewRef(kListClasses)),
-      customer_(NewRef(kListCustomers)),
       salesTaxCode_(NewRef(kListSalesTaxCodes)),
       taxCode_(NewRef(kListTaxCodes)),
       state_(qoObjectStateNew),
@@ -267,6 +265,7 @@ void txnItemLine::SetCost(double value) {
 
 void txnItemLine::SetClass(const std::string& name) {
   MarkModified(true);
+  if (!class_) class_ = NewRef(kListClasses);
   class_->SetFullName(name);
 }
 
@@ -274,7 +273,7 @@ void txnItemLine::SetCustomer(const std::string& name) {
   MarkModified(true);
   if (!IsPurchase()) Fail(kErrNotForTxnType, "This property is not valid for current transaction type");
   if (name.empty()) {
-    customer_->SetFullName("");
+    if (customer_) customer_->SetFullName("");
     return;
   }
   auto ref = NewRef(kListCustomers, name);
@@ -505,8 +504,8 @@ void txnItemLine::ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>&
   item_ = ref;
   quantity_ = 1;
   isGroup_ = true;
-  class_->SetFullName("");
-  customer_->SetFullName("");
+  if (class_) class_->SetFullName("");
+  if (customer_) customer_->SetFullName("");
   markupIsPercent_ = true;
   markup_ = 0;
   amount_ = {};
@@ -605,8 +604,10 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "ItemRef" || name == "ItemGroupRef") {
       item_->FromDom(*c);
     } else if (name == "CustomerRef") {
+      if (!customer_) customer_ = NewRef(kListCustomers);
       customer_->FromDom(*c);
     } else if (name == "ClassRef") {
+      if (!class_) class_ = NewRef(kListClasses);
       class_->FromDom(*c);
     } else if (name == "ItemLineRet" || name == "PurchaseOrderLineRet" || name == "InvoiceLineRet" ||
                name == "SalesReceiptLineRet" || name == "CreditMemoLineRet" || name == "EstimateLineRet" ||
@@ -724,8 +725,8 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
     b.CreateElement("Cost", DoubleToXml(cost_));
     b.CreateElement("Amount", AmountToXml(amount_));
   }
-  AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (billableStatus_ != 0) b.CreateElement("BillableStatus", EnumToXml(billableStatus_, qoeBillableStatus));
   if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
   WriteLink(b);
@@ -745,9 +746,9 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
   b.CreateElement("Desc", description_);
   if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
   b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   b.CreateElement("Amount", AmountToXml(amount_));
-  AddRefElement(*customer_, b, "CustomerRef", false, 0);
+  if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
   if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
   b.CreateElement("Other1", other1_, 60000);
@@ -771,12 +772,12 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
     if (quantityIsSet_ && !noQuantity) b.CreateElement("Quantity", DoubleToXml(quantity_));
     if (type != kSalesTax && type != kSubtotal && type != kSalesTaxGroup)
       b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
-    if (type != kSubtotal) AddRefElement(*class_, b, "ClassRef", false, 0);
+    if (type != kSubtotal && class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     if (type != kSubtotal && !costIsPercent_) b.CreateElement("Amount", AmountToXml(amount_));
   } else if (overrideAccount_ && !overrideAccount_->FullName().empty()) {
     if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
     b.CreateElement("Rate", DoubleToXml(cost_));
-    AddRefElement(*class_, b, "ClassRef", false, 0);
+    if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     b.CreateElement("Amount", AmountToXml(amount_));
   }
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
@@ -806,7 +807,7 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
     if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
     b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
   }
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (named) {
     if (type != kSubtotal) b.CreateElement("Amount", AmountToXml(amount_));
     if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
@@ -876,7 +877,7 @@ std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
       const std::string iso = DateToXml(serviceDate_);  // yyyy-mm-dd
       return iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4);
     }
-    case qoFldTxnClass: return t == kSubtotal || t == kGroup ? std::string() : class_->FullName();
+    case qoFldTxnClass: return t == kSubtotal || t == kGroup ? std::string() : Class();
     case qoFldTxnAmount:
       if (amount_.scaled == 0 && t == kNoItem) return {};
       return AmountToDisplay(amount_);
@@ -888,7 +889,7 @@ std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
       if (t == kSubtotal || t == kGroup || t == kSalesTax || t == kSalesTaxGroup || (cost_ == 0 && t == kNoItem))
         return {};
       return TwoDecimals(markup_);
-    case qoFldTxnCustomer: return customer_->FullName();
+    case qoFldTxnCustomer: return Customer();
     default: return {};
   }
 }
