@@ -51,11 +51,13 @@ class qcListObjectRef : public com::Object {
 
  private:
   com::Variant UserDataMember() const { return userData_; }
-  std::string listID_, fullName_;
+  // The name and the element it resolved to side by side: writing a line reads both.
+  std::string fullName_;
+  com::ComPtr<qcListObject> resolved_;
+  std::string listID_;
   std::int32_t list_ = 0;
   bool isParentRef_ = false;
   com::Variant userData_;
-  com::ComPtr<qcListObject> resolved_;
 };
 
 class qcListObjectRefs : public com::Object {
