@@ -527,7 +527,6 @@ void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPurchaseOrderCommit)->Unit(benchmark::kMillisecond);
 
-
 void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
   std::vector<std::string> requests;
   {
