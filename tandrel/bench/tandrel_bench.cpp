@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "com/convert.h"
 #include "tandrel/Conversions.h"
@@ -555,6 +556,9 @@ BENCHMARK(BM_WritePurchaseOrderBytesOnly)->Unit(benchmark::kMillisecond);
 // The same message written element by element through the builder, with no objects behind it:
 // the texts already made, so what is left is the builder's own work. The result must be the
 // commit's message byte for byte.
+constexpr std::pair<const char*, const char*> kOrderLineElements[] = {
+    {"Desc", ""}, {"Quantity", "0000001.00000"}, {"Rate", "0000025.00000"}, {"Amount", "25.00"}, {"Other1", ""}, {"Other2", ""}};
+
 void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate) {
   b.NewClear();
   for (int i = 1; i <= kOrders; ++i) {
@@ -580,12 +584,7 @@ void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate) {
       b.OpenAggregateOnly("ItemRef");
       b.CreateElement("FullName", "Paper");
       b.EndAggregate("ItemRef");
-      b.CreateElement("Desc", "");
-      b.CreateElement("Quantity", "0000001.00000");
-      b.CreateElement("Rate", "0000025.00000");
-      b.CreateElement("Amount", "25.00");
-      b.CreateElement("Other1", "");
-      b.CreateElement("Other2", "");
+      for (const auto& [tag, text] : kOrderLineElements) b.CreateElement(tag, text);
       b.EndAggregate("PurchaseOrderLineAdd");
     }
     b.EndAggregate("PurchaseOrderAdd");
