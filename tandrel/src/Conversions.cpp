@@ -146,44 +146,48 @@ std::string ZeroPadded(std::string digits, bool negative) {
 
 std::string FloatPadded(double v, int decimals) {
   const double magnitude = std::fabs(v);
-  char buffer[64];
-  std::size_t length = 0;
+  // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
+  char buffer[7 + 64] = {'0', '0', '0', '0', '0', '0', '0'};
+  char* const digits = buffer + 7;
+  constexpr std::size_t kRoom = sizeof buffer - 7;
+  std::size_t length = 0, integers = 0;
+  bool nonZero = false;
   static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   const double scaled = decimals >= 0 && decimals <= 9 ? magnitude * kScales[decimals] : -1;
   if (scaled >= 0 && scaled < 0x1p50 && scaled == std::floor(scaled)) {
     // A whole number of the last decimal place: below 2^50 the product is off the exact one by
-    // at most an eighth, so this whole number is the exact value's rounding, printed as integers.
+    // at most a sixteenth, so this whole number is the exact value's rounding, printed as integers.
     const auto units = static_cast<std::uint64_t>(scaled);
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    char* end = std::to_chars(buffer, buffer + sizeof buffer, units / scale).ptr;
+    char* end = std::to_chars(digits, digits + kRoom, units / scale).ptr;
+    integers = static_cast<std::size_t>(end - digits);
     if (decimals > 0) {
       *end++ = '.';
       std::uint64_t fraction = units % scale;
       for (int i = decimals - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
       end += decimals;
     }
-    length = static_cast<std::size_t>(end - buffer);
-  } else if (magnitude < 1e15) {
-    // Exactly the digits "%.*f" gives (the exact value rounded), without printf's cost.
-    length = static_cast<std::size_t>(
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, decimals).ptr - buffer);
+    length = static_cast<std::size_t>(end - digits);
+    nonZero = units != 0;
   } else {
-    // Huge and non-finite values keep printf's text, cut at the buffer as before.
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, magnitude);
-    length = std::char_traits<char>::length(buffer);
+    if (magnitude < 1e15) {
+      // Exactly the digits "%.*f" gives (the exact value rounded), without printf's cost.
+      length = static_cast<std::size_t>(
+          std::to_chars(digits, digits + kRoom, magnitude, std::chars_format::fixed, decimals).ptr - digits);
+    } else {
+      // Huge and non-finite values keep printf's text, cut at 63 characters as before.
+      std::snprintf(digits, kRoom, "%.*f", decimals, magnitude);
+      length = std::char_traits<char>::length(digits);
+    }
+    const std::string_view text(digits, length);
+    const std::size_t point = text.find('.');
+    integers = point == std::string_view::npos ? length : point;
+    nonZero = text.find_first_not_of("0.") != std::string_view::npos;
   }
-  const std::string_view digits(buffer, length);
-  const bool negative = v < 0 && digits.find_first_not_of("0.") != std::string_view::npos;
-  const std::size_t point = digits.find('.');
-  const std::size_t integers = point == std::string_view::npos ? digits.size() : point;
-  const std::size_t zeros = integers < 7 ? 7 - integers : 0;
-  std::string out;
-  out.reserve(negative + zeros + digits.size());
-  if (negative) out += '-';
-  out.append(zeros, '0');
-  out += digits;
-  return out;
+  char* start = digits - (integers < 7 ? 7 - integers : 0);
+  if (v < 0 && nonZero) *--start = '-';
+  return std::string(start, static_cast<std::size_t>(digits + length - start));
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
