@@ -2,9 +2,14 @@
 // against the XML layer's parse of the same text.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
+#include "com/convert.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
 #include "tandrel/Company.h"
 #include "tandrel/accounts/Accounts.h"
@@ -393,7 +398,7 @@ void BM_BuildInvoiceCommit(benchmark::State& state) {
       invoice->SetRefName<tandrel::TxnField::Class, tandrel::Guard::Restricted>("Unknown class");
     }
     state.ResumeTiming();
-    tandrel::xmlBldr b;
+    tandrel::xmlBldr& b = invoices->Builder();  // the list's own, kept from commit to commit
     b.NewClear();
     if (!invoices->Validate()) state.SkipWithError("an invoice failed its checks");
     for (std::int32_t i = 1; i <= invoices->Count(); ++i) b.InsertAddRq(*invoices->Item(com::Variant(i)), i);
@@ -494,10 +499,16 @@ struct OrderCommit {
     }
   }
   std::string Message() {
-    tandrel::xmlBldr b;
+    // As a commit builds: in the list's own builder, kept from commit to commit, each order
+    // validated and then written.
+    const tandrel::ReferenceMissScope misses;
+    tandrel::xmlBldr& b = orders->Builder();
     b.NewClear();
-    if (!orders->Validate()) return {};
-    for (std::int32_t i = 1; i <= orders->Count(); ++i) b.InsertAddRq(*orders->Item(com::Variant(i)), i);
+    for (std::int32_t i = 1; i <= orders->Count(); ++i) {
+      auto order = orders->Item(com::Variant(i));
+      if (!order->Validate()) return {};
+      b.InsertAddRq(*order, i);
+    }
     return b.GetXML().ToString();
   }
 };
@@ -542,42 +553,69 @@ void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePurchaseOrderBytesOnly)->Unit(benchmark::kMillisecond);
 
-// The same message written element by element through the builder, with no objects behind it.
-void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    tandrel::xmlBldr b;
-    b.NewClear();
-    for (int i = 1; i <= kOrders; ++i) {
-      const std::string id = std::to_string(i);
-      b.OpenAggregate("PurchaseOrderAddRq", "requestID", id);
-      b.OpenAggregateOnly("PurchaseOrderAdd");
-      b.OpenAggregateOnly("VendorRef");
-      b.CreateElement("FullName", "Vendor " + std::to_string(i % 100 + 1));
-      b.EndAggregate("VendorRef");
-      b.CreateElement("TemplateRef", "");
-      b.CreateElement("TxnDate", "2026-01-02");
-      b.OpenAggregateOnly("VendorAddress");
-      b.EndAggregate("VendorAddress");
-      b.OpenAggregateOnly("ShipAddress");
-      b.EndAggregate("ShipAddress");
-      for (const char* e : {"FOB", "Memo", "VendorMsg", "IsToBePrinted", "IsToBeEmailed", "Other1", "Other2"})
+// The same message written element by element through the builder, with no objects behind it:
+// the texts already made, so what is left is the builder's own work. The result must be the
+// commit's message byte for byte.
+constexpr std::pair<const char*, const char*> kOrderLineElements[] = {
+    {"Desc", ""}, {"Quantity", "0000001.00000"}, {"Rate", "0000025.00000"}, {"Amount", "25.00"}, {"Other1", ""}, {"Other2", ""}};
+
+void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate) {
+  b.NewClear();
+  for (int i = 1; i <= kOrders; ++i) {
+    b.OpenAggregate("PurchaseOrderAddRq", "requestID", std::to_string(i));
+    b.OpenAggregateOnly("PurchaseOrderAdd");
+    b.OpenAggregateOnly("VendorRef");
+    b.CreateElement("FullName", "Vendor " + std::to_string(i % 100 + 1));
+    b.EndAggregate("VendorRef");
+    b.CreateElement("TxnDate", txnDate);
+    for (const char* address : {"VendorAddress", "ShipAddress"}) {
+      b.OpenAggregateOnly(address);
+      for (const char* e : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
         b.CreateElement(e, "");
-      for (int l = 0; l < kOrderLines; ++l) {
-        b.OpenAggregateOnly("PurchaseOrderLineAdd");
-        b.OpenAggregateOnly("ItemRef");
-        b.CreateElement("FullName", "Paper");
-        b.EndAggregate("ItemRef");
-        for (const char* e : {"Desc", "Quantity", "Rate", "Amount"}) b.CreateElement(e, "0000001.00000");
-        b.EndAggregate("PurchaseOrderLineAdd");
-      }
-      b.EndAggregate("PurchaseOrderAdd");
-      b.EndAggregate("PurchaseOrderAddRq");
+      b.EndAggregate(address);
     }
+    for (const char* e : {"FOB", "Memo", "VendorMsg"}) b.CreateElement(e, "");
+    b.CreateElement("IsToBePrinted", "0");
+    b.CreateElement("IsToBeEmailed", "0");
+    b.CreateElement("Other1", "");
+    b.CreateElement("Other2", "");
+    for (int l = 0; l < kOrderLines; ++l) {
+      b.OpenAggregateOnly("PurchaseOrderLineAdd");
+      b.OpenAggregateOnly("ItemRef");
+      b.CreateElement("FullName", "Paper");
+      b.EndAggregate("ItemRef");
+      for (const auto& [tag, text] : kOrderLineElements) b.CreateElement(tag, text);
+      b.EndAggregate("PurchaseOrderLineAdd");
+    }
+    b.EndAggregate("PurchaseOrderAdd");
+    b.EndAggregate("PurchaseOrderAddRq");
+  }
+}
+
+void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
+  std::string expected;
+  {
+    OrderCommit commit;
+    commit.Fill();
+    expected = commit.Message();
+  }
+  tandrel::State().session.qbxmlVersion = "13.0";
+  tandrel::State().session.versionNumber = 130000;
+  const std::string txnDate = tandrel::DateToXml(com::Date{std::floor(com::Now())});
+  {
+    tandrel::xmlBldr b;
+    WriteOrderElements(b, txnDate);
+    if (b.GetXML().ToString() != expected) state.SkipWithError("the elements are not the commit's message");
+  }
+  std::size_t bytes = 0;
+  tandrel::xmlBldr b;  // kept, as a list keeps its builder
+  for (auto _ : state) {
+    WriteOrderElements(b, txnDate);
     bytes = b.GetXML().ToString().size();
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  tandrel::ResetLibraryState();
 }
 BENCHMARK(BM_WritePurchaseOrderElementsOnly)->Unit(benchmark::kMillisecond);
 

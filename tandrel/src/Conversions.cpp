@@ -125,9 +125,15 @@ std::string TwoDigits(int v) {
 }
 
 std::string DatePart(const com::DateParts& p) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
-  return buffer;
+  if (p.year < 0 || p.year > 9999 || p.month < 0 || p.month > 99 || p.day < 0 || p.day > 99) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", p.year, p.month, p.day);
+    return buffer;
+  }
+  // "yyyy-mm-dd" digit by digit: a request writes one for every dated element.
+  const auto digit = [](int v) { return static_cast<char>('0' + v); };
+  return {digit(p.year / 1000), digit(p.year / 100 % 10), digit(p.year / 10 % 10), digit(p.year % 10), '-',
+          digit(p.month / 10), digit(p.month % 10), '-', digit(p.day / 10), digit(p.day % 10)};
 }
 
 // A number with at least seven integer digits and `decimals` decimals; "-" before the zeros.
@@ -139,10 +145,49 @@ std::string ZeroPadded(std::string digits, bool negative) {
 }
 
 std::string FloatPadded(double v, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(v));
-  const bool negative = v < 0 && std::string_view(buffer).find_first_not_of("0.") != std::string_view::npos;
-  return ZeroPadded(buffer, negative);
+  const double magnitude = std::fabs(v);
+  // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
+  char buffer[7 + 64] = {'0', '0', '0', '0', '0', '0', '0'};
+  char* const digits = buffer + 7;
+  constexpr std::size_t kRoom = sizeof buffer - 7;
+  std::size_t length = 0, integers = 0;
+  bool nonZero = false;
+  static constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = decimals >= 0 && decimals <= 9 ? magnitude * kScales[decimals] : -1;
+  if (scaled >= 0 && scaled < 0x1p50 && scaled == std::floor(scaled)) {
+    // A whole number of the last decimal place: below 2^50 the product is off the exact one by
+    // at most a sixteenth, so this whole number is the exact value's rounding, printed as integers.
+    const auto units = static_cast<std::uint64_t>(scaled);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    char* end = std::to_chars(digits, digits + kRoom, units / scale).ptr;
+    integers = static_cast<std::size_t>(end - digits);
+    if (decimals > 0) {
+      *end++ = '.';
+      std::uint64_t fraction = units % scale;
+      for (int i = decimals - 1; i >= 0; --i, fraction /= 10) end[i] = static_cast<char>('0' + fraction % 10);
+      end += decimals;
+    }
+    length = static_cast<std::size_t>(end - digits);
+    nonZero = units != 0;
+  } else {
+    if (magnitude < 1e15) {
+      // Exactly the digits "%.*f" gives (the exact value rounded), without printf's cost.
+      length = static_cast<std::size_t>(
+          std::to_chars(digits, digits + kRoom, magnitude, std::chars_format::fixed, decimals).ptr - digits);
+    } else {
+      // Huge and non-finite values keep printf's text, cut at 63 characters as before.
+      std::snprintf(digits, kRoom, "%.*f", decimals, magnitude);
+      length = std::char_traits<char>::length(digits);
+    }
+    const std::string_view text(digits, length);
+    const std::size_t point = text.find('.');
+    integers = point == std::string_view::npos ? length : point;
+    nonZero = text.find_first_not_of("0.") != std::string_view::npos;
+  }
+  char* start = digits - (integers < 7 ? 7 - integers : 0);
+  if (v < 0 && nonZero) *--start = '-';
+  return std::string(start, static_cast<std::size_t>(digits + length - start));
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
@@ -154,11 +199,20 @@ std::string CentsText(std::int64_t cents, bool grouped) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
                                                 : static_cast<unsigned long long>(cents);
-  std::string whole = std::to_string(magnitude / 100);
-  if (grouped)
-    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
+  char whole[24];
+  const std::size_t digits =
+      static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr - whole);
   const unsigned long long fraction = magnitude % 100;
-  std::string text = (negative ? "-" : "") + whole + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  std::string text;
+  text.reserve(digits + digits / 3 + 4);
+  if (negative) text += '-';
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (grouped && i > 0 && (digits - i) % 3 == 0) text += ',';
+    text += whole[i];
+  }
+  text += '.';
+  text += static_cast<char>('0' + fraction / 10);
+  text += static_cast<char>('0' + fraction % 10);
   return text;
 }
 

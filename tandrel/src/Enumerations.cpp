@@ -50,6 +50,7 @@ QCEnum::QCEnum() : values_(com::MakeObject<com::Collection>()) {}
 
 void QCEnum::AddObject(const com::ComPtr<qcEnumValue>& o) {
   values_->Add(com::Variant(o), o->CollectionKey());
+  byCode_.emplace(o->Code(), o.get());  // an earlier value of the code keeps its place
 }
 
 com::ComPtr<qcEnumValue> QCEnum::Add(std::int16_t iCode, const std::string& sDesc, const std::string& XMLTag) {
@@ -75,11 +76,8 @@ bool QCEnum::ItemExists(const com::Variant& vColKey) const {
 }
 
 qcEnumValue* QCEnum::FindByCode(std::int16_t iCode) const noexcept {
-  for (const auto& v : values_->Items()) {
-    auto* value = dynamic_cast<qcEnumValue*>(v.ToDispatch().get());
-    if (value && value->Code() == iCode) return value;
-  }
-  return nullptr;
+  const auto found = byCode_.find(iCode);
+  return found == byCode_.end() ? nullptr : found->second;
 }
 
 com::ComPtr<qcEnumValue> QCEnum::ItemByCode(std::int16_t iCode) const {

@@ -1,5 +1,6 @@
 // One pass over the value: each character is looked at once, so an entity the value already
 // held is escaped exactly once more ("&amp;" → "&amp;amp;").
+#include <array>
 #include <cstdint>
 
 #include "tandrel/Conversions.h"
@@ -48,12 +49,24 @@ char32_t Decode(std::string_view s, std::size_t i, std::size_t& length) {
   return cp;
 }
 
+// The bytes that pass unchanged: printable ASCII (and DEL) but the markup characters and "@".
+constexpr auto kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c <= 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
+  for (unsigned char c : {'&', '<', '>', '"', '\'', '@'}) plain[c] = false;
+  return plain;
+}();
+
 }  // namespace
 
 void AppendEscapedXml(std::string& out, std::string_view value) {
   std::size_t run = 0;  // start of the pending run of characters that pass unchanged
   for (std::size_t i = 0; i < value.size();) {
     const auto c = static_cast<unsigned char>(value[i]);
+    if (kPlain[c]) {
+      ++i;
+      continue;
+    }
     const char* entity = nullptr;
     switch (c) {
       case '&': entity = "&amp;"; break;
@@ -63,10 +76,6 @@ void AppendEscapedXml(std::string& out, std::string_view value) {
       case '\'': entity = "&apos;"; break;
       case '@': entity = "&#64;"; break;
       default: break;
-    }
-    if (!entity && c >= 0x20 && c < 0x80) {
-      ++i;
-      continue;
     }
     out.append(value.data() + run, i - run);
     if (entity) {

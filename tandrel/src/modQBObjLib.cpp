@@ -87,22 +87,22 @@ com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listTy
   return found;
 }
 
-void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const std::string& elementName, bool forceFullName,
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elementName, bool forceFullName,
                    std::int64_t minimumVersion) {
-  if (!VersionAtLeast(minimumVersion)) return;
+  if (minimumVersion > 0 && !VersionAtLeast(minimumVersion)) return;
   const char* child = nullptr;
-  std::string value;
+  const std::string* value = nullptr;
   if (!ref.FullName().empty() || forceFullName) {
     child = "FullName";
-    value = ref.FullName();
+    value = &ref.FullName();
   } else if (!ref.ListID().empty()) {
     child = "ListID";
-    value = ref.ListID();
+    value = &ref.ListID();
   } else {
     return;
   }
   b.OpenAggregateOnly(elementName);
-  b.CreateElement(child, value);
+  b.CreateElement(child, *value);
   b.EndAggregate(elementName);
 }
 

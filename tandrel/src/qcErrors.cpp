@@ -34,7 +34,9 @@ qcErrors::qcErrors() : entries_(com::MakeObject<com::Collection>()) {}
 
 // A new collection rather than emptying this one, so an enumerator taken before still walks
 // the old entries.
-void qcErrors::Clear() { entries_ = com::MakeObject<com::Collection>(); }
+void qcErrors::Clear() {
+  if (entries_->Count() != 0) entries_ = com::MakeObject<com::Collection>();
+}
 
 com::ComPtr<qcError> qcErrors::Add(std::int32_t Code, const std::string& sField, const std::string& sMsg) {
   auto error = com::MakeObject<qcError>(Code, sField, sMsg);

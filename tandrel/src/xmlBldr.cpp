@@ -47,9 +47,10 @@ void xmlBldr::CreateTop() {
   }
 }
 
-void xmlBldr::CreateElement2(const std::string& TagName, const std::string& Value, bool ForceNull,
+void xmlBldr::CreateElement2(std::string_view TagName, std::string_view Value, bool ForceNull,
                              std::int64_t MinVersion) {
-  if (!VersionAtLeast(MinVersion) || (Value.empty() && !ForceNull)) return;
+  // Every version is at least 0 (they are read from digits), so most elements skip the look-up.
+  if ((MinVersion > 0 && !VersionAtLeast(MinVersion)) || (Value.empty() && !ForceNull)) return;
   pieces_ += '<';
   pieces_ += TagName;
   pieces_ += '>';
@@ -59,7 +60,7 @@ void xmlBldr::CreateElement2(const std::string& TagName, const std::string& Valu
   pieces_ += '>';
 }
 
-void xmlBldr::CreateElement(const std::string& TagName, const std::string& Value, std::int64_t MinVersion) {
+void xmlBldr::CreateElement(std::string_view TagName, std::string_view Value, std::int64_t MinVersion) {
   CreateElement2(TagName, Value, true, MinVersion);
 }
 
@@ -85,7 +86,7 @@ void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attri
   pieces_ += "\">";
 }
 
-void xmlBldr::OpenAggregateOnly(const std::string& TagName, const std::string& MetaData,
+void xmlBldr::OpenAggregateOnly(std::string_view TagName, const std::string& MetaData,
                                 const std::string& Iterator, const std::string& IteratorId) {
   lastAggregateTag_ = TagName;
   pieces_ += '<';
@@ -107,17 +108,17 @@ void xmlBldr::OpenAggregateOnly(const std::string& TagName, const std::string& M
 
 void xmlBldr::EndAggregate(std::string& TagName) {
   if (TagName.empty()) TagName = lastAggregateTag_;
+  EndAggregate(std::string_view(TagName));
+}
+
+void xmlBldr::EndAggregate(std::string_view TagName) {
+  if (TagName.empty()) TagName = lastAggregateTag_;
   pieces_ += "</";
   pieces_ += TagName;
   pieces_ += '>';
 }
 
-void xmlBldr::EndAggregate(const std::string& TagName) {
-  std::string name = TagName;
-  EndAggregate(name);
-}
-
-void xmlBldr::EndAggregate() { EndAggregate(std::string()); }
+void xmlBldr::EndAggregate() { EndAggregate(std::string_view()); }
 
 void xmlBldr::EnterValueOnly(const std::string& TagName) { AppendEscapedXml(pieces_, TagName); }
 

@@ -46,6 +46,29 @@ TEST_F(Conversions, QuantitiesPadToSevenIntegerDigits) {
   EXPECT_EQ(BoolToXml(false), "0");
 }
 
+// The fixed-decimal writer rounds the exact binary value, as printf's "%.5f" does: a value
+// that reads as a half lies just below or just above it.
+TEST_F(Conversions, DoublesRoundTheirExactValueAtTheFifthDecimal) {
+  const std::pair<double, const char*> cases[] = {
+      {25.0, "0000025.00000"},
+      {0.1, "0000000.10000"},
+      {9999999999.99999, "9999999999.99999"},
+      {11258999068.42623, "11258999068.42623"},  // the last below 2^50 hundred-thousandths
+      {1.000025, "0000001.00002"},  // 1.0000249999…
+      {1.000035, "0000001.00004"},  // 1.0000350000…1
+      {0.125, "0000000.12500"},
+      {2.0 / 3.0, "0000000.66667"},
+      {-0.000004, "0000000.00000"},  // rounds to zero: no sign
+      {-0.000006, "-0000000.00001"},
+      {-1234.5, "-0001234.50000"},
+      {12345678.25, "12345678.25000"},
+      {999999999999999.0, "999999999999999.00000"},
+      {1e15, "1000000000000000.00000"},
+      {1e300, "100000000000000005250476025520442024870446858110815915491585411"},  // cut at 63 characters
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(DoubleToXml(value), text) << value;
+}
+
 TEST_F(Conversions, NumbersAreReadInQbxmlForm) {
   struct Case {
     const char* text;
@@ -97,6 +120,7 @@ TEST_F(Conversions, DatesAreReadAndWrittenYearMonthDay) {
   std::string afternoon = "2005-03-07T14:05:09";
   const auto d = XmlToDate(afternoon);
   EXPECT_EQ(DateToXml(d), "2005-03-07");
+  for (std::string text : {"0100-01-01", "9999-12-31", "2026-10-09"}) EXPECT_EQ(DateToXml(XmlToDate(text)), text);
   AtVersion(11000);
   EXPECT_EQ(DateTimeToXml(d), "2005-03-07");
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "com/collection.h"
 #include "com/object.h"
@@ -65,6 +66,8 @@ class QCEnum : public com::Object {
   void AddObjectMember(const com::Variant& o);
 
   com::ComPtr<com::Collection> values_;
+  // The first value of each code, in step with `values_` (which only grows).
+  std::unordered_map<std::int16_t, qcEnumValue*> byCode_;
 };
 
 // The set of all enumerations; element N is the enumeration of type N.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "com/object.h"
 #include "tandrel/qcBase.h"
@@ -43,7 +44,7 @@ com::ComPtr<qcListObject> FindListObject(const std::string& fullName, std::int32
 com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listType);
 // Writes the reference aggregate: the full name when set or forced, else the ListID, else
 // nothing; nothing at all below the minimum version.
-void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const std::string& elementName, bool forceFullName,
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elementName, bool forceFullName,
                    std::int64_t minimumVersion);
 // Adds every element whose parent is held in the list to that parent's children; a child
 // already linked raises the duplicate-key error.

@@ -18,6 +18,7 @@
 namespace tandrel {
 
 class xmlBldr;
+class qcItem;
 
 // What a list collection and its elements have in common: the names and codes the framing,
 // the error texts and the lookups use.
@@ -69,6 +70,8 @@ class qcListObject : public qcBase {
   ~qcListObject() override;
 
   virtual const ListTraits& Traits() const = 0;
+  // The element as an item, or null; cheaper than a cast for the lines that ask it per write.
+  virtual qcItem* AsItem() { return nullptr; }
 
   std::int32_t ObjectType() const override { return Traits().objectType; }
   std::string ListID() const { return listID_; }

@@ -24,9 +24,9 @@ class qcListObjectRef : public com::Object {
   qcListObjectRef();
   ~qcListObjectRef() override;
 
-  std::string ListID() const { return listID_; }
+  const std::string& ListID() const { return listID_; }
   std::int32_t List() const { return list_; }
-  std::string FullName() const { return fullName_; }
+  const std::string& FullName() const { return fullName_; }
   // The referenced element: by full name in the master list, else asked of the package; a
   // miss is not remembered. Nothing for an empty full name (the ListID alone is not used).
   com::ComPtr<qcListObject> Object();
@@ -51,11 +51,13 @@ class qcListObjectRef : public com::Object {
 
  private:
   com::Variant UserDataMember() const { return userData_; }
-  std::string listID_, fullName_;
+  // The name and the element it resolved to side by side: writing a line reads both.
+  std::string fullName_;
+  com::ComPtr<qcListObject> resolved_;
+  std::string listID_;
   std::int32_t list_ = 0;
   bool isParentRef_ = false;
   com::Variant userData_;
-  com::ComPtr<qcListObject> resolved_;
 };
 
 class qcListObjectRefs : public com::Object {

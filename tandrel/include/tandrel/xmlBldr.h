@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/object.h"
@@ -41,16 +42,16 @@ class xmlBldr : public com::Object {
   void CreateRptTop();
   void CreateTop();
   // Versions are ten-thousandths (3.0 is 30000); below the session's version nothing is written.
-  void CreateElement2(const std::string& TagName, const std::string& Value, bool ForceNull, std::int64_t MinVersion);
-  void CreateElement(const std::string& TagName, const std::string& Value, std::int64_t MinVersion = 0);
+  void CreateElement2(std::string_view TagName, std::string_view Value, bool ForceNull, std::int64_t MinVersion);
+  void CreateElement(std::string_view TagName, std::string_view Value, std::int64_t MinVersion = 0);
   void CreateDateElement(const std::string& Tag, com::Date d, std::int64_t MinVersion);
   void CreateBlankTag(const std::string& TagName);
   void OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value);
-  void OpenAggregateOnly(const std::string& TagName, const std::string& MetaData = {},
+  void OpenAggregateOnly(std::string_view TagName, const std::string& MetaData = {},
                          const std::string& Iterator = {}, const std::string& IteratorId = {});
   // Without a name closes the aggregate opened last and gives its name back in `TagName`.
   void EndAggregate(std::string& TagName);
-  void EndAggregate(const std::string& TagName);
+  void EndAggregate(std::string_view TagName);
   void EndAggregate();
   void EnterValueOnly(const std::string& TagName);
   void InsertAccountFilter(const std::vector<std::string>& Accounts, bool WithChildren);

@@ -62,7 +62,7 @@ com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& fullNa
 
 com::ComPtr<qcItem> AsItem(qcListObjectRef& ref) {
   auto found = ref.Object();
-  return com::ComPtr<qcItem>(dynamic_cast<qcItem*>(found.get()));
+  return com::ComPtr<qcItem>(found ? found->AsItem() : nullptr);
 }
 
 // The qbXML version is "above 2.0".
@@ -143,8 +143,6 @@ class txnItemLine::Mute {
 
 txnItemLine::txnItemLine()
     : item_(NewRef(kListItems)),
-      class_(NewRef(kListClasses)),
-      customer_(NewRef(kListCustomers)),
       salesTaxCode_(NewRef(kListSalesTaxCodes)),
       taxCode_(NewRef(kListTaxCodes)),
       state_(qoObjectStateNew),
@@ -267,6 +265,7 @@ void txnItemLine::SetCost(double value) {
 
 void txnItemLine::SetClass(const std::string& name) {
   MarkModified(true);
+  if (!class_) class_ = NewRef(kListClasses);
   class_->SetFullName(name);
 }
 
@@ -274,7 +273,7 @@ void txnItemLine::SetCustomer(const std::string& name) {
   MarkModified(true);
   if (!IsPurchase()) Fail(kErrNotForTxnType, "This property is not valid for current transaction type");
   if (name.empty()) {
-    customer_->SetFullName("");
+    if (customer_) customer_->SetFullName("");
     return;
   }
   auto ref = NewRef(kListCustomers, name);
@@ -407,10 +406,13 @@ void txnItemLine::ComputeAmount() {
 }
 
 bool txnItemLine::Validate() {
-  Errors()->Clear();
-  if (amount_.scaled != 0 && !overrideAccount_ && item_->FullName().empty())
-    errors_->Add(kErrLineNeedsItem, "Item", "Transaction lines with amounts must have items");
-  return errors_->Count() == 0;
+  // The record is made only when there is something to record.
+  if (errors_) errors_->Clear();
+  if (amount_.scaled != 0 && !overrideAccount_ && item_->FullName().empty()) {
+    Errors()->Add(kErrLineNeedsItem, "Item", "Transaction lines with amounts must have items");
+    return false;
+  }
+  return true;
 }
 
 // ---- assigning an item ----
@@ -502,8 +504,8 @@ void txnItemLine::ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>&
   item_ = ref;
   quantity_ = 1;
   isGroup_ = true;
-  class_->SetFullName("");
-  customer_->SetFullName("");
+  if (class_) class_->SetFullName("");
+  if (customer_) customer_->SetFullName("");
   markupIsPercent_ = true;
   markup_ = 0;
   amount_ = {};
@@ -602,8 +604,10 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "ItemRef" || name == "ItemGroupRef") {
       item_->FromDom(*c);
     } else if (name == "CustomerRef") {
+      if (!customer_) customer_ = NewRef(kListCustomers);
       customer_->FromDom(*c);
     } else if (name == "ClassRef") {
+      if (!class_) class_ = NewRef(kListClasses);
       class_->FromDom(*c);
     } else if (name == "ItemLineRet" || name == "PurchaseOrderLineRet" || name == "InvoiceLineRet" ||
                name == "SalesReceiptLineRet" || name == "CreditMemoLineRet" || name == "EstimateLineRet" ||
@@ -654,25 +658,40 @@ void txnItemLine::WriteLink(xmlBldr& b) const {
   b.EndAggregate("LinkToTxn");
 }
 
-void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  std::string plain, groupName;
-  switch (ownerType_) {
-    case qoOwnerPurchaseOrder: plain = "PurchaseOrderLine"; groupName = "PurchaseOrderLineGroup"; break;
-    case qoOwnerInvoice: plain = "InvoiceLine"; break;
-    case qoOwnerSalesReceipt: plain = "SalesReceiptLine"; break;
-    case qoOwnerCreditMemo: plain = "CreditMemoLine"; break;
-    case qoOwnerSalesOrder: plain = "SalesOrderLine"; break;
-    case qoOwnerEstimate: plain = "EstimateLine"; break;
+namespace {
+
+// A line aggregate's names by form (add, modify, answer), plain and group, made once per owner.
+struct LineTags {
+  std::string plain[3], group[3];
+  LineTags(const std::string& p, const std::string& g)
+      : plain{p + "Add", p + "Mod", p + "Ret"}, group{g + "Add", g + "Mod", g + "Ret"} {}
+};
+
+const LineTags& TagsOf(std::int32_t ownerType) {
+  static const LineTags purchaseOrder("PurchaseOrderLine", "PurchaseOrderLineGroup"),
+      invoice("InvoiceLine", "InvoiceLineGroup"), salesReceipt("SalesReceiptLine", "SalesReceiptLineGroup"),
+      creditMemo("CreditMemoLine", "CreditMemoLineGroup"), salesOrder("SalesOrderLine", "SalesOrderLineGroup"),
+      estimate("EstimateLine", "EstimateLineGroup"), item("ItemLine", "ItemGroupLine");
+  switch (ownerType) {
+    case qoOwnerPurchaseOrder: return purchaseOrder;
+    case qoOwnerInvoice: return invoice;
+    case qoOwnerSalesReceipt: return salesReceipt;
+    case qoOwnerCreditMemo: return creditMemo;
+    case qoOwnerSalesOrder: return salesOrder;
+    case qoOwnerEstimate: return estimate;
     default:
-      IsPurchaseOwner(ownerType_, "txnItemLine");
-      plain = "ItemLine";
-      groupName = "ItemGroupLine";
-      break;
+      IsPurchaseOwner(ownerType, "txnItemLine");
+      return item;
   }
-  if (groupName.empty()) groupName = plain + "Group";
+}
+
+}  // namespace
+
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
+  const LineTags& tags = TagsOf(ownerType_);
   const std::int32_t type = ItemTypeOrNone();
   const bool group = isGroup_ && type == kGroup;
-  const std::string tag = (group ? groupName : plain) + (isRet ? "Ret" : isMod ? "Mod" : "Add");
+  const std::string& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
   b.OpenAggregateOnly(tag);
   if (isMod) {
     if (txnLineId_.empty()) txnLineId_ = "-1";
@@ -706,8 +725,8 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
     b.CreateElement("Cost", DoubleToXml(cost_));
     b.CreateElement("Amount", AmountToXml(amount_));
   }
-  AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (billableStatus_ != 0) b.CreateElement("BillableStatus", EnumToXml(billableStatus_, qoeBillableStatus));
   if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
   WriteLink(b);
@@ -727,9 +746,9 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
   b.CreateElement("Desc", description_);
   if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
   b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   b.CreateElement("Amount", AmountToXml(amount_));
-  AddRefElement(*customer_, b, "CustomerRef", false, 0);
+  if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
   if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
   b.CreateElement("Other1", other1_, 60000);
@@ -753,12 +772,12 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
     if (quantityIsSet_ && !noQuantity) b.CreateElement("Quantity", DoubleToXml(quantity_));
     if (type != kSalesTax && type != kSubtotal && type != kSalesTaxGroup)
       b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
-    if (type != kSubtotal) AddRefElement(*class_, b, "ClassRef", false, 0);
+    if (type != kSubtotal && class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     if (type != kSubtotal && !costIsPercent_) b.CreateElement("Amount", AmountToXml(amount_));
   } else if (overrideAccount_ && !overrideAccount_->FullName().empty()) {
     if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
     b.CreateElement("Rate", DoubleToXml(cost_));
-    AddRefElement(*class_, b, "ClassRef", false, 0);
+    if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
     b.CreateElement("Amount", AmountToXml(amount_));
   }
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
@@ -788,7 +807,7 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
     if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
     b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
   }
-  AddRefElement(*class_, b, "ClassRef", false, 0);
+  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (named) {
     if (type != kSubtotal) b.CreateElement("Amount", AmountToXml(amount_));
     if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
@@ -858,7 +877,7 @@ std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
       const std::string iso = DateToXml(serviceDate_);  // yyyy-mm-dd
       return iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4);
     }
-    case qoFldTxnClass: return t == kSubtotal || t == kGroup ? std::string() : class_->FullName();
+    case qoFldTxnClass: return t == kSubtotal || t == kGroup ? std::string() : Class();
     case qoFldTxnAmount:
       if (amount_.scaled == 0 && t == kNoItem) return {};
       return AmountToDisplay(amount_);
@@ -870,7 +889,7 @@ std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
       if (t == kSubtotal || t == kGroup || t == kSalesTax || t == kSalesTaxGroup || (cost_ == 0 && t == kNoItem))
         return {};
       return TwoDecimals(markup_);
-    case qoFldTxnCustomer: return customer_->FullName();
+    case qoFldTxnCustomer: return Customer();
     default: return {};
   }
 }

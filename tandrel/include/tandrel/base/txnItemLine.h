@@ -93,9 +93,9 @@ class txnItemLine : public com::Object {
   void SetQuantity(double value);
   double Cost() const { return cost_; }
   void SetCost(double value);
-  std::string Class() const { return class_->FullName(); }
+  std::string Class() const { return class_ ? class_->FullName() : std::string(); }
   void SetClass(const std::string& name);
-  std::string Customer() const { return customer_->FullName(); }
+  std::string Customer() const { return customer_ ? customer_->FullName() : std::string(); }
   void SetCustomer(const std::string& name);
   std::string Item() const { return item_->FullName(); }
   // Looks the item up, copies its side's price and description, expands a group.
@@ -187,7 +187,10 @@ class txnItemLine : public com::Object {
   std::string FormatQuantity() const;
 
   std::string txnLineId_, description_, linkedTxnId_, linkedTxnLineId_, other1_, other2_;
-  com::ComPtr<qcListObjectRef> item_, class_, customer_, salesTaxCode_, customerTaxCode_, taxCode_, overrideAccount_;
+  com::ComPtr<qcListObjectRef> item_, salesTaxCode_, customerTaxCode_, taxCode_, overrideAccount_;
+  // Made when first given a name: most lines have neither, and writing a line would otherwise
+  // visit two empty references.
+  com::ComPtr<qcListObjectRef> class_, customer_;
   double quantity_ = 1, cost_ = 0, markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
   bool quantityIsSet_ = false, costIsPercent_ = false, markupIsPercent_ = false, isTaxable_ = false;
   bool printItemsInGroup_ = false, isManuallyClosed_ = false, isGroup_ = false, expandingGroup_ = false;

@@ -43,6 +43,7 @@ class qcItem : public qcListObject {
   ~qcItem() override;
 
   virtual std::int32_t ItemType() const = 0;
+  qcItem* AsItem() override { return this; }
   // What a transaction line reads of any kind; a kind answers what it holds, the rest is
   // empty, 0 or false.
   virtual std::string SalesDescription() const { return {}; }
