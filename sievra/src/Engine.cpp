@@ -544,15 +544,30 @@ struct SmartListEngine::State {
 
   std::map<std::string, std::string> presetDates;  // expression → literal, this generation
   std::string PresetDate(const std::string& expression) const {
+    PresetDates({expression});
+    return presetDates.at(expression);
+  }
+  // The presets among one criterion's values (a range's start and end) are worked out together,
+  // in one statement: each preset alone would cost the generation a round trip to the server.
+  void PresetDates(const std::vector<std::string>& expressions) const {
     auto& cache = const_cast<std::map<std::string, std::string>&>(presetDates);
-    if (auto it = cache.find(expression); it != cache.end()) return it->second;
-    com::Variant rs = com::Call(host::Document(), "Execute", "SELECT " + Fiscal(expression));
-    const com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+    std::vector<std::string> wanted;
+    for (const auto& e : expressions)
+      if (!cache.count(e) && std::find(wanted.begin(), wanted.end(), e) == wanted.end()) wanted.push_back(e);
+    if (wanted.empty()) return;
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < wanted.size(); ++i) sql += (i == 0 ? "" : ", ") + Fiscal(wanted[i]);
+    com::Variant rs = com::Call(host::Document(), "Execute", sql);
+    const com::Variant fields = com::Get(rs, "Fields");
+    std::vector<com::Variant> values;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      values.push_back(com::Get(com::Call(fields, "Item", static_cast<std::int32_t>(i)), "Value"));
     com::Call(rs, "Close");
-    if (v.IsNull() || v.IsEmpty()) host::Fail("SmartListEngine.CriterionValue", "The date range \"" + expression + "\" gives no date.");
-    const std::string literal = benivo::modCommon::VToSQL(com::Variant(v.ToDate()), benivo::icDATE);
-    cache[expression] = literal;
-    return literal;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      if (values[i].IsNull() || values[i].IsEmpty())
+        host::Fail("SmartListEngine.CriterionValue", "The date range \"" + wanted[i] + "\" gives no date.");
+      cache[wanted[i]] = benivo::modCommon::VToSQL(com::Variant(values[i].ToDate()), benivo::icDATE);
+    }
   }
 
   static bool IsLikeFormula(const std::string& f) { return Upper(f).find(" LIKE ") != std::string::npos; }
@@ -669,6 +684,13 @@ struct SmartListEngine::State {
       } else {
         const bool like = IsLikeFormula(f);
         r = Replaced(f, "%s0", q);
+        if (Upper(field.type) == "DATE") {
+          std::vector<std::string> presets;
+          for (std::size_t i = 2; i < parts.size(); ++i)
+            if (r.find("%s" + std::to_string(i)) != std::string::npos && IsPresetExpression(parts[i], sqlServer))
+              presets.push_back(parts[i]);
+          PresetDates(presets);
+        }
         // From the highest part down, so that %s12 is never taken for %s1 followed by 2.
         for (std::size_t i = parts.size(); i-- > 2;) {
           const std::string mark = "%s" + std::to_string(i);

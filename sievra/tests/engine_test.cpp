@@ -259,5 +259,35 @@ TEST_F(EngineTest, ACustomFieldDefinedAfterAListIsACriterionOfTheNext) {
   EXPECT_EQ(RunOne(*this, "donor-state", "MA").text, before.text);
 }
 
+// A date range of presets is worked out by the database in one statement for both its ends, and
+// the list's statement compares with the same literals as when each end had its own.
+TEST_F(EngineTest, APresetRangeIsWorkedOutInOneStatement) {
+  Seed(*this, false);
+  for (const std::string caption : {"Last 12 Months", "Current Year"}) {
+    std::vector<std::string> presets;  // the statements that work out a preset's date
+    document->On("Execute", [&](std::span<com::Variant> a) {
+      const std::string sql = a.back().ToString();
+      if (sql.rfind("SELECT ", 0) == 0 && sql.find(" FROM ") == std::string::npos) presets.push_back(sql);
+      return com::Call(com::Variant(com::ComPtr<com::IDispatch>(doc)), "Execute", a.back());
+    });
+    const Outcome together = RunOne(*this, "donor-gave", Preset(false, caption));
+    document->methods.erase("Execute");
+    ASSERT_FALSE(together.failed) << caption << ": " << together.text;
+    EXPECT_EQ(presets.size(), 1u) << caption;
+    // Each end alone gives the same literal as the pair did.
+    std::vector<std::string> ends;
+    for (const auto& p : DatePresets(false))
+      if (p.caption == caption) ends = {p.from, p.to};
+    ASSERT_EQ(ends.size(), 2u) << caption;
+    for (const std::string& end : ends) {
+      com::Variant rs = com::Call(app->Get("Document"), "Execute", "SELECT " + end);
+      const com::Variant v = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value");
+      com::Call(rs, "Close");
+      const std::string literal = benivo::modCommon::VToSQL(com::Variant(v.ToDate()), benivo::icDATE);
+      EXPECT_NE(together.text.find(literal), std::string::npos) << caption << ": " << literal << " in " << together.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sievra::testing
