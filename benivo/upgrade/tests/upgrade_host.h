@@ -291,7 +291,7 @@ class UpgradeTest : public testds::StoreTest {
     for (int d = 1; d <= 3; ++d) {
       const std::string id = std::to_string(d);
       Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom6, FKCustom7, lastActionBy) VALUES (" + id +
-           ", 0, 'Donor " + id + "', 'text " + id + "', 'd" + id + "', " + (d == 1 ? "2" : "0") + ", " + id + ")");
+           ", 0, 'Donor " + id + "', 'text " + id + "', '5/" + id + "/2021', " + (d == 1 ? "2" : "0") + ", " + id + ")");
       Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
       Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) VALUES (" + id + ", " + id + ", " + id +
            ", #2024-01-0" + id + "#, 'g" + id + "')");
