@@ -97,9 +97,15 @@ std::vector<std::string> GiftFigureStatements(bool server) {
              : "ALTER TABLE [donor_gifts] ADD [Amount] CURRENCY, [GiftDate] DATETIME, [deductedAmount] CURRENCY "
                "DEFAULT 0",
       UpdateWhereDiffers(kGifts, {{"deductedAmount", zero}}),
-      "UPDATE donor_gifts SET Amount = (SELECT " + std::string(server ? "COALESCE" : "Nz") + "(Sum(p.actualAmount), " +
-          zero + ")" + received + ", GiftDate = (SELECT Min(p.actualDate)" + received +
-          " WHERE Id IN (SELECT p.giftId FROM donor_gifts_payments AS p)"};
+      // The server joins the payments grouped once by gift; the file engine takes the gift's own
+      // payments through their index.
+      server ? "UPDATE donor_gifts SET Amount = r.received, GiftDate = r.firstReceived FROM donor_gifts INNER JOIN "
+               "(SELECT p.giftId, SUM(CASE WHEN p.actualDate IS NOT NULL THEN p.actualAmount ELSE " + zero +
+               " END) AS received, MIN(p.actualDate) AS firstReceived FROM donor_gifts_payments AS p GROUP BY "
+               "p.giftId) AS r ON r.giftId = donor_gifts.Id"
+             : "UPDATE donor_gifts SET Amount = (SELECT Nz(Sum(p.actualAmount), " + zero + ")" + received +
+                   ", GiftDate = (SELECT Min(p.actualDate)" + received +
+                   " WHERE Id IN (SELECT p.giftId FROM donor_gifts_payments AS p)"};
   for (const auto& index : kFigureIndexes)
     out.push_back(std::string("CREATE INDEX [") + index.name + "] ON donor_gifts (" + (server ? index.server : index.jet) +
                   ")");
