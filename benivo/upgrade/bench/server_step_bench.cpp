@@ -1,9 +1,10 @@
-// The step to schema 30 on a generated server database (the run's own PostgreSQL server): the
+// The steps to schemas 30 and 31 on a generated server database (the run's own PostgreSQL server): the
 // schema-29 tables made from the file chain's catalogue (tests/schema29_server_fixture.h), then N
 // donors (the argument, 1,000,000 by default through BV_UPGRADE_BENCH_DONORS) with three gifts,
 // payments and ledger transactions each (a third of the gifts pledges), made set-based on the
-// server. The step runs in one transaction, as the driver runs it; each gate's time is reported,
-// and the step as a ratio of one plain pass over the donors measured in the same run.
+// server. Each step runs in one transaction, as the driver runs it; each gate's time is reported
+// (801 to 814 for the step to 31, its refresh at 813 included), and each step as a ratio of one
+// plain pass over the donors measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace {
 using namespace benivo;
 using namespace benivo::testupgrade;
 
-void ServerStep30(benchmark::State& state) {
+void ServerSteps30And31(benchmark::State& state) {
   const auto donors = state.range(0);
   auto app = com::MakeObject<hostdouble::Application>();
   app->security->signedIn = app->security->hasSession = app->security->allowAll = true;
@@ -122,6 +123,20 @@ void ServerStep30(benchmark::State& state) {
     ReportGates(state, dialog->script->asked, end, "gate ");
     state.counters["step 30 s"] = Seconds(start, end);
     state.counters["step 30 / donor pass"] = Seconds(start, end) / pass;
+
+    // Then the step to 31 on the same database, its refresh the server's procedure. The mailing
+    // lists' item order is a schema-29 list's, which the file chain's list lacks.
+    exec("ALTER TABLE [donor_list_mailinglists] ADD [order] int NULL DEFAULT 0");
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<RefreshingDonors>()));
+    dialog->script->asked.clear();
+    com::Call(doc, "BeginTrans");
+    const auto start31 = Clock::now();
+    if (!modUpgrade::UpgradeToSchema31("29")) state.SkipWithError("the step to 31 failed");
+    const auto end31 = Clock::now();
+    com::Call(doc, "CommitTrans");
+    ReportGates(state, dialog->script->asked, end31, "gate ");
+    state.counters["step 31 s"] = Seconds(start31, end31);
+    state.counters["step 31 / donor pass"] = Seconds(start31, end31) / pass;
   }
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;
@@ -129,7 +144,7 @@ void ServerStep30(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(ServerStep30)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ServerSteps30And31)->Arg(BenchDonors())->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

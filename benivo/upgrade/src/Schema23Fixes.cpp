@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "com/convert.h"
-#include "com/late.h"
+#include "procedures/common.h"
 #include "upgrade/Schema23.h"
 #include "upgrade/StoredQueries.h"
 #include "upgrade/UpgradeSql.h"
@@ -96,14 +96,15 @@ std::string PledgeReminderContent() {
   return content + "}";
 }
 
+// The letter is written on the template table as a schema-22 database has it (name, type, list,
+// content, plain text): the mailing manager writes today's table, whose category and order
+// columns come only with the step to 30, and it reports a failed store without raising, so the
+// fix would be recorded without its letter. A failing insert here ends the step like any other.
 void AddPledgeReminder() {
-  Variant mailing = DonorModule("MailingManage");
-  Variant reminder = com::Call(mailing, "GetNewItem", std::string("TEMPLATE"));
-  com::Put(reminder, "Name", std::string("Pledge Reminder"));
-  com::Put(reminder, "Content", PledgeReminderContent());
-  com::Put(reminder, "ContentType", std::int16_t{4});
-  com::Put(reminder, "ListId", std::int16_t{0});
-  com::Call(mailing, "InsertMailingTemplate", reminder, false);
+  Execute("INSERT INTO donor_mailing_templates ([name], [type], listid, content, textcontent) VALUES (" +
+          VToSQL(Variant(std::string("Pledge Reminder")), icSTRING) + ", " + VToSQL(Variant(std::int32_t{4}), icNUMBER) +
+          ", " + VToSQL(Variant(std::int32_t{0}), icNUMBER) + ", " + VToSQL(Variant(PledgeReminderContent()), icSTRING) +
+          ", " + VToSQL(Variant(std::string()), icSTRING) + ")");
 }
 
 void AddPrefixList() {

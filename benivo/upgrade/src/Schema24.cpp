@@ -95,7 +95,13 @@ void AddCustomColumns(const std::string& table) {
 
 void MoveCustomValues(const std::string& table) {
   std::string copies;
-  for (const auto& [from, to] : kMoves) copies += std::string(copies.empty() ? "" : ", ") + to + " = " + from;
+  // The two text columns move into date columns: a text that reads as a date becomes that date,
+  // any other (the empty text the old columns default to) none, so that every value the date
+  // columns hold reads as a date.
+  for (const auto& [from, to] : kMoves) {
+    const std::string f(from), value = f.rfind("FK", 0) == 0 ? f : "IIf(IsDate(" + f + "), CDate(" + f + "), Null)";
+    copies += std::string(copies.empty() ? "" : ", ") + to + " = " + value;
+  }
   Execute("UPDATE " + table + " SET " + copies);
 }
 

@@ -169,7 +169,12 @@ std::vector<std::string> ActionPaymentLinkStatements(bool server) {
 }
 
 void PrepareSchema31(SchemaStep& s) {
-  if (s.Gate(1)) AddPledgeAggregates();
+  if (s.Gate(1)) {
+    // What a new database has and the earlier steps did not make, first: the server's
+    // aggregate procedures read the gifts' figures.
+    AddOwnColumns();
+    AddPledgeAggregates();
+  }
   if (s.Gate(2)) AddRecurringProfileColumns();
   if (s.Gate(3)) AddActionPaymentLink();
 }

@@ -112,7 +112,10 @@ TEST_F(FixesTest, EveryFixRunsOnceAndIsRecordedByItsKey) {
                                       "gifts_custom12|1|UPDATE donor_gifts SET FKCustom12 = ## WHERE FKCustom12=%%;"}));
   EXPECT_EQ(One("SELECT id, [value], visible, FKtemplate FROM donor_list_mailinglists"), "1000|Donor Letters|False|1");
   EXPECT_TRUE(HasTable("donor_list_classes"));
-  EXPECT_EQ(donors->calls, (std::vector<std::string>{"new TEMPLATE", "template Pledge Reminder type 4 list 0"}));
+  // The letter stands on the schema-22 template table, the mailing manager not asked.
+  EXPECT_EQ(Rows("SELECT [name], [type], listid, textcontent FROM donor_mailing_templates"),
+            (std::vector<std::string>{"Pledge Reminder|4|0|"}));
+  EXPECT_TRUE(donors->calls.empty());
 
   // Again: every key holds its date, so nothing runs (fix 10's columns and fix 11's row would
   // otherwise fail, and the title would be corrected again).
@@ -169,21 +172,29 @@ TEST_F(FixesTest, AFailedFixStaysDueAndRunsAgainFromItsFirstStatement) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM donor_list_mailinglists"), "1");  // fix 11 ran once
 }
 
-TEST_F(FixesTest, AFailingTemplateStoreLeavesItsFixDue) {
-  donors->failTemplates = true;
-  EXPECT_THROW(UpgradeToSchema23(), com::ComError);
+TEST_F(FixesTest, AFailingTemplateStoreLeavesItsFixDueAndFailsTheStep) {
+  // A template table that refuses the letter: it asks for a category the letter does not give.
+  Exec("ALTER TABLE donor_mailing_templates ADD FKCategory LONG NOT NULL");
+  try {
+    UpgradeToSchema23();
+    FAIL() << "the step went on without its letter";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1717);
+  }
   const auto recorded = Recorded();
   EXPECT_EQ(recorded.size(), 19u);
   EXPECT_EQ(recorded.back(), "update_unacknowledged_donations_smartlist_criteria");
-  EXPECT_EQ(page().Reports("Progress").size(), 1u);
+  const auto reports = page().Reports("Progress");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("The database upgrade from 22 to 23 experienced an error (", 0), 0u) << reports[0];
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_mailing_templates"), "0");
 }
 
 TEST_F(FixesTest, ThePledgeReminderIsOneRtfLetterOfMergeFields) {
   page().gates.clear();
   page().gates[1] = Variant(true);
   ASSERT_TRUE(UpgradeToSchema23());
-  ASSERT_TRUE(donors->stored);
-  const std::string content = donors->stored->content.ToDisplayString();
+  const std::string content = One("SELECT content FROM donor_mailing_templates WHERE [name] = 'Pledge Reminder'");
   EXPECT_EQ(content.rfind("{\\rtf1\\ansi\\deflang1033\\ftnbj\\uc1\\deff1{\\fonttbl{\\f0 \\froman", 0), 0u);
   EXPECT_NE(content.find("\\sbkpage\\pgncont\\pgndec\\plain\\plain\\f1\\fs24\\pard {\\field\\fldlock{\\*\\fldinst"
                          "\\hich\\f2\\loch\\f2\\fs22 MERGEFIELD todaysdatelong}{\\fldrslt\\hich\\f2\\loch\\f2\\fs22 "

@@ -1,7 +1,9 @@
 // A new file database and a schema-22 file taken through every step: what the installers they
 // share make stands alike in both, table by table (columns, indexes, rows, catalogue entries) and
-// view by view (columns).
+// view by view (columns), and so do the columns of the program's own that the last step adds.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "database_shape.h"
 #include "datastore/JetTemplate.h"
@@ -67,6 +69,40 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
     std::sort(made.begin(), made.end());
     EXPECT_EQ(upgraded, made) << view;
   }
+  // The columns this program's own code reads that a new database has from the start and the
+  // last step adds (the gifts' figures, the donors' giving figures, the users' sign-in time),
+  // with their types, and the gift indexes over them.
+  const struct {
+    const char* table;
+    std::vector<std::string> columns;
+  } own[] = {{"donor_gifts", {"amount", "giftdate", "deductedamount"}},
+             {"donor_ext_aggregates",
+              {"totaldonations", "numberdonations", "averagedonation", "largestdonation", "firstdonationamount",
+               "firstdonationdate", "lastdonationamount", "lastdonationdate", "cyeartotaldonations",
+               "cyearnumberdonations", "pyeartotaldonations", "pyearnumberdonations", "hasunacknowledgeddonations"}},
+             {"INTERNAL_users", {"lastsignin"}}};
+  for (const auto& [table, columns] : own) {
+    auto pick = [&columns](const std::vector<std::string>& all) {
+      std::vector<std::string> out;
+      for (const auto& c : all)
+        if (std::find(columns.begin(), columns.end(), c.substr(0, c.find(' '))) != columns.end()) out.push_back(c);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    const auto made = pick(ColumnsOf(theirs, table));
+    EXPECT_EQ(made.size(), columns.size()) << table;
+    EXPECT_EQ(pick(ColumnsOf(mine, table)), made) << table;
+  }
+  auto giftIndexes = [](ado::Connection& c) {
+    std::vector<std::string> out;
+    for (const auto& index : FileIndexesOf(c, "donor_gifts"))
+      if (index.rfind("idx_donor_gifts_d", 0) == 0) out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(giftIndexes(connection), (std::vector<std::string>{
+                                         "idx_donor_gifts_date: giftdate, donorid",
+                                         "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
+  EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));

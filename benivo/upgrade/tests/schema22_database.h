@@ -1,7 +1,8 @@
 // A whole schema-22 database file, as a program of that schema left it for a user to open: the
 // schema-22 tables of the fixture (`schema22_fixture.h`) in their old shapes, the two gift queries
 // of that schema, and every other table a new database has that the upgrade neither makes nor
-// reshapes, with its starting rows, so the pages that read them find them after the upgrade.
+// reshapes, with its starting rows, so the pages that read them find them after the upgrade; and
+// the catalogue entries of its code lists.
 #pragma once
 
 #include <algorithm>
@@ -125,6 +126,15 @@ inline void CreateSchema22Database(const std::string& path) {
         schema22::Lower(statement).find(" index ") != std::string::npos)
       table = schema22::IndexTable(statement);
     if (!table.empty() && added.count(table)) testds::RunSql(c, statement);
+    // The catalogue entry of each schema-22 code list, in the schema-22 catalogue's columns.
+    const std::string head = "INSERT INTO donor_lists ([key], tableName, display, description";
+    const std::size_t listed = statement.find("VALUES ('");
+    if (statement.rfind(head, 0) == 0 && listed != std::string::npos) {
+      const std::size_t b = statement.find("', '", listed) + 4, e = statement.find('\'', b);
+      if (present.count(schema22::Lower(statement.substr(b, e - b))))
+        testds::RunSql(c, "INSERT INTO donor_lists ([Key], TableName, DisplayName, [Description]" +
+                              statement.substr(head.size()));
+    }
   }
   c.Close();
 }

@@ -119,6 +119,8 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
     Exec("INSERT INTO donor_lists ([Key], TableName, DisplayName) VALUES ('" + key + "', '" + table + "', '" + key + "')");
   Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom5, FKCustom7, FKCustom8, FKMailing) VALUES "
        "(1, 0, 'Lee, Ann', 'Annie', '5/6/2021', 4, 2, 11)");
+  // The texts the date columns take: a date, the empty text, a text that is no date.
+  Exec("INSERT INTO donor_donors (id, [type], display, custom5, custom6) VALUES (2, 0, 'Two', '', 'soon')");
   Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, created, FKCustom9, custom2, notes) VALUES "
        "(1, 1, 1, -1, #2024-01-01#, 3, 'gift text', Null)");
   Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
@@ -149,8 +151,10 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   EXPECT_EQ(One("SELECT userId, fullName, [password], active, lastSignin FROM INTERNAL_users"), "3|Ada||True|<null>");
 
   // The values moved to the new columns; the old numbers are empty texts again.
-  EXPECT_EQ(One("SELECT custom1, custom50, FKcustom100, FKcustom101, custom5, custom12, custom25 FROM donor_donors"),
+  EXPECT_EQ(One("SELECT custom1, custom50, FKcustom100, FKcustom101, custom5, custom12, custom25 FROM donor_donors WHERE id = 1"),
             "Annie|5/6/2021|4|2|||");
+  EXPECT_EQ(One("SELECT Year(custom50), Month(custom50), custom51 FROM donor_donors WHERE id = 1"), "2021|5|<null>");
+  EXPECT_EQ(One("SELECT custom50, custom51 FROM donor_donors WHERE id = 2"), "<null>|<null>");
   EXPECT_EQ(One("SELECT custom2, FKcustom102, FKcustom119 FROM donor_gifts"), "gift text|3|0");
   // The definitions: 5 and 7 moved, 8 hidden; visible ones first in their old order.
   EXPECT_EQ(Rows("SELECT id, caption, [description], [type], required, visible, columnSpan, [default] FROM "
@@ -179,7 +183,7 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
                 "FKCustom102=%%;"}));
   EXPECT_EQ(One("SELECT updateQuery3 FROM donor_lists WHERE [Key] = 'state'"), "UpdateDonorsContactInformation");
   // The address columns.
-  EXPECT_EQ(One("SELECT FKPrimary, dpbc FROM donor_donors"), "11|");
+  EXPECT_EQ(One("SELECT FKPrimary, dpbc FROM donor_donors WHERE id = 1"), "11|");
   EXPECT_EQ(Columns("SELECT seasonal, begmonth, begday, endmonth, endday, deliverypoint FROM donor_contactInfo_addresses"),
             "seasonal begmonth begday endmonth endday deliverypoint");
   // The gift queries over the new columns, the contact procedure gone, Null texts empty.

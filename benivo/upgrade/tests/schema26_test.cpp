@@ -157,7 +157,7 @@ TEST_F(Schema26Test, AWholeRunFrom22KeepsTheRecords) {
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1) + " of 53");
 
   EXPECT_EQ(Rows("SELECT id, display, custom1, custom51, FKcustom100 FROM donor_donors ORDER BY id"),
-            (std::vector<std::string>{"1|Donor 1|text 1|d1|2", "2|Donor 2|text 2|d2|1", "3|Donor 3|text 3|d3|1"}))
+            (std::vector<std::string>{"1|Donor 1|text 1|5/1/2021|2", "2|Donor 2|text 2|5/2/2021|1", "3|Donor 3|text 3|5/3/2021|1"}))
       << "an empty list value points at item 1 from schema 26 on";
   EXPECT_EQ(Rows("SELECT id, donorId, FKcreditId, custom1 FROM donor_gifts ORDER BY id"),
             (std::vector<std::string>{"1|1|1|g1", "2|2|2|g2", "3|3|3|g3"}));

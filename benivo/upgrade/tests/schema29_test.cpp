@@ -217,8 +217,8 @@ TEST_F(Schema29Test, AWholeRunFrom22KeepsTheRecords) {
 
   EXPECT_EQ(Rows("SELECT id, display, custom1, custom51, FKcustom100, createdBy, facebook, latitude FROM donor_donors "
                  "ORDER BY id"),
-            (std::vector<std::string>{"1|Donor 1|text 1|d1|2|1||0", "2|Donor 2|text 2|d2|1|2||0",
-                                      "3|Donor 3|text 3|d3|1|3||0"}));
+            (std::vector<std::string>{"1|Donor 1|text 1|5/1/2021|2|1||0", "2|Donor 2|text 2|5/2/2021|1|2||0",
+                                      "3|Donor 3|text 3|5/3/2021|1|3||0"}));
   EXPECT_EQ(Rows("SELECT id, donorId, FKcreditId, custom1, createdBy, lastAction FROM donor_gifts ORDER BY id"),
             (std::vector<std::string>{"1|1|1|g1|1|Edited", "2|2|2|g2|2|Edited", "3|3|3|g3|3|Edited"}));
   EXPECT_EQ(Rows("SELECT id, giftId, expectedAmount, actualAmount, creditCardType FROM donor_gifts_payments ORDER BY id"),

@@ -484,26 +484,31 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepKeepsEveryRow
 
 // The same schema-29 server database carried on through the step to 31, the chain's last: every
 // row of every table keeps its values (but the catalogue's, and the donor aggregates the refresh
-// writes), the row sources of 31 stand with their columns and give the database's records, and
-// the refresh writes every donor's giving figures. One difference is given by hand: the aggregate
-// procedures of the schema file read the donor entity's gift amount and date (`donor_gifts.Amount`,
-// `GiftDate`, a new database's columns), which no step makes, so without them the step fails at 801
-// ("column "amount" of relation "donor_gifts" does not exist"); they are added and filled from
-// each gift's payment here.
+// writes), the gifts get their received amount, first payment date and deducted amount (which the
+// aggregate procedures read), the users their last sign-in time (a schema-29 server database has
+// none), the row sources of 31 stand with their columns and give the database's records, and the
+// refresh writes every donor's giving figures.
 TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepsTo31KeepsEveryRow) {
   const auto tables = ServerDatabaseAt29();
   ASSERT_FALSE(tables.empty());
   const auto before = Snapshot(tables);
+  Exec("ALTER TABLE [INTERNAL_users] DROP COLUMN [lastSignin]");
   dialog->script->everyGate = Variant(true);
   ASSERT_TRUE(UpgradeToSchema30("29"));
   auto donors = com::MakeObject<RefreshingDonors>();
   app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
   // The mailing lists' item order, which a schema-29 list has and the file fixture's list lacks.
   Exec("ALTER TABLE [donor_list_mailinglists] ADD [order] int NULL DEFAULT 0");
-  Exec("ALTER TABLE [donor_gifts] ADD [Amount] money NULL, [GiftDate] datetime NULL");
-  Exec("UPDATE donor_gifts SET Amount = p.actualAmount, GiftDate = p.actualDate FROM donor_gifts INNER JOIN "
-       "donor_gifts_payments p ON p.giftId = donor_gifts.id");
   ASSERT_TRUE(UpgradeToSchema31("29"));
+  EXPECT_EQ(Rows("SELECT g.id, g.Amount, g.deductedAmount, CASE WHEN g.GiftDate = p.actualDate THEN 1 ELSE 0 END FROM "
+                 "donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.id ORDER BY g.id"),
+            (std::vector<std::string>{"1|10|0|1", "2|20|0|1", "3|30|0|1"}));
+  // The users can sign in again: their sign-in time is there to be written.
+  Exec("UPDATE INTERNAL_users SET lastSignin = '2026-03-01 09:00:00'");
+  const auto users = Rows("SELECT COUNT(*) FROM INTERNAL_users");
+  ASSERT_NE(users, (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM INTERNAL_users WHERE lastSignin IS NOT NULL"), users);
+  Exec("UPDATE INTERNAL_users SET lastSignin = NULL");
   const auto after = Snapshot(tables);
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string& name = tables[i].name;

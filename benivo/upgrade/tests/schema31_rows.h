@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "upgrade/Schema31.h"
+
 namespace benivo::testupgrade {
 
 // `exec` runs one statement in the open document's dialect; `today` is a date literal of today,
@@ -44,6 +46,22 @@ inline void SeedGiftRows(const std::function<void(const std::string&)>& exec, co
        "VALUES (1, 1, 'Monthly', 30, " + today + ", " + today + ")");
   exec("UPDATE donor_gifts_payments SET FKRecurringProfileId = 1 WHERE id IN (1, 4)");
 }
+
+// The gifts' own figures the step derives for those records and a gift 4 without payments: the
+// money received and the first date received (the pledge's undated payment not counted), the
+// deducted amount 0; the same on both engines.
+inline std::vector<std::string> GiftFiguresAfterTheStep(
+    const std::function<void(const std::string&)>& exec,
+    const std::function<std::vector<std::string>(const std::string&)>& rows) {
+  exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted) VALUES (4, 2, 0, 0, 0)");
+  modUpgrade::AddOwnColumns();
+  auto figures = rows("SELECT g.id, g.Amount, g.deductedAmount, (SELECT COUNT(*) FROM donor_gifts_payments p WHERE "
+                      "p.giftId = g.id AND p.actualDate = g.GiftDate) FROM donor_gifts g ORDER BY g.id");
+  const auto undated = rows("SELECT id FROM donor_gifts WHERE GiftDate IS NULL");
+  figures.insert(figures.end(), undated.begin(), undated.end());
+  return figures;
+}
+inline const std::vector<std::string> kGiftFigures = {"1|25|0|1", "2|40|0|1", "3|15|0|1", "4|<null>|0|0", "4"};
 
 // What the row sources give for those records, the same on both engines.
 struct RowsExpected {

@@ -286,6 +286,16 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
 }
 
+// The gifts' figures derived from the payments on the server as on a file, on every run.
+TEST_F(Schema31SqlTest, TheGiftsFiguresComeFromTheirPaymentsOnEveryRun) {
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME, '2026-01-15')",
+               "CONVERT(DATETIME, '2020-03-01')", "1");
+  Exec("UPDATE donor_gifts SET Amount = 99, deductedAmount = 5 WHERE id = 1");
+  EXPECT_EQ(GiftFiguresAfterTheStep([this](const std::string& sql) { Exec(sql); },
+                                    [this](const std::string& sql) { return Rows(sql); }), kGiftFigures);
+}
+
 // A failure at 812 inside the driver's one transaction: rolled back, the profiles, payments and
 // lists are as they were; the step then runs again to its end.
 TEST_F(Schema31SqlTest, AFailureAt812LeavesTheDatabaseAsItWas) {

@@ -205,8 +205,9 @@ TEST_F(Schema31Test, TheStepTwiceOnAFile) {
   EXPECT_THROW(Exec("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (1, 1)"), com::ComError);
   Exec("INSERT INTO donor_memberships (FKDonorId) VALUES (1)");
   EXPECT_EQ(One("SELECT MembershipType FROM donor_memberships"), "1");
-  // Donor aggregates are the server's to refresh.
-  EXPECT_TRUE(donors->calls.empty());
+  // The donor aggregates are the server's to refresh; a file's only when the step gave it its
+  // giving figures, on the first run.
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
 }
 
 // Every row source with its columns in order.
@@ -256,6 +257,20 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_donation_history"), (std::vector<std::string>{"3", "2", "2", "1"}));
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
+}
+
+// The gifts' figures and the donors' giving figures a new database has: the figures derived from
+// the payments, again on a run after the first; the giving figures added once, and the donors
+// module's refresh asked to fill them then.
+TEST_F(Schema31Test, TheGiftsFiguresComeFromTheirPaymentsOnEveryRun) {
+  BringTo30();
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
+  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "#" + DateLiteral(0) + "#", "#" + DateLiteral(3) + "#", "-1");
+  Exec("UPDATE donor_gifts SET Amount = 99, deductedAmount = 5 WHERE id = 1");
+  EXPECT_EQ(GiftFiguresAfterTheStep([this](const std::string& sql) { Exec(sql); },
+                                    [this](const std::string& sql) { return Rows(sql); }), kGiftFigures);
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
 }
 
 // Without user accounts every account entry is shown; with them, as its account is active.

@@ -109,26 +109,6 @@ class ProviderModuleServices : public com::Object {
   }
 };
 
-// A new mailing template as the mailing manager hands it out: the four properties step 1 sets.
-class TemplateDouble : public com::Object {
- public:
-  Variant name, content, contentType, listId;
-  void SetName(const Variant& v) { name = v.Deref(); }
-  void SetContent(const Variant& v) { content = v.Deref(); }
-  void SetContentType(const Variant& v) { contentType = v.Deref(); }
-  void SetListId(const Variant& v) { listId = v.Deref(); }
-  const com::DispatchTable& Table() const override {
-    using D = TemplateDouble;
-    static const auto t = com::DispatchTable::Build<D>("MailingTemplate")
-                              .Put("Name", &D::SetName)
-                              .Put("Content", &D::SetContent)
-                              .Put("ContentType", &D::SetContentType)
-                              .Put("ListId", &D::SetListId)
-                              .Done();
-    return t;
-  }
-};
-
 // App.Modules.Donor as far as the steps call it: every manager is this one object, which keeps
 // each call as a line ("remove 5 from list 3", "aggregates 7 groups of 7", …).
 class DonorModuleDouble : public com::Object {
@@ -164,18 +144,9 @@ class DonorModuleDouble : public com::Object {
     donor->id = id.Deref();
     return Variant(com::ComPtr<com::IDispatch>(donor));
   }
-  Variant GetNewItem(const Variant& kind) {
-    calls.push_back("new " + T(kind));
-    return Variant(com::ComPtr<com::IDispatch>(com::MakeObject<TemplateDouble>()));
-  }
-  // Keeps the template stored last; `failTemplates` makes the store fail.
-  com::ComPtr<TemplateDouble> stored;
-  bool failTemplates = false;
-  void InsertMailingTemplate(const Variant& item, const Variant& history) {
-    if (failTemplates) com::Raise(5, "MailingManage", "The template could not be stored.");
-    stored = com::ComPtr<TemplateDouble>(static_cast<TemplateDouble*>(item.Deref().ToDispatch().get()));
-    calls.push_back("template " + T(stored->name) + " type " + T(stored->contentType) + " list " + T(stored->listId) +
-                    (history.Deref().ToBool() ? " with history" : ""));
+  bool RefreshDonorAggregates(const Variant& showProgress) {
+    calls.push_back("refresh " + showProgress.Deref().ToDisplayString());
+    return true;
   }
   Variant id;
   Variant Id() const { return id; }
@@ -199,8 +170,7 @@ class DonorModuleDouble : public com::Object {
                               .Method("InsertDonorGroup", &D::InsertDonorGroup)
                               .Method("UpdateDonorsContactInformation", &D::UpdateDonorsContactInformation)
                               .Method("GetSmallDonor", &D::GetSmallDonor)
-                              .Method("GetNewItem", &D::GetNewItem)
-                              .Method("InsertMailingTemplate", &D::InsertMailingTemplate)
+                              .Method("RefreshDonorAggregates", &D::RefreshDonorAggregates)
                               .Get("id", &D::Id)
                               .Get("Groups", &D::Groups)
                               .Method("UpdateDonorGroupsAggregates", &D::UpdateDonorGroupsAggregates)
@@ -321,7 +291,7 @@ class UpgradeTest : public testds::StoreTest {
     for (int d = 1; d <= 3; ++d) {
       const std::string id = std::to_string(d);
       Exec("INSERT INTO donor_donors (id, [type], display, custom1, custom6, FKCustom7, lastActionBy) VALUES (" + id +
-           ", 0, 'Donor " + id + "', 'text " + id + "', 'd" + id + "', " + (d == 1 ? "2" : "0") + ", " + id + ")");
+           ", 0, 'Donor " + id + "', 'text " + id + "', '5/" + id + "/2021', " + (d == 1 ? "2" : "0") + ", " + id + ")");
       Exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) VALUES (" + id + ", 'F" + id + "', 'L" + id + "')");
       Exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) VALUES (" + id + ", " + id + ", " + id +
            ", #2024-01-0" + id + "#, 'g" + id + "')");

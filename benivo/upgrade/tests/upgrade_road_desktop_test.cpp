@@ -1,8 +1,8 @@
 // The upgrade of a schema-22 database in the real program on the desktop under a private Xvfb.
 // A whole schema-22 file (`schema22_database.h`) with donors, gifts and payments in place of the
 // database the program made: the user is asked, goes on to the upgrade options, starts the
-// upgrade, watches it run through every step to the current schema, reads the news page, and
-// finds the donors in the donor list. And the database the program made, marked as schema 22
+// upgrade, watches it run through every step to the current schema, reads the news page, finds
+// the donors in the donor list and opens one on its page. And the database the program made, marked as schema 22
 // (its tables are today's, so the first fix finds no organizations' table): the user is told why
 // the upgrade stopped, and the file is left at schema 22 with its backup archive beside it. Each
 // step is kept as a picture (benivo-upgrade-*.png).
@@ -160,6 +160,25 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(actualAmount, ';') FROM (SELECT * FROM "
                                              "donor_gifts_payments ORDER BY id)"),
             "100;200;300");
+  // Each gift holds what was received on it, as the donors module reads it.
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(g.Amount || '/' || (g.GiftDate = p.actualDate) || '/' || "
+                                             "g.deductedAmount, ';') FROM (SELECT * FROM donor_gifts ORDER BY id) AS g JOIN "
+                                             "donor_gifts_payments AS p ON p.giftId = g.Id"),
+            "100/1/0;200/1/0;300/1/0");
+  // And each donor the giving figures its page shows.
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(FKDonorId || '/' || NumberDonations || '/' || "
+                                             "TotalDonations, ';') FROM (SELECT * FROM donor_ext_aggregates ORDER BY "
+                                             "FKDonorId)"),
+            "1/1/100;2/1/200;3/1/300");
+
+  // The first donor opens on its page (its name and fields), and no error window.
+  ASSERT_TRUE(listed);
+  Click(shell, OnLink(*listed));
+  const bool opened = WaitForLoads(*program, "details-donor.htm", 1, 20s);
+  std::this_thread::sleep_for(2500ms);
+  Keep(shell, "benivo-upgrade-22-donor.png");
+  ASSERT_TRUE(opened) << road.Stderr();
+  EXPECT_EQ(road.Stderr().find("window-unexpected-error.htm"), std::string::npos) << road.Stderr();
 }
 
 TEST_F(UpgradeRoad, ASchema22DatabaseIsAskedOfferedItsOptionsAndLeftAsItWas) {

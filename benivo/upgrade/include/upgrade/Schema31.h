@@ -27,6 +27,16 @@ std::string UpdateWhereDiffers(const std::string& table, const std::vector<std::
 // The seven procedures the server's aggregate refresh is made of, in the order they are installed.
 const std::vector<std::string>& AggregateProcedureIds();
 
+// Columns a new database has and no earlier step makes, made first (before the server's
+// aggregate procedures, which read the gifts' figures): the gift's received amount, first
+// payment date and deducted amount with their indexes, the values derived from the payments;
+// the donors' giving figures (those of the `present` columns missing; on a file the donors
+// module's refresh fills them) and the users' last sign-in time where they are missing.
+std::vector<std::string> GiftFigureStatements(bool server);
+std::vector<std::string> GivingColumnStatements(bool server, const std::vector<std::string>& present);
+std::string SignInColumnStatement(bool server);
+void AddOwnColumns();
+
 // "preparing schema 31" (801 to 803).
 std::vector<std::string> PledgeAggregateStatements();
 std::vector<std::string> RecurringProfileStatements(bool server);
