@@ -42,7 +42,8 @@ function fillEntries(id, entries, chosen, noneText) {
   entries.forEach(function (e) {
     var o = document.createElement('option');
     o.value = String(e.id);
-    o.textContent = e.name || '(no name)';
+    // The empty first entry of such a list reads as nothing chosen.
+    o.textContent = e.name || (noneText === false ? '' : '(no name)');
     if (String(e.id) === String(chosen)) { o.selected = true; known = true; }
     select.appendChild(o);
   });

@@ -1233,19 +1233,9 @@ CREATE INDEX idx_SessionId ON donor_saved_smartentry (sessionId);
 
 -- ==== Donors: the donor tables (end).
 
--- ==== Mailings (begin): letter templates and their categories, the field definitions of
+-- ==== Mailings (begin): letter templates (their categories come from the shared installers), the field definitions of
 -- letters' merge elements, and the built-in mailing lists and templates. The schema-upgrade
 -- work reconciles this block with its own steps (SCHEMA-UPGRADE: reconcile).
-
-CREATE TABLE donor_mailing_template_categories (
-  id COUNTER PRIMARY KEY,
-  [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
-  [order] LONG,
-  [default] YESNO DEFAULT 0,
-  [visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_mailing_template_categories_value ON donor_mailing_template_categories ([value]);
 
 CREATE TABLE donor_mailing_templates (
   id COUNTER PRIMARY KEY,
@@ -1262,7 +1252,6 @@ CREATE TABLE donor_list_mailing_definitions (
   Id COUNTER PRIMARY KEY,
   [Value] MEMO NOT NULL DEFAULT '');
 
-INSERT INTO donor_mailing_template_categories (id, [value], [description], [order], [default], [visible]) VALUES (1, 'General Letters', '', 1, -1, -1);
 INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (1, 'Donor Letter', -1, 0, '<p>Dear {salutationformal},</p><p>[Enter your mailing text here]</p>', 'Dear {salutationformal}, [Enter your mailing text here]', -1, 1, 1);
 INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (16, 'Donation Thank You Letter', 2, 0, '<p>Dear {salutationformal},</p><p>Thank you for your gift of {actualamount} received on {actualdate}.</p>', 'Dear {salutationformal}, Thank you for your gift of {actualamount} received on {actualdate}.', -1, 1, 16);
 INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, textcontent, [visible], FKCategory, [order]) VALUES (17, 'Pledge Thank You Letter', 4, 0, '<p>Dear {salutationformal},</p><p>Thank you for your pledge of {pledgeamount}.</p>', 'Dear {salutationformal}, Thank you for your pledge of {pledgeamount}.', -1, 1, 17);
@@ -1573,100 +1562,10 @@ CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
 CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
 -- ==== Reports (end).
 
--- ==== Memberships: donors' memberships, their programs and levels, the levels' benefits and
--- the membership statuses with the three seeded ones (begin). A database of an earlier schema
--- receives these tables, indexes, rows and the view from the schema upgrade (SCHEMA-UPGRADE: add).
-CREATE TABLE donor_memberships (
-  Id COUNTER PRIMARY KEY,
-  FKDonorId LONG DEFAULT 0,
-  FKMembershipProgram LONG DEFAULT 0,
-  FKMembershipLevel LONG DEFAULT 0,
-  Dues CURRENCY DEFAULT 0,
-  DuesPaid CURRENCY DEFAULT 0,
-  StartDate DATETIME,
-  ExpireDate DATETIME,
-  InactiveDate DATETIME,
-  BenefitSent DATETIME,
-  StatusChangeDate DATETIME,
-  FKMembershipStatus LONG DEFAULT 0,
-  MembershipType LONG DEFAULT 0,
-  Notes MEMO NOT NULL DEFAULT '',
-  createUser LONG DEFAULT 0,
-  createDate DATETIME,
-  lastUpdateUser LONG DEFAULT 0,
-  lastUpdateDate DATETIME,
-  FromMembershipId LONG DEFAULT 0);
-
-CREATE INDEX idx_donor_memberships_donor ON donor_memberships (FKDonorId, StartDate);
-CREATE INDEX idx_donor_memberships_level ON donor_memberships (FKMembershipLevel);
+-- ==== Memberships (begin): the gifts' membership index. The membership lists, the memberships
+-- table and the two membership views come from the installers the schema upgrade shares, run
+-- after this file.
 CREATE INDEX idx_donor_gifts_membership ON donor_gifts (FKMembershipId);
-
-CREATE TABLE donor_list_membership_statuses (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  Description MEMO NOT NULL DEFAULT '',
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO,
-  [Visible] YESNO,
-  StatusType LONG DEFAULT 0);
-
-CREATE INDEX idx_membership_status_value ON donor_list_membership_statuses ([Value]);
-
-CREATE TABLE donor_list_membership_benefits (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  Description MEMO NOT NULL DEFAULT '',
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO,
-  [Visible] YESNO);
-
-CREATE INDEX idx_membership_benefit_value ON donor_list_membership_benefits ([Value]);
-
-CREATE TABLE donor_list_membership_programs (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  FKFund LONG DEFAULT 0,
-  FKCampaign LONG DEFAULT 0,
-  FKAppeal LONG DEFAULT 0,
-  Description MEMO NOT NULL DEFAULT '',
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO,
-  [Visible] YESNO);
-
-CREATE UNIQUE INDEX idx_value ON donor_list_membership_programs ([Value]);
-
-CREATE TABLE donor_list_membership_levels (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  FKProgram LONG DEFAULT 0,
-  Dues CURRENCY DEFAULT 0,
-  Units LONG DEFAULT 0,
-  Duration LONG DEFAULT 0,
-  Start LONG DEFAULT 0,
-  Description MEMO NOT NULL DEFAULT '',
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO,
-  [Visible] YESNO);
-
-CREATE INDEX idx_level_value ON donor_list_membership_levels ([Value]);
-CREATE INDEX idx_FKProgram ON donor_list_membership_levels (FKProgram);
-
-CREATE TABLE donor_list_membership_level_benefits (
-  Id COUNTER PRIMARY KEY,
-  FKBenefit LONG DEFAULT 0,
-  FKLevel LONG DEFAULT 0);
-
-CREATE INDEX idx_level_benefits_level ON donor_list_membership_level_benefits (FKLevel);
-
-INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Active', '', 1, -1, -1, 1);
-INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Pending', '', 2, 0, -1, 2);
-INSERT INTO donor_list_membership_statuses ([Value], Description, [Order], [Default], [Visible], StatusType) VALUES ('Inactive', '', 3, 0, -1, 3);
-
--- A membership whose program, level, status and donor exist, with their names, its display text
--- and what its gifts paid and pledged (mailings, smart lists and reports); the levels with their
--- programs' names.
-CREATE VIEW vw_donor_memberships AS SELECT m.Id AS MembershipId, m.FKDonorId, m.FKMembershipProgram, m.FKMembershipLevel, m.DuesPaid, m.StartDate, m.ExpireDate, m.InactiveDate, m.BenefitSent, m.StatusChangeDate, m.FKMembershipStatus, m.MembershipType, m.Notes, m.createUser, m.createDate, m.lastUpdateUser, m.lastUpdateDate, p.[Value] & ' - ' & l.[Value] & ' ' & Year(m.StartDate) & '-' & Month(m.StartDate) & '-' & Day(m.StartDate) AS MembershipDisplay, p.[Value] AS MembershipProgramDisplay, l.[Value] AS MembershipLevelDisplay, s.[Value] AS MembershipStatusDisplay, s.StatusType AS statustype, IIf(m.MembershipType = 1, 'New', IIf(m.MembershipType = 2, 'Renewal', IIf(m.MembershipType = 3, 'Upgrade', IIf(m.MembershipType = 4, 'Downgrade', '')))) AS MembershipTypeDisplay, m.Dues, dd.[display] AS DonorName, IIf(IsNull(gg.numberDonations), 0, gg.numberDonations) AS MembershipNumberDonations, IIf(IsNull(gg.largestDonation), 0, gg.largestDonation) AS MembershipLargestDonation, IIf(IsNull(gg.averageDonation), 0, gg.averageDonation) AS MembershipAverageDonation, IIf(IsNull(gp.totalPledged), 0, gp.totalPledged) AS MembershipTotalPledged, gpd.nextPaymentDue AS MembershipNextPaymentDue, gp.firstPledgePayment AS MembershipFirstPledgePayment, gp.lastPledgePayment AS MembershipLastPledgePayment, IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) AS DonationDuesPaid, IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) + m.DuesPaid AS TotalDuesPaid, m.Dues - (IIf(IsNull(gg.DonationDuesPaid), 0, gg.DonationDuesPaid) + m.DuesPaid) AS OutstandingDues, m.FromMembershipId FROM ((((((donor_memberships AS m INNER JOIN donor_list_membership_programs AS p ON m.FKMembershipProgram = p.Id) INNER JOIN donor_list_membership_levels AS l ON m.FKMembershipLevel = l.Id) INNER JOIN donor_list_membership_statuses AS s ON m.FKMembershipStatus = s.Id) INNER JOIN donor_donors AS dd ON dd.id = m.FKDonorId) LEFT JOIN (SELECT dg.FKMembershipId, SUM(dgp.actualAmount) AS DonationDuesPaid, COUNT(dgp.Id) AS numberDonations, MAX(dgp.actualAmount) AS largestDonation, AVG(dgp.actualAmount) AS averageDonation FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND NOT dgp.actualDate IS NULL GROUP BY dg.FKMembershipId) AS gg ON gg.FKMembershipId = m.Id) LEFT JOIN (SELECT dg.FKMembershipId, SUM(dgp.expectedAmount) AS totalPledged, MIN(IIf(IsNull(dgp.actualDate), dgp.expectedDate, dgp.actualDate)) AS firstPledgePayment, MAX(IIf(IsNull(dgp.actualDate), dgp.expectedDate, dgp.actualDate)) AS lastPledgePayment FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND dg.pledge <> 0 GROUP BY dg.FKMembershipId) AS gp ON gp.FKMembershipId = m.Id) LEFT JOIN (SELECT dg.FKMembershipId, MIN(dgp.expectedDate) AS nextPaymentDue FROM donor_gifts_payments AS dgp INNER JOIN donor_gifts AS dg ON dg.Id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0 AND dg.pledge <> 0 AND dgp.actualDate IS NULL GROUP BY dg.FKMembershipId) AS gpd ON gpd.FKMembershipId = m.Id;
-CREATE VIEW vw_donor_membership_levels AS SELECT p.[Value] & ' - ' & l.[Value] AS Display, l.Id, l.[Value], l.FKProgram, l.Dues, l.Units, l.Duration, l.Start, l.Description, l.[Order], l.[Default], l.[Visible], p.[Order] AS ProgramOrder FROM donor_list_membership_levels AS l INNER JOIN donor_list_membership_programs AS p ON l.FKProgram = p.Id;
 -- ==== Memberships (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
@@ -1931,9 +1830,6 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('membershipstatus', 'donor_list_membership_statuses', 'Membership Statuses', 'Where a membership stands');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('membershipbenefit', 'donor_list_membership_benefits', 'Membership Benefits', 'What members of a level receive');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('lettercategories', 'donor_mailing_template_categories', 'Letter Categories', 'The categories letter templates are filed under');
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('donortype', 'donor_list_donortypes', 'Donor Categories', 'Category of Donor');
@@ -2258,134 +2154,14 @@ CREATE TABLE donor_transaction_batch (
 -- The gift list reads the payments, so it comes after them.
 CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted, g.pledge, p.ExpectedDate AS expectedDate, p.ExpectedAmount AS expectedAmount FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId;
 
--- ==== Grants: the grants module's grants, their eight lists and the gifts' grant index (begin).
--- A database of an earlier schema receives these tables, indexes and rows from the schema
--- upgrade (SCHEMA-UPGRADE: add).
-CREATE TABLE donor_grants (
-  Id COUNTER PRIMARY KEY,
-  FKDonorId LONG DEFAULT 0,
-  [name] TEXT(255),
-  [description] MEMO,
-  FKGrantType LONG DEFAULT 0,
-  FKGrantStatus LONG DEFAULT 0,
-  dueDate DATETIME,
-  submittedDate DATETIME,
-  expectedResponseDate DATETIME,
-  responseDate DATETIME,
-  responseReason MEMO,
-  FKGrantManager LONG DEFAULT 0,
-  FKGrantWriter LONG DEFAULT 0,
-  FKGrantRating LONG DEFAULT 0,
-  FKGrantTarget LONG DEFAULT 0,
-  requestedAmount CURRENCY DEFAULT 0,
-  awardedAmount CURRENCY DEFAULT 0,
-  FKFund LONG DEFAULT 0,
-  FKCampaign LONG DEFAULT 0,
-  FKAppeal LONG DEFAULT 0,
-  CreateUser LONG,
-  CreateDate DATETIME,
-  LastUpdateUser LONG,
-  LastUpdateDate DATETIME);
-
-CREATE INDEX idx_donor_grants_donor ON donor_grants (FKDonorId);
-
+-- ==== Grants (begin): the gifts' grant index and the funders' summary. The grants table, its
+-- eight lists and vw_donor_grants come from the installers the schema upgrade shares, run after
+-- this file (the summary waits for its table).
 CREATE INDEX idx_donor_gifts_grant ON donor_gifts (FKGrantId);
 
 -- A funder's grants counted and summed, as the donors' smart lists read them.
 CREATE VIEW vw_donor_grant_summary AS SELECT FKDonorId, COUNT(*) AS NumberGrants, SUM(requestedAmount) AS TotalRequested, SUM(awardedAmount) AS TotalAwarded FROM donor_grants GROUP BY FKDonorId;
 
-CREATE TABLE donor_list_grant_statuses (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1,
-  StatusType LONG DEFAULT 0);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_statuses_value ON donor_list_grant_statuses ([Value]);
-
-CREATE TABLE donor_list_grant_types (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_types_value ON donor_list_grant_types ([Value]);
-
-CREATE TABLE donor_list_grant_ratings (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_ratings_value ON donor_list_grant_ratings ([Value]);
-
-CREATE TABLE donor_list_grant_targets (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_targets_value ON donor_list_grant_targets ([Value]);
-
-CREATE TABLE donor_list_grant_fundertypes (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_fundertypes_value ON donor_list_grant_fundertypes ([Value]);
-
-CREATE TABLE donor_list_grant_responsereasons (
-  Id COUNTER PRIMARY KEY,
-  [Value] TEXT(50) NOT NULL DEFAULT '',
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Default] YESNO DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE UNIQUE INDEX idx_donor_list_grant_responsereasons_value ON donor_list_grant_responsereasons ([Value]);
-
-CREATE TABLE donor_list_grant_managers (
-  FKDonorId LONG NOT NULL PRIMARY KEY,
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
-CREATE TABLE donor_list_grant_writers (
-  FKDonorId LONG NOT NULL PRIMARY KEY,
-  [Description] MEMO,
-  [Order] LONG DEFAULT 0,
-  [Visible] YESNO DEFAULT -1);
-
--- The six statuses; and row 1 of the type, rating and target lists, which a new grant names
--- until the user chooses ("(Not specified)"; a type of 1 counts as not chosen).
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (1, 'In Process', '', 1, -1, -1, 1);
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (2, 'Submitted', '', 2, 0, -1, 2);
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (3, 'Approved', '', 3, 0, -1, 3);
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (4, 'Closed-Declined', '', 4, 0, -1, 4);
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (5, 'Closed-Approved', '', 5, 0, -1, 5);
-INSERT INTO donor_list_grant_statuses (Id, [Value], [Description], [Order], [Default], [Visible], StatusType) VALUES (6, 'Closed', '', 6, 0, -1, 6);
-INSERT INTO donor_list_grant_types (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
-INSERT INTO donor_list_grant_ratings (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
-INSERT INTO donor_list_grant_targets (Id, [Value], [Description], [Order], [Default], [Visible]) VALUES (1, '(Not specified)', '', 0, 0, -1);
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantstatus', 'donor_list_grant_statuses', 'Grant Statuses', 'The stages of a grant request');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('granttype', 'donor_list_grant_types', 'Grant Types', 'Kinds of grants');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantrating', 'donor_list_grant_ratings', 'Grant Ratings', 'Ratings of grants and funders');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('granttarget', 'donor_list_grant_targets', 'Grant Targets', 'Populations a grant targets');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantfundertype', 'donor_list_grant_fundertypes', 'Funder Types', 'Kinds of funders');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantresponsereason', 'donor_list_grant_responsereasons', 'Grant Response Reasons', 'Why a grant was approved or declined');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantmanager', 'donor_list_grant_managers', 'Grant Managers', 'Who manages grants');
-INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('grantwriter', 'donor_list_grant_writers', 'Grant Writers', 'Who writes grant proposals');
 -- The gifts' fund, campaign and appeal lists as the code lists the grants' and events' checks
 -- read (kept read-only there: the donations pages keep them).
 INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('fund', 'donor_funds', 'Funds', 'The funds gifts go to', -1);

@@ -14,6 +14,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
+#include "schema/ModuleSchema.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
 #include "store_shared.h"
@@ -131,6 +132,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
                                         [this](const std::string& sql) { Execute(sql); }};
   ::benivo::schema::InstallStandardData(shared, com::Now());
   ::benivo::schema::InstallSharedRowSources(shared);
+  ::benivo::schema::InstallModuleSchema(shared);
   if (sample) runAll(Child(extra, "tables"), false);
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));

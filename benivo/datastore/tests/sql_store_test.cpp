@@ -84,15 +84,15 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 2 views and
   // 2 more indexes (6); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
   // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
-  // that hold entries (90); the mailings' letter templates, their categories and the merge fields'
-  // definitions with 2 indexes (5); the actions' 2 tables and 6 indexes (8); the indexes the
-  // mailings' merge data reads by (payments by gift and date, list members by list) (2); the
-  // saved reports' table and its 2 indexes (3); the grants' table and its 8 lists with the grants'
-  // funder index, the gifts' grant index, the 6 lists' name indexes and the view of the funders'
-  // grants (18); the memberships' 6 tables, their 9 indexes and 2 views (17); the aggregate
+  // that hold entries (90); the mailings' letter templates and the merge fields' definitions with
+  // 1 index (3; the letter categories come with the shared installers); the actions' 2 tables and
+  // 6 indexes (8); the indexes the mailings' merge data reads by (payments by gift and date, list
+  // members by list) (2); the saved reports' table and its 2 indexes (3); the gifts' grant index
+  // and the view of the funders' grants (2) and the gifts' membership index (1), the grants' and
+  // memberships' tables, lists and other views coming with the shared installers; the aggregate
   // refresh's four work-table procedures (4; the online fundraising names' view comes with the
   // shared row sources).
-  constexpr std::size_t kSteps = 78 + 28 + 6 + 6 + 2 + 1 + 90 + 5 + 8 + 2 + 3 + 18 + 17 + 4;
+  constexpr std::size_t kSteps = 78 + 28 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 2 + 1 + 4;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

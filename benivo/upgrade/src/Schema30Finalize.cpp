@@ -6,6 +6,7 @@
 
 #include "com/variant.h"
 #include "procedures/common.h"
+#include "schema/LetterCategories.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
@@ -84,32 +85,6 @@ void GrantSetupRight() {
 }
 
 }  // namespace
-
-ListRegistration LetterCategoriesRegistration() {
-  ListRegistration r;
-  r.displayName = "Letter Categories";
-  r.key = "lettercategories";
-  r.description = "Categories for letter templates";
-  r.table = "donor_mailing_template_categories";
-  r.special = true;
-  r.defaultValue = 0;
-  r.updateQuery1 = "UPDATE donor_mailing_templates SET FKcategory = ## WHERE Fkcategory=%%";
-  return r;
-}
-
-// Registered apart (by the catalogue group); "Uncategorized" comes first so that it is item 1.
-LookupList LetterCategoriesList() {
-  LookupList list;
-  list.table = "donor_mailing_template_categories";
-  list.extraColumns = {{"reserved", "Reserved", "[bit] NOT NULL", "YESNO", "((0))", ColumnPlace::AfterVisible}};
-  list.seedOrderFirst = true;
-  list.seedRows = {{"Uncategorized", true, 4, true, {}},
-                   {"Welcome Letters", false, 1, true, {}},
-                   {"Thank-You Letters", false, 2, true, {}},
-                   {"Receipts", false, 3, true, {}},
-                   {"Archived Letters", false, 5, true, {}}};
-  return list;
-}
 
 void FinalizeSchema30(SchemaStep& s) {
   if (s.Gate(33)) UpdateCatalogue();

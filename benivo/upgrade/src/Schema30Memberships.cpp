@@ -1,16 +1,17 @@
-// "membership tracking database changes": the memberships module's four lists (statuses,
-// benefits, levels, programs), the levels' benefits, the memberships table, the gifts'
-// membership key and the two membership views, in both dialects.
+// "membership tracking database changes": the memberships module's four lists, the levels'
+// benefits, the memberships table and the two membership views (schema/MembershipSchema.h,
+// which new databases install too), and the gifts' membership key, in both dialects.
 #include <string>
 #include <vector>
 
 #include "com/variant.h"
 #include "procedures/common.h"
+#include "schema/KeyedTable.h"
+#include "schema/MembershipSchema.h"
 #include "upgrade/Schema30.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/UpgradeSql.h"
-#include "upgrade/ViewSql.h"
 
 namespace benivo::modUpgrade {
 
@@ -18,68 +19,15 @@ namespace {
 
 bool Server() { return modCommon::IsSqlServerDocument(); }
 
-ListColumn Number(const char* name, ColumnPlace place, bool money = false) {
-  return {name, name, money ? "[money] NULL" : "[int] NULL", money ? "CURRENCY DEFAULT 0" : "INT DEFAULT 0", "((0))", place};
-}
-
-LookupList MembershipList(const char* table, const char* key, const char* display, const char* description) {
-  LookupList list;
-  list.table = table;
-  ListRegistration r;
-  r.displayName = display;
-  r.key = key;
-  r.description = description;
-  r.table = table;
-  r.special = true;
-  r.moduleId = "memberships";
-  list.registration = r;
-  return list;
-}
-
 void Index(const std::string& table, const std::string& column) {
   Execute(Server() ? "CREATE NONCLUSTERED INDEX [idx_" + column + "] ON [dbo].[" + table + "] ([" + column + "] ASC)"
                    : "CREATE INDEX idx_" + column + " ON " + table + " ([" + column + "])");
 }
 
-void CreateLevelBenefits() {
-  TryExecute("DROP TABLE donor_list_membership_level_benefits");
-  if (!Server()) {
-    Execute("CREATE TABLE donor_list_membership_level_benefits (Id IDENTITY(1,1), [FKBenefit] INT DEFAULT 0, [FKLevel] INT "
-            "DEFAULT 0, CONSTRAINT MultiConstraint PRIMARY KEY(Id) )");
-    return;
-  }
-  Execute("CREATE TABLE [dbo].[donor_list_membership_level_benefits]([id] [int] IDENTITY(1,1) NOT NULL, [FKBenefit] [int] "
-          "NULL, [FKLevel] [int] NULL, CONSTRAINT [aaaaadonor_list_membership_level_benefits_PK] PRIMARY KEY CLUSTERED "
-          "([id] Asc))");
-  for (const char* column : {"FKBenefit", "FKLevel"})
-    Execute(std::string("ALTER TABLE [dbo].[donor_list_membership_level_benefits] ADD  DEFAULT ((0)) FOR [") + column + "]");
-}
-
-const std::vector<KeyedColumn> kMembershipColumns = {
-    {"FKDonorId", "[int] NULL", "INT DEFAULT 0", "((0))"},
-    {"FKMembershipProgram", "[int] NULL", "INT DEFAULT 0", "((0))"},
-    {"FKMembershipLevel", "[int] NULL", "INT DEFAULT 0", "((0))"},
-    {"Dues", "[money] NULL", "CURRENCY DEFAULT 0", "((0))"},
-    {"DuesPaid", "[money] NULL", "CURRENCY DEFAULT 0", "((0))"},
-    {"StartDate", "[datetime] NULL", "DATETIME", ""},
-    {"ExpireDate", "[datetime] NULL", "DATETIME", ""},
-    {"InactiveDate", "[datetime] NULL", "DATETIME", ""},
-    {"BenefitSent", "[datetime] NULL", "DATETIME", ""},
-    {"StatusChangeDate", "[datetime] NULL", "DATETIME", ""},
-    {"FKMembershipStatus", "[int] NULL", "INT DEFAULT 0", "((0))"},
-    {"MembershipType", "[int] NULL", "INT DEFAULT 0", "((0))"},
-    {"Notes", "[ntext] NULL", "MEMO WITH COMPRESSION NOT NULL DEFAULT \"\"", "('')"},
-    {"createUser", "int NULL", "INT NULL DEFAULT 0", "((0))"},
-    {"createDate", "[datetime] NULL", "DATETIME", ""},
-    {"lastUpdateUser", "int NULL", "INT NULL DEFAULT 0", "((0))"},
-    {"lastUpdateDate", "[datetime] NULL", "DATETIME", ""},
-    {"FromMembershipId", "[int] NULL", "INT DEFAULT 0", "((0))"},
-};
+void CreateLevelBenefits() { schema::RunStatements(DocumentTarget(), schema::LevelBenefitsStatements(DocumentTarget())); }
 
 void CreateMemberships() {
-  CreateKeyedTable("donor_memberships", kMembershipColumns,
-                   {"FKDonorId", "FKMembershipProgram", "FKMembershipLevel", "FKMembershipStatus", "MembershipType",
-                    "StartDate", "ExpireDate", "InactiveDate", "Dues", "DuesPaid"});
+  schema::RunStatements(DocumentTarget(), schema::MembershipsTableStatements(DocumentTarget()));
 }
 
 void AddGiftMembershipKey() {
@@ -91,118 +39,7 @@ void AddGiftMembershipKey() {
 
 }  // namespace
 
-std::vector<LookupList> MembershipLists() {
-  std::vector<LookupList> lists;
-  auto statuses = MembershipList("donor_list_membership_statuses", "membershipstatus", "Membership Statuses",
-                                 "The status of each membership");
-  statuses.extraColumns = {{"statustype", "StatusType", "[int] NULL", "INT DEFAULT 0", "((0))", ColumnPlace::AfterVisible}};
-  const char* names[] = {"Active", "Pending", "Inactive"};
-  for (std::int32_t i = 0; i < 3; ++i) statuses.seedRows.push_back({names[i], true, i + 1, true, {com::Variant(i + 1)}});
-  lists.push_back(statuses);
-  auto benefits = MembershipList("donor_list_membership_benefits", "membershipbenefit", "Membership Benefits",
-                                 "The benefits of membership");
-  benefits.extraColumns = {{"cost", "Cost", "[money] NULL", "CURRENCY DEFAULT 0", "((0))", ColumnPlace::AfterDescription}};
-  lists.push_back(benefits);
-  // Two levels may share a name: the value index is not unique; the program key is indexed.
-  auto levels = MembershipList("donor_list_membership_levels", "membershiplevel", "Membership Levels", "Levels of membership");
-  levels.extraColumns = {Number("FKProgram", ColumnPlace::AfterValue), Number("Dues", ColumnPlace::AfterValue, true),
-                         Number("Units", ColumnPlace::AfterValue), Number("Duration", ColumnPlace::AfterValue),
-                         Number("Start", ColumnPlace::AfterValue)};
-  levels.uniqueValue = false;
-  levels.furtherIndexes = {"FKProgram"};
-  levels.registration->readOnly = true;
-  lists.push_back(levels);
-  auto programs = MembershipList("donor_list_membership_programs", "membershipprogram", "Membership Programs", "Memberships");
-  programs.extraColumns = {Number("FKFund", ColumnPlace::AfterValue), Number("FKCampaign", ColumnPlace::AfterValue),
-                           Number("FKAppeal", ColumnPlace::AfterValue)};
-  lists.push_back(programs);
-  return lists;
-}
-
-// One row per membership whose program, level, status and donor exist, with the money of the
-// gifts linked to it. The display's separator before the date is two blanks on the server and
-// one on a file; an unknown membership type shows Null there and the empty text here.
-std::string MembershipsView(bool server) {
-  const ViewSql v{server};
-  const std::string m = v.T("donor_memberships"), p = v.T("donor_list_membership_programs"),
-                    l = v.T("donor_list_membership_levels"), st = v.T("donor_list_membership_statuses");
-  const std::string gifts = " FROM " + v.T("donor_gifts_payments") + " dgp INNER JOIN " + v.T("donor_gifts") +
-                            " dg ON dg.id = dgp.giftId WHERE dg.deleted = 0 AND dg.FKMembershipId <> 0";
-  const std::string gg = "(SELECT dg.FKMembershipId, Sum(dgp.actualAmount) AS DonationDuesPaid, Count(dgp.id) AS "
-                         "numberDonations, Max(dgp.actualAmount) AS largestDonation, Avg(dgp.actualAmount) AS "
-                         "averageDonation" + gifts + " AND IsDate(dgp.actualDate) <> 0 GROUP BY dg.FKMembershipId) gg";
-  const std::string gp = "(SELECT dg.FKMembershipId, Sum(dgp.expectedAmount) AS totalPledged, Min(" + v.PaymentDate("dgp") +
-                         ") AS firstPledgePayment, Max(" + v.PaymentDate("dgp") + ") AS lastPledgePayment" + gifts +
-                         " AND dg.pledge <> 0 GROUP BY dg.FKMembershipId) gp";
-  const std::string gpd = "(SELECT dg.FKMembershipId, Min(dgp.expectedDate) AS nextPaymentDue" + gifts +
-                          " AND dg.pledge <> 0 AND IsDate(dgp.actualDate) = 0 GROUP BY dg.FKMembershipId) gpd";
-  auto part = [&](const char* f) {
-    return server ? std::string("CAST(") + f + "(" + m + ".StartDate) AS varchar)" : std::string(f) + "(" + m + ".StartDate)";
-  };
-  const std::string j = v.Join();
-  const std::string display = p + ".[value]" + j + "' - '" + j + l + ".[value]" + j + (server ? "'  '" : "' '") + j +
-                              part("YEAR") + j + "'-'" + j + part("MONTH") + j + "'-'" + j + part("DAY");
-  const std::string type = m + ".MembershipType";
-  const std::string typeDisplay =
-      server ? "CASE " + type + " WHEN 1 THEN 'New' WHEN 2 THEN 'Renewal' WHEN 3 THEN 'Upgrade' WHEN 4 THEN 'Downgrade' END"
-             : "IIf(" + type + "=1,'New',IIf(" + type + "=2,'Renewal',IIf(" + type + "=3,'Upgrade',IIf(" + type +
-                   "=4,'Downgrade',''))))";
-  SelectList s;
-  s.As(m + ".id", "MembershipId")
-      .Of(m, {"FKDonorId", "FKMembershipProgram", "FKMembershipLevel", "DuesPaid", "StartDate", "ExpireDate", "InactiveDate",
-              "BenefitSent", "StatusChangeDate", "FKMembershipStatus", "MembershipType", "Notes", "createUser", "createDate",
-              "lastUpdateUser", "lastUpdateDate"})
-      .As(display, "MembershipDisplay")
-      .As(p + ".[value]", "MembershipProgramDisplay")
-      .As(l + ".[value]", "MembershipLevelDisplay")
-      .As(st + ".[value]", "MembershipStatusDisplay")
-      .As(st + ".statustype", "statustype")
-      .As(typeDisplay, "MembershipTypeDisplay")
-      .As(m + ".Dues", "Dues")
-      .As("dd.display", "DonorName")
-      .As(v.Zero("gg.numberDonations"), "MembershipNumberDonations")
-      .As(v.Zero("gg.largestDonation"), "MembershipLargestDonation")
-      .As(v.Zero("gg.averageDonation"), "MembershipAverageDonation")
-      .As(v.Zero("gp.totalPledged"), "MembershipTotalPledged")
-      .As("gpd.nextPaymentDue", "MembershipNextPaymentDue")
-      .As("gp.firstPledgePayment", "MembershipFirstPledgePayment")
-      .As("gp.lastPledgePayment", "MembershipLastPledgePayment")
-      .As(v.Zero("gg.DonationDuesPaid"), "DonationDuesPaid")
-      .As(v.Zero("gg.DonationDuesPaid") + " + " + m + ".DuesPaid", "TotalDuesPaid")
-      .As(m + ".Dues - (" + v.Zero("gg.DonationDuesPaid") + " + " + m + ".DuesPaid)", "OutstandingDues")
-      .As(m + ".FromMembershipId", "FromMembershipId");
-  FromClause from(v, m);
-  from.Inner(p, m + ".FKMembershipProgram = " + p + ".id")
-      .Inner(l, m + ".FKMembershipLevel = " + l + ".id")
-      .Inner(st, m + ".FKMembershipStatus = " + st + ".id")
-      .Inner(v.T("donor_donors") + " dd", "dd.id = " + m + ".FKDonorId")
-      .Left(gg, m + ".id = gg.FKMembershipId")
-      .Left(gp, m + ".id = gp.FKMembershipId")
-      .Left(gpd, m + ".id = gpd.FKMembershipId");
-  return v.Create("vw_donor_memberships") + "SELECT " + s.Text() + " FROM " + from.Text() + v.End();
-}
-
-// One row per level whose program exists, the program's name in front.
-std::string MembershipLevelsView(bool server) {
-  const ViewSql v{server};
-  const std::string p = v.T("donor_list_membership_programs"), l = v.T("donor_list_membership_levels");
-  SelectList s;
-  s.As(p + ".[value]" + v.Join() + "' - '" + v.Join() + l + ".[value]", "Display")
-      .Of(l, {"id", "[value]", "FKProgram", "dues", "units", "duration", "start", "description", "[order]", "[default]",
-              "visible"})
-      .As(p + ".[order]", "ProgramOrder");
-  FromClause from(v, l);
-  from.Inner(p, l + ".FKProgram = " + p + ".id");
-  return v.Create("vw_donor_membership_levels") + (server ? "SELECT TOP (100) PERCENT " : "SELECT ") + s.Text() + " FROM " +
-         from.Text() + v.End();
-}
-
-void AddMembershipViews() {
-  TryExecute("DROP VIEW vw_donor_memberships");
-  Execute(MembershipsView(Server()));
-  TryExecute("DROP VIEW vw_donor_membership_levels");
-  Execute(MembershipLevelsView(Server()));
-}
+void AddMembershipViews() { schema::RunStatements(DocumentTarget(), schema::MembershipViewsStatements(DocumentTarget())); }
 
 void AddMembershipTables(SchemaStep& s) {
   const auto lists = MembershipLists();

@@ -99,20 +99,43 @@ inline std::vector<std::string> SharedRowSourceNames() {
   return {"vw_varedidadid_donation_information", "vw_donor_recurring_donation_profiles"};
 }
 
-// The tables the shared installers make with their seeded rows, and the query that reads them.
+// The tables the shared installers make, the query that reads their rows, whether they start
+// with rows (a donor list or a record table starts empty) and whether the list catalogue
+// registers them.
 struct SeededTable {
   std::string table, rows;
+  bool seeded = true, listed = true;
 };
 inline std::vector<SeededTable> SharedInstallerTables() {
   std::vector<SeededTable> out = {
       {"donor_list_batchentry_definitions",
        "SELECT Id, [Name], [Description], DefinitionXML, CreateUser, LastUpdateUser, LastUpdateDate FROM "
-       "donor_list_batchentry_definitions ORDER BY Id"}};
+       "donor_list_batchentry_definitions ORDER BY Id",
+       true, false}};
   for (const char* list : {"donor_list_howacknowledged", "donor_list_directedto", "donor_list_addressnames",
                            "donor_list_phonenames", "donor_list_emailnames", "donor_list_recurringtitles"})
     out.push_back({list, std::string("SELECT Id, [Value], Description, [Order], [Default], [Visible] FROM ") + list +
                              " ORDER BY Id"});
+  // The grants' and memberships' lists and tables and the letter categories, every column.
+  const auto all = [](const std::string& table, const char* key = "Id") {
+    return "SELECT * FROM " + table + " ORDER BY " + key;
+  };
+  for (const char* list : {"donor_list_grant_fundertypes", "donor_list_grant_ratings", "donor_list_grant_types",
+                           "donor_list_grant_targets", "donor_list_grant_responsereasons", "donor_list_grant_statuses",
+                           "donor_list_membership_statuses", "donor_mailing_template_categories"})
+    out.push_back({list, all(list)});
+  for (const char* list : {"donor_list_grant_managers", "donor_list_grant_writers"})
+    out.push_back({list, all(list, "FKDonorId"), false});
+  for (const char* list : {"donor_list_membership_benefits", "donor_list_membership_levels", "donor_list_membership_programs"})
+    out.push_back({list, all(list), false});
+  for (const char* table : {"donor_list_membership_level_benefits", "donor_grants", "donor_memberships"})
+    out.push_back({table, all(table), false, false});
   return out;
+}
+
+// The views the shared installers make, whose columns must stand in the same order.
+inline std::vector<std::string> SharedViewNames() {
+  return {"vw_donor_grants", "vw_donor_memberships", "vw_donor_membership_levels"};
 }
 
 }  // namespace benivo::testupgrade

@@ -49,17 +49,26 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   auto fresh = NewFile();
   ado::Connection& connection = Upgraded();
   const Query mine = Over(connection), theirs = Over(*fresh);
-  for (const auto& [table, rows] : SharedInstallerTables()) {
+  for (const auto& [table, rows, seeded, listed] : SharedInstallerTables()) {
     EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
     EXPECT_EQ(FileIndexesOf(connection, table), FileIndexesOf(*fresh, table)) << table;
-    const auto seeded = RowsOf(theirs, rows);
-    EXPECT_FALSE(seeded.empty()) << table;
-    EXPECT_EQ(RowsOf(mine, rows), seeded) << table;
-    if (table != "donor_list_batchentry_definitions") {
+    const auto made = RowsOf(theirs, rows);
+    EXPECT_EQ(made.empty(), !seeded) << table;
+    EXPECT_EQ(RowsOf(mine, rows), made) << table;
+    if (listed) {
       EXPECT_EQ(Entry(mine, true, table).size(), 1u) << table;
       EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
     }
   }
+  // The modules' views by their columns in order. The schema-22 road's actions table has no
+  // `actionState` (no step adds it), so there the grants summary does not compile and the
+  // compaction of the step to 31 leaves it out: a new file's is checked alone (the server test
+  // compares it with an upgraded one).
+  for (const auto& view : SharedViewNames()) {
+    EXPECT_FALSE(ColumnsOf(theirs, view).empty()) << view;
+    if (view != "vw_donor_grants") EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;
+  }
+  EXPECT_EQ(ColumnsOf(theirs, "vw_donor_grants").size(), 37u);
   // The row sources' columns, by name and type (the profiles' view takes its table's columns in
   // the order that table was made, which the steps and a new database do not share).
   for (const auto& view : SharedRowSourceNames()) {

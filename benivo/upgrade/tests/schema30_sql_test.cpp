@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -184,8 +185,8 @@ TEST_F(Schema30SqlTest, TheGrantListsOnTheServer) {
   }));
   EXPECT_EQ(Rows("SELECT COUNT(*), MIN(id), MAX(id) FROM donor_list_grant_types"), (std::vector<std::string>{"34|1|34"}));
   EXPECT_EQ(Rows("SELECT value, [default], statustype FROM donor_list_grant_statuses ORDER BY id"),
-            (std::vector<std::string>{"New|True|0", "In Process|True|1", "Submitted|True|2", "Approved|True|3",
-                                      "Closed-Declined|True|4", "Closed-Approved|True|5", "Closed|True|6"}));
+            (std::vector<std::string>{"In Process|True|1", "Submitted|True|2", "Approved|True|3", "Closed-Declined|True|4",
+                                      "Closed-Approved|True|5", "Closed|True|6"}));
   EXPECT_EQ(Rows("SELECT [system], [readonly], special, emptyvalue, moduleid FROM donor_lists WHERE [key] = "
                  "'grantmanager'"),
             (std::vector<std::string>{"True|False|True|0|grants"}));
@@ -580,7 +581,7 @@ TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
   for (const auto& list : MembershipLists()) lists.push_back(list);
   lists.push_back(LetterCategoriesList());
   const std::pair<const char*, std::size_t> counts[] = {
-      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 18},
+      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 17},
       {"donor_list_grant_managers", 7},       {"donor_list_membership_statuses", 14}, {"donor_list_membership_benefits", 11},
       {"donor_list_membership_levels", 16},   {"donor_list_membership_programs", 13}, {"donor_mailing_template_categories", 14}};
   for (const auto& [table, count] : counts) {
@@ -606,18 +607,28 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   fresh->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
   fresh->OpenDataStore();
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
-  for (const auto& [table, rows] : SharedInstallerTables()) {
+  // The designs and the field lists come from steps before 30, which the fixture carries without
+  // their indexes: the indexes are compared where the step to 30 makes the table.
+  const std::set<std::string> earlier = {"donor_list_batchentry_definitions", "donor_list_howacknowledged",
+                                         "donor_list_directedto", "donor_list_addressnames", "donor_list_phonenames",
+                                         "donor_list_emailnames"};
+  for (const auto& [table, rows, seeded, listed] : SharedInstallerTables()) {
     EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
-    const auto seeded = RowsOf(theirs, rows);
-    EXPECT_FALSE(seeded.empty()) << table;
-    EXPECT_EQ(RowsOf(mine, rows), seeded) << table;
-    if (table == "donor_list_batchentry_definitions") continue;
+    if (!earlier.count(table)) EXPECT_EQ(ServerIndexesOf(mine, table), ServerIndexesOf(theirs, table)) << table;
+    const auto made = RowsOf(theirs, rows);
+    EXPECT_EQ(made.empty(), !seeded) << table;
+    EXPECT_EQ(RowsOf(mine, rows), made) << table;
+    if (!listed) continue;
     const auto entry = RowsOf(mine, "SELECT [Key], TableName, DisplayName, Description FROM donor_lists WHERE TableName = '" +
                                         table + "'");
     EXPECT_EQ(entry.size(), 1u) << table;
     EXPECT_EQ(entry, RowsOf(theirs, "SELECT [key], tableName, display, description FROM donor_lists WHERE tableName = '" +
                                         table + "'"))
         << table;
+  }
+  for (const auto& view : SharedViewNames()) {
+    EXPECT_FALSE(ColumnsOf(theirs, view).empty()) << view;
+    EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;
   }
   // The row sources the step to 31 shares stand in a new database with their columns (the step
   // to 31 does not run on this fixture yet).

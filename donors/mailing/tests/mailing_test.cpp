@@ -307,11 +307,11 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
 
   // Blanks only are stored as the empty name; a removed name can come back in the same save.
   auto collection = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
-  ASSERT_EQ(com::Get(collection, "Count").ToInt32(), 1);
-  Variant general = com::Call(collection, "Item", 1);
-  EXPECT_EQ(com::Get(general, "Value").ToString(), "General Letters");
-  com::Call(collection, "RemoveByKey", com::Get(general, "id"), Variant::Missing());
-  for (const char* name : {"General Letters", "   "}) {
+  ASSERT_EQ(com::Get(collection, "Count").ToInt32(), 5);
+  Variant first = com::Call(collection, "Item", 1);
+  EXPECT_EQ(com::Get(first, "Value").ToString(), "Welcome Letters");
+  com::Call(collection, "RemoveByKey", com::Get(first, "id"), Variant::Missing());
+  for (const char* name : {"Welcome Letters", "   "}) {
     Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
     com::Put(fresh, "Value", std::string(name));
     com::Put(fresh, "Visible", true);
@@ -320,16 +320,17 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   }
   lists->UpdateFieldItems(collection);
   EXPECT_EQ(Column("SELECT [value] FROM donor_mailing_template_categories ORDER BY id"),
-            (std::vector<std::string>{"General Letters", ""}));
+            (std::vector<std::string>{"Uncategorized", "Thank-You Letters", "Receipts", "Archived Letters", "Welcome Letters",
+                                      ""}));
   EXPECT_EQ(com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), Variant::Missing()), "ToString",
                       Variant::Missing()).ToString(),
-            "General Letters, ");
+            "Welcome Letters, , Thank-You Letters, Receipts, Uncategorized, Archived Letters");
 
   // A second item of an existing name meets the unique index.
   Variant twin = lists->GetNewFieldItem("lettercategories", Variant::Missing());
-  com::Put(twin, "Value", std::string("General Letters"));
+  com::Put(twin, "Value", std::string("Uncategorized"));
   EXPECT_FALSE(lists->UpdateFieldItem(twin));
-  EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'General Letters' - There was an error saving this item because a "
+  EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'Uncategorized' - There was an error saving this item because a "
                             "duplicate name was found.");
 }
 

@@ -132,6 +132,10 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   ASSERT_NO_FATAL_FAILURE(WaitForPage("mailing-center.htm", 3));
   // The sixth link: "Order of letter categories", after the donation receipts.
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "manage-mailing-category-sort.htm"));
+  // The five standard categories fill the page: its buttons are at the end.
+  Click(shell, {450, kBelowBars + 40});  // on the heading of the page
+  Key(XK_End);
+  std::this_thread::sleep_for(800ms);
   Keep(shell, "mailinglists-categories.png");
   const auto newCategory = WaitForColour(shell, kPick, 10s, 8, kBelowBars + 80);
   ASSERT_TRUE(newCategory) << "no New category button";
@@ -142,6 +146,7 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   Click(shell, {blues[blues.size() - 2].x + 4, blues[blues.size() - 2].y + 6});
   NamedWindow category{};
   ASSERT_NO_FATAL_FAILURE(WaitForDialog("Letter Category", "mailinglists-no-category-dialog.png", category));
+  Click(category.window, {300, 64});  // the name
   Type("Appeals");
   Keep(category.window, "mailinglists-category-dialog.png");
   Key(XK_Return);
@@ -156,7 +161,7 @@ TEST_F(MailingListsDesktop, AUserMakesAListAndAddsADonorToIt) {
   }
   std::this_thread::sleep_for(800ms);
   Keep(shell, "mailinglists-categories-saved.png");
-  EXPECT_EQ(order, "2");
+  EXPECT_EQ(order, "6");  // after the five standard categories
 }
 
 // The e-mail service's lists from the Mailing Center: with the integration switched on and no

@@ -41,14 +41,16 @@ TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
 
 TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked) {
   const Variant types = lists->GetFieldItems("granttype", Variant(""), Variant(false));
-  ASSERT_EQ(com::Get(types, "Count").ToInt32(), 1);
-  EXPECT_EQ(com::Get(com::Call(types, "Item", std::int32_t{1}), "Value").ToString(), "(Not specified)");
+  // The empty item first, then the 33 standard types.
+  ASSERT_EQ(com::Get(types, "Count").ToInt32(), 34);
+  EXPECT_EQ(com::Get(com::Call(types, "Item", std::int32_t{1}), "Value").ToString(), "");
+  EXPECT_EQ(com::Get(com::Call(types, "Item", std::int32_t{2}), "Value").ToString(), "Advocacy");
   Variant item = lists->GetNewFieldItem("granttype", Variant(""));
   com::Put(item, "Value", "Capital");
   com::Put(item, "Visible", false);
   EXPECT_TRUE(lists->UpdateFieldItem(item));
-  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(false)), "Count").ToInt32(), 1);
-  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(false)), "Count").ToInt32(), 34);
+  EXPECT_EQ(com::Get(lists->GetFieldItems("granttype", Variant(""), Variant(true)), "Count").ToInt32(), 35);
 }
 
 TEST_F(ListsTest, FieldDonorsAreDonorsOfTheList) {

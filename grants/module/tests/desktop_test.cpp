@@ -104,7 +104,8 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Key(XK_Return);
   std::this_thread::sleep_for(2s);
   ASSERT_EQ(Query(db, "SELECT [name] || '|' || CAST(requestedAmount AS INTEGER) || '|' || FKGrantType FROM donor_grants"),
-            "Mural project|5000|2") << program->Stderr();
+            "Mural project|5000|" + Query(db, "SELECT Id FROM donor_list_grant_types WHERE [Value] = 'Capital'"))
+      << program->Stderr();
 
   // The grant listed, and its page.
   ASSERT_TRUE(WaitForLoads(*program, "grants-view.htm", 1, 10s));

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "schema/GrantSchema.h"
+#include "schema/LetterCategories.h"
+#include "schema/MembershipSchema.h"
 #include "schema/StandardData.h"
 #include "upgrade/LookupLists.h"
 
@@ -21,37 +24,23 @@ void PrepareSchema30(SchemaStep& s);
 // The recurring donation profile titles list as the step and new databases install it.
 using schema::RecurringTitlesList;
 
-// A column of a table keyed by `id`: its name, its server and file definitions and the server's
-// default (empty for none).
-struct KeyedColumn {
-  const char* name;
-  const char* server;
-  const char* jet;
-  const char* serverDefault;
-};
-// The table dropped (a missing one is no failure) and made anew with its key `id`, its columns
-// and their defaults, then one index `idx_<column>` for each column of `indexes`.
-void CreateKeyedTable(const std::string& table, const std::vector<KeyedColumn>& columns,
-                      const std::vector<const char*>& indexes);
-
 // Gates 708 to 715 of "grant management database changes": the grants module's eight lists.
 void InstallGrantLists(SchemaStep& s);
 // Gates 716 to 720: the grants table, the grant columns of donors, the grant key of gifts and
 // of actions, and the grant summary view `vw_donor_grants` (`AddGrantsView`).
 void AddGrantTables(SchemaStep& s);
 void AddGrantsView();
-// Those lists in their order (funder types, ratings, types, targets, response reasons,
-// statuses, managers, writers).
-std::vector<LookupList> GrantLists();
+// Those lists, the table and the view as new databases install them too.
+using schema::GrantLists;
 
 // Gates 721 to 728 of "membership tracking database changes": the four membership lists, the
 // levels' benefits, the memberships table, the gifts' membership key and the two views.
 void AddMembershipTables(SchemaStep& s);
 void AddMembershipViews();
-// Statuses, benefits, levels and programs, in that order.
-std::vector<LookupList> MembershipLists();
-std::string MembershipsView(bool server);
-std::string MembershipLevelsView(bool server);
+// The lists, tables and views as new databases install them too.
+using schema::MembershipLevelsView;
+using schema::MembershipLists;
+using schema::MembershipsView;
 
 // Gates 729 to 732 of "events database changes". Gates 729, 730 and 732 act only where the
 // events add-in has been set up (`EventsAddInInitialised`: the setting "events-addin-init" not
@@ -62,8 +51,8 @@ bool EventsAddInInitialised();
 
 // Gates 733 to 738 of "finalizing schema 30".
 void FinalizeSchema30(SchemaStep& s);
-ListRegistration LetterCategoriesRegistration();
-LookupList LetterCategoriesList();
+using schema::LetterCategoriesList;
+using schema::LetterCategoriesRegistration;
 
 // The reporting views the step makes again, as (name, CREATE statement) in their order: the six
 // gift and payment views (the payment summary first, which the gift list reads), then, with `events`, the reservations' donations; and the server's two

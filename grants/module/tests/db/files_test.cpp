@@ -97,7 +97,7 @@ TEST_F(ModuleFiles, TheMergeQueryGivesEachRecipientsGrantAndFunderFields) {
     }
   const auto rows = Rows("SELECT T1.Giftid " + select + " " + from + join + " ORDER BY T1.Giftid");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{std::to_string(paid), "Roof", "Yes", "Foundation", "(Not specified)", "Mia Manager",
+  EXPECT_EQ(rows[0], (std::vector<std::string>{std::to_string(paid), "Roof", "Yes", "Foundation", "", "Mia Manager",
                                                  "Wes Writer"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{std::to_string(plain), "NULL", "No", "NULL", "NULL", "NULL", "NULL"}));
 }

@@ -1,0 +1,32 @@
+// A table keyed by `id` as the module installers make it: dropped (a missing one is no failure),
+// made anew with its columns and their defaults, then one index `idx_<column>` per indexed
+// column. On the server in dbo with the key clustered and unnamed default constraints; on a file
+// one CREATE TABLE carrying every default.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "schema/Target.h"
+
+namespace benivo::schema {
+
+// A column: its name, its server and file definitions and the server's default (empty for none).
+struct KeyedColumn {
+  const char* name;
+  const char* server;
+  const char* jet;
+  const char* serverDefault;
+};
+
+// "CREATE [NONCLUSTERED] INDEX idx_<column>" on one column of `table`, in the target's dialect.
+std::string ColumnIndexStatement(const Target& target, const std::string& table, const std::string& column);
+
+std::vector<std::string> KeyedTableStatements(const Target& target, const std::string& table,
+                                              const std::vector<KeyedColumn>& columns,
+                                              const std::vector<const char*>& indexes);
+
+// Runs statements in order; a DROP tolerates only "not found", every other statement must run.
+void RunStatements(const Target& target, const std::vector<std::string>& statements);
+
+}  // namespace benivo::schema
