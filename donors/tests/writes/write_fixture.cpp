@@ -708,9 +708,13 @@ void WriteFixture::UseDocument() {
       // The schema holds this table already.
     }
   }
-  Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (1, 1)");
-  Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (2, 2)");
-  Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (3, 3)");
+  // The three membership statuses, where the schema has not seeded them already.
+  try {
+    Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (1, 1)");
+    Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (2, 2)");
+    Sql("INSERT INTO donor_list_membership_statuses (statustype, [order]) VALUES (3, 3)");
+  } catch (const com::ComError&) {
+  }
 }
 
 com::ComPtr<Donor> WriteFixture::NewDonor(const std::string& first, const std::string& last) {
