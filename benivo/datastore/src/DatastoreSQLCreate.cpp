@@ -14,6 +14,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
+#include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
 #include "store_shared.h"
@@ -134,6 +135,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   if (sample) runAll(Child(extra, "tables"), false);
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));
+  ::benivo::schema::InstallNewDatabaseRowSources(shared);  // they read the views above
   if (sample) runViews(Child(extra, "views"));
   runAll(Child(main, "procedures"), true);
   runAll(Child(main, "indexes"), true);

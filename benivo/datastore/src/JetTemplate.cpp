@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
 #include "trim.h"
@@ -73,6 +74,7 @@ std::string SchemaStamp() {
   add(kJetSchemaText);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& source : schema::SharedRowSources(false)) add(source.create);
+  for (const auto& source : schema::NewDatabaseRowSources(false)) add(source.create);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -113,6 +115,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
     schema::InstallSharedRowSources(NewFileTarget(run));
+    schema::InstallNewDatabaseRowSources(NewFileTarget(run));
     connection->CommitTrans();
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.
