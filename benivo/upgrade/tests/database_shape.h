@@ -124,7 +124,7 @@ inline std::vector<std::string> SharedRowSourceNames() {
 // One donor with one paid gift of one payment (its ledger line) and one grant, the same
 // statements in either database; `date` is the dialect's literal of the payment's day.
 inline std::vector<std::string> OneGiftOfOneDonor(const std::string& date, const std::string& yes) {
-  return {"INSERT INTO donor_donors (id, display, friendlyDisplay) VALUES (9001, 'Row, Kim', 'Kim Row')",
+  return {"INSERT INTO donor_donors (id, display, friendlyDisplay, deleted) VALUES (9001, 'Row, Kim', 'Kim Row', 0)",
           "INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, anonymous, deleted, notes) VALUES (9001, 9001, "
           "9001, 0, 0, 0, 'by post')",
           "INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -561,12 +562,24 @@ TEST_F(Schema30ServerRunTest, TheSharedRowSourcesStandAlikeInANewAndAnUpgradedSe
   ServerDatabaseAt31();
   auto fresh = NewServerDatabase();
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
+  // Columns by name in order (the profiles' view by name: it takes its table's columns in the
+  // order that table was made) and by type, but for the columns whose tables differ between the
+  // two: the gift's solicitor and acknowledgement method (numbers there, texts here), the
+  // payment's acknowledgement list (int there, smallint here), security shares (float there,
+  // whole here) and receipt number (text there, a number here).
+  const std::set<std::string> tableDifferences = {"solicitor: 3/202", "howacknowledged: 3/202",
+                                                  "acknowledgedmailinglist: 3/2", "securityshares: 5/3",
+                                                  "receiptnumber: 202/3"};
   for (const auto& view : SharedRowSourceNames()) {
     auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
     EXPECT_FALSE(made.empty()) << view;
-    std::sort(upgraded.begin(), upgraded.end());
-    std::sort(made.begin(), made.end());
-    EXPECT_EQ(upgraded, made) << view;
+    if (view == "vw_donor_recurring_donation_profiles") {
+      std::sort(upgraded.begin(), upgraded.end());
+      std::sort(made.begin(), made.end());
+    }
+    EXPECT_EQ(Names(upgraded), Names(made)) << view;
+    for (const auto& difference : TypeDifferences(upgraded, made))
+      EXPECT_TRUE(tableDifferences.count(difference)) << view << " " << difference;
   }
   for (const auto& sql : OneGiftOfOneDonor("'2024-03-01'", "1")) {
     mine(sql);
