@@ -11,6 +11,7 @@
 #include "donors/DonorCriteria.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
+#include "donors/DonorNames.h"
 #include "donors/Donors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
@@ -212,16 +213,8 @@ com::Variant DonorManage::GetDonorNameForAccountingID(const com::Variant& accoun
       donorFriendlyDisplay = com::Variant(display);
       donorDisplay = com::Variant(display);
     } else {
-      auto name = [&](const std::string& a, const std::string& b, const char* joint) -> std::string {
-        if (profile == 1 && !benivo::TrimBlanks(company).empty()) return company;
-        if (profile == 0 && (!a.empty() || !b.empty())) {
-          if (b.empty()) return a;
-          return a.empty() ? b : a + joint + b;
-        }
-        return display;
-      };
-      donorFriendlyDisplay = com::Variant(name(first, last, " "));
-      donorDisplay = com::Variant(name(last, first, ", "));
+      donorFriendlyDisplay = com::Variant(names::JoinedName(profile, display, company, first, last, " "));
+      donorDisplay = com::Variant(names::JoinedName(profile, display, company, last, first, ", "));
     }
     rows.Close();
     return com::Variant(true);

@@ -9,6 +9,8 @@
 // got an empty full couple form; they now keep both names.
 #include "donors/DonorNames.h"
 
+#include "procedures/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -280,6 +282,16 @@ std::array<std::optional<std::string>, 13> DonorInfo(const std::optional<Person>
   else if (l1 && l2) out[11] = Pair(partial1, plain2);
   else out[11] = Pair(plain1, plain2);
   return out;
+}
+
+std::string JoinedName(std::int32_t profile, const std::string& display, const std::string& company,
+                       const std::string& a, const std::string& b, const char* joint) {
+  if (profile == kOrganization && !benivo::TrimBlanks(company).empty()) return company;
+  if (profile == kIndividual && (!a.empty() || !b.empty())) {
+    if (b.empty()) return a;
+    return a.empty() ? b : a + joint + b;
+  }
+  return display;
 }
 
 }  // namespace donors::names

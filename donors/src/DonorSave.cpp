@@ -25,9 +25,11 @@
 #include "donors/Donor.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
+#include "donors/DonorNames.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 #include "procedures/row_stamp.h"
+#include "procedures/text.h"
 
 namespace donors {
 
@@ -51,8 +53,19 @@ void AddRange(std::vector<Column>& out, const char* columnPrefix, const char* me
     out.push_back({columnPrefix + std::to_string(i), memberPrefix + std::to_string(i), kind});
 }
 
-// The member's literal; the three sound-alike keys are the record's own.
+// The friendly display the histories and matching lists show: first and last names, the company
+// or the display, by profile.
+std::string FriendlyDisplayOf(const Donor& donor) {
+  auto text = [&](const char* member) { return benivo::TrimBlanks(donor.Field(*DonorFieldIndex(member)).ToDisplayString()); };
+  const com::Variant profile = donor.Field(*DonorFieldIndex("Profile"));
+  return names::JoinedName(profile.IsNull() || profile.IsEmpty() ? -1 : profile.ToInt32(),
+                           donor.Field(*DonorFieldIndex("Display")).ToDisplayString(), text("CompanyName"),
+                           text("FName"), text("LName"), " ");
+}
+
+// The member's literal; the three sound-alike keys and the friendly display are the record's own.
 std::string ValueOf(const Donor& donor, const Column& c) {
+  if (c.member == "#FriendlyDisplay") return Lit(com::Variant(FriendlyDisplayOf(donor)), kText);
   if (c.member == "#FNameSoundex") return Lit(com::Variant(donor.FNameSoundex()), kText);
   if (c.member == "#LNameSoundex") return Lit(com::Variant(donor.LNameSoundex()), kText);
   if (c.member == "#CompanyNameSoundex") return Lit(com::Variant(donor.CompanyNameSoundex()), kText);
@@ -61,7 +74,7 @@ std::string ValueOf(const Donor& donor, const Column& c) {
   return Lit(donor.Field(*index), c.kind);
 }
 
-// Columns 1 to 142 of a new row, in the write format's order.
+// Columns 1 to 143 of a new row, in the write format's order.
 const std::vector<Column>& InsertColumns() {
   static const std::vector<Column> columns = [] {
     std::vector<Column> c = {
@@ -86,7 +99,8 @@ const std::vector<Column>& InsertColumns() {
         {"FKdefaultReceiptGroup", "FKdefaultReceiptGroup", kNumber}, {"FKcontactType", "FKcontactType", kNumber},
         {"membersince", "MemberSince", kDate}, {"renewaldate", "RenewalDate", kDate},
         {"anonymous", "Anonymous", kYesNo}, {"soundex_fname", "#FNameSoundex", kText},
-        {"soundex_lname", "#LNameSoundex", kText}, {"soundex_companyname", "#CompanyNameSoundex", kText}};
+        {"soundex_lname", "#LNameSoundex", kText}, {"soundex_companyname", "#CompanyNameSoundex", kText},
+        {"friendlyDisplay", "#FriendlyDisplay", kText}};
     AddRange(c, "custom", "Custom", 1, 25, kText);
     AddRange(c, "custom", "Custom", 50, 59, kDate);
     AddRange(c, "FKcustom", "FKCustom", 100, 119, kNumber);
@@ -138,6 +152,7 @@ const std::vector<Column>& EditColumnsA() {
     c.push_back({"soundex_fName", "#FNameSoundex", kText});
     c.push_back({"soundex_lName", "#LNameSoundex", kText});
     c.push_back({"soundex_companyName", "#CompanyNameSoundex", kText});
+    c.push_back({"friendlyDisplay", "#FriendlyDisplay", kText});
     c.push_back({"FKcontactType", "FKcontactType", kNumber});
     c.push_back({"url", "Url", kText});
     c.push_back({"matchdescription", "MatchDescription", kText});

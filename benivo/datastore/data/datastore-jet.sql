@@ -262,7 +262,8 @@ CREATE TABLE donor_donors (
   Picture LONGBINARY,
   soundex_fname TEXT(10),
   soundex_lname TEXT(10),
-  soundex_companyname TEXT(10));
+  soundex_companyname TEXT(10),
+  friendlyDisplay TEXT(255));
 
 CREATE TABLE donor_list_status (
   id COUNTER PRIMARY KEY,
@@ -1201,8 +1202,6 @@ CREATE INDEX idx_donor_gifts_payments_credits_payment ON donor_gifts_payments_cr
 
 CREATE INDEX idx_donor_gifts_payments_credits_donor ON donor_gifts_payments_credits (CreditDonorId);
 
-CREATE VIEW donor_gift_list_updateable_query AS SELECT Id AS giftId, DonorId, notes, solicitor, acknowledged, howAcknowledged, acknowledgedDate, deleted FROM donor_gifts WHERE pledge = 0;
-
 CREATE INDEX idx_donor_donorgroups_donor ON donor_donorgroups (FKdonorId);
 
 CREATE INDEX idx_donor_mailing_lists_content ON donor_mailing_lists (FKContentId);
@@ -1212,7 +1211,8 @@ CREATE UNIQUE INDEX PrimaryKey ON donor_mailing_lists (FKListId, FKContentId, Li
 
 CREATE INDEX idx_donor_list_mailinglists_emailservice ON donor_list_mailinglists (emailservicelistid);
 
-CREATE VIEW vw_donor_summary AS SELECT d.id, d.[display], d.[deleted], a.TotalDonations, a.NumberDonations, a.LastDonationDate, a.GroupNameString FROM donor_donors AS d LEFT JOIN donor_ext_aggregates AS a ON a.FKDonorId = d.id;
+-- The gift histories, the simple donor list and the donor, grant and editable gift summaries are
+-- made after this description by the installers the schema steps share (benivo/schema).
 
 -- The users' saved SmartEntry work. The SmartEntry page designs (donor_list_batchentry_definitions
 -- with the three standard ones), the five field lists and the recurring profile titles list are
@@ -2158,9 +2158,6 @@ CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId
 -- eight lists and vw_donor_grants come from the installers the schema upgrade shares, run after
 -- this file (the summary waits for its table).
 CREATE INDEX idx_donor_gifts_grant ON donor_gifts (FKGrantId);
-
--- A funder's grants counted and summed, as the donors' smart lists read them.
-CREATE VIEW vw_donor_grant_summary AS SELECT FKDonorId, COUNT(*) AS NumberGrants, SUM(requestedAmount) AS TotalRequested, SUM(awardedAmount) AS TotalAwarded FROM donor_grants GROUP BY FKDonorId;
 
 -- The gifts' fund, campaign and appeal lists as the code lists the grants' and events' checks
 -- read (kept read-only there: the donations pages keep them).

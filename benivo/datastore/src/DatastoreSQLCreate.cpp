@@ -15,6 +15,7 @@
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
 #include "schema/ModuleSchema.h"
+#include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
 #include "store_shared.h"
@@ -136,6 +137,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   if (sample) runAll(Child(extra, "tables"), false);
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));
+  ::benivo::schema::InstallNewDatabaseRowSources(shared);  // they read the views above
   if (sample) runViews(Child(extra, "views"));
   runAll(Child(main, "procedures"), true);
   runAll(Child(main, "indexes"), true);

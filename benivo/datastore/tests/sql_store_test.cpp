@@ -78,21 +78,21 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
   // The database, 41 tables (7 of the core, 8 of its services, 14 of the donors, 12 of their
-  // contact records, relationships and VaredIdadid lists), 1 function, 2 views, 5 procedures,
-  // 26 indexes, the data script and the aggregates: 78 steps (the SmartEntry designs and the
+  // contact records, relationships and VaredIdadid lists), 1 function, 1 view, 5 procedures,
+  // 26 indexes, the data script and the aggregates: 77 steps (the SmartEntry designs and the
   // lists the schema steps share come with the tables, in no step of their own); the donations' payments and ledger
-  // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 2 views and
-  // 2 more indexes (6); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
+  // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 1 view and
+  // 2 more indexes (5); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
   // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
   // that hold entries (90); the mailings' letter templates and the merge fields' definitions with
   // 1 index (3; the letter categories come with the shared installers); the actions' 2 tables and
   // 6 indexes (8); the indexes the mailings' merge data reads by (payments by gift and date, list
   // members by list) (2); the saved reports' table and its 2 indexes (3); the gifts' grant index
-  // and the view of the funders' grants (2) and the gifts' membership index (1), the grants' and
-  // memberships' tables, lists and other views coming with the shared installers; the aggregate
-  // refresh's four work-table procedures (4; the online fundraising names' view comes with the
-  // shared row sources).
-  constexpr std::size_t kSteps = 78 + 28 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 2 + 1 + 4;
+  // (1) and the gifts' membership index (1), the grants' and memberships' tables, lists and views
+  // coming with the shared installers; the aggregate refresh's four work-table procedures (4; the
+  // online fundraising names' view, the donor and grant summaries, the editable gift list and the
+  // histories come with the shared row sources).
+  constexpr std::size_t kSteps = 77 + 28 + 5 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 1 + 1 + 4;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

@@ -94,9 +94,65 @@ inline std::vector<std::string> ServerIndexesOf(const Query& run, const std::str
   return names;
 }
 
-// The row sources the step to 31 shares with new databases.
+// The names of "name type" columns, and the columns two lists of the same names give different
+// types ("name: mine/theirs").
+inline std::vector<std::string> Names(const std::vector<std::string>& columns) {
+  std::vector<std::string> names;
+  for (const auto& c : columns) names.push_back(c.substr(0, c.rfind(' ')));
+  return names;
+}
+inline std::vector<std::string> TypeDifferences(const std::vector<std::string>& mine, const std::vector<std::string>& theirs) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+    if (mine[i] != theirs[i])
+      out.push_back(Names({mine[i]})[0] + ": " + mine[i].substr(mine[i].rfind(' ') + 1) + "/" +
+                    theirs[i].substr(theirs[i].rfind(' ') + 1));
+  return out;
+}
+
+// The row sources the step to 31 shares with new databases: the two of its seven that read only
+// tables, the histories and the gift payments with the simple donor list they read, and the three
+// summaries the program reads that no earlier step makes.
 inline std::vector<std::string> SharedRowSourceNames() {
-  return {"vw_varedidadid_donation_information", "vw_donor_recurring_donation_profiles"};
+  return {"vw_varedidadid_donation_information",  "vw_donor_recurring_donation_profiles",
+          "vw_donor_list_query_simple",           "vw_donor_donation_history",
+          "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
+          "donor_gift_list_updateable_query",     "vw_donor_summary",
+          "vw_donor_grant_summary"};
+}
+
+// One donor with one paid gift of one payment (its ledger line) and one grant, the same
+// statements in either database; `date` is the dialect's literal of the payment's day.
+inline std::vector<std::string> OneGiftOfOneDonor(const std::string& date, const std::string& yes) {
+  return {"INSERT INTO donor_donors (id, display, friendlyDisplay, deleted) VALUES (9001, 'Row, Kim', 'Kim Row', 0)",
+          "INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, anonymous, deleted, notes) VALUES (9001, 9001, "
+          "9001, 0, 0, 0, 'by post')",
+          "INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+          "actualAmount, receiptedAmount) VALUES (9001, 9001, 2, " + date + ", " + date + ", 25, 25, 20)",
+          "INSERT INTO donor_gifts_payments_transactions (FKPayment, amount, Active) VALUES (9001, 25, " + yes + ")",
+          "INSERT INTO donor_grants (FKDonorId, requestedAmount, awardedAmount) VALUES (9001, 100, 40)"};
+}
+
+// What each shared row source shows of that donor's gift, as rows.
+struct RowSourceRows {
+  std::string view, sql;
+};
+inline std::vector<RowSourceRows> OneGiftRows() {
+  return {{"vw_donor_donation_history",
+           "SELECT giftId, PaymentID, donorName, donorFriendlyName, AnonymousDisplay, giftType, expectedAmount, "
+           "actualAmount, nonreceiptedAmount, notes, MatchingDonor, MatchedDonor, MembershipDisplay, grantName, "
+           "recurringProfileName, VaredIdadidTeamName FROM vw_donor_donation_history WHERE giftId = 9001"},
+          {"vw_donor_donation_transaction_history",
+           "SELECT giftId, PaymentId, donorName, giftType, expectedAmount, actualAmount, MatchedDonor, grantName FROM "
+           "vw_donor_donation_transaction_history WHERE giftId = 9001"},
+          {"vw_donor_gift_payments_query",
+           "SELECT id, giftId, donorName, AnonymousDisplay, actualAmount, receiptedAmount, MatchingDonor, grantName, "
+           "recurringProfileName FROM vw_donor_gift_payments_query WHERE giftId = 9001"},
+          {"donor_gift_list_updateable_query",
+           "SELECT giftId, DonorId, notes, deleted FROM donor_gift_list_updateable_query WHERE giftId = 9001"},
+          {"vw_donor_summary", "SELECT id, display, deleted FROM vw_donor_summary WHERE id = 9001"},
+          {"vw_donor_grant_summary",
+           "SELECT FKDonorId, NumberGrants, TotalRequested, TotalAwarded FROM vw_donor_grant_summary WHERE FKDonorId = 9001"}};
 }
 
 // The tables the shared installers make, the query that reads their rows, whether they start

@@ -85,10 +85,9 @@ TEST_F(Schema22DatabaseTest, EveryStepTo31KeepsItsRecordsAndLeavesEveryTableOfAN
   // Every table of a new database stands in the upgraded file, but for these: a new database
   // holds a list table for every custom list field and the generic `donor_list_custom`, while the
   // relayout of schema 24 makes list tables only for the visible list fields (field 7 here, now
-  // 100) and drops the old ones it moved; and the three row sources of the donations, grants and
-  // donor summaries that the new database's description holds and no step makes; and the grants
-  // summary, which the step to 30 makes but which does not compile over the schema-22 actions
-  // table (it has no `actionState`), so that the compaction of the step to 31 leaves it out.
+  // 100) and drops the old ones it moved; and the grants summary, which the step to 30 makes but
+  // which does not compile over the schema-22 actions table (it has no `actionState`), so that
+  // the compaction of the step to 31 leaves it out.
   const std::string freshPath = (dir / "new.bds").string();
   JetTemplate::Write(freshPath);
   auto fresh = com::MakeObject<ado::Connection>();
@@ -101,8 +100,7 @@ TEST_F(Schema22DatabaseTest, EveryStepTo31KeepsItsRecordsAndLeavesEveryTableOfAN
     if (!upgraded.count(table) && table.rfind("donor_list_custom", 0) != 0 && table.rfind("donor_list_gifts_custom", 0) != 0)
       missing.push_back(table);
   fresh->Close();
-  EXPECT_EQ(missing, (std::vector<std::string>{"donor_gift_list_updateable_query", "vw_donor_grant_summary",
-                                               "vw_donor_grants", "vw_donor_summary"}));
+  EXPECT_EQ(missing, (std::vector<std::string>{"vw_donor_grants"}));
 }
 
 }  // namespace

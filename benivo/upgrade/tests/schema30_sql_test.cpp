@@ -420,7 +420,32 @@ class Schema30ServerRunTest : public Schema30SqlTest {
     for (const auto& sql : EventsTables(true)) Exec(sql);
     com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
     return tables;
+  }  // A new server database made as the program makes one, open beside the upgraded one.
+  com::ComPtr<DocumentProvider> NewServerDatabase() {
+    // A name of its own (the test's name is as long as the server keeps a database name).
+    const std::string name = "New " + std::to_string(::getpid()) + " " + std::to_string(std::time(nullptr));
+    com::MakeObject<DatastoreSQL>()->CreateDatabase(name, host, "Ada", kLogin, kPassword, false, false, com::Missing());
+    auto fresh = com::MakeObject<DocumentProvider>();
+    fresh->SetDocumentType(1, true);
+    fresh->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
+    fresh->OpenDataStore();
+    return fresh;
   }
+  // The schema-29 server database taken through 30 and 31, with the gift columns of a new
+  // database the shipped aggregate procedures read and no step makes (see the test below).
+  void ServerDatabaseAt31() {
+    dialog->script->everyGate = Variant(true);
+    ASSERT_TRUE(UpgradeToSchema30("29"));
+    auto donors = com::MakeObject<RefreshingDonors>();
+    app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
+    // The mailing lists' item order, which a schema-29 list has and the file fixture's list lacks.
+    Exec("ALTER TABLE [donor_list_mailinglists] ADD [order] int NULL DEFAULT 0");
+    Exec("ALTER TABLE [donor_gifts] ADD [Amount] money NULL, [GiftDate] datetime NULL");
+    Exec("UPDATE donor_gifts SET Amount = p.actualAmount, GiftDate = p.actualDate FROM donor_gifts INNER JOIN "
+         "donor_gifts_payments p ON p.giftId = donor_gifts.id");
+    ASSERT_TRUE(UpgradeToSchema31("29"));
+  }
+
   // Every table's rows on the file's columns.
   std::vector<std::vector<std::string>> Snapshot(const std::vector<CopiedTable>& tables) {
     std::vector<std::vector<std::string>> all;
@@ -535,6 +560,44 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepsTo31KeepsEve
             (std::vector<std::string>{"1|1|Gift|Donor 1", "2|2|Pledge Payment|Donor 2", "3|3|Gift|Donor 3"}));
 }
 
+// A new server database beside a schema-29 one taken through 31: the row sources they share have
+// the same columns, and one donor's gift reads the same through each of them.
+TEST_F(Schema30ServerRunTest, TheSharedRowSourcesStandAlikeInANewAndAnUpgradedServerDatabase) {
+  ServerDatabaseAt29();
+  ServerDatabaseAt31();
+  auto fresh = NewServerDatabase();
+  const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
+  // Columns by name in order (the profiles' view by name: it takes its table's columns in the
+  // order that table was made) and by type, but for the columns whose tables differ between the
+  // two: the gift's solicitor and acknowledgement method (numbers there, texts here), the
+  // payment's acknowledgement list (int there, smallint here), security shares (float there,
+  // whole here) and receipt number (text there, a number here).
+  const std::set<std::string> tableDifferences = {"solicitor: 3/202", "howacknowledged: 3/202",
+                                                  "acknowledgedmailinglist: 3/2", "securityshares: 5/3",
+                                                  "receiptnumber: 202/3"};
+  for (const auto& view : SharedRowSourceNames()) {
+    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
+    EXPECT_FALSE(made.empty()) << view;
+    if (view == "vw_donor_recurring_donation_profiles") {
+      std::sort(upgraded.begin(), upgraded.end());
+      std::sort(made.begin(), made.end());
+    }
+    EXPECT_EQ(Names(upgraded), Names(made)) << view;
+    for (const auto& difference : TypeDifferences(upgraded, made))
+      EXPECT_TRUE(tableDifferences.count(difference)) << view << " " << difference;
+  }
+  for (const auto& sql : OneGiftOfOneDonor("'2024-03-01'", "1")) {
+    mine(sql);
+    theirs(sql);
+  }
+  for (const auto& [view, sql] : OneGiftRows()) {
+    const auto made = RowsOf(theirs, sql);
+    EXPECT_EQ(made.size(), 1u) << view;
+    EXPECT_EQ(RowsOf(mine, sql), made) << view;
+  }
+  fresh->CloseDataStore();
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade
 
@@ -599,13 +662,7 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   ServerDatabaseAt29();
   dialog->script->everyGate = Variant(true);
   ASSERT_TRUE(UpgradeToSchema30("29"));
-  // A name of its own (the test's name is as long as the server keeps a database name).
-  const std::string name = "New " + std::to_string(::getpid()) + " " + std::to_string(std::time(nullptr));
-  com::MakeObject<DatastoreSQL>()->CreateDatabase(name, host, "Ada", kLogin, kPassword, false, false, com::Missing());
-  auto fresh = com::MakeObject<DocumentProvider>();
-  fresh->SetDocumentType(1, true);
-  fresh->Load(ConnectionManagerSQL::GetFixedName(name), "Ada", Variant(host), Variant(kLogin), Variant(kPassword));
-  fresh->OpenDataStore();
+  auto fresh = NewServerDatabase();
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
   // The designs and the field lists come from steps before 30, which the fixture carries without
   // their indexes: the indexes are compared where the step to 30 makes the table.

@@ -37,9 +37,8 @@ class Schema31SqlTest : public testds::SqlStoreTest {
     doc->OpenDataStore();
     modProvider::SetDocumentProvider(doc);
     AddSchema29Columns();
-    // The two schema-29 row sources the new ones read, which a new database does not have.
-    Exec("CREATE VIEW dbo.vw_donor_list_query_simple AS SELECT d.id, d.display, d.friendlyDisplay, d.FKdonortype, "
-         "'' AS DonorType FROM donor_donors d");
+    // The schema-29 payment summary the gift list reads, which a new database does not have (the
+    // simple donor list it has).
     Exec("CREATE VIEW dbo.vw_donor_gift_payment_summary_query AS SELECT p.giftId, CASE WHEN SUM(CASE WHEN p.actualDate IS "
          "NULL THEN 1 ELSE 0 END) > 0 THEN 1 ELSE 0 END AS openPledge, SUM(p.expectedAmount) AS expectedAmount, "
          "SUM(p.actualAmount) AS actualAmount, SUM(p.receiptedAmount) AS receiptedAmount, SUM(p.expectedAmount) - "

@@ -40,6 +40,13 @@ std::string FormalAddressee(std::int16_t format, const std::string& display, con
 std::string InformalAddressee(std::int16_t format, const std::string& display, const NameParts& p,
                               const std::string& layout, const std::string& attention);
 
+// Two name parts joined for a profile: an individual's `a` and `b` with `joint` between (either
+// alone when the other is empty), an organisation's company name, else the display name. With
+// the first and last names and " " it is the donor's friendly display ("Kim Row"); with the last
+// and first names and ", " its sorted display ("Row, Kim").
+std::string JoinedName(std::int32_t profile, const std::string& display, const std::string& company,
+                       const std::string& a, const std::string& b, const char* joint);
+
 // One person's Title, FName, MName, LName and Suffix.
 struct Person {
   std::string title, first, middle, last, suffix;

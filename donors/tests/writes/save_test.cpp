@@ -268,6 +268,35 @@ TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsG
   EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Edited");
 }
 
+// The friendly display the gift histories show is written with the record, by profile, and
+// follows an edit of the names.
+TEST_F(SaveTest, TheFriendlyDisplayIsWrittenFromTheNamesByProfile) {
+  struct Case {
+    std::int32_t profile;
+    std::string first, last, company, friendly;
+  };
+  const Case cases[] = {{0, "Ivy", "Quote", "", "Ivy Quote"},
+                        {0, "", "Quote", "", "Quote"},
+                        {1, "Ivy", "Quote", "Quote Trust", "Quote Trust"},
+                        {1, "Ivy", "Quote", "", "Ivy Quote"}};  // no company: the display
+  for (const auto& c : cases) {
+    auto donor = NewDonor(c.first, c.last);
+    com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+    com::Put(d, "Profile", c.profile);
+    com::Put(d, "CompanyName", c.company);
+    com::Put(d, "Display", c.first + " " + c.last);
+    ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+    EXPECT_EQ(Scalar("SELECT friendlyDisplay FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(),
+              c.friendly)
+        << c.profile << " " << c.first << " " << c.company;
+  }
+  auto donor = SavedDonor("Ivy", "Quote");
+  com::Put(com::Variant(static_cast<com::IDispatch*>(donor.get())), "FName", "Iva");
+  ASSERT_TRUE(Save(*donor).ToBool()) << LastError();
+  EXPECT_EQ(Scalar("SELECT friendlyDisplay FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(),
+            "Iva Quote");
+}
+
 TEST_F(SaveTest, TheSaveOfADonorDeletedMeanwhileIsRefused) { SaveOfADonorDeletedMeanwhile(); }
 
 TEST_F(SaveTest, TextsLongerThanTheirColumnsAreRefused) { OverlongTextsAreRefused(); }

@@ -1,0 +1,484 @@
+// The gift and donation row sources of schema 31, with the online fundraising links, the
+// fundraiser and the recurring profile of a payment: on a server views, on a file stored queries.
+// Both dialects join the same tables in the same order on the same conditions and give the same
+// columns in the same order; the file's texts spell a few column names in their own case, as the
+// programs reading them expect.
+//
+// The file's inner joins run left to right ((a JOIN b) JOIN c rather than a JOIN (b JOIN c)):
+// the same rows, and the engine's column-change check can resolve every name of such a query.
+#include "schema/GiftRowSources.h"
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "schema/RowSources.h"
+#include "schema/ViewSql.h"
+
+namespace benivo::schema {
+
+namespace {
+
+// The aliases of the texts, which never take the server's schema prefix.
+bool IsAlias(const std::string& name) {
+  static const char* const aliases[] = {"MatchingGift", "MatchingDonor", "MatchedPayment", "MatchedGift",
+                                        "MatchedDonor", "giftDonor",     "drdp",           "RPS",
+                                        "RPR",          "RPC",           "dgp",            "dg"};
+  for (const char* a : aliases)
+    if (name == a) return true;
+  return false;
+}
+
+// One row source being written in both dialects at once.
+class SourceText {
+ public:
+  SourceText(bool server, bool prefixed) : server_(server), prefixed_(prefixed) {}
+
+  // "@" in a text stands for the server's schema prefix where this row source writes it.
+  std::string P(const std::string& text) const {
+    std::string out;
+    for (char c : text) {
+      if (c == '@') {
+        if (server_ && prefixed_) out += "dbo.";
+      } else {
+        out += c;
+      }
+    }
+    return out;
+  }
+  std::string Ref(const std::string& table, const std::string& column) const {
+    return (IsAlias(table) ? table : P("@" + table)) + "." + column;
+  }
+  // The file's spelling of a column name, where it has one of its own.
+  void Spell(std::map<std::string, std::string> names) { spell_ = std::move(names); }
+  std::string Name(const std::string& column) const {
+    if (server_) return column;
+    auto it = spell_.find(column);
+    return it == spell_.end() ? column : it->second;
+  }
+
+  // A column of a table under its own name, or under `as`.
+  SourceText& Col(const std::string& table, const std::string& column, const std::string& as = "") {
+    const std::string source = Ref(table, Name(column));
+    items_.push_back(as.empty() ? source : source + " AS " + Name(as));
+    return *this;
+  }
+  SourceText& Cols(const std::string& table, const std::vector<std::string>& columns) {
+    for (const auto& c : columns) Col(table, c);
+    return *this;
+  }
+  // A computed column in each dialect's form.
+  SourceText& Expr(const std::string& server, const std::string& jet, const std::string& as) {
+    items_.push_back((server_ ? P(server) : jet) + " AS " + as);
+    return *this;
+  }
+  // An empty text for a missing value.
+  SourceText& EmptyIfNull(const std::string& table, const std::string& column, const std::string& as) {
+    const std::string x = Ref(table, column);
+    items_.push_back((server_ ? "IsNull(" + x + ",'')" : "IIf(IsNull(" + x + "),''," + x + ")") + " AS " + as);
+    return *this;
+  }
+  // "Anonymous" for an anonymous gift, else the display.
+  SourceText& Anonymous(const std::string& gift, const std::string& serverDisplay, const std::string& jetDisplay,
+                  const std::string& as) {
+    const std::string g = Ref(gift, "anonymous");
+    items_.push_back((server_ ? "CASE WHEN " + g + " = 1 THEN 'Anonymous' ELSE " + P(serverDisplay) + " END"
+                              : "IIf(" + g + ",'Anonymous'," + jetDisplay + ")") +
+                     " AS " + as);
+    return *this;
+  }
+  SourceText& MatchedAnonymous() {
+    return Anonymous("MatchedGift", "IsNull(MatchedDonor.display,'')", "IIf(IsNull(MatchedDonor.display),'',MatchedDonor.display)",
+                     "MatchedAnonymousDisplay");
+  }
+  SourceText& MatchingAnonymous() {
+    return Anonymous("MatchingGift", "IsNull(MatchingDonor.display,'')",
+                     "IIf(IsNull(MatchingDonor.display),'',MatchingDonor.display)", "MatchingAnonymousDisplay");
+  }
+
+  std::string List() const {
+    std::string out;
+    for (const auto& item : items_) out += (out.empty() ? "" : ", ") + item;
+    return out;
+  }
+  bool Server() const { return server_; }
+
+ private:
+  bool server_, prefixed_;
+  std::map<std::string, std::string> spell_;
+  std::vector<std::string> items_;
+};
+
+struct Join {
+  bool inner;
+  std::string table;  // "@" for the prefix
+  std::string on;
+};
+
+// The FROM clause: the joins in their order, a flat chain on the server and each wrapped with the
+// ones before it on a file (where `jetLead` joins come first, in place of the server's nested
+// first source).
+std::string From(const SourceText& t, const std::string& serverBase, const std::string& jetBase,
+                 const std::vector<Join>& jetLead, const std::vector<Join>& joins) {
+  FromClause from(ViewSql{t.Server()}, t.P(t.Server() ? serverBase : jetBase));
+  std::vector<Join> all = t.Server() ? joins : jetLead;
+  if (!t.Server()) all.insert(all.end(), joins.begin(), joins.end());
+  for (const auto& j : all) j.inner ? from.Inner(t.P(j.table), t.P(j.on)) : from.Left(t.P(j.table), t.P(j.on));
+  return from.Text();
+}
+
+std::string Head(const SourceText& t, const std::string& name, bool prefixed = true) {
+  return t.Server() ? "CREATE VIEW " + std::string(prefixed ? "dbo." : "") + name + " AS SELECT "
+                    : "CREATE PROCEDURE " + name + " AS SELECT ";
+}
+
+// The matching chain: M1 and M2 (the gift matching a payment and its donor), M3 to M5 (the
+// payment a gift matches, its gift and donor).
+std::vector<Join> Matching(bool payments) {
+  std::vector<Join> out;
+  if (payments) {
+    out.push_back({false, "@donor_gifts AS MatchingGift", "@donor_gifts_payments.FKMatch = MatchingGift.id"});
+    out.push_back({false, "@vw_donor_list_query_simple AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id"});
+  }
+  out.push_back({false, "@donor_gifts_payments AS MatchedPayment", "@donor_gifts.FKMatch = MatchedPayment.id"});
+  out.push_back({false, "@donor_gifts AS MatchedGift", "MatchedPayment.giftId = MatchedGift.id"});
+  out.push_back({false, "@vw_donor_list_query_simple AS MatchedDonor", "MatchedGift.donorId = MatchedDonor.id"});
+  return out;
+}
+Join Aggregates(const std::string& donors) {
+  const std::string d = donors == "giftDonor" ? donors : "@" + donors;
+  return {false, "@donor_ext_aggregates", d + ".id = @donor_ext_aggregates.FKdonorId"};
+}
+const Join kGrant{false, "@donor_grants", "@donor_gifts.FKGrantId = @donor_grants.Id"};
+const Join kProfile{false, "@donor_recurring_donation_profiles",
+                    "@donor_gifts_payments.FKRecurringProfileId = @donor_recurring_donation_profiles.Id"};
+const Join kMembership{false, "@vw_donor_memberships", "@donor_gifts.FKMembershipId = @vw_donor_memberships.MembershipId"};
+const Join kIntegration{false, "@vw_varedidadid_donation_information",
+                        "@donor_gifts_payments.id = @vw_varedidadid_donation_information.FKVaredIdadidPaymentId"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// The gift's custom fields: texts, dates, lists, numbers and amounts.
+std::vector<std::string> GiftCustomFields() {
+  return Numbered("custom", 1, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) +
+         Numbered("custom", 150, 159) + Numbered("custom", 200, 209);
+}
+const std::vector<std::string> kDonorNames = {"profile",  "address",     "citystate",        "title",
+                                              "fName",    "mName",       "lName",            "suffix",
+                                              "nickname", "companyname", "salutationFormal", "salutationInformal",
+                                              "addresseeFormal", "addresseeInformal"};
+const std::vector<std::string> kDonorContact = {"gender",   "maritalStatus", "url",   "phoneName", "phone",
+                                                "emailName", "email",        "addressName", "address1", "address2",
+                                                "city",     "state",         "zip",   "country"};
+const std::vector<std::string> kCardColumns = {
+    "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel",    "transactionId",
+    "creditCardType",        "creditAccountNumber",   "creditNameOnCard",   "creditExpiresMonth", "creditExpiresYear",
+    "creditBillingAddress",  "creditBillingCity",     "creditBillingState", "creditBillingZip",  "securityCompany",
+    "securityShares",        "appraiserName",         "appraiserAddress",   "appraiserCity",     "appraiserState",
+    "appraiserZip",          "receiptedAmount"};
+const std::vector<std::string> kLinkColumns = {"VaredIdadidEventId", "VaredIdadidTeamId", "VaredIdadidSource",
+                                               "VaredIdadidContactId"};
+
+// The first columns of a payment row in both history row sources: the card, security and
+// appraiser fields, the receipted and not receipted amounts and the receipt.
+void PaymentDetail(SourceText& t) {
+  t.Cols("donor_gifts_payments", kCardColumns);
+  t.Expr("@donor_gifts_payments.actualAmount - @donor_gifts_payments.receiptedAmount",
+         "donor_gifts_payments.actualAmount - donor_gifts_payments.receiptedAmount", "nonreceiptedAmount");
+  t.Cols("donor_gifts_payments", {"receiptNumber", "receiptDate", "receipt", "FKreceiptGroup"});
+  t.Col("donor_gifts", "FKhonorarium");
+}
+
+// The columns the two history row sources share after the payment's: the donor's names and
+// contact, the gift's custom fields and audit, groups, membership, grant, event, recurring
+// profile, mailing lists and the online fundraising links.
+void DonorAndGiftTail(SourceText& t, const std::string& donors, bool withDonorType, bool fundraiserIdLast) {
+  t.Cols(donors, kDonorNames).Col(donors, "description", "donorDescription");
+  t.Cols(donors, withDonorType ? kDonorContact + std::vector<std::string>{"FKdonortype"} : kDonorContact);
+  t.Col(donors, "FKsource", "donorFKSource").Cols(donors, {"FKstatus", "assignedTo"});
+  t.Cols("donor_gifts", GiftCustomFields() + std::vector<std::string>{"dateEntered", "dateLastAction", "lastActionBy",
+                                                                      "lastAction", "createdBy"});
+  t.Col("donor_ext_aggregates", "GroupNameString").Col("donor_gifts", "FKMembershipId");
+  t.Expr("IsNull(@vw_donor_memberships.MembershipDisplay,'')",
+         "IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay)", "MembershipDisplay");
+  t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
+  t.Cols("donor_gifts", {"FKEventId", "FKReservationId"}).Col("donor_gifts_payments", "FKRecurringProfileId");
+  t.EmptyIfNull("donor_recurring_donation_profiles", "Name", "recurringProfileName");
+  t.Col("donor_ext_aggregates", "MailingListNameString");
+  t.Cols("donor_gifts_payments", kLinkColumns);
+  t.Cols("donor_gifts_payments", fundraiserIdLast ? std::vector<std::string>{"VaredIdadidFundraiserId", "FundraiserId"}
+                                                  : std::vector<std::string>{"FundraiserId", "VaredIdadidFundraiserId"});
+}
+
+void IntegrationNames(SourceText& t) {
+  t.EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidTeam", "VaredIdadidTeamName")
+      .EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidEvent", "VaredIdadidEventName")
+      .EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidFundraiser", "VaredIdadidFundraiserName");
+}
+
+const char* const kPledgePayment = "CASE WHEN @donor_gifts.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END";
+const char* const kJetPledgePayment = "IIf([donor_gifts.pledge],'Pledge Payment','Gift')";
+const char* const kNewestGiftFirst = " ORDER BY donor_gifts.created DESC , donor_gifts.id DESC;";
+
+std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace
+
+// 2: every payment with its types, card and matches.
+RowSource GiftPaymentQuery(bool server) {
+  SourceText t(server, true);
+  t.Spell({{"FKReceiptAction", "FKreceiptAction"}});
+  t.MatchedAnonymous().MatchingAnonymous().Cols("donor_gifts_payments", {"id", "giftId"}).Col("donor_gifts", "pledge");
+  t.Col("donor_gifts_payments", "paymentType", "typeId")
+      .Col("donor_list_gifts_payment_type", "value", "primaryType")
+      .Col("donor_list_gifts_payment_subtype", "value", "subType");
+  t.Cols("donor_gifts_payments",
+         {"expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount", "description",
+          "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel", "transactionId",
+          "creditAccountNumber", "creditNameOnCard", "creditBillingAddress", "creditBillingCity", "creditBillingState",
+          "creditBillingZip", "creditExpiresMonth", "creditExpiresYear"});
+  t.Col("donor_gifts_payments", "creditCardType", "creditTypeId").Col("donor_list_creditcards", "Value", "creditType");
+  t.Cols("donor_gifts_payments", {"checkNumber", "checkDate", "securityCompany", "securityShares", "acknowledged",
+                                  "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList"});
+  t.Col("donor_gifts", "deleted").Cols("donor_gifts_payments", {"FKMatch", "FKFund"});
+  t.EmptyIfNull("MatchingDonor", "display", "MatchingDonor").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Cols("donor_gifts_payments", std::vector<std::string>{"receiptDate", "receiptNumber", "receipt", "FKreceiptGroup",
+                                                          "receiptHistory", "FKReceiptAction", "appraiserName",
+                                                          "appraiserAddress", "appraiserCity", "appraiserState",
+                                                          "appraiserZip", "FKRecurringProfileId"} +
+                                     kLinkColumns + std::vector<std::string>{"VaredIdadidFundraiserId", "FundraiserId"});
+  std::vector<Join> joins = {
+      {true, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
+      {true, "@donor_list_gifts_payment_type", "@donor_list_gifts_payment_subtype.type = @donor_list_gifts_payment_type.id"},
+      {false, "@donor_list_creditcards", "@donor_gifts_payments.creditCardType = @donor_list_creditcards.Id"},
+      {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"}};
+  joins = [&] {
+    auto m = Matching(true);
+    joins.insert(joins.end(), m.begin(), m.end());
+    return joins;
+  }();
+  return {"vw_donor_gift_payment_query",
+          Head(t, "vw_donor_gift_payment_query") + t.List() + " FROM " +
+              From(t, "@donor_gifts_payments", "donor_gifts_payments", {}, joins) +
+              (server ? "" : " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC;")};
+}
+
+// 4: every payment of a gift with the gift, the donor and the names behind it.
+RowSource DonationHistory(bool server) {
+  SourceText t(server, true);
+  // The file's text names these as the programs reading it do; on a server the payment links
+  // end with the fundraiser's id at the service, on a file with the one in the database.
+  t.Spell({{"FKreceiptGroup", "FKReceiptGroup"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"}});
+  t.Anonymous("donor_gifts", "@vw_donor_list_query_simple.display", "vw_donor_list_query_simple.display", "AnonymousDisplay")
+      .MatchedAnonymous()
+      .MatchingAnonymous();
+  t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id");
+  t.Cols("vw_donor_list_query_simple", {"FKdonortype", "DonorType"});
+  t.Expr(kPledgePayment, kJetPledgePayment, "giftType");
+  t.Col("donor_gifts", "id", "giftId").Col("donor_gifts", "FKcreditId");
+  t.Col("vw_donor_list_query_simple", "display", "donorName").Col("vw_donor_list_query_simple", "friendlyDisplay", "donorFriendlyName");
+  t.Cols("donor_gifts_payments", {"expectedDate", "actualDate", "expectedAmount", "actualAmount"});
+  t.Cols("donor_gifts", {"pledge", "donorId", "solicitor", "FKsource"}).Col("donor_gifts_payments", "FKFund");
+  t.Cols("donor_gifts", {"FKcampaign", "anonymous", "closed", "notes", "directed", "directedPurpose"});
+  t.Cols("donor_gifts_payments", {"acknowledged", "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList"});
+  t.Cols("donor_gifts", {"deleted", "FKMatch"}).Col("donor_gifts_payments", "checkNumber");
+  t.Col("donor_gifts_payments", "description", "paymentDescription").Col("donor_gifts_payments", "checkDate");
+  t.EmptyIfNull("MatchingDonor", "display", "MatchingDonor").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Col("donor_gifts_payments", "id", "PaymentID").Col("donor_list_gifts_payment_subtype", "value", "paymentTypeDescription");
+  PaymentDetail(t);
+  DonorAndGiftTail(t, "donor_donors", false, !server);
+  IntegrationNames(t);
+  const std::vector<Join> lead = {
+      {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
+      {true, "vw_donor_list_query_simple", "donor_gifts.donorId = vw_donor_list_query_simple.id"}};
+  const std::vector<Join> joins = Concat(
+      Matching(true),
+      {{false, "@donor_donors", "@donor_gifts.donorId = @donor_donors.id"},
+       {false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
+       Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
+  return {"vw_donor_donation_history",
+          Head(t, "vw_donor_donation_history") + t.List() + " FROM " +
+              From(t,
+                   "@donor_gifts_payments INNER JOIN @donor_gifts INNER JOIN @vw_donor_list_query_simple ON "
+                   "@donor_gifts.donorId = @vw_donor_list_query_simple.id ON @donor_gifts_payments.giftId = @donor_gifts.id",
+                   "donor_gifts_payments", lead, joins) +
+              (server ? "" : kNewestGiftFirst)};
+}
+
+// 5: every active ledger transaction of a payment, with the same names as the history.
+RowSource TransactionHistory(bool server) {
+  SourceText t(server, true);
+  t.Spell({{"FKreceiptGroup", "FKReceiptGroup"}, {"FKdonortype", "FKDonorType"}});
+  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay")
+      .MatchedAnonymous()
+      .MatchingAnonymous();
+  t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id");
+  t.Expr(kPledgePayment, kJetPledgePayment, "giftType");
+  t.Col("donor_gifts", "id", "giftId").Col("donor_gifts", "FKcreditId");
+  t.Col("donor_donors", "display", "donorName").Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
+  t.Cols("donor_gifts_payments", {"expectedDate", "actualDate"});
+  t.Col("donor_gifts_payments_transactions", "amount", "expectedAmount");
+  t.Expr("CASE WHEN IsDate(@donor_gifts_payments.actualDate) = 1 THEN @donor_gifts_payments_transactions.amount ELSE 0 END",
+         "IIf(donor_gifts_payments.actualDate,donor_gifts_payments_transactions.amount,0)", "actualAmount");
+  t.Cols("donor_gifts", {"pledge", "donorId", "solicitor", "FKsource"}).Col("donor_gifts_payments_transactions", "FKFund");
+  t.Cols("donor_gifts", {"FKcampaign", "anonymous", "closed", "notes", "directed", "directedPurpose"});
+  t.Cols("donor_gifts_payments", {"acknowledged", "howAcknowledged", "acknowledgedDate", "acknowledgedMailingList"});
+  t.Cols("donor_gifts", {"deleted", "FKMatch"}).Col("donor_gifts_payments", "checkNumber");
+  t.Col("donor_gifts_payments", "description", "paymentDescription").Col("donor_gifts_payments", "checkDate");
+  t.EmptyIfNull("MatchingDonor", "display", "MatchingDonor").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Col("donor_gifts_payments_transactions", "id", "PaymentTransactionId").Col("donor_gifts_payments", "id", "PaymentId");
+  t.Col("donor_list_gifts_payment_subtype", "value", "paymentTypeDescription");
+  PaymentDetail(t);
+  DonorAndGiftTail(t, "donor_donors", true, true);
+  IntegrationNames(t);
+  const std::vector<Join> lead = {
+      {true, "donor_gifts_payments", "donor_gifts_payments_transactions.FKPayment = donor_gifts_payments.id"},
+      {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
+      {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
+  const std::vector<Join> joins = Concat(
+      Matching(true),
+      {{false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
+       Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
+  return {"vw_donor_donation_transaction_history",
+          Head(t, "vw_donor_donation_transaction_history") + t.List() + " FROM " +
+              From(t,
+                   "@donor_gifts_payments_transactions INNER JOIN @donor_gifts_payments INNER JOIN @donor_gifts INNER JOIN "
+                   "@donor_donors ON @donor_gifts.donorId = @donor_donors.id ON @donor_gifts_payments.giftId = "
+                   "@donor_gifts.id ON @donor_gifts_payments_transactions.FKPayment = @donor_gifts_payments.id",
+                   "donor_gifts_payments_transactions", lead, joins) +
+              (server ? " WHERE (dbo.donor_gifts_payments_transactions.Active = 1)"
+                      : std::string(" WHERE (((donor_gifts_payments_transactions.Active)=True))") + kNewestGiftFirst)};
+}
+
+// 6: every payment of a gift that is not deleted, with its donor's fields.
+RowSource GiftPaymentsQuery(bool server) {
+  SourceText t(server, true);
+  t.Spell({{"FKhonorarium", "FKHonorarium"}});
+  t.Anonymous("donor_gifts", "giftDonor.display", "giftDonor.display", "AnonymousDisplay").MatchedAnonymous().MatchingAnonymous();
+  t.Cols("donor_gifts_payments", {"id", "giftId"}).Col("donor_gifts_payments", "paymentType", "paymentTypeId");
+  t.Col("donor_list_gifts_payment_subtype", "type", "paymentSubTypeId").Col("donor_gifts", "pledge");
+  t.Cols("donor_gifts_payments",
+         {"expectedDate", "actualDate", "expectedAmount", "actualAmount", "receiptedAmount", "description",
+          "equipmentManufacturer", "equipmentSerialNumber", "equipmentCondition", "equipmentModel", "transactionId",
+          "creditAccountNumber", "creditNameOnCard", "creditBillingAddress", "creditBillingCity", "creditBillingState",
+          "creditBillingZip", "creditExpiresMonth", "creditExpiresYear"});
+  t.Col("donor_gifts_payments", "creditCardType", "creditTypeId");
+  t.Cols("donor_gifts_payments",
+         {"checkNumber", "checkDate", "securityCompany", "securityShares", "acknowledged", "howAcknowledged"});
+  t.Cols("donor_gifts", {"solicitor", "FKsource", "FKcampaign", "userId", "anonymous", "closed"});
+  t.Col("giftDonor", "display", "donorName").Col("donor_gifts", "donorId");
+  t.Cols("donor_gifts_payments", {"acknowledgedDate", "acknowledgedMailingList"}).Col("donor_gifts", "deleted");
+  t.Cols("donor_gifts_payments", {"FKMatch", "FKFund"});
+  t.EmptyIfNull("MatchingDonor", "display", "MatchingDonor").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Cols("giftDonor", kDonorNames).Col("giftDonor", "description", "donorDescription");
+  t.Cols("giftDonor", kDonorContact + std::vector<std::string>{"FKdonortype"});
+  t.Col("giftDonor", "FKsource", "donorFKSource").Cols("giftDonor", {"FKstatus", "assignedTo"});
+  t.Col("donor_gifts_payments", "id", "PaymentId").Col("donor_gifts", "FKhonorarium").Col("donor_gifts", "created", "createDate");
+  t.Cols("donor_gifts", std::vector<std::string>{"notes", "directed", "directedPurpose"} + GiftCustomFields() +
+                            std::vector<std::string>{"dateEntered", "dateLastAction", "lastActionBy", "lastAction", "createdBy"});
+  t.Col("donor_ext_aggregates", "GroupNameString");
+  const std::string membership = "IsNull(@vw_donor_memberships.MembershipDisplay,'')";
+  const std::string jetMembership = "IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay)";
+  if (server) {
+    t.Col("donor_gifts", "FKMembershipId").Expr(membership, jetMembership, "MembershipDisplay");
+    t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
+  } else {
+    t.Cols("donor_gifts", {"FKGrantId", "FKMembershipId"}).EmptyIfNull("donor_grants", "Name", "grantName");
+    t.Expr(membership, jetMembership, "MembershipDisplay");
+  }
+  t.Cols("donor_gifts", {"FKEventId", "FKReservationId"}).Col("donor_gifts_payments", "FKRecurringProfileId");
+  t.EmptyIfNull("donor_recurring_donation_profiles", "Name", "recurringProfileName");
+  t.Col("donor_ext_aggregates", "MailingListNameString");
+  t.Cols("donor_gifts_payments", kLinkColumns + std::vector<std::string>{"VaredIdadidFundraiserId", "FundraiserId"});
+  const std::vector<Join> joins = Concat(
+      {{true, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
+       {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"},
+       {true, "@donor_donors AS giftDonor", "@donor_gifts.donorId = giftDonor.id"}},
+      Concat(Matching(true), {Aggregates("giftDonor"), kGrant, kProfile, kMembership}));
+  return {"vw_donor_gift_payments_query",
+          (server ? "CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT "
+                  : "CREATE PROCEDURE vw_donor_gift_payments_query AS SELECT ") +
+              t.List() + " FROM " + From(t, "@donor_gifts_payments", "donor_gifts_payments", {}, joins) +
+              (server ? " WHERE (dbo.donor_gifts.deleted = 0)"
+                      : " WHERE (((donor_gifts.deleted)=False)) ORDER BY donor_gifts_payments.giftId, "
+                        "donor_gifts_payments.expectedDate DESC;")};
+}
+
+// 7: every gift with its payment summary, names and lists.
+RowSource GiftListQuery(bool server) {
+  SourceText t(server, true);
+  t.Spell({{"dateEntered", "dateentered"},
+           {"lastAction", "lastaction"},
+           {"lastActionBy", "lastactionby"},
+           {"dateLastAction", "datelastaction"}});
+  const std::string summary = "vw_donor_gift_payment_summary_query";
+  // The file's text names each summary column with an alias of the same name.
+  auto fromSummary = [&](std::initializer_list<const char*> columns, bool aliased) {
+    for (const char* c : columns) t.Col(summary, c, server || !aliased ? "" : c);
+  };
+  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay").MatchedAnonymous();
+  t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id").Col("donor_gifts", "id", "giftId");
+  t.Col("donor_gifts", "FKcreditId").Col("donor_donors", "display", "donorName");
+  t.Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
+  t.Expr("CASE WHEN @donor_gifts.pledge = 1 THEN CASE WHEN [openPledge] = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled "
+         "Pledge' END ELSE 'Gift' END",
+         "IIf(donor_gifts.pledge=True,IIf([openPledge]=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')", "giftType");
+  t.Col("donor_gifts", "pledge");
+  fromSummary({"openPledge"}, false);
+  fromSummary({"expectedAmount", "actualAmount", "receiptedAmount"}, true);
+  fromSummary({"outstandingAmount", "primaryType", "subType"}, false);
+  fromSummary({"expectedPayments", "actualPayments", "outstandingPayments"}, true);
+  t.Col("donor_gifts", "donorId");
+  fromSummary({"startDate", "endDate"}, true);
+  t.Cols("donor_gifts", {"solicitor", "FKsource", "FKfund", "FKcampaign", "anonymous", "closed", "notes", "directed",
+                         "directedPurpose", "acknowledged", "howAcknowledged", "acknowledgedDate",
+                         "acknowledgedMailingList", "receiptPayments"});
+  t.Col("donor_funds", "value", "fund").Col("donor_campaigns", "value", "campaign");
+  t.Col("donor_list_honorariums", "value", "honorarium").Col("donor_list_receiptgroups", "Value", "receiptgroup");
+  t.Cols("donor_gifts", {"deleted", "FKMatch"});
+  fromSummary({"nextPaymentDue", "nextPaymentAmount"}, true);
+  t.Col("donor_gifts", "FKhonorarium");
+  t.Cols("donor_donors", kDonorNames).Col("donor_donors", "description", "donorDescription");
+  t.Cols("donor_donors", kDonorContact + std::vector<std::string>{"FKdonortype"});
+  t.Col("donor_donors", "FKsource", "donorFKSource").Col("donor_donors", "FKstatus");
+  t.Cols("donor_gifts", GiftCustomFields());
+  t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Cols("donor_gifts", {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
+  t.Col("donor_ext_aggregates", "GroupNameString").Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
+  t.Expr("IsNull(@vw_donor_memberships.membershipDisplay,'')",
+         "IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay)",
+         server ? "membershipDisplay" : "MembershipDisplay");
+  t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
+  t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
+  t.Col("donor_ext_aggregates", "MailingListNameString");
+  const std::vector<Join> lead = {
+      {true, "donor_gifts", "vw_donor_gift_payment_summary_query.giftId = donor_gifts.id"},
+      {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
+  const std::vector<Join> joins = Concat(
+      {{false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
+       {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
+       {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
+       {false, "@donor_list_receiptgroups", "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}},
+      Concat(Matching(false), {Aggregates("donor_donors"), kGrant, kMembership}));
+  return {"vw_donor_gift_list_query",
+          Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +
+              From(t,
+                   "@vw_donor_gift_payment_summary_query INNER JOIN @donor_gifts INNER JOIN @donor_donors ON "
+                   "@donor_gifts.donorId = @donor_donors.id ON @vw_donor_gift_payment_summary_query.giftId = @donor_gifts.id",
+                   "vw_donor_gift_payment_summary_query", lead, joins) +
+              (server ? "" : kNewestGiftFirst)};
+}
+
+std::vector<RowSource> GiftRowSources(bool server) {
+  return {IntegrationInformation(server), GiftPaymentQuery(server),  RecurringProfiles(server),
+          DonationHistory(server),        TransactionHistory(server), GiftPaymentsQuery(server),
+          GiftListQuery(server)};
+}
+
+}  // namespace benivo::schema

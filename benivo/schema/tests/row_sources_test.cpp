@@ -1,0 +1,74 @@
+// The row sources a new database makes, by dialect, and how they are installed on a target.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ado/constants.h"
+#include "com/error.h"
+#include "schema/GiftRowSources.h"
+
+namespace benivo::schema {
+namespace {
+
+std::vector<std::string> Names(const std::vector<RowSource>& sources) {
+  std::vector<std::string> names;
+  for (const auto& s : sources) names.push_back(s.name);
+  return names;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(RowSourcesTest, ANewDatabaseMakesTheHistoriesAfterTheDonorListTheyReadInEitherDialect) {
+  const std::vector<std::string> expected = {"vw_donor_list_query_simple",    "vw_donor_donation_history",
+                                             "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
+                                             "donor_gift_list_updateable_query", "vw_donor_summary",
+                                             "vw_donor_grant_summary"};
+  struct Case {
+    bool server;
+    std::string head;       // how every one of the first four is made
+    std::string donorList;  // how the histories name the simple donor list
+  };
+  for (const Case& c : {Case{false, "CREATE PROCEDURE ", " vw_donor_list_query_simple ON "},
+                        Case{true, "CREATE VIEW dbo.", " dbo.vw_donor_list_query_simple ON "}}) {
+    const auto sources = NewDatabaseRowSources(c.server);
+    EXPECT_EQ(Names(sources), expected) << c.server;
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(sources[i].create.rfind(c.head + sources[i].name + " AS SELECT ", 0), 0u) << sources[i].name;
+    EXPECT_TRUE(Has(sources[1].create, c.donorList)) << c.server;
+    // The histories take a missing name as the empty text in their engine's idiom.
+    for (std::size_t i = 1; i < 4; ++i) {
+      EXPECT_EQ(Has(sources[i].create, "IIf(IsNull("), !c.server) << sources[i].name;
+      EXPECT_EQ(Has(sources[i].create, "IsNull(dbo."), c.server) << sources[i].name;
+    }
+  }
+  // The summaries are one text for both engines; the histories' shared with the step to 31.
+  EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[5].create);
+  const auto seven = GiftRowSources(false);
+  EXPECT_EQ(Names(seven), (std::vector<std::string>{"vw_varedidadid_donation_information", "vw_donor_gift_payment_query",
+                                                    "vw_donor_recurring_donation_profiles", "vw_donor_donation_history",
+                                                    "vw_donor_donation_transaction_history",
+                                                    "vw_donor_gift_payments_query", "vw_donor_gift_list_query"}));
+  EXPECT_EQ(seven[3].create, NewDatabaseRowSources(false)[1].create);
+}
+
+// Each is dropped, a missing one being no failure, then made; any other failure on the drop stops
+// the install before the source is made again.
+TEST(RowSourcesTest, InstallingDropsThenMakesEachToleratingOnlyNotFound) {
+  const std::vector<RowSource> sources = {{"a", "CREATE VIEW a AS SELECT 1"}, {"b", "CREATE VIEW b AS SELECT 2"}};
+  std::vector<std::string> ran;
+  auto failing = [&](com::HRESULT hr) {
+    return Target{false, Catalogue::New, [&ran, hr](const std::string& sql) {
+                    if (sql.rfind("DROP ", 0) == 0 && sql.back() == 'b') throw com::ComError(hr, "test", "no");
+                    ran.push_back(sql);
+                  }};
+  };
+  InstallRowSources(sources, failing(ado::DB_E_NOTABLE));
+  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1", "CREATE VIEW b AS SELECT 2"}));
+  ran.clear();
+  EXPECT_THROW(InstallRowSources(sources, failing(com::MakeHResult(0x80004005))), com::ComError);
+  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1"}));
+}
+
+}  // namespace
+}  // namespace benivo::schema
