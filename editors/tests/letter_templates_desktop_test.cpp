@@ -381,15 +381,19 @@ TEST_F(LetterTemplatesDesktop, AUserWritesALetterTemplateSavesItAndPrintsItsPrev
   Click(shell, OnLink(back.front()));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-mailing-templates.htm", 2));
   Keep(shell, "letters-library-after.png");
-  // The new letter is the last of its category: at the page's end, its name at the left of the
-  // last row's blue Properties button.
+  // The new letter is filed in the first category by order ("Welcome Letters"), which holds no
+  // other letter: the library's first row, its name at the left of the row's blue Properties
+  // button.
+  ASSERT_EQ(Query("SELECT c.[Value] FROM donor_mailing_templates t INNER JOIN donor_mailing_template_categories c ON "
+                  "c.Id = t.FKCategory WHERE t.id = " + id),
+            "Welcome Letters");
   Click(shell, {450, kBelowBars + 60});  // on the heading of the page
-  Key(XK_End);
+  Key(XK_Home);
   std::this_thread::sleep_for(800ms);
-  Keep(shell, "letters-library-end.png");
+  Keep(shell, "letters-library-top.png");
   const auto rows = Runs(shell, kPick, 30, kBelowBars + 120);
   ASSERT_FALSE(rows.empty());
-  Click(shell, {230, rows.back().y + 9});
+  Click(shell, {230, rows.front().y + 9});
   const bool opened = WaitForLoads(road, "mailing-template-editor.htm", 2, 15s);
   ASSERT_TRUE(opened) << "the letter did not open again";
   std::this_thread::sleep_for(2s);
