@@ -169,7 +169,12 @@ com::HRESULT WebPanel::CallScript(std::string_view name, std::span<com::Variant>
 
 com::HRESULT WebPanel::Focus() {
   FindDocumentWindow();
-  if (win::IsNull(documentWindow_)) return com::S_OK;
+  // Without a document window the control takes the keyboard itself: otherwise the toolbar
+  // whose button loaded the main page, or nobody after a dialog closed, keeps it.
+  if (win::IsNull(documentWindow_)) {
+    if (browser_) browser_->TakeKeyboardFromOtherControls();
+    return com::S_OK;
+  }
   if (events_) {
     win::SendMessage(documentWindow_, win::WM_MOUSEACTIVATE,
                      win::HandleValue(Frame().ShellWindow()),

@@ -44,6 +44,9 @@ class WebPanel {
   com::HRESULT GetDocument(com::ComPtr<com::IDispatch>& out) const;
   const std::string& GetFrameName() const { return frameName_; }
   const std::string& Url() const { return url_; }
+  // A browser with no document window of the layer (it shows its page in its in-place window)
+  // has nothing to focus: the control itself takes its window's keyboard when nothing there
+  // has it or another control has it.
   com::HRESULT Focus();
   com::HRESULT Blur();
   bool IsBusy() const;

@@ -140,10 +140,8 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   // no amount are refused first.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Memberships", std::string(BENIVO_ARTEFACTS) + "/memberships-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-memberships-process.htm", 2));
-  // The toolbar kept the keyboard: a click on the page's heading, then past its six buttons
-  // (the four set-up pages, a new membership, a membership found) to the name field.
-  Click(shell, {400, kBelowBars + 60});
-  Tabs(7);
+  // Typed straight after the toolbar's button: the page's name field has the focus, and the
+  // keyboard has left the toolbar for the page.
   Type("Lovel");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);

@@ -152,6 +152,27 @@ void GtkBrowser::GrabFocus() {
   gtk_widget_grab_focus(panel_->View());
 }
 
+// The view is the only window of the layer's control, so the layer's focus cannot reach it in
+// a main window (whose views keep the keyboard the user gave them). The host asks for it here:
+// from nobody, or from another view of the window (the toolbar whose button loaded this page),
+// never from a widget of another kind. WebKit keeps the page's focused element, so typing goes
+// on where the page put its caret.
+HRESULT GtkBrowser::TakeKeyboardFromOtherControls() {
+  if (!panel_) return com::S_FALSE;
+  GtkWidget* view = panel_->View();
+  GtkWidget* top = gtk_widget_get_toplevel(view);
+  if (!GTK_IS_WINDOW(top)) return com::S_FALSE;
+  GtkWidget* holder = gtk_window_get_focus(GTK_WINDOW(top));
+  if (holder == view || (holder && !WEBKIT_IS_WEB_VIEW(holder))) return com::S_FALSE;
+  // A view hidden while its page lays out takes it once it shows.
+  if (!gtk_widget_get_visible(view)) {
+    takeOnShow_ = true;
+    return com::S_OK;
+  }
+  gtk_widget_grab_focus(view);
+  return gtk_window_get_focus(GTK_WINDOW(top)) == view ? com::S_OK : com::S_FALSE;
+}
+
 void GtkBrowser::Place() {
   if (!panel_ || !win::IsWindow(container_)) return;
   win::POINT origin, rootOrigin;
@@ -173,6 +194,7 @@ void GtkBrowser::Place() {
     gtk_widget_get_allocation(panel_->View(), &given);
     if (given.width != width || given.height != height) gtk_widget_queue_resize(panel_->View());
     if (std::exchange(refocus_, false)) GrabFocus();
+    if (std::exchange(takeOnShow_, false)) TakeKeyboardFromOtherControls();
   } else {
     // Hiding the view that has the keyboard leaves its window with none: it takes it back
     // when it shows again (a pane hidden while its next page lays out).

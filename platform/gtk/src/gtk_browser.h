@@ -53,6 +53,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   HRESULT SetExternalUIHandler(web::IDocHostUIHandlerDispatch* handler) override;
   HRESULT GetInPlaceWindow(win::HWND& out) override;
   HRESULT TranslateAccelerator(const win::MSG& msg) override;
+  HRESULT TakeKeyboardFromOtherControls() override;
   HRESULT Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option, Variant* in,
                Variant* out) override;
 
@@ -114,6 +115,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   bool announced_ = false;  // the host's Navigate2 already fired the next BeforeNavigate2
   bool noCompletion_ = false;  // the load under way failed without a page of its own
   bool refocus_ = false;  // hidden while it had the keyboard: takes it back when shown
+  bool takeOnShow_ = false;  // asked for the keyboard while hidden: takes it when shown
   // Keys handed to the page and not yet answered, oldest first: the view hands back the ones
   // the page did not use, and those go on to the window layer.
   struct SentKey {

@@ -258,15 +258,33 @@ class BrowserEngineTest : public ::testing::Test {
     return script->Invoke(id, com::DISPATCH_METHOD, args, &result, &ex);
   }
 
-  // The control's view: the one child of the GTK window's layout (below a menu bar's place).
-  GtkWidget* View() {
+  // The GTK window's layout holding the views (below a menu bar's place).
+  GtkWidget* Layout() {
     GtkWidget* box = gtk_bin_get_child(GTK_BIN(engine_->WindowOf(top_)));
     GList* rows = gtk_container_get_children(GTK_CONTAINER(box));
     GtkWidget* layout = nullptr;
     for (GList* r = rows; r; r = r->next)
       if (GTK_IS_FIXED(r->data)) layout = GTK_WIDGET(r->data);
     g_list_free(rows);
-    GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
+    return layout;
+  }
+
+  // The view the layout holds at `y`.
+  GtkWidget* ViewAt(int y) {
+    GtkWidget* found = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(Layout()));
+    for (GList* c = children; c; c = c->next) {
+      int at = -1;
+      gtk_container_child_get(GTK_CONTAINER(Layout()), GTK_WIDGET(c->data), "y", &at, nullptr);
+      if (at == y) found = GTK_WIDGET(c->data);
+    }
+    g_list_free(children);
+    return found;
+  }
+
+  // The control's view: the one child of the GTK window's layout.
+  GtkWidget* View() {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(Layout()));
     EXPECT_EQ(g_list_length(children), 1u);
     GtkWidget* view = children ? GTK_WIDGET(children->data) : nullptr;
     g_list_free(children);
@@ -650,6 +668,69 @@ TEST_F(BrowserEngineTest, TheHostSeesKeysBeforeThePageAndKeepsThoseItTakes) {
                         seen.ToString().find("13") != std::string::npos; }, 3000);
   EXPECT_NE(seen.ToString().find("13"), std::string::npos) << seen.ToString();
   EXPECT_EQ(seen.ToString().find("116"), std::string::npos) << seen.ToString();
+}
+
+// A page that puts the caret in its first field as it loads, as the program's pages do.
+const char kFieldPage[] = R"HTML(<!doctype html><html><head><title>field</title><script>
+function typed(x) { return document.getElementById('name').value; }
+function focused(x) { return document.activeElement ? document.activeElement.id : ''; }
+</script></head><body onload="document.getElementById('name').focus()">
+<input id="name"><input id="other"></body></html>)HTML";
+
+// The page a toolbar loaded takes the window's keyboard from the toolbar's view, and the keys
+// typed into the window then reach the field the page focused; a view that has it, or a
+// window where a widget of another kind has it, is left as it is.
+TEST_F(BrowserEngineTest, APageTakesTheKeyboardFromAnotherViewOfItsWindow) {
+  web::ResourceRegistry::Global().Register("gtkengine", "field.html", kFieldPage);
+  const win::HWND bar = win::CreateWindowEx(0, "GtkEngineTestFrame", "", win::WS_CHILD | win::WS_VISIBLE,
+                                            10, 330, 400, 40, top_);
+  ComPtr<web::IWebBrowser2> toolbar;
+  ASSERT_EQ(web::CreateBrowserControl(bar, "res://gtkengine/page.html", toolbar), com::S_OK);
+  Open("res://gtkengine/field.html");
+  Variant result;
+  ASSERT_TRUE(RunUntil([&] { return CallScript("focused", Variant(), result) == com::S_OK &&
+                                    result.ToString() == "name"; }, kLoadMs));
+  GtkWindow* window = engine_->WindowOf(top_);
+  gtk_window_present(window);
+  GtkWidget* page = ViewAt(20);
+  GtkWidget* toolbarView = ViewAt(330);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(toolbarView, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_realized(page) && gtk_widget_get_realized(toolbarView); }, 5000));
+
+  // The user pressed a toolbar button: its view has the keyboard.
+  gtk_widget_grab_focus(toolbarView);
+  ASSERT_EQ(gtk_window_get_focus(window), toolbarView);
+  EXPECT_EQ(browser_->TakeKeyboardFromOtherControls(), com::S_OK);
+  EXPECT_EQ(gtk_window_get_focus(window), page);
+  for (guint key : {GDK_KEY_A, GDK_KEY_d, GDK_KEY_a}) {
+    SendKey(GTK_WIDGET(window), key, key == GDK_KEY_A ? GDK_SHIFT_MASK : 0);
+    SendKey(GTK_WIDGET(window), key, key == GDK_KEY_A ? GDK_SHIFT_MASK : 0, false);
+  }
+  EXPECT_TRUE(RunUntil([&] { return CallScript("typed", Variant(), result) == com::S_OK &&
+                                    result.ToString() == "Ada"; }, 3000))
+      << "the field has '" << result.ToDisplayString() << "'";
+
+  // Holding it already, or with a widget of another kind holding it, nothing changes.
+  EXPECT_EQ(browser_->TakeKeyboardFromOtherControls(), com::S_FALSE);
+  GtkWidget* entry = gtk_entry_new();
+  gtk_fixed_put(GTK_FIXED(Layout()), entry, 420, 20);
+  gtk_widget_show(entry);
+  gtk_widget_grab_focus(entry);
+  EXPECT_EQ(browser_->TakeKeyboardFromOtherControls(), com::S_FALSE);
+  EXPECT_EQ(gtk_window_get_focus(window), entry);
+  // With nothing holding it, the page takes it.
+  gtk_window_set_focus(window, nullptr);
+  EXPECT_EQ(browser_->TakeKeyboardFromOtherControls(), com::S_OK);
+  EXPECT_EQ(gtk_window_get_focus(window), page);
+  // A page hidden while it lays out (the host hides it for its load) takes it as it shows.
+  win::ShowWindow(container_, win::SW_HIDE);
+  ASSERT_TRUE(RunUntil([&] { return !gtk_widget_get_visible(page); }, 2000));
+  gtk_widget_grab_focus(toolbarView);
+  EXPECT_EQ(browser_->TakeKeyboardFromOtherControls(), com::S_OK);
+  EXPECT_EQ(gtk_window_get_focus(window), toolbarView) << "taken while hidden";
+  win::ShowWindow(container_, win::SW_SHOW);
+  EXPECT_TRUE(RunUntil([&] { return gtk_window_get_focus(window) == page; }, 2000)) << "not taken when shown";
 }
 
 TEST_F(BrowserEngineTest, KeysCarryTheModifiersTheHostAsksTheLayerFor) {

@@ -111,6 +111,12 @@ class IWebBrowser2 : public IUnknown {
   virtual HRESULT SetExternalUIHandler(IDocHostUIHandlerDispatch* handler) = 0;
   virtual HRESULT GetInPlaceWindow(win::HWND& out) = 0;
   virtual HRESULT TranslateAccelerator(const win::MSG& msg) = 0;
+  // For a control that shows its page in its in-place window itself (no document window of
+  // the layer below it to focus): it takes the keyboard of its top-level window when nothing
+  // there has it or another control has it (the toolbar whose button loaded this page). S_OK
+  // when it took it; S_FALSE when it changed nothing (it had it, or the engine has no such
+  // keyboard of its own).
+  virtual HRESULT TakeKeyboardFromOtherControls() { return com::S_FALSE; }
 
  protected:
   ~IWebBrowser2() = default;
