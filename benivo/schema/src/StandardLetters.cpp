@@ -80,6 +80,10 @@ std::vector<std::string> StandardLetterStatements(const Target& target) {
   const std::string soft = NewLetter(target, kSoftCreditThankYouLetterId, "Soft-Credit Thank You Letter",
                                      SoftCreditThankYouLetter(), 2, 0);
   out.insert(target.server ? out.end() - 1 : out.end(), soft);
+  // The soft-credit mailings' default letter, as the step to 28 leaves it.
+  out.push_back("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES (" +
+                Text("soft_credit_thankyou_letters_template") + ", " +
+                Text(std::to_string(kSoftCreditThankYouLetterId)) + ")");
   return out;
 }
 

@@ -63,15 +63,17 @@ TEST(StandardLettersTest, ANewDatabaseTakesTheRepairedReceiptAndTheSoftCreditLet
     const char* visible;
   };
   const std::string definition = "INSERT INTO donor_list_mailing_definitions (Id, [Value]) VALUES (1, '<smarttable>";
+  const std::string setting = "INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES "
+                              "('soft_credit_thankyou_letters_template', '19')";
   const std::string letter = "INSERT INTO donor_mailing_templates (id, [name], [type], listid, content, [visible], "
                              "FKCategory, [order]) VALUES (";
   const Case cases[] = {
-      {false, {definition, letter + "18, 'Canadian Gift Receipt', 2, 3, '{", letter + "19, 'Soft-Credit Thank You Letter', 2, 0, '{"}, "-1"},
+      {false, {definition, letter + "18, 'Canadian Gift Receipt', 2, 3, '{", letter + "19, 'Soft-Credit Thank You Letter', 2, 0, '{", setting}, "-1"},
       {true,
        {"SET IDENTITY_INSERT donor_list_mailing_definitions ON", definition,
         "SET IDENTITY_INSERT donor_list_mailing_definitions OFF", "SET IDENTITY_INSERT donor_mailing_templates ON",
         letter + "18, 'Canadian Gift Receipt', 2, 3, '{", letter + "19, 'Soft-Credit Thank You Letter', 2, 0, '{",
-        "SET IDENTITY_INSERT donor_mailing_templates OFF"},
+        "SET IDENTITY_INSERT donor_mailing_templates OFF", setting},
        "1"},
   };
   for (const auto& c : cases) {

@@ -162,6 +162,11 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   const std::string table = "SELECT [Value] FROM donor_list_mailing_definitions WHERE Id = 1";
   EXPECT_EQ(RowsOf(theirs, table), (std::vector<std::string>{modUpgrade::ReceiptDonationTable()}));
   EXPECT_EQ(RowsOf(mine, table), RowsOf(theirs, table));
+  // The soft-credit mailings' default letter is the soft-credit letter in both.
+  const std::string softDefault = "SELECT t.[name] FROM donor_mailing_templates t, INTERNAL_settings s WHERE "
+                                  "s.settingName = 'soft_credit_thankyou_letters_template' AND CStr(t.id) = s.settingValue";
+  EXPECT_EQ(RowsOf(theirs, softDefault), (std::vector<std::string>{"Soft-Credit Thank You Letter"}));
+  EXPECT_EQ(RowsOf(mine, softDefault), RowsOf(theirs, softDefault));
   // They follow a new file's own letters.
   EXPECT_EQ(RowsOf(theirs, "SELECT id, [order], FKCategory FROM donor_mailing_templates ORDER BY id"),
             (std::vector<std::string>{"1|1|1", "16|16|1", "17|17|1", "18|18|1", "19|19|1"}));

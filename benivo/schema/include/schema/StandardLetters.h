@@ -34,7 +34,8 @@ std::string SoftCreditThankYouLetterStatement();
 
 // A new database's: the definition under id 1 (its definitions table is empty), the repaired
 // receipt letter and the soft-credit letter under the ids and orders after the letters it is
-// seeded with, in the first letter category, visible.
+// seeded with, in the first letter category, visible; the soft-credit letter the default of
+// soft-credit mailings (the setting `soft_credit_thankyou_letters_template`).
 inline constexpr std::int32_t kReceiptDonationTableId = 1;
 inline constexpr std::int32_t kCanadianGiftReceiptId = 18;
 inline constexpr std::int32_t kSoftCreditThankYouLetterId = 19;
