@@ -1,7 +1,7 @@
 // The step to schema 28's audit history, soft credits and field lists: donors' creators, gifts'
 // creators and last actions from their first and last payment transactions, the history
 // threshold, the gift queries with those columns, the history tables; the soft credits table
-// with its thank-you letter (read from the program's data folder); and the five lists of field
+// with its thank-you letter (benivo/schema's, shared with new databases); and the five lists of field
 // values with their registrations.
 #include <cerrno>
 #include <climits>
