@@ -18,6 +18,7 @@
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
+#include "schema/StandardLetters.h"
 #include "store_shared.h"
 #include "trim.h"
 #include "xml/document.h"
@@ -144,6 +145,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   if (sample) runAll(Child(extra, "indexes"), false);
 
   Execute(AppFiles().ReadText(DataFolder() + (sample ? "/sample-data.inc" : "/datastore-data.inc")));
+  ::benivo::schema::InstallStandardLetters(shared);  // after the data's own letters
   advance();
   Execute("exec sp_refresh_donor_aggregates");
   advance();

@@ -24,6 +24,7 @@
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
+#include "schema/StandardLetters.h"
 #include "trim.h"
 
 namespace benivo::JetTemplate {
@@ -74,6 +75,7 @@ std::string SchemaStamp() {
   };
   add(kJetSchemaText);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
+  for (const auto& statement : schema::StandardLetterStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& source : schema::SharedRowSources(false)) add(source.create);
   for (const auto& statement : schema::ModuleSchemaStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& source : schema::NewDatabaseRowSources(false)) add(source.create);
@@ -116,6 +118,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     for (const auto& statement : Statements()) run(statement);
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
+    schema::InstallStandardLetters(NewFileTarget(run));  // after the description's own letters
     schema::InstallSharedRowSources(NewFileTarget(run));
     schema::InstallModuleSchema(NewFileTarget(run));
     schema::InstallNewDatabaseRowSources(NewFileTarget(run));

@@ -30,7 +30,7 @@ void SchemaSteps(benchmark::State& state) {
   app->security->currentUser->userId = 7;
   app->security->allowed.insert("settings/database");  // the step to 31 compacts the file
   app->security->currentUser->name = "Ada";
-  app->appDir = BV_UPGRADE_APP_DIR;  // the data files the step to 27 reads
+  app->appDir = BV_UPGRADE_APP_DIR;  // the program folder
   modQuorvane::SetApplication(app);
   modUpgrade::AddUpgradeSqlFunctions();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-upgrade-bench-" + std::to_string(::getpid()));

@@ -1,8 +1,8 @@
 // The step to schema 27's receipting and honoraria changes. Receipting: the receipt groups list,
 // the receipt flags, groups and appraiser details of donors, gifts and payments, the gift list
 // and single-payment queries that show them, the receipting defaults and status texts, and the
-// "Canadian Gift Receipt" letter with its customized donation table, both read from the
-// program's data folder. Honoraria: each value split into a short name and the full title, the
+// "Canadian Gift Receipt" letter with its customized donation table (benivo/schema's, which a
+// new database installs too). Honoraria: each value split into a short name and the full title, the
 // names made unique, and the gifts' honorarium index.
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
+#include "schema/StandardLetters.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
@@ -87,11 +88,8 @@ void AddReceiptDefaults() {
                                    {"receipt_reprint_status", "Copy of the Original Receipt"},
                                    {"receipt_replacement_status", "Cancels and Replaces Receipt(s)"}})
     com::Put(document, "Setting", std::string(key), Variant(std::string(value)));
-  Execute("INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" + Text(ReceiptDonationTable()) + ")");
-  const std::int32_t definition = LastIdentity();
-  Execute("INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES (" +
-          Text("Canadian Gift Receipt") + ", " + Text(CanadianGiftReceipt(definition)) + ", " + Text("2") + ", " +
-          Text("3") + ")");
+  Execute(schema::ReceiptDonationTableStatement());
+  Execute(schema::CanadianGiftReceiptStatement(LastIdentity()));
 }
 
 // Honorarium titles: the value read, untrimmed; the new value the name after a prefix (when
@@ -117,15 +115,6 @@ void SplitTitles() {
 }
 
 }  // namespace
-
-std::string ReceiptDonationTable() { return UpgradeDataFile("receipt-donation-table.xml"); }
-
-std::string CanadianGiftReceipt(std::int32_t definitionId) {
-  std::string document = UpgradeDataFile("canadian-gift-receipt.rtf");
-  ReplaceEvery(document, "specialtable-donation-paymenttable-1",
-               "specialtable-donation-paymenttable-" + std::to_string(definitionId));
-  return document;
-}
 
 void AddReceipting(SchemaStep& s) {
   if (s.Gate(12)) AddReceiptGroups();

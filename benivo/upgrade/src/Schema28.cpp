@@ -141,14 +141,6 @@ void FieldCategories() {
 
 }  // namespace
 
-std::string RepairCanadianReceipt(std::string content) {
-  const std::string absolute = "HYPERLINK \"http://www.cra-arc.gc.ca/charities/index.html\"";
-  ReplaceEvery(content, "HYPERLINK \"/charities/index.html\"", absolute);
-  ReplaceEvery(content, "HYPERLINK '/charities/index.html'", absolute);
-  ReplaceEvery(content, "\\bCanada Revenue Agency", "\\b Canada Revenue Agency");
-  return content;
-}
-
 bool UpgradeToSchema28(const std::string& startSchema) {
   SchemaStep step(28, startSchema, "Upgrading the database", 500);
   return step.Run([](SchemaStep& s) {

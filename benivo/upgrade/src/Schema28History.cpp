@@ -1,7 +1,7 @@
 // The step to schema 28's audit history, soft credits and field lists: donors' creators, gifts'
 // creators and last actions from their first and last payment transactions, the history
 // threshold, the gift queries with those columns, the history tables; the soft credits table
-// with its thank-you letter (read from the program's data folder); and the five lists of field
+// with its thank-you letter (benivo/schema's, shared with new databases); and the five lists of field
 // values with their registrations.
 #include <cerrno>
 #include <climits>
@@ -13,6 +13,7 @@
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "schema/StandardData.h"
+#include "schema/StandardLetters.h"
 #include "upgrade/Schema28.h"
 #include "upgrade/SchemaChanges.h"
 #include "upgrade/SchemaStep.h"
@@ -92,8 +93,6 @@ std::int64_t TemplateIdSetting(const std::string& setting) {
   return errno == 0 && id <= INT_MAX ? id : -1;
 }
 
-std::string SoftCreditThankYouLetter() { return UpgradeDataFile("soft-credit-thank-you-letter.rtf"); }
-
 // The earlier letter is deleted only by a setting that is a template key; anything else stored
 // there deletes nothing. The setting then names the new letter.
 void AddSoftCredits() {
@@ -114,8 +113,7 @@ void AddSoftCredits() {
               VToSQL(Variant(static_cast<std::int32_t>(earlier)), icNUMBER));
     com::Put(Document(), "Setting", key, Variant(std::string()));
   }
-  Execute("INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES (" +
-          Text("Soft-Credit Thank You Letter") + ", " + Text(SoftCreditThankYouLetter()) + ", 2, 0, -1)");
+  Execute(schema::SoftCreditThankYouLetterStatement());
   com::Put(Document(), "Setting", key, Variant(std::to_string(LastIdentity())));
 }
 

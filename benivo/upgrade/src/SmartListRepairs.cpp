@@ -117,12 +117,6 @@ void FixDateRangeCriteria(std::string& context) {
   for (const auto& [from, to] : ranges) ReplaceEvery(context, from, to);
 }
 
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
 std::string YearsRange(int years, bool aroundToday) {
   const std::string n = std::to_string(years);
   const std::string last = aroundToday ? "DateAdd(\"d\",1,DateAdd(\"yyyy\"," + n + ",Date()))" : "DateAdd(\"d\",1,Date())";

@@ -3,8 +3,6 @@
 #include "upgrade/UpgradeSql.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "com/convert.h"
 #include "com/error.h"
@@ -13,8 +11,6 @@
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "upgrade/LookupLists.h"
-#include "xml/document.h"
-#include "xml/node.h"
 
 namespace benivo::modUpgrade {
 
@@ -89,24 +85,6 @@ void RunOnce(const std::string& key, const std::function<void()>& work) {
   if (!SettingIsDue(com::Get(Document(), "Setting", key))) return;
   work();
   com::Put(Document(), "Setting", key, Variant::FromDate(com::Now()));
-}
-
-std::string UpgradeDataFile(const std::string& name) {
-  const std::string path = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/upgrade/" + name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) com::Raise(1717, "Upgrade", "The upgrade's data file " + path + " is missing.");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-com::ComPtr<xml::Node> UpgradeDataRoot(const std::string& name) {
-  auto document = com::MakeObject<xml::Document>();
-  document->put_async(false);
-  com::ComPtr<xml::Node> root;
-  if (document->LoadXml(UpgradeDataFile(name))) root = document->documentElement();
-  if (!root) com::Raise(1717, "Upgrade", "The upgrade's data file " + name + " is not readable XML.");
-  return root;
 }
 
 Variant DonorModule(const char* manager) {

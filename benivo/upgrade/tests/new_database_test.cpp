@@ -9,6 +9,7 @@
 
 #include "database_shape.h"
 #include "datastore/JetTemplate.h"
+#include "upgrade/Schema27.h"
 #include "upgrade/Schema31.h"
 #include "upgrade_host.h"
 
@@ -151,6 +152,24 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));
+  // The receipt letter (as the step to 28 repairs it, naming its donation table) and the
+  // soft-credit letter, by name, type and content, and the donation table the receipt names.
+  const std::string letters = "SELECT [name], [type], content FROM donor_mailing_templates WHERE [name] IN ('Canadian "
+                              "Gift Receipt', 'Soft-Credit Thank You Letter') ORDER BY [name]";
+  const auto madeLetters = RowsOf(theirs, letters);
+  ASSERT_EQ(madeLetters.size(), 2u);
+  EXPECT_EQ(RowsOf(mine, letters), madeLetters);
+  const std::string table = "SELECT [Value] FROM donor_list_mailing_definitions WHERE Id = 1";
+  EXPECT_EQ(RowsOf(theirs, table), (std::vector<std::string>{modUpgrade::ReceiptDonationTable()}));
+  EXPECT_EQ(RowsOf(mine, table), RowsOf(theirs, table));
+  // The soft-credit mailings' default letter is the soft-credit letter in both.
+  const std::string softDefault = "SELECT t.[name] FROM donor_mailing_templates t, INTERNAL_settings s WHERE "
+                                  "s.settingName = 'soft_credit_thankyou_letters_template' AND CStr(t.id) = s.settingValue";
+  EXPECT_EQ(RowsOf(theirs, softDefault), (std::vector<std::string>{"Soft-Credit Thank You Letter"}));
+  EXPECT_EQ(RowsOf(mine, softDefault), RowsOf(theirs, softDefault));
+  // They follow a new file's own letters.
+  EXPECT_EQ(RowsOf(theirs, "SELECT id, [order], FKCategory FROM donor_mailing_templates ORDER BY id"),
+            (std::vector<std::string>{"1|1|1", "16|16|1", "17|17|1", "18|18|1", "19|19|1"}));
   fresh->Close();
 }
 

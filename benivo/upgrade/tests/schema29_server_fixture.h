@@ -83,7 +83,7 @@ inline std::string ServerLiteral(const com::Variant& v, std::int32_t type) {
     case 7: case 135: return modCommon::VToSQL(v, icDATE);
     case 11: return modCommon::VToSQL(v, icBOOLEAN);
     case 2: case 3: case 4: case 5: case 6: case 17: return modCommon::VToSQL(v, icNUMBER);
-    default: return modCommon::VToSQL(v, icSTRING);
+    default: return modCommon::ExactTextLiteral(v.ToString());  // blanks kept, as the file holds them
   }
 }
 

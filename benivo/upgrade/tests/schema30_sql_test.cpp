@@ -357,10 +357,6 @@ class Schema30ServerRunTest : public Schema30SqlTest {
   std::vector<CopiedTable> FileAt29() {
     const std::string path = (dir / "Org Data.bds").string();
     CreateSchema22File(path);
-    std::filesystem::create_directories(dir / "app" / "Data" / "upgrade");
-    // Every data file the steps read, as the program folder holds them.
-    for (const auto& file : std::filesystem::directory_iterator(BV_UPGRADE_DATA))
-      std::filesystem::copy_file(file.path(), dir / "app" / "Data" / "upgrade" / file.path().filename());
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(com::MakeObject<ProviderModuleServices>()));
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonorModuleDouble>()));
     app->modules->Register("Donation", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
@@ -696,6 +692,12 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   EXPECT_EQ(ServerIndexesOf(theirs, "donor_list_recurringtitles"), ServerIndexesOf(mine, "donor_list_recurringtitles"));
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name] FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors", "Simple Donations", "Simple Donors and Donations"}));
+  // The receipt letter and the soft-credit letter, by name, type and content.
+  const std::string letters = "SELECT [name], [type], content FROM donor_mailing_templates WHERE [name] IN ('Canadian "
+                              "Gift Receipt', 'Soft-Credit Thank You Letter') ORDER BY [name]";
+  const auto madeLetters = RowsOf(theirs, letters);
+  EXPECT_EQ(madeLetters.size(), 2u);
+  EXPECT_EQ(RowsOf(mine, letters), madeLetters);
   fresh->CloseDataStore();
 }
 

@@ -234,7 +234,7 @@ class UpgradeTest : public testds::StoreTest {
     donors = com::MakeObject<DonorModuleDouble>();
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors));
 #ifdef BV_UPGRADE_APP_DIR
-    app->appDir = BV_UPGRADE_APP_DIR;  // the data files the steps read
+    app->appDir = BV_UPGRADE_APP_DIR;  // the program folder
 #endif
     modUpgrade::AddUpgradeSqlFunctions();  // as the core's registration does, before the file opens
     doc = com::MakeObject<DocumentProvider>();

@@ -88,7 +88,7 @@ TEST_F(MailingTest, RecordsMarkDirtyOnlyForTheirDataAndTemplatesSortByPaddedOrde
 }
 
 TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
-  for (std::int32_t id : {1, 16, 17}) {
+  for (std::int32_t id : {1, 16, 17, 18, 19}) {
     Variant t = mailing->GetMailingTemplate(id);
     ASSERT_TRUE(t.IsObject() && !t.IsNothing()) << id;
     EXPECT_EQ(com::Get(t, "FKCategory").ToInt32(), 1);
@@ -117,21 +117,25 @@ TEST_F(MailingTest, TemplatesComeWithTheDatabaseAndASecondSaveInsertsNothing) {
   EXPECT_EQ(Count("donor_mailing_templates"), before);
   EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"), std::vector<std::string>{"Added letter \"O'Brien letter\""});
 
-  // Listing by type leaves out the receipt templates; hidden ones only when asked.
+  // Listing by type leaves out the receipt templates (the database's "Canadian Gift Receipt" too);
+  // hidden ones only when asked. The database's own: the donation and soft-credit thank-you letters.
   Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('receipt', 2, 3, " + True() + ")");
   Sql("INSERT INTO donor_mailing_templates ([name], [type], listid, [visible]) VALUES ('hidden', 2, 0, 0)");
   EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant::Missing(), Variant::Missing()),
-                     "Count").ToInt32(), 1);
-  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant(true), Variant::Missing()),
                      "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(mailing->GetMailingTemplates(Variant(2), Variant::Missing(), Variant(true), Variant::Missing()),
+                     "Count").ToInt32(), 3);
 }
 
 TEST_F(MailingTest, DefaultTemplatesByContentType) {
   const struct {
     Variant type;
     const char* answer;
-  } cases[] = {{Variant(-1), "1"}, {Variant("2"), "16"}, {Variant(4), "17"}, {Variant(5), "16"}, {Variant(3), ""}};
+  } cases[] = {{Variant(-1), "1"}, {Variant("2"), "16"}, {Variant(4), "17"}, {Variant(5), "19"}, {Variant(3), ""}};
   for (const auto& c : cases) EXPECT_EQ(mailing->GetDefaultTemplate(c.type, Variant(false)).ToDisplayString(), c.answer);
+  // Without the soft-credit letter's setting, soft credits take the donation letter.
+  Sql("UPDATE INTERNAL_settings SET settingValue = '' WHERE settingName = 'soft_credit_thankyou_letters_template'");
+  EXPECT_EQ(mailing->GetDefaultTemplate(Variant(5), Variant(false)).ToDisplayString(), "16");
   EXPECT_TRUE(Boxes().empty());
   mailing->GetDefaultTemplate(Variant(9), Variant::Missing());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
@@ -380,7 +384,7 @@ TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
   EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "<smarttable header='Date'/>");
   mailing->UpdateMailingFieldDefinition(Variant(0), Variant("x"));
   mailing->DeleteMailingFieldDefinition(Variant(0));
-  EXPECT_EQ(Count("donor_list_mailing_definitions"), "1");
+  EXPECT_EQ(Count("donor_list_mailing_definitions"), "2");  // with the receipt letter's donation table
   mailing->DeleteMailingFieldDefinition(id);
   EXPECT_EQ(mailing->GetMailingFieldDefinition(id), "");
   EXPECT_GT(mailing->SaveMailingFieldDefinition(Variant("")).ToInt32(), 0);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "schema/StandardLetters.h"
+
 namespace benivo::modUpgrade {
 
 class SchemaStep;
@@ -23,11 +25,10 @@ void SplitHonorariums(SchemaStep& s);
 // entities decoded once each in a fixed order, trimmed of blanks.
 std::string NotePlainText(const std::string& body);
 
-// The receipt letter's document (from the program's data folder) with its donation table's
-// merge field naming definition `definitionId`.
-std::string CanadianGiftReceipt(std::int32_t definitionId);
-// The customized donation table of the receipt letter, as the definition's XML.
-std::string ReceiptDonationTable();
+// The receipt letter and its customized donation table (benivo/schema's, shared with new
+// databases).
+using schema::CanadianGiftReceipt;
+using schema::ReceiptDonationTable;
 
 // Makes SoundEx2(text, length, census) and NotePlainText(body) callable in SQL on every Jet file
 // opened from now on (a Null text gives Null).

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "schema/StandardLetters.h"
+
 namespace benivo::modUpgrade {
 
 class SchemaStep;
@@ -18,11 +20,10 @@ void AddSoftCredits();
 // "add list tables for fields": the five lists that give free-text fields their values.
 void AddFieldLists(SchemaStep& s);
 
-// The Canadian receipt letter with its relative charities link made absolute (either quoting)
-// and the agency's name set apart from the bold control word.
-std::string RepairCanadianReceipt(std::string content);
-// The soft-credit thank-you letter (from the program's data folder).
-std::string SoftCreditThankYouLetter();
+// The receipt letter's repair and the soft-credit letter (benivo/schema's, shared with new
+// databases).
+using schema::RepairCanadianReceipt;
+using schema::SoftCreditThankYouLetter;
 // The id the setting of the earlier soft-credit letter holds, when it is a whole number a
 // template key can be; -1 for anything else.
 std::int64_t TemplateIdSetting(const std::string& setting);

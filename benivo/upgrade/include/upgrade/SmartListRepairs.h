@@ -6,13 +6,15 @@
 
 #include <string>
 
+#include "schema/StandardLetters.h"
+
 namespace benivo::modUpgrade {
 
 // The 18 date-range texts replaced, every occurrence, exactly as stored, in order.
 void FixDateRangeCriteria(std::string& context);
 
 // Every occurrence of `from` in `text` replaced by `to`, exactly as written, from the start.
-void ReplaceEvery(std::string& text, const std::string& from, const std::string& to);
+using schema::ReplaceEvery;
 // The stored "all dates" range of `years` years before today up to the last second of the day
 // `years` years after today (`aroundToday`) or of today: "5:DateAdd(…):DateAdd(…)".
 std::string YearsRange(int years, bool aroundToday);

@@ -50,13 +50,6 @@ bool SettingIsDue(const com::Variant& value);
 // Runs `work` when the setting `key` is due, then stores the date and time there.
 void RunOnce(const std::string& key, const std::function<void()>& work);
 
-// The text of one of the upgrade's data files (Data/upgrade/ below the program folder), read
-// whole; error 1717 when it is missing.
-std::string UpgradeDataFile(const std::string& name);
-// The root element of one of the upgrade's XML data files; error 1717 when the file is missing
-// or is no XML.
-com::ComPtr<xml::Node> UpgradeDataRoot(const std::string& name);
-
 // One of the donors module's managers (App.Modules.Donor.<manager>), reached by name.
 com::Variant DonorModule(const char* manager);
 
