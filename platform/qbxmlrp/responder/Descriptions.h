@@ -15,6 +15,7 @@
 
 namespace xml {
 class Node;
+class NodeView;
 }
 
 namespace qbxmlrp {
@@ -38,6 +39,8 @@ class Descriptions {
     std::string edition;  // "" for every edition
   };
   using Place = std::vector<Rule>;
+  std::string Check(xml::NodeView element, const std::string& aggregate, double version,
+                    const std::string& country) const;
   std::string CheckValue(const Rule& rule, const std::string& text) const;
   std::map<std::string, std::vector<Place>> rules_;
 };

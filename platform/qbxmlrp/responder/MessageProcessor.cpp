@@ -113,9 +113,11 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
       } else if (session.readOnly && name.find("Query") == std::string::npos) {
         status = Error(3260, "Insufficient permission level to perform this action.");
       } else {
-        db.Prepare("SAVEPOINT rq").Run();
+        const Kinds::Kind& kind = *kinds_.Find(name);
+        const bool savepoint = kind.undo == Kinds::Undo::Savepoint;
+        if (savepoint) db.Prepare("SAVEPOINT rq").Run();
         try {
-          status = kinds_.Find(name)->handler(ctx);
+          status = kind.handler(ctx);
         } catch (const SqlError& e) {
           body.clear();
           status = Error(3180, std::string("There was an error when saving the request's changes: ") + e.what());
@@ -124,10 +126,10 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
           body = KeepIncludedElements(body, ChildTexts(*rq, "IncludeRetElement"));
         if (status.Failed()) {
           // Its changes go; what it answered stays (a query may answer part of what it found).
-          db.Prepare("ROLLBACK TO rq").Run();
+          if (savepoint) db.Prepare("ROLLBACK TO rq").Run();
           events.clear();
         }
-        db.Prepare("RELEASE rq").Run();
+        if (savepoint) db.Prepare("RELEASE rq").Run();
       }
       out += '<';
       out += rs;
