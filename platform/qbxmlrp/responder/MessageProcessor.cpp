@@ -58,6 +58,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   const double version = VersionNumber(versionText);
 
   auto doc = com::MakeObject<xml::Document>(4);
+  doc->ShareNames(true);  // a message is read once, never changed
   if (!doc->LoadXml(WithoutDoctype(text))) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
   auto root = doc->documentElement();
   const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";

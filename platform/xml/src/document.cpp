@@ -172,7 +172,8 @@ bool Document::Parse(std::string_view bytes, std::string_view url, bool textIsUt
   }
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), &xmlFreeParserCtxt);
   if (!ctxt) throw com::ComError(com::E_OUTOFMEMORY);
-  int options = XML_PARSE_NODICT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  if (!shareNames_) options |= XML_PARSE_NODICT;
   if (!preserveWhiteSpace_) options |= XML_PARSE_NOBLANKS;
   std::string urlText(url);
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
