@@ -153,7 +153,8 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
         }
         if (onError == "stopOnError") break;
       } else {
-        result.events.insert(result.events.end(), events.begin(), events.end());
+        result.events.insert(result.events.end(), std::make_move_iterator(events.begin()),
+                             std::make_move_iterator(events.end()));
       }
     }
   } catch (...) {
@@ -169,6 +170,11 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   }
   out += subscriptionSet ? "</QBXMLSubscriptionMsgsRs>\n" : "</QBXMLMsgsRs>\n";
   out += "</QBXML>\n";
+  struct Parsed {
+    com::ComPtr<xml::Document> doc;
+    std::vector<com::ComPtr<xml::Node>> requests;
+  };
+  result.parsed = std::make_shared<Parsed>(Parsed{std::move(doc), std::move(requests)});
   return result;
 }
 
