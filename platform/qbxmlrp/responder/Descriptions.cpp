@@ -71,6 +71,9 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         for (std::string v; std::getline(vs, v, ',');) r.values.push_back(v);
         r.form = "enum";
       }
+      // The value forms are told from aggregate names once, not at every element checked.
+      for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
+        r.valueForm = r.valueForm || r.form == f;
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -134,7 +137,7 @@ std::string Descriptions::Check(xml::NodeView element, const std::string& aggreg
     ++counts[p];
     at = p;
     if (rule->form == "any") continue;
-    if (rules_.count(rule->form)) {
+    if (!rule->valueForm && rules_.count(rule->form)) {
       if (auto why = Check(child, rule->form, version, country); !why.empty()) return why;
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";

@@ -37,6 +37,7 @@ class Descriptions {
     std::vector<std::string> values;
     double since = 0;
     std::string edition;  // "" for every edition
+    bool valueForm = false;  // a value form, not the name of a described aggregate
   };
   using Place = std::vector<Rule>;
   std::string Check(xml::NodeView element, const std::string& aggregate, double version,

@@ -27,7 +27,8 @@ void Attribute(std::string& out, std::string_view name, std::string_view value) 
   out += ' ';
   out += name;
   out += "=\"";
-  out += com::EscapeMarkup(value);
+  if (value.find_first_of("&<>\"'") == std::string_view::npos) out += value;  // what the escape changes
+  else out += com::EscapeMarkup(value);
   out += '"';
 }
 
