@@ -7,6 +7,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Address.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -456,6 +457,22 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
       b.EndAggregate(row.element);
       return;
   }
+}
+
+void DescribedTxn::PrefetchBody() const {
+  constexpr std::size_t kLine = 64;
+  const auto ask = [](const void* p, std::size_t bytes) {
+    for (std::size_t off = 0; off < bytes; off += kLine) __builtin_prefetch(static_cast<const char*>(p) + off);
+  };
+  for (const auto& t : compiled_.body) {
+    if (t.kind != CompiledToken::Kind::Field) continue;
+    const std::size_t i = Index(t.field);
+    __builtin_prefetch(&values_[i]);
+    if (const auto& ref = refs_[i]) ask(ref.get(), sizeof(qcListObjectRef));
+  }
+  for (const auto& a : addresses_)
+    if (a) ask(a.get(), sizeof(Address));
+  for (const auto& line : itemLines_->Lines()) line->Prefetch();
 }
 
 void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {
