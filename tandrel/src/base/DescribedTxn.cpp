@@ -460,18 +460,20 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
 }
 
 void DescribedTxn::PrefetchBody() const {
-  constexpr std::size_t kLine = 64;
-  const auto ask = [](const void* p, std::size_t bytes) {
-    for (std::size_t off = 0; off < bytes; off += kLine) __builtin_prefetch(static_cast<const char*>(p) + off);
-  };
+  // The reference slots first: the references are found through them.
+  PrefetchBytes(refs_.data(), sizeof refs_);
   for (const auto& t : compiled_.body) {
     if (t.kind != CompiledToken::Kind::Field) continue;
     const std::size_t i = Index(t.field);
-    __builtin_prefetch(&values_[i]);
-    if (const auto& ref = refs_[i]) ask(ref.get(), sizeof(qcListObjectRef));
+    const Form form = FieldRows()[i].form;
+    if (form == Form::Ref) {
+      if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
+    } else if (form != Form::Address) {
+      PrefetchBytes(&values_[i], sizeof(Value));
+    }
   }
   for (const auto& a : addresses_)
-    if (a) ask(a.get(), sizeof(Address));
+    if (a) PrefetchBytes(a.get(), sizeof(Address));
   for (const auto& line : itemLines_->Lines()) line->Prefetch();
 }
 

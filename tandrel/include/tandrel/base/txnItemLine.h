@@ -57,6 +57,15 @@ enum qoEnumFldTxn : std::int32_t {
 // True for the purchase-side owners; 0x800403EB for a type that owns no item lines.
 bool IsPurchaseOwner(std::int32_t ownerType, const char* source);
 
+// Asks for every cache line of `bytes` bytes at `at` (objects are not aligned to lines, so
+// the first and the last may be partly outside).
+inline void PrefetchBytes(const void* at, std::size_t bytes) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto begin = reinterpret_cast<std::uintptr_t>(at) & ~(kLine - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(at) + bytes;
+  for (std::uintptr_t p = begin; p < end; p += kLine) __builtin_prefetch(reinterpret_cast<const void*>(p));
+}
+
 class txnItemLine : public com::Object {
  public:
   txnItemLine();
@@ -135,10 +144,7 @@ class txnItemLine : public com::Object {
 
   // ---- library-internal ----
   // Asks for the memory validation and the writers read, ahead of the walk reaching the line.
-  void Prefetch() const {
-    const char* at = reinterpret_cast<const char*>(this);
-    for (std::size_t off = 0; off < kHotBytes; off += 64) __builtin_prefetch(at + off);
-  }
+  void Prefetch() const { PrefetchBytes(this, kHotBytes); }
   std::int32_t OwnerType() const { return ownerType_; }
   void SetOwnerType(std::int32_t type);
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
