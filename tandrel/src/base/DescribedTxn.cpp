@@ -16,6 +16,7 @@
 #include "tandrel/Preferences.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/qcTxnList.h"
+#include "tandrel/base/Prefetch.h"
 #include "tandrel/base/TxnDescriptor.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"

@@ -14,6 +14,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/base/Prefetch.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/qcListObjectRef.h"
 #include "xml/node.h"
@@ -56,15 +57,6 @@ enum qoEnumFldTxn : std::int32_t {
 
 // True for the purchase-side owners; 0x800403EB for a type that owns no item lines.
 bool IsPurchaseOwner(std::int32_t ownerType, const char* source);
-
-// Asks for every cache line of `bytes` bytes at `at` (objects are not aligned to lines, so
-// the first and the last may be partly outside).
-inline void PrefetchBytes(const void* at, std::size_t bytes) {
-  constexpr std::uintptr_t kLine = 64;
-  const auto begin = reinterpret_cast<std::uintptr_t>(at) & ~(kLine - 1);
-  const auto end = reinterpret_cast<std::uintptr_t>(at) + bytes;
-  for (std::uintptr_t p = begin; p < end; p += kLine) __builtin_prefetch(reinterpret_cast<const void*>(p));
-}
 
 class txnItemLine : public com::Object {
  public:
