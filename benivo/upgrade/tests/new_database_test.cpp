@@ -1,5 +1,6 @@
 // A new file database and a schema-22 file taken through every step: what the installers they
-// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries) and
+// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries; the
+// online fundraising tables with one row written alike, their defaults compared) and
 // view by view (columns), row source by row source (columns, and the rows of one gift), and so
 // do the columns of the program's own that the last step adds.
 #include <gtest/gtest.h>
@@ -80,6 +81,16 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
       EXPECT_EQ(Entry(mine, true, table).size(), 1u) << table;
       EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
     }
+  }
+  for (const auto& [table, insert, rows, listed] : SharedIntegrationTables()) {
+    EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
+    EXPECT_EQ(FileIndexesOf(connection, table), FileIndexesOf(*fresh, table)) << table;
+    mine(insert);
+    theirs(insert);
+    const auto made = RowsOf(theirs, rows);
+    EXPECT_EQ(made.size(), 1u) << table;
+    EXPECT_EQ(RowsOf(mine, rows), made) << table;
+    if (listed) EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
   }
   // The modules' views by their columns in order. The schema-22 road's actions table has no
   // `actionState` (no step adds it), so there the grants summary does not compile and the
