@@ -2,6 +2,7 @@
 // and left-joined, 0 where the summary has no row, so that nothing to sum is 0 on both engines.
 #include "schema/EventsSchema.h"
 
+#include "schema/KeyedTable.h"
 #include "schema/ViewSql.h"
 
 namespace benivo::schema {
@@ -217,6 +218,11 @@ std::string EventsViewStatement(const std::string& name, bool server) {
   for (auto& view : EventsViews(server))
     if (view.name == name) return view.create;
   return {};
+}
+
+std::vector<std::string> GiftEventKeyIndexStatements(const Target& target) {
+  return {ColumnIndexStatement(target, "donor_gifts", "FKEventId"),
+          ColumnIndexStatement(target, "donor_gifts", "FKReservationId")};
 }
 
 }  // namespace benivo::schema

@@ -1,5 +1,6 @@
 // The events views as the step to schema 30 makes them: each dialect's statement, found by its
-// name, and the figures each view's rows carry (their run on both engines is the step's test).
+// name, and the figures each view's rows carry (their run on both engines is the step's test);
+// the indexes of the gifts' event keys every database has.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,16 @@ TEST(EventsSchemaTest, TheViewsCarryTheFiguresTheirReadersName) {
       const std::string create = EventsViewStatement(name, server);
       for (const char* column : columns) EXPECT_NE(create.find(column), std::string::npos) << name << column << server;
     }
+}
+
+TEST(EventsSchemaTest, TheGiftsEventKeysAreIndexedInEitherDialect) {
+  EXPECT_EQ(GiftEventKeyIndexStatements(Target{false, Catalogue::New, nullptr}),
+            (std::vector<std::string>{"CREATE INDEX idx_FKEventId ON donor_gifts ([FKEventId])",
+                                      "CREATE INDEX idx_FKReservationId ON donor_gifts ([FKReservationId])"}));
+  EXPECT_EQ(GiftEventKeyIndexStatements(Target{true, Catalogue::New, nullptr}),
+            (std::vector<std::string>{"CREATE NONCLUSTERED INDEX [idx_FKEventId] ON [dbo].[donor_gifts] ([FKEventId] ASC)",
+                                      "CREATE NONCLUSTERED INDEX [idx_FKReservationId] ON [dbo].[donor_gifts] "
+                                      "([FKReservationId] ASC)"}));
 }
 
 }  // namespace

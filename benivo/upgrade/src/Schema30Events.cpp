@@ -39,10 +39,8 @@ void AddGiftEventKeys() {
   for (const char* column : {"FKEventId", "FKReservationId"}) DropColumn("donor_gifts", column);
   Execute("ALTER TABLE [donor_gifts] ADD [FKEventId] int NULL DEFAULT 0, [FKReservationId] int NULL DEFAULT 0");
   Execute("UPDATE [donor_gifts] SET [FKEventId] = " + Number(0) + ", [FKReservationId] = " + Number(0));
-  for (const char* column : {"FKEventId", "FKReservationId"})
-    Execute(Server() ? std::string("CREATE NONCLUSTERED INDEX [idx_") + column + "] ON [dbo].[donor_gifts] ([" + column +
-                           "] ASC)"
-                     : std::string("CREATE INDEX idx_") + column + " ON donor_gifts ([" + column + "])");
+  for (const auto& sql : schema::GiftEventKeyIndexStatements(schema::Target{Server(), schema::Catalogue::Upgraded, {}}))
+    Execute(sql);
 }
 
 }  // namespace

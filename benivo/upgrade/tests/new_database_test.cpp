@@ -160,6 +160,15 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
                                          "idx_donor_gifts_date: giftdate, donorid",
                                          "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
   EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));
+  // The gifts' event and reservation keys are indexed alike.
+  auto keyIndexes = [](ado::Connection& c) {
+    std::vector<std::string> out;
+    for (const auto& index : FileIndexesOf(c, "donor_gifts"))
+      if (index.rfind("idx_FKEventId:", 0) == 0 || index.rfind("idx_FKReservationId:", 0) == 0) out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(keyIndexes(*fresh), (std::vector<std::string>{"idx_FKEventId: fkeventid", "idx_FKReservationId: fkreservationid"}));
+  EXPECT_EQ(keyIndexes(connection), keyIndexes(*fresh));
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));

@@ -692,6 +692,15 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
               RowsOf(theirs, "SELECT [key], tableName, display, description FROM donor_lists WHERE tableName = '" + table + "'"))
         << table;
   }
+  // The gifts' event and reservation keys are indexed alike.
+  auto keyIndexes = [](const Query& run) {
+    std::vector<std::string> out;
+    for (const auto& index : ServerIndexesOf(run, "donor_gifts"))
+      if (index == "idx_fkeventid" || index == "idx_fkreservationid") out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkreservationid"}));
+  EXPECT_EQ(keyIndexes(mine), keyIndexes(theirs));
   for (const auto& view : SharedViewNames()) {
     EXPECT_FALSE(ColumnsOf(theirs, view).empty()) << view;
     EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;

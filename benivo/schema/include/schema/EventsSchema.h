@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schema/RowSources.h"
+#include "schema/Target.h"
 
 namespace benivo::schema {
 
@@ -15,5 +16,9 @@ namespace benivo::schema {
 std::vector<RowSource> EventsViews(bool server);
 // One of them by name; empty for another name.
 std::string EventsViewStatement(const std::string& name, bool server);
+
+// The indexes of a gift's event and reservation keys (`idx_FKEventId`, `idx_FKReservationId`),
+// which every database has, whether or not the add-in is set up.
+std::vector<std::string> GiftEventKeyIndexStatements(const Target& target);
 
 }  // namespace benivo::schema
