@@ -1338,59 +1338,6 @@ CREATE TABLE donor_list_roles (
   [default] YESNO,
   [visible] YESNO);
 
-CREATE TABLE varedidadid_events (
-  id COUNTER PRIMARY KEY,
-  [value] TEXT(100) NOT NULL DEFAULT '',
-  [description] MEMO,
-  [order] LONG DEFAULT 0,
-  [default] YESNO,
-  [visible] YESNO,
-  eventSource TEXT(50),
-  eventId TEXT(50),
-  linkedEventId LONG DEFAULT 0);
-
-CREATE TABLE varedidadid_events_participants (
-  id COUNTER,
-  FKEventId LONG NOT NULL,
-  FKDonorId LONG NOT NULL,
-  RegistrationId TEXT(50),
-  RegistrationDate DATETIME,
-  RegistrationAmount CURRENCY DEFAULT 0,
-  RegistrationPaidFor TEXT(255),
-  RegistrationPaidForDonorId LONG DEFAULT 0,
-  RegistrationPaidBy TEXT(255),
-  RegistrationPaidByDonorId LONG DEFAULT 0,
-  eventSource TEXT(50),
-  IsFundraiser YESNO,
-  CONSTRAINT pk_varedidadid_events_participants PRIMARY KEY (FKEventId, FKDonorId));
-
-CREATE TABLE varedidadid_teams (
-  id COUNTER PRIMARY KEY,
-  [value] TEXT(100) NOT NULL DEFAULT '',
-  [description] MEMO,
-  [order] LONG DEFAULT 0,
-  [default] YESNO,
-  [visible] YESNO,
-  teamSource TEXT(50),
-  teamId TEXT(50),
-  sourceEventId LONG DEFAULT 0);
-
-CREATE TABLE varedidadid_teams_members (
-  id COUNTER,
-  FKTeamId LONG NOT NULL,
-  FKDonorId LONG NOT NULL,
-  IsCaptain YESNO,
-  RegistrationId TEXT(50),
-  teamSource TEXT(50),
-  CONSTRAINT pk_varedidadid_teams_members PRIMARY KEY (FKTeamId, FKDonorId));
-
-CREATE TABLE varedidadid_contacts (
-  id COUNTER,
-  VaredIdadidContactId TEXT(50) NOT NULL,
-  FKDonorId LONG NOT NULL,
-  ContactSource TEXT(50) NOT NULL,
-  CONSTRAINT pk_varedidadid_contacts PRIMARY KEY (ContactSource, VaredIdadidContactId, FKDonorId));
-
 CREATE INDEX idx_donor_contactInfo_addresses_donor ON donor_contactInfo_addresses (FKdonorId);
 
 CREATE INDEX idx_donor_contactInfo_phones_donor ON donor_contactInfo_phones (FKdonorId);
@@ -1830,8 +1777,6 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
-INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
-INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('donortype', 'donor_list_donortypes', 'Donor Categories', 'Category of Donor');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('status', 'donor_list_status', 'Donor Statuses', 'Where the donor stands with the organization');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('source', 'donor_list_source', 'Donor Sources', 'How the donor came to the organization');

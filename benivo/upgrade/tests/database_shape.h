@@ -189,6 +189,30 @@ inline std::vector<SeededTable> SharedInstallerTables() {
   return out;
 }
 
+// The online fundraising service's tables the step to 31 and a new database make alike (the
+// events and teams are lists), each with one row written by naming only what the row needs, so
+// that their defaults are compared too.
+struct IntegrationTableCase {
+  std::string table, insert, rows;
+  bool listed;
+};
+inline std::vector<IntegrationTableCase> SharedIntegrationTables() {
+  return {{"varedidadid_events", "INSERT INTO varedidadid_events ([value]) VALUES ('Walk')",
+           "SELECT * FROM varedidadid_events", true},
+          {"varedidadid_events_participants", "INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (1, 1)",
+           "SELECT FKEventId, FKDonorId, RegistrationId, RegistrationDate, RegistrationAmount, RegistrationPaidFor, "
+           "RegistrationPaidForDonorId, RegistrationPaidBy, RegistrationPaidByDonorId, eventSource, IsFundraiser FROM "
+           "varedidadid_events_participants",
+           false},
+          {"varedidadid_teams", "INSERT INTO varedidadid_teams ([value]) VALUES ('Runners')", "SELECT * FROM varedidadid_teams",
+           true},
+          {"varedidadid_teams_members", "INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (1, 1)",
+           "SELECT FKTeamId, FKDonorId, IsCaptain, RegistrationId, teamSource FROM varedidadid_teams_members", false},
+          {"varedidadid_contacts",
+           "INSERT INTO varedidadid_contacts (VaredIdadidContactId, FKDonorId, ContactSource) VALUES ('c1', 1, 'pages')",
+           "SELECT VaredIdadidContactId, FKDonorId, ContactSource FROM varedidadid_contacts", false}};
+}
+
 // The views the shared installers make, whose columns must stand in the same order.
 inline std::vector<std::string> SharedViewNames() {
   return {"vw_donor_grants", "vw_donor_memberships", "vw_donor_membership_levels"};
