@@ -93,8 +93,12 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
       {"11/22/2033", "'2027-01-05'", "1/5/2027"},
       {"22.11.2033", "new Date(2027, 0, 5)", "5.1.2027"},
       {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
+      // A day number (a file database's first and last days of a gift's payments), with its time.
+      {"11/22/2033", "45352", "3/1/2024"},
+      {"11/22/2033", "45352.75", "3/1/2024"},
       // The program's empty date and no date show nothing.
       {"11/22/2033", "new Date(1899, 11, 30)", ""},
+      {"11/22/2033", "0", ""},
       {"11/22/2033", "null", ""},
       // A program that cannot be asked leaves the United States form.
       {"no date", "new Date(2027, 0, 5)", "1/5/2027"},
@@ -122,7 +126,7 @@ TEST_F(DonationPagesTest, TheListShowsAGiftAsReceivedAndAPledgeWithWhatWasReceiv
       {"{ giftid: 8, pledge: true, gifttype: 'Unfulfilled Pledge', startdate: '', actualamount: 0, expectedamount: 100, "
        "nextpaymentdue: new Date(2027, 2, 27) }",
        "3/27/2027|Unfulfilled Pledge|0.00 of 100.00|quorvane://donation/details-pledge?id=8"},
-      {"{ giftid: 9, pledge: 1, gifttype: 'Fulfilled Pledge', startdate: new Date(2027, 0, 2), actualamount: 100, "
+      {"{ giftid: 9, pledge: 1, gifttype: 'Fulfilled Pledge', startdate: 46389, actualamount: 100, "
        "expectedamount: 100, nextpaymentdue: null }",
        "1/2/2027|Fulfilled Pledge|100.00 of 100.00|quorvane://donation/details-pledge?id=9"},
   };
