@@ -2000,7 +2000,6 @@ CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 -- recurring profiles' figures (vw_donor_recurring_donation_profiles) are made after this description
 -- by the row sources the schema steps share (benivo/schema).
 
-CREATE VIEW vw_donor_gift_payment_query AS SELECT p.*, p.paymentType AS typeId, p.creditCardType AS creditTypeId, g.pledge AS Pledge FROM donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON p.giftId = g.Id;
 
 CREATE TABLE donor_list_accounts (
   Id COUNTER PRIMARY KEY,
@@ -2097,7 +2096,6 @@ CREATE TABLE donor_transaction_batch (
 -- ==== Donations: payments and ledger (end).
 
 -- The gift list reads the payments, so it comes after them.
-CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted, g.pledge, p.ExpectedDate AS expectedDate, p.ExpectedAmount AS expectedAmount FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId;
 
 -- ==== Grants (begin): the gifts' grant index and the funders' summary. The grants table, its
 -- eight lists and vw_donor_grants come from the installers the schema upgrade shares, run after
