@@ -22,6 +22,7 @@
 #include "com/variant.h"
 #include "pg_bench.h"
 #include "ratio.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace {
@@ -103,6 +104,7 @@ void BM_DropEightColumnsRatio(benchmark::State& state) {
 }
 
 constexpr int kViews = 20;
+constexpr int kWarmUpRounds = 5;
 
 // `table` with twenty views that read its column `note`; answers the statements that make them.
 std::string MakeViews(PGconn* pg, const std::string& table) {
@@ -130,7 +132,9 @@ constexpr const char* kReaders =
 // sets the views aside at the drop and makes them again after the ADD, against the same done by
 // hand on the raw connection: the readers looked up in the catalogue, then one text dropping
 // them, dropping and adding the column and making them again (counter "ratio"). "ratio_known"
-// compares with the same text written from views known beforehand, without the look-up.
+// compares with the same text written from views known beforehand, without the look-up. The
+// three run in every round and the ratios are taken round by round (median and spread):
+// BV_BENCH_ROUNDS rounds (60 by default) after a few left out to warm up.
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -161,9 +165,8 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   };
   auto conn = com::MakeObject<ado::Connection>();
   conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
-  double bestKnown = 1e9;
-  ado_bench::AlternateAndReport(
-      state,
+  ado_bench::AlternateRoundsAndReport(
+      state, kWarmUpRounds,
       [&](int) {
         com::Variant n;
         return Seconds([&] {
@@ -171,12 +174,9 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
           conn->Execute("ALTER TABLE [late_t] ADD [note] [nvarchar](max) NULL", n, com::Missing());
         });
       },
-      [&](int) {
-        bestKnown = std::min(bestKnown, Seconds([&] { PQclear(PQexec(raw.handle(), known.c_str())); }));
-        return Seconds(lookedUp);
-      },
+      {{"ratio", [&](int) { return Seconds(lookedUp); }},
+       {"ratio_known", [&](int) { return Seconds([&] { PQclear(PQexec(raw.handle(), known.c_str())); }); }}},
       1.0, "us_per_drop_and_add");
-  state.counters["ratio_known"] = state.counters["us_per_drop_and_add"] / (bestKnown * 1e6);
   com::Variant n;
   bool back = true;
   for (const char* view : {"SELECT count(*) FROM late_t_v19", "SELECT count(*) FROM looked_t_v19"})
@@ -187,6 +187,8 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DropEightColumnsRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWarmUpRounds + testing_support::EnvCount("BV_BENCH_ROUNDS", 60));
 
 BENCHMARK_MAIN();
