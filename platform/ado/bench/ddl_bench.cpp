@@ -107,8 +107,10 @@ constexpr int kViews = 20;
 constexpr int kWarmUpRounds = 5;
 
 // `table` with twenty views that read its column `note`; answers the statements that make them.
+// The column is citext, as the provider makes an nvarchar(max), so that every side makes the same
+// views (a view over citext costs more to make than one over text).
 std::string MakeViews(PGconn* pg, const std::string& table) {
-  PQclear(PQexec(pg, ("CREATE TABLE " + table + " (id int, donor int, amount numeric(19,4), note text)").c_str()));
+  PQclear(PQexec(pg, ("CREATE TABLE " + table + " (id int, donor int, amount numeric(19,4), note citext)").c_str()));
   PQclear(PQexec(pg, ("INSERT INTO " + table + " SELECT i, i % 50, i, 'n' FROM generate_series(1, 1000) i").c_str()));
   std::string views;
   for (int v = 0; v < kViews; ++v)
@@ -150,7 +152,7 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   const std::string views = MakeViews(raw.handle(), "raw_t");
   std::string dropViews;
   for (int v = kViews - 1; v >= 0; --v) dropViews += "DROP VIEW raw_t_v" + std::to_string(v) + ";";
-  const std::string known = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note text;" + views;
+  const std::string known = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note citext;" + views;
   auto lookedUp = [&] {
     const char* args[] = {"looked_t", "note"};
     PGresult* readers = PQexecParams(raw.handle(), kReaders, 2, nullptr, args, nullptr, nullptr, 0);
@@ -161,7 +163,7 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
     }
     PQclear(readers);
     PQclear(PQexec(raw.handle(), ("DROP VIEW " + names + "; ALTER TABLE looked_t DROP COLUMN note; "
-                                  "ALTER TABLE looked_t ADD COLUMN note text; " + made).c_str()));
+                                  "ALTER TABLE looked_t ADD COLUMN note citext; " + made).c_str()));
   };
   auto conn = com::MakeObject<ado::Connection>();
   conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
