@@ -302,10 +302,14 @@ RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAG
       SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
         JOIN pg_rewrite r ON r.oid = d.objid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer, tsql.view_statement(n.nspname, c.relname, c.reloptions, o.view)
-    FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
-   WHERE c.relkind = 'v'
-   GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
+  -- Each view fetched by its oid (the LIMIT keeps the lookup per view): a caller's kept plan
+  -- must not scan pg_class, which grows with every view dropped and made again.
+  SELECT v.nspname::text, v.relname::text, o.depth, tsql.view_statement(v.nspname, v.relname, v.reloptions, o.view)
+    FROM (SELECT over.view, max(over.depth)::integer AS depth FROM over GROUP BY over.view) o
+   CROSS JOIN LATERAL (SELECT c.relname, c.reloptions, n.nspname FROM pg_class c
+                         JOIN pg_namespace n ON n.oid = c.relnamespace
+                        WHERE c.oid = o.view AND c.relkind = 'v' LIMIT 1) v
+   ORDER BY o.depth DESC, v.relname
 $$;
 
 -- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
