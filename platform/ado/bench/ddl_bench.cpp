@@ -135,10 +135,9 @@ constexpr const char* kReaders =
 // hand on the raw connection: the readers looked up in the catalogue, then one text dropping
 // them, dropping and adding the column and making them again (counter "ratio"). "ratio_known"
 // compares with the same text written from views known beforehand, without the look-up. The
-// three run in every round and the ratios are taken round by round (median and spread):
-// BV_BENCH_ROUNDS rounds (200 by default: on a loaded machine the median of fewer moves by a few
-// hundredths from run to run; each round leaves a dropped column, and a table holds 1,600)
-// after a few left out to warm up.
+// three run in every round, in one order and then in the other, and the ratios are taken round
+// by round (median and spread): BV_BENCH_ROUNDS rounds (100 by default; each run leaves a
+// dropped column, and a table holds 1,600) after a few left out to warm up.
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -193,6 +192,6 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
 BENCHMARK(BM_DropEightColumnsRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kWarmUpRounds + testing_support::EnvCount("BV_BENCH_ROUNDS", 200));
+    ->Iterations(kWarmUpRounds + testing_support::EnvCount("BV_BENCH_ROUNDS", 100));
 
 BENCHMARK_MAIN();

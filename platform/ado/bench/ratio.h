@@ -48,11 +48,14 @@ inline Spread SpreadOf(std::vector<double> values) {
 }
 
 // On a machine other work loads, two averages taken apart compare two loads. Here every round
-// runs the measured work and each baseline back to back, the order turned round by round (so
-// none always runs first or last), and the ratio is taken within the round; the first `warmUp`
-// rounds are run and left out. For each baseline `name` the counters `name` (the median of the
+// runs the measured work and each baseline back to back in one order and then in the reverse
+// one, and the ratio is taken within the round between the sums: a work's time depends on what
+// ran just before it (on PostgreSQL a session running straight after itself was 10-15 % slower
+// than after another), and a round in one order only would give ratios of two kinds whose
+// median jumps between them. The first `warmUp` rounds are run and left out. For each baseline `name` the counters `name` (the median of the
 // rounds' ratios), `name`_p10, `name`_p90, `name`_min and `name`_max; `perUnit` and "raw_" +
-// `perUnit` are the median times in microseconds per one of `units` (the first baseline's).
+// `perUnit` are the median times of one run in microseconds per one of `units` (the first
+// baseline's). The works are called with the number of their run.
 inline void AlternateRoundsAndReport(benchmark::State& state, int warmUp, const std::function<double(int)>& measured,
                                      const std::vector<std::pair<std::string, std::function<double(int)>>>& baselines,
                                      double units, const std::string& perUnit) {
@@ -60,19 +63,15 @@ inline void AlternateRoundsAndReport(benchmark::State& state, int warmUp, const 
   std::vector<double> times, rawTimes;
   int round = 0;
   for (auto _ : state) {
-    std::vector<double> base(baselines.size());
-    double own = 0;
-    if (round % 2 == 0) {
-      own = measured(round);
-      for (std::size_t b = 0; b < baselines.size(); ++b) base[b] = baselines[b].second(round);
-    } else {
-      for (std::size_t b = baselines.size(); b-- > 0;) base[b] = baselines[b].second(round);
-      own = measured(round);
-    }
+    std::vector<double> base(baselines.size(), 0.0);
+    double own = measured(2 * round);
+    for (std::size_t b = 0; b < baselines.size(); ++b) base[b] += baselines[b].second(2 * round);
+    for (std::size_t b = baselines.size(); b-- > 0;) base[b] += baselines[b].second(2 * round + 1);
+    own += measured(2 * round + 1);
     if (round++ < warmUp) continue;
     for (std::size_t b = 0; b < baselines.size(); ++b) ratios[b].push_back(own / base[b]);
-    times.push_back(own);
-    rawTimes.push_back(base.empty() ? 0 : base[0]);
+    times.push_back(own / 2);
+    rawTimes.push_back(base.empty() ? 0 : base[0] / 2);
   }
   if (times.empty()) return;
   for (std::size_t b = 0; b < baselines.size(); ++b) {
