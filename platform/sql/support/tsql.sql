@@ -302,10 +302,14 @@ RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAG
       SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
         JOIN pg_rewrite r ON r.oid = d.objid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer, tsql.view_statement(n.nspname, c.relname, c.reloptions, o.view)
-    FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
-   WHERE c.relkind = 'v'
-   GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
+  -- Each view fetched by its oid (the LIMIT keeps the lookup per view): a caller's kept plan
+  -- must not scan pg_class, which grows with every view dropped and made again.
+  SELECT v.nspname::text, v.relname::text, o.depth, tsql.view_statement(v.nspname, v.relname, v.reloptions, o.view)
+    FROM (SELECT over.view, max(over.depth)::integer AS depth FROM over GROUP BY over.view) o
+   CROSS JOIN LATERAL (SELECT c.relname, c.reloptions, n.nspname FROM pg_class c
+                         JOIN pg_namespace n ON n.oid = c.relnamespace
+                        WHERE c.oid = o.view AND c.relkind = 'v' LIMIT 1) v
+   ORDER BY o.depth DESC, v.relname
 $$;
 
 -- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
@@ -376,11 +380,17 @@ BEGIN
         RETURNING format('%I.%I', nsp, view_name) AS name)
     SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
   ELSE
+    -- Each reader is fetched by its oid (the LIMIT keeps the lookup per reader): the session
+    -- keeps this plan, and a join planned while pg_class was small would scan it whole, which
+    -- grows with every view ever dropped and made again.
     WITH kept AS (
       INSERT INTO tsql.pending_views (nsp, view_name, definition)
-        SELECT n.nspname, c.relname, tsql.view_statement(n.nspname, c.relname, c.reloptions, c.oid)
-          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-         WHERE c.oid = ANY (readers) AND c.relkind = 'v' ORDER BY c.relname
+        SELECT v.nspname, v.relname, tsql.view_statement(v.nspname, v.relname, v.reloptions, v.oid)
+          FROM unnest(readers) AS r(oid)
+          CROSS JOIN LATERAL (SELECT c.oid, c.relname, c.reloptions, n.nspname FROM pg_class c
+                                JOIN pg_namespace n ON n.oid = c.relnamespace
+                               WHERE c.oid = r.oid AND c.relkind = 'v' LIMIT 1) v
+         ORDER BY v.relname
         ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
         RETURNING format('%I.%I', nsp, view_name) AS name)
     SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
@@ -404,11 +414,12 @@ DECLARE
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
   BEGIN
-    -- (A name made again meanwhile fails the block: the passes below forget it.)
-    FOR v IN SELECT definition FROM tsql.pending_views ORDER BY seq LOOP
+    -- (A name made again meanwhile fails the block: the passes below forget it.) The rows go
+    -- first, read by the same statement; a failure brings them back with the block.
+    FOR v IN WITH made AS (DELETE FROM tsql.pending_views RETURNING seq, definition)
+             SELECT definition FROM made ORDER BY seq LOOP
       EXECUTE v.definition;
     END LOOP;
-    DELETE FROM tsql.pending_views;
     RETURN 0;
   EXCEPTION WHEN others THEN
     NULL;
