@@ -238,6 +238,7 @@ DECLARE
   ns text;
   fn text;
   body text := '';
+  fires text := '';
   col text;
 BEGIN
   IF rel IS NULL THEN RETURN; END IF;
@@ -248,6 +249,7 @@ BEGIN
                                   AND a.atttypid = 'int2'::regtype
              WHERE d.table_name = tbl AND d.type = 'BIT' ORDER BY a.attnum LOOP
     body := body || format('IF NEW.%1$I <> 0 THEN NEW.%1$I := 1; END IF; ', col);
+    fires := fires || CASE WHEN fires = '' THEN '' ELSE ' OR ' END || format('NEW.%1$I NOT IN (0, 1)', col);
   END LOOP;
   IF body = '' THEN
     IF EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = rel AND t.tgname = 'bv_bit_values') THEN
@@ -257,8 +259,10 @@ BEGIN
   END IF;
   EXECUTE format('CREATE OR REPLACE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql AS %L', ns, fn,
                  'BEGIN ' || body || 'RETURN NEW; END');
-  EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW EXECUTE FUNCTION %I.%I()',
-                 rel, ns, fn);
+  -- Only a row with a value to change runs the function: a row of 0s and 1s (most rows, and
+  -- every row a bulk refresh writes) passes on the condition alone.
+  EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW WHEN (%s) '
+                 'EXECUTE FUNCTION %I.%I()', rel, fires, ns, fn);
 END $$;
 
 -- A number assigned to a datetime column converts as SQL Server converts it (day numbers from
