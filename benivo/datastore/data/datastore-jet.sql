@@ -22,7 +22,7 @@ CREATE TABLE INTERNAL_users (
   fullName TEXT(100),
   roleId LONG DEFAULT 2,
   deleted LONG DEFAULT 0,
-  active LONG DEFAULT -1,
+  active YESNO DEFAULT -1,
   [password] TEXT(255) DEFAULT '',
   hint TEXT(255),
   lastSignin DATETIME);

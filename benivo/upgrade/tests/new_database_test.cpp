@@ -146,9 +146,6 @@ const std::vector<KnownDifference> kFileDifferences = {
     {R"((donor_donors\.renewaldate): new only)", "A donor column the schema-22 fixture leaves out and no step adds."},
     {R"((internal_users\.signin|internal_roles): upgraded only)",
      "The test store's own user column and the roles table, which no step drops."},
-    {R"(internal_users\.active: 11/3)",
-     "The steps add the users' active mark as a yes/no; a new file's user table is the data store's, whose sign-in "
-     "and user pages read a number (-1 active)."},
     {R"((vw_donor_gift_lastpayment_query|vw_donor_gift_summary_query|vw_donor_gift_topgift_query): upgraded only)",
      "The last-payment, gift summary and top-gift queries of the steps, which a new file does not make (as the "
      "list views)."},
