@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -41,6 +42,57 @@ class FakeRowBuffer : public com::Object {
 
 class EngineTest : public ReportsFixture {
  protected:
+  // Two donors' gifts, by the label of each payment: a, Ada's gift of 100.00; b, c and d, her
+  // pledge's payments received, still expected (2099) and past due (2020); e, Charles's deleted
+  // gift; f, his acknowledged gift of 1,500.00. Every gift has the same fund, campaign and
+  // appeal; a has a team, an event and Charles as its fundraiser.
+  std::map<std::int32_t, char> PaymentsOfFourGifts() {
+    const std::string ada = std::to_string(InsertDonor("Lovelace, Ada", "Springfield", "IL"));
+    const std::string charles = std::to_string(InsertDonor("Babbage, Charles", "London", "KY"));
+    Sql("INSERT INTO donor_funds ([value]) VALUES ('General')");
+    Sql("INSERT INTO donor_campaigns ([value]) VALUES ('Spring Appeal')");
+    Sql("INSERT INTO donor_list_gifts_sources ([value]) VALUES ('Mail')");
+    Sql("INSERT INTO varedidadid_teams ([value]) VALUES ('Runners')");
+    Sql("INSERT INTO varedidadid_events ([value]) VALUES ('Gala')");
+    const std::string codes = Text("SELECT MIN(Id) FROM donor_funds") + ", " + Text("SELECT MIN(id) FROM donor_campaigns") +
+                              ", " + Text("SELECT MIN(id) FROM donor_list_gifts_sources");
+    auto day = [this](int year, int month, int d) {
+      return SqlServer() ? "'" + std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(d) + "'"
+                         : "#" + std::to_string(month) + "/" + std::to_string(d) + "/" + std::to_string(year) + "#";
+    };
+    struct Payment {
+      char label;
+      std::string expected, received;  // days; received "NULL": still expected
+      const char* amount;
+    };
+    struct Gift {
+      std::string donor, pledge, deleted, acknowledged;
+      std::vector<Payment> payments;
+    };
+    const Gift gifts[] = {
+        {ada, "0", "0", "0", {{'a', day(2027, 1, 10), day(2027, 1, 10), "100"}}},
+        {ada, "1", "0", "0",
+         {{'b', day(2027, 1, 12), day(2027, 1, 12), "50"}, {'c', day(2099, 1, 1), "NULL", "250"},
+          {'d', day(2020, 1, 1), "NULL", "75"}}},
+        {charles, "0", "1", "0", {{'e', day(2027, 1, 11), day(2027, 1, 11), "1000"}}},
+        {charles, "0", "0", "1", {{'f', day(2027, 1, 13), day(2027, 1, 13), "1500"}}}};
+    std::map<std::int32_t, char> labels;
+    for (const auto& g : gifts) {
+      Sql("INSERT INTO donor_gifts (DonorId, Amount, pledge, deleted, acknowledged, FKfund, FKcampaign, FKsource) VALUES (" +
+          g.donor + ", 0, " + g.pledge + ", " + g.deleted + ", " + g.acknowledged + ", " + codes + ")");
+      for (const auto& p : g.payments) {
+        Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+            Text("SELECT MAX(Id) FROM donor_gifts") + ", " + p.expected + ", " + p.received + ", " + p.amount + ", " +
+            (p.received == "NULL" ? "0" : p.amount) + ")");
+        labels[std::stoi(Text("SELECT MAX(Id) FROM donor_gifts_payments"))] = p.label;
+      }
+    }
+    // The online fundraising reports read the payment's team, event and fundraiser: a's.
+    const std::string a = Text("SELECT MIN(Id) FROM donor_gifts_payments");
+    Sql("UPDATE donor_gifts_payments SET VaredIdadidTeamId = (SELECT MIN(id) FROM varedidadid_teams), VaredIdadidEventId = "
+        "(SELECT MIN(id) FROM varedidadid_events), FundraiserId = " + charles + " WHERE Id = " + a);
+    return labels;
+  }
   // The page's report grid: its Control records the columns and the virtual row count.
   com::ComPtr<Fake> Grid() {
     auto grid = com::MakeObject<Fake>("Grid");
@@ -311,6 +363,68 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
   ASSERT_EQ(top, 1);
   EXPECT_EQ((best->cells[{0, "donorname"}]), "Lovelace, Ada");
   EXPECT_EQ(com::Variant(best->cells[{0, "total"}]).ToDouble(), 150);
+}
+
+// The reports of payments read one row a payment of a live gift (a deleted gift is never shown),
+// with the gift's fund, campaign, appeal and acknowledgement and the donor's name: each filter's
+// rows and their order, in either dialect.
+TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCodes) {
+  auto labels = PaymentsOfFourGifts();
+  struct Case {
+    const char* report;
+    std::optional<std::int32_t> filter;
+    const char* rows;  // the payments' labels in the report's order
+  };
+  const Case cases[] = {
+      {"donation-history", std::nullopt, "fba"},
+      {"donation-history", 2, "fa"},  // 100.00 or more
+      {"donation-history", 3, "ba"},  // unacknowledged gifts
+      {"donation-list", std::nullopt, "fba"},
+      {"top-donations", std::nullopt, "fab"},
+      {"top-donations", 2, "f"},
+      {"donation-history-by-campaign", std::nullopt, "fba"},
+      {"donation-history-by-fund", 3, "ba"},
+      {"donation-history-by-source", 2, "fa"},
+      {"donation-history-by-donortype", std::nullopt, "fba"},
+      {"donation-history-by-profile", std::nullopt, "fba"},
+      {"donation-summary-by-fund-appeal", std::nullopt, "fba"},
+      {"donation-history-by-frontstream-team", std::nullopt, "a"},
+      {"donation-history-by-frontstream-event", std::nullopt, "a"},
+      {"donation-history-by-frontstream-fundraiser", std::nullopt, "a"},
+      {"giftsandpledges-by-campaign", std::nullopt, "dabfc"},
+      {"giftsandpledges-by-campaign", 2, "abf"},  // received
+      {"giftsandpledges-by-campaign", 3, "dc"},   // still expected
+      {"pledge-list", std::nullopt, "dbc"},
+      {"pledge-list", 2, "dc"},
+      {"pledge-history", std::nullopt, "dbc"},
+      {"pledge-history", 2, "b"},
+      {"expected-donations", std::nullopt, "c"},
+      {"pastdue-payments", std::nullopt, "d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + (c.filter ? std::to_string(*c.filter) : "default"));
+    auto e = Engine("[module]/" + std::string(c.report) + ".rpt", c.report);
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, c.filter);
+    std::string shown;
+    for (std::int32_t key : e->Keys()) shown += labels.count(key) ? labels[key] : '?';
+    EXPECT_EQ(shown, c.rows);
+  }
+  // A row's values under "All Gifts": the payment's day and amount, the donor's name, the gift's
+  // codes.
+  auto e = Engine("[module]/donation-history.rpt", "donation-history");
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  EXPECT_EQ((buffer->cells[{1, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ(com::Variant(buffer->cells[{1, "amount"}]).ToDouble(), 50);
+  EXPECT_NE((buffer->cells[{1, "donationdate"}]).find("2027"), std::string::npos);
+  EXPECT_EQ((buffer->cells[{2, "fund"}]), Text("SELECT MIN(Id) FROM donor_funds"));
+  EXPECT_EQ((buffer->cells[{2, "campaign"}]), Text("SELECT MIN(id) FROM donor_campaigns"));
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {

@@ -27,6 +27,14 @@ void qcListObjectRef::SetFullName(const std::string& name) {
   resolved_ = nullptr;
 }
 
+void qcListObjectRef::CopyFrom(const qcListObjectRef& other) {
+  fullName_ = other.fullName_;
+  resolved_ = other.resolved_;
+  listID_ = other.listID_;
+  list_ = other.list_;
+  isParentRef_ = other.isParentRef_;
+}
+
 com::ComPtr<qcListObject> qcListObjectRef::Object() {
   if (fullName_.empty()) return nullptr;
   if (resolved_) return resolved_;

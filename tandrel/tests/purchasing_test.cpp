@@ -1,8 +1,8 @@
 // The vendor-side and stock kinds over a canned company: each kind's guard by version, the
 // query texts of every filter, the bodies and answer forms by kind, edition and version, the
-// due date the terms give, validation dropping the trailing unused lines, a never-modified kind
-// failing its commit alone, the lazy line reload and the master's load, and the form each
-// inventory adjustment line is sent in.
+// due date the terms give, an order's lines written as read, validation dropping the trailing
+// unused lines, a never-modified kind failing its commit alone, the lazy line reload and the
+// master's load, and the form each inventory adjustment line is sent in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,6 +247,24 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
   EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
   EXPECT_EQ(Form(*order, 0).find("IsManuallyClosed"), std::string::npos);
+}
+
+// An order's line read from a reply names an item the lists do not hold: writing the order
+// takes the line's item as read and asks the package nothing.
+TEST_F(PurchasingTest, AnOrderReadFromAReplyWritesItsLinesWithoutLookingTheirItemsUp) {
+  SetVersion(130000);
+  auto order = Saved<PurchaseOrder>(
+      "PurchaseOrder",
+      "<PurchaseOrderLineRet><TxnLineID>L1</TxnLineID><ItemRef><ListID>I9</ListID><FullName>Paper</FullName>"
+      "</ItemRef><Desc>Reams</Desc><Quantity>2</Quantity><Rate>3</Rate><Amount>6.00</Amount></PurchaseOrderLineRet>");
+  processor->sent.clear();
+  const std::string mod = Form(*order, 1);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_NE(mod.find("<PurchaseOrderLineMod><TxnLineID>L1</TxnLineID><ItemRef><FullName>Paper</FullName></ItemRef>"
+                     "<Desc>Reams</Desc><Rate>0000003.00000</Rate><Amount>6.00</Amount>"),
+            std::string::npos)
+      << mod;
+  EXPECT_EQ(order->ItemLines()->Item(com::Variant(1))->Item(), "Paper");
 }
 
 TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {

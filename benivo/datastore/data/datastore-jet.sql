@@ -1338,59 +1338,6 @@ CREATE TABLE donor_list_roles (
   [default] YESNO,
   [visible] YESNO);
 
-CREATE TABLE varedidadid_events (
-  id COUNTER PRIMARY KEY,
-  [value] TEXT(100) NOT NULL DEFAULT '',
-  [description] MEMO,
-  [order] LONG DEFAULT 0,
-  [default] YESNO,
-  [visible] YESNO,
-  eventSource TEXT(50),
-  eventId TEXT(50),
-  linkedEventId LONG DEFAULT 0);
-
-CREATE TABLE varedidadid_events_participants (
-  id COUNTER,
-  FKEventId LONG NOT NULL,
-  FKDonorId LONG NOT NULL,
-  RegistrationId TEXT(50),
-  RegistrationDate DATETIME,
-  RegistrationAmount CURRENCY DEFAULT 0,
-  RegistrationPaidFor TEXT(255),
-  RegistrationPaidForDonorId LONG DEFAULT 0,
-  RegistrationPaidBy TEXT(255),
-  RegistrationPaidByDonorId LONG DEFAULT 0,
-  eventSource TEXT(50),
-  IsFundraiser YESNO,
-  CONSTRAINT pk_varedidadid_events_participants PRIMARY KEY (FKEventId, FKDonorId));
-
-CREATE TABLE varedidadid_teams (
-  id COUNTER PRIMARY KEY,
-  [value] TEXT(100) NOT NULL DEFAULT '',
-  [description] MEMO,
-  [order] LONG DEFAULT 0,
-  [default] YESNO,
-  [visible] YESNO,
-  teamSource TEXT(50),
-  teamId TEXT(50),
-  sourceEventId LONG DEFAULT 0);
-
-CREATE TABLE varedidadid_teams_members (
-  id COUNTER,
-  FKTeamId LONG NOT NULL,
-  FKDonorId LONG NOT NULL,
-  IsCaptain YESNO,
-  RegistrationId TEXT(50),
-  teamSource TEXT(50),
-  CONSTRAINT pk_varedidadid_teams_members PRIMARY KEY (FKTeamId, FKDonorId));
-
-CREATE TABLE varedidadid_contacts (
-  id COUNTER,
-  VaredIdadidContactId TEXT(50) NOT NULL,
-  FKDonorId LONG NOT NULL,
-  ContactSource TEXT(50) NOT NULL,
-  CONSTRAINT pk_varedidadid_contacts PRIMARY KEY (ContactSource, VaredIdadidContactId, FKDonorId));
-
 CREATE INDEX idx_donor_contactInfo_addresses_donor ON donor_contactInfo_addresses (FKdonorId);
 
 CREATE INDEX idx_donor_contactInfo_phones_donor ON donor_contactInfo_phones (FKdonorId);
@@ -1830,8 +1777,6 @@ INSERT INTO donor_field_gifts_metadata (id, caption, description, columnSpan, [t
 -- The code lists of the contact records and of the VaredIdadid events and teams.
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('state', 'donor_list_states', 'States', '');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('country', 'donor_list_countries', 'Countries', '');
-INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamevent', 'varedidadid_events', 'Fundraising Events', 'Events from VaredIdadid products', -1);
-INSERT INTO donor_lists ([key], tableName, display, description, [readonly]) VALUES ('frontstreamteam', 'varedidadid_teams', 'Fundraising Teams', 'Teams from VaredIdadid products', -1);
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('donortype', 'donor_list_donortypes', 'Donor Categories', 'Category of Donor');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('status', 'donor_list_status', 'Donor Statuses', 'Where the donor stands with the organization');
 INSERT INTO donor_lists ([key], tableName, display, description) VALUES ('source', 'donor_list_source', 'Donor Sources', 'How the donor came to the organization');
@@ -2055,7 +2000,6 @@ CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 -- recurring profiles' figures (vw_donor_recurring_donation_profiles) are made after this description
 -- by the row sources the schema steps share (benivo/schema).
 
-CREATE VIEW vw_donor_gift_payment_query AS SELECT p.*, p.paymentType AS typeId, p.creditCardType AS creditTypeId, g.pledge AS Pledge FROM donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON p.giftId = g.Id;
 
 CREATE TABLE donor_list_accounts (
   Id COUNTER PRIMARY KEY,
@@ -2152,7 +2096,6 @@ CREATE TABLE donor_transaction_batch (
 -- ==== Donations: payments and ledger (end).
 
 -- The gift list reads the payments, so it comes after them.
-CREATE VIEW vw_donor_gift_list_query AS SELECT g.Id AS giftId, p.Id AS paymentId, g.DonorId AS donorId, d.[display] AS donorName, p.actualDate AS donationDate, p.actualAmount AS donationAmount, p.paymentType, g.FKfund AS fundId, g.FKcampaign AS campaignId, g.FKsource AS sourceId, g.acknowledged, g.deleted, g.pledge, p.ExpectedDate AS expectedDate, p.ExpectedAmount AS expectedAmount FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON p.GiftId = g.Id) INNER JOIN donor_donors AS d ON d.id = g.DonorId;
 
 -- ==== Grants (begin): the gifts' grant index and the funders' summary. The grants table, its
 -- eight lists and vw_donor_grants come from the installers the schema upgrade shares, run after

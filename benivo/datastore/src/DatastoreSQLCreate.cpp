@@ -14,6 +14,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
+#include "schema/IntegrationSchema.h"
 #include "schema/ModuleSchema.h"
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
@@ -133,6 +134,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   const ::benivo::schema::Target shared{true, ::benivo::schema::Catalogue::New,
                                         [this](const std::string& sql) { Execute(sql); }};
   ::benivo::schema::InstallStandardData(shared, com::Now());
+  ::benivo::schema::InstallIntegrationSchema(shared);  // the fundraising names' row source reads it
   ::benivo::schema::InstallSharedRowSources(shared);
   ::benivo::schema::InstallModuleSchema(shared);
   if (sample) runAll(Child(extra, "tables"), false);

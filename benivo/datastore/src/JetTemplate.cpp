@@ -20,6 +20,7 @@
 #include "files/path.h"
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
+#include "schema/IntegrationSchema.h"
 #include "schema/ModuleSchema.h"
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
@@ -76,6 +77,7 @@ std::string SchemaStamp() {
   add(kJetSchemaText);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& statement : schema::StandardLetterStatements(NewFileTarget(nullptr))) add(statement);
+  for (const auto& statement : schema::IntegrationSchemaStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& source : schema::SharedRowSources(false)) add(source.create);
   for (const auto& statement : schema::ModuleSchemaStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& source : schema::NewDatabaseRowSources(false)) add(source.create);
@@ -119,6 +121,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
     schema::InstallStandardLetters(NewFileTarget(run));  // after the description's own letters
+    schema::InstallIntegrationSchema(NewFileTarget(run));  // the fundraising names' row source reads it
     schema::InstallSharedRowSources(NewFileTarget(run));
     schema::InstallModuleSchema(NewFileTarget(run));
     schema::InstallNewDatabaseRowSources(NewFileTarget(run));

@@ -77,10 +77,10 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto page = com::MakeObject<ProgressPage>();
   auto other = com::MakeObject<DatastoreSQL>();
   other->CreateDatabase(displayName + " two", host, "Bea", kLogin, kPassword, false, true, Variant(page));
-  // The database, 41 tables (7 of the core, 8 of its services, 14 of the donors, 12 of their
-  // contact records, relationships and VaredIdadid lists), 1 function, 1 view, 5 procedures,
-  // 26 indexes, the data script and the aggregates: 77 steps (the SmartEntry designs and the
-  // lists the schema steps share come with the tables, in no step of their own); the donations' payments and ledger
+  // The database, 36 tables (7 of the core, 8 of its services, 14 of the donors, 7 of their
+  // contact records and relationships), 1 function, 1 view, 5 procedures, 26 indexes, the data
+  // script and the aggregates: 72 steps (the SmartEntry designs, the lists the schema steps share
+  // and the online fundraising tables come with the tables, in no step of their own); the donations' payments and ledger
   // add 13 table statements, 1 view and 14 indexes (28); the gift records 2 tables, 1 view and
   // 2 more indexes (5); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
   // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
@@ -92,7 +92,7 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // coming with the shared installers; the aggregate refresh's four work-table procedures (4; the
   // online fundraising names' view, the donor and grant summaries, the editable gift list and the
   // histories come with the shared row sources).
-  constexpr std::size_t kSteps = 77 + 28 + 5 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 1 + 1 + 4;
+  constexpr std::size_t kSteps = 72 + 28 + 5 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 1 + 1 + 4;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

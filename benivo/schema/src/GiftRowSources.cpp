@@ -230,6 +230,41 @@ std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
 
 }  // namespace
 
+// One row per gift with payments (the step to 30 makes it and a new database too). A gift is
+// open while its expected sum is above its actual sum, on both engines (an overpaid gift is not
+// open).
+RowSource GiftPaymentSummary(bool server) {
+  const ViewSql v{server};
+  const std::string g = v.T("donor_gifts"), p = v.T("donor_gifts_payments"),
+                    subtype = v.T("donor_list_gifts_payment_subtype"), type = v.T("donor_list_gifts_payment_type");
+  const std::string outstanding = "Sum(" + p + ".expectedAmount) - Sum(" + p + ".actualAmount)";
+  const std::string unpaid = server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
+  auto next = [&](const char* column) {
+    return "(SELECT TOP 1 dgp1." + std::string(column) + " FROM " + p + " AS dgp1 WHERE dgp1.giftId = " + p + ".giftId AND " +
+           unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
+  };
+  SelectList s;
+  s.Add(p + ".giftId").Add(g + ".pledge");
+  s.As(server ? "CASE WHEN " + outstanding + " > 0 THEN 1 ELSE 0 END" : "Abs(" + outstanding + " > 0)", "openPledge");
+  s.As("Sum(" + p + ".expectedAmount)", "expectedAmount").As("Sum(" + p + ".actualAmount)", "actualAmount");
+  s.As("Sum(" + p + ".receiptedAmount)", "receiptedAmount").As(outstanding, "outstandingAmount");
+  s.As("Min(" + type + ".[value])", "primaryType").As("Min(" + subtype + ".[value])", "subType");
+  s.As("Count(" + p + ".expectedDate)", "expectedPayments").As("Count(" + p + ".actualDate)", "actualPayments");
+  // Written out on both engines: the file engine reads no alias of the same list beside aggregates.
+  s.As("Count(" + p + ".expectedDate) - Count(" + p + ".actualDate)", "outstandingPayments");
+  s.As("Min(" + p + ".actualDate)", "startDate").As("Max(" + p + ".actualDate)", "endDate").Add(g + ".deleted");
+  s.As(next("expectedDate"), "nextPaymentDue").As(next("expectedAmount"), "nextPaymentAmount");
+  s.Add(g + ".OriginalPledgeAmount");
+  FromClause from(v, g);
+  from.Inner(p, g + ".id = " + p + ".giftId")
+      .Inner(subtype, p + ".paymentType = " + subtype + ".id")
+      .Inner(type, subtype + ".type = " + type + ".id");
+  return {"vw_donor_gift_payment_summary_query",
+          v.Create("vw_donor_gift_payment_summary_query") + "SELECT " + s.Text() + " FROM " + from.Text() + " GROUP BY " + p +
+              ".giftId, " + g + ".pledge, " + g + ".deleted, " + g + ".OriginalPledgeAmount" +
+              (server ? "" : " ORDER BY donor_gifts_payments.giftId, Max(donor_gifts_payments.actualDate) DESC") + v.End()};
+}
+
 // 2: every payment with its types, card and matches.
 RowSource GiftPaymentQuery(bool server) {
   SourceText t(server, true);

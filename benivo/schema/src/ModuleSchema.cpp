@@ -1,6 +1,7 @@
 // The modules' schema for a new database.
 #include "schema/ModuleSchema.h"
 
+#include "schema/EventsSchema.h"
 #include "schema/GrantSchema.h"
 #include "schema/KeyedTable.h"
 #include "schema/LetterCategories.h"
@@ -18,6 +19,7 @@ std::vector<std::string> ModuleSchemaStatements(const Target& target) {
   add(MembershipSchemaStatements(target));
   add(InstallLookupListStatements(LetterCategoriesList(), target));
   add(RegisterLookupListStatements(LetterCategoriesRegistration(), target));
+  add(GiftEventKeyIndexStatements(target));
   return out;
 }
 

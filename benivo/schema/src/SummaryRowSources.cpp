@@ -42,8 +42,9 @@ RowSource GrantSummary() {
 std::vector<RowSource> SummaryRowSources() { return {UpdateableGiftList(), DonorSummary(), GrantSummary()}; }
 
 std::vector<RowSource> NewDatabaseRowSources(bool server) {
-  std::vector<RowSource> sources = {SimpleDonorList(server), DonationHistory(server), TransactionHistory(server),
-                                    GiftPaymentsQuery(server)};
+  std::vector<RowSource> sources = {SimpleDonorList(server),    GiftPaymentQuery(server),   DonationHistory(server),
+                                    TransactionHistory(server), GiftPaymentsQuery(server),  GiftPaymentSummary(server),
+                                    GiftListQuery(server)};
   for (auto& source : SummaryRowSources()) sources.push_back(std::move(source));
   return sources;
 }

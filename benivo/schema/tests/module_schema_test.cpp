@@ -20,12 +20,13 @@ Target Of(bool server) { return Target{server, Catalogue::New, nullptr}; }
 
 TEST(ModuleSchemaTest, TheStatementCountsByDialect) {
   // Per value list: the drop, the table, its index, its seeds and its registration (and on the
-  // server one default constraint per defaulted column); a keyed table adds one index per key.
+  // server one default constraint per defaulted column); a keyed table adds one index per key;
+  // the gifts' event and reservation keys one index each.
   struct Case {
     bool server;
     std::size_t grants, memberships, all;
   };
-  for (const Case& c : {Case{false, 127, 42, 179}, Case{true, 181, 85, 282}}) {
+  for (const Case& c : {Case{false, 127, 42, 181}, Case{true, 181, 85, 284}}) {
     EXPECT_EQ(GrantSchemaStatements(Of(c.server)).size(), c.grants) << c.server;
     EXPECT_EQ(MembershipSchemaStatements(Of(c.server)).size(), c.memberships) << c.server;
     EXPECT_EQ(ModuleSchemaStatements(Of(c.server)).size(), c.all) << c.server;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ado/constants.h"
@@ -19,37 +20,44 @@ std::vector<std::string> Names(const std::vector<RowSource>& sources) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST(RowSourcesTest, ANewDatabaseMakesTheHistoriesAfterTheDonorListTheyReadInEitherDialect) {
-  const std::vector<std::string> expected = {"vw_donor_list_query_simple",    "vw_donor_donation_history",
-                                             "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
-                                             "donor_gift_list_updateable_query", "vw_donor_summary",
-                                             "vw_donor_grant_summary"};
+TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyReadInEitherDialect) {
+  const std::vector<std::string> expected = {
+      "vw_donor_list_query_simple",          "vw_donor_gift_payment_query",         "vw_donor_donation_history",
+      "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",      "vw_donor_gift_payment_summary_query",
+      "vw_donor_gift_list_query",            "donor_gift_list_updateable_query",    "vw_donor_summary",
+      "vw_donor_grant_summary"};
   struct Case {
     bool server;
-    std::string head;       // how every one of the first four is made
+    std::string head;       // how every one of the first seven is made
     std::string donorList;  // how the histories name the simple donor list
   };
   for (const Case& c : {Case{false, "CREATE PROCEDURE ", " vw_donor_list_query_simple ON "},
                         Case{true, "CREATE VIEW dbo.", " dbo.vw_donor_list_query_simple ON "}}) {
     const auto sources = NewDatabaseRowSources(c.server);
     EXPECT_EQ(Names(sources), expected) << c.server;
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 7; ++i)
       EXPECT_EQ(sources[i].create.rfind(c.head + sources[i].name + " AS SELECT ", 0), 0u) << sources[i].name;
-    EXPECT_TRUE(Has(sources[1].create, c.donorList)) << c.server;
-    // The histories take a missing name as the empty text in their engine's idiom.
-    for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_TRUE(Has(sources[2].create, c.donorList)) << c.server;
+    // The payment rows and the gift list take a missing name as the empty text in their
+    // engine's idiom; the gift list reads the summary made just before it.
+    for (std::size_t i : {1, 2, 3, 4, 6}) {
       EXPECT_EQ(Has(sources[i].create, "IIf(IsNull("), !c.server) << sources[i].name;
-      EXPECT_EQ(Has(sources[i].create, "IsNull(dbo."), c.server) << sources[i].name;
+      EXPECT_EQ(Has(sources[i].create, "IsNull(") && !Has(sources[i].create, "IIf("), c.server) << sources[i].name;
     }
+    EXPECT_TRUE(Has(sources[6].create, "vw_donor_gift_payment_summary_query.openPledge")) << c.server;
   }
-  // The summaries are one text for both engines; the histories' shared with the step to 31.
-  EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[5].create);
-  const auto seven = GiftRowSources(false);
-  EXPECT_EQ(Names(seven), (std::vector<std::string>{"vw_varedidadid_donation_information", "vw_donor_gift_payment_query",
-                                                    "vw_donor_recurring_donation_profiles", "vw_donor_donation_history",
-                                                    "vw_donor_donation_transaction_history",
-                                                    "vw_donor_gift_payments_query", "vw_donor_gift_list_query"}));
-  EXPECT_EQ(seven[3].create, NewDatabaseRowSources(false)[1].create);
+  // The summaries are one text for both engines; the gift row sources are the step to 31's.
+  EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[8].create);
+  for (bool server : {false, true}) {
+    const auto seven = GiftRowSources(server);
+    EXPECT_EQ(Names(seven), (std::vector<std::string>{"vw_varedidadid_donation_information", "vw_donor_gift_payment_query",
+                                                      "vw_donor_recurring_donation_profiles", "vw_donor_donation_history",
+                                                      "vw_donor_donation_transaction_history",
+                                                      "vw_donor_gift_payments_query", "vw_donor_gift_list_query"}));
+    const auto made = NewDatabaseRowSources(server);
+    for (auto [step, fresh] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 6}})
+      EXPECT_EQ(seven[step].create, made[fresh].create) << seven[step].name << " " << server;
+  }
 }
 
 // Each is dropped, a missing one being no failure, then made; any other failure on the drop stops

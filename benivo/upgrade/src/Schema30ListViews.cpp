@@ -10,6 +10,7 @@
 #include "upgrade/Schema30.h"
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/ViewSql.h"
+#include "schema/GiftRowSources.h"
 
 namespace benivo::modUpgrade {
 
@@ -342,38 +343,6 @@ std::string GiftPayments(const GiftViews& x) {
   return x.View("vw_donor_gift_payments_query", s, from, " WHERE " + g + ".deleted = " + v.No(), x.kByGift, true);
 }
 
-// One row per gift with payments. A gift is open while its expected sum is above its actual
-// sum, on both engines (an overpaid gift is not open).
-std::string PaymentSummary(const GiftViews& x) {
-  const auto& v = x.v;
-  const std::string &g = x.g, &p = x.p;
-  const std::string outstanding = "Sum(" + p + ".expectedAmount) - Sum(" + p + ".actualAmount)";
-  const std::string unpaid = v.server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
-  auto next = [&](const char* column) {
-    return "(SELECT TOP 1 dgp1." + std::string(column) + " FROM " + p + " AS dgp1 WHERE dgp1.giftId = " + p + ".giftId AND " +
-           unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
-  };
-  SelectList s;
-  s.Add(p + ".giftId").Add(g + ".pledge");
-  s.As(v.server ? "CASE WHEN " + outstanding + " > 0 THEN 1 ELSE 0 END" : "Abs(" + outstanding + " > 0)", "openPledge");
-  s.As("Sum(" + p + ".expectedAmount)", "expectedAmount").As("Sum(" + p + ".actualAmount)", "actualAmount");
-  s.As("Sum(" + p + ".receiptedAmount)", "receiptedAmount").As(outstanding, "outstandingAmount");
-  s.As("Min(" + x.type + ".[value])", "primaryType").As("Min(" + x.subtype + ".[value])", "subType");
-  s.As("Count(" + p + ".expectedDate)", "expectedPayments").As("Count(" + p + ".actualDate)", "actualPayments");
-  // Written out on both engines: the file engine reads no alias of the same list beside aggregates.
-  s.As("Count(" + p + ".expectedDate) - Count(" + p + ".actualDate)", "outstandingPayments");
-  s.As("Min(" + p + ".actualDate)", "startDate").As("Max(" + p + ".actualDate)", "endDate").Add(g + ".deleted");
-  s.As(next("expectedDate"), "nextPaymentDue").As(next("expectedAmount"), "nextPaymentAmount");
-  s.Add(g + ".OriginalPledgeAmount");
-  FromClause from(v, g);
-  from.Inner(p, g + ".id = " + p + ".giftId")
-      .Inner(x.subtype, p + ".paymentType = " + x.subtype + ".id")
-      .Inner(x.type, x.subtype + ".type = " + x.type + ".id");
-  return x.View("vw_donor_gift_payment_summary_query", s, from,
-                " GROUP BY " + p + ".giftId, " + g + ".pledge, " + g + ".deleted, " + g + ".OriginalPledgeAmount",
-                "donor_gifts_payments.giftId, Max(donor_gifts_payments.actualDate) DESC");
-}
-
 // Donations that pay for no reservation, and one row per reservation with what its activities
 // cost and what was paid for it. A reservation without linked gifts counts their money as 0 on
 // both engines.
@@ -428,7 +397,7 @@ std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, 
   const GiftViews x{ViewSql{server}};
   // The summary first: the gift list reads it, and a server checks a view's sources when it is
   // made (a database may have no summary of the earlier schema to stand in).
-  views.emplace_back("vw_donor_gift_payment_summary_query", PaymentSummary(x));
+  views.emplace_back("vw_donor_gift_payment_summary_query", schema::GiftPaymentSummary(server).create);
   views.emplace_back("vw_donor_gift_list_query", GiftList(x));
   views.emplace_back("vw_donor_donation_history", History(x, false));
   views.emplace_back("vw_donor_donation_transaction_history", History(x, true));

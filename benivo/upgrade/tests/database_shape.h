@@ -250,9 +250,6 @@ inline std::vector<KnownDifference> KnownDifferencesOnBothEngines() {
        "The step to 23 makes the list type a text and writes the texts, but the file engine keeps a column's "
        "declared type on ALTER COLUMN, so the catalogue still reads the old whole number (the server fixture copies "
        "it); the engine's, not the step's."},
-      {R"(vw_donor_gift_(list|payment)_query: other columns)",
-       "A new database keeps the gift list's and single payment's one-row-per-payment shape its readers need; left "
-       "to their own change."},
       {R"(vw_donor_recurring_donation_profiles: other columns)",
        "It takes its table's columns in the order the table was made, which the steps and a new database do not "
        "share; the row-source check compares them by name."},
@@ -262,35 +259,51 @@ inline std::vector<KnownDifference> KnownDifferencesOnBothEngines() {
   };
 }
 
-// The row sources the step to 31 shares with new databases: the two of its seven that read only
-// tables, the histories and the gift payments with the simple donor list they read, and the three
-// summaries the program reads that no earlier step makes.
+// The row sources the step to 31 shares with new databases: its seven with the simple donor list
+// and the payment summary they read, and the three summaries the program reads that no earlier
+// step makes.
 inline std::vector<std::string> SharedRowSourceNames() {
   return {"vw_varedidadid_donation_information",  "vw_donor_recurring_donation_profiles",
-          "vw_donor_list_query_simple",           "vw_donor_donation_history",
-          "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
-          "donor_gift_list_updateable_query",     "vw_donor_summary",
-          "vw_donor_grant_summary"};
+          "vw_donor_list_query_simple",           "vw_donor_gift_payment_query",
+          "vw_donor_donation_history",            "vw_donor_donation_transaction_history",
+          "vw_donor_gift_payments_query",         "vw_donor_gift_payment_summary_query",
+          "vw_donor_gift_list_query",             "donor_gift_list_updateable_query",
+          "vw_donor_summary",                     "vw_donor_grant_summary"};
 }
 
 // One donor with one paid gift of one payment (its ledger line) and one grant, the same
-// statements in either database; `date` is the dialect's literal of the payment's day.
+// statements in either database; `date` is the dialect's literal of the payment's day. The
+// gift's grant and membership and the payment's card type are given: their defaults differ
+// between the two databases' tables.
 inline std::vector<std::string> OneGiftOfOneDonor(const std::string& date, const std::string& yes) {
   return {"INSERT INTO donor_donors (id, display, friendlyDisplay, deleted) VALUES (9001, 'Row, Kim', 'Kim Row', 0)",
-          "INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, anonymous, deleted, notes) VALUES (9001, 9001, "
-          "9001, 0, 0, 0, 'by post')",
-          "INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
-          "actualAmount, receiptedAmount) VALUES (9001, 9001, 2, " + date + ", " + date + ", 25, 25, 20)",
+          "INSERT INTO donor_gifts (id, donorId, FKcreditId, pledge, anonymous, deleted, notes, FKGrantId, "
+          "FKMembershipId) VALUES (9001, 9001, 9001, 0, 0, 0, 'by post', 0, 0)",
+          "INSERT INTO donor_gifts_payments (id, giftId, paymentType, creditCardType, expectedDate, actualDate, "
+          "expectedAmount, actualAmount, receiptedAmount) VALUES (9001, 9001, 2, 1, " + date + ", " + date +
+              ", 25, 25, 20)",
           "INSERT INTO donor_gifts_payments_transactions (FKPayment, amount, Active) VALUES (9001, 25, " + yes + ")",
           "INSERT INTO donor_grants (FKDonorId, requestedAmount, awardedAmount) VALUES (9001, 100, 40)"};
 }
 
-// What each shared row source shows of that donor's gift, as rows.
+// What each shared row source shows of that donor's gift, as rows (the payment type's and card
+// type's names left out: an upgraded database keeps its own lists' names).
 struct RowSourceRows {
   std::string view, sql;
 };
 inline std::vector<RowSourceRows> OneGiftRows() {
-  return {{"vw_donor_donation_history",
+  return {{"vw_donor_gift_payment_query",
+           "SELECT id, giftId, typeId, expectedDate, actualDate, expectedAmount, actualAmount, receiptedAmount, "
+           "creditTypeId, MatchingDonor, MatchedDonor FROM vw_donor_gift_payment_query WHERE giftId = 9001"},
+          {"vw_donor_gift_payment_summary_query",
+           "SELECT giftId, openPledge, expectedAmount, actualAmount, receiptedAmount, outstandingAmount, "
+           "expectedPayments, actualPayments, outstandingPayments, startDate, endDate, nextPaymentDue FROM "
+           "vw_donor_gift_payment_summary_query WHERE giftId = 9001"},
+          {"vw_donor_gift_list_query",
+           "SELECT giftId, donorId, donorName, donorFriendlyName, AnonymousDisplay, giftType, openPledge, expectedAmount, "
+           "actualAmount, outstandingAmount, actualPayments, startDate, endDate, notes, MatchedDonor, grantName, "
+           "FKGrantId, FKMembershipId, FKEventId FROM vw_donor_gift_list_query WHERE giftId = 9001"},
+          {"vw_donor_donation_history",
            "SELECT giftId, PaymentID, donorName, donorFriendlyName, AnonymousDisplay, giftType, expectedAmount, "
            "actualAmount, nonreceiptedAmount, notes, MatchingDonor, MatchedDonor, MembershipDisplay, grantName, "
            "recurringProfileName, VaredIdadidTeamName FROM vw_donor_donation_history WHERE giftId = 9001"},
@@ -376,6 +389,30 @@ inline std::vector<SeededTable> SharedInstallerTables() {
   for (const char* table : {"donor_list_membership_level_benefits", "donor_grants", "donor_memberships"})
     out.push_back({table, all(table), false, false});
   return out;
+}
+
+// The online fundraising service's tables the step to 31 and a new database make alike (the
+// events and teams are lists), each with one row written by naming only what the row needs, so
+// that their defaults are compared too.
+struct IntegrationTableCase {
+  std::string table, insert, rows;
+  bool listed;
+};
+inline std::vector<IntegrationTableCase> SharedIntegrationTables() {
+  return {{"varedidadid_events", "INSERT INTO varedidadid_events ([value]) VALUES ('Walk')",
+           "SELECT * FROM varedidadid_events", true},
+          {"varedidadid_events_participants", "INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (1, 1)",
+           "SELECT FKEventId, FKDonorId, RegistrationId, RegistrationDate, RegistrationAmount, RegistrationPaidFor, "
+           "RegistrationPaidForDonorId, RegistrationPaidBy, RegistrationPaidByDonorId, eventSource, IsFundraiser FROM "
+           "varedidadid_events_participants",
+           false},
+          {"varedidadid_teams", "INSERT INTO varedidadid_teams ([value]) VALUES ('Runners')", "SELECT * FROM varedidadid_teams",
+           true},
+          {"varedidadid_teams_members", "INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (1, 1)",
+           "SELECT FKTeamId, FKDonorId, IsCaptain, RegistrationId, teamSource FROM varedidadid_teams_members", false},
+          {"varedidadid_contacts",
+           "INSERT INTO varedidadid_contacts (VaredIdadidContactId, FKDonorId, ContactSource) VALUES ('c1', 1, 'pages')",
+           "SELECT VaredIdadidContactId, FKDonorId, ContactSource FROM varedidadid_contacts", false}};
 }
 
 // The views the shared installers make, whose columns must stand in the same order.

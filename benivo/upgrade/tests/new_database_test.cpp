@@ -1,5 +1,6 @@
 // A new file database and a schema-22 file taken through every step: what the installers they
-// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries) and
+// share make stands alike in both, table by table (columns, indexes, rows, catalogue entries; the
+// online fundraising tables with one row written alike, their defaults compared) and
 // view by view (columns), row source by row source (columns, and the rows of one gift), and so
 // do the columns of the program's own that the last step adds; then the whole of both files,
 // where every difference left is listed with its reason.
@@ -67,6 +68,16 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
       EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
     }
   }
+  for (const auto& [table, insert, rows, listed] : SharedIntegrationTables()) {
+    EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
+    EXPECT_EQ(FileIndexesOf(connection, table), FileIndexesOf(*fresh, table)) << table;
+    mine(insert);
+    theirs(insert);
+    const auto made = RowsOf(theirs, rows);
+    EXPECT_EQ(made.size(), 1u) << table;
+    EXPECT_EQ(RowsOf(mine, rows), made) << table;
+    if (listed) EXPECT_EQ(Entry(mine, true, table), Entry(theirs, false, table)) << table;
+  }
   // The modules' views by their columns in order. The schema-22 road's actions table has no
   // `actionState` (no step adds it), so there the grants summary does not compile and the
   // compaction of the step to 31 leaves it out: a new file's is checked alone (the server test
@@ -113,6 +124,15 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
                                          "idx_donor_gifts_date: giftdate, donorid",
                                          "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
   EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));
+  // The gifts' event and reservation keys are indexed alike.
+  auto keyIndexes = [](ado::Connection& c) {
+    std::vector<std::string> out;
+    for (const auto& index : FileIndexesOf(c, "donor_gifts"))
+      if (index.rfind("idx_FKEventId:", 0) == 0 || index.rfind("idx_FKReservationId:", 0) == 0) out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(keyIndexes(*fresh), (std::vector<std::string>{"idx_FKEventId: fkeventid", "idx_FKReservationId: fkreservationid"}));
+  EXPECT_EQ(keyIndexes(connection), keyIndexes(*fresh));
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));

@@ -669,14 +669,14 @@ TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
   }
 }
 
-// A new server database beside a schema-29 one taken through the step to 30 (the step to 31 still
-// stops on this fixture): what the installers they share make has the same columns and rows, and
-// the same catalogue entries. The titles list, which the step to 30 makes on the
-// server, has the same indexes too (the fixture copies the other tables' columns and rows only).
+// A new server database beside a schema-29 one taken through the steps to 30 and 31: what the
+// installers they share make has the same columns and rows, and the same catalogue entries. The
+// titles list, which the step to 30 makes on the server, has the same indexes too (the fixture
+// copies the other tables' columns and rows only), and so do the online fundraising tables of
+// the step to 31, with one row written alike in each.
 TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedServerDatabase) {
   ServerDatabaseAt29();
-  dialog->script->everyGate = Variant(true);
-  ASSERT_TRUE(UpgradeToSchema30("29"));
+  ServerDatabaseAt31();
   auto fresh = NewServerDatabase();
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
   // The designs and the field lists come from steps before 30, which the fixture carries without
@@ -698,12 +698,33 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
                                         table + "'"))
         << table;
   }
+  for (const auto& [table, insert, rows, listed] : SharedIntegrationTables()) {
+    EXPECT_EQ(ColumnsOf(mine, table), ColumnsOf(theirs, table)) << table;
+    EXPECT_EQ(ServerIndexesOf(mine, table), ServerIndexesOf(theirs, table)) << table;
+    mine(insert);
+    theirs(insert);
+    const auto made = RowsOf(theirs, rows);
+    EXPECT_EQ(made.size(), 1u) << table;
+    EXPECT_EQ(RowsOf(mine, rows), made) << table;
+    if (!listed) continue;
+    EXPECT_EQ(RowsOf(mine, "SELECT [Key], TableName, DisplayName, Description FROM donor_lists WHERE TableName = '" + table + "'"),
+              RowsOf(theirs, "SELECT [key], tableName, display, description FROM donor_lists WHERE tableName = '" + table + "'"))
+        << table;
+  }
+  // The gifts' event and reservation keys are indexed alike.
+  auto keyIndexes = [](const Query& run) {
+    std::vector<std::string> out;
+    for (const auto& index : ServerIndexesOf(run, "donor_gifts"))
+      if (index == "idx_fkeventid" || index == "idx_fkreservationid") out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkreservationid"}));
+  EXPECT_EQ(keyIndexes(mine), keyIndexes(theirs));
   for (const auto& view : SharedViewNames()) {
     EXPECT_FALSE(ColumnsOf(theirs, view).empty()) << view;
     EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;
   }
-  // The row sources the step to 31 shares stand in a new database with their columns (the step
-  // to 31 does not run on this fixture yet).
+  // The row sources the step to 31 shares stand in a new database with their columns.
   EXPECT_EQ(ColumnsOf(theirs, "vw_varedidadid_donation_information").size(), 4u);
   EXPECT_EQ(ColumnsOf(theirs, "vw_donor_recurring_donation_profiles").size(),
             ColumnsOf(theirs, "donor_recurring_donation_profiles").size() + 6);

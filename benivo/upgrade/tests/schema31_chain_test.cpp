@@ -128,25 +128,17 @@ TEST_F(Schema31ChainTest, ASchema22FileAt31KeepsItsRecordsAndStandsAsANewDatabas
     EXPECT_EQ(upgraded.at("donor_gifts_payments").at(column), fresher.at("donor_gifts_payments").at(column)) << column;
   }
   EXPECT_EQ(upgraded.at("actions_actions").at("actionfkpaymentid"), fresher.at("actions_actions").at("actionfkpaymentid"));
-  // The histories and the payments of live gifts stand in a new database with the same columns
-  // (their types follow tables that still differ: NewDatabaseTest lists them).
-  for (const char* source : {"vw_donor_donation_history", "vw_donor_donation_transaction_history",
-                             "vw_donor_gift_payments_query"}) {
+  // The gift and payment row sources stand in a new database with the same columns (their types
+  // follow tables that still differ: NewDatabaseTest lists them).
+  for (const char* source : {"vw_donor_gift_payment_query", "vw_donor_donation_history",
+                             "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",
+                             "vw_donor_gift_list_query"}) {
     const Shape ours = Describe(mine, {source}), new_ = Describe(theirs, {source});
     std::vector<std::string> a, b;
     for (const auto& [column, type] : ours.at(source)) a.push_back(column);
     for (const auto& [column, type] : new_.at(source)) b.push_back(column);
     EXPECT_FALSE(a.empty()) << source;
     EXPECT_EQ(a, b) << source;
-  }
-  // The other two are not yet a new database's: it has the donations module's own narrower
-  // payment and gift lists (vw_donor_gift_payment_query: the payment row with its type and card
-  // ids; vw_donor_gift_list_query: one row per payment). They differ as wholes.
-  const std::vector<std::string> rowSources = {"vw_donor_gift_payment_query", "vw_donor_gift_list_query"};
-  const Shape ours = Describe(mine, rowSources), new_ = Describe(theirs, rowSources);
-  for (const auto& source : rowSources) {
-    EXPECT_FALSE(ours.at(source).empty()) << source;
-    EXPECT_NE(ours.at(source), new_.at(source)) << source << " now stands as in a new database: compare it above";
   }
   fresh->Close();
 }

@@ -37,16 +37,6 @@ class Schema31SqlTest : public testds::SqlStoreTest {
     doc->OpenDataStore();
     modProvider::SetDocumentProvider(doc);
     AddSchema29Columns();
-    // The schema-29 payment summary the gift list reads, which a new database does not have (the
-    // simple donor list it has).
-    Exec("CREATE VIEW dbo.vw_donor_gift_payment_summary_query AS SELECT p.giftId, CASE WHEN SUM(CASE WHEN p.actualDate IS "
-         "NULL THEN 1 ELSE 0 END) > 0 THEN 1 ELSE 0 END AS openPledge, SUM(p.expectedAmount) AS expectedAmount, "
-         "SUM(p.actualAmount) AS actualAmount, SUM(p.receiptedAmount) AS receiptedAmount, SUM(p.expectedAmount) - "
-         "SUM(p.actualAmount) AS outstandingAmount, '' AS primaryType, '' AS subType, COUNT(*) AS expectedPayments, "
-         "SUM(CASE WHEN p.actualDate IS NULL THEN 0 ELSE 1 END) AS actualPayments, SUM(CASE WHEN p.actualDate IS NULL "
-         "THEN 1 ELSE 0 END) AS outstandingPayments, MIN(p.expectedDate) AS startDate, MAX(p.expectedDate) AS endDate, "
-         "MIN(p.expectedDate) AS nextPaymentDue, MIN(p.expectedAmount) AS nextPaymentAmount FROM donor_gifts_payments p "
-         "GROUP BY p.giftId");
   }
   void TearDown() override {
     modProvider::SetDocumentProvider(nullptr);

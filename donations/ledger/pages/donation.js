@@ -45,12 +45,16 @@ function thankYouListAvailable() {
 // The page's heading: the caller's heading, else its title.
 function showHeading() { byId('heading').textContent = clipValue('heading') || clipValue('title') || ''; }
 // ---- days: shown and read in the user's short-date form, year-month-day accepted too ----
-// A day of the program (a date value, or a text as "yyyy-mm-dd" or as the program writes it),
-// or null for none and for the program's empty date.
+// A day of the program (a date value, a day number as a file database's first and last dates of
+// a grouped row come, or a text as "yyyy-mm-dd" or as the program writes it), or null for none
+// and for the program's empty date.
 function asDate(v) {
   if (v === null || v === undefined || v === '') return null;
   var m = typeof v === 'string' && /^\s*(\d{4})-(\d{1,2})-(\d{1,2})/.exec(v);
-  var d = m ? new Date(+m[1], +m[2] - 1, +m[3]) : v instanceof Date ? v : new Date(v);
+  var d = m ? new Date(+m[1], +m[2] - 1, +m[3])
+            : v instanceof Date ? v
+            : typeof v === 'number' ? new Date(1899, 11, 30 + Math.floor(v))  // days from 12/30/1899
+            : new Date(v);
   return isNaN(d.getTime()) || d.getFullYear() < 1901 ? null : d;
 }
 // The user's short-date form: the order of month, day and year and the mark between them,

@@ -25,6 +25,12 @@ void RequireView(const char* member) {
     com::Raise(1717, member, "Based on your current security settings, you are not authorized to view donations.");
 }
 
+// The payments of gifts that are neither pledges nor deleted, each with its gift and donor (the
+// inner joins leave out a payment whose gift or donor is gone).
+constexpr const char* kGiftPayments =
+    " FROM (donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON g.Id = p.giftId) INNER JOIN donor_donors AS d ON "
+    "d.id = g.DonorId WHERE g.deleted = 0 AND g.pledge = 0";
+
 std::int32_t Whole(const com::Variant& v) { return host::Present(v) ? v.ChangeType(com::VT_I4).ToInt32() : 0; }
 com::Currency Money(const com::Variant& v) { return host::Present(v) ? v.ToCurrency() : com::Currency{0}; }
 
@@ -43,9 +49,9 @@ com::Variant DonationFigures::YearTotals(std::int32_t years) {
   std::map<std::int32_t, std::pair<std::int32_t, com::Currency>> totals;
   {
     ado::RowReader rows(host::Query(
-        "SELECT Year(donationDate) AS y, COUNT(*) AS n, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0 AND pledge = 0 AND donationDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
-        " GROUP BY Year(donationDate)"));
+        std::string("SELECT Year(p.actualDate) AS y, COUNT(*) AS n, SUM(p.actualAmount) AS total") + kGiftPayments +
+        " AND p.actualDate >= " + benivo::modCommon::VToSQL(com::Variant(com::Date{from}), benivo::icDATE) +
+        " GROUP BY Year(p.actualDate)"));
     for (; !rows.AtEnd(); rows.MoveNext())
       totals[Whole(rows.Value(0))] = {Whole(rows.Value(1)), Money(rows.Value(2))};
   }
@@ -68,8 +74,8 @@ com::Variant DonationFigures::CampaignTotals() {
   std::map<std::int32_t, Row> byCampaign;
   {
     ado::RowReader rows(host::Query(
-        "SELECT campaignId, COUNT(*) AS gifts, SUM(donationAmount) AS total FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0 AND pledge = 0 GROUP BY campaignId"));
+        std::string("SELECT g.FKcampaign, COUNT(*) AS gifts, SUM(p.actualAmount) AS total") + kGiftPayments +
+        " GROUP BY g.FKcampaign"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
       const std::int32_t c = Whole(rows.Value(0));
       Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}}).first->second;
@@ -79,8 +85,8 @@ com::Variant DonationFigures::CampaignTotals() {
   }
   {
     ado::RowReader rows(host::Query(
-        "SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT campaignId, donorId FROM vw_donor_gift_list_query "
-        "WHERE deleted = 0 AND pledge = 0) pairs GROUP BY campaignId"));
+        std::string("SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT g.FKcampaign AS campaignId, g.DonorId AS "
+                    "donorId") + kGiftPayments + ") pairs GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext())
       if (auto it = byCampaign.find(Whole(rows.Value(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Value(1));
   }

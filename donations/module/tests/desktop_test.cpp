@@ -528,8 +528,8 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
                       "WHERE actualDate IS NOT NULL AND giftId = " + pledge),
             "1:10000");
 
-  // The donor's gifts and the donation list each show the gift and the pledge's payments, the
-  // one received and the two expected, each opening the pledge.
+  // The donor's gifts and the donation list each show the gift and the pledge, one row each, the
+  // pledge's row opening the pledge.
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(3));
   Keep(shell, "donations-road-donors-gifts.png");
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donor's gifts show no gift";

@@ -93,8 +93,12 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
       {"11/22/2033", "'2027-01-05'", "1/5/2027"},
       {"22.11.2033", "new Date(2027, 0, 5)", "5.1.2027"},
       {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
+      // A day number (a file database's first and last days of a gift's payments), with its time.
+      {"11/22/2033", "45352", "3/1/2024"},
+      {"11/22/2033", "45352.75", "3/1/2024"},
       // The program's empty date and no date show nothing.
       {"11/22/2033", "new Date(1899, 11, 30)", ""},
+      {"11/22/2033", "0", ""},
       {"11/22/2033", "null", ""},
       // A program that cannot be asked leaves the United States form.
       {"no date", "new Date(2027, 0, 5)", "1/5/2027"},
@@ -106,21 +110,25 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   }
 }
 
-TEST_F(DonationPagesTest, TheListShowsGiftsPledgePaymentsReceivedAndPledgePaymentsExpected) {
+TEST_F(DonationPagesTest, TheListShowsAGiftAsReceivedAndAPledgeWithWhatWasReceivedOfIt) {
   struct Case {
     const char* row;  // a row of the gift manager's list
     const char* shown;
   };
   const Case cases[] = {
-      {"{ giftid: 4, pledge: 0, donationdate: new Date(2027, 0, 5), donationamount: 25.5 }",
+      {"{ giftid: 4, pledge: 0, gifttype: 'Gift', startdate: new Date(2027, 0, 5), actualamount: 25.5, expectedamount: 25.5 }",
        "1/5/2027|Gift|25.50|quorvane://donation/details-donation?id=4"},
-      // A pledge's payment received is dated and valued as received, and opens the pledge.
-      {"{ giftid: 7, pledge: -1, donationdate: new Date(2027, 1, 1), donationamount: 90, expecteddate: new Date(2027, 0, 27), "
-       "expectedamount: 100 }",
-       "2/1/2027|Payment on a pledge|90.00|quorvane://donation/details-pledge?id=7"},
-      // One still expected is dated and valued as expected.
-      {"{ giftid: 7, pledge: true, donationdate: '', donationamount: '', expecteddate: new Date(2027, 2, 27), expectedamount: 100 }",
-       "3/27/2027|Pledge payment expected|100.00|quorvane://donation/details-pledge?id=7"},
+      // A pledge with a payment received is dated by its first one, and opens the pledge.
+      {"{ giftid: 7, pledge: -1, gifttype: 'Unfulfilled Pledge', startdate: new Date(2027, 1, 1), actualamount: 90, "
+       "expectedamount: 200, nextpaymentdue: new Date(2027, 2, 27) }",
+       "2/1/2027|Unfulfilled Pledge|90.00 of 200.00|quorvane://donation/details-pledge?id=7"},
+      // One with nothing received yet is dated by the payment due next.
+      {"{ giftid: 8, pledge: true, gifttype: 'Unfulfilled Pledge', startdate: '', actualamount: 0, expectedamount: 100, "
+       "nextpaymentdue: new Date(2027, 2, 27) }",
+       "3/27/2027|Unfulfilled Pledge|0.00 of 100.00|quorvane://donation/details-pledge?id=8"},
+      {"{ giftid: 9, pledge: 1, gifttype: 'Fulfilled Pledge', startdate: 46389, actualamount: 100, "
+       "expectedamount: 100, nextpaymentdue: null }",
+       "1/2/2027|Fulfilled Pledge|100.00 of 100.00|quorvane://donation/details-pledge?id=9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);

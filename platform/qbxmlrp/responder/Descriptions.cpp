@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "xml/node.h"
+#include "xml/node_view.h"
 
 namespace qbxmlrp {
 namespace {
@@ -70,6 +71,9 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         for (std::string v; std::getline(vs, v, ',');) r.values.push_back(v);
         r.form = "enum";
       }
+      // The value forms are told from aggregate names once, not at every element checked.
+      for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
+        r.valueForm = r.valueForm || r.form == f;
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -97,44 +101,47 @@ std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const 
 
 std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version,
                                 const std::string& country) const {
+  return Check(xml::NodeView(element), aggregate, version, country);
+}
+
+std::string Descriptions::Check(xml::NodeView element, const std::string& aggregate, double version,
+                                const std::string& country) const {
   auto it = rules_.find(aggregate);
   if (it == rules_.end()) return "no description of " + aggregate;
   const auto& places = it->second;
   std::vector<int> counts(places.size(), 0);
   std::size_t at = 0;
-  for (auto child = element.firstChild(); child; child = child->nextSibling()) {
-    if (child->Type() == xml::NodeType::Text && child->text().find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    if (child->Type() == xml::NodeType::Comment) continue;
-    if (child->Type() != xml::NodeType::Element) return aggregate + " holds text where elements belong";
-    const std::string name = child->nodeName();
+  for (auto child = element.FirstChild(); child; child = child.Next()) {
+    if (child.Type() == xml::NodeType::Text && child.TextIsBlank()) continue;
+    if (child.Type() == xml::NodeType::Comment) continue;
+    if (child.Type() != xml::NodeType::Element) return aggregate + " holds text where elements belong";
     const Rule* rule = nullptr;
     std::size_t p = at;
     for (; p < places.size() && !rule; ++p)
       for (const auto& r : places[p])
-        if (r.name == name) {
+        if (child.NameIs(r.name)) {
           rule = &r;
           break;
         }
-    if (!rule) return name + " is not expected here in " + aggregate + " (unknown or out of order)";
+    if (!rule) return child.Name() + " is not expected here in " + aggregate + " (unknown or out of order)";
     --p;
     for (std::size_t skipped = at; skipped < p; ++skipped)
       if (counts[skipped] == 0 && places[skipped].size() == 1 && places[skipped][0].required)
         return places[skipped][0].name + " is missing in " + aggregate;
     if (counts[p] > 0 && !rule->repeat) {
       bool groupRepeats = places[p].size() > 1;
-      if (!groupRepeats) return name + " is repeated in " + aggregate;
+      if (!groupRepeats) return rule->name + " is repeated in " + aggregate;
     }
-    if (rule->since > version + 1e-9) return name + " needs version " + std::to_string(rule->since).substr(0, 4);
-    if (!rule->edition.empty() && rule->edition != country) return name + " belongs to the " + rule->edition + " edition";
+    if (rule->since > version + 1e-9) return rule->name + " needs version " + std::to_string(rule->since).substr(0, 4);
+    if (!rule->edition.empty() && rule->edition != country) return rule->name + " belongs to the " + rule->edition + " edition";
     ++counts[p];
     at = p;
     if (rule->form == "any") continue;
-    if (rules_.count(rule->form)) {
-      if (auto why = Check(*child, rule->form, version, country); !why.empty()) return why;
+    if (!rule->valueForm && rules_.count(rule->form)) {
+      if (auto why = Check(child, rule->form, version, country); !why.empty()) return why;
     } else {
-      for (auto c = child->firstChild(); c; c = c->nextSibling())
-        if (c->Type() == xml::NodeType::Element) return name + " holds elements where a value belongs";
-      if (auto why = CheckValue(*rule, child->text()); !why.empty()) return why;
+      if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
+      if (auto why = CheckValue(*rule, child.Text()); !why.empty()) return why;
     }
   }
   for (std::size_t p = 0; p < places.size(); ++p)

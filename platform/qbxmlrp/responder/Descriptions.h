@@ -15,6 +15,7 @@
 
 namespace xml {
 class Node;
+class NodeView;
 }
 
 namespace qbxmlrp {
@@ -36,8 +37,11 @@ class Descriptions {
     std::vector<std::string> values;
     double since = 0;
     std::string edition;  // "" for every edition
+    bool valueForm = false;  // a value form, not the name of a described aggregate
   };
   using Place = std::vector<Rule>;
+  std::string Check(xml::NodeView element, const std::string& aggregate, double version,
+                    const std::string& country) const;
   std::string CheckValue(const Rule& rule, const std::string& text) const;
   std::map<std::string, std::vector<Place>> rules_;
 };

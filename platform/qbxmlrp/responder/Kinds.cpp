@@ -3,9 +3,9 @@
 
 namespace qbxmlrp {
 
-void Kinds::Add(const std::string& rqName, const std::string& line, Handler handler, Set set) {
+void Kinds::Add(const std::string& rqName, const std::string& line, Handler handler, Set set, Undo undo) {
   descriptions_.Define(rqName, line);
-  kinds_[rqName] = Kind{std::move(handler), set};
+  kinds_[rqName] = Kind{std::move(handler), set, undo};
 }
 
 const Kinds::Kind* Kinds::Find(const std::string& rqName) const {

@@ -16,13 +16,20 @@ namespace qbxmlrp {
 class Kinds {
  public:
   enum class Set { Ordinary, Subscription, Both };
+  // How a failed request's changes are undone: by a savepoint around its handler, or by the
+  // handler itself, which changes the file only after its last check and takes back what it
+  // wrote when a later write fails (a savepoint per request costs more than the request's
+  // own rows in a large message).
+  enum class Undo { Savepoint, ByHandler };
   struct Kind {
     Handler handler;
     Set set = Set::Ordinary;
+    Undo undo = Undo::Savepoint;
   };
 
   // `line` describes the request element itself (see Descriptions).
-  void Add(const std::string& rqName, const std::string& line, Handler handler, Set set = Set::Ordinary);
+  void Add(const std::string& rqName, const std::string& line, Handler handler, Set set = Set::Ordinary,
+           Undo undo = Undo::Savepoint);
   const Kind* Find(const std::string& rqName) const;
   Descriptions& descriptions() { return descriptions_; }
   const Descriptions& descriptions() const { return descriptions_; }

@@ -10,6 +10,7 @@
 #include "DataExt.h"
 #include "Kinds.h"
 #include "ListKinds.h"
+#include "xml/node_view.h"
 
 namespace qbxmlrp {
 namespace {
@@ -233,6 +234,10 @@ bool CreditNormal(const std::string& accountType) {
 struct ValuesRow {
   std::vector<std::optional<std::string>> columns;
   std::string Text(int i) const { return columns[std::size_t(i)].value_or(""); }
+  std::string_view View(int i) const {
+    const auto& c = columns[std::size_t(i)];
+    return c ? std::string_view(*c) : std::string_view();
+  }
   std::int64_t Int(int i) const { return columns[std::size_t(i)] ? std::stoll(*columns[std::size_t(i)]) : 0; }
   bool IsNull(int i) const { return !columns[std::size_t(i)]; }
 };
@@ -261,33 +266,37 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
   };
   Reply& out = ctx.out;
   out.Open(k.name + "Ret");
-  const std::string listId = row.Text(0);
+  // Values are read in place (a row's texts last until it is stepped), not copied.
+  const std::string_view listId = row.View(0);
   if (wanted("ListID")) out.Leaf("ListID", listId);
-  if (wanted("TimeCreated")) out.Leaf("TimeCreated", row.Text(7));
-  if (wanted("TimeModified")) out.Leaf("TimeModified", row.Text(8));
-  if (wanted("EditSequence")) out.Leaf("EditSequence", row.Text(6));
-  if (!k.nameElement.empty() && wanted(k.nameElement)) out.Leaf(k.nameElement, row.Text(1));
-  if (k.hierarchical && wanted("FullName")) out.Leaf("FullName", row.Text(2));
+  if (wanted("TimeCreated")) out.Leaf("TimeCreated", row.View(7));
+  if (wanted("TimeModified")) out.Leaf("TimeModified", row.View(8));
+  if (wanted("EditSequence")) out.Leaf("EditSequence", row.View(6));
+  if (!k.nameElement.empty() && wanted(k.nameElement)) out.Leaf(k.nameElement, row.View(1));
+  if (k.hierarchical && wanted("FullName")) out.Leaf("FullName", row.View(2));
   if (wanted("IsActive")) out.Leaf("IsActive", row.Int(5) ? "true" : "false");
   if (k.hierarchical && !row.IsNull(3) && wanted("ParentRef")) {
-    const std::string full = row.Text(2);
-    out.Ref("ParentRef", row.Text(3), full.substr(0, full.rfind(':')));
+    const std::string_view full = row.View(2);
+    out.Ref("ParentRef", row.View(3), full.substr(0, full.rfind(':')));
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
-  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<std::pair<std::string_view, std::string_view>> values;
+  std::vector<std::string> masked;  // the secret fields' answers, which the views point into
+  values.reserve(k.fields.size());
+  masked.reserve(k.fields.size());
   std::string accountType, kept;
   const std::vector<FieldPlan>& plan = PlanOf(k);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
     if (plan[i].kept) {
-      if (!row.IsNull(col) && wanted(k.fields[i].retElement)) kept += row.Text(col);
+      if (!row.IsNull(col) && wanted(k.fields[i].retElement)) kept += row.View(col);
       continue;
     }
     if (plan[i].accountType) accountType = row.Text(col);
     if (row.IsNull(col) || !wanted(plan[i].element)) continue;
-    std::string v = row.Text(col);
-    if (k.fields[i].secret) v = ctx.secrets.Masked(v);
-    values.emplace_back(k.fields[i].path, std::move(v));
+    std::string_view v = row.View(col);
+    if (k.fields[i].secret) v = masked.emplace_back(ctx.secrets.Masked(std::string(v)));
+    values.emplace_back(k.fields[i].path, v);
   }
   out.Paths(values);
   out.Raw(kept);
@@ -295,7 +304,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
     out.Leaf("Balance", AmountText(CreditNormal(accountType) ? -b : b));
   }
-  if (!ownerIds.empty()) WriteDataExtRets(ctx, listId, ownerIds);
+  if (!ownerIds.empty()) WriteDataExtRets(ctx, std::string(listId), ownerIds);
   out.Close(k.name + "Ret");
 }
 
@@ -469,13 +478,10 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
 // element has none of them.
 std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
   std::optional<std::string> text;
-  for (auto c = body.firstChild(); c; c = c->nextSibling()) {
-    if (c->Type() != xml::NodeType::Element) continue;
-    const std::string name = c->nodeName();
-    if (name != f.path && name != f.modElement) continue;
+  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+    if (!c.NameIs(f.path) && !c.NameIs(f.modElement)) continue;
     std::string inner;
-    for (auto g = c->firstChild(); g; g = g->nextSibling())
-      if (g->Type() == xml::NodeType::Element) inner += g->xml();
+    for (auto g = c.FirstElement(); g; g = g.NextElement()) inner += g.Wrap()->xml();
     text = text.value_or("") + "<" + f.retElement + ">" + inner + "</" + f.retElement + ">";
   }
   return text;
@@ -490,24 +496,22 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     for (std::size_t i = 0; i < k.fields.size(); ++i)
       if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
   std::vector<std::optional<std::string>> v(k.fields.size());
-  auto put = [&](const std::string& path, const xml::Node& node) {
+  auto put = [&](const std::string& path, xml::NodeView node) {
     auto it = places.find(path);
     if (it == places.end()) return;
-    std::string text = node.text();
+    std::string text = node.Text();
     for (std::size_t i : it->second) v[i] = text;
   };
   std::string path;
-  for (auto c = body.firstChild(); c; c = c->nextSibling()) {
-    if (c->Type() != xml::NodeType::Element) continue;
-    const std::string name = c->nodeName();
+  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+    const std::string name = c.Name();
     bool aggregate = false;
-    for (auto g = c->firstChild(); g; g = g->nextSibling())
-      if (g->Type() == xml::NodeType::Element) {
-        aggregate = true;
-        path.assign(name).append(1, '/').append(g->nodeName());
-        put(path, *g);
-      }
-    if (!aggregate) put(name, *c);
+    for (auto g = c.FirstElement(); g; g = g.NextElement()) {
+      aggregate = true;
+      path.assign(name).append(1, '/').append(g.Name());
+      put(path, g);
+    }
+    if (!aggregate) put(name, c);
   }
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const ListField& f = k.fields[i];
@@ -631,10 +635,18 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
   ins.Bind(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
   ins.Bind(7, std::string_view(sequence)).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
   for (std::size_t i = 0; i < values.size(); ++i) ins.Bind(int(10 + i), values[i]);
+  // The request has no savepoint of its own (see AddListKinds): the record is written after
+  // the last check, and taken out again when its shared name cannot be written.
   ins.Run();
-  if (k.nameList)
-    c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
-        .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
+  if (k.nameList) {
+    try {
+      c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
+          .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
+    } catch (const SqlError&) {
+      c.db().Prepare("DELETE FROM " + k.table + " WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
+      throw;
+    }
+  }
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
   ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
@@ -827,7 +839,7 @@ void AddListKinds(Kinds& kinds) {
     if (k.addable) {
       d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
       kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
-                [&k](RequestContext& ctx) { return AddList(ctx, k); });
+                [&k](RequestContext& ctx) { return AddList(ctx, k); }, Kinds::Set::Ordinary, Kinds::Undo::ByHandler);
     }
     if (k.modifiable) {
       d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + modFields);

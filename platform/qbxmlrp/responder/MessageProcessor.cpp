@@ -27,7 +27,8 @@ void Attribute(std::string& out, std::string_view name, std::string_view value) 
   out += ' ';
   out += name;
   out += "=\"";
-  out += com::EscapeMarkup(value);
+  if (value.find_first_of("&<>\"'") == std::string_view::npos) out += value;  // what the escape changes
+  else out += com::EscapeMarkup(value);
   out += '"';
 }
 
@@ -58,6 +59,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   const double version = VersionNumber(versionText);
 
   auto doc = com::MakeObject<xml::Document>(4);
+  doc->ShareNames(true);  // a message is read once, never changed
   if (!doc->LoadXml(WithoutDoctype(text))) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
   auto root = doc->documentElement();
   const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";
@@ -113,9 +115,11 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
       } else if (session.readOnly && name.find("Query") == std::string::npos) {
         status = Error(3260, "Insufficient permission level to perform this action.");
       } else {
-        db.Prepare("SAVEPOINT rq").Run();
+        const Kinds::Kind& kind = *kinds_.Find(name);
+        const bool savepoint = kind.undo == Kinds::Undo::Savepoint;
+        if (savepoint) db.Prepare("SAVEPOINT rq").Run();
         try {
-          status = kinds_.Find(name)->handler(ctx);
+          status = kind.handler(ctx);
         } catch (const SqlError& e) {
           body.clear();
           status = Error(3180, std::string("There was an error when saving the request's changes: ") + e.what());
@@ -124,10 +128,10 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
           body = KeepIncludedElements(body, ChildTexts(*rq, "IncludeRetElement"));
         if (status.Failed()) {
           // Its changes go; what it answered stays (a query may answer part of what it found).
-          db.Prepare("ROLLBACK TO rq").Run();
+          if (savepoint) db.Prepare("ROLLBACK TO rq").Run();
           events.clear();
         }
-        db.Prepare("RELEASE rq").Run();
+        if (savepoint) db.Prepare("RELEASE rq").Run();
       }
       out += '<';
       out += rs;
@@ -150,7 +154,8 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
         }
         if (onError == "stopOnError") break;
       } else {
-        result.events.insert(result.events.end(), events.begin(), events.end());
+        result.events.insert(result.events.end(), std::make_move_iterator(events.begin()),
+                             std::make_move_iterator(events.end()));
       }
     }
   } catch (...) {
@@ -166,6 +171,11 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   }
   out += subscriptionSet ? "</QBXMLSubscriptionMsgsRs>\n" : "</QBXMLMsgsRs>\n";
   out += "</QBXML>\n";
+  struct Parsed {
+    com::ComPtr<xml::Document> doc;
+    std::vector<com::ComPtr<xml::Node>> requests;
+  };
+  result.parsed = std::make_shared<Parsed>(Parsed{std::move(doc), std::move(requests)});
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct Overrides {
 struct MessageResult {
   std::string reply;
   std::vector<DataEvent> events;  // of the requests that succeeded
+  // The parsed message: freeing a large one takes a while, which need not delay its reply.
+  std::shared_ptr<void> parsed;
 };
 
 class MessageProcessor {

@@ -6,6 +6,7 @@
 
 #include "Sql.h"
 #include "com/strings.h"
+#include "xml/node_view.h"
 
 namespace qbxmlrp {
 
@@ -66,7 +67,10 @@ void Reply::NamedRef(std::string_view name, std::string_view fullName) {
   Close(name);
 }
 
-void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) {
+namespace {
+
+template <class Pairs>
+void WritePaths(Reply& out, const Pairs& values) {
   // The names point into `values`, which outlive the walk.
   std::vector<std::string_view> open, parts;
   for (const auto& [path, value] : values) {
@@ -77,55 +81,60 @@ void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values
     std::size_t keep = 0;
     while (keep < open.size() && keep < parts.size() && open[keep] == parts[keep]) ++keep;
     while (open.size() > keep) {
-      Close(open.back());
+      out.Close(open.back());
       open.pop_back();
     }
     for (std::size_t i = keep; i < parts.size(); ++i) {
-      Open(parts[i]);
+      out.Open(parts[i]);
       open.push_back(parts[i]);
     }
-    Leaf(rest, value);
+    out.Leaf(rest, value);
   }
   while (!open.empty()) {
-    Close(open.back());
+    out.Close(open.back());
     open.pop_back();
   }
 }
+
+}  // namespace
+
+void Reply::Paths(const std::vector<std::pair<std::string, std::string>>& values) { WritePaths(*this, values); }
+void Reply::Paths(const std::vector<std::pair<std::string_view, std::string_view>>& values) { WritePaths(*this, values); }
 
 std::string MaskToLastFour(const std::string& value) {
   if (value.size() <= 4) return value;
   return std::string(value.size() - 4, 'x') + value.substr(value.size() - 4);
 }
 
+// The readers walk the request through views and wrap only the nodes they return.
 com::ComPtr<xml::Node> Child(const xml::Node& node, std::string_view name) {
-  for (auto c = node.firstChild(); c; c = c->nextSibling())
-    if (c->Type() == xml::NodeType::Element && c->nodeName() == name) return c;
-  return {};
+  auto c = xml::NodeView(node).Child(name);
+  return c ? c.Wrap() : com::ComPtr<xml::Node>();
 }
 
 std::vector<com::ComPtr<xml::Node>> Children(const xml::Node& node, std::string_view name) {
   std::vector<com::ComPtr<xml::Node>> out;
-  for (auto c = node.firstChild(); c; c = c->nextSibling())
-    if (c->Type() == xml::NodeType::Element && c->nodeName() == name) out.push_back(c);
+  for (auto c = xml::NodeView(node).FirstElement(); c; c = c.NextElement())
+    if (c.NameIs(name)) out.push_back(c.Wrap());
   return out;
 }
 
 std::optional<std::string> ChildText(const xml::Node& node, std::string_view name) {
-  auto c = Child(node, name);
+  auto c = xml::NodeView(node).Child(name);
   if (!c) return std::nullopt;
-  return c->text();
+  return c.Text();
 }
 
 std::vector<std::string> ChildTexts(const xml::Node& node, std::string_view name) {
   std::vector<std::string> out;
-  for (auto& c : Children(node, name)) out.push_back(c->text());
+  for (auto c = xml::NodeView(node).FirstElement(); c; c = c.NextElement())
+    if (c.NameIs(name)) out.push_back(c.Text());
   return out;
 }
 
 com::ComPtr<xml::Node> FirstElement(const xml::Node& node) {
-  for (auto c = node.firstChild(); c; c = c->nextSibling())
-    if (c->Type() == xml::NodeType::Element) return c;
-  return {};
+  auto c = xml::NodeView(node).FirstElement();
+  return c ? c.Wrap() : com::ComPtr<xml::Node>();
 }
 
 bool IsTrue(const std::string& text) { return text == "true" || text == "1"; }

@@ -25,7 +25,7 @@ struct Status {
   std::string message = "Status OK";
   // Info for 0 and 1, Warn for 500 and 530, Error for the rest.
   std::string Severity() const;
-  bool Failed() const { return !Severity().empty() && Severity() == "Error"; }
+  bool Failed() const { return code != 0 && code != 1 && code != 500 && code != 530; }
 };
 
 Status Ok();
@@ -81,6 +81,7 @@ class Reply {
   // Elements given as paths ("Address/City") in reply order, opening and closing the
   // aggregates between them.
   void Paths(const std::vector<std::pair<std::string, std::string>>& values);
+  void Paths(const std::vector<std::pair<std::string_view, std::string_view>>& values);
   std::string& text() { return out_; }
 
  private:

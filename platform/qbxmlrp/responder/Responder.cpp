@@ -233,6 +233,7 @@ Fields Responder::Request(int connection, const Fields& in, bool subscription) {
                                                       supported);
     if (!result.events.empty())
       EventDelivery(*subscriptions_, FolderOf(options_.socketPath)).DataEvents(result.events, Host());
+    spent_[connection] = std::move(result.parsed);
     if (unparsableNext_) {
       unparsableNext_ = false;
       return {"OK", result.reply.substr(0, result.reply.size() / 2) + "<<"};
@@ -370,6 +371,7 @@ void Responder::Disconnected(int connection) {
   for (auto it = sessions_.begin(); it != sessions_.end();)
     it = it->second.connection == connection ? sessions_.erase(it) : std::next(it);
   connections_.erase(connection);
+  spent_.erase(connection);
   CloseCompanyIfUnused();
 }
 
@@ -385,7 +387,12 @@ void Responder::Serve(int fd, int connection) {
     }
     if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (WriteFrame(fd, out, 30'000) != IoResult::Ok) break;
+    std::shared_ptr<void> spent;  // freed after the lock is given back
     std::lock_guard lock(mutex_);
+    if (auto s = spent_.find(connection); s != spent_.end()) {
+      spent = std::move(s->second);
+      spent_.erase(s);
+    }
     if (quitting_) Exit();
   }
   ::close(fd);

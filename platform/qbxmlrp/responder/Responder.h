@@ -89,6 +89,8 @@ class Responder {
   bool quitting_ = false;
   bool servedProcessor_ = false;  // a processor has opened a connection
   std::vector<std::string> recorded_;
+  // Each connection's last parsed message, freed once its reply is written.
+  std::map<int, std::shared_ptr<void>> spent_;
   int nextTicket_ = 1;
   int listen_ = -1;
 };

@@ -44,6 +44,11 @@ std::string Statement::Text(int column) const {
   const unsigned char* t = sqlite3_column_text(stmt_, column);
   return t ? std::string(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
+std::string_view Statement::View(int column) const {
+  const unsigned char* t = sqlite3_column_text(stmt_, column);
+  return t ? std::string_view(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(stmt_, column)))
+           : std::string_view();
+}
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
 bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 

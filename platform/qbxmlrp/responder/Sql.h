@@ -32,6 +32,8 @@ class Statement {
   // Runs to the end.
   void Run();
   std::string Text(int column) const;
+  // The column's text in place: valid until the statement is stepped or reset.
+  std::string_view View(int column) const;
   std::int64_t Int(int column) const;
   bool IsNull(int column) const;
   void Reset();

@@ -7,6 +7,7 @@
 
 #include "peer_fixture.h"
 #include "qbxmlrp/errors.h"
+#include "testing/sqlite_query.h"
 
 namespace qbxmlrp_test {
 namespace {
@@ -36,6 +37,26 @@ TEST_F(ResponderMessages, AContinuedMessageKeepsTheGoodRequestsAndChangesNothing
   EXPECT_EQ(At(reply, "//CustomerAddRs[@requestID='3']/@statusCode"), "0");
   EXPECT_EQ(At(reply, "count(//CustomerAddRs[@requestID='2']/*)"), "0");
   EXPECT_EQ(CustomerCount(*this), "2");
+}
+
+// A list add runs without a savepoint of its own: when the second of its rows cannot be
+// written, the first is taken out again, and the message goes on.
+TEST_F(ResponderMessages, AnAddWhoseSharedNameCannotBeWrittenLeavesNoRecordBehind) {
+  const auto books = peer->MakeCompany("Books.sqlite");
+  testing_support::SqliteQuery(books, "CREATE TRIGGER refuse_bo BEFORE INSERT ON names WHEN NEW.full_name = 'Bo' "
+                                      "BEGIN SELECT RAISE(ABORT, 'no room for Bo'); END;");
+  rp->EndSession(ticket);
+  peer->Control({"open", books.string()});
+  ticket = rp->BeginSession("", 2);
+  std::string reply = Send(CustomerAdd("Ada", "1") + CustomerAdd("Bo", "2") + CustomerAdd("Cy", "3"));
+  EXPECT_EQ(At(reply, "//CustomerAddRs[@requestID='2']/@statusCode"), "3180");
+  EXPECT_EQ(At(reply, "count(//CustomerAddRs[@requestID='2']/*)"), "0");
+  EXPECT_EQ(At(reply, "//CustomerAddRs[@requestID='3']/@statusCode"), "0");
+  EXPECT_EQ(CustomerCount(*this), "2");
+  EXPECT_EQ(testing_support::SqliteQuery(books, "SELECT count(*) FROM customers WHERE name = 'Bo'"), "0");
+  // Its name is free for a later add once the file takes it.
+  testing_support::SqliteQuery(books, "DROP TRIGGER refuse_bo;");
+  EXPECT_EQ(At(Send(CustomerAdd("Bo", "4")), "//CustomerAddRs/@statusCode"), "0");
 }
 
 TEST_F(ResponderMessages, OnErrorDecidesWhatFollowsARefusal) {

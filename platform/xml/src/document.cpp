@@ -172,13 +172,17 @@ bool Document::Parse(std::string_view bytes, std::string_view url, bool textIsUt
   }
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), &xmlFreeParserCtxt);
   if (!ctxt) throw com::ComError(com::E_OUTOFMEMORY);
-  int options = XML_PARSE_NODICT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  if (!shareNames_) options |= XML_PARSE_NODICT;
   if (!preserveWhiteSpace_) options |= XML_PARSE_NOBLANKS;
   std::string urlText(url);
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), bytes.data(), static_cast<int>(bytes.size()),
                                     urlText.empty() ? nullptr : urlText.c_str(),
                                     textIsUtf8 ? "UTF-8" : nullptr, options);
-  if (doc && ctxt->wellFormed && !ExpansionMeter(ExpansionBudget(bytes.size())).Within(xmlDocGetRootElement(doc))) {
+  // Without a document type there is no entity to expand, and nothing to measure.
+  const bool declaresEntities = doc && (doc->intSubset || doc->extSubset);
+  if (doc && ctxt->wellFormed && declaresEntities &&
+      !ExpansionMeter(ExpansionBudget(bytes.size())).Within(xmlDocGetRootElement(doc))) {
     xmlFreeDoc(doc);
     Fail(kErrorMalformedBase + XML_ERR_ENTITY_LOOP, "Detected an entity reference loop", url);
     return false;

@@ -354,6 +354,35 @@ TEST(Dom, MovingNodesBetweenDocuments) {
   EXPECT_EQ(reread->documentElement()->firstChild()->namespaceURI(), "urn:m");
 }
 
+// A document that shares its names parses the same tree, and nodes moved out of it or into it
+// keep their names after the document they came from has gone.
+TEST(Dom, SharedNamesReadTheSameAndMoveEitherWay) {
+  struct Case {
+    bool sourceShares, targetShares;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  const std::string text = "<s xmlns:m='urn:m'><m:item m:k='v' plain='p'><deep>d &amp; e</deep></m:item><keep/></s>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sourceShares) + std::to_string(c.targetShares));
+    auto source = com::MakeObject<Document>();
+    source->ShareNames(c.sourceShares);
+    ASSERT_TRUE(source->LoadXml(text));
+    EXPECT_EQ(source->xml(), Parse(text)->xml());
+    auto target = com::MakeObject<Document>();
+    target->ShareNames(c.targetShares);
+    ASSERT_TRUE(target->LoadXml("<t/>"));
+    auto item = source->documentElement()->firstChild();
+    auto keep = source->documentElement()->lastChild();
+    target->documentElement()->AppendChild(*item);
+    source->documentElement()->RemoveChild(*keep);
+    source.reset();
+    ASSERT_TRUE(target->LoadXml(target->xml()));  // the moved nodes' first tree goes too
+    EXPECT_EQ(item->nodeName(), "m:item");
+    EXPECT_EQ(item->Attribute("plain"), "p");
+    EXPECT_EQ(item->xml(), "<m:item xmlns:m=\"urn:m\" m:k=\"v\" plain=\"p\"><deep>d &amp; e</deep></m:item>");
+    EXPECT_EQ(keep->xml(), "<keep/>");
+  }
+}
+
 TEST(Dom, CloneNodeShallowAndDeep) {
   auto doc = Parse("<r><a x='1'><b/></a></r>");
   auto a = doc->documentElement()->firstChild();

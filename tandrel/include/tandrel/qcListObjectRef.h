@@ -40,6 +40,9 @@ class qcListObjectRef : public com::Object {
   void SetList(std::int32_t list) { list_ = list; }
   void SetFullName(const std::string& name);
   bool Empty() const { return listID_.empty() && fullName_.empty(); }
+  // Takes another reference's list, ListID, full name and resolved element (not its user
+  // data), for a holder that keeps its reference by value.
+  void CopyFrom(const qcListObjectRef& other);
   // Reads `ListID` and `FullName` of a reference aggregate; the resolved element is kept.
   void FromDom(const xml::Node& obj);
   // Writes the aggregate with the ListID, else the full name, else nothing. An empty tag is

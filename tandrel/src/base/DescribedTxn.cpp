@@ -7,6 +7,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Address.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -15,6 +16,7 @@
 #include "tandrel/Preferences.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/qcTxnList.h"
+#include "tandrel/base/Prefetch.h"
 #include "tandrel/base/TxnDescriptor.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
@@ -456,6 +458,24 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
       b.EndAggregate(row.element);
       return;
   }
+}
+
+void DescribedTxn::PrefetchBody() const {
+  // The reference slots first: the references are found through them.
+  PrefetchBytes(refs_.data(), sizeof refs_);
+  for (const auto& t : compiled_.body) {
+    if (t.kind != CompiledToken::Kind::Field) continue;
+    const std::size_t i = Index(t.field);
+    const Form form = FieldRows()[i].form;
+    if (form == Form::Ref) {
+      if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
+    } else if (form != Form::Address) {
+      PrefetchBytes(&values_[i], sizeof(Value));
+    }
+  }
+  for (const auto& a : addresses_)
+    if (a) PrefetchBytes(a.get(), sizeof(Address));
+  for (const auto& line : itemLines_->Lines()) line->Prefetch();
 }
 
 void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {

@@ -141,13 +141,18 @@ class txnItemLine::Mute {
 
 // ---- the line ----
 
-txnItemLine::txnItemLine()
-    : item_(NewRef(kListItems)),
-      salesTaxCode_(NewRef(kListSalesTaxCodes)),
-      taxCode_(NewRef(kListTaxCodes)),
-      state_(qoObjectStateNew),
-      groupLines_(com::MakeObject<txnItemLines>()) {
-  groupLines_->SetIsGroupLines(true);
+txnItemLine::txnItemLine() : state_(qoObjectStateNew), salesTaxCode_(NewRef(kListSalesTaxCodes)) {
+  item_.SetList(kListItems);
+  taxCode_.SetList(kListTaxCodes);
+}
+
+txnItemLines& txnItemLine::Members() const {
+  if (!groupLines_) {
+    groupLines_ = com::MakeObject<txnItemLines>();
+    groupLines_->SetIsGroupLines(true);
+    groupLines_->SetOwnerType(ownerType_);
+  }
+  return *groupLines_;
 }
 
 txnItemLine::~txnItemLine() = default;
@@ -184,8 +189,9 @@ com::ComPtr<DataExtensions> txnItemLine::CustomFields() {
 }
 
 com::ComPtr<qcItem> txnItemLine::ItemObject() const {
-  if (item_->FullName().empty()) return {};
-  return AsItem(*item_);
+  if (item_.FullName().empty()) return {};
+  // Resolving caches the element in the reference; the line's state is unchanged.
+  return AsItem(const_cast<qcListObjectRef&>(item_));
 }
 
 std::int32_t txnItemLine::ItemTypeOrNone() const {
@@ -195,19 +201,20 @@ std::int32_t txnItemLine::ItemTypeOrNone() const {
 
 void txnItemLine::SetOwnerType(std::int32_t type) {
   ownerType_ = type;
-  groupLines_->SetOwnerType(type);
+  if (groupLines_) groupLines_->SetOwnerType(type);
   if (customFields_) customFields_->SetOwnerType(type);
 }
 
 void txnItemLine::SetIsGroup(bool value) {
   isGroup_ = value;
-  if (!value) groupLines_->Clear();
+  // Members never made need no clearing.
+  if (!value && groupLines_) groupLines_->Clear();
 }
 
 void txnItemLine::SetTaxCode(const std::string& name) {
   CheckNonUSProperty(true);
   MarkModified(false);
-  taxCode_->SetFullName(name);
+  taxCode_.SetFullName(name);
 }
 
 void txnItemLine::SetLinkedTxnId(const std::string& value) {
@@ -345,7 +352,7 @@ void txnItemLine::SetQuantity(double value) {
   quantity_ = value;
   quantityIsSet_ = true;
   if (isGroup_) {
-    for (auto& member : groupLines_->Lines()) member->ScaleQuantity(value);
+    for (auto& member : Members().Lines()) member->ScaleQuantity(value);
   } else {
     CheckInventory();
   }
@@ -388,7 +395,7 @@ void txnItemLine::ComputeAmount() {
     // The group rule of the totals: a member's own amount counts for nothing until its group
     // works it out from its cost and quantity.
     std::int64_t taxable = 0, taxBase = 0;
-    amount_ = com::Currency{groupLines_->GroupAmounts(taxable, taxBase)};
+    amount_ = com::Currency{Members().GroupAmounts(taxable, taxBase)};
     return;
   }
   if (ownerType_ == qoOwnerEstimate) {
@@ -408,7 +415,7 @@ void txnItemLine::ComputeAmount() {
 bool txnItemLine::Validate() {
   // The record is made only when there is something to record.
   if (errors_) errors_->Clear();
-  if (amount_.scaled != 0 && !overrideAccount_ && item_->FullName().empty()) {
+  if (amount_.scaled != 0 && !overrideAccount_ && item_.FullName().empty()) {
     Errors()->Add(kErrLineNeedsItem, "Item", "Transaction lines with amounts must have items");
     return false;
   }
@@ -422,13 +429,13 @@ void txnItemLine::SetItem(const std::string& name) {
   com::ComPtr<qcItem> item = name.empty() ? com::ComPtr<qcItem>() : AsItem(*ref);
   if (!item) Fail(kErrInvalidItem, "Invalid item specified");
   MarkModified(true);
-  groupLines_->Clear();
+  if (groupLines_) groupLines_->Clear();
   if (item->ItemType() == kGroup) {
-    ExpandGroup(*item, ref);
+    ExpandGroup(*item, *ref);
   } else {
     if (!expandingGroup_) isGroup_ = false;
     Mute mute(sink_.get());
-    CopyFromItem(*item, ref);
+    CopyFromItem(*item, *ref);
     if (quantity_ == 0) SetQuantity(1);
     DeriveSalesTaxCode();
   }
@@ -438,7 +445,7 @@ void txnItemLine::SetItem(const std::string& name) {
   RaiseAmountChange();
 }
 
-void txnItemLine::CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>& ref) {
+void txnItemLine::CopyFromItem(qcItem& item, const qcListObjectRef& ref) {
   const bool purchase = IsPurchase();
   const bool us = State().session.isUSProduct;
   switch (item.ItemType()) {
@@ -446,13 +453,13 @@ void txnItemLine::CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>&
       if (purchase) {
         if (item.PurchaseCostIsPercent())
           Fail(kErrPercentOnPurchase, "AP Transactions don't support percentage priced items");
-        item_ = ref;
+        item_.CopyFrom(ref);
         cost_ = item.PurchaseCost();
         costIsPercent_ = item.PurchaseCostIsPercent();
         description_ = item.PurchaseDescription();
         if (!us) SetTaxCode(item.TaxCodeForPurchase());
       } else {
-        item_ = ref;
+        item_.CopyFrom(ref);
         cost_ = item.SalesCost();
         costIsPercent_ = item.SalesCostIsPercent();
         description_ = item.SalesDescription();
@@ -462,7 +469,7 @@ void txnItemLine::CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>&
       }
       break;
     case kSubtotal:
-      item_ = ref;
+      item_.CopyFrom(ref);
       description_ = item.SalesDescription();
       quantity_ = 0;
       cost_ = 0;
@@ -473,19 +480,19 @@ void txnItemLine::CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>&
       costIsPercent_ = item.SalesCostIsPercent();
       description_ = item.SalesDescription();
       quantity_ = 0;
-      item_ = ref;
+      item_.CopyFrom(ref);
       SetSalesTaxCode(item.SalesTaxCode());
       break;
     case kPayment:
       if (purchase || ownerType_ == qoOwnerEstimate) Fail(kErrUnsupportedItem, "Unsupported item type for this transaction");
-      item_ = ref;
+      item_.CopyFrom(ref);
       break;
     case kSalesTax: case kSalesTaxGroup: {
       if (purchase) Fail(kErrUnsupportedItem, "Unsupported item type for this transaction");
       if (sink_) sink_->SetDisabled(false);
       if (!ConfirmTaxItem(item.FullName()))
         Fail(kErrTaxItemInHeader, "Tax item is already included in the transaction header");
-      item_ = ref;
+      item_.CopyFrom(ref);
       description_ = item.SalesDescription();
       auto* tax = dynamic_cast<qcItemTax*>(&item);
       cost_ = tax ? CurrencyToDouble(tax->TaxRate()) : 0;
@@ -500,8 +507,8 @@ void txnItemLine::CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>&
   }
 }
 
-void txnItemLine::ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>& ref) {
-  item_ = ref;
+void txnItemLine::ExpandGroup(qcItem& group, const qcListObjectRef& ref) {
+  item_.CopyFrom(ref);
   quantity_ = 1;
   isGroup_ = true;
   if (class_) class_->SetFullName("");
@@ -509,14 +516,15 @@ void txnItemLine::ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>&
   markupIsPercent_ = true;
   markup_ = 0;
   amount_ = {};
-  groupLines_->SetExpandingGroup(true);
+  txnItemLines& members = Members();
+  members.SetExpandingGroup(true);
   struct Done {
     txnItemLines& lines;
     ~Done() { lines.SetExpandingGroup(false); }
-  } done{*groupLines_};
+  } done{members};
   for (const auto& member : group.GroupMembers()) {
     description_ = IsPurchase() ? group.PurchaseDescription() : group.SalesDescription();
-    auto line = groupLines_->Add(member.item, member.quantity * quantity_);
+    auto line = members.Add(member.item, member.quantity * quantity_);
     line->SetBaseQuantity(member.quantity);
   }
 }
@@ -524,7 +532,7 @@ void txnItemLine::ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>&
 void txnItemLine::SetCustomerTaxCode(const com::ComPtr<qcListObjectRef>& ref) {
   customerTaxCode_ = ref;
   DeriveSalesTaxCode();
-  if (isGroup_ && groupLines_->Count() > 0) groupLines_->SetCustomer(ref);
+  if (isGroup_ && groupLines_ && groupLines_->Count() > 0) groupLines_->SetCustomer(ref);
 }
 
 void txnItemLine::DeriveSalesTaxCode() {
@@ -565,7 +573,7 @@ bool txnItemLine::ConfirmTaxItem(const std::string& name) {
 }
 
 void txnItemLine::CheckInventory() {
-  if (IsPurchase() || item_->FullName().empty()) return;
+  if (IsPurchase() || item_.FullName().empty()) return;
   auto item = ItemObject();
   if (!item || item->ItemType() != kInventory) return;
   if (!AboveTwo()) return;
@@ -602,7 +610,7 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "TxnLineID") {
       txnLineId_ = text;
     } else if (name == "ItemRef" || name == "ItemGroupRef") {
-      item_->FromDom(*c);
+      item_.FromDom(*c);
     } else if (name == "CustomerRef") {
       if (!customer_) customer_ = NewRef(kListCustomers);
       customer_->FromDom(*c);
@@ -612,7 +620,7 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "ItemLineRet" || name == "PurchaseOrderLineRet" || name == "InvoiceLineRet" ||
                name == "SalesReceiptLineRet" || name == "CreditMemoLineRet" || name == "EstimateLineRet" ||
                name == "SalesOrderLineRet") {
-      groupLines_->AddFromDom(*c, true);
+      Members().AddFromDom(*c, true);
     } else if (name == "IsPrintItemsInGroup") {
       printItemsInGroup_ = XmlToBool(text);
     } else if (name == "ReceivedQuantity") {
@@ -631,7 +639,7 @@ void txnItemLine::FromDom(const xml::Node& node) {
     } else if (name == "Invoiced") {
       invoiced_ = XmlToCurrency(text);
     } else if (name == "TaxCodeRef") {
-      taxCode_->FromDom(*c);
+      taxCode_.FromDom(*c);
     } else if (name == "Other1") {
       other1_ = text;
     } else if (name == "Other2") {
@@ -689,7 +697,10 @@ const LineTags& TagsOf(std::int32_t ownerType) {
 
 void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
   const LineTags& tags = TagsOf(ownerType_);
-  const std::int32_t type = ItemTypeOrNone();
+  // A purchase order's form wants the item's type only to tell a group line; resolving the
+  // item for every line would read the item for nothing.
+  const bool needsType = isGroup_ || ownerType_ != qoOwnerPurchaseOrder;
+  const std::int32_t type = needsType ? ItemTypeOrNone() : kNoItem;
   const bool group = isGroup_ && type == kGroup;
   const std::string& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
   b.OpenAggregateOnly(tag);
@@ -711,14 +722,14 @@ void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
 void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
   const bool us = State().session.isUSProduct;
   if (group) {
-    AddRefElement(*item_, b, "ItemGroupRef", false, 0);
+    AddRefElement(item_, b, "ItemGroupRef", false, 0);
     b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
-    if (isRet) groupLines_->XMLInsert(b, true, false);
+    if (isRet) Members().XMLInsert(b, true, false);
     if (billableStatus_ != 0) b.CreateElement("BillableStatus", EnumToXml(billableStatus_, qoeBillableStatus));
     return;
   }
-  if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(*item_, b, "ItemRef", false, 0);
+  if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
   if (type != kSubtotal) {
     b.CreateElement("Quantity", DoubleToXml(quantity_));
@@ -728,21 +739,21 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
   if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
   if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
   if (billableStatus_ != 0) b.CreateElement("BillableStatus", EnumToXml(billableStatus_, qoeBillableStatus));
-  if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
+  if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
   WriteLink(b);
 }
 
 void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
   const bool us = State().session.isUSProduct;
   if (group) {
-    AddRefElement(*item_, b, "ItemGroupRef", false, 0);
+    AddRefElement(item_, b, "ItemGroupRef", false, 0);
     b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
     if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
-    if (isRet) groupLines_->XMLInsert(b, true, false);
+    if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
-  AddRefElement(*item_, b, "ItemRef", false, 0);
+  AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
   if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
   b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
@@ -750,7 +761,7 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
   b.CreateElement("Amount", AmountToXml(amount_));
   if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
-  if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
+  if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
   b.CreateElement("Other1", other1_, 60000);
   b.CreateElement("Other2", other2_, 60000);
   if (isRet) b.CreateElement("ReceivedQuantity", DoubleToXml(receivedQuantity_));
@@ -759,14 +770,14 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
 void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
   const bool us = State().session.isUSProduct;
   if (group) {
-    AddRefElement(*item_, b, "ItemGroupRef", false, 0);
+    AddRefElement(item_, b, "ItemGroupRef", false, 0);
     if (quantity_ != 1) b.CreateElement("Quantity", DoubleToXml(quantity_));
-    if (isRet) groupLines_->XMLInsert(b, true, false);
+    if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
-  if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(*item_, b, "ItemRef", false, 0);
+  if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
-  if (!item_->FullName().empty()) {
+  if (!item_.FullName().empty()) {
     const bool noQuantity = type == kPayment || type == kDiscount || type == kSalesTax || type == kSalesTaxGroup ||
                             type == kSubtotal || type == kFixedAsset;
     if (quantityIsSet_ && !noQuantity) b.CreateElement("Quantity", DoubleToXml(quantity_));
@@ -784,7 +795,7 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
   // The company's preference for a default item tax code is not read by this library: a US
   // line writes its code whenever it holds one.
   if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
-  if (!us) AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
+  if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
   if (overrideAccount_) AddRefElement(*overrideAccount_, b, "OverrideItemAccountRef", false, 0);
   if (ownerType_ == qoOwnerSalesOrder) b.CreateElement("IsManuallyClosed", BoolToXml(isManuallyClosed_));
   b.CreateElement("Other1", other1_, 60000);
@@ -795,13 +806,13 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
 void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
   const bool us = State().session.isUSProduct;
   if (group) {
-    AddRefElement(*item_, b, "ItemGroupRef", false, 0);
+    AddRefElement(item_, b, "ItemGroupRef", false, 0);
     if (quantity_ != 1) b.CreateElement("Quantity", DoubleToXml(quantity_));
-    if (isRet) groupLines_->XMLInsert(b, true, false);
+    if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
-  const bool named = !item_->FullName().empty();
-  AddRefElement(*item_, b, "ItemRef", false, 0);
+  const bool named = !item_.FullName().empty();
+  AddRefElement(item_, b, "ItemRef", false, 0);
   b.CreateElement("Desc", description_);
   if (named) {
     if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
@@ -811,7 +822,7 @@ void txnItemLine::WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int
   if (named) {
     if (type != kSubtotal) b.CreateElement("Amount", AmountToXml(amount_));
     if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
-    else AddRefElement(*taxCode_, b, "TaxCodeRef", false, 0);
+    else AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
     if (quantity_ != 0) b.CreateElement(markupIsPercent_ ? "MarkupRatePercent" : "MarkupRate", DoubleToXml(markup_));
   }
   b.CreateElement("Other1", other1_, 60000);
@@ -853,7 +864,7 @@ bool txnItemLine::FieldCanBeUpdated(std::int32_t iFld) const {
 std::string txnItemLine::FieldDisplayString(std::int32_t iFld) const {
   const std::int32_t t = ItemTypeOrNone();
   switch (iFld) {
-    case qoFldTxnItem: return item_->FullName();
+    case qoFldTxnItem: return item_.FullName();
     case qoFldTxnQuantity:
       switch (t) {
         case kService: case kNonInventory: case kOtherCharge:
@@ -1087,7 +1098,10 @@ void txnItemLines::AddFromDom(const xml::Node& node, bool isGroup) {
 }
 
 void txnItemLines::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  for (auto& line : lines_) line->XMLInsert(b, isRet, isMod);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i + 1 < lines_.size()) lines_[i + 1]->Prefetch();
+    lines_[i]->XMLInsert(b, isRet, isMod);
+  }
 }
 
 bool txnItemLines::Validate() {

@@ -189,6 +189,8 @@ bool PurchaseTxn::Validate() {
   qcErrors& errors = *Errors();
   errors.Clear();
   if (state_ == qoObjectStateClean) return true;
+  // A commit writes the element next: its lines, references and addresses are asked for now.
+  PrefetchBody();
   if (Ref(F::Vendor).FullName().empty())
     errors.Add(kErrVendorRequired, "Vendor", "Vendor is required for this type of transaction");
   // The item lines: a line stays when it failed, names an item or (where the kind says) a

@@ -9,6 +9,8 @@
 
 namespace benivo::schema {
 
+// One row per gift with payments: its sums, counts, first and last dates and next payment due.
+RowSource GiftPaymentSummary(bool server);
 // Every payment with its types, card and matches.
 RowSource GiftPaymentQuery(bool server);
 // Every payment of a gift with the gift, the donor and the names behind it.
@@ -38,8 +40,8 @@ RowSource GrantSummary();
 std::vector<RowSource> SummaryRowSources();
 
 // What a new database makes of these once its tables and its own views stand: the simple donor
-// list, the two histories and the gift payments (the gift list and the single payment keep the
-// shapes of the new database's modules), then the three summaries.
+// list, the single payment, the two histories, the gift payments, the payment summary and the
+// gift list, then the three summaries.
 std::vector<RowSource> NewDatabaseRowSources(bool server);
 // Each of `sources` dropped (only "not found" tolerated) and made, in order.
 void InstallRowSources(const std::vector<RowSource>& sources, const Target& target);

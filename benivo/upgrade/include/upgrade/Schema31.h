@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "schema/IntegrationSchema.h"
 #include "schema/RowSources.h"
 
 namespace benivo::modUpgrade {
@@ -47,10 +48,7 @@ void PrepareSchema31(SchemaStep& s);
 
 // "integration database changes" (804 to 809): the five tables, each with its create, defaults
 // and indexes (and for the events and teams their list registration), and the payment links.
-struct IntegrationTable {
-  std::string table;
-  std::vector<std::string> statements;  // after its tolerated DROP TABLE
-};
+using schema::IntegrationTable;
 std::vector<IntegrationTable> IntegrationTables(bool server);
 std::vector<std::string> PaymentLinkStatements(bool server);
 void AddIntegrationTables(SchemaStep& s);

@@ -1,5 +1,5 @@
 // DonationFigures ("Donations.DonationFigures"): the start-page widgets' figures, each one
-// statement over the live gifts (vw_donor_gift_list_query, deleted gifts left out), so a page
+// statement over the payments of the live gifts (deleted gifts and pledges left out), so a page
 // never walks the gifts row by row nor passes SQL. Reading them needs "donations/view".
 #pragma once
 

@@ -66,6 +66,10 @@ class Document : public Node {
   void put_async(bool value) { async_ = value; }
   bool preserveWhiteSpace() const { return preserveWhiteSpace_; }
   void put_preserveWhiteSpace(bool value) { preserveWhiteSpace_ = value; }
+  // Loads that follow keep their element and attribute names in one table of the document,
+  // which parses a large document faster; a node carried into another document takes copies
+  // of its names. Off by default.
+  void ShareNames(bool value) { shareNames_ = value; }
   std::int32_t readyState() const { return 4; }
   com::ComPtr<ParseError> parseError() const { return parseError_; }
   std::string url() const { return url_; }
@@ -105,6 +109,7 @@ class Document : public Node {
 
   bool async_ = true;
   bool preserveWhiteSpace_ = false;
+  bool shareNames_ = false;
   std::string url_;
   com::ComPtr<ParseError> parseError_;
   std::map<std::string, com::Variant> properties_;

@@ -230,6 +230,9 @@ class DescribedTxn : public qcTxnObject {
   std::int32_t XMLQueryRs(xmlBldr& b) override;
 
   // ---- library-internal ----
+  // Asks for the memory an add request reads (the body's values, references and addresses,
+  // and the lines) in one go, so that the reads overlap instead of waiting one by one.
+  void PrefetchBody() const;
   qcListObjectRef& Ref(TxnField f) const;
   com::ComPtr<qcListObjectRef> RefPtr(TxnField f) const { return refs_[Index(f)]; }
   void ReplaceRef(TxnField f, const com::ComPtr<qcListObjectRef>& ref) { refs_[Index(f)] = ref; }

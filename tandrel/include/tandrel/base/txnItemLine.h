@@ -14,6 +14,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/base/Prefetch.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/qcListObjectRef.h"
 #include "xml/node.h"
@@ -62,10 +63,10 @@ class txnItemLine : public com::Object {
   txnItemLine();
   ~txnItemLine() override;
 
-  std::string TaxCode() const { return taxCode_->FullName(); }
+  std::string TaxCode() const { return taxCode_.FullName(); }
   void SetTaxCode(const std::string& name);
   com::ComPtr<DataExtensions> CustomFields();
-  std::string LinkedTxnId() const { return linkedTxnId_; }
+  const std::string& LinkedTxnId() const { return linkedTxnId_; }
   void SetLinkedTxnId(const std::string& value);
   std::string LinkedTxnLineId() const { return linkedTxnLineId_; }
   void SetLinkedTxnLineId(const std::string& value);
@@ -97,7 +98,7 @@ class txnItemLine : public com::Object {
   void SetClass(const std::string& name);
   std::string Customer() const { return customer_ ? customer_->FullName() : std::string(); }
   void SetCustomer(const std::string& name);
-  std::string Item() const { return item_->FullName(); }
+  const std::string& Item() const { return item_.FullName(); }
   // Looks the item up, copies its side's price and description, expands a group.
   void SetItem(const std::string& name);
   com::Date ServiceDate() const { return serviceDate_; }
@@ -110,7 +111,10 @@ class txnItemLine : public com::Object {
   double Markup() const { return markup_; }
   void SetMarkup(double value);
   bool PrintItemsInGroup() const { return printItemsInGroup_; }
-  com::ComPtr<txnItemLines> GroupLines() const { return groupLines_; }
+  com::ComPtr<txnItemLines> GroupLines() const {
+    Members();
+    return groupLines_;
+  }
   bool IsTaxable() const { return isTaxable_; }
   com::Currency Invoiced() const { return invoiced_; }
   void SetInvoiced(com::Currency value);
@@ -131,6 +135,8 @@ class txnItemLine : public com::Object {
   com::ConnectionPoint& Events() { return events_; }
 
   // ---- library-internal ----
+  // Asks for the memory validation and the writers read, ahead of the walk reaching the line.
+  void Prefetch() const { PrefetchBytes(this, kHotBytes); }
   std::int32_t OwnerType() const { return ownerType_; }
   void SetOwnerType(std::int32_t type);
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
@@ -174,11 +180,13 @@ class txnItemLine : public com::Object {
     return changed;
   }
   void MarkModified(bool strict);
+  // The group's member lines, made on first use.
+  txnItemLines& Members() const;
   void RequireOwnerType(std::initializer_list<std::int32_t> owners) const;
   [[noreturn]] void Fail(std::int32_t number, const std::string& description) const;
   void RaiseAmountChange();
-  void CopyFromItem(qcItem& item, const com::ComPtr<qcListObjectRef>& ref);
-  void ExpandGroup(qcItem& group, const com::ComPtr<qcListObjectRef>& ref);
+  void CopyFromItem(qcItem& item, const qcListObjectRef& ref);
+  void ExpandGroup(qcItem& group, const qcListObjectRef& ref);
   void WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
   void WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group);
   void WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
@@ -186,20 +194,33 @@ class txnItemLine : public com::Object {
   void WriteLink(xmlBldr& b) const;
   std::string FormatQuantity() const;
 
-  std::string txnLineId_, description_, linkedTxnId_, linkedTxnLineId_, other1_, other2_;
-  com::ComPtr<qcListObjectRef> item_, salesTaxCode_, customerTaxCode_, taxCode_, overrideAccount_;
+  // What validation and the writers read for every line comes first and together, the item
+  // reference held in place: a commit reads ten thousand lines, and a line spread over several
+  // allocations costs a cache miss for each of them.
+  qcListObjectRef item_;  // held by value and never handed out
+  com::Currency amount_{};
+  com::ComPtr<qcErrors> errors_;
+  com::ComPtr<qcListObjectRef> overrideAccount_;
+  double quantity_ = 1, cost_ = 0;
+  std::int32_t ownerType_ = 0, state_;
+  bool quantityIsSet_ = false, costIsPercent_ = false, markupIsPercent_ = false, isTaxable_ = false;
+  bool printItemsInGroup_ = false, isManuallyClosed_ = false, isGroup_ = false, expandingGroup_ = false;
+  std::string description_, other1_, other2_;
   // Made when first given a name: most lines have neither, and writing a line would otherwise
   // visit two empty references.
   com::ComPtr<qcListObjectRef> class_, customer_;
-  double quantity_ = 1, cost_ = 0, markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
-  bool quantityIsSet_ = false, costIsPercent_ = false, markupIsPercent_ = false, isTaxable_ = false;
-  bool printItemsInGroup_ = false, isManuallyClosed_ = false, isGroup_ = false, expandingGroup_ = false;
-  com::Currency amount_{}, invoiced_{};
   com::Date serviceDate_{};
-  std::int32_t billableStatus_ = 0, ownerType_ = 0, state_;
-  com::ComPtr<txnItemLines> groupLines_;
+  // About the bytes from the object's start through the members above, what `Prefetch` asks for.
+  static constexpr std::size_t kHotBytes = 384;
+  std::string linkedTxnId_, linkedTxnLineId_, txnLineId_;
+  double markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
+  com::Currency invoiced_{};
+  std::int32_t billableStatus_ = 0;
+  qcListObjectRef taxCode_;  // held by value and never handed out
+  com::ComPtr<qcListObjectRef> salesTaxCode_, customerTaxCode_;
+  // A group's members, made when first needed: most lines are no group.
+  mutable com::ComPtr<txnItemLines> groupLines_;
   com::ComPtr<qcEventSink> sink_;
-  com::ComPtr<qcErrors> errors_;
   com::ComPtr<DataExtensions> customFields_;
   com::Variant userData_;
   com::ConnectionPoint events_;
