@@ -1,6 +1,7 @@
 // The data generator (see generator.h): one set-based statement per table on each engine, with
 // the engine's own row source (a recursive common table expression on SQLite,
-// generate_series on PostgreSQL), in one transaction, then the planner's statistics.
+// generate_series on PostgreSQL), in one transaction, then the planner's statistics (and on
+// PostgreSQL the visibility maps, as autovacuum sets them).
 #include "generator.h"
 
 #include <sqlite3.h>
@@ -78,7 +79,10 @@ void GeneratePg(const std::string& database, Size size) {
   client.Exec("INSERT INTO donor_donorgroups (fkdonorid, fkgroupid) SELECT i * 3, 1 + i % 10 FROM generate_series(1, " +
               std::to_string(size.donors / 3) + ") i");
   client.Exec("COMMIT");
-  client.Exec("ANALYZE");
+  // The state autovacuum leaves a database in (the test server runs without it): fresh
+  // statistics and the tables' visibility maps set, so an index holding every column a
+  // statement reads answers it without visiting the table.
+  client.Exec("VACUUM (ANALYZE)");
 }
 
 }  // namespace donors::bench

@@ -183,10 +183,13 @@ com::HRESULT ShellFrame::SavePlacement() const {
   const win::RECT& r = wp.rcNormalPosition;
   const std::pair<const char*, int> values[] = {
       {"WindowX", r.left}, {"WindowY", r.top}, {"WindowWidth", r.Width()}, {"WindowHeight", r.Height()},
-      {"State", static_cast<int>(wp.showCmd)}, {"ShowUserPane", userPanelVisible_ ? 1 : 0},
-      {"UserPaneWidth", userPanelWidth_}};
+      {"ShowUserPane", userPanelVisible_ ? 1 : 0}, {"UserPaneWidth", userPanelWidth_}};
   for (const auto& [name, value] : values)
     if (com::Failed(WriteIntSetting(kWindowManager, name, value))) return com::E_FAIL;
+  // A shell never shown (a run that ended before its first page) has no state worth keeping.
+  if (win::IsWindowVisible(shell_) &&
+      com::Failed(WriteIntSetting(kWindowManager, "State", static_cast<int>(wp.showCmd))))
+    return com::E_FAIL;
   const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
   if (win::IsNull(help)) return com::S_OK;
   win::WINDOWPLACEMENT hp;

@@ -315,7 +315,7 @@ com::HRESULT Shell::OnMainPageLoaded() {
     hr = Navigate(next, com::Variant());
   }
   // The main window first shows once its first page has loaded.
-  if (!win::IsWindowVisible(Frame().ShellWindow())) OpenShell(ReadIntSetting("WindowManager", "State", 1));
+  if (!win::IsWindowVisible(Frame().ShellWindow())) OpenShell(SavedShowCommand());
   return hr;
 }
 

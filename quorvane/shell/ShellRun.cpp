@@ -225,13 +225,18 @@ com::HRESULT InitializeShellPanes(win::HWND window) {
   return com::S_OK;
 }
 
+int SavedShowCommand() {
+  const int saved = ReadIntSetting("WindowManager", "State", win::SW_SHOWNORMAL);
+  return saved == win::SW_HIDE ? win::SW_SHOWNORMAL : saved;
+}
+
 com::HRESULT OpenShell(int showCommand) {
   HostState& host = Host();
   ShellRunState& st = State();
   const win::HWND shell = host.shellWindow;
   const bool wasVisible = win::IsWindowVisible(shell);
   if (st.shellOpen) {
-    if (showCommand == -1) showCommand = ReadIntSetting("WindowManager", "State", 1);
+    if (showCommand == -1) showCommand = SavedShowCommand();
   } else {
     if (showCommand == -1) showCommand = host.delayWindowDisplay ? win::SW_HIDE : win::SW_RESTORE;
     st.shellOpen = true;

@@ -23,6 +23,9 @@ com::HRESULT CreateShellWindow();
 com::HRESULT InitializeShellPanes(win::HWND window);
 // -1 opens with the saved state (or as the provider's delay asks on the first opening).
 com::HRESULT OpenShell(int showCommand);
+// The window state the last run saved, for opening the shell; never hidden, as a state saved
+// while the shell was out of sight would otherwise keep every later run's shell hidden.
+int SavedShowCommand();
 // S_FALSE when another operation holds the busy gate or the page refused to be left.
 com::HRESULT CloseShell(bool confirm, bool force);
 com::HRESULT ContinueShutdown(bool confirm, bool force);

@@ -48,7 +48,8 @@ struct GiftIndex {
   const char* jet;
 };
 const GiftIndex kFigureIndexes[] = {
-    {"idx_donor_gifts_donor", "DonorId, GiftDate, Id", "DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged"},
+    {"idx_donor_gifts_donor", "DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged",
+     "DonorId, GiftDate, Id, [deleted], pledge, Amount, Acknowledged"},
     {"idx_donor_gifts_date", "GiftDate, DonorId", "GiftDate, DonorId"},
 };
 

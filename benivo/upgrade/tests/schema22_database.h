@@ -87,12 +87,27 @@ inline void CreateSchema22Database(const std::string& path) {
                     "topGiftAmount, Null AS topGiftDate, 0 AS lastPaymentAmount, Null AS lastPaymentDate, 0 AS "
                     "lastPaymentGiftId FROM donor_donors");
 
+  // The actions and their assignments as the actions module keeps them, which no step reshapes:
+  // a donor's page reads them, and the grants summary of schema 30 reads the actions' state. The
+  // columns the steps add (who made, changed and completed an action, the alert flag, the grant
+  // and payment links) come later.
+  testds::RunSql(c, "DROP TABLE actions_actions");
+  testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionType LONG DEFAULT 0, "
+                    "actionState LONG DEFAULT 1, actionLastState LONG DEFAULT 0, actionDateTimePrimary DATETIME, "
+                    "actionDateTimeSecondary DATETIME, actionSensitivity LONG DEFAULT 1, actionTitle TEXT(255), "
+                    "actionBody MEMO, actionReference TEXT(255), actionGroup TEXT(50), actionOwner LONG DEFAULT 0)");
+  testds::RunSql(c, "DROP TABLE actions_assignments");
+  testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG NOT NULL, "
+                    "assignFKEntityId LONG NOT NULL, assignIsUser YESNO DEFAULT 0, assignState LONG DEFAULT 1, "
+                    "assignLastState LONG DEFAULT 0, assignReminder DATETIME, assignWasNotified YESNO DEFAULT 0)");
   // The donors' renewal date, which the donor list views of schema 30 read and no step adds.
   testds::RunSql(c, "ALTER TABLE donor_donors ADD renewalDate DATETIME");
+  // The phone and fax of an address (phone ids), which a donor's page reads and no step adds.
+  testds::RunSql(c, "ALTER TABLE donor_contactInfo_addresses ADD phoneNumber LONG DEFAULT 0, faxNumber LONG DEFAULT 0");
   // The assigned-to list as schema 22 has it, keyed by its id like every code list (the data
   // store's test table is keyed by its value): the new database's, made below.
   testds::RunSql(c, "DROP TABLE donor_list_assignedto");
-  std::set<std::string> present, unordered;
+  std::set<std::string> present, unordered, undescribed, unshown;
   {
     auto catalog = com::MakeObject<ado::Catalog>();
     catalog->SetActiveConnection(com::Variant(com::ComPtr<com::IDispatch>(connection)));
@@ -106,10 +121,19 @@ inline void CreateSchema22Database(const std::string& path) {
       for (std::int32_t c = 0; c < com::Get(list, "Count").ToInt32(); ++c)
         columns.insert(schema22::Lower(com::Get(com::Call(list, "Item", c), "Name").ToDisplayString()));
       if (columns.count("value") && !columns.count("order")) unordered.insert(name);
+      // The code lists (the contact information's phones and e-mails have a value too).
+      if (!columns.count("value") || name.rfind("donor_contactinfo_", 0) == 0) continue;
+      if (!columns.count("description")) undescribed.insert(name);
+      if (!columns.count("visible")) unshown.insert(name);
     }
   }
   // Every code list has its items' order, which the pages and the donors module sort by.
   for (const std::string& list : unordered) testds::RunSql(c, "ALTER TABLE " + list + " ADD [order] LONG DEFAULT 0");
+  // And its items' descriptions and whether each is shown, which the code lists read with every
+  // item; but for the payment types' description, which the step to 23 adds.
+  undescribed.erase("donor_list_gifts_payment_subtype");
+  for (const std::string& list : undescribed) testds::RunSql(c, "ALTER TABLE " + list + " ADD [description] MEMO");
+  for (const std::string& list : unshown) testds::RunSql(c, "ALTER TABLE " + list + " ADD [visible] YESNO DEFAULT -1");
   // The rest of a new database: the tables neither here nor made by the upgrade, their indexes and rows.
   std::set<std::string> added;
   for (const std::string& statement : JetTemplate::Statements()) {

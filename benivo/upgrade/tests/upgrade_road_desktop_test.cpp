@@ -8,6 +8,8 @@
 // step is kept as a picture (benivo-upgrade-*.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -47,6 +49,24 @@ class UpgradeRoad : public ProgramRoad {
 // The colours of the donors module's pages the road reads: its toolbar button, the overview's
 // links and the donor list's names.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kDonorLink = 0x6b2d8f;
+// The donor page's message line and its Delete button share one red.
+constexpr std::uint32_t kMessageRed = 0xa02020;
+
+// How many pixels of the colour the window shows in its rows from `fromY` up to `toY`.
+int PixelsOf(::Window window, std::uint32_t rgb, int fromY, int toY) {
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return -1;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const int width = gdk_pixbuf_get_width(shot), bottom = std::min(toY, gdk_pixbuf_get_height(shot));
+  int count = 0;
+  for (int y = std::max(fromY, 0); y < bottom; ++y)
+    for (int x = 0; x < width; ++x) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * stride + x * channels;
+      count += p[0] == (rgb >> 16) && p[1] == ((rgb >> 8) & 0xFF) && p[2] == (rgb & 0xFF);
+    }
+  g_object_unref(shot);
+  return count;
+}
 
 // The whole schema-22 file at `db` in place of the one the program made, with the program's
 // users, its protection model, and two individuals and an organization with gifts and payments.
@@ -91,6 +111,22 @@ void PutSchema22Database(const fs::path& db) {
   connection->Close();
 }
 
+// Marks the identity's saved window state hidden, as a run whose shell never showed once saved it.
+void SaveHiddenWindowState(const fs::path& home) {
+  for (const auto& entry : fs::recursive_directory_iterator(home / "data" / "Benivo.Application")) {
+    if (entry.path().filename() != "identity.ini") continue;
+    std::ifstream in(entry.path());
+    std::string text, line;
+    while (std::getline(in, line))
+      if (line.rfind("State=", 0) != 0) text += line + "\n";
+    in.close();
+    const std::size_t section = text.find("[WindowManager]\n");
+    if (section == std::string::npos) text += "[WindowManager]\nState=0\n";
+    else text.insert(section + 16, "State=0\n");
+    std::ofstream(entry.path(), std::ios::trunc) << text;
+  }
+}
+
 TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndItsDonorList) {
   int event = 0, error = 0, major = 0, minor = 0;
   ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
@@ -104,6 +140,9 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   ASSERT_NO_FATAL_FAILURE(PutSchema22Database(db));
   ASSERT_EQ(testing_support::SqliteQuery(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_schema'"),
             "22");
+  // The window state a run left that ended before its shell was shown: hidden. The shell must
+  // show all the same.
+  SaveHiddenWindowState(home);
 
   program = std::make_unique<HostProcess>(home, "road", "240", true);
   HostProcess& road = *program;
@@ -179,6 +218,11 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   Keep(shell, "benivo-upgrade-22-donor.png");
   ASSERT_TRUE(opened) << road.Stderr();
   EXPECT_EQ(road.Stderr().find("window-unexpected-error.htm"), std::string::npos) << road.Stderr();
+  // Nor a failure told in the page's message line, which stands between the name and the
+  // buttons: nothing of its red above the Delete button (the one run of it wider than a letter).
+  const auto remove = WaitForColour(shell, kMessageRed, 10s, 20, kBelowBars);
+  ASSERT_TRUE(remove) << "no Delete button on the donor's page";
+  EXPECT_EQ(PixelsOf(shell, kMessageRed, kBelowBars, remove->y - 2), 0) << "the donor's page tells of a failure";
 }
 
 TEST_F(UpgradeRoad, ASchema22DatabaseIsAskedOfferedItsOptionsAndLeftAsItWas) {

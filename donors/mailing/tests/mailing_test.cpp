@@ -239,6 +239,28 @@ TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithEveryNameWhole) {
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
 }
 
+// A database brought up from an older schema keys its memberships by list, record and GUID and
+// has no id column of its own there: a donor's lists and their member counts read all the same.
+TEST_F(MailingTest, ADonorsListsReadWhereMembershipsAreKeyedWithoutAnId) {
+  Sql("DROP TABLE donor_mailing_lists");
+  Sql("CREATE TABLE donor_mailing_lists (FKListId INTEGER NOT NULL, FKContentId INTEGER NOT NULL, ListGuid "
+      "VARCHAR(255) NOT NULL DEFAULT '', CONSTRAINT PrimaryKey PRIMARY KEY (FKListId, FKContentId, ListGuid))");
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}}), bo = InsertDonor({{"display", "'Bo Brown'"}});
+  const std::int32_t board = NewList("Board", 1), gala = NewList("Spring Gala", 2);
+  for (const auto& [donor, list] : {std::pair{ada, board}, std::pair{bo, board}, std::pair{ada, gala}})
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+        std::to_string(donor) + ", '')");
+  const Variant mine = lists->GetDonorMailingLists(Variant(ada));
+  ASSERT_TRUE(mine.IsObject()) << "the donor's lists were not read";
+  ASSERT_EQ(com::Get(mine, "Count").ToInt32(), 2);
+  std::vector<std::string> read;
+  for (std::int32_t i = 1; i <= 2; ++i) {
+    const Variant list = com::Call(mine, "Item", i);
+    read.push_back(com::Get(list, "Name").ToString() + "/" + std::to_string(com::Get(list, "TotalCount").ToInt32()));
+  }
+  EXPECT_EQ(read, (std::vector<std::string>{"Board/2", "Spring Gala/1"}));
+}
+
 TEST_F(MailingTest, MembershipRules) {
   const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}});
   Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(withMail, "Home", "ada@example.org")) +

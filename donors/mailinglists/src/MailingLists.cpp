@@ -43,9 +43,10 @@ MailingList& RequireList(const Variant& v) {
   return *list;
 }
 
-// Every list column, and the member rows of every list GUID.
+// Every list column, and the member rows of every list GUID (counted as rows: a database brought
+// up from an older schema keys its memberships without an id column).
 const char* kListColumns =
-    "l.*, (SELECT Count(m.id) FROM donor_mailing_lists m WHERE m.FKListId = l.id) AS MemberCount";
+    "l.*, (SELECT Count(*) FROM donor_mailing_lists m WHERE m.FKListId = l.id) AS MemberCount";
 
 com::ComPtr<MailingList> ReadList(ado::RowReader& rows, bool withCount) {
   auto list = com::MakeObject<MailingList>();

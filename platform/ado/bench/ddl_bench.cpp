@@ -22,6 +22,7 @@
 #include "com/variant.h"
 #include "pg_bench.h"
 #include "ratio.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace {
@@ -103,10 +104,13 @@ void BM_DropEightColumnsRatio(benchmark::State& state) {
 }
 
 constexpr int kViews = 20;
+constexpr int kWarmUpRounds = 5;
 
 // `table` with twenty views that read its column `note`; answers the statements that make them.
+// The column is citext, as the provider makes an nvarchar(max), so that every side makes the same
+// views (a view over citext costs more to make than one over text).
 std::string MakeViews(PGconn* pg, const std::string& table) {
-  PQclear(PQexec(pg, ("CREATE TABLE " + table + " (id int, donor int, amount numeric(19,4), note text)").c_str()));
+  PQclear(PQexec(pg, ("CREATE TABLE " + table + " (id int, donor int, amount numeric(19,4), note citext)").c_str()));
   PQclear(PQexec(pg, ("INSERT INTO " + table + " SELECT i, i % 50, i, 'n' FROM generate_series(1, 1000) i").c_str()));
   std::string views;
   for (int v = 0; v < kViews; ++v)
@@ -130,7 +134,10 @@ constexpr const char* kReaders =
 // sets the views aside at the drop and makes them again after the ADD, against the same done by
 // hand on the raw connection: the readers looked up in the catalogue, then one text dropping
 // them, dropping and adding the column and making them again (counter "ratio"). "ratio_known"
-// compares with the same text written from views known beforehand, without the look-up.
+// compares with the same text written from views known beforehand, without the look-up. The
+// three run in every round, in one order and then in the other, and the ratios are taken round
+// by round (median and spread): BV_BENCH_ROUNDS rounds (100 by default; each run leaves a
+// dropped column, and a table holds 1,600) after a few left out to warm up.
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -146,7 +153,7 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   const std::string views = MakeViews(raw.handle(), "raw_t");
   std::string dropViews;
   for (int v = kViews - 1; v >= 0; --v) dropViews += "DROP VIEW raw_t_v" + std::to_string(v) + ";";
-  const std::string known = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note text;" + views;
+  const std::string known = dropViews + "ALTER TABLE raw_t DROP COLUMN note; ALTER TABLE raw_t ADD COLUMN note citext;" + views;
   auto lookedUp = [&] {
     const char* args[] = {"looked_t", "note"};
     PGresult* readers = PQexecParams(raw.handle(), kReaders, 2, nullptr, args, nullptr, nullptr, 0);
@@ -157,13 +164,12 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
     }
     PQclear(readers);
     PQclear(PQexec(raw.handle(), ("DROP VIEW " + names + "; ALTER TABLE looked_t DROP COLUMN note; "
-                                  "ALTER TABLE looked_t ADD COLUMN note text; " + made).c_str()));
+                                  "ALTER TABLE looked_t ADD COLUMN note citext; " + made).c_str()));
   };
   auto conn = com::MakeObject<ado::Connection>();
   conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
-  double bestKnown = 1e9;
-  ado_bench::AlternateAndReport(
-      state,
+  ado_bench::AlternateRoundsAndReport(
+      state, kWarmUpRounds,
       [&](int) {
         com::Variant n;
         return Seconds([&] {
@@ -171,12 +177,9 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
           conn->Execute("ALTER TABLE [late_t] ADD [note] [nvarchar](max) NULL", n, com::Missing());
         });
       },
-      [&](int) {
-        bestKnown = std::min(bestKnown, Seconds([&] { PQclear(PQexec(raw.handle(), known.c_str())); }));
-        return Seconds(lookedUp);
-      },
+      {{"ratio", [&](int) { return Seconds(lookedUp); }},
+       {"ratio_known", [&](int) { return Seconds([&] { PQclear(PQexec(raw.handle(), known.c_str())); }); }}},
       1.0, "us_per_drop_and_add");
-  state.counters["ratio_known"] = state.counters["us_per_drop_and_add"] / (bestKnown * 1e6);
   com::Variant n;
   bool back = true;
   for (const char* view : {"SELECT count(*) FROM late_t_v19", "SELECT count(*) FROM looked_t_v19"})
@@ -187,6 +190,8 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DropEightColumnsRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PgDropColumnUnderTwentyViewsRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kWarmUpRounds + testing_support::EnvCount("BV_BENCH_ROUNDS", 100));
 
 BENCHMARK_MAIN();

@@ -194,6 +194,10 @@ TEST_F(PgProviderTest, ExpressionsAndCopiesKeepTheirTypes) {
   Exec("ALTER TABLE typed_t ADD Note nvarchar(20)");  // no bit added: the rule stays as it was
   Exec("INSERT INTO typed_t (Done, Note) VALUES (7, 'n')");
   EXPECT_EQ(Scalar("SELECT count(*) FROM typed_t WHERE Done = 1").ToInt32(), 3);
+  // A bit column's type can change under the rule, which then leaves it out.
+  Exec("ALTER TABLE typed_t ALTER COLUMN Done int");
+  Exec("INSERT INTO typed_t (Done, Note) VALUES (7, 'm')");
+  EXPECT_EQ(Scalar("SELECT Done FROM typed_t WHERE Note = 'm'").ToInt32(), 7);
 
   // Unknown names raise; a procedure that is a query is a view.
   EXPECT_EQ(HResultOf([&] { Scalar("SELECT [nosuchcolumn] FROM typed_t"); }), DB_E_ERRORSINCOMMAND);

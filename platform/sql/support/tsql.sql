@@ -238,6 +238,7 @@ DECLARE
   ns text;
   fn text;
   body text := '';
+  fires text := '';
   col text;
 BEGIN
   IF rel IS NULL THEN RETURN; END IF;
@@ -248,6 +249,7 @@ BEGIN
                                   AND a.atttypid = 'int2'::regtype
              WHERE d.table_name = tbl AND d.type = 'BIT' ORDER BY a.attnum LOOP
     body := body || format('IF NEW.%1$I <> 0 THEN NEW.%1$I := 1; END IF; ', col);
+    fires := fires || CASE WHEN fires = '' THEN '' ELSE ' OR ' END || format('NEW.%1$I NOT IN (0, 1)', col);
   END LOOP;
   IF body = '' THEN
     IF EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = rel AND t.tgname = 'bv_bit_values') THEN
@@ -257,8 +259,20 @@ BEGIN
   END IF;
   EXECUTE format('CREATE OR REPLACE FUNCTION %I.%I() RETURNS trigger LANGUAGE plpgsql AS %L', ns, fn,
                  'BEGIN ' || body || 'RETURN NEW; END');
-  EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW EXECUTE FUNCTION %I.%I()',
-                 rel, ns, fn);
+  -- Only a row with a value to change runs the function: a row of 0s and 1s (most rows, and
+  -- every row a bulk refresh writes) passes on the condition alone.
+  EXECUTE format('CREATE OR REPLACE TRIGGER bv_bit_values BEFORE INSERT OR UPDATE ON %s FOR EACH ROW WHEN (%s) '
+                 'EXECUTE FUNCTION %I.%I()', rel, fires, ns, fn);
+END $$;
+
+-- Drops the table's bit-value trigger, if it has one, and tells whether it had.
+CREATE OR REPLACE FUNCTION tsql.drop_bit_values_trigger(rel regclass) RETURNS boolean LANGUAGE plpgsql AS $$
+BEGIN
+  IF rel IS NULL OR NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = rel AND t.tgname = 'bv_bit_values') THEN
+    RETURN false;
+  END IF;
+  EXECUTE format('DROP TRIGGER bv_bit_values ON %s', rel);
+  RETURN true;
 END $$;
 
 -- A number assigned to a datetime column converts as SQL Server converts it (day numbers from
@@ -302,10 +316,14 @@ RETURNS TABLE (nsp text, view_name text, depth integer, definition text) LANGUAG
       SELECT r.ev_class, o.depth + 1 FROM over o JOIN pg_depend d ON d.refobjid = o.view
         JOIN pg_rewrite r ON r.oid = d.objid
        WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass AND r.ev_class <> o.view)
-  SELECT n.nspname::text, c.relname::text, max(o.depth)::integer, tsql.view_statement(n.nspname, c.relname, c.reloptions, o.view)
-    FROM over o JOIN pg_class c ON c.oid = o.view JOIN pg_namespace n ON n.oid = c.relnamespace
-   WHERE c.relkind = 'v'
-   GROUP BY o.view, n.nspname, c.relname, c.reloptions ORDER BY max(o.depth) DESC, c.relname
+  -- Each view fetched by its oid (the LIMIT keeps the lookup per view): a caller's kept plan
+  -- must not scan pg_class, which grows with every view dropped and made again.
+  SELECT v.nspname::text, v.relname::text, o.depth, tsql.view_statement(v.nspname, v.relname, v.reloptions, o.view)
+    FROM (SELECT over.view, max(over.depth)::integer AS depth FROM over GROUP BY over.view) o
+   CROSS JOIN LATERAL (SELECT c.relname, c.reloptions, n.nspname FROM pg_class c
+                         JOIN pg_namespace n ON n.oid = c.relnamespace
+                        WHERE c.oid = o.view AND c.relkind = 'v' LIMIT 1) v
+   ORDER BY o.depth DESC, v.relname
 $$;
 
 -- ALTER TABLE … ALTER COLUMN as SQL Server runs it: a column that views read can change type
@@ -328,6 +346,9 @@ BEGIN
     kept := v.definition || kept;  -- innermost first
     EXECUTE format('DROP VIEW %I.%I', v.nsp, v.view_name);
   END LOOP;
+  -- The bit-value trigger names the table's bit columns, which stops a change of their type;
+  -- the provider makes it again after the definition, from the declarations it then holds.
+  PERFORM tsql.drop_bit_values_trigger(rel);
   EXECUTE statement;
   FOREACH made IN ARRAY kept LOOP
     EXECUTE made;
@@ -376,11 +397,17 @@ BEGIN
         RETURNING format('%I.%I', nsp, view_name) AS name)
     SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
   ELSE
+    -- Each reader is fetched by its oid (the LIMIT keeps the lookup per reader): the session
+    -- keeps this plan, and a join planned while pg_class was small would scan it whole, which
+    -- grows with every view ever dropped and made again.
     WITH kept AS (
       INSERT INTO tsql.pending_views (nsp, view_name, definition)
-        SELECT n.nspname, c.relname, tsql.view_statement(n.nspname, c.relname, c.reloptions, c.oid)
-          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-         WHERE c.oid = ANY (readers) AND c.relkind = 'v' ORDER BY c.relname
+        SELECT v.nspname, v.relname, tsql.view_statement(v.nspname, v.relname, v.reloptions, v.oid)
+          FROM unnest(readers) AS r(oid)
+          CROSS JOIN LATERAL (SELECT c.oid, c.relname, c.reloptions, n.nspname FROM pg_class c
+                                JOIN pg_namespace n ON n.oid = c.relnamespace
+                               WHERE c.oid = r.oid AND c.relkind = 'v' LIMIT 1) v
+         ORDER BY v.relname
         ON CONFLICT (nsp, view_name) DO UPDATE SET definition = EXCLUDED.definition, error = NULL
         RETURNING format('%I.%I', nsp, view_name) AS name)
     SELECT coalesce(array_agg(k.name), '{}') INTO names FROM kept k;
@@ -404,11 +431,12 @@ DECLARE
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
   BEGIN
-    -- (A name made again meanwhile fails the block: the passes below forget it.)
-    FOR v IN SELECT definition FROM tsql.pending_views ORDER BY seq LOOP
+    -- (A name made again meanwhile fails the block: the passes below forget it.) The rows go
+    -- first, read by the same statement; a failure brings them back with the block.
+    FOR v IN WITH made AS (DELETE FROM tsql.pending_views RETURNING seq, definition)
+             SELECT definition FROM made ORDER BY seq LOOP
       EXECUTE v.definition;
     END LOOP;
-    DELETE FROM tsql.pending_views;
     RETURN 0;
   EXCEPTION WHEN others THEN
     NULL;
@@ -492,23 +520,25 @@ END $$;
 -- aside (late binding, above); a table or column that is not there is the one not-found error.
 -- The columns come as the statement names them (quoted or not).
 CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  had_trigger boolean;
 BEGIN
   IF to_regclass(tbl) IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
   -- The readers are looked up first (an index probe of pg_depend answers most columns, which
   -- have none): a statement refused for its dependents, and its error, cost more than the probe.
   PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
+  had_trigger := tsql.drop_bit_values_trigger(to_regclass(tbl));
   BEGIN
     EXECUTE statement;
   EXCEPTION
     WHEN undefined_column THEN
       PERFORM tsql.raise_not_found('column', SQLERRM);
   END;
-  -- A bit column dropped leaves the table's bit-value trigger naming it: made again here, in
-  -- the same round trip (the provider does it after every other definition), where the
-  -- provider keeps its table of declarations. A table without the trigger has no bit column
-  -- for it to name.
-  IF to_regclass('tsql.declared_columns') IS NOT NULL
-     AND EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = to_regclass(tbl) AND t.tgname = 'bv_bit_values') THEN
+  -- The table's bit-value trigger, which names its bit columns (and would stop their drop), is
+  -- made again here, in the same round trip (the provider does it after every other
+  -- definition), where the provider keeps its table of declarations. A table without the
+  -- trigger has no bit column for it to name.
+  IF had_trigger AND to_regclass('tsql.declared_columns') IS NOT NULL THEN
     PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
   END IF;
 END $$;

@@ -203,5 +203,15 @@ TEST_F(ShellFrameWindowTest, SavedPlacementRoundTripsThroughTheSettings) {
   EXPECT_EQ(FileValue("WindowManager", "WindowWidth"), "640");
 }
 
+TEST_F(ShellFrameWindowTest, AShellOutOfSightLeavesTheSavedWindowStateAsItWas) {
+  WriteIntSetting("WindowManager", "State", win::SW_SHOWMAXIMIZED);
+  ASSERT_FALSE(win::IsWindowVisible(shell));
+  ASSERT_EQ(frame.SavePlacement(), com::S_OK);
+  EXPECT_EQ(ReadIntSetting("WindowManager", "State", -7), win::SW_SHOWMAXIMIZED);
+  win::ShowWindow(shell, win::SW_SHOWNORMAL);
+  ASSERT_EQ(frame.SavePlacement(), com::S_OK);
+  EXPECT_EQ(ReadIntSetting("WindowManager", "State", -7), win::SW_SHOWNORMAL);
+}
+
 }  // namespace
 }  // namespace quorvane::testing

@@ -160,6 +160,19 @@ TEST_F(ShellRunTest, ADelayedShellIsStartedHiddenAndShownByTheNextOpening) {
   EXPECT_EQ(LogIndex("provider: NotifyShellStart"), -1) << "told only once";
 }
 
+// A window state saved while the shell was out of sight (a run that ended before its first
+// page, say) must not keep the next run's shell hidden.
+TEST_F(ShellRunTest, ADelayedShellShowsThoughAHiddenStateWasSaved) {
+  hostdoubles::CurrentScript().info[appDelayWindowDisplay] = Variant(true);
+  OpenedShell();
+  ASSERT_FALSE(win::IsWindowVisible(Host().shellWindow));
+  ASSERT_EQ(WriteIntSetting("WindowManager", "State", win::SW_HIDE), com::S_OK);
+  ASSERT_EQ(ReadIntSetting("WindowManager", "State", -7), win::SW_HIDE);
+  ASSERT_EQ(OpenShell(-1), com::S_OK);
+  EXPECT_TRUE(win::IsWindowVisible(Host().shellWindow));
+  EXPECT_NE(LogIndex("provider: NotifyEvent 6"), -1) << "shown";
+}
+
 TEST_F(ShellRunTest, ThePageUpdateStepRunsOnceAndGivesWayToTheGate) {
   engine->RegisterPage("res://donorui.dll/HTML/gift.htm",
                        {.functions = {{"OnPageUpdate", [this](web::PageCall&) { calls.push_back("window: OnPageUpdate"); return Variant(); }}}});
