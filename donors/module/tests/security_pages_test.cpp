@@ -103,7 +103,7 @@ TEST_F(SecurityPages, AnAdministratorAddsAUserWithARoleAndAPassword) {
   Fill(*page, {{"newname", " Bea "}, {"newpw", "bea-pw"}, {"newconfirm", "bea-pw"}});
   page->ExecuteStatement("document.getElementById('newrole').value = '3'; addUser();");
   EXPECT_EQ(Message(*page), "");
-  EXPECT_EQ(Rows("SELECT fullName, roleId, active FROM INTERNAL_users WHERE userId <> 1"), "Bea|3|-1|\n");
+  EXPECT_EQ(Rows("SELECT fullName, roleId, active FROM INTERNAL_users WHERE userId <> 1"), "Bea|3|True|\n");
   EXPECT_TRUE(PasswordIs("Bea", "bea-pw"));
   const std::string id = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Bea'").ToDisplayString();
   EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/manage-user?id=" + id);
@@ -170,7 +170,7 @@ TEST_F(SecurityPages, PasswordsTurnedOnThenTheSignInPageRefusesAWrongPasswordAnd
   EXPECT_EQ(Message(*input), "");
   EXPECT_EQ(Js(*input, "__navigated.join()"), "quorvane://donor/manage-protection-settings-commit");
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), "users");
-  EXPECT_EQ(Rows("SELECT roleId, active FROM INTERNAL_users WHERE userId = 1"), "4|-1|\n");
+  EXPECT_EQ(Rows("SELECT roleId, active FROM INTERNAL_users WHERE userId = 1"), "4|True|\n");
 
   auto commit = Open("donor", "manage-protection-settings-commit.htm");
   EXPECT_EQ(Js(*commit, "document.getElementById('heading').textContent"), "The security setting is Users");
