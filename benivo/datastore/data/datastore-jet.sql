@@ -22,7 +22,7 @@ CREATE TABLE INTERNAL_users (
   fullName TEXT(100),
   roleId LONG DEFAULT 2,
   deleted LONG DEFAULT 0,
-  active LONG DEFAULT -1,
+  active YESNO DEFAULT -1,
   [password] TEXT(255) DEFAULT '',
   hint TEXT(255),
   lastSignin DATETIME);
@@ -69,7 +69,7 @@ CREATE TABLE INTERNAL_usermap (
 CREATE TABLE donor_donors (
   id COUNTER PRIMARY KEY,
   entitytype SMALLINT,
-  [profile] SMALLINT,
+  [profile] BYTE,
   [display] TEXT(255),
   [description] MEMO,
   pictureext TEXT(10),
@@ -107,7 +107,7 @@ CREATE TABLE donor_donors (
   doNotCall SMALLINT,
   doNotMail SMALLINT,
   doNotEmail SMALLINT,
-  doNotSolicit SMALLINT,
+  doNotSolicit LONG,
   memberSince DATETIME,
   renewalDate DATETIME,
   FKsource LONG,
@@ -284,7 +284,7 @@ CREATE TABLE donor_list_source (
 CREATE TABLE donor_list_donortypes (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
@@ -300,7 +300,7 @@ CREATE TABLE donor_list_contacttypes (
 CREATE TABLE donor_list_receiptgroups (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
@@ -367,35 +367,35 @@ CREATE TABLE donor_list_custom7 (
 CREATE TABLE donor_list_custom8 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
 CREATE TABLE donor_list_custom9 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
 CREATE TABLE donor_list_custom10 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
 CREATE TABLE donor_list_custom11 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
 CREATE TABLE donor_list_custom12 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
@@ -493,7 +493,7 @@ CREATE TABLE donor_list_custom25 (
 CREATE TABLE donor_list_custom100 (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);
@@ -967,7 +967,7 @@ CREATE TABLE donor_list_mailinglists (
   contentType LONG,
   [order] LONG,
   -- The mailing lists' own columns (the mailings block below says more).
-  [description] TEXT(255),
+  [description] MEMO,
   [default] YESNO DEFAULT 0,
   [visible] YESNO DEFAULT -1,
   FKtemplate LONG DEFAULT 0,
@@ -1116,9 +1116,9 @@ CREATE TABLE donor_gifts_payments_credits (
 CREATE TABLE donor_ext_aggregates (
   FKDonorId LONG NOT NULL PRIMARY KEY,
   FKGroupIdString MEMO,
-  GroupNameString MEMO,
+  GroupNameString TEXT(255),
   FKMailingListIdString MEMO,
-  MailingListNameString MEMO,
+  MailingListNameString TEXT(255),
   TotalDonations CURRENCY DEFAULT 0,
   NumberDonations LONG DEFAULT 0,
   AverageDonation CURRENCY DEFAULT 0,
@@ -1905,7 +1905,7 @@ INSERT INTO donor_list_gifts_payment_subtype (id, [value], [order], [default], [
 CREATE TABLE donor_list_creditcards (
   id COUNTER PRIMARY KEY,
   [value] TEXT(100) NOT NULL,
-  [description] TEXT(255),
+  [description] MEMO,
   [order] LONG,
   [default] YESNO,
   [visible] YESNO);

@@ -17,6 +17,10 @@
 //
 // The users' last sign-in time (`lastSignin`), which the sign-in writes: a file has it from the
 // step to 24, a server database starts the chain at 29 without it.
+//
+// On a server, the donors' group names as long as the aggregate procedures write them: they join
+// a donor's group names whole, as a new server database holds them (a long text), so a bounded
+// column would refuse a donor whose names pass its width and fail the refresh.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -82,6 +86,14 @@ std::vector<std::string> ColumnNames(const std::string& table) {
   return names;
 }
 
+// Whether the table's column is a text of bounded width (not a long text).
+bool BoundedText(const std::string& table, const std::string& column) {
+  const Variant rs = GetDataSet("SELECT " + Bracket(column) + " FROM " + Bracket(table) + " WHERE 1 = 0");
+  const bool bounded = com::Get(com::Call(com::Get(rs, "Fields"), "Item", 0), "Type").ToInt32() == 202;  // adVarWChar
+  com::Call(rs, "Close");
+  return bounded;
+}
+
 bool Holds(const std::vector<std::string>& names, const std::string& column) {
   return std::find(names.begin(), names.end(), com::AsciiLower(column)) != names.end();
 }
@@ -126,6 +138,10 @@ std::string SignInColumnStatement(bool server) {
                 : "ALTER TABLE [INTERNAL_users] ADD [lastSignin] DATETIME";
 }
 
+std::string GroupNamesWideningStatement() {
+  return "ALTER TABLE [donor_ext_aggregates] ALTER COLUMN [GroupNameString] [nvarchar](max) NULL";
+}
+
 void AddOwnColumns() {
   const bool server = modCommon::IsSqlServerDocument();
   // The figures are made afresh: a column already there (a step run before) goes with the
@@ -138,6 +154,7 @@ void AddOwnColumns() {
   for (const auto& sql : giving) Execute(sql);
   if (!giving.empty() && !server) com::Call(DonorModule("DonorManage"), "RefreshDonorAggregates", false);
   if (!Holds(ColumnNames("INTERNAL_users"), "lastSignin")) Execute(SignInColumnStatement(server));
+  if (server && BoundedText("donor_ext_aggregates", "GroupNameString")) Execute(GroupNamesWideningStatement());
 }
 
 }  // namespace benivo::modUpgrade

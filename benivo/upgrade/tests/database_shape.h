@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,154 @@ inline std::vector<std::string> TypeDifferences(const std::vector<std::string>& 
   return out;
 }
 
+// The names of a file catalogue's tables (`views` false: those of type TABLE but the engine's
+// own) or stored select queries (`views` true), in lower case, sorted.
+inline std::vector<std::string> FileCatalogNames(ado::Connection& connection, bool views) {
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(com::Variant(com::ComPtr<com::IDispatch>(&connection)));
+  auto items = views ? catalog->Views() : catalog->Tables();
+  std::vector<std::string> out;
+  for (std::int32_t i = 0; i < items->Count(); ++i) {
+    const com::Variant item = items->Item(com::Variant(i));
+    const std::string name = com::Get(item, "Name").ToDisplayString();
+    if (views || (com::Get(item, "Type").ToDisplayString() == "TABLE" && name.rfind("MSys", 0) != 0))
+      out.push_back(com::AsciiLower(name));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A server's tables or views by name in lower case, sorted, from the catalogue of its schema.
+inline std::vector<std::string> ServerCatalogNames(const Query& run, bool views) {
+  auto out = RowsOf(run, views ? "SELECT viewname FROM pg_views WHERE schemaname = 'dbo' ORDER BY viewname"
+                               : "SELECT tablename FROM pg_tables WHERE schemaname = 'dbo' ORDER BY tablename");
+  for (auto& name : out) name = com::AsciiLower(name);
+  return out;
+}
+
+// One database as the whole comparison reads it: its queries, its tables, and a table's indexes.
+struct DatabaseShape {
+  Query run;
+  std::vector<std::string> tables, views;
+  std::function<std::vector<std::string>(const std::string&)> indexes;
+};
+
+// Every difference between an upgraded database and a new one, table by table, as texts:
+// "table: upgraded only" or "new only", "table.column: upgraded only" or "new only",
+// "table.column: <upgraded type>/<new type>" (ADO types), "table index <index>: upgraded only"
+// or "new only". Columns are matched by name: a column a step adds stands last, where a new
+// database may have it anywhere.
+inline std::vector<std::string> SchemaDifferences(const DatabaseShape& mine, const DatabaseShape& theirs) {
+  std::vector<std::string> out;
+  const auto oneSide = [&out](const std::string& prefix, const std::vector<std::string>& a, const std::vector<std::string>& b,
+                              const char* side) {
+    for (const auto& item : a)
+      if (std::find(b.begin(), b.end(), item) == b.end()) out.push_back(prefix + item + ": " + side);
+  };
+  oneSide("", mine.tables, theirs.tables, "upgraded only");
+  oneSide("", theirs.tables, mine.tables, "new only");
+  for (const auto& table : mine.tables) {
+    if (std::find(theirs.tables.begin(), theirs.tables.end(), table) == theirs.tables.end()) continue;
+    auto upgraded = ColumnsOf(mine.run, table), made = ColumnsOf(theirs.run, table);
+    std::sort(upgraded.begin(), upgraded.end());
+    std::sort(made.begin(), made.end());
+    const auto upgradedNames = Names(upgraded), madeNames = Names(made);
+    oneSide(table + ".", upgradedNames, madeNames, "upgraded only");
+    oneSide(table + ".", madeNames, upgradedNames, "new only");
+    for (const auto& column : upgraded) {
+      const std::string name = column.substr(0, column.rfind(' '));
+      const auto other = std::find_if(made.begin(), made.end(), [&name](const std::string& c) {
+        return c.substr(0, c.rfind(' ')) == name;
+      });
+      if (other != made.end() && *other != column)
+        out.push_back(table + "." + name + ": " + column.substr(column.rfind(' ') + 1) + "/" +
+                      other->substr(other->rfind(' ') + 1));
+    }
+    oneSide(table + " index ", mine.indexes(table), theirs.indexes(table), "upgraded only");
+    oneSide(table + " index ", theirs.indexes(table), mine.indexes(table), "new only");
+  }
+  // Views by their columns in order, then by type; one that does not compile shows no columns.
+  oneSide("", mine.views, theirs.views, "upgraded only");
+  oneSide("", theirs.views, mine.views, "new only");
+  const auto columns = [](const Query& run, const std::string& view) {
+    try {
+      return ColumnsOf(run, view);
+    } catch (const std::exception&) {
+      return std::vector<std::string>{};
+    }
+  };
+  for (const auto& view : mine.views) {
+    if (std::find(theirs.views.begin(), theirs.views.end(), view) == theirs.views.end()) continue;
+    const auto upgraded = columns(mine.run, view), made = columns(theirs.run, view);
+    if (upgraded.empty() != made.empty())
+      out.push_back(view + ": " + (upgraded.empty() ? "upgraded" : "new") + " does not compile");
+    else if (Names(upgraded) != Names(made))
+      out.push_back(view + ": other columns");
+    else
+      for (const auto& difference : TypeDifferences(upgraded, made)) out.push_back(view + "." + difference);
+  }
+  return out;
+}
+
+// A difference the whole comparison expects, as a pattern over its text, with the reason it
+// stands.
+struct KnownDifference {
+  const char* pattern;
+  const char* reason;
+};
+
+// What the known differences do not account for: each difference no pattern matches, then each
+// pattern that matches none (a difference mended since, whose entry should go).
+inline std::vector<std::string> Unexplained(const std::vector<std::string>& found,
+                                            const std::vector<KnownDifference>& known) {
+  std::vector<std::regex> patterns;
+  for (const auto& k : known) patterns.emplace_back(k.pattern);
+  std::vector<bool> used(known.size(), false);
+  std::vector<std::string> out;
+  for (const auto& difference : found) {
+    bool matched = false;
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+      if (std::regex_match(difference, patterns[i])) matched = used[i] = true;
+    if (!matched) out.push_back(difference);
+  }
+  for (std::size_t i = 0; i < known.size(); ++i)
+    if (!used[i]) out.push_back(std::string("no longer found: ") + known[i].pattern);
+  return out;
+}
+
+// The differences an upgraded database and a new one show on either engine (the server
+// fixture is made from the file chain's tables, so it carries their shapes).
+inline std::vector<KnownDifference> KnownDifferencesOnBothEngines() {
+  return {
+      {R"(donor_list_((gifts_)?custom\d+|gifts_payment_subtype|contacttypes|countries|states|status|source|gifts_sources|honorariums|roles|mailinglists)\.(description|order|visible): new only)",
+       "The schema-22 fixture's code lists hold an id, a value, a default and a visible mark only; whether a real "
+       "schema-22 file's lists have a description and an order is not settled (a donor's page on the upgraded road "
+       "file meets this as \"no such column: Description\")."},
+      {R"(((actions_actions|actions_assignments|donor_campaigns|donor_contactinfo_addresses|donor_funds|donor_list_accounts|donor_saved_lists|donor_transaction_batch)\.\w+|(donor_donorgroups|donor_mailing_lists|donor_list_assignedto)\.id|donor_gifts_payments_transactions\.action): new only)",
+       "Columns the modules have that the schema-22 fixture leaves out (it makes what the steps read) and no step "
+       "adds: the actions' states and reminders, the batches' periods, the funds' and accounts' list columns, the "
+       "saved lists' sharing, the member tables' own keys."},
+      {R"((actions_actions\.actionsubject|actions_assignments\.assignfkid|donor_campaigns\.completed|donor_transaction_batch\.name|donor_list_defaultvalues\.(default|order)): upgraded only)",
+       "Columns of the schema-22 fixture that no step drops, which a new database names otherwise or has not."},
+      {R"(donor_lists\.\w+: (upgraded|new) only)",
+       "The list catalogue keeps the steps' columns (DisplayName, Key, TableName, the update queries, moduleId); a "
+       "new database keeps its own (display, key, tableName); the code lists read both."},
+      {R"((donor_ext_inds|donor_ext_orgs|donor_list_(followups|gifts_solicitors|notetitles|prefixes|relationships|suffixes|titles)|probe): upgraded only)",
+       "Tables of a schema-22 file that no step drops (the individuals' and organisations' rows from before they "
+       "moved into donor_donors, old code lists); probe is the test store's own."},
+      {R"(donor_saved_lists\.type: 3/202)",
+       "The step to 23 makes the list type a text and writes the texts, but the file engine keeps a column's "
+       "declared type on ALTER COLUMN, so the catalogue still reads the old whole number (the server fixture copies "
+       "it); the engine's, not the step's."},
+      {R"(vw_donor_recurring_donation_profiles: other columns)",
+       "It takes its table's columns in the order the table was made, which the steps and a new database do not "
+       "share; the row-source check compares them by name."},
+      {R"((vw_donor_list_query|vw_donor_list_query_nosum|vw_donor_gift_payment_summary_query): upgraded only)",
+       "Donor and gift list views of the steps that a new database does not make (its readers use the modules' "
+       "own statements); making them in new databases is left open."},
+  };
+}
+
 // The row sources the step to 31 shares with new databases: its seven with the simple donor list
 // and the payment summary they read, and the three summaries the program reads that no earlier
 // step makes.
@@ -169,6 +318,43 @@ inline std::vector<RowSourceRows> OneGiftRows() {
           {"vw_donor_summary", "SELECT id, display, deleted FROM vw_donor_summary WHERE id = 9001"},
           {"vw_donor_grant_summary",
            "SELECT FKDonorId, NumberGrants, TotalRequested, TotalAwarded FROM vw_donor_grant_summary WHERE FKDonorId = 9001"}};
+}
+
+// What differs between the shared row sources of an upgraded and a new database: a row source
+// one lacks, columns by name in order (the profiles' view by name only: it takes its table's
+// columns in the order that table was made, which the steps and a new database do not share),
+// column types ("column: upgraded/new"), and the rows of one donor's gift written into both
+// (`date` and `yes` the dialect's literals of its day and of True).
+inline std::vector<std::string> SharedRowSourceDifferences(const Query& mine, const Query& theirs, const std::string& date,
+                                                           const std::string& yes) {
+  std::vector<std::string> out;
+  for (const auto& view : SharedRowSourceNames()) {
+    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
+    if (made.empty() || upgraded.empty()) out.push_back(view + ": no columns");
+    if (view == "vw_donor_recurring_donation_profiles") {
+      std::sort(upgraded.begin(), upgraded.end());
+      std::sort(made.begin(), made.end());
+    }
+    if (Names(upgraded) != Names(made)) out.push_back(view + ": other column names or order");
+    for (const auto& difference : TypeDifferences(upgraded, made)) out.push_back(view + " " + difference);
+  }
+  for (const auto& sql : OneGiftOfOneDonor(date, yes)) {
+    mine(sql);
+    theirs(sql);
+  }
+  for (const auto& [view, sql] : OneGiftRows()) {
+    const auto made = RowsOf(theirs, sql), upgraded = RowsOf(mine, sql);
+    if (made.size() != 1) out.push_back(view + ": " + std::to_string(made.size()) + " rows in the new database");
+    if (upgraded != made) {
+      const auto joined = [](const std::vector<std::string>& rows) {
+        std::string text;
+        for (const auto& row : rows) text += (text.empty() ? "" : "; ") + row;
+        return text;
+      };
+      out.push_back(view + ": " + joined(upgraded) + " / " + joined(made));
+    }
+  }
+  return out;
 }
 
 // The tables the shared installers make, the query that reads their rows, whether they start

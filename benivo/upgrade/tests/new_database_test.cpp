@@ -2,11 +2,11 @@
 // share make stands alike in both, table by table (columns, indexes, rows, catalogue entries; the
 // online fundraising tables with one row written alike, their defaults compared) and
 // view by view (columns), row source by row source (columns, and the rows of one gift), and so
-// do the columns of the program's own that the last step adds.
+// do the columns of the program's own that the last step adds; then the whole of both files,
+// where every difference left is listed with its reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 #include "database_shape.h"
 #include "datastore/JetTemplate.h"
@@ -32,6 +32,13 @@ class NewDatabaseTest : public UpgradeTest {
                 com::Missing(), com::Missing());
     return fresh;
   }
+  // The test's schema-22 file, with records to keep, taken through every step to 31.
+  bool UpgradedFrom22() {
+    SeedRecordsToKeep();
+    RunFrom22Through(30, [this] { SetCardFields(); });
+    app->security->allowed.insert("settings/database");
+    return modUpgrade::UpgradeToSchema31("22");
+  }
   ado::Connection& Upgraded() {
     const Variant connection = com::Call(modDocHelper::GetConnectionManager(), "GetConnection");
     return *dynamic_cast<ado::Connection*>(connection.RawDispatch());
@@ -47,29 +54,8 @@ std::vector<std::string> Entry(const Query& run, bool upgraded, const std::strin
                                        "tableName = '" + table + "'");
 }
 
-// An upgraded file's aggregates hold only the group and mailing-list names until the donation
-// figures' columns reach it: the donor summary, which reads them, waits for them (the engine makes
-// it once it compiles).
-const std::string kWaitsForAggregates = "vw_donor_summary";
-
-// The columns whose type differs because the tables they come from differ between the two files
-// ("column: upgraded/new" as ADO types), left to the steps and the description that reconcile
-// those tables: the gift's solicitor and acknowledgement method (numbers there, texts here), the
-// payment's acknowledgement list (a number there, yes/no here), description and card number
-// (texts there, memos here), security shares (double there, whole here) and receipt number (text
-// there, a number here), the donor's profile (byte there, small whole here), the group and list
-// names (texts there, memos here).
-const std::set<std::string> kFileTypeDifferences = {
-    "solicitor: 3/202",          "howacknowledged: 3/202",  "acknowledgedmailinglist: 3/11",
-    "paymentdescription: 202/203", "description: 202/203",  "creditaccountnumber: 202/203",
-    "securityshares: 5/3",       "receiptnumber: 202/3",    "profile: 17/2",
-    "groupnamestring: 202/203",  "mailinglistnamestring: 202/203"};
-
 TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
-  SeedRecordsToKeep();
-  RunFrom22Through(30, [this] { SetCardFields(); });
-  app->security->allowed.insert("settings/database");
-  ASSERT_TRUE(modUpgrade::UpgradeToSchema31("22"));
+  ASSERT_TRUE(UpgradedFrom22());
   auto fresh = NewFile();
   ado::Connection& connection = Upgraded();
   const Query mine = Over(connection), theirs = Over(*fresh);
@@ -103,31 +89,9 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
     if (view != "vw_donor_grants") EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;
   }
   EXPECT_EQ(ColumnsOf(theirs, "vw_donor_grants").size(), 37u);
-  // The row sources' columns, by name in order and by type (the profiles' view takes its table's
-  // columns in the order that table was made, which the steps and a new database do not share).
-  for (const auto& view : SharedRowSourceNames()) {
-    if (view == kWaitsForAggregates) continue;
-    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
-    EXPECT_FALSE(made.empty()) << view;
-    if (view == "vw_donor_recurring_donation_profiles") {
-      std::sort(upgraded.begin(), upgraded.end());
-      std::sort(made.begin(), made.end());
-    }
-    EXPECT_EQ(Names(upgraded), Names(made)) << view;
-    for (const auto& difference : TypeDifferences(upgraded, made))
-      EXPECT_TRUE(kFileTypeDifferences.count(difference)) << view << " " << difference;
-  }
-  // One donor's gift reads the same through each of them in both files.
-  for (const auto& sql : OneGiftOfOneDonor("#2024-03-01#", "-1")) {
-    mine(sql);
-    theirs(sql);
-  }
-  for (const auto& [view, sql] : OneGiftRows()) {
-    if (view == kWaitsForAggregates) continue;
-    const auto made = RowsOf(theirs, sql);
-    EXPECT_EQ(made.size(), 1u) << view;
-    EXPECT_EQ(RowsOf(mine, sql), made) << view;
-  }
+  // The row sources' columns and one donor's gift through each of them.
+  EXPECT_EQ(SharedRowSourceDifferences(mine, theirs, "#2024-03-01#", "-1"),
+            std::vector<std::string>{});
   // The columns this program's own code reads that a new database has from the start and the
   // last step adds (the gifts' figures, the donors' giving figures, the users' sign-in time),
   // with their types, and the gift indexes over them.
@@ -207,6 +171,44 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   // They follow a new file's own letters.
   EXPECT_EQ(RowsOf(theirs, "SELECT id, [order], FKCategory FROM donor_mailing_templates ORDER BY id"),
             (std::vector<std::string>{"1|1|1", "16|16|1", "17|17|1", "18|18|1", "19|19|1"}));
+  fresh->Close();
+}
+
+// The differences left between a schema-22 file taken through every step and a new file, besides
+// those of both engines, each with the reason it stands.
+const std::vector<KnownDifference> kFileDifferences = {
+    {R"((donor_list_(gifts_)?custom\d*|donor_funds_accounts|donor_list_honorariums_notify): new only)",
+     "Tables a new file makes at once and no step makes: the lists of custom fields not yet defined, the funds' "
+     "accounts, the honorarium notices."},
+    {R"((donor_donors\.renewaldate): new only)", "A donor column the schema-22 fixture leaves out and no step adds."},
+    {R"((internal_users\.signin|internal_roles): upgraded only)",
+     "The test store's own user column and the roles table, which no step drops."},
+    {R"((vw_donor_gift_lastpayment_query|vw_donor_gift_summary_query|vw_donor_gift_topgift_query): upgraded only)",
+     "The last-payment, gift summary and top-gift queries of the steps, which a new file does not make (as the "
+     "list views)."},
+    {R"(vw_donor_grants: upgraded does not compile)",
+     "The schema-22 road's actions table has no actionState (no step adds it), so the grants view does not compile "
+     "there."},
+    {R"(\S+ index .*: (upgraded|new) only)",
+     "The steps make the indexes their descriptions name (the code lists' unique idx_value, the donor, gift, "
+     "payment and ledger indexes, the recurring profiles' and Vared Idadid tables'); a new file has its own set "
+     "under its own names. Left open: a unique value index on a new file's code lists would refuse values its "
+     "modules accept today."},
+};
+
+// The whole of both files, table by table (columns, types, indexes) and view by view: every
+// difference is one listed above, and every one listed is still there.
+TEST_F(NewDatabaseTest, AnUpgradedFileDiffersFromANewFileOnlyAsListed) {
+  ASSERT_TRUE(UpgradedFrom22());
+  auto fresh = NewFile();
+  ado::Connection& connection = Upgraded();
+  const DatabaseShape mine{Over(connection), FileCatalogNames(connection, false), FileCatalogNames(connection, true),
+                           [&connection](const std::string& t) { return FileIndexesOf(connection, t); }};
+  const DatabaseShape theirs{Over(*fresh), FileCatalogNames(*fresh, false), FileCatalogNames(*fresh, true),
+                             [&fresh](const std::string& t) { return FileIndexesOf(*fresh, t); }};
+  auto known = KnownDifferencesOnBothEngines();
+  known.insert(known.end(), kFileDifferences.begin(), kFileDifferences.end());
+  EXPECT_EQ(Unexplained(SchemaDifferences(mine, theirs), known), std::vector<std::string>{});
   fresh->Close();
 }
 

@@ -39,7 +39,7 @@ inline void CreateSchema22File(const std::string& path) {
                     "deleted YESNO DEFAULT 0, FKSource LONG DEFAULT 0, FKCampaign LONG DEFAULT 0, FKCustom7 LONG, "
                     "FKCustom8 LONG, FKCustom9 LONG, FKCustom10 LONG, FKCustom11 LONG, FKCustom12 LONG)");
   testds::RunSql(c, "CREATE TABLE actions_actions (actionId COUNTER PRIMARY KEY, actionSubject TEXT(100), "
-                    "actionType LONG DEFAULT 0, actionGroup TEXT(50), actionBody MEMO, actionReference MEMO, "
+                    "actionType LONG DEFAULT 0, actionGroup TEXT(50), actionBody MEMO, actionReference TEXT(255), "
                     "actionOwner LONG DEFAULT 0, actiondatetimeprimary DATETIME, actiondatetimesecondary DATETIME)");
   testds::RunSql(c, "CREATE TABLE actions_assignments (assignId COUNTER PRIMARY KEY, assignFKActionId LONG, "
                     "assignIsUser YESNO DEFAULT 0, assignFKId LONG, assignState LONG DEFAULT 0)");
@@ -93,10 +93,14 @@ inline void CreateSchema22File(const std::string& path) {
                     "listid LONG, content MEMO, textcontent MEMO)");
   testds::RunSql(c, "ALTER TABLE donor_list_mailinglists ADD contentType LONG, [description] MEMO, FKtemplate LONG");
   // What the gift and payment queries read: the rest of a schema-22 donor and gift, the payments,
-  // their ledger transactions and batches, and the lists they name.
+  // their ledger transactions and batches, and the lists they name. Columns no step changes take
+  // the types the donors and donations modules read and write: the contact preferences are small
+  // numbers (0 to 2), a solicitor and an acknowledgement method are texts (the solicitors' list
+  // is referred to by its text), the mailing-list mark is a yes/no, shares and receipt numbers
+  // are whole numbers, a payment's description and card number are long texts.
   std::string donor = "ALTER TABLE donor_donors ADD [description] MEMO, memberSince DATETIME, dateEntered DATETIME, "
-                      "dateLastAction DATETIME, anonymous YESNO DEFAULT 0, doNotCall YESNO DEFAULT 0, "
-                      "doNotMail YESNO DEFAULT 0, doNotEmail YESNO DEFAULT 0, lastActionBy LONG DEFAULT 0, "
+                      "dateLastAction DATETIME, anonymous YESNO DEFAULT 0, doNotCall SMALLINT DEFAULT 0, "
+                      "doNotMail SMALLINT DEFAULT 0, doNotEmail SMALLINT DEFAULT 0, lastActionBy LONG DEFAULT 0, "
                       "accountingId TEXT(50)";
   for (const char* column : {"address", "citystate", "country", "addressName", "address1", "address2", "city", "state",
                              "emailName", "email", "phoneName", "phone", "bestTimeToContact", "bestWayToContact",
@@ -104,11 +108,11 @@ inline void CreateSchema22File(const std::string& path) {
                              "custom6"})
     donor += ", " + t(column);
   testds::RunSql(c, donor);
-  std::string gift = "ALTER TABLE donor_gifts ADD created DATETIME, pledge YESNO DEFAULT 0, solicitor LONG DEFAULT 0, "
+  std::string gift = "ALTER TABLE donor_gifts ADD created DATETIME, pledge YESNO DEFAULT 0, solicitor TEXT(255), "
                      "FKfund LONG DEFAULT 0, FKhonorarium LONG DEFAULT 0, FKMatch LONG DEFAULT 0, userId LONG DEFAULT 0, "
                      "anonymous YESNO DEFAULT 0, closed YESNO DEFAULT 0, directed YESNO DEFAULT 0, "
-                     "acknowledged YESNO DEFAULT 0, howAcknowledged LONG DEFAULT 0, acknowledgedDate DATETIME, "
-                     "acknowledgedMailingList LONG DEFAULT 0";
+                     "acknowledged YESNO DEFAULT 0, howAcknowledged TEXT(255), acknowledgedDate DATETIME, "
+                     "acknowledgedMailingList YESNO DEFAULT 0";
   for (const char* column : {"directedPurpose", "custom1", "custom2", "custom3", "custom4", "custom5", "custom6"})
     gift += ", " + t(column);
   testds::RunSql(c, gift);
@@ -116,14 +120,15 @@ inline void CreateSchema22File(const std::string& path) {
                          "expectedDate DATETIME, actualDate DATETIME, expectedAmount CURRENCY DEFAULT 0, "
                          "actualAmount CURRENCY DEFAULT 0, receiptedAmount CURRENCY DEFAULT 0, "
                          "creditExpiresMonth LONG DEFAULT 0, creditExpiresYear LONG DEFAULT 0, "
-                         "creditCardType LONG DEFAULT 0, checkDate DATETIME, securityShares DOUBLE DEFAULT 0, "
-                         "acknowledged YESNO DEFAULT 0, howAcknowledged LONG DEFAULT 0, acknowledgedDate DATETIME, "
-                         "acknowledgedMailingList LONG DEFAULT 0, FKMatch LONG DEFAULT 0, FKFund LONG DEFAULT 0, "
-                         "receiptDate DATETIME, FKReceiptAction LONG DEFAULT 0";
-  for (const char* column : {"description", "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
-                             "equipmentCondition", "transactionId", "creditAccountNumber", "creditNameOnCard",
+                         "creditCardType LONG DEFAULT 0, checkDate DATETIME, securityShares LONG DEFAULT 0, "
+                         "acknowledged YESNO DEFAULT 0, howAcknowledged TEXT(255), acknowledgedDate DATETIME, "
+                         "acknowledgedMailingList YESNO DEFAULT 0, FKMatch LONG DEFAULT 0, FKFund LONG DEFAULT 0, "
+                         "receiptDate DATETIME, FKReceiptAction LONG DEFAULT 0, receiptNumber LONG DEFAULT 0, [description] MEMO, "
+                         "creditAccountNumber MEMO";
+  for (const char* column : {"equipmentManufacturer", "equipmentModel", "equipmentSerialNumber",
+                             "equipmentCondition", "transactionId", "creditNameOnCard",
                              "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip",
-                             "checkNumber", "securityCompany", "receiptNumber"})
+                             "checkNumber", "securityCompany"})
     payments += ", " + t(column);
   testds::RunSql(c, payments + ")");
   testds::RunSql(c, "CREATE TABLE donor_gifts_payments_transactions (id COUNTER PRIMARY KEY, FKPayment LONG, "

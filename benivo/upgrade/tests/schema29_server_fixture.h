@@ -72,6 +72,7 @@ inline std::string ServerType(std::int32_t type, std::int32_t size) {
     case 7: case 135: return "datetime";
     case 11: return "bit";
     case 202: return "nvarchar(" + std::to_string(size > 0 && size <= 4000 ? size : 255) + ")";
+    case 205: return "varbinary(max)";
     default: return "ntext";
   }
 }

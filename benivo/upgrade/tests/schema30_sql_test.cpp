@@ -541,6 +541,11 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepsTo31KeepsEve
   EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
   EXPECT_EQ(Rows("SELECT FKDonorId, TotalDonations, NumberDonations FROM donor_ext_aggregates ORDER BY FKDonorId"),
             (std::vector<std::string>{"1|10|1", "2|20|1", "3|30|1"}));
+  // A donor's group names are held whole, past the 255 characters of the fixture's column, as
+  // the aggregate procedures write them.
+  Exec("UPDATE donor_ext_aggregates SET GroupNameString = '" + std::string(300, 'g') + "' WHERE FKDonorId = 1");
+  EXPECT_EQ(Rows("SELECT LEN(GroupNameString) FROM donor_ext_aggregates WHERE FKDonorId = 1"),
+            (std::vector<std::string>{"300"}));
   const struct {
     const char* view;
     std::size_t columns;
@@ -557,6 +562,46 @@ TEST_F(Schema30ServerRunTest, ASchema29ServerDatabaseThroughTheStepsTo31KeepsEve
             (std::vector<std::string>{"1|1|Gift|Donor 1", "2|2|Pledge Payment|Donor 2", "3|3|Gift|Donor 3"}));
 }
 
+// The differences left between a schema-29 server database taken through 31 and a new server
+// database, besides those of both engines, each with the reason it stands.
+const std::vector<KnownDifference> kServerDifferences = {
+    {R"((events_\w+|vw_events_\w+): upgraded only)",
+     "The events add-in's tables, made as a schema-29 server install with the add-in has them, and the step to "
+     "30's events views over them; a new server database makes them when the add-in is installed."},
+    {R"(donor_ext_aggregates\.\w+: upgraded only)",
+     "The soft-credit, overall, fiscal-year and pledge figures a schema-29 server database's aggregates hold and "
+     "the step to 31 adds; a new server database has the figures the donors module writes only. Left open."},
+    {R"((donor_recurring_donation_profiles|varedidadid_\w+) index .*: (upgraded|new) only)",
+     "The recurring profiles' and Vared Idadid tables' indexes the step to 31 makes as its description names "
+     "them; a new server database has one index on a profile's donor and none on the Vared Idadid tables. Left "
+     "open."},
+};
+
+// The whole of both databases, table by table (columns, types, indexes) and view by view: every
+// difference is one listed above, and every one listed is still there. The schema-29 fixture
+// copies the file chain's tables with their columns and rows but not their indexes, so indexes
+// are compared on the tables it does not copy (those the steps to 30 and 31 make); the file
+// comparison covers the others.
+TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsListed) {
+  const auto copied = ServerDatabaseAt29();
+  ServerDatabaseAt31();
+  auto fresh = NewServerDatabase();
+  std::set<std::string> fixtureTables;
+  for (const auto& t : copied) fixtureTables.insert(com::AsciiLower(t.name));
+  const auto shape = [&fixtureTables](const Query& run) {
+    return DatabaseShape{run, ServerCatalogNames(run, false), ServerCatalogNames(run, true), [run, &fixtureTables](const std::string& t) {
+                           return fixtureTables.count(t) ? std::vector<std::string>{} : ServerIndexesOf(run, t);
+                         }};
+  };
+  auto known = KnownDifferencesOnBothEngines();
+  known.insert(known.end(), kServerDifferences.begin(), kServerDifferences.end());
+  EXPECT_EQ(Unexplained(SchemaDifferences(shape(Over(Variant(com::ComPtr<com::IDispatch>(doc)))),
+                                          shape(Over(Variant(com::ComPtr<com::IDispatch>(fresh))))),
+                        known),
+            std::vector<std::string>{});
+  fresh->CloseDataStore();
+}
+
 // A new server database beside a schema-29 one taken through 31: the row sources they share have
 // the same columns, and one donor's gift reads the same through each of them.
 TEST_F(Schema30ServerRunTest, TheSharedRowSourcesStandAlikeInANewAndAnUpgradedServerDatabase) {
@@ -564,34 +609,8 @@ TEST_F(Schema30ServerRunTest, TheSharedRowSourcesStandAlikeInANewAndAnUpgradedSe
   ServerDatabaseAt31();
   auto fresh = NewServerDatabase();
   const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
-  // Columns by name in order (the profiles' view by name: it takes its table's columns in the
-  // order that table was made) and by type, but for the columns whose tables differ between the
-  // two: the gift's solicitor and acknowledgement method (numbers there, texts here), the
-  // payment's acknowledgement list (int there, smallint here), security shares (float there,
-  // whole here) and receipt number (text there, a number here).
-  const std::set<std::string> tableDifferences = {"solicitor: 3/202", "howacknowledged: 3/202",
-                                                  "acknowledgedmailinglist: 3/2", "securityshares: 5/3",
-                                                  "receiptnumber: 202/3"};
-  for (const auto& view : SharedRowSourceNames()) {
-    auto upgraded = ColumnsOf(mine, view), made = ColumnsOf(theirs, view);
-    EXPECT_FALSE(made.empty()) << view;
-    if (view == "vw_donor_recurring_donation_profiles") {
-      std::sort(upgraded.begin(), upgraded.end());
-      std::sort(made.begin(), made.end());
-    }
-    EXPECT_EQ(Names(upgraded), Names(made)) << view;
-    for (const auto& difference : TypeDifferences(upgraded, made))
-      EXPECT_TRUE(tableDifferences.count(difference)) << view << " " << difference;
-  }
-  for (const auto& sql : OneGiftOfOneDonor("'2024-03-01'", "1")) {
-    mine(sql);
-    theirs(sql);
-  }
-  for (const auto& [view, sql] : OneGiftRows()) {
-    const auto made = RowsOf(theirs, sql);
-    EXPECT_EQ(made.size(), 1u) << view;
-    EXPECT_EQ(RowsOf(mine, sql), made) << view;
-  }
+  // Their columns and one donor's gift through each of them.
+  EXPECT_EQ(SharedRowSourceDifferences(mine, theirs, "'2024-03-01'", "1"), std::vector<std::string>{});
   fresh->CloseDataStore();
 }
 

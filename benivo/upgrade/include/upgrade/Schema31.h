@@ -36,6 +36,8 @@ const std::vector<std::string>& AggregateProcedureIds();
 std::vector<std::string> GiftFigureStatements(bool server);
 std::vector<std::string> GivingColumnStatements(bool server, const std::vector<std::string>& present);
 std::string SignInColumnStatement(bool server);
+// On a server, the group names' column made a long text where it is bounded.
+std::string GroupNamesWideningStatement();
 void AddOwnColumns();
 
 // "preparing schema 31" (801 to 803).
