@@ -1509,11 +1509,6 @@ CREATE INDEX idx_UserId ON donor_saved_reports (UserId);
 CREATE INDEX idx_ReportKey ON donor_saved_reports (ReportKey);
 -- ==== Reports (end).
 
--- ==== Memberships (begin): the gifts' membership index. The membership lists, the memberships
--- table and the two membership views come from the installers the schema upgrade shares, run
--- after this file.
-CREATE INDEX idx_donor_gifts_membership ON donor_gifts (FKMembershipId);
--- ==== Memberships (end).
 
 -- The database's identity (db_guid) is made at its first open, so no two copies share one.
 INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('dbname', 'New Database');
@@ -2097,10 +2092,9 @@ CREATE TABLE donor_transaction_batch (
 
 -- The gift list reads the payments, so it comes after them.
 
--- ==== Grants (begin): the gifts' grant index and the funders' summary. The grants table, its
--- eight lists and vw_donor_grants come from the installers the schema upgrade shares, run after
--- this file (the summary waits for its table).
-CREATE INDEX idx_donor_gifts_grant ON donor_gifts (FKGrantId);
+-- ==== Grants (begin). The grants table, its eight lists, vw_donor_grants, the funders' summary
+-- and the gifts' grant index come from the installers the schema upgrade shares, run after this
+-- file (the summary waits for its table).
 
 -- The gifts' fund, campaign and appeal lists as the code lists the grants' and events' checks
 -- read (kept read-only there: the donations pages keep them).

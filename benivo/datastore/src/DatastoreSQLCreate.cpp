@@ -15,6 +15,7 @@
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
 #include "schema/IntegrationSchema.h"
+#include "schema/ListViews.h"
 #include "schema/ModuleSchema.h"
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
@@ -141,6 +142,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));
   ::benivo::schema::InstallNewDatabaseRowSources(shared);  // they read the views above
+  ::benivo::schema::InstallNewDatabaseListViews(shared);  // the donor list reads the aggregates
   if (sample) runViews(Child(extra, "views"));
   runAll(Child(main, "procedures"), true);
   runAll(Child(main, "indexes"), true);

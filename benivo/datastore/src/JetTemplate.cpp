@@ -21,6 +21,7 @@
 #include "jet_schema_text.h"
 #include "procedures/accessors.h"
 #include "schema/IntegrationSchema.h"
+#include "schema/ListViews.h"
 #include "schema/ModuleSchema.h"
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
@@ -81,6 +82,7 @@ std::string SchemaStamp() {
   for (const auto& source : schema::SharedRowSources(false)) add(source.create);
   for (const auto& statement : schema::ModuleSchemaStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& source : schema::NewDatabaseRowSources(false)) add(source.create);
+  for (const auto& source : schema::NewDatabaseListViews(false)) add(source.create);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -125,6 +127,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     schema::InstallSharedRowSources(NewFileTarget(run));
     schema::InstallModuleSchema(NewFileTarget(run));
     schema::InstallNewDatabaseRowSources(NewFileTarget(run));
+    schema::InstallNewDatabaseListViews(NewFileTarget(run));
     connection->CommitTrans();
     connection->Close();
     // Nobody else ever opens the partial file, so its connection roster goes with it.

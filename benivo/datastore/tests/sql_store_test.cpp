@@ -87,12 +87,12 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // that hold entries (90); the mailings' letter templates and the merge fields' definitions with
   // 1 index (3; the letter categories come with the shared installers); the actions' 2 tables and
   // 6 indexes (8); the indexes the mailings' merge data reads by (payments by gift and date, list
-  // members by list) (2); the saved reports' table and its 2 indexes (3); the gifts' grant index
-  // (1) and the gifts' membership index (1), the grants' and memberships' tables, lists and views
-  // coming with the shared installers; the aggregate refresh's four work-table procedures (4; the
-  // online fundraising names' view, the donor and grant summaries, the editable gift list and the
-  // histories come with the shared row sources).
-  constexpr std::size_t kSteps = 72 + 27 + 4 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 1 + 1 + 4;
+  // members by list) (2); the saved reports' table and its 2 indexes (3; the grants' and
+  // memberships' tables, lists, views and the gifts' indexes of their keys come with the shared
+  // installers); the aggregate refresh's four work-table procedures (4; the online fundraising
+  // names' view, the donor and grant summaries, the editable gift list, the histories and the
+  // donor lists come with the shared row sources and list views).
+  constexpr std::size_t kSteps = 72 + 27 + 4 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 4;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

@@ -219,6 +219,10 @@ std::vector<std::string> GrantsViewStatements(const Target& target) {
   return {"DROP VIEW vw_donor_grants", GrantsView(target.server)};
 }
 
+std::string GiftGrantKeyIndexStatement(const Target& target) {
+  return ColumnIndexStatement(target, "donor_gifts", "FKGrantId");
+}
+
 std::vector<std::string> GrantSchemaStatements(const Target& target) {
   std::vector<std::string> out;
   for (const auto& list : GrantLists())

@@ -187,6 +187,10 @@ std::vector<std::string> MembershipViewsStatements(const Target& target) {
           MembershipLevelsView(target.server)};
 }
 
+std::string GiftMembershipKeyIndexStatement(const Target& target) {
+  return ColumnIndexStatement(target, "donor_gifts", "FKMembershipId");
+}
+
 std::vector<std::string> MembershipSchemaStatements(const Target& target) {
   const auto lists = MembershipLists();
   std::vector<std::string> out;

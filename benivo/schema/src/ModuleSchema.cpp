@@ -20,6 +20,7 @@ std::vector<std::string> ModuleSchemaStatements(const Target& target) {
   add(InstallLookupListStatements(LetterCategoriesList(), target));
   add(RegisterLookupListStatements(LetterCategoriesRegistration(), target));
   add(GiftEventKeyIndexStatements(target));
+  add({GiftGrantKeyIndexStatement(target), GiftMembershipKeyIndexStatement(target)});
   return out;
 }
 

@@ -21,12 +21,12 @@ Target Of(bool server) { return Target{server, Catalogue::New, nullptr}; }
 TEST(ModuleSchemaTest, TheStatementCountsByDialect) {
   // Per value list: the drop, the table, its index, its seeds and its registration (and on the
   // server one default constraint per defaulted column); a keyed table adds one index per key;
-  // the gifts' event and reservation keys one index each.
+  // the gifts' event, reservation, grant and membership keys one index each.
   struct Case {
     bool server;
     std::size_t grants, memberships, all;
   };
-  for (const Case& c : {Case{false, 127, 42, 181}, Case{true, 181, 85, 284}}) {
+  for (const Case& c : {Case{false, 127, 42, 183}, Case{true, 181, 85, 286}}) {
     EXPECT_EQ(GrantSchemaStatements(Of(c.server)).size(), c.grants) << c.server;
     EXPECT_EQ(MembershipSchemaStatements(Of(c.server)).size(), c.memberships) << c.server;
     EXPECT_EQ(ModuleSchemaStatements(Of(c.server)).size(), c.all) << c.server;
@@ -107,6 +107,28 @@ TEST(ModuleSchemaTest, OnlyADropOfWhatIsNotThereIsPassedOver) {
       EXPECT_THROW(RunStatements(target, statements), com::ComError) << c.failing;
       EXPECT_EQ(ran.size(), c.ranBefore) << c.failing;
     }
+  }
+}
+
+// The gifts' grant and membership keys carry the upgrade's index names on every database, and a
+// new database's modules' statements end with them.
+TEST(ModuleSchemaTest, TheGiftsGrantAndMembershipKeysAreIndexedInEitherDialect) {
+  struct Case {
+    bool server;
+    std::string grant, membership;
+  };
+  const Case cases[] = {
+      {false, "CREATE INDEX idx_FKGrantId ON donor_gifts ([FKGrantId])",
+       "CREATE INDEX idx_FKMembershipId ON donor_gifts ([FKMembershipId])"},
+      {true, "CREATE NONCLUSTERED INDEX [idx_FKGrantId] ON [dbo].[donor_gifts] ([FKGrantId] ASC)",
+       "CREATE NONCLUSTERED INDEX [idx_FKMembershipId] ON [dbo].[donor_gifts] ([FKMembershipId] ASC)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GiftGrantKeyIndexStatement(Of(c.server)), c.grant);
+    EXPECT_EQ(GiftMembershipKeyIndexStatement(Of(c.server)), c.membership);
+    const auto all = ModuleSchemaStatements(Of(c.server));
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()), (std::vector<std::string>{c.grant, c.membership}));
   }
 }
 

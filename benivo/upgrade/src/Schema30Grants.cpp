@@ -57,6 +57,12 @@ void AddGrantKey(const std::string& table, const std::string& column) {
   Index(table, "idx_" + column, column);
 }
 
+// The gifts' grant key, indexed as a new database indexes it.
+void AddGiftGrantKey() {
+  AddColumnAfresh("donor_gifts", "FKGrantId", "int NULL DEFAULT 0", Number(0));
+  Execute(schema::GiftGrantKeyIndexStatement(DocumentTarget()));
+}
+
 }  // namespace
 
 void AddGrantsView() { schema::RunStatements(DocumentTarget(), schema::GrantsViewStatements(DocumentTarget())); }
@@ -64,7 +70,7 @@ void AddGrantsView() { schema::RunStatements(DocumentTarget(), schema::GrantsVie
 void AddGrantTables(SchemaStep& s) {
   if (s.Gate(16)) CreateGrantsTable();
   if (s.Gate(17)) AddDonorGrantColumns();
-  if (s.Gate(18)) AddGrantKey("donor_gifts", "FKGrantId");
+  if (s.Gate(18)) AddGiftGrantKey();
   if (s.Gate(19)) AddGrantKey("actions_actions", "actionFKGrantId");
   if (s.Gate(20)) AddGrantsView();
 }

@@ -1,6 +1,7 @@
-// The donor, gift, payment and reservation views of schema 30 in both dialects: the donor lists
-// (server only) with the grant and mailing-list columns, the gift and payment views with the
-// membership, grant, event and original pledge columns, and the reservations' donations.
+// The donor, gift, payment and reservation views of schema 30 in both dialects: the gift and
+// payment views with the membership, grant, event and original pledge columns written here, the
+// donor lists (server only) and the reservations' donations from the installers new databases
+// share (schema/ListViews.h).
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/ViewSql.h"
 #include "schema/GiftRowSources.h"
+#include "schema/ListViews.h"
 
 namespace benivo::modUpgrade {
 
@@ -21,30 +23,6 @@ using Names = std::vector<std::string>;
 Names operator+(Names a, const Names& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-// The donor columns of the donor lists (193, `id` twice, the second as donorId).
-Names DonorListColumns() {
-  return Names{"id", "display", "friendlyDisplay", "description", "salutationFormal", "salutationInformal",
-               "addresseeFormal", "addresseeInformal", "FKMailing", "FKPhone", "FKEmail", "address", "citystate",
-               "addressName", "address1", "address2", "city", "state", "zip", "country", "emailName", "email", "phoneName",
-               "phone", "bestTimeToContact", "bestWayToContact", "anonymous", "doNotCall", "doNotMail", "doNotEmail",
-               "memberSince", "renewalDate", "FKsource", "FKstatus", "assignedTo", "dateEntered", "dateLastAction",
-               "lastActionBy", "lastAction", "deleted"} +
-         Numbered("custom", 1, 4) +
-         Names{"accountingId", "fName", "mName", "lName", "title", "suffix", "nickname", "gender", "maritalStatus",
-               "jobTitle", "department", "profession", "managerName", "assistantName", "FKcontactType", "companyname", "url",
-               "matchdescription", "acceptsmatch", "picture", "pictureExt", "FKdonortype", "profile", "entitytype"} +
-         Numbered("custom", 13, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) + Numbered("custom", 5, 12) +
-         Names{"dpbc", "FKPrimary", "FKAddress2", "addressName2", "addresslines2", "citystate2", "address2line1",
-               "address2line2", "city2", "state2", "zip2", "dpbc2", "country2", "FKAddress3", "addressName3", "addresslines3",
-               "citystate3", "address3line1", "address3line2", "city3", "state3", "zip3", "dpbc3", "country3", "FKPhone2",
-               "phoneName2", "phone2", "FKPhone3", "phoneName3", "phone3", "FKEmail2", "emailName2", "email2", "FKEmail3",
-               "emailName3", "email3", "donotsolicit"} +
-         Numbered("custom", 150, 159) + Numbered("custom", 200, 209) +
-         Names{"soundex_companyname", "soundex_fname", "soundex_lname", "receiptGifts", "FKdefaultReceiptGroup", "createdBy",
-               "longitude", "latitude", "id AS donorId", "facebook", "twitter", "linkedin", "grantFunder",
-               "FKGrantFunderType", "FKGrantManager", "FKGrantWriter", "FKGrantRating"};
 }
 
 // The donor name and address columns of a gift's donor (29).
@@ -147,45 +125,6 @@ struct GiftViews {
     s.Add(g + ".FKhonorarium");
   }
 };
-
-std::string DonorListNoSum() {
-  const ViewSql v{true};
-  const std::string d = v.T("donor_donors"), a = v.T("donor_ext_aggregates");
-  SelectList s;
-  s.Of(d, DonorListColumns()).Of(a, {"FKdonorId", "FKGroupIdString", "GroupNameString", "MailingListNameString"});
-  FromClause from(v, d);
-  from.Left(a, d + ".id = " + a + ".FKdonorId");
-  return v.Create("vw_donor_list_query_nosum") + "SELECT " + s.Text() + " FROM " + from.Text();
-}
-
-std::string DonorList() {
-  const ViewSql v{true};
-  const std::string d = v.T("donor_donors"), a = v.T("donor_ext_aggregates");
-  Names aggregates = {"FKdonorId"};
-  for (const char* kind : {"Donations", "SoftCredits", "OverallDonations"}) {
-    const std::string k = kind, one = k.substr(0, k.size() - 1);
-    for (const char* period : {"", "CYear", "CFYear", "PYear", "PFYear"}) {
-      const std::string pre = period;
-      aggregates = aggregates + Names{pre + "Total" + k, pre + "Average" + one, pre + "Largest" + one, pre + "Number" + k};
-    }
-    if (k == "Donations")
-      aggregates = aggregates + Names{"FirstDonationDate", "FirstDonationAmount", "LastDonationDate", "LastDonationAmount",
-                                      "HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
-                                      "HasMatchedOtherDonations"};
-  }
-  aggregates = aggregates + Names{"LargestPledge", "HasOutstandingPayments", "HasOverduePayments", "OverdueAmount",
-                                  "OverdueNumberPayments", "HasUnacknowledgedPledges", "FirstPaymentId",
-                                  "FirstSoftCreditDate", "FirstSoftCreditAmount", "FirstSoftCreditPaymentId",
-                                  "LastSoftCreditDate", "LastSoftCreditAmount", "LastSoftCreditPaymentId", "FirstOverallDate",
-                                  "FirstOverallAmount", "FirstOverallPaymentId", "LastOverallDate", "LastOverallAmount",
-                                  "LastOverallPaymentId", "LastPaymentId", "FKGroupIdString", "GroupNameString",
-                                  "MailingListNameString"};
-  SelectList s;
-  s.Of(d, DonorListColumns()).Of(a, aggregates);
-  FromClause from(v, d);
-  from.Left(a, d + ".id = " + a + ".FKdonorId");
-  return v.Create("vw_donor_list_query") + "SELECT " + s.Text() + " FROM " + from.Text();
-}
 
 std::string GiftList(const GiftViews& x) {
   const auto& v = x.v;
@@ -343,48 +282,6 @@ std::string GiftPayments(const GiftViews& x) {
   return x.View("vw_donor_gift_payments_query", s, from, " WHERE " + g + ".deleted = " + v.No(), x.kByGift, true);
 }
 
-// Donations that pay for no reservation, and one row per reservation with what its activities
-// cost and what was paid for it. A reservation without linked gifts counts their money as 0 on
-// both engines.
-std::string ReservationsDonations(bool server) {
-  const ViewSql v{server};
-  const std::string h = v.T("vw_donor_donation_history"), ei = v.T("events_event_info"), er = v.T("events_event_reservations"),
-                    d = v.T("donor_donors");
-  SelectList first;
-  first.As(h + ".paymentid", "Id").Of(h, {"giftType", "expectedDate", "expectedAmount", "actualDate", "actualAmount"});
-  first.As(v.Empty("eei.Name"), "EventName").Of(h, {"FKFund", "FKCampaign", "FKSource", "donorId", "donorName", "FKdonortype"});
-  Names block;
-  for (auto name : DonorNameColumns()) block.push_back(name == "description AS donorDescription" ? "donorDescription" : name);
-  first.Of(h, block).As(h + ".deleted", "deletedflag").As(h + ".expectedamount - " + h + ".actualamount", "outstandingamount");
-  FromClause from1(v, h);
-  from1.Left(ei + " AS eei", h + ".FKEventId = eei.Id");
-  const std::string activities = "(SELECT eera.FKReservationId, " + v.Zero("Sum(eera.Quantity * eera.Price)") +
-                                 " AS expectedamount FROM " + v.T("events_event_reservations_activities") +
-                                 " AS eera GROUP BY eera.FKReservationId)";
-  const std::string donations = "(SELECT dg.FKReservationId, " + v.Zero("Sum(dgp.actualAmount)") +
-                                " AS ReservationDonationAmount FROM " + v.T("donor_gifts") + " AS dg INNER JOIN " +
-                                v.T("donor_gifts_payments") + " AS dgp ON dg.Id = dgp.giftId WHERE dg.FKReservationId > 0 "
-                                "AND dg.deleted = 0 GROUP BY dg.FKReservationId)";
-  const std::string donated = v.Zero("ReservationDonationsSummary.ReservationDonationAmount");
-  SelectList second;
-  second.As(er + ".id", "Id").As("'Reservation'", "GiftType").As(er + ".reservationdate", "expectedDate");
-  second.As("ReservationActivitiesSummary.expectedamount", "expectedAmount").As(er + ".reservationdate", "actualDate");
-  second.As(er + ".amountPaid + " + donated, "actualAmount").As(ei + ".name", "EventName");
-  second.As(ei + ".FKFundId", "FKFund").As(ei + ".FKCampaignId", "FKCampaign").As(ei + ".FKAppealId", "FKSource");
-  second.As(d + ".Id", "donorId").As(d + ".display", "donorName").Add(d + ".FKdonortype").Of(d, DonorNameColumns());
-  second.As(v.No(), "deletedflag").As("ReservationActivitiesSummary.expectedamount - " + er + ".amountPaid - " + donated, "outstandingamount");
-  FromClause from2(v, er);
-  from2.Left(activities + " AS ReservationActivitiesSummary", er + ".Id = ReservationActivitiesSummary.FKReservationId")
-      .Left(donations + " AS ReservationDonationsSummary", er + ".Id = ReservationDonationsSummary.FKReservationId")
-      .Left(d, er + ".FKDonorId = " + d + ".id")
-      .Left(ei, er + ".FKEventId = " + ei + ".Id");
-  // A stored query of the file engine cannot open on a parenthesis: its two sets stand bare.
-  const std::string open = server ? "(" : "", close = server ? ")" : "";
-  return v.Create("vw_events_reservations_donations") + open + "SELECT " + first.Text() + " FROM " + from1.Text() + " WHERE " +
-         h + ".FKReservationId = 0" + close + " UNION " + open + "SELECT " + second.Text() + " FROM " + from2.Text() + close +
-         v.End();
-}
-
 void Replace(const std::string& name, const std::string& create) {
   TryExecute("DROP VIEW " + name);
   Execute(create);
@@ -403,23 +300,23 @@ std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, 
   views.emplace_back("vw_donor_donation_transaction_history", History(x, true));
   views.emplace_back("vw_donor_gift_payment_query", GiftPayment(x));
   views.emplace_back("vw_donor_gift_payments_query", GiftPayments(x));
-  if (events) views.emplace_back("vw_events_reservations_donations", ReservationsDonations(server));
+  if (events) {
+    auto reservations = schema::ReservationsDonations(server);
+    views.emplace_back(reservations.name, reservations.create);
+  }
   return views;
-}
-
-std::vector<std::pair<std::string, std::string>> Schema30DonorListViews() {
-  return {{"vw_donor_list_query_nosum", DonorListNoSum()}, {"vw_donor_list_query", DonorList()}};
 }
 
 void AddDonorListViews() {
   if (!modCommon::IsSqlServerDocument()) return;
-  for (const auto& [name, create] : Schema30DonorListViews()) Replace(name, create);
+  for (const auto& view : schema::DonorListViews()) Replace(view.name, view.create);
 }
 
 void AddGiftViews() {
   for (const auto& [name, create] : Schema30ListViews(modCommon::IsSqlServerDocument(), false)) Replace(name, create);
-  if (EventsAddInInitialised())
-    Replace("vw_events_reservations_donations", ReservationsDonations(modCommon::IsSqlServerDocument()));
+  if (!EventsAddInInitialised()) return;
+  const auto reservations = schema::ReservationsDonations(modCommon::IsSqlServerDocument());
+  Replace(reservations.name, reservations.create);
 }
 
 }  // namespace benivo::modUpgrade

@@ -19,11 +19,6 @@ namespace {
 
 bool Server() { return modCommon::IsSqlServerDocument(); }
 
-void Index(const std::string& table, const std::string& column) {
-  Execute(Server() ? "CREATE NONCLUSTERED INDEX [idx_" + column + "] ON [dbo].[" + table + "] ([" + column + "] ASC)"
-                   : "CREATE INDEX idx_" + column + " ON " + table + " ([" + column + "])");
-}
-
 void CreateLevelBenefits() { schema::RunStatements(DocumentTarget(), schema::LevelBenefitsStatements(DocumentTarget())); }
 
 void CreateMemberships() {
@@ -34,7 +29,7 @@ void AddGiftMembershipKey() {
   DropColumn("donor_gifts", "FKMembershipId");
   Execute("ALTER TABLE [donor_gifts] ADD [FKMembershipId] int NULL DEFAULT 0");
   Execute("UPDATE [donor_gifts] SET [FKMembershipId] = " + VToSQL(com::Variant(std::int32_t{0}), icNUMBER));
-  Index("donor_gifts", "FKMembershipId");
+  Execute(schema::GiftMembershipKeyIndexStatement(DocumentTarget()));  // as a new database indexes it
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 
 #include "database_shape.h"
 #include "datastore/JetTemplate.h"
+#include "schema/ListViews.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/Schema31.h"
 #include "upgrade_host.h"
+#include "views_fixture.h"
 
 namespace benivo::testupgrade {
 namespace {
@@ -124,15 +126,30 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
                                          "idx_donor_gifts_date: giftdate, donorid",
                                          "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
   EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));
-  // The gifts' event and reservation keys are indexed alike.
+  // The gifts' event, reservation, grant and membership keys are indexed alike, under the same
+  // names (and by no index of another name).
   auto keyIndexes = [](ado::Connection& c) {
     std::vector<std::string> out;
+    const std::set<std::string> keys = {"fkeventid", "fkreservationid", "fkgrantid", "fkmembershipid"};
     for (const auto& index : FileIndexesOf(c, "donor_gifts"))
-      if (index.rfind("idx_FKEventId:", 0) == 0 || index.rfind("idx_FKReservationId:", 0) == 0) out.push_back(index);
+      if (keys.count(index.substr(index.find(':') + 2))) out.push_back(index);
     return out;
   };
-  EXPECT_EQ(keyIndexes(*fresh), (std::vector<std::string>{"idx_FKEventId: fkeventid", "idx_FKReservationId: fkreservationid"}));
+  EXPECT_EQ(keyIndexes(*fresh), (std::vector<std::string>{"idx_FKEventId: fkeventid", "idx_FKGrantId: fkgrantid",
+                                                          "idx_FKMembershipId: fkmembershipid",
+                                                          "idx_FKReservationId: fkreservationid"}));
   EXPECT_EQ(keyIndexes(connection), keyIndexes(*fresh));
+  // The reservations' donations, which a file has once the events add-in's tables stand (with the
+  // events' fund, as the add-in makes them), read a new file's donation history as they read an
+  // upgraded one's.
+  for (const Query* run : {&mine, &theirs}) {
+    for (const auto& sql : EventsTables(false)) (*run)(sql);
+    (*run)("ALTER TABLE events_event_info ADD FKFundId LONG");
+    schema::InstallReservationsDonations(schema::Target{false, schema::Catalogue::New, *run});
+  }
+  const auto reservations = ColumnsOf(theirs, "vw_events_reservations_donations");
+  EXPECT_EQ(reservations.size(), 44u);
+  EXPECT_EQ(Names(ColumnsOf(mine, "vw_events_reservations_donations")), Names(reservations));
   // The three standard designs, as the SmartEntry pages list them.
   EXPECT_EQ(RowsOf(theirs, "SELECT [Name], CreateUser FROM donor_list_batchentry_definitions ORDER BY Id"),
             (std::vector<std::string>{"Simple Donors|1", "Simple Donations|1", "Simple Donors and Donations|1"}));

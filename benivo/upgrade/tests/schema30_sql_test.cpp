@@ -14,6 +14,7 @@
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
+#include "schema/ListViews.h"
 #include "sql_fixture.h"
 #include "views_fixture.h"
 #include "schema29_server_fixture.h"
@@ -711,15 +712,33 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
               RowsOf(theirs, "SELECT [key], tableName, display, description FROM donor_lists WHERE tableName = '" + table + "'"))
         << table;
   }
-  // The gifts' event and reservation keys are indexed alike.
+  // The gifts' event, reservation, grant and membership keys are indexed alike, under the same
+  // names (a new database's other gift indexes are its own two).
+  EXPECT_EQ(ServerIndexesOf(theirs, "donor_gifts"),
+            (std::vector<std::string>{"idx_donor_gifts_date", "idx_donor_gifts_donor", "idx_fkeventid", "idx_fkgrantid",
+                                      "idx_fkmembershipid", "idx_fkreservationid"}));
   auto keyIndexes = [](const Query& run) {
     std::vector<std::string> out;
     for (const auto& index : ServerIndexesOf(run, "donor_gifts"))
-      if (index == "idx_fkeventid" || index == "idx_fkreservationid") out.push_back(index);
+      if (index.rfind("idx_fk", 0) == 0) out.push_back(index);
     return out;
   };
-  EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkreservationid"}));
+  EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkgrantid", "idx_fkmembershipid",
+                                                          "idx_fkreservationid"}));
   EXPECT_EQ(keyIndexes(mine), keyIndexes(theirs));
+  // The server's donor list without figures, by its columns' names in order (the full list waits
+  // for the giving figures a new database's aggregates do not hold).
+  const auto donorList = ColumnsOf(theirs, "vw_donor_list_query_nosum");
+  EXPECT_EQ(donorList.size(), 197u);
+  EXPECT_EQ(Names(ColumnsOf(mine, "vw_donor_list_query_nosum")), Names(donorList));
+  // The reservations' donations, once the events add-in's tables stand in the new database as
+  // they do in the upgraded one (with the events' fund, as the add-in makes them).
+  for (const auto& sql : EventsTables(true)) theirs(sql);
+  theirs("ALTER TABLE events_event_info ADD FKFundId int NULL");
+  schema::InstallReservationsDonations(schema::Target{true, schema::Catalogue::New, theirs});
+  const auto reservations = ColumnsOf(theirs, "vw_events_reservations_donations");
+  EXPECT_EQ(reservations.size(), 44u);
+  EXPECT_EQ(Names(ColumnsOf(mine, "vw_events_reservations_donations")), Names(reservations));
   for (const auto& view : SharedViewNames()) {
     EXPECT_FALSE(ColumnsOf(theirs, view).empty()) << view;
     EXPECT_EQ(ColumnsOf(mine, view), ColumnsOf(theirs, view)) << view;

@@ -22,6 +22,9 @@ std::vector<std::string> GrantsTableStatements(const Target& target);
 std::string GrantsView(bool server);
 std::vector<std::string> GrantsViewStatements(const Target& target);
 
+// The index of a gift's grant key (`idx_FKGrantId`), on every database.
+std::string GiftGrantKeyIndexStatement(const Target& target);
+
 // Everything above for a new database, in order: the lists, the table, the view.
 std::vector<std::string> GrantSchemaStatements(const Target& target);
 

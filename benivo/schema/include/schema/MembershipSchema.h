@@ -27,6 +27,9 @@ std::string MembershipLevelsView(bool server);
 // Each view dropped and made again.
 std::vector<std::string> MembershipViewsStatements(const Target& target);
 
+// The index of a gift's membership key (`idx_FKMembershipId`), on every database.
+std::string GiftMembershipKeyIndexStatement(const Target& target);
+
 // Everything above for a new database, in the step's order.
 std::vector<std::string> MembershipSchemaStatements(const Target& target);
 

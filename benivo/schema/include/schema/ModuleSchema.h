@@ -1,6 +1,6 @@
 // What a new database takes from the modules' installers, after its own tables: the grants' and
 // memberships' lists, tables and views, the letter categories with their registration and the
-// indexes of the gifts' event and reservation keys — the same statements the step to schema 30
+// indexes of the gifts' event, reservation, grant and membership keys — the same statements the step to schema 30
 // runs on an upgraded database.
 #pragma once
 

@@ -55,11 +55,11 @@ using schema::LetterCategoriesList;
 using schema::LetterCategoriesRegistration;
 
 // The reporting views the step makes again, as (name, CREATE statement) in their order: the six
-// gift and payment views (the payment summary first, which the gift list reads), then, with `events`, the reservations' donations; and the server's two
-// donor list views. `AddDonorListViews` acts on a server only; `AddGiftViews` makes the events
-// view where the add-in is set up.
+// gift and payment views (the payment summary first, which the gift list reads), then, with
+// `events`, the reservations' donations (schema/ListViews.h). `AddDonorListViews` makes the
+// server's two donor lists (schema/ListViews.h) and acts on a server only; `AddGiftViews` makes
+// the events view where the add-in is set up.
 std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, bool events);
-std::vector<std::pair<std::string, std::string>> Schema30DonorListViews();
 void AddDonorListViews();
 void AddGiftViews();
 
