@@ -38,7 +38,6 @@ class BatchUpdateTest : public SievraFixture {
     // USA is 3 and Canada 4: a new database's own countries come first ("no country", the United States).
     Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('USA', 1)");
     Sql("INSERT INTO donor_list_countries ([value], [order]) VALUES ('Canada', 2)");
-    Sql("INSERT INTO donor_list_states ([value], [order]) VALUES ('MA', 1)");
     Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (1, '9 Elm St', 'Boston', 3)");
     Sql("INSERT INTO donor_contactInfo_addresses (FKdonorId, address1, city, FKcountry) VALUES (5, '3 Oak Rd', 'Lowell', 3)");
     Sql("UPDATE donor_donors SET FKEmail = 1, FKEmail2 = 2, FKMailing = 1 WHERE id = 1");
@@ -147,8 +146,8 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
        "SELECT id, salutationFormal, addresseeFormal, salutationInformal FROM donor_donors ORDER BY id", 4, 2,
        {"1|X|acme trust\r\nATTN X Adams|", "2|||", "3|||", "4|||", "5|X|acme trust\r\nATTN X Dunn|"}},
       // Pat had no address: the new one is hers, and her mailing address (the last of the donors'
-      // cases: it moves Pat to MA).
-      {"change-address", {{"address1", "1 Main St"}, {"city", "Salem"}, {"state", "2"}, {"zip", "01970"}}, "ma_nh",
+      // cases: it moves Pat to MA, a new database's state 23).
+      {"change-address", {{"address1", "1 Main St"}, {"city", "Salem"}, {"state", "23"}, {"zip", "01970"}}, "ma_nh",
        "SELECT d.id, a.address1, a.city, d.citystate, d.country FROM donor_donors d LEFT JOIN donor_contactInfo_addresses a "
        "ON a.id = d.FKMailing ORDER BY d.id",
        5, 3, {"1|1 Main St|Salem|Salem, MA 01970|", "2|1 Main St|Salem|Salem, MA 01970|", "3||||", "4||||",

@@ -20,6 +20,7 @@
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
+#include "schema/StateList.h"
 #include "schema/StandardLetters.h"
 #include "store_shared.h"
 #include "trim.h"
@@ -134,6 +135,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   // The designs, lists and row sources a new database shares with the schema steps.
   const ::benivo::schema::Target shared{true, ::benivo::schema::Catalogue::New,
                                         [this](const std::string& sql) { Execute(sql); }};
+  ::benivo::schema::InstallStateList(shared);  // first rows of its table: "no state" is id 1
   ::benivo::schema::InstallStandardData(shared, com::Now());
   ::benivo::schema::InstallIntegrationSchema(shared);  // the fundraising names' row source reads it
   ::benivo::schema::InstallSharedRowSources(shared);

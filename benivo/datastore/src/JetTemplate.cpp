@@ -26,6 +26,7 @@
 #include "schema/GiftRowSources.h"
 #include "schema/RowSources.h"
 #include "schema/StandardData.h"
+#include "schema/StateList.h"
 #include "schema/StandardLetters.h"
 #include "trim.h"
 
@@ -76,6 +77,7 @@ std::string SchemaStamp() {
     for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
   };
   add(kJetSchemaText);
+  for (const auto& statement : schema::StateListStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::StandardDataStatements(NewFileTarget(nullptr), 0)) add(statement);
   for (const auto& statement : schema::StandardLetterStatements(NewFileTarget(nullptr))) add(statement);
   for (const auto& statement : schema::IntegrationSchemaStatements(NewFileTarget(nullptr))) add(statement);
@@ -120,6 +122,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
       connection->Execute(statement, affected, com::Missing());
     };
     for (const auto& statement : Statements()) run(statement);
+    schema::InstallStateList(NewFileTarget(run));  // first rows of its table: "no state" is id 1
     // The designs, lists and row sources a new database shares with the schema steps.
     schema::InstallStandardData(NewFileTarget(run), com::Now());
     schema::InstallStandardLetters(NewFileTarget(run));  // after the description's own letters

@@ -100,6 +100,24 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   EXPECT_EQ(other->Name(), displayName + " two");
 }
 
+// A new database offers the United States' states, the District of Columbia and the territories
+// by postal code, with their names, after the hidden "no state" item (id 1).
+TEST_F(SqlStoreTest, ANewDatabaseOffersTheStatesByPostalCode) {
+  auto store = OpenStore();
+  auto rs = store->Query("SELECT id, [value], [description], [order], [visible] FROM donor_list_states ORDER BY id");
+  std::vector<std::string> rows;
+  for (; !rs->EOF_(); rs->MoveNext())
+    rows.push_back(rs->Value(0).ToDisplayString() + "|" + rs->Value(1).ToDisplayString() + "|" +
+                   rs->Value(2).ToDisplayString() + "|" + rs->Value(3).ToDisplayString() + "|" +
+                   (rs->Value(4).ToBool() ? "shown" : "hidden"));
+  rs->Close();
+  ASSERT_EQ(rows.size(), 57u);
+  for (const std::string row : {"1|||0|hidden", "2|AK|Alaska|1|shown", "10|DC|District of Columbia|9|shown",
+                                "18|IL|Illinois|17|shown", "44|PR|Puerto Rico|43|shown",
+                                "52|VI|U.S. Virgin Islands|51|shown", "57|WY|Wyoming|56|shown"})
+    EXPECT_EQ(rows[std::stoul(row.substr(0, row.find('|'))) - 1], row);
+}
+
 TEST_F(SqlStoreTest, DatabaseListLeavesOutTheServersOwn) {
   auto utils = com::MakeObject<hostdouble::ProviderUtils>();
   app->providerHandler->utils = utils;

@@ -247,5 +247,29 @@ TEST_F(NewDatabaseTest, TheStandardDesignsDefaultsAreEntriesOfANewDatabasesLists
   fresh->Close();
 }
 
+// A new file offers the United States' states, the District of Columbia and the territories by
+// postal code, with their names, after the hidden "no state" item (id 1).
+TEST_F(NewDatabaseTest, ANewFileOffersTheStatesByPostalCode) {
+  auto fresh = NewFile();
+  const auto rows = RowsOf(Over(*fresh), "SELECT id, [value], [description], [order], [visible] FROM "
+                                         "donor_list_states ORDER BY id");
+  ASSERT_EQ(rows.size(), 57u);
+  const std::vector<std::string> expected = {"1|||0|False",        "2|AK|Alaska|1|True",
+                                             "10|DC|District of Columbia|9|True", "18|IL|Illinois|17|True",
+                                             "44|PR|Puerto Rico|43|True", "52|VI|U.S. Virgin Islands|51|True",
+                                             "57|WY|Wyoming|56|True"};
+  for (const auto& row : expected) {
+    const std::size_t id = std::stoul(row.substr(0, row.find('|')));
+    EXPECT_EQ(rows[id - 1], row);
+  }
+  // Ordered by code, none twice.
+  for (std::size_t i = 2; i < rows.size(); ++i) {
+    const std::string before = rows[i - 1].substr(rows[i - 1].find('|') + 1, 2),
+                      code = rows[i].substr(rows[i].find('|') + 1, 2);
+    EXPECT_LT(before, code) << rows[i];
+  }
+  fresh->Close();
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -100,9 +100,11 @@ void PutSchema22Database(const fs::path& db) {
       run("INSERT INTO donor_ext_orgs (FKdonorId, name, FKprimaryContact) VALUES (" + id + ", '" + d.display + "', 1)");
     run("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, name, address1, city, zip) VALUES (" + id + ", " + id +
         ", 'Home', '" + id + " Main St', 'Springfield', '6270" + id + "')");
-    // The donor row holds a copy of its primary address, as the schema-22 program kept it.
-    run("UPDATE donor_donors SET FKMailing = " + id + ", address1 = '" + id + " Main St', city = 'Springfield', zip = '6270" +
-        id + "', citystate = 'Springfield, IL 6270" + id + "' WHERE id = " + id);
+    // The donor row holds a copy of its primary address, as the schema-22 program kept it: the
+    // address lines the donor's page shows, then each part.
+    run("UPDATE donor_donors SET FKMailing = " + id + ", address = '" + id + " Main St', address1 = '" + id +
+        " Main St', city = 'Springfield', zip = '6270" + id + "', citystate = 'Springfield, IL 6270" + id +
+        "' WHERE id = " + id);
     run("INSERT INTO donor_gifts (id, donorId, FKcreditId, created) VALUES (" + id + ", " + id + ", " + id + ", #2009-06-0" +
         id + "#)");
     run("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount) VALUES (" +
@@ -196,6 +198,10 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
                                              "citystate, ';') FROM (SELECT * FROM donor_donors ORDER BY id)"),
             "Lovelace, Ada/Ada//Springfield, IL 62701;Hopper, Grace/Grace//Springfield, IL 62702;Park Trust//Park "
             "Trust/Springfield, IL 62703");
+  // Each keeps its address as its primary one, with the lines its page shows.
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(FKPrimary || '/' || FKMailing || '/' || address, ';') "
+                                             "FROM (SELECT * FROM donor_donors ORDER BY id)"),
+            "1/1/1 Main St;2/2/2 Main St;3/3/3 Main St");
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT group_concat(actualAmount, ';') FROM (SELECT * FROM "
                                              "donor_gifts_payments ORDER BY id)"),
             "100;200;300");

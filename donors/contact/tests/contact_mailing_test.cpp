@@ -147,10 +147,10 @@ TEST_F(MailingTest, TheMailingAddressIsTheSeasonInItsTimeElseThePrimary) {
 }
 
 TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
-  Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
-  const std::int32_t donor = InsertDonor();  // country 2 is a new database's United States
+  // State 18 is a new database's Illinois, country 2 its United States.
+  const std::int32_t donor = InsertDonor();
   const std::int32_t a = InsertAddress(donor, "Home", "address1, address2, city, FKstate, zip, FKcountry, latitude|"
-                                                       "'12 Elm', 'Apt 4', 'Springfield', 2, '62704', 2, 39.5");
+                                                       "'12 Elm', 'Apt 4', 'Springfield', 18, '62704', 2, 39.5");
   const std::int32_t p = InsertPhone(donor, "Cell", "555-1212"), e = InsertEmail(donor, "Work", "w@x.org");
   Sql("UPDATE donor_donors SET FKMailing = " + std::to_string(a) + ", FKPhone = " + std::to_string(p) +
       ", FKEmail2 = " + std::to_string(e) + ", email = 'stale' WHERE id = " + std::to_string(donor));
@@ -163,14 +163,13 @@ TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
 
 // The file's stored query formats each set as the server's procedure does, whatever is missing.
 TEST_F(MailingTest, TheStoredQueryFormatsEverySetAsTheServerDoes) {
-  Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
   struct Case {
-    const char* values;  // address1, address2, city, FKstate, zip
+    const char* values;  // address1, address2, city, FKstate (18: a new database's Illinois), zip
     const char* stored;  // address | citystate, of the second set
   };
   const Case cases[] = {
-      {"'1 Oak', '', 'Peoria', 2, '61602'", "1 Oak|Peoria, IL 61602"},
-      {"'1 Oak', 'Suite 9', '', 2, '61602'", "1 Oak\r\nSuite 9|IL 61602"},
+      {"'1 Oak', '', 'Peoria', 18, '61602'", "1 Oak|Peoria, IL 61602"},
+      {"'1 Oak', 'Suite 9', '', 18, '61602'", "1 Oak\r\nSuite 9|IL 61602"},
       {"'', '', 'Peoria', 1, ''", "|Peoria"},
       {"'', '', '', 1, '61602'", "|61602"},
       {"'1 Oak', Null, Null, Null, Null", "1 Oak|"},

@@ -30,11 +30,11 @@ class ContactPgTest : public ContactFixture {
 };
 
 TEST_F(ContactPgTest, RankedLoadingAndTheStoredColumns) {
-  Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");
   const std::int32_t donor = InsertDonor();
   const std::int32_t work = InsertAddress(donor, "Work");
+  // State 18 is a new database's Illinois.
   const std::int32_t winter =
-      InsertAddress(donor, "Winter", "Seasonal, address1, address2, city, FKstate, zip|1, '12 Elm', 'Apt 4', 'Springfield', 2, '62704'");
+      InsertAddress(donor, "Winter", "Seasonal, address1, address2, city, FKstate, zip|1, '12 Elm', 'Apt 4', 'Springfield', 18, '62704'");
   const std::int32_t mail = InsertAddress(donor, "Mail");
   Sql("UPDATE donor_donors SET FKMailing = " + std::to_string(winter) + ", FKAddress2 = " + std::to_string(mail) +
       " WHERE id = " + std::to_string(donor));

@@ -12,8 +12,8 @@ class ContactRecordsTest : public ContactFixture {
   void SetUp() override {
     ContactFixture::SetUp();
     OpenJet();
-    Sql("INSERT INTO donor_list_states ([value]) VALUES ('IL')");        // id 2 (1 is "no state")
-    // Country 2 is a new database's United States (1 is "no country").
+    // State 18 is a new database's Illinois (1 is "no state"), country 2 its United States (1 is
+    // "no country").
     StartCodes();
   }
   com::ComPtr<Address> NewAddress(const std::string& s1, const std::string& s2, const std::string& city, int state,
@@ -33,13 +33,13 @@ TEST_F(ContactRecordsTest, AddressSummaries) {
     int country;
     const char* want;
   } cases[] = {
-      {"full", "12 Elm St", "Apt 4", "Springfield", 2, "62704", 2,
+      {"full", "12 Elm St", "Apt 4", "Springfield", 18, "62704", 2,
        "12 Elm St<br>Apt 4<br>Springfield, IL 62704 United&nbsp;States"},
-      {"no streets", "", "", "Springfield", 2, "62704", 2, "Springfield, IL 62704 United&nbsp;States"},
-      {"only the second line", "", "Apt 4", "Springfield", 2, "62704", 2,
+      {"no streets", "", "", "Springfield", 18, "62704", 2, "Springfield, IL 62704 United&nbsp;States"},
+      {"only the second line", "", "Apt 4", "Springfield", 18, "62704", 2,
        "<br>Apt 4<br>Springfield, IL 62704 United&nbsp;States"},
       {"state 1 is no state: no separator", "", "", "Springfield", 1, "1", 0, "Springfield 1 "},
-      {"empty city: no separator", "", "", "", 2, "", 0, "IL  "},
+      {"empty city: no separator", "", "", "", 18, "", 0, "IL  "},
       {"escaped", "Smith & Sons <Main>", "", "", 0, "", 0, "Smith &amp; Sons &lt;Main&gt;<br>  "},
   };
   for (const auto& c : cases) {

@@ -151,6 +151,7 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NE(added, 0u) << "the add dialog did not open (the donor's first membership)\n" << program->Stderr();
   Click(added, {300, 30});  // the dialog's text takes the keyboard: then its first field
   Key(XK_Tab);
+  EXPECT_TRUE(WaitForColour(added, kPrimary, 2s, 20, 0).has_value()) << "the form is taller than the dialog";
   Type("A");  // the program: Annual
   std::this_thread::sleep_for(700ms);
   Key(XK_Tab);
@@ -161,6 +162,8 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   Key(XK_Return);
   EXPECT_TRUE(WaitForColour(added, kMessage, 5s, 6).has_value()) << "no message for dues paid that are no amount";
   Keep(added, "memberships-07-membership-dues-paid-refused.png");
+  // The whole form fits the dialog: with the message shown, Save is still inside the window.
+  EXPECT_TRUE(WaitForColour(added, kPrimary, 2s, 20, 0).has_value()) << "Save is below the dialog's edge";
   EXPECT_EQ(Count("donor_memberships"), "0");
   Type("20");
   Key(XK_Return);
