@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database_shape.h"
@@ -22,8 +23,14 @@
 
 namespace benivo::testupgrade {
 
+// A view's statement and the hand-written ones for its rows: where more than one form is
+// written, each round counts the fastest (which one wins differs between engines and sizes).
 struct ListTiming {
-  std::string name, view, hand;
+  ListTiming(std::string n, std::string v, std::vector<std::string> h)
+      : name(std::move(n)), view(std::move(v)), hands(std::move(h)) {}
+  ListTiming(std::string n, std::string v, std::string h) : ListTiming(std::move(n), std::move(v), std::vector{std::move(h)}) {}
+  std::string name, view;
+  std::vector<std::string> hands;
 };
 
 // The statements of both engines; `server` picks the server's spelling where the two differ.
@@ -68,7 +75,10 @@ inline std::vector<ListTiming> ListTimings(bool server, bool paymentQueries) {
   // The gift list: a gift with at least one payment of a listed type, its payments' figures.
   const std::string listed = "(donor_gifts_payments AS p0 INNER JOIN donor_list_gifts_payment_subtype AS s0 ON "
                              "p0.paymentType = s0.id) INNER JOIN donor_list_gifts_payment_type AS t0 ON s0.type = t0.id";
-  const std::string withPayments = " WHERE EXISTS (SELECT 1 FROM " + listed + " WHERE p0.giftId = donor_gifts.id)";
+  const auto withPayments = [&](bool correlated) {
+    return correlated ? " WHERE EXISTS (SELECT 1 FROM " + listed + " WHERE p0.giftId = donor_gifts.id)"
+                      : " WHERE donor_gifts.id IN (SELECT p0.giftId FROM " + listed + ")";
+  };
   // A file's payment summary gives its first and last dates as day numbers.
   const auto day = [&](const std::string& date) { return server ? date : "CDbl(" + date + ")"; };
   const std::string open = "Sum(p.expectedAmount) - Sum(p.actualAmount) > 0";
@@ -76,24 +86,27 @@ inline std::vector<ListTiming> ListTimings(bool server, bool paymentQueries) {
       server ? "CASE WHEN g.pledge = 1 THEN CASE WHEN " + open + " THEN 'Unfulfilled Pledge' ELSE 'Fulfilled Pledge' END "
                "ELSE 'Gift' END"
              : "IIf(g.pledge = True, IIf(" + open + ", 'Unfulfilled Pledge', 'Fulfilled Pledge'), 'Gift')";
-  out.push_back(
-      {"gift list first 100",
-       top + "giftId, donorId, donorName, createDate, giftType, expectedAmount, actualAmount, actualPayments, startDate, "
-             "endDate, fund FROM vw_donor_gift_list_query ORDER BY createDate DESC, giftId DESC",
-       "SELECT g.id AS giftId, g.donorId, d.display AS donorName, g.created AS createDate, " + giftType +
+  const auto newest = [&](bool correlated) {
+    return "SELECT g.id AS giftId, g.donorId, d.display AS donorName, g.created AS createDate, " + giftType +
            " AS giftType, Sum(p.expectedAmount) AS expectedAmount, Sum(p.actualAmount) AS actualAmount, "
            "Count(p.actualDate) AS actualPayments, " + day("Min(p.actualDate)") + " AS startDate, " +
            day("Max(p.actualDate)") + " AS endDate, "
            "f.[value] AS fund FROM (((((SELECT TOP 100 id, donorId, created, pledge, FKfund FROM donor_gifts" +
-           withPayments +
+           withPayments(correlated) +
            " ORDER BY created DESC, id DESC) AS g INNER JOIN donor_donors AS d ON g.donorId = d.id) INNER JOIN "
            "donor_gifts_payments AS p ON g.id = p.giftId) INNER JOIN donor_list_gifts_payment_subtype AS s ON "
            "p.paymentType = s.id) INNER JOIN donor_list_gifts_payment_type AS t ON s.type = t.id) LEFT JOIN donor_funds "
            "AS f ON g.FKfund = f.id GROUP BY g.id, g.donorId, d.display, g.created, g.pledge, f.[value] ORDER BY "
-           "g.created DESC, g.id DESC"});
+           "g.created DESC, g.id DESC";
+  };
+  out.push_back({"gift list first 100",
+                 top + "giftId, donorId, donorName, createDate, giftType, expectedAmount, actualAmount, actualPayments, "
+                       "startDate, endDate, fund FROM vw_donor_gift_list_query ORDER BY createDate DESC, giftId DESC",
+                 {newest(true), newest(false)}});
+  const std::string giftCount =
+      "SELECT COUNT(*) FROM donor_gifts INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id";
   out.push_back({"gift list count", "SELECT COUNT(*) FROM vw_donor_gift_list_query",
-                 "SELECT COUNT(*) FROM donor_gifts INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id" +
-                     withPayments});
+                 {giftCount + withPayments(true), giftCount + withPayments(false)}});
   if (!paymentQueries) return out;
 
   // The last-payment and top-gift queries: one payment per donor of its gifts not deleted.
@@ -136,7 +149,10 @@ inline int BenchRounds() {
 inline void TimeListViews(benchmark::State& state, const Query& run, const std::vector<ListTiming>& timings) {
   const int rounds = BenchRounds();
   for (const auto& t : timings) {
-    const auto viewRows = RowsOf(run, t.view), handRows = RowsOf(run, t.hand);
+    const auto viewRows = RowsOf(run, t.view);
+    std::vector<std::string> handRows;
+    for (const auto& hand : t.hands)
+      if ((handRows = RowsOf(run, hand)) != viewRows) break;
     if (viewRows != handRows || viewRows.empty()) {
       std::cerr << t.name << ": the rows differ (" << viewRows.size() << " / " << handRows.size() << ")\n";
       for (std::size_t i = 0; i < std::max(viewRows.size(), handRows.size()); ++i) {
@@ -151,12 +167,26 @@ inline void TimeListViews(benchmark::State& state, const Query& run, const std::
     }
     std::vector<double> ratios, viewSeconds;
     for (int r = 0; r < rounds; ++r) {
-      double seconds[2] = {0, 0};
-      for (int k = 0; k < 2; ++k) {
-        const bool view = (k == 0) == (r % 2 == 0);
+      const auto timed = [&](const std::string& sql) {
         const auto start = Clock::now();
-        RowsOf(run, view ? t.view : t.hand);
-        seconds[view ? 0 : 1] = Seconds(start, Clock::now());
+        RowsOf(run, sql);
+        return Seconds(start, Clock::now());
+      };
+      const auto fastestHand = [&] {
+        double best = -1;
+        for (const auto& hand : t.hands) {
+          const double s = timed(hand);
+          best = best < 0 ? s : std::min(best, s);
+        }
+        return best;
+      };
+      double seconds[2] = {0, 0};
+      if (r % 2 == 0) {
+        seconds[0] = timed(t.view);
+        seconds[1] = fastestHand();
+      } else {
+        seconds[1] = fastestHand();
+        seconds[0] = timed(t.view);
       }
       ratios.push_back(seconds[0] / seconds[1]);
       viewSeconds.push_back(seconds[0]);
