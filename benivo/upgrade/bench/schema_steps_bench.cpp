@@ -4,7 +4,8 @@
 // ledger transaction each per donor, made set-based before the step to 23. Each gate's time is
 // reported (the step to 23's eighteen steps as "step23 gate n"), and the whole of each step as a
 // ratio of one plain pass over the donors ("UPDATE donor_donors SET zip = zip") measured in the
-// same run.
+// same run. After the step to 31 the donor and gift lists and the last-payment and top-gift queries
+// are timed against hand-written statements over the base tables (list_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
+#include "list_timing.h"
 #include "timed_page.h"
 #include "upgrade_host.h"
 
@@ -71,6 +73,9 @@ void SchemaSteps(benchmark::State& state) {
        "#2024-01-01#, 'g' FROM donor_donors AS d, bench_digits AS k WHERE k.i < 3");
   exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, creditCardType) "
        "SELECT id, id, 2, created, 10, 10, 0 FROM donor_gifts");
+  // The payments' type (a check), so that the gifts show in the gift list.
+  exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Check')");
+  exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Check', 1)");
   exec("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, address1) SELECT id, id, '1 Main St' FROM donor_donors");
   exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, lastactionby, transactiondate) SELECT id, "
        "id, 10, 7, created FROM donor_gifts");
@@ -105,6 +110,7 @@ void SchemaSteps(benchmark::State& state) {
       state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);
       state.counters[std::string("step ") + schema + " / donor pass"] = Seconds(start, end) / pass;
     }
+    TimeListViews(state, [&](const std::string& sql) { return com::Call(doc, "Execute", sql); }, ListTimings(false, true));
   }
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;

@@ -4,7 +4,9 @@
 // payments and ledger transactions each (a third of the gifts pledges), made set-based on the
 // server. Each step runs in one transaction, as the driver runs it; each gate's time is reported
 // (801 to 814 for the step to 31, its refresh at 813 included), and each step as a ratio of one
-// plain pass over the donors measured in the same run.
+// plain pass over the donors measured in the same run. After the step to 31 the donor and gift lists
+// (and the last-payment and top-gift queries where the database has them) are timed against
+// hand-written statements over the base tables (list_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "datastore/DatastoreSQL.h"
 #include "schema29_server_fixture.h"
 #include "testing/pg_server.h"
+#include "list_timing.h"
 #include "timed_page.h"
 #include "upgrade_host.h"
 
@@ -97,6 +100,16 @@ void ServerSteps30And31(benchmark::State& state) {
   exec("CREATE TABLE bench_n (i int PRIMARY KEY)");
   exec("INSERT INTO bench_n (i) SELECT a.i * 100 + b.i * 10 + c.i FROM bench_digits a, bench_digits b, bench_digits c");
   const std::string n = std::to_string(donors);
+  // The payments' type (a check), so that the gifts show in the gift list.
+  for (const char* sql : {"SET IDENTITY_INSERT donor_list_gifts_payment_type ON",
+                          "INSERT INTO donor_list_gifts_payment_type (id, [value]) SELECT 1, 'Check' WHERE NOT EXISTS "
+                          "(SELECT 1 FROM donor_list_gifts_payment_type WHERE id = 1)",
+                          "SET IDENTITY_INSERT donor_list_gifts_payment_type OFF",
+                          "SET IDENTITY_INSERT donor_list_gifts_payment_subtype ON",
+                          "DELETE FROM donor_list_gifts_payment_subtype WHERE id = 2",
+                          "INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Check', 1)",
+                          "SET IDENTITY_INSERT donor_list_gifts_payment_subtype OFF"})
+    exec(sql);
   for (const char* table : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
     exec(std::string("SET IDENTITY_INSERT ") + table + " ON");
   exec("INSERT INTO donor_donors (id, display, custom1) SELECT x.i * 1000 + y.i + 1, 'Donor', 'text' FROM bench_n x, "
@@ -137,6 +150,23 @@ void ServerSteps30And31(benchmark::State& state) {
     ReportGates(state, dialog->script->asked, end31, "gate ");
     state.counters["step 31 s"] = Seconds(start31, end31);
     state.counters["step 31 / donor pass"] = Seconds(start31, end31) / pass;
+    const Query run = [&](const std::string& sql) { return com::Call(doc, "Execute", sql); };
+    // The tables written from the file chain keep only an id column's key; a server database
+    // keys its aggregates by donor, which lets the donor list's count leave them out.
+    try {
+      exec("ALTER TABLE donor_ext_aggregates ADD PRIMARY KEY (FKDonorId)");
+    } catch (const com::ComError&) {
+      // keyed already
+    }
+    bool paymentQueries = true;
+    try {
+      run("SELECT COUNT(*) FROM vw_donor_gift_lastpayment_query");
+      run("SELECT COUNT(*) FROM vw_donor_gift_topgift_query");
+    } catch (const com::ComError&) {
+      paymentQueries = false;  // a new server database has neither
+    }
+    state.counters["payment queries timed"] = paymentQueries ? 1 : 0;
+    TimeListViews(state, run, ListTimings(true, paymentQueries));
   }
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;
