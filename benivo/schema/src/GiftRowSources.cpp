@@ -157,10 +157,6 @@ const Join kMembership{false, "@vw_donor_memberships", "@donor_gifts.FKMembershi
 const Join kIntegration{false, "@vw_varedidadid_donation_information",
                         "@donor_gifts_payments.id = @vw_varedidadid_donation_information.FKVaredIdadidPaymentId"};
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 // The gift's custom fields: texts, dates, lists, numbers and amounts.
 std::vector<std::string> GiftCustomFields() {
   return Numbered("custom", 1, 25) + Numbered("custom", 50, 59) + Numbered("FKcustom", 100, 119) +

@@ -13,11 +13,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names operator+(Names a, const Names& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The donor columns of the donor lists (193, `id` twice, the second as donorId).
 Names DonorListColumns() {
   return Names{"id", "display", "friendlyDisplay", "description", "salutationFormal", "salutationInformal",

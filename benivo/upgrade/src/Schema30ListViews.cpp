@@ -20,10 +20,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names operator+(Names a, const Names& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using schema::operator+;
 
 // The donor name and address columns of a gift's donor (29).
 Names DonorNameColumns() {

@@ -84,4 +84,10 @@ inline std::vector<std::string> Numbered(const std::string& prefix, int first, i
   return names;
 }
 
+// Two column lists, one after the other.
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace benivo::schema
