@@ -148,7 +148,12 @@ void PgEngine::Setup() {
   // The program's statements run for milliseconds, or a few seconds at the most: compiling one
   // to machine code (which the server starts above a plan cost the wide reads reach) costs more
   // than it saves (a mailing's row read: 166 ms of 2.9 s).
-  Quiet("SET jit = off");
+  // Values the server compresses (a view's stored rule, a long text) compress with lz4 where the
+  // server has it (14 and later): making a view spent a tenth of its time in the default pglz.
+  // The values read back the same, and a dump holds the values themselves. One trip with the
+  // setting above.
+  Quiet("SET jit = off; SELECT set_config('default_toast_compression', 'lz4', false) FROM pg_settings "
+        "WHERE name = 'default_toast_compression' AND 'lz4' = ANY (enumvals)");
 }
 
 namespace {

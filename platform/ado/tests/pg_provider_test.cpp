@@ -94,6 +94,24 @@ TEST_F(PgProviderTest, SessionsRunWithoutJitCompilation) {
   EXPECT_EQ(ScalarOn(*Open("ado_pg"), "SELECT current_setting('jit')").ToString(), "off");
 }
 
+// What the provider's sessions write compressed (a view's stored rule, a long text) the server
+// compresses with lz4, where it offers lz4; the values read back whole.
+TEST_F(PgProviderTest, SessionsCompressWithLz4) {
+  testing_support::PgClient raw("ado_pg");
+  if (raw.Value("SELECT 'lz4' = ANY (enumvals) FROM pg_settings WHERE name = 'default_toast_compression'") != "t")
+    GTEST_SKIP() << "the server has no lz4";
+  Exec("CREATE TABLE lz4_t (Id int PRIMARY KEY, Donor int, Amount money, Notes nvarchar(max))");
+  std::string columns;
+  for (int i = 0; i < 12; ++i) columns += ", Amount * " + std::to_string(i + 2) + " AS Amount" + std::to_string(i);
+  Exec("CREATE VIEW lz4_v AS SELECT Id, Donor, Notes + 'x' AS Notes" + columns + " FROM lz4_t WHERE Donor > 0");
+  const std::string notes(20000, 'n');
+  Exec("INSERT INTO lz4_t (Id, Donor, Amount, Notes) VALUES (1, 2, 3, '" + notes + "')");
+  EXPECT_EQ(raw.Value("SELECT pg_column_compression(ev_action) FROM pg_rewrite WHERE ev_class = 'dbo.lz4_v'::regclass"),
+            "lz4");
+  EXPECT_EQ(raw.Value("SELECT pg_column_compression(notes) FROM dbo.lz4_t"), "lz4");
+  EXPECT_EQ(Scalar("SELECT Notes FROM lz4_v").ToString(), notes + "x");
+}
+
 TEST_F(PgProviderTest, SysobjectsReadsRunAsQueries) {
   Exec("CREATE TABLE sysobj_t (Id int PRIMARY KEY)");
   const std::string count = "SELECT COUNT(*) FROM sysobjects WHERE name = 'SYSOBJ_T' AND xtype = 'U'";
