@@ -150,8 +150,8 @@ void PgEngine::Setup() {
   // than it saves (a mailing's row read: 166 ms of 2.9 s).
   // Values the server compresses (a view's stored rule, a long text) compress with lz4 where the
   // server has it (14 and later): making a view spent a tenth of its time in the default pglz.
-  // The values read back the same, and a dump holds the values themselves. One trip with the
-  // setting above.
+  // The values read back the same, and a dump holds the values themselves. Both settings go in
+  // one trip.
   Quiet("SET jit = off; SELECT set_config('default_toast_compression', 'lz4', false) FROM pg_settings "
         "WHERE name = 'default_toast_compression' AND 'lz4' = ANY (enumvals)");
 }
