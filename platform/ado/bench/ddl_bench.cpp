@@ -148,6 +148,10 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   (void)ready;
   testing_support::PgClient raw("ado_ddl_bench");
   PQclear(PQexec(raw.handle(), "SET search_path = dbo, public, tsql"));
+  // The hand-written side compresses as the provider's sessions do, so the ratio is of the
+  // provider's own work only.
+  PQclear(PQexec(raw.handle(), "SELECT set_config('default_toast_compression', 'lz4', false) FROM pg_settings "
+                               "WHERE name = 'default_toast_compression' AND 'lz4' = ANY (enumvals)"));
   MakeViews(raw.handle(), "late_t");
   MakeViews(raw.handle(), "looked_t");
   const std::string views = MakeViews(raw.handle(), "raw_t");
