@@ -1198,6 +1198,11 @@ CREATE TABLE donor_list_gifts_sources (
   [default] YESNO,
   [visible] YESNO);
 
+-- Row 1 of the campaigns and of the appeals is "none": what a new gift names when nothing decides
+-- its campaign or appeal, and what a removed item's gifts move to.
+INSERT INTO donor_campaigns (id, [value], [description], goal, budgetedexpenses, actualexpenses, [order], [default], [visible]) VALUES (1, '(none)', '', 0, 0, 0, 0, 0, -1);
+INSERT INTO donor_list_gifts_sources (id, [value], [description], [order], [default], [visible]) VALUES (1, '(none)', '', 0, 0, -1);
+
 CREATE INDEX idx_donor_gifts_payments_credits_payment ON donor_gifts_payments_credits (FKPayment);
 
 CREATE INDEX idx_donor_gifts_payments_credits_donor ON donor_gifts_payments_credits (CreditDonorId);

@@ -118,6 +118,20 @@ TEST_F(SqlStoreTest, ANewDatabaseOffersTheStatesByPostalCode) {
     EXPECT_EQ(rows[std::stoul(row.substr(0, row.find('|'))) - 1], row);
 }
 
+// Row 1 of the campaigns and of the appeals is "none", what a new gift names when nothing
+// decides its campaign or appeal.
+TEST_F(SqlStoreTest, ANewDatabasesCampaignsAndAppealsStartWithTheirNoneRow) {
+  auto store = OpenStore();
+  for (const char* list : {"donor_campaigns", "donor_list_gifts_sources"}) {
+    SCOPED_TRACE(list);
+    auto rs = store->Query(std::string("SELECT id, [value] FROM ") + list + " ORDER BY id");
+    std::vector<std::string> rows;
+    for (; !rs->EOF_(); rs->MoveNext()) rows.push_back(rs->Value(0).ToDisplayString() + "|" + rs->Value(1).ToDisplayString());
+    rs->Close();
+    EXPECT_EQ(rows, std::vector<std::string>{"1|(none)"});
+  }
+}
+
 TEST_F(SqlStoreTest, DatabaseListLeavesOutTheServersOwn) {
   auto utils = com::MakeObject<hostdouble::ProviderUtils>();
   app->providerHandler->utils = utils;

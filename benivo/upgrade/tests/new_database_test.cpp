@@ -271,5 +271,18 @@ TEST_F(NewDatabaseTest, ANewFileOffersTheStatesByPostalCode) {
   fresh->Close();
 }
 
+// A new gift that nothing gives a campaign or an appeal names row 1 of each list: a new file has
+// those rows as "none", so the first campaign a user adds is not taken for it.
+TEST_F(NewDatabaseTest, ANewFilesCampaignsAndAppealsStartWithTheirNoneRow) {
+  auto fresh = NewFile();
+  const Query theirs = Over(*fresh);
+  for (const char* list : {"donor_campaigns", "donor_list_gifts_sources"}) {
+    SCOPED_TRACE(list);
+    EXPECT_EQ(RowsOf(theirs, std::string("SELECT id, [value], [visible] FROM ") + list + " ORDER BY id"),
+              std::vector<std::string>{"1|(none)|True"});
+  }
+  fresh->Close();
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

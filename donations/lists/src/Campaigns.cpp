@@ -91,9 +91,10 @@ void Campaigns::Delete(std::int32_t id) {
   host::Execute("DELETE FROM donor_campaigns WHERE id = " + Num(id));
 }
 
-com::Variant Campaigns::GiftSources() {
+com::Variant Campaigns::GiftSources(const std::optional<bool>& includeHidden) {
   std::vector<com::Variant> values;
-  ado::RowReader rows(host::Query("SELECT id, [value] FROM donor_list_gifts_sources WHERE NOT visible = 0 ORDER BY [order], [value]"));
+  ado::RowReader rows(host::Query(std::string("SELECT id, [value] FROM donor_list_gifts_sources") +
+                                  (includeHidden.value_or(false) ? "" : " WHERE NOT visible = 0") + " ORDER BY [order], [value]"));
   for (; !rows.AtEnd(); rows.MoveNext()) {
     values.emplace_back(rows.Value(0).ToInt32());
     values.emplace_back(host::Present(rows.Value(1)) ? rows.Value(1).ToString() : std::string());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "com/error.h"
+#include "lists/Campaigns.h"
 #include "lists/DonationFigures.h"
 #include "lists/DonationListCache.h"
 #include "lists/DonationLists.h"
@@ -134,6 +135,23 @@ TEST_F(Lists, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   EXPECT_THROW(figures->YearTotals(0), com::ComError);
   Rights({"donations/edit"});
   EXPECT_THROW(figures->CampaignTotals(), com::ComError);
+}
+
+// A stored gift may name an appeal that is hidden since: its page still needs the name.
+TEST_F(Lists, GiftSourcesAreTheVisibleAppealsInOrderOrEveryOneWhenAsked) {
+  Sql("DELETE FROM donor_list_gifts_sources");
+  Sql("INSERT INTO donor_list_gifts_sources ([value], [order], visible) VALUES ('Spring', 2, 1), ('Autumn', 1, 1), "
+      "('Retired', 0, 0)");
+  auto campaigns = com::MakeObject<Campaigns>();
+  const auto names = [](const com::Variant& rows) {
+    std::vector<std::string> out;
+    const auto flat = Flat(rows);
+    for (std::size_t i = 1; i < flat.size(); i += 2) out.push_back(flat[i]);
+    return out;
+  };
+  EXPECT_EQ(names(campaigns->GiftSources(std::nullopt)), (std::vector<std::string>{"Autumn", "Spring"}));
+  EXPECT_EQ(names(campaigns->GiftSources(false)), (std::vector<std::string>{"Autumn", "Spring"}));
+  EXPECT_EQ(names(campaigns->GiftSources(true)), (std::vector<std::string>{"Retired", "Autumn", "Spring"}));
 }
 
 // ---- the list cache ----

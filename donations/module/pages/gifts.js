@@ -74,6 +74,39 @@ function pledgeRow(id, changes) {
   var row = recordRows(rs, 1)[0];
   return row && Number(row.pledge) && !Number(row.deleted) ? row : null;
 }
+// Flat arrays of the campaigns' and appeals' code lists as {id, name} items: an appeal's rows are
+// id, name; a campaign's six values end with whether it is visible (`visibleOnly` keeps those).
+function pairs(a) { var out = []; for (var i = 0; i + 1 < a.length; i += 2) out.push({ id: a[i], name: text(a[i + 1]) }); return out; }
+function campaignsOf(a, visibleOnly) {
+  var out = [];
+  for (var i = 0; i + 5 < a.length; i += 6) if (a[i + 5] || !visibleOnly) out.push({ id: a[i], name: text(a[i + 1]), visible: !!a[i + 5] });
+  return out;
+}
+// The campaigns and appeals a gift may name, every one of them (hidden ones too, which a stored
+// gift may still name): {campaign: [...], appeal: [...]}, each item {id, name, visible}.
+function giftCodes() {
+  var codes = app().CreateObject('Donations.Campaigns'), shown = {};
+  pairs(codes.GiftSources(false)).forEach(function (s) { shown[s.id] = true; });
+  return { campaign: campaignsOf(codes.List(), false),
+           appeal: pairs(codes.GiftSources(true)).map(function (s) { s.visible = !!shown[s.id]; return s; }) };
+}
+// A campaign or appeal list to choose from, "none" first: row 1 is "none" (what a gift names when
+// nothing decides it); a database without that row gets a "(none)" choice of `noneValue`.
+function withNone(list, noneValue) {
+  return codeName(list, 1) ? list : [{ id: noneValue, name: '(none)', visible: true }].concat(list);
+}
+// The choices of a gift's campaign or appeal: "none" first, then the visible items and the one
+// the gift names (`chosen`) even when it is hidden now, so that saving the gift keeps it.
+function codeChoices(list, chosen, noneValue) {
+  return withNone(list, noneValue).filter(function (x) { return x.visible || String(x.id) === String(chosen); });
+}
+// The name of the item `id` of a list giftCodes answers, or ''.
+function codeName(list, id) {
+  var found = list.filter(function (x) { return String(x.id) === String(id); })[0];
+  return found ? found.name : '';
+}
+// Whether a value read from a record means yes (a Boolean, or -1 or 1 as the engines store it).
+function isYes(v) { return /^(true|-1|1)$/i.test(text(v)); }
 // The name of the fund `id`, or ''.
 function fundName(id) {
   try { var f = accounting().GetFund(id); return f ? text(f.Name) : ''; } catch (e) { return ''; }

@@ -195,6 +195,10 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   ASSERT_NO_FATAL_FAILURE(EnterAGift("125.50", 1, "donations"));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "1");
   EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) FROM donor_gifts_payments"), "12550");
+  // Nothing chose a campaign or an appeal: the gift names the "none" rows a new database has.
+  EXPECT_EQ(Query(db, "SELECT c.[value] || '/' || s.[value] FROM (donor_gifts g INNER JOIN donor_campaigns c ON "
+                      "c.id = g.FKcampaign) INNER JOIN donor_list_gifts_sources s ON s.id = g.FKsource"),
+            "(none)/(none)");
 
   // The gift in the donation list: the Donations button, "Find a gift…", the gift opened.
   ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "donations-list.png", 2));

@@ -136,5 +136,33 @@ TEST_F(DonationPagesTest, TheListShowsAGiftAsReceivedAndAPledgeWithWhatWasReceiv
   }
 }
 
+// A gift's campaign and appeal choices: "none" is row 1 where the database has it, a choice of
+// its own where it does not; a hidden item shows only on the gift that names it.
+TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
+  page->AddCode(ScriptsOf("fulledit-donation.htm"));
+  const std::string withRowOne =
+      "[{ id: 1, name: '(none)', visible: true }, { id: 2, name: 'Spring', visible: true }, "
+      "{ id: 3, name: 'Retired', visible: false }]";
+  const std::string withoutRowOne = "[{ id: 2, name: 'Spring', visible: true }, { id: 3, name: 'Retired', visible: false }]";
+  struct Case {
+    std::string list;
+    const char* chosen;
+    const char* choices;  // id:name, in order
+  };
+  const Case cases[] = {
+      {withRowOne, "2", "1:(none)|2:Spring"},
+      {withRowOne, "3", "1:(none)|2:Spring|3:Retired"},
+      {withoutRowOne, "0", "0:(none)|2:Spring"},
+      {withoutRowOne, "3", "0:(none)|2:Spring|3:Retired"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list + " " + c.chosen);
+    EXPECT_EQ(Js("codeChoices(" + c.list + ", " + c.chosen + ", '0').map(function (x) { return x.id + ':' + x.name; }).join('|')"),
+              c.choices);
+  }
+  EXPECT_EQ(Js("codeName(" + withRowOne + ", 3)"), "Retired");
+  EXPECT_EQ(Js("codeName(" + withRowOne + ", 9)"), "");
+}
+
 }  // namespace
 }  // namespace donations::module

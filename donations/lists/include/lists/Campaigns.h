@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/dispatch.h"
@@ -25,8 +26,9 @@ class Campaigns : public com::Object {
                     const com::Variant& actual, bool visible);
   // Removes the campaign `id`; one that gifts or recurring profiles name is refused (1717).
   void Delete(std::int32_t id);
-  // The gift sources as one flat array of two values each: id, name; visible ones, in order.
-  com::Variant GiftSources();
+  // The gift sources as one flat array of two values each: id, name; in order, the visible ones
+  // only unless `includeHidden` (a stored gift may name one that is hidden now).
+  com::Variant GiftSources(const std::optional<bool>& includeHidden);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Campaigns"; }
