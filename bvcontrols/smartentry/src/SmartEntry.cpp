@@ -370,9 +370,28 @@ com::Variant SmartEntry::CellMarker(std::int32_t rowKey, const std::string& colu
 }
 
 bool SmartEntry::CellReadOnly(std::int32_t rowKey, const std::string& column) const {
-  const std::size_t c = ColumnOf(column);
-  const CellState* s = FindState(RowPosition(rowKey), c);
-  return (s && s->readOnly) || SettingsAt(c).readOnly;
+  return ReadOnlyAt(RowPosition(rowKey), ColumnOf(column));
+}
+
+bool SmartEntry::ReadOnlyAt(std::int64_t position, std::size_t column) const {
+  const CellState* s = FindState(position, column);
+  return (s && s->readOnly) || SettingsAt(column).readOnly;
+}
+
+std::string SmartEntry::NextEntryCell(std::int64_t position, std::int32_t column, std::int32_t step) const {
+  const auto columns = static_cast<std::int64_t>(grid_.ColumnCount());
+  const std::int64_t first = grid_.HeadingRows(), rows = static_cast<std::int64_t>(grid_.ViewRowCount());
+  if (columns == 0 || step == 0) return {};
+  step = step > 0 ? 1 : -1;
+  // The cells in reading order, row after row: the walk passes over hidden columns, locked
+  // cells and rows without a record (group headings), and stops at either end of the grid.
+  for (std::int64_t at = (position - first) * columns + column + step; at >= 0 && at < rows * columns; at += step) {
+    const std::int64_t pos = first + at / columns;
+    const auto c = static_cast<std::size_t>(at % columns);
+    if (!grid_.RecordAt(pos) || grid_.ColumnAt(c).hidden || ReadOnlyAt(pos, c)) continue;
+    return "{\"pos\":" + std::to_string(pos) + ",\"col\":" + std::to_string(c) + "}";
+  }
+  return {};
 }
 
 void SmartEntry::CellsChanged() { grid_.Refresh(); }
@@ -393,10 +412,9 @@ std::string SmartEntry::GetEntryRows(std::int64_t first, std::int64_t count) con
         continue;
       }
       const CellState* s = FindState(pos, c);
-      const ColumnSettings& settings = SettingsAt(c);
-      const std::string style = s && !s->style.empty() ? s->style : settings.style;
+      const std::string style = s && !s->style.empty() ? s->style : SettingsAt(c).style;
       j += "{\"t\":" + grid::Json(grid_.CellText(pos, c)) + ",\"v\":" + grid::Json(Text(grid_.CellValue(pos, c))) +
-           ",\"s\":" + grid::Json(style) + ",\"r\":" + ((s && s->readOnly) || settings.readOnly ? "1" : "0");
+           ",\"s\":" + grid::Json(style) + ",\"r\":" + (ReadOnlyAt(pos, c) ? "1" : "0");
       if (s && s->marker.IsString() && !s->marker.RawString().empty() && s->marker.RawString() != "manual")
         j += ",\"tip\":" + grid::Json(s->marker.RawString());
       j += "}";
@@ -551,6 +569,7 @@ const com::DispatchTable& SmartEntry::Table() const {
       .Method("LoadSmartEntry", &SmartEntry::LoadSmartEntry)
       .Method("SendKeys", &SmartEntry::SendKeys)
       .Method("GetEntryRows", &SmartEntry::GetEntryRows)
+      .Method("NextEntryCell", &SmartEntry::NextEntryCell)
       .Method("EntryNotify", &SmartEntry::EntryNotify)
       .Inherit(GridControl::Members())
       .Done();

@@ -196,6 +196,40 @@ TEST_F(SmartEntryDonorTest, ClearingTheDonorUnlocksTheFieldsAndWritesOnlyTheirDe
   EXPECT_TRUE(control->EditMode());  // put back as it was before
 }
 
+// Tab walks the cells that take typing in reading order: past the hidden key, the row's own
+// locked columns and a picked donor's fields, on into the next row, and stops at either end.
+TEST_F(SmartEntryDonorTest, TabAndShiftTabGoToTheNextCellThatTakesTyping) {
+  control->InsertRow();
+  Variant key(1);
+  control->SelectDonor(key);
+  auto next = [&](std::int32_t row, const std::string& column, std::int32_t step) {
+    const std::string at = control->NextEntryCell(control->RowPosition(row),
+                                                  static_cast<std::int32_t>(*control->GridModel().ColumnIndex(column)), step);
+    if (at.empty()) return std::string("end");
+    const std::size_t comma = at.find(",\"col\":");
+    const std::int64_t pos = std::stoll(at.substr(7, comma - 7));
+    const auto col = static_cast<std::size_t>(std::stoll(at.substr(comma + 7)));
+    return std::to_string(control->RowKeyAt(pos)) + ":" + control->GridModel().ColumnAt(col).key;
+  };
+  const struct {
+    std::int32_t row;
+    const char* column;
+    std::int32_t step;
+    const char* reached;
+  } cases[] = {
+      {1, "rowstatus", 1, "1:amount"},            // the donor's name and fields are locked
+      {1, "amount", 1, "1:receipt"},
+      {1, "fkreceiptgroup", 1, "2:firstname"},    // past the dialog-chosen profile, into the next row
+      {2, "firstname", -1, "1:fkreceiptgroup"},
+      {2, "firstname", 1, "2:amount"},            // the groups are chosen in their dialog
+      {1, "amount", -1, "end"},                   // nothing before it takes typing
+      {2, "fkreceiptgroup", 1, "end"},
+      {1, "amount", 0, "end"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(next(c.row, c.column, c.step), c.reached) << c.row << " " << c.column << " " << c.step;
+}
+
 TEST_F(SmartEntryDonorTest, AnUnknownRowKeyIsAnError) {
   Variant key(9);
   EXPECT_THROW(control->SelectDonor(key), com::ComError);

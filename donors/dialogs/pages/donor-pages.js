@@ -29,9 +29,10 @@ function startPage(draw, init) {
 // collection: "action" is "add" (a new record from the contact manager, added under a
 // temporary key) or "edit" (the record under the key `idName`). `c.fields` are the record's
 // text members with their labels and columns (each field holds what its column of `c.table`
-// holds), `c.lists` its members chosen from a code list, `c.rows` the controls that share a
-// line, `c.check` the test of the values (for the records that have a Validate, the same rules
-// and words: told on the page, since the program's message box comes up behind a dialog).
+// holds), `c.lists` its members chosen from a code list (a list's fourth item names the setting
+// a new record's choice starts from), `c.rows` the controls that share a line, `c.check` the
+// test of the values (for the records that have a Validate, the same rules and words: told on
+// the page, since the program's message box comes up behind a dialog).
 function contactPage(c) {
   var record = null, lists = c.lists || [];
   function sizes() {
@@ -44,13 +45,29 @@ function contactPage(c) {
     } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
     return found;
   }
-  function fill(select, key, chosen) {
+  // A new record's list `key` (`starts`, the name of the organization's setting for new
+  // addresses) starts at the entry that setting names, or else at the list's own default entry
+  // (the first visible one flagged in its table).
+  function startingEntry(codes, key, starts) {
+    var named = '';
+    try { named = text(window.external.Document['get:Setting'](starts)).trim().toLowerCase(); }
+    catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+    for (var i = 1; named && i <= codes.Count; i++) {
+      var entry = codes.Item(i);
+      if (text(entry.Value).trim().toLowerCase() === named) return Number(entry.id);
+    }
+    var table = text(window.external.Modules.Provider.Codes.GetListAttributes(key).Table);
+    var flagged = codeRows('SELECT id, value FROM ' + table + ' WHERE NOT [default] = 0 AND NOT visible = 0 ORDER BY [order]');
+    return flagged.length ? Number(flagged[0].id) : 0;
+  }
+  function fill(select, key, chosen, starts) {
     var codes = window.external.Modules.Provider.Codes(key, true), options = ['<option value="0">(none)</option>'];
     for (var i = 1; i <= codes.Count; i++) {
       var entry = codes.Item(i);
       if (text(entry.Value)) options.push('<option value="' + Number(entry.id) + '">' + escapeHtml(entry.Value) + '</option>');
     }
     select.innerHTML = options.join('');
+    if (chosen === null) chosen = starts ? startingEntry(codes, key, starts) : 0;
     select.value = String(Number(chosen) || 0);
     if (select.selectedIndex < 0) select.value = '0';
   }
@@ -77,7 +94,7 @@ function contactPage(c) {
     c.fields.forEach(function (f) {
       byId(f[0]).value = record ? text(record[f[0]]) : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home') : '';
     });
-    lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : 0); });
+    lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : null, l[3]); });
     keys(window.ok);
     byId(c.fields[1][0]).focus();
   });

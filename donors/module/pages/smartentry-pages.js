@@ -230,6 +230,17 @@ function listText(key, value) { var item = listItem(key, value); return item ? t
 
 // Saves the row's new donor through the donor manager (its group with it, its mailing list after)
 // and answers the new donor's id.
+// A contact record of kind `k` (contactKinds) named "Home" with `members`, added to the new
+// donor's collection as the contact dialogs add one and linked as the primary one of its kind.
+function addRowContact(donor, k, members) {
+  var item = donorServices().ContactManage.GetNewContact(k.kind);
+  var before = contactItems(donor, k).map(function (a) { return Number(a.id); });
+  item.DisplayName = 'Home';
+  for (var m in members) item[m] = members[m];
+  donor[k.collection].Add(item, new Ref(0));
+  linkAddedItems(donor, k, before);
+}
+
 function saveRowDonor(row) {
   var manage = designManage(), donor = manage.GetNewDonor();
   for (var key in kSmartEntryDonorMembers) {
@@ -243,22 +254,16 @@ function saveRowDonor(row) {
   // own page names it; a company given only as a company name is shown by it.
   var display = donorDisplayName(donor) || text(donor.CompanyName).trim();
   if (display) donor.Display = display;
-  // The donor row's address columns are rewritten from its primary address record, so the
-  // address goes in as one, as the donor's page adds a first address: added to the collection
-  // through the address dialog's call, then linked as the primary address.
+  // The donor row's address, phone and e-mail columns are rewritten from its primary contact
+  // records, so each goes in as one, as the donor's page adds a first one.
   if (['address1', 'address2', 'city', 'zip'].some(function (k) { return text(row.cells[k]).trim() !== ''; })) {
-    var address = donorServices().ContactManage.GetNewContact('address');
-    address.DisplayName = 'Home';
-    address.Street1 = text(row.cells.address1).trim();
-    address.Street2 = text(row.cells.address2).trim();
-    address.City = text(row.cells.city).trim();
-    address.Zip = text(row.cells.zip).trim();
-    address.State = cellNumber(row, 'fkstate') > 0 ? cellNumber(row, 'fkstate') : 0;
-    address.Country = cellNumber(row, 'fkcountry') > 0 ? cellNumber(row, 'fkcountry') : 0;
-    var addresses = contactKinds[0], before = contactItems(donor, addresses).map(function (a) { return Number(a.id); });
-    donor.Addresses.Add(address, new Ref(0));
-    linkAddedItems(donor, addresses, before);
+    addRowContact(donor, contactKinds[0], {
+      Street1: text(row.cells.address1).trim(), Street2: text(row.cells.address2).trim(), City: text(row.cells.city).trim(),
+      Zip: text(row.cells.zip).trim(), State: cellNumber(row, 'fkstate') > 0 ? cellNumber(row, 'fkstate') : 0,
+      Country: cellNumber(row, 'fkcountry') > 0 ? cellNumber(row, 'fkcountry') : 0 });
   }
+  if (text(row.cells.phone).trim() !== '') addRowContact(donor, contactKinds[1], { Number: text(row.cells.phone).trim() });
+  if (text(row.cells.email).trim() !== '') addRowContact(donor, contactKinds[2], { Address: text(row.cells.email).trim() });
   if (cellNumber(row, 'groups') > 0) donor.AddToGroup(cellNumber(row, 'groups'));
   if (manage.UpdateDonor(donor, false) !== true) throw new Error('The new donor was not saved.');
   var id = Number(donor.id);

@@ -286,8 +286,9 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
 
   // Save: the donor with its three items, each the donor's first of its kind, and the row's
   // stored copies of them.
-  Wheel(shell, {400, 300}, 12, false);
+  Wheel(shell, {400, 300}, 20, false);  // back to the page's top, past the three items
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  if (!save) Keep(shell, "donors-add-no-save.png");
   ASSERT_TRUE(save);
   Click(shell, {save->x, save->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", 1, 15s)) << road.Stderr();
@@ -295,6 +296,10 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Keep(shell, "donors-add-details.png");
   EXPECT_EQ(Query(db, "SELECT lname || '|' || address || '|' || citystate || '|' || phone || '|' || email FROM donor_donors"),
             "Hopper|12 Elm St|Springfield 62704|555-0100|grace.hopper@navy.mil");
+  // The country was left as the dialog opened it: a new address starts at the program's default country.
+  EXPECT_EQ(Query(db, "SELECT c.value FROM donor_contactInfo_addresses a JOIN donor_list_countries c ON c.id = a.fkcountry "
+                      "WHERE a.zip = '62704'"),
+            Query(db, "SELECT value FROM donor_list_countries WHERE [default] <> 0"));
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors d JOIN donor_contactInfo_addresses a ON a.id = d.fkprimary "
                       "JOIN donor_contactInfo_phones p ON p.id = d.fkphone JOIN donor_contactInfo_emails e ON e.id = "
                       "d.fkemail WHERE a.fkdonorid = d.id AND a.zip = '62704' AND p.value = '555-0100'"),

@@ -193,26 +193,32 @@ class SmartEntryPagesDesktop : public ::testing::Test {
     });
     auto contacts = MakeFake();
     donor->Set("ContactManage", Variant(contacts));
-    contacts->On("GetNewContact", WithArgs([this](std::span<Variant>) {
-      address = MakeFake();
-      return Variant(address);
+    contacts->On("GetNewContact", WithArgs([this](std::span<Variant> a) {
+      auto record = MakeFake();
+      contactsMade[a[0].ToString()] = record;
+      if (a[0].ToString() == "address") address = record;
+      return Variant(record);
     }));
     designs->On("GetNewDonor", PageCall([this](std::span<Variant>) {
       newDonor = MakeFake();
-      // The donor's addresses as the contact list keeps them: an added address takes the
+      // The donor's contact records as its collections keep them: an added record takes the
       // temporary key -1 as its id, and the key goes back through the reference.
-      auto addresses = MakeFake();
-      Fake* list = addresses.get();
-      addresses->Set("Count", Variant(0));
-      addresses->On("Add", WithArgs([this, list](std::span<Variant> a) {
-        ++addressesAdded;
-        address->Set("id", Variant(-1));
-        if (a[1].IsByRef()) a[1].Deref() = Variant(-1);
-        list->Set("Count", Variant(1));
-        return Variant();
-      }));
-      addresses->On("Item", WithArgs([this](std::span<Variant>) { return Variant(address); }));
-      newDonor->Set("Addresses", Variant(addresses));
+      for (const auto& [collection, kind] : {std::pair<const char*, const char*>{"Addresses", "address"},
+                                             {"Phones", "phone"}, {"EmailAddresses", "email"}}) {
+        auto items = MakeFake();
+        Fake* list = items.get();
+        const std::string of = kind;
+        items->Set("Count", Variant(0));
+        items->On("Add", WithArgs([this, list, of](std::span<Variant> a) {
+          ++contactsAdded[of];
+          contactsMade[of]->Set("id", Variant(-1));
+          if (a[1].IsByRef()) a[1].Deref() = Variant(-1);
+          list->Set("Count", Variant(1));
+          return Variant();
+        }));
+        items->On("Item", WithArgs([this, of](std::span<Variant>) { return Variant(contactsMade[of]); }));
+        newDonor->Set(collection, Variant(items));
+      }
       newDonor->On("AddToGroup", WithArgs([this](std::span<Variant> a) {
         donorGroups.push_back(a[0].ToInt32());
         return Variant();
@@ -306,7 +312,8 @@ class SmartEntryPagesDesktop : public ::testing::Test {
                     findDialog = MakeFake(), saveDialog = MakeFake(), leaveDialog = MakeFake(), savedEntry = MakeFake(), gifts = MakeFake();
   std::string designName = "Friday gifts", designXml = kDesign;
   com::ComPtr<Fake> newDonor, address;
-  int addressesAdded = 0;
+  std::map<std::string, com::ComPtr<Fake>> contactsMade;  // the last new contact record of each kind
+  std::map<std::string, int> contactsAdded;
   std::vector<std::int32_t> donorGroups;
   std::vector<std::string> mailingLists;
   std::map<std::string, std::string> query;
@@ -337,6 +344,23 @@ window.tType = function (row, key, value) {
   ed.value = value;
   ed.dispatchEvent(new KeyboardEvent('keydown', { keyCode: 13, bubbles: true }));
   return 'ok';
+};
+// From the cell clicked, each value typed into the open editor and Tab (Shift+Tab with `back`)
+// pressed: answers the keys of the cells typed into, or where no editor was open, then the cell
+// whose editor is open, or "out" when the last Tab was left to the browser (it leaves the grid).
+window.tTabThrough = function (row, key, values, back) {
+  var el = document.getElementById('SE1'), c = tCell(row, key), trail = [], kept = true;
+  if (!c) return 'no cell';
+  c.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+  for (var i = 0; i < values.length; i++) {
+    var ed = document.activeElement;
+    if (!ed || !ed.classList.contains('bv-se-editor')) return trail.concat('no editor').join(',');
+    trail.push(el.cols[Number(ed.parentNode.dataset.col)].key);
+    if (values[i] !== null) ed.value = values[i];
+    kept = ed.dispatchEvent(new KeyboardEvent('keydown', { keyCode: 9, shiftKey: !!back, bubbles: true, cancelable: true }));
+  }
+  if (kept) return trail.concat('out').join(',');
+  return trail.concat(el.cols[Number(document.activeElement.parentNode.dataset.col)].key).join(',');
 };
 window.tFind = function (row) {
   var c = tCell(row, 'donorname'), b = c && c.querySelector('.bv-se-button');
@@ -621,15 +645,23 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
   EXPECT_EQ(newDonor->values["Profile"].ToInt32(), 0);
   // The address as the donor's address record, with the state's and country's code ids.
   ASSERT_TRUE(address);
-  EXPECT_EQ(addressesAdded, 1);
+  EXPECT_EQ(contactsAdded["address"], 1);
   EXPECT_EQ(address->values["Street1"].ToString(), "1 Main St");
   EXPECT_EQ(address->values["Street2"].ToString(), "Suite 2");
   EXPECT_EQ(address->values["City"].ToString(), "Arlington");
   EXPECT_EQ(address->values["Zip"].ToString(), "22201");
   EXPECT_EQ(address->values["State"].ToInt32(), 5);
   EXPECT_EQ(address->values["Country"].ToInt32(), 2);
-  // It is the donor's primary address, named by its key until the save stores it.
+  // It is the donor's primary address, named by its key until the save stores it; the phone
+  // number and the e-mail address are the donor's records too, since the save writes the donor's
+  // contact columns from its primary records.
   EXPECT_EQ(newDonor->values["FKprimary"].ToInt32(), -1);
+  ASSERT_TRUE(contactsMade["phone"] && contactsMade["email"]);
+  EXPECT_EQ(contactsMade["phone"]->values["Number"].ToString(), "555-0100");
+  EXPECT_EQ(contactsMade["email"]->values["Address"].ToString(), "g@example.org");
+  EXPECT_EQ(contactsMade["email"]->values["DisplayName"].ToString(), "Home");
+  EXPECT_EQ(newDonor->values["FKphone"].ToInt32(), -1);
+  EXPECT_EQ(newDonor->values["FKemail"].ToInt32(), -1);
   EXPECT_EQ(designs->CallsOf("UpdateDonor").size(), 1u);
 
   ASSERT_EQ(newGifts.size(), 1u) << Run("byId('message').textContent");
@@ -686,6 +718,50 @@ TEST_F(SmartEntryStandardDesign, TheDonorsDesignSavesTheDonorWithItsGroupAndList
   EXPECT_TRUE(newGifts.empty());
   ASSERT_FALSE(navigated.empty());
   EXPECT_EQ(navigated.back(), "quorvane://donor/manage-smartentry-finish?id=7&count=1&of=donors");
+}
+
+// A whole row typed with Tab alone, each cell's editor opened by the Tab before it: every value
+// is the row's and the donor is saved with each. A number typed into the Group list is none of its
+// groups and is not taken. Shift+Tab goes back one cell.
+TEST_F(SmartEntryStandardDesign, ARowTypedThroughTabKeepsEveryValue) {
+  OpenDesign("Simple Donors");
+  const std::pair<const char*, const char*> typed[] = {
+      {"fname", "Grace"},     {"mname", "B."},          {"lname", "Hopper"},        {"companyname", "Navy"},
+      {"gender", "Female"},   {"maritalstatus", "Single"}, {"phone", "555-0100"},   {"email", "g@example.org"},
+      {"address1", "1 Main St"}, {"address2", "Suite 2"}, {"city", "Arlington"},     {"fkstate", "5"},
+      {"zip", "22201"},       {"fkcountry", "2"},       {"groups", "99"},           {"mailinglists", "4"}};
+  std::string values, keys;
+  for (const auto& [key, value] : typed) {
+    values += std::string(values.empty() ? "" : ", ") + "'" + value + "'";
+    keys += std::string(keys.empty() ? "" : ",") + key;
+  }
+  // The last Tab is left to the browser, which takes the focus on out of the grid; the editor
+  // commits as it loses it.
+  EXPECT_EQ(Run("tTabThrough(1, 'fname', [" + values + "])"), keys + ",out");
+  Run("document.activeElement.blur()");
+  ASSERT_TRUE(WaitFor("tText(1, 'mailinglists') !== '' ? 'yes' : 'no'", "yes"));
+  for (const auto& [key, value] : typed) {
+    const std::string want = std::string(key) == "groups" ? "" : value;
+    EXPECT_EQ(Run("String(entryRows(SE1.GridData)[0].cells['" + std::string(key) + "'] || '')"), want) << key;
+  }
+  EXPECT_EQ(Run("tText(1, 'fkstate')"), "CA");
+  // Shift+Tab from Zip opens State; what it held stays.
+  EXPECT_EQ(Run("tTabThrough(1, 'zip', [null], true)"), "zip,fkstate");
+  EXPECT_EQ(Run("document.activeElement.value"), "5");
+  Run("document.activeElement.blur()");
+  Keep("smartentry-typed-through-tab.png");
+  Run("saveGifts()");
+  ASSERT_TRUE(newDonor) << Run("byId('message').textContent");
+  const std::pair<const char*, const char*> donorWants[] = {
+      {"FName", "Grace"},    {"MName", "B."},        {"LName", "Hopper"},      {"CompanyName", "Navy"},
+      {"Gender", "Female"},  {"MaritalStatus", "Single"}, {"Phone", "555-0100"}, {"Email", "g@example.org"},
+      {"Address1", "1 Main St"}, {"Address2", "Suite 2"}, {"City", "Arlington"}, {"State", "CA"},
+      {"Zip", "22201"},      {"Country", "United States"}};
+  for (const auto& [member, want] : donorWants) EXPECT_EQ(newDonor->values[member].ToDisplayString(), want) << member;
+  ASSERT_TRUE(address);
+  EXPECT_EQ(address->values["Zip"].ToString(), "22201");
+  EXPECT_TRUE(donorGroups.empty());
+  EXPECT_EQ(mailingLists, std::vector<std::string>{"501:4"});
 }
 
 // A donor is named for the lists whatever it was entered with: by its names, an organization by

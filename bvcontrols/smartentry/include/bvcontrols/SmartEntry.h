@@ -69,6 +69,10 @@ class SmartEntry final : public GridControl {
   // Rows as JSON: each with its key and, per column, the text shown, the stored value as
   // text, the cell's style and whether it is read-only.
   std::string GetEntryRows(std::int64_t first, std::int64_t count) const;
+  // Where Tab (`step` 1) or Shift+Tab (`step` -1) goes from the cell at `position`, `column`:
+  // the next cell in reading order that takes typing, as {"pos":…,"col":…}, or "" at the
+  // grid's end (the key then leaves the grid).
+  std::string NextEntryCell(std::int64_t position, std::int32_t column, std::int32_t step) const;
   // A gesture of the renderer that is not a plain grid one: "commit" (position, column, text),
   // "button" (position, column), "cell" (position, column: the current cell moved),
   // "editstart", "keydownedit" and "keypressedit" (key code, shift), "sort" (column),
@@ -135,6 +139,7 @@ class SmartEntry final : public GridControl {
   std::size_t ColumnOf(const std::string& key) const;  // raises for an unknown key
   CellState& State(std::int64_t position, std::size_t column);
   const CellState* FindState(std::int64_t position, std::size_t column) const;
+  bool ReadOnlyAt(std::int64_t position, std::size_t column) const;  // the column's lock or the cell's
   void Write(std::int64_t position, const std::string& column, const com::Variant& value);
   void Restyle();
   void CellsChanged();
