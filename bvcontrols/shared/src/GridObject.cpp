@@ -1,6 +1,8 @@
 // The grid's automation face (GridObject.h).
 #include "bvcontrols/GridObject.h"
 
+#include <cstdio>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "grid/export.h"
@@ -15,6 +17,8 @@ grid::Grid& GridObject::G() const {
 }
 
 namespace {
+constexpr std::int32_t kCurrencyType = 6;  // the automation variant type of money
+
 grid::Column& Col(grid::Grid& g, const std::string& key) {
   grid::Column* c = g.FindColumn(key);
   if (!c) throw com::ComError(com::DISP_E_BADINDEX, "Grid", "There is no column with the key '" + key + "'.");
@@ -79,6 +83,19 @@ void GridObject::AddColumn(const std::string& key, const std::string& caption, c
   if (!dataType.IsMissing() && !dataType.IsEmpty()) c.dataType = dataType.ToInt32();
   const std::int32_t t = c.dataType;
   c.alignment = (t >= 2 && t <= 7) || t == 14 ? 3 : 1;
+  // Money shows its cents, as the program's pages write amounts ("75.00"); a cell that holds no
+  // number shows what it holds.
+  if (t == kCurrencyType)
+    c.format = [](const com::Variant& v) -> std::string {
+      if (v.IsNull() || v.IsEmpty()) return {};
+      try {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", v.ToDouble());
+        return text;
+      } catch (const com::ComError&) {
+        return v.ToDisplayString();
+      }
+    };
   g.ColumnsChanged();
 }
 void GridObject::RemoveAllColumns() { G().RemoveAllColumns(); }
