@@ -48,12 +48,12 @@ function closeDialog(answer) {
   d.ReturnValue = answer;
   d.Close();
 }
+// A program text that breaks its lines with <br> as plain text with line breaks: any other
+// markup in it stays text.
+function breaksAsLines(text) { return String(text).replace(/<br\s*\/?>/gi, '\n'); }
 // What a failure says, as plain text: the data store's messages break their lines with <br>,
 // which the message box shows as line breaks, never as markup.
-function messageText(e) {
-  var text = (e && e.message) ? e.message : String(e);
-  return text.replace(/<br\s*\/?>/gi, '\n');
-}
+function messageText(e) { return breaksAsLines((e && e.message) ? e.message : String(e)); }
 // `boxId`: the message box beside the form that failed, "message" when not given.
 function showError(e, boxId) {
   if (e && e.name === 'QuorvaneStop') throw e;

@@ -142,7 +142,8 @@ function findDonorPage(c) {
   }, function () {
     showHeading(c.heading);
     if (c.findDonor) {
-      byId('description').textContent = text(clipValue('description'));
+      // A caller's description may break its lines with <br>.
+      byId('description').textContent = breaksAsLines(text(clipValue('description'))).trim();
       if (clipValue('allow-new') === true) byId('addnew').style.display = 'block';
       byId('search').value = text(clipValue('search-str'));
       if (byId('search').value) window.find();
