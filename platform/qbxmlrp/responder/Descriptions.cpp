@@ -101,11 +101,17 @@ std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const 
 
 std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version,
                                 const std::string& country) const {
-  return Check(xml::NodeView(element), aggregate, version, country);
+  return CheckView(xml::NodeView(element), aggregate, version, country);
 }
 
-std::string Descriptions::Check(xml::NodeView element, const std::string& aggregate, double version,
+std::string Descriptions::Check(FlatMessage::View element, const std::string& aggregate, double version,
                                 const std::string& country) const {
+  return CheckView(element, aggregate, version, country);
+}
+
+template <class View>
+std::string Descriptions::CheckView(View element, const std::string& aggregate, double version,
+                                    const std::string& country) const {
   auto it = rules_.find(aggregate);
   if (it == rules_.end()) return "no description of " + aggregate;
   const auto& places = it->second;
@@ -138,7 +144,7 @@ std::string Descriptions::Check(xml::NodeView element, const std::string& aggreg
     at = p;
     if (rule->form == "any") continue;
     if (!rule->valueForm && rules_.count(rule->form)) {
-      if (auto why = Check(child, rule->form, version, country); !why.empty()) return why;
+      if (auto why = CheckView(child, rule->form, version, country); !why.empty()) return why;
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
       if (auto why = CheckValue(*rule, child.Text()); !why.empty()) return why;

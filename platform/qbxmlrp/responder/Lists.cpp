@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 #include <set>
+#include <type_traits>
 
 #include "DataExt.h"
 #include "Kinds.h"
@@ -258,8 +259,14 @@ const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
   return plan;
 }
 
-template <class Row>
-void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
+// A record's data extensions; an add read flat asks for none.
+void WriteOwnerRets(RequestContext& ctx, const std::string& listId, const std::vector<std::string>& ownerIds) {
+  WriteDataExtRets(ctx, listId, ownerIds);
+}
+void WriteOwnerRets(RequestState&, const std::string&, const std::vector<std::string>&) {}
+
+template <class Ctx, class Row>
+void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
               const std::vector<std::string>& ownerIds) {
   auto wanted = [&](std::string_view name) {
     return include.empty() || std::find(include.begin(), include.end(), name) != include.end();
@@ -304,7 +311,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
     out.Leaf("Balance", AmountText(CreditNormal(accountType) ? -b : b));
   }
-  if (!ownerIds.empty()) WriteDataExtRets(ctx, std::string(listId), ownerIds);
+  if (!ownerIds.empty()) WriteOwnerRets(ctx, std::string(listId), ownerIds);
   out.Close(k.name + "Ret");
 }
 
@@ -476,9 +483,9 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
 // are nullopt.
 // The aggregates of a kept field in a request's element, in their answer's form; none when the
 // element has none of them.
-std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
+std::optional<std::string> KeptText(const ListField& f, xml::NodeView body) {
   std::optional<std::string> text;
-  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+  for (auto c = body.FirstElement(); c; c = c.NextElement()) {
     if (!c.NameIs(f.path) && !c.NameIs(f.modElement)) continue;
     std::string inner;
     for (auto g = c.FirstElement(); g; g = g.NextElement()) inner += g.Wrap()->xml();
@@ -487,7 +494,10 @@ std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
   return text;
 }
 
-std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
+// Written once for a request element of a document and one read flat (whose kinds keep no
+// aggregates whole: see AddListKinds).
+template <class View>
+std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, View body) {
   // The kind's fields by path ("BillAddress/City"), made once per kind, so that one walk over
   // the element puts each value straight into its field's place.
   static std::map<const ListKind*, std::unordered_map<std::string, std::vector<std::size_t>>> byPath;
@@ -496,14 +506,14 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     for (std::size_t i = 0; i < k.fields.size(); ++i)
       if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
   std::vector<std::optional<std::string>> v(k.fields.size());
-  auto put = [&](const std::string& path, xml::NodeView node) {
+  auto put = [&](const std::string& path, View node) {
     auto it = places.find(path);
     if (it == places.end()) return;
     std::string text = node.Text();
     for (std::size_t i : it->second) v[i] = text;
   };
   std::string path;
-  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+  for (auto c = body.FirstElement(); c; c = c.NextElement()) {
     const std::string name = c.Name();
     bool aggregate = false;
     for (auto g = c.FirstElement(); g; g = g.NextElement()) {
@@ -517,7 +527,7 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     const ListField& f = k.fields[i];
     std::optional<std::string>& value = v[i];
     if (f.form == "kept") {
-      value = KeptText(f, body);
+      if constexpr (std::is_same_v<View, xml::NodeView>) value = KeptText(f, body);
       continue;
     }
     if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
@@ -569,8 +579,23 @@ struct Placed {
 // Where a record's name and parent put it; a failed status when the parent is unknown.
 // `listId` is the record being modified ("" for a new one): an employee's name keeps the
 // part of it a modification leaves out.
-std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::Node& body, Placed& p,
-                            const std::string& listId = {}) {
+template <class View>
+std::optional<std::string> ChildTextOf(View node, std::string_view name) {
+  auto c = node.Child(name);
+  if (!c) return std::nullopt;
+  return c.Text();
+}
+
+template <class View>
+std::vector<std::string> ChildTextsOf(View node, std::string_view name) {
+  std::vector<std::string> out;
+  for (auto c = node.FirstElement(); c; c = c.NextElement())
+    if (c.NameIs(name)) out.push_back(c.Text());
+  return out;
+}
+
+template <class View>
+std::optional<Status> Place(RequestState& ctx, const ListKind& k, View body, Placed& p, const std::string& listId = {}) {
   if (!k.hasName) {
     std::string first, last;
     if (!listId.empty()) {
@@ -582,15 +607,15 @@ std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::N
       }
       s.Reset();
     }
-    first = ChildText(body, "FirstName").value_or(first);
-    last = ChildText(body, "LastName").value_or(last);
+    first = ChildTextOf(body, "FirstName").value_or(first);
+    last = ChildTextOf(body, "LastName").value_or(last);
     if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
-  } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildText(body, k.nameElement)) {
+  } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildTextOf(body, k.nameElement)) {
     p.name = *n;
   }
   p.full = p.name;
-  if (k.hierarchical && Child(body, "ParentRef")) {
-    Ref ref = RefOf(body, "ParentRef");
+  if (auto parentRef = k.hierarchical ? body.Child("ParentRef") : View()) {
+    Ref ref{ChildTextOf(parentRef, "ListID"), ChildTextOf(parentRef, "FullName")};
     auto parent = Resolve(ctx.company, k, ref);
     if (!parent)
       return Error(3140, "There is an invalid reference to QuickBooks " + k.name + " \"" + RefText(ref) +
@@ -606,16 +631,25 @@ std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::N
   return std::nullopt;
 }
 
-Status AddList(RequestContext& ctx, const ListKind& k) {
-  auto body = FirstElement(ctx.rq);
+// The kind's own completion of an add's values; an add read flat is of a kind that has none.
+std::optional<Status> Complete(RequestContext& ctx, const ListKind& k, std::vector<std::optional<std::string>>& values) {
+  return k.complete ? k.complete(ctx, values) : std::nullopt;
+}
+std::optional<Status> Complete(RequestState&, const ListKind&, std::vector<std::optional<std::string>>&) {
+  return std::nullopt;
+}
+
+// An add, from the request element of a document or read flat.
+template <class Ctx, class View>
+Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
+  const View body = rq.FirstElement();
   Placed p;
-  if (auto failed = Place(ctx, k, *body, p)) return *failed;
+  if (auto failed = Place(ctx, k, body, p)) return *failed;
   if (p.name.empty() && !k.nameElement.empty())
     return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
   if (NameTaken(ctx.company, k, p.full, "")) return NameInUse(p.full);
-  auto values = FieldValues(ctx, k, *body);
-  if (k.complete)
-    if (auto refused = k.complete(ctx, values)) return *refused;
+  auto values = FieldValues(ctx, k, body);
+  if (auto refused = Complete(ctx, k, values)) return *refused;
   CompanyFile& c = ctx.company;
   const std::string id = c.NewListId(), now = c.NowText();
   static std::map<const ListKind*, std::string> inserts;
@@ -628,7 +662,7 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
     }
     made = inserts.emplace(&k, "INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")").first;
   }
-  const bool active = IsTrue(ChildText(*body, "IsActive").value_or("true"));
+  const bool active = IsTrue(ChildTextOf(body, "IsActive").value_or("true"));
   const std::string sequence = c.NextEditSequence();
   auto& ins = c.db().Prepare(made->second);
   ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
@@ -652,9 +686,11 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
   ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
   row.columns.insert(row.columns.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
   row.columns.emplace_back("0");
-  WriteRet(ctx, k, row, ChildTexts(ctx.rq, "IncludeRetElement"), {});
+  WriteRet(ctx, k, row, ChildTextsOf(rq, "IncludeRetElement"), {});
   return Ok();
 }
+
+Status AddList(RequestContext& ctx, const ListKind& k) { return AddRecord(ctx, k, xml::NodeView(ctx.rq)); }
 
 Status NotFound(const std::string& id) {
   return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
@@ -676,7 +712,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
                (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
   if (moved) {
     Placed fresh;
-    if (auto failed = Place(ctx, k, *body, fresh, id)) return *failed;
+    if (auto failed = Place(ctx, k, xml::NodeView(*body), fresh, id)) return *failed;
     if (fresh.name.empty()) fresh.name = oldName;
     if (!Child(*body, "ParentRef") && k.hierarchical) {  // the name changes, the parent stays
       fresh.parentId = p.parentId;
@@ -689,9 +725,8 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
     if (NameTaken(c, k, fresh.full, id)) return NameInUse(fresh.full);
     p = fresh;
   }
-  auto values = FieldValues(ctx, k, *body);
-  if (k.complete)
-    if (auto refused = k.complete(ctx, values)) return *refused;
+  auto values = FieldValues(ctx, k, xml::NodeView(*body));
+  if (auto refused = Complete(ctx, k, values)) return *refused;
   std::string sql = "UPDATE " + k.table + " SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, edit_sequence = ?, time_modified = ?";
   auto active = ChildText(*body, "IsActive");
   if (active) sql += ", is_active = ?";
@@ -840,6 +875,11 @@ void AddListKinds(Kinds& kinds) {
       d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
       kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
                 [&k](RequestContext& ctx) { return AddList(ctx, k); }, Kinds::Set::Ordinary, Kinds::Undo::ByHandler);
+      // The kinds that keep no aggregate whole and complete nothing are also answered read
+      // flat, which a large add message of them gains most from.
+      const bool keeps = std::any_of(k.fields.begin(), k.fields.end(), [](const ListField& f) { return f.form == "kept"; });
+      if (!keeps && !k.complete)
+        kinds.AddFlat(k.name + "AddRq", [&k](RequestState& state, FlatMessage::View rq) { return AddRecord(state, k, rq); });
     }
     if (k.modifiable) {
       d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + modFields);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CompanyFile.h"
+#include "FlatMessage.h"
 #include "com/object.h"
 #include "xml/node.h"
 
@@ -98,11 +99,11 @@ class Secrets {
 };
 std::string MaskToLastFour(const std::string& value);
 
-struct RequestContext {
+// What a handler works with beside the request element itself.
+struct RequestState {
   CompanyFile& company;        // the session's company (the subscription store for a subscription message)
   CompanyFile& subscriptions;  // the responder's subscription store
   Session& session;
-  const xml::Node& rq;
   double version;
   Reply& out;
   std::vector<DataEvent>& events;
@@ -113,7 +114,15 @@ struct RequestContext {
   std::vector<std::pair<std::string, std::string>> attributes;
 };
 
+struct RequestContext : RequestState {
+  RequestContext(const RequestState& state, const xml::Node& request) : RequestState(state), rq(request) {}
+  const xml::Node& rq;
+};
+
 using Handler = std::function<Status(RequestContext&)>;
+// A handler of a request read flat (see FlatMessage): the kinds that have one are answered
+// without a document when a whole message holds only such kinds.
+using FlatHandler = std::function<Status(RequestState&, FlatMessage::View rq)>;
 
 // ---- reading a request ----
 com::ComPtr<xml::Node> Child(const xml::Node& node, std::string_view name);
