@@ -664,18 +664,20 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   }
   const bool active = IsTrue(ChildTextOf(body, "IsActive").value_or("true"));
   const std::string sequence = c.NextEditSequence();
+  // The values outlive the insert and the shared name's: bound in place.
   auto& ins = c.db().Prepare(made->second);
-  ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
-  ins.Bind(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
-  ins.Bind(7, std::string_view(sequence)).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
-  for (std::size_t i = 0; i < values.size(); ++i) ins.Bind(int(10 + i), values[i]);
+  ins.BindInPlace(1, std::string_view(id)).BindInPlace(2, std::string_view(p.name)).BindInPlace(3, std::string_view(p.full));
+  ins.BindInPlace(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
+  ins.BindInPlace(7, std::string_view(sequence)).BindInPlace(8, std::string_view(now)).BindInPlace(9, std::string_view(now));
+  for (std::size_t i = 0; i < values.size(); ++i) ins.BindInPlace(int(10 + i), values[i]);
   // The request has no savepoint of its own (see AddListKinds): the record is written after
   // the last check, and taken out again when its shared name cannot be written.
   ins.Run();
   if (k.nameList) {
     try {
       c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
-          .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
+          .BindInPlace(1, std::string_view(p.full)).BindInPlace(2, std::string_view(k.name)).BindInPlace(3, std::string_view(id))
+          .Run();
     } catch (const SqlError&) {
       c.db().Prepare("DELETE FROM " + k.table + " WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
       throw;

@@ -83,7 +83,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   for (auto& v : supported) known = known || VersionNumber(v) == VersionNumber(versionText);
   if (!known) throw Refusal{kErrParse, kUnsupportedVersion};
   const Run run{VersionNumber(versionText), subscriptionSet, company, subscriptions, session,
-                secrets,                   overrides,       noRights};
+                secrets,                   overrides,       noRights, text.size()};
   const std::string country = company ? company->Setting("Country", "US") : "US";
   const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";
 
@@ -164,6 +164,9 @@ MessageResult MessageProcessor::RunRequests(const std::vector<std::pair<Request,
   Overrides& overrides = run.overrides;
   MessageResult result;
   std::string& out = result.reply;
+  // A large add message's answer is about one and a half times its length: reserved, the
+  // reply is not copied as it grows.
+  out.reserve(run.messageSize * 2);
   out = "<?xml version=\"1.0\" ?>\n<QBXML>\n";
   out += run.subscriptionSet ? "<QBXMLSubscriptionMsgsRs>\n" : "<QBXMLMsgsRs>\n";
   db.Exec("BEGIN IMMEDIATE");

@@ -61,6 +61,7 @@ class MessageProcessor {
     Secrets& secrets;
     Overrides& overrides;
     bool noRights;
+    std::size_t messageSize;
   };
   static bool KnownOnError(const std::string& onError);
   // The kind of a request of this message set, or null.
