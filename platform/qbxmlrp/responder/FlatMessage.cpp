@@ -13,6 +13,14 @@ constexpr int kDeepest = 64;
 constexpr std::size_t kLongestBlankRun = 200;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Plain loops over a message's short texts: the library's searches for a set of characters
+// look for each character of the set in turn.
+bool AllBlank(std::string_view s) {
+  for (char c : s)
+    if (!IsBlank(c)) return false;
+  return true;
+}
 bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
@@ -22,6 +30,15 @@ bool PlainCharacters(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
+    if (end - p >= 8) {  // eight bytes at a time while they are printable ASCII
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      constexpr std::uint64_t high = 0x8080808080808080ULL, space = 0x2020202020202020ULL;
+      if (((w & high) | ((w - space) & ~w & high)) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     const unsigned char c = *p;
     if (c >= 0x20 && c < 0x80) {
       ++p;
@@ -128,8 +145,11 @@ bool FlatMessage::ReadName(std::size_t& at, Span& name) const {
 
 bool FlatMessage::ReadText(std::size_t from, std::size_t to, Span& out) {
   const std::string_view raw = text_.substr(from, to - from);
-  if (raw.find("]]>") != std::string_view::npos) return false;
-  std::size_t amp = raw.find('&');
+  std::size_t amp = std::string_view::npos;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '&' && amp == std::string_view::npos) amp = i;
+    else if (raw[i] == '>' && i >= 2 && raw[i - 1] == ']' && raw[i - 2] == ']') return false;
+  }
   if (amp == std::string_view::npos) {
     out = {std::uint32_t(from), std::uint32_t(raw.size()), false};
     return true;
@@ -215,7 +235,8 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
     if (close == std::string_view::npos) return false;
     const std::string_view value = text_.substr(at + 1, close - at - 1);
     // A '<' is not allowed; tabs and line ends would be turned into spaces.
-    if (value.find_first_of("<\t\n") != std::string_view::npos) return false;
+    for (char c : value)
+      if (c == '<' || c == '\t' || c == '\n') return false;
     if (!ReadText(at + 1, close, a.value)) return false;
     attributes_.push_back(a);
     at = close + 1;
@@ -236,7 +257,7 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
     if (lt == std::string_view::npos) return false;
     if (lt > at) {
       const std::string_view raw = text_.substr(at, lt - at);
-      const bool blank = raw.find_first_not_of(" \t\n") == std::string_view::npos;
+      const bool blank = AllBlank(raw);
       if (blank && raw.size() > kLongestBlankRun) return false;
       // The document's parser drops blanks between elements: kept are those that are an
       // element's only content and those beside a text.
@@ -342,8 +363,7 @@ std::string FlatMessage::View::Text() const {
 }
 
 bool FlatMessage::View::TextIsBlank() const {
-  const std::string t = Text();
-  return t.find_first_not_of(" \t\r\n") == std::string::npos;
+  return AllBlank(Text());  // a message read flat holds no carriage return
 }
 
 std::optional<std::string> FlatMessage::View::Attribute(std::string_view name) const {

@@ -27,7 +27,7 @@ void Attribute(std::string& out, std::string_view name, std::string_view value) 
   out += ' ';
   out += name;
   out += "=\"";
-  if (value.find_first_of("&<>\"'") == std::string_view::npos) out += value;  // what the escape changes
+  if (!ChangedByEscape(value, true)) out += value;
   else out += com::EscapeMarkup(value);
   out += '"';
 }

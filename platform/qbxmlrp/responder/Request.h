@@ -61,6 +61,11 @@ struct Session {
   int nextIterator = 1;
 };
 
+// Whether the markup escape would change `text`: it holds & < > or " (or ', with
+// `apostrophe`). A plain loop: for a reply's short texts the library's search for a set of
+// characters costs more.
+bool ChangedByEscape(std::string_view text, bool apostrophe = false);
+
 // The reply body of one request.
 class Reply {
  public:

@@ -222,7 +222,7 @@ Fields Responder::Request(int connection, const Fields& in, bool subscription) {
     if (!session || !company_) return Refuse(kErrBadTicket);
   }
   const std::string& text = in[subscription ? 1 : 2];  // read in place: a message may be megabytes
-  recorded_.push_back(text);
+  if (options_.control) recorded_.push_back(text);  // only the control channel reads the recorder
   auto supported = company_ ? Split(company_->Setting("SupportedQBXMLVersions")) : Split("1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,12.0,13.0");
   try {
     MessageResult result = MessageProcessor().Process(text, subscription, subscription ? nullptr : company_.get(),
