@@ -74,6 +74,7 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
       // The value forms are told from aggregate names once, not at every element checked.
       for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
         r.valueForm = r.valueForm || r.form == f;
+      r.anyText = r.form == "text";
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -147,6 +148,7 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
       if (auto why = CheckView(child, rule->form, version, country); !why.empty()) return why;
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
+      if (rule->anyText) continue;
       if (auto why = CheckValue(*rule, child.Text()); !why.empty()) return why;
     }
   }

@@ -43,6 +43,7 @@ class Descriptions {
     double since = 0;
     std::string edition;  // "" for every edition
     bool valueForm = false;  // a value form, not the name of a described aggregate
+    bool anyText = false;    // the form "text": every value fits, none need be read
   };
   using Place = std::vector<Rule>;
   template <class View>
