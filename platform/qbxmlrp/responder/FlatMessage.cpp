@@ -139,7 +139,7 @@ bool FlatMessage::ReadName(std::size_t& at, Span& name) const {
   while (at < text_.size() && IsNameChar(text_[at])) ++at;
   // A prefixed name (a namespace) or one of other characters takes the document's path.
   if (at < text_.size() && (text_[at] == ':' || static_cast<unsigned char>(text_[at]) >= 0x80)) return false;
-  name = {std::uint32_t(from), std::uint32_t(at - from), false};
+  name = {std::uint32_t(from), std::uint32_t(at - from), 0};
   return true;
 }
 
@@ -151,7 +151,7 @@ bool FlatMessage::ReadText(std::size_t from, std::size_t to, Span& out) {
     else if (raw[i] == '>' && i >= 2 && raw[i - 1] == ']' && raw[i - 2] == ']') return false;
   }
   if (amp == std::string_view::npos) {
-    out = {std::uint32_t(from), std::uint32_t(raw.size()), false};
+    out = {std::uint32_t(from), std::uint32_t(raw.size()), 0};
     return true;
   }
   const std::size_t start = decoded_.size();
@@ -187,7 +187,7 @@ bool FlatMessage::ReadText(std::size_t from, std::size_t to, Span& out) {
     amp = raw.find('&', done);
   }
   decoded_.append(raw.substr(done));
-  out = {std::uint32_t(start), std::uint32_t(decoded_.size() - start), true};
+  out = {std::uint32_t(start), std::uint32_t(decoded_.size() - start), 1};
   return true;
 }
 
@@ -201,9 +201,9 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
   } deeper;
   ++at;
   Entry entry;
-  if (!ReadName(at, entry.name)) return false;
+  if (!ReadName(at, entry.span)) return false;
   entry.firstAttribute = std::uint32_t(attributes_.size());
-  const std::string_view name = text_.substr(entry.name.at, entry.name.size);
+  const std::string_view name = text_.substr(entry.span.at, entry.span.size);
   bool empty = false;
   for (;;) {
     const std::size_t before = at;
@@ -241,7 +241,8 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
     attributes_.push_back(a);
     at = close + 1;
   }
-  entry.attributes = std::uint32_t(attributes_.size()) - entry.firstAttribute;
+  if (attributes_.size() - entry.firstAttribute > 0xFFFF) return false;
+  entry.attributes = std::uint16_t(attributes_.size() - entry.firstAttribute);
   index = std::int32_t(entries_.size());
   entries_.push_back(entry);
   if (empty) return true;
@@ -267,7 +268,7 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
       if (!blank || sole || besideText) {
         Entry t;
         t.element = false;
-        if (!ReadText(at, lt, t.text)) return false;
+        if (!ReadText(at, lt, t.span)) return false;
         entries_.push_back(t);
         append(std::int32_t(entries_.size() - 1));
       }
@@ -297,7 +298,7 @@ bool FlatMessage::Read(std::string_view text) {
   entries_.clear();
   attributes_.clear();
   root_ = -1;
-  if (!PlainCharacters(text)) return false;
+  if (text.size() >= 0x7FFFFFFF || !PlainCharacters(text)) return false;  // spans hold 31 bits
   entries_.reserve(text.size() / 16);
   std::size_t at = 0;
   for (;;) {
@@ -345,7 +346,7 @@ FlatMessage::View FlatMessage::View::Child(std::string_view name) const {
 
 void FlatMessage::View::AppendText(std::string& out) const {
   if (!Entry().element) {
-    out += message_->Of(Entry().text);
+    out += message_->Of(Entry().span);
     return;
   }
   for (View c = FirstChild(); c; c = c.Next()) c.AppendText(out);
@@ -353,10 +354,10 @@ void FlatMessage::View::AppendText(std::string& out) const {
 
 std::string FlatMessage::View::Text() const {
   const FlatMessage::Entry& e = Entry();
-  if (!e.element) return std::string(message_->Of(e.text));
+  if (!e.element) return std::string(message_->Of(e.span));
   if (e.firstChild < 0) return {};
   const FlatMessage::Entry& first = message_->entries_[std::size_t(e.firstChild)];
-  if (!first.element && first.next < 0) return std::string(message_->Of(first.text));
+  if (!first.element && first.next < 0) return std::string(message_->Of(first.span));
   std::string out;
   AppendText(out);
   return out;

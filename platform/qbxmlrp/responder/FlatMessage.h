@@ -29,16 +29,18 @@ class FlatMessage {
   View Root() const;
 
  private:
+  // Kept small: a large message has a quarter of a million entries.
   struct Span {
-    std::uint32_t at = 0, size = 0;
-    bool decoded = false;  // in decoded_, not in the message
+    std::uint32_t at = 0;
+    std::uint32_t size : 31 = 0;
+    std::uint32_t decoded : 1 = 0;  // in decoded_, not in the message
   };
   struct Entry {
-    bool element = true;
-    Span name;  // an element's
-    Span text;  // a text's
+    Span span;  // an element's name or a text's text
     std::int32_t firstChild = -1, next = -1;
-    std::uint32_t firstAttribute = 0, attributes = 0;
+    std::uint32_t firstAttribute = 0;
+    std::uint16_t attributes = 0;
+    bool element = true;
   };
   struct Attr {
     Span name, value;
@@ -66,9 +68,8 @@ class FlatMessage::View {
   explicit operator bool() const { return message_ != nullptr; }
   xml::NodeType Type() const { return Entry().element ? xml::NodeType::Element : xml::NodeType::Text; }
   bool IsElement() const { return message_ && Entry().element; }
-  bool NameIs(std::string_view name) const { return IsElement() && message_->Of(Entry().name) == name; }
-  std::string Name() const { return IsElement() ? std::string(message_->Of(Entry().name)) : "#text"; }
-  std::string_view NameView() const { return message_->Of(Entry().name); }
+  bool NameIs(std::string_view name) const { return IsElement() && message_->Of(Entry().span) == name; }
+  std::string Name() const { return IsElement() ? std::string(message_->Of(Entry().span)) : "#text"; }
 
   View FirstChild() const { return At(Entry().firstChild); }
   View Next() const { return At(Entry().next); }

@@ -90,13 +90,13 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   // A message of kinds that are answered read flat, in the plain form, that fits: no document.
   // Any other (or one that would be refused) takes the document's path, which decides.
   {
-    auto flat = std::make_shared<FlatMessage>();
+    // The table is kept for the next message: a large message's is megabytes, which a fresh
+    // one would take from the system again (no message runs inside another).
+    static thread_local FlatMessage flat;
     std::vector<std::pair<FlatRequest, const Kinds::Kind*>> requests;
-    if (ReadFlat(*flat, text, setName, run, country, requests)) {
-      auto set = flat->Root().Child(setName);
-      MessageResult result = RunRequests(requests, set.Attribute("onError").value_or("stopOnError"), run);
-      result.parsed = std::move(flat);
-      return result;
+    if (ReadFlat(flat, text, setName, run, country, requests)) {
+      auto set = flat.Root().Child(setName);
+      return RunRequests(requests, set.Attribute("onError").value_or("stopOnError"), run);
     }
   }
 
