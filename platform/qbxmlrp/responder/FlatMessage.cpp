@@ -96,6 +96,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// After an attribute's name at `at`: the blanks, '=', the blanks and the quoted value, whose
+// quotes are at `open` and the returned place (npos when it is not there).
+std::size_t QuotedValue(std::string_view s, std::size_t at, std::size_t& open) {
+  while (at < s.size() && IsBlank(s[at])) ++at;
+  if (at >= s.size() || s[at] != '=') return std::string_view::npos;
+  ++at;
+  while (at < s.size() && IsBlank(s[at])) ++at;
+  if (at >= s.size() || (s[at] != '"' && s[at] != '\'')) return std::string_view::npos;
+  open = at;
+  return s.find(s[at], at + 1);
+}
+
 // The XML declaration's content (between "<?xml" and "?>"): a version, then an optional
 // UTF-8 encoding and an optional standalone, as the document's parser takes them.
 bool PlainDeclaration(std::string_view d) {
@@ -105,15 +117,10 @@ bool PlainDeclaration(std::string_view d) {
     if (p >= d.size() || !IsBlank(d[p])) return false;
     while (p < d.size() && IsBlank(d[p])) ++p;
     if (d.substr(p, name.size()) != name) return false;
-    p += name.size();
-    while (p < d.size() && IsBlank(d[p])) ++p;
-    if (p >= d.size() || d[p] != '=') return false;
-    ++p;
-    while (p < d.size() && IsBlank(d[p])) ++p;
-    if (p >= d.size() || (d[p] != '"' && d[p] != '\'')) return false;
-    const std::size_t close = d.find(d[p], p + 1);
+    std::size_t open = 0;
+    const std::size_t close = QuotedValue(d, p + name.size(), open);
     if (close == std::string_view::npos) return false;
-    value = d.substr(p + 1, close - p - 1);
+    value = d.substr(open + 1, close - open - 1);
     at = close + 1;
     return true;
   };
@@ -226,13 +233,10 @@ bool FlatMessage::ReadElement(std::size_t& at, std::int32_t& index) {
     if (attrName.starts_with("xmlns")) return false;
     for (std::uint32_t i = entry.firstAttribute; i < attributes_.size(); ++i)
       if (Of(attributes_[i].name) == attrName) return false;
-    while (at < text_.size() && IsBlank(text_[at])) ++at;
-    if (at >= text_.size() || text_[at] != '=') return false;
-    ++at;
-    while (at < text_.size() && IsBlank(text_[at])) ++at;
-    if (at >= text_.size() || (text_[at] != '"' && text_[at] != '\'')) return false;
-    const std::size_t close = text_.find(text_[at], at + 1);
+    std::size_t open = 0;
+    const std::size_t close = QuotedValue(text_, at, open);
     if (close == std::string_view::npos) return false;
+    at = open;
     const std::string_view value = text_.substr(at + 1, close - at - 1);
     // A '<' is not allowed; tabs and line ends would be turned into spaces.
     for (char c : value)
