@@ -116,7 +116,10 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
   auto it = rules_.find(aggregate);
   if (it == rules_.end()) return "no description of " + aggregate;
   const auto& places = it->second;
-  std::vector<int> counts(places.size(), 0);
+  // How often each place was used; on the stack for the usual aggregate.
+  int onStack[64] = {};
+  std::vector<int> onHeap(places.size() > 64 ? places.size() : 0, 0);
+  int* counts = places.size() > 64 ? onHeap.data() : onStack;
   std::size_t at = 0;
   for (auto child = element.FirstChild(); child; child = child.Next()) {
     if (child.Type() == xml::NodeType::Text && child.TextIsBlank()) continue;

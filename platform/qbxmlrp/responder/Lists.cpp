@@ -553,7 +553,8 @@ bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const
   auto sql = own.find(&k);
   if (sql == own.end())
     sql = own.emplace(&k, "SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?").first;
-  auto& s = c.db().Prepare(k.nameList ? std::string("SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?") : sql->second);
+  static const std::string shared = "SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?";
+  auto& s = c.db().Prepare(k.nameList ? shared : sql->second);
   s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
   bool taken = s.Step();
   s.Reset();
@@ -675,7 +676,8 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   ins.Run();
   if (k.nameList) {
     try {
-      c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
+      static const std::string insertName = "INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
+      c.db().Prepare(insertName)
           .BindInPlace(1, std::string_view(p.full)).BindInPlace(2, std::string_view(k.name)).BindInPlace(3, std::string_view(id))
           .Run();
     } catch (const SqlError&) {
