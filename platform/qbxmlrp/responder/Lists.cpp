@@ -540,7 +540,9 @@ Status NameInUse(const std::string& full) {
   return Error(3100, "The name \"" + full + "\" of the list element is already in use.");
 }
 
-bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except) {
+// `byKey`: the caller checks the names the name lists share itself, by the key of `names`.
+bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except,
+               bool byKey = false) {
   if (!k.uniqueNames) return false;
   for (const auto& other : k.nameShared) {
     auto& s = c.db().Prepare("SELECT 1 FROM " + FindListKind(other)->table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?");
@@ -553,6 +555,7 @@ bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const
   auto sql = own.find(&k);
   if (sql == own.end())
     sql = own.emplace(&k, "SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?").first;
+  if (byKey && k.nameList) return false;
   static const std::string shared = "SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?";
   auto& s = c.db().Prepare(k.nameList ? shared : sql->second);
   s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
@@ -648,11 +651,15 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   if (auto failed = Place(ctx, k, body, p)) return *failed;
   if (p.name.empty() && !k.nameElement.empty())
     return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
-  if (NameTaken(ctx.company, k, p.full, "")) return NameInUse(p.full);
+  // A name list's add with nothing to check after its name lets the key of the shared names
+  // refuse a name in use (one insert instead of a look-up and an insert).
+  const bool nameByKey = k.nameList && k.uniqueNames && !k.complete;
+  if (NameTaken(ctx.company, k, p.full, "", nameByKey)) return NameInUse(p.full);
   auto values = FieldValues(ctx, k, body);
   if (auto refused = Complete(ctx, k, values)) return *refused;
   CompanyFile& c = ctx.company;
-  const std::string id = c.NewListId(), now = c.NowText();
+  // A refused add takes no id: the pending one is taken once the name is written.
+  const std::string id = nameByKey ? c.PendingListId() : c.NewListId(), now = c.NowText();
   static std::map<const ListKind*, std::string> inserts;
   auto made = inserts.find(&k);
   if (made == inserts.end()) {
@@ -665,25 +672,30 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   }
   const bool active = IsTrue(ChildTextOf(body, "IsActive").value_or("true"));
   const std::string sequence = c.NextEditSequence();
-  // The values outlive the insert and the shared name's: bound in place.
+  // The request has no savepoint of its own (see AddListKinds): the shared name is written
+  // first, after the last other check, and taken out again when the record cannot be written.
+  if (k.nameList) {
+    static const std::string insertName = "INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
+    static const std::string insertNameUnlessTaken =
+        "INSERT OR IGNORE INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
+    c.db().Prepare(nameByKey ? insertNameUnlessTaken : insertName)
+        .BindInPlace(1, std::string_view(p.full)).BindInPlace(2, std::string_view(k.name)).BindInPlace(3, std::string_view(id))
+        .Run();
+    if (nameByKey && c.db().Changes() == 0) return NameInUse(p.full);
+  }
+  if (nameByKey) c.TakeListId();
+  // The values outlive the insert: bound in place.
   auto& ins = c.db().Prepare(made->second);
   ins.BindInPlace(1, std::string_view(id)).BindInPlace(2, std::string_view(p.name)).BindInPlace(3, std::string_view(p.full));
   ins.BindInPlace(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
   ins.BindInPlace(7, std::string_view(sequence)).BindInPlace(8, std::string_view(now)).BindInPlace(9, std::string_view(now));
   for (std::size_t i = 0; i < values.size(); ++i) ins.BindInPlace(int(10 + i), values[i]);
-  // The request has no savepoint of its own (see AddListKinds): the record is written after
-  // the last check, and taken out again when its shared name cannot be written.
-  ins.Run();
-  if (k.nameList) {
-    try {
-      static const std::string insertName = "INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
-      c.db().Prepare(insertName)
-          .BindInPlace(1, std::string_view(p.full)).BindInPlace(2, std::string_view(k.name)).BindInPlace(3, std::string_view(id))
-          .Run();
-    } catch (const SqlError&) {
-      c.db().Prepare("DELETE FROM " + k.table + " WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
-      throw;
-    }
+  try {
+    ins.Run();
+  } catch (const SqlError&) {
+    static const std::string deleteName = "DELETE FROM names WHERE list_id = ?";
+    if (k.nameList) c.db().Prepare(deleteName).Bind(1, std::string_view(id)).Run();
+    throw;
   }
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
