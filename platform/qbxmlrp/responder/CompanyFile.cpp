@@ -211,32 +211,30 @@ std::unique_ptr<CompanyFile> CompanyFile::Create(const std::string& path, const 
   return file;
 }
 
-std::int64_t CompanyFile::NextCounter(const std::string& name, std::int64_t first) {
+std::int64_t& CompanyFile::Counter(const std::string& name, std::int64_t first) {
   auto it = counters_.find(name);
   if (it == counters_.end()) {
     std::string stored = Setting(name);
     it = counters_.emplace(name, stored.empty() ? first - 1 : std::stoll(stored)).first;
   }
-  return ++it->second;
+  return it->second;
 }
 
 void CompanyFile::SaveCounters() {
   for (auto& [name, value] : counters_) SetSetting(name, std::to_string(value));
 }
 
-std::string CompanyFile::NewListId() {
+std::string CompanyFile::IdText(std::int64_t counter) const {
   char text[40];
-  std::snprintf(text, sizeof text, "%llX-%lld", static_cast<unsigned long long>(NextCounter("NextListId", 0x80000001)),
+  std::snprintf(text, sizeof text, "%llX-%lld", static_cast<unsigned long long>(counter),
                 static_cast<long long>(clock_.Now()));
   return text;
 }
 
-std::string CompanyFile::NewTxnId() {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llX-%lld", static_cast<unsigned long long>(NextCounter("NextTxnId", 1)),
-                static_cast<long long>(clock_.Now()));
-  return text;
-}
+std::string CompanyFile::NewListId() { return IdText(NextCounter("NextListId", 0x80000001)); }
+std::string CompanyFile::PendingListId() { return IdText(Counter("NextListId", 0x80000001) + 1); }
+void CompanyFile::TakeListId() { NextCounter("NextListId", 0x80000001); }
+std::string CompanyFile::NewTxnId() { return IdText(NextCounter("NextTxnId", 1)); }
 
 std::string CompanyFile::NextEditSequence(const std::string& previous) {
   std::int64_t now = clock_.Now();

@@ -50,6 +50,10 @@ class CompanyFile {
   // A new ListID ("80000001-1767000000") or TxnID ("1A-1767000000").
   std::string NewListId();
   std::string NewTxnId();
+  // The ListID NewListId would give, not taken yet (an add writes its shared name with it
+  // before its last check); TakeListId takes it.
+  std::string PendingListId();
+  void TakeListId();
   // The next edit sequence of an object whose last one was `previous` (strictly larger).
   std::string NextEditSequence(const std::string& previous = {});
   // The clock's time as text; a message of many requests mostly asks within one second.
@@ -72,7 +76,10 @@ class CompanyFile {
 
  private:
   CompanyFile(std::unique_ptr<Database> db, std::string path, ResponderClock& clock);
-  std::int64_t NextCounter(const std::string& name, std::int64_t first);
+  // The last value a counter gave (`first` - 1 before any).
+  std::int64_t& Counter(const std::string& name, std::int64_t first);
+  std::int64_t NextCounter(const std::string& name, std::int64_t first) { return ++Counter(name, first); }
+  std::string IdText(std::int64_t counter) const;
 
   std::map<std::string, std::int64_t> counters_;
   mutable std::int64_t nowSecond_ = 0;

@@ -74,6 +74,7 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
       // The value forms are told from aggregate names once, not at every element checked.
       for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
         r.valueForm = r.valueForm || r.form == f;
+      r.anyText = r.form == "text";
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -101,15 +102,24 @@ std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const 
 
 std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version,
                                 const std::string& country) const {
-  return Check(xml::NodeView(element), aggregate, version, country);
+  return CheckView(xml::NodeView(element), aggregate, version, country);
 }
 
-std::string Descriptions::Check(xml::NodeView element, const std::string& aggregate, double version,
+std::string Descriptions::Check(FlatMessage::View element, const std::string& aggregate, double version,
                                 const std::string& country) const {
+  return CheckView(element, aggregate, version, country);
+}
+
+template <class View>
+std::string Descriptions::CheckView(View element, const std::string& aggregate, double version,
+                                    const std::string& country) const {
   auto it = rules_.find(aggregate);
   if (it == rules_.end()) return "no description of " + aggregate;
   const auto& places = it->second;
-  std::vector<int> counts(places.size(), 0);
+  // How often each place was used; on the stack for the usual aggregate.
+  int onStack[64] = {};
+  std::vector<int> onHeap(places.size() > 64 ? places.size() : 0, 0);
+  int* counts = places.size() > 64 ? onHeap.data() : onStack;
   std::size_t at = 0;
   for (auto child = element.FirstChild(); child; child = child.Next()) {
     if (child.Type() == xml::NodeType::Text && child.TextIsBlank()) continue;
@@ -138,9 +148,10 @@ std::string Descriptions::Check(xml::NodeView element, const std::string& aggreg
     at = p;
     if (rule->form == "any") continue;
     if (!rule->valueForm && rules_.count(rule->form)) {
-      if (auto why = Check(child, rule->form, version, country); !why.empty()) return why;
+      if (auto why = CheckView(child, rule->form, version, country); !why.empty()) return why;
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
+      if (rule->anyText) continue;
       if (auto why = CheckValue(*rule, child.Text()); !why.empty()) return why;
     }
   }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FlatMessage.h"
+
 namespace xml {
 class Node;
 class NodeView;
@@ -28,6 +30,9 @@ class Descriptions {
   // edition `country` ("US", "CA", "UK", "AU"), else why not.
   std::string Check(const xml::Node& element, const std::string& aggregate, double version,
                     const std::string& country = "US") const;
+  // The same check of an element of a message read flat.
+  std::string Check(FlatMessage::View element, const std::string& aggregate, double version,
+                    const std::string& country = "US") const;
 
  private:
   struct Rule {
@@ -38,10 +43,11 @@ class Descriptions {
     double since = 0;
     std::string edition;  // "" for every edition
     bool valueForm = false;  // a value form, not the name of a described aggregate
+    bool anyText = false;    // the form "text": every value fits, none need be read
   };
   using Place = std::vector<Rule>;
-  std::string Check(xml::NodeView element, const std::string& aggregate, double version,
-                    const std::string& country) const;
+  template <class View>
+  std::string CheckView(View element, const std::string& aggregate, double version, const std::string& country) const;
   std::string CheckValue(const Rule& rule, const std::string& text) const;
   std::map<std::string, std::vector<Place>> rules_;
 };

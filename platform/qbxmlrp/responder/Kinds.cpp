@@ -8,7 +8,9 @@ void Kinds::Add(const std::string& rqName, const std::string& line, Handler hand
   kinds_[rqName] = Kind{std::move(handler), set, undo};
 }
 
-const Kinds::Kind* Kinds::Find(const std::string& rqName) const {
+void Kinds::AddFlat(const std::string& rqName, FlatHandler handler) { kinds_.at(rqName).flat = std::move(handler); }
+
+const Kinds::Kind* Kinds::Find(std::string_view rqName) const {
   auto it = kinds_.find(rqName);
   return it == kinds_.end() ? nullptr : &it->second;
 }

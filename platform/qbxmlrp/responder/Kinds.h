@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Descriptions.h"
@@ -25,12 +26,16 @@ class Kinds {
     Handler handler;
     Set set = Set::Ordinary;
     Undo undo = Undo::Savepoint;
+    // The same request read flat; empty for the kinds answered from a document only.
+    FlatHandler flat{};
   };
 
   // `line` describes the request element itself (see Descriptions).
   void Add(const std::string& rqName, const std::string& line, Handler handler, Set set = Set::Ordinary,
            Undo undo = Undo::Savepoint);
-  const Kind* Find(const std::string& rqName) const;
+  // Gives the kind `rqName`, added before, its handler of a request read flat.
+  void AddFlat(const std::string& rqName, FlatHandler handler);
+  const Kind* Find(std::string_view rqName) const;
   Descriptions& descriptions() { return descriptions_; }
   const Descriptions& descriptions() const { return descriptions_; }
 
@@ -38,7 +43,7 @@ class Kinds {
   static const Kinds& All();
 
  private:
-  std::map<std::string, Kind> kinds_;
+  std::map<std::string, Kind, std::less<>> kinds_;
   Descriptions descriptions_;
 };
 

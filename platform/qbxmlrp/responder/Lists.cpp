@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 #include <set>
+#include <type_traits>
 
 #include "DataExt.h"
 #include "Kinds.h"
@@ -258,8 +259,14 @@ const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
   return plan;
 }
 
-template <class Row>
-void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
+// A record's data extensions; an add read flat asks for none.
+void WriteOwnerRets(RequestContext& ctx, const std::string& listId, const std::vector<std::string>& ownerIds) {
+  WriteDataExtRets(ctx, listId, ownerIds);
+}
+void WriteOwnerRets(RequestState&, const std::string&, const std::vector<std::string>&) {}
+
+template <class Ctx, class Row>
+void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std::string>& include,
               const std::vector<std::string>& ownerIds) {
   auto wanted = [&](std::string_view name) {
     return include.empty() || std::find(include.begin(), include.end(), name) != include.end();
@@ -304,7 +311,7 @@ void WriteRet(RequestContext& ctx, const ListKind& k, const Row& row, const std:
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
     out.Leaf("Balance", AmountText(CreditNormal(accountType) ? -b : b));
   }
-  if (!ownerIds.empty()) WriteDataExtRets(ctx, std::string(listId), ownerIds);
+  if (!ownerIds.empty()) WriteOwnerRets(ctx, std::string(listId), ownerIds);
   out.Close(k.name + "Ret");
 }
 
@@ -476,9 +483,9 @@ Status RunQuery(RequestContext& ctx, const ListKind& k) {
 // are nullopt.
 // The aggregates of a kept field in a request's element, in their answer's form; none when the
 // element has none of them.
-std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
+std::optional<std::string> KeptText(const ListField& f, xml::NodeView body) {
   std::optional<std::string> text;
-  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+  for (auto c = body.FirstElement(); c; c = c.NextElement()) {
     if (!c.NameIs(f.path) && !c.NameIs(f.modElement)) continue;
     std::string inner;
     for (auto g = c.FirstElement(); g; g = g.NextElement()) inner += g.Wrap()->xml();
@@ -487,7 +494,10 @@ std::optional<std::string> KeptText(const ListField& f, const xml::Node& body) {
   return text;
 }
 
-std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const ListKind& k, const xml::Node& body) {
+// Written once for a request element of a document and one read flat (whose kinds keep no
+// aggregates whole: see AddListKinds).
+template <class View>
+std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, View body) {
   // The kind's fields by path ("BillAddress/City"), made once per kind, so that one walk over
   // the element puts each value straight into its field's place.
   static std::map<const ListKind*, std::unordered_map<std::string, std::vector<std::size_t>>> byPath;
@@ -496,14 +506,14 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     for (std::size_t i = 0; i < k.fields.size(); ++i)
       if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
   std::vector<std::optional<std::string>> v(k.fields.size());
-  auto put = [&](const std::string& path, xml::NodeView node) {
+  auto put = [&](const std::string& path, View node) {
     auto it = places.find(path);
     if (it == places.end()) return;
     std::string text = node.Text();
     for (std::size_t i : it->second) v[i] = text;
   };
   std::string path;
-  for (auto c = xml::NodeView(body).FirstElement(); c; c = c.NextElement()) {
+  for (auto c = body.FirstElement(); c; c = c.NextElement()) {
     const std::string name = c.Name();
     bool aggregate = false;
     for (auto g = c.FirstElement(); g; g = g.NextElement()) {
@@ -517,7 +527,7 @@ std::vector<std::optional<std::string>> FieldValues(RequestContext& ctx, const L
     const ListField& f = k.fields[i];
     std::optional<std::string>& value = v[i];
     if (f.form == "kept") {
-      value = KeptText(f, body);
+      if constexpr (std::is_same_v<View, xml::NodeView>) value = KeptText(f, body);
       continue;
     }
     if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
@@ -530,7 +540,9 @@ Status NameInUse(const std::string& full) {
   return Error(3100, "The name \"" + full + "\" of the list element is already in use.");
 }
 
-bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except) {
+// `byKey`: the caller checks the names the name lists share itself, by the key of `names`.
+bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const std::string& except,
+               bool byKey = false) {
   if (!k.uniqueNames) return false;
   for (const auto& other : k.nameShared) {
     auto& s = c.db().Prepare("SELECT 1 FROM " + FindListKind(other)->table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?");
@@ -543,7 +555,9 @@ bool NameTaken(CompanyFile& c, const ListKind& k, const std::string& full, const
   auto sql = own.find(&k);
   if (sql == own.end())
     sql = own.emplace(&k, "SELECT list_id FROM " + k.table + " WHERE full_name = ? COLLATE NOCASE AND list_id <> ?").first;
-  auto& s = c.db().Prepare(k.nameList ? std::string("SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?") : sql->second);
+  if (byKey && k.nameList) return false;
+  static const std::string shared = "SELECT list_id FROM names WHERE full_name = ? AND list_id <> ?";
+  auto& s = c.db().Prepare(k.nameList ? shared : sql->second);
   s.Bind(1, std::string_view(full)).Bind(2, std::string_view(except));
   bool taken = s.Step();
   s.Reset();
@@ -569,8 +583,23 @@ struct Placed {
 // Where a record's name and parent put it; a failed status when the parent is unknown.
 // `listId` is the record being modified ("" for a new one): an employee's name keeps the
 // part of it a modification leaves out.
-std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::Node& body, Placed& p,
-                            const std::string& listId = {}) {
+template <class View>
+std::optional<std::string> ChildTextOf(View node, std::string_view name) {
+  auto c = node.Child(name);
+  if (!c) return std::nullopt;
+  return c.Text();
+}
+
+template <class View>
+std::vector<std::string> ChildTextsOf(View node, std::string_view name) {
+  std::vector<std::string> out;
+  for (auto c = node.FirstElement(); c; c = c.NextElement())
+    if (c.NameIs(name)) out.push_back(c.Text());
+  return out;
+}
+
+template <class View>
+std::optional<Status> Place(RequestState& ctx, const ListKind& k, View body, Placed& p, const std::string& listId = {}) {
   if (!k.hasName) {
     std::string first, last;
     if (!listId.empty()) {
@@ -582,15 +611,15 @@ std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::N
       }
       s.Reset();
     }
-    first = ChildText(body, "FirstName").value_or(first);
-    last = ChildText(body, "LastName").value_or(last);
+    first = ChildTextOf(body, "FirstName").value_or(first);
+    last = ChildTextOf(body, "LastName").value_or(last);
     if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
-  } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildText(body, k.nameElement)) {
+  } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildTextOf(body, k.nameElement)) {
     p.name = *n;
   }
   p.full = p.name;
-  if (k.hierarchical && Child(body, "ParentRef")) {
-    Ref ref = RefOf(body, "ParentRef");
+  if (auto parentRef = k.hierarchical ? body.Child("ParentRef") : View()) {
+    Ref ref{ChildTextOf(parentRef, "ListID"), ChildTextOf(parentRef, "FullName")};
     auto parent = Resolve(ctx.company, k, ref);
     if (!parent)
       return Error(3140, "There is an invalid reference to QuickBooks " + k.name + " \"" + RefText(ref) +
@@ -606,18 +635,31 @@ std::optional<Status> Place(RequestContext& ctx, const ListKind& k, const xml::N
   return std::nullopt;
 }
 
-Status AddList(RequestContext& ctx, const ListKind& k) {
-  auto body = FirstElement(ctx.rq);
+// The kind's own completion of an add's values; an add read flat is of a kind that has none.
+std::optional<Status> Complete(RequestContext& ctx, const ListKind& k, std::vector<std::optional<std::string>>& values) {
+  return k.complete ? k.complete(ctx, values) : std::nullopt;
+}
+std::optional<Status> Complete(RequestState&, const ListKind&, std::vector<std::optional<std::string>>&) {
+  return std::nullopt;
+}
+
+// An add, from the request element of a document or read flat.
+template <class Ctx, class View>
+Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
+  const View body = rq.FirstElement();
   Placed p;
-  if (auto failed = Place(ctx, k, *body, p)) return *failed;
+  if (auto failed = Place(ctx, k, body, p)) return *failed;
   if (p.name.empty() && !k.nameElement.empty())
     return Error(3180, "There was an error when saving a " + k.name + ": the name is empty.");
-  if (NameTaken(ctx.company, k, p.full, "")) return NameInUse(p.full);
-  auto values = FieldValues(ctx, k, *body);
-  if (k.complete)
-    if (auto refused = k.complete(ctx, values)) return *refused;
+  // A name list's add with nothing to check after its name lets the key of the shared names
+  // refuse a name in use (one insert instead of a look-up and an insert).
+  const bool nameByKey = k.nameList && k.uniqueNames && !k.complete;
+  if (NameTaken(ctx.company, k, p.full, "", nameByKey)) return NameInUse(p.full);
+  auto values = FieldValues(ctx, k, body);
+  if (auto refused = Complete(ctx, k, values)) return *refused;
   CompanyFile& c = ctx.company;
-  const std::string id = c.NewListId(), now = c.NowText();
+  // A refused add takes no id: the pending one is taken once the name is written.
+  const std::string id = nameByKey ? c.PendingListId() : c.NewListId(), now = c.NowText();
   static std::map<const ListKind*, std::string> inserts;
   auto made = inserts.find(&k);
   if (made == inserts.end()) {
@@ -628,33 +670,43 @@ Status AddList(RequestContext& ctx, const ListKind& k) {
     }
     made = inserts.emplace(&k, "INSERT INTO " + k.table + "(" + cols + ") VALUES(" + marks + ")").first;
   }
-  const bool active = IsTrue(ChildText(*body, "IsActive").value_or("true"));
+  const bool active = IsTrue(ChildTextOf(body, "IsActive").value_or("true"));
   const std::string sequence = c.NextEditSequence();
-  auto& ins = c.db().Prepare(made->second);
-  ins.Bind(1, std::string_view(id)).Bind(2, std::string_view(p.name)).Bind(3, std::string_view(p.full));
-  ins.Bind(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
-  ins.Bind(7, std::string_view(sequence)).Bind(8, std::string_view(now)).Bind(9, std::string_view(now));
-  for (std::size_t i = 0; i < values.size(); ++i) ins.Bind(int(10 + i), values[i]);
-  // The request has no savepoint of its own (see AddListKinds): the record is written after
-  // the last check, and taken out again when its shared name cannot be written.
-  ins.Run();
+  // The request has no savepoint of its own (see AddListKinds): the shared name is written
+  // first, after the last other check, and taken out again when the record cannot be written.
   if (k.nameList) {
-    try {
-      c.db().Prepare("INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)")
-          .Bind(1, std::string_view(p.full)).Bind(2, std::string_view(k.name)).Bind(3, std::string_view(id)).Run();
-    } catch (const SqlError&) {
-      c.db().Prepare("DELETE FROM " + k.table + " WHERE list_id = ?").Bind(1, std::string_view(id)).Run();
-      throw;
-    }
+    static const std::string insertName = "INSERT INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
+    static const std::string insertNameUnlessTaken =
+        "INSERT OR IGNORE INTO names(full_name, list_kind, list_id) VALUES(?, ?, ?)";
+    c.db().Prepare(nameByKey ? insertNameUnlessTaken : insertName)
+        .BindInPlace(1, std::string_view(p.full)).BindInPlace(2, std::string_view(k.name)).BindInPlace(3, std::string_view(id))
+        .Run();
+    if (nameByKey && c.db().Changes() == 0) return NameInUse(p.full);
+  }
+  if (nameByKey) c.TakeListId();
+  // The values outlive the insert: bound in place.
+  auto& ins = c.db().Prepare(made->second);
+  ins.BindInPlace(1, std::string_view(id)).BindInPlace(2, std::string_view(p.name)).BindInPlace(3, std::string_view(p.full));
+  ins.BindInPlace(4, p.parentId).Bind(5, p.sublevel).Bind(6, std::int64_t(active));
+  ins.BindInPlace(7, std::string_view(sequence)).BindInPlace(8, std::string_view(now)).BindInPlace(9, std::string_view(now));
+  for (std::size_t i = 0; i < values.size(); ++i) ins.BindInPlace(int(10 + i), values[i]);
+  try {
+    ins.Run();
+  } catch (const SqlError&) {
+    static const std::string deleteName = "DELETE FROM names WHERE list_id = ?";
+    if (k.nameList) c.db().Prepare(deleteName).Bind(1, std::string_view(id)).Run();
+    throw;
   }
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
   ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
   row.columns.insert(row.columns.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
   row.columns.emplace_back("0");
-  WriteRet(ctx, k, row, ChildTexts(ctx.rq, "IncludeRetElement"), {});
+  WriteRet(ctx, k, row, ChildTextsOf(rq, "IncludeRetElement"), {});
   return Ok();
 }
+
+Status AddList(RequestContext& ctx, const ListKind& k) { return AddRecord(ctx, k, xml::NodeView(ctx.rq)); }
 
 Status NotFound(const std::string& id) {
   return Error(3120, "Object \"" + id + "\" specified in the request cannot be found.");
@@ -676,7 +728,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
                (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
   if (moved) {
     Placed fresh;
-    if (auto failed = Place(ctx, k, *body, fresh, id)) return *failed;
+    if (auto failed = Place(ctx, k, xml::NodeView(*body), fresh, id)) return *failed;
     if (fresh.name.empty()) fresh.name = oldName;
     if (!Child(*body, "ParentRef") && k.hierarchical) {  // the name changes, the parent stays
       fresh.parentId = p.parentId;
@@ -689,9 +741,8 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
     if (NameTaken(c, k, fresh.full, id)) return NameInUse(fresh.full);
     p = fresh;
   }
-  auto values = FieldValues(ctx, k, *body);
-  if (k.complete)
-    if (auto refused = k.complete(ctx, values)) return *refused;
+  auto values = FieldValues(ctx, k, xml::NodeView(*body));
+  if (auto refused = Complete(ctx, k, values)) return *refused;
   std::string sql = "UPDATE " + k.table + " SET name = ?, full_name = ?, parent_id = ?, sublevel = ?, edit_sequence = ?, time_modified = ?";
   auto active = ChildText(*body, "IsActive");
   if (active) sql += ", is_active = ?";
@@ -840,6 +891,11 @@ void AddListKinds(Kinds& kinds) {
       d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
       kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
                 [&k](RequestContext& ctx) { return AddList(ctx, k); }, Kinds::Set::Ordinary, Kinds::Undo::ByHandler);
+      // The kinds that keep no aggregate whole and complete nothing are also answered read
+      // flat, which a large add message of them gains most from.
+      const bool keeps = std::any_of(k.fields.begin(), k.fields.end(), [](const ListField& f) { return f.form == "kept"; });
+      if (!keeps && !k.complete)
+        kinds.AddFlat(k.name + "AddRq", [&k](RequestState& state, FlatMessage::View rq) { return AddRecord(state, k, rq); });
     }
     if (k.modifiable) {
       d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + modFields);

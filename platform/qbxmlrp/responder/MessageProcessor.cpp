@@ -27,13 +27,39 @@ void Attribute(std::string& out, std::string_view name, std::string_view value) 
   out += ' ';
   out += name;
   out += "=\"";
-  if (value.find_first_of("&<>\"'") == std::string_view::npos) out += value;  // what the escape changes
+  if (!ChangedByEscape(value, true)) out += value;
   else out += com::EscapeMarkup(value);
   out += '"';
 }
 
 // The response element of a request: Rq becomes Rs.
 std::string ResponseName(const std::string& rq) { return rq.substr(0, rq.size() - 2) + "Rs"; }
+
+// A request comes as an element of a document or as one read flat; the run of a message is
+// written once for both.
+using DocRequest = com::ComPtr<xml::Node>;
+using FlatRequest = FlatMessage::View;
+
+std::string RequestName(const DocRequest& rq) { return rq->nodeName(); }
+std::string RequestName(FlatRequest rq) { return rq.Name(); }
+std::optional<std::string> RequestId(const DocRequest& rq) { return rq->Attribute("requestID"); }
+std::optional<std::string> RequestId(FlatRequest rq) { return rq.Attribute("requestID"); }
+
+std::vector<std::string> IncludedElements(const DocRequest& rq) { return ChildTexts(*rq, "IncludeRetElement"); }
+std::vector<std::string> IncludedElements(FlatRequest rq) {
+  std::vector<std::string> out;
+  for (auto c = rq.FirstElement(); c; c = c.NextElement())
+    if (c.NameIs("IncludeRetElement")) out.push_back(c.Text());
+  return out;
+}
+
+Status Handle(const Kinds::Kind& kind, RequestState& state, const DocRequest& rq) {
+  RequestContext ctx(state, *rq);
+  Status status = kind.handler(ctx);
+  state.attributes = std::move(ctx.attributes);
+  return status;
+}
+Status Handle(const Kinds::Kind& kind, RequestState& state, FlatRequest rq) { return kind.flat(state, rq); }
 
 }  // namespace
 
@@ -56,45 +82,101 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   bool known = false;
   for (auto& v : supported) known = known || VersionNumber(v) == VersionNumber(versionText);
   if (!known) throw Refusal{kErrParse, kUnsupportedVersion};
-  const double version = VersionNumber(versionText);
+  const Run run{VersionNumber(versionText), subscriptionSet, company, subscriptions, session,
+                secrets,                   overrides,       noRights, text.size()};
+  const std::string country = company ? company->Setting("Country", "US") : "US";
+  const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";
+
+  // A message of kinds that are answered read flat, in the plain form, that fits: no document.
+  // Any other (or one that would be refused) takes the document's path, which decides.
+  {
+    // The table is kept for the next message: a large message's is megabytes, which a fresh
+    // one would take from the system again (no message runs inside another).
+    static thread_local FlatMessage flat;
+    std::vector<std::pair<FlatRequest, const Kinds::Kind*>> requests;
+    if (ReadFlat(flat, text, setName, run, country, requests)) {
+      auto set = flat.Root().Child(setName);
+      return RunRequests(requests, set.Attribute("onError").value_or("stopOnError"), run);
+    }
+  }
 
   auto doc = com::MakeObject<xml::Document>(4);
   doc->ShareNames(true);  // a message is read once, never changed
   if (!doc->LoadXml(WithoutDoctype(text))) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
   auto root = doc->documentElement();
-  const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";
   auto set = root && root->nodeName() == "QBXML" ? Child(*root, setName) : com::ComPtr<xml::Node>();
   if (!set) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
   const std::string onError = set->Attribute("onError").value_or("stopOnError");
-  if (onError != "stopOnError" && onError != "continueOnError" && onError != "rollbackOnError")
-    throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
+  if (!KnownOnError(onError)) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
 
   // Every request fits before any runs.
-  const std::string country = company ? company->Setting("Country", "US") : "US";
-  std::vector<com::ComPtr<xml::Node>> requests;
+  std::vector<std::pair<DocRequest, const Kinds::Kind*>> requests;
   for (auto c = set->firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->nodeName();
-    const Kinds::Kind* kind = kinds_.Find(name);
-    bool inSet = kind && (kind->set == Kinds::Set::Both ||
-                          (kind->set == Kinds::Set::Subscription) == subscriptionSet);
-    if (!inSet) throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + name + " is not a request here."};
-    if (auto why = kinds_.descriptions().Check(*c, name, version, country); !why.empty())
+    const Kinds::Kind* kind = InSet(name, subscriptionSet);
+    if (!kind) throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + name + " is not a request here."};
+    if (auto why = kinds_.descriptions().Check(*c, name, run.version, country); !why.empty())
       throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + why};
-    requests.push_back(c);
+    requests.emplace_back(c, kind);
   }
+  MessageResult result = RunRequests(requests, onError, run);
+  struct Parsed {
+    com::ComPtr<xml::Document> doc;
+    std::vector<std::pair<DocRequest, const Kinds::Kind*>> requests;
+  };
+  result.parsed = std::make_shared<Parsed>(Parsed{std::move(doc), std::move(requests)});
+  return result;
+}
 
-  CompanyFile& store = company ? *company : subscriptions;
+bool MessageProcessor::KnownOnError(const std::string& onError) {
+  return onError == "stopOnError" || onError == "continueOnError" || onError == "rollbackOnError";
+}
+
+const Kinds::Kind* MessageProcessor::InSet(std::string_view name, bool subscriptionSet) const {
+  const Kinds::Kind* kind = kinds_.Find(name);
+  const bool inSet =
+      kind && (kind->set == Kinds::Set::Both || (kind->set == Kinds::Set::Subscription) == subscriptionSet);
+  return inSet ? kind : nullptr;
+}
+
+bool MessageProcessor::ReadFlat(FlatMessage& flat, const std::string& text, const char* setName, const Run& run,
+                                const std::string& country,
+                                std::vector<std::pair<FlatMessage::View, const Kinds::Kind*>>& requests) const {
+  if (!flat.Read(text)) return false;
+  auto root = flat.Root();
+  auto set = root.NameIs("QBXML") ? root.Child(setName) : FlatRequest();
+  if (!set || !KnownOnError(set.Attribute("onError").value_or("stopOnError"))) return false;
+  for (auto c = set.FirstElement(); c; c = c.NextElement()) {
+    const std::string name = c.Name();
+    const Kinds::Kind* kind = InSet(name, run.subscriptionSet);
+    if (!kind || !kind->flat || !kinds_.descriptions().Check(c, name, run.version, country).empty()) return false;
+    requests.emplace_back(c, kind);
+  }
+  return true;
+}
+
+template <class Request>
+MessageResult MessageProcessor::RunRequests(const std::vector<std::pair<Request, const Kinds::Kind*>>& requests,
+                                            const std::string& onError, const Run& run) const {
+  CompanyFile& store = run.company ? *run.company : run.subscriptions;
   Database& db = store.db();
+  Overrides& overrides = run.overrides;
   MessageResult result;
   std::string& out = result.reply;
+  // A large add message's answer is about one and a half times its length: reserved, the
+  // reply is not copied as it grows.
+  out.reserve(run.messageSize * 2);
   out = "<?xml version=\"1.0\" ?>\n<QBXML>\n";
-  out += subscriptionSet ? "<QBXMLSubscriptionMsgsRs>\n" : "<QBXMLMsgsRs>\n";
+  out += run.subscriptionSet ? "<QBXMLSubscriptionMsgsRs>\n" : "<QBXMLMsgsRs>\n";
   db.Exec("BEGIN IMMEDIATE");
   bool rollbackAll = false;
+  // One body and one list of events serve every request in turn.
+  std::string body;
+  std::vector<DataEvent> events;
   try {
-    for (auto& rq : requests) {
-      const std::string name = rq->nodeName();
+    for (auto& [rq, kind] : requests) {
+      const std::string name = RequestName(rq);
       const std::string rs = ResponseName(name);
       if (auto c = overrides.canned.find(name); c != overrides.canned.end()) {
         out += c->second;
@@ -102,30 +184,29 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
         overrides.canned.erase(c);
         continue;
       }
-      std::string body;
+      body.clear();
+      events.clear();
       Reply reply(body);
-      std::vector<DataEvent> events;
-      RequestContext ctx{store, subscriptions, session, *rq, version, reply, events, secrets, noRights, {}};
+      RequestState state{store, run.subscriptions, run.session, run.version, reply, events, run.secrets, run.noRights, {}};
       Status status;
       if (auto o = overrides.statuses.find(name); o != overrides.statuses.end()) {
         status = o->second;
         overrides.statuses.erase(o);
-      } else if (noRights && name != "HostQueryRq" && name != "EntityQueryRq") {
+      } else if (run.noRights && name != "HostQueryRq" && name != "EntityQueryRq") {
         status = Error(3260, "Insufficient permission level to perform this action.");
-      } else if (session.readOnly && name.find("Query") == std::string::npos) {
+      } else if (run.session.readOnly && name.find("Query") == std::string::npos) {
         status = Error(3260, "Insufficient permission level to perform this action.");
       } else {
-        const Kinds::Kind& kind = *kinds_.Find(name);
-        const bool savepoint = kind.undo == Kinds::Undo::Savepoint;
+        const bool savepoint = kind->undo == Kinds::Undo::Savepoint;
         if (savepoint) db.Prepare("SAVEPOINT rq").Run();
         try {
-          status = kind.handler(ctx);
+          status = Handle(*kind, state, rq);
         } catch (const SqlError& e) {
           body.clear();
           status = Error(3180, std::string("There was an error when saving the request's changes: ") + e.what());
         }
         if (!status.Failed() && name.size() > 7 && name.compare(name.size() - 7, 7, "QueryRq") == 0)
-          body = KeepIncludedElements(body, ChildTexts(*rq, "IncludeRetElement"));
+          body = KeepIncludedElements(body, IncludedElements(rq));
         if (status.Failed()) {
           // Its changes go; what it answered stays (a query may answer part of what it found).
           if (savepoint) db.Prepare("ROLLBACK TO rq").Run();
@@ -135,17 +216,19 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
       }
       out += '<';
       out += rs;
-      if (auto id = rq->Attribute("requestID")) Attribute(out, "requestID", *id);
+      if (auto id = RequestId(rq)) Attribute(out, "requestID", *id);
       Attribute(out, "statusCode", std::to_string(status.code));
       Attribute(out, "statusSeverity", status.Severity());
       Attribute(out, "statusMessage", status.message);
-      for (auto& [k, v] : ctx.attributes) Attribute(out, k, v);
+      for (auto& [k, v] : state.attributes) Attribute(out, k, v);
       if (body.empty()) {
         out += " />\n";
       } else {
         out += '>';
         out += body;
-        out += "</" + rs + ">\n";
+        out += "</";
+        out += rs;
+        out += ">\n";
       }
       if (status.Failed()) {
         if (onError == "rollbackOnError") {
@@ -169,13 +252,8 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
     store.SaveCounters();
     db.Exec("COMMIT");
   }
-  out += subscriptionSet ? "</QBXMLSubscriptionMsgsRs>\n" : "</QBXMLMsgsRs>\n";
+  out += run.subscriptionSet ? "</QBXMLSubscriptionMsgsRs>\n" : "</QBXMLMsgsRs>\n";
   out += "</QBXML>\n";
-  struct Parsed {
-    com::ComPtr<xml::Document> doc;
-    std::vector<com::ComPtr<xml::Node>> requests;
-  };
-  result.parsed = std::make_shared<Parsed>(Parsed{std::move(doc), std::move(requests)});
   return result;
 }
 

@@ -9,9 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CompanyFile.h"
+#include "FlatMessage.h"
 #include "Kinds.h"
 #include "Request.h"
 
@@ -48,6 +51,31 @@ class MessageProcessor {
                         bool noRights, const std::vector<std::string>& supported);
 
  private:
+  // What the run of one message is given.
+  struct Run {
+    double version;
+    bool subscriptionSet;
+    CompanyFile* company;
+    CompanyFile& subscriptions;
+    Session& session;
+    Secrets& secrets;
+    Overrides& overrides;
+    bool noRights;
+    std::size_t messageSize;
+  };
+  static bool KnownOnError(const std::string& onError);
+  // The kind of a request of this message set, or null.
+  const Kinds::Kind* InSet(std::string_view name, bool subscriptionSet) const;
+  // Whether the message reads flat with every request of a kind answered so and fitting its
+  // description; `requests` then holds them with their kinds.
+  bool ReadFlat(FlatMessage& flat, const std::string& text, const char* setName, const Run& run,
+                const std::string& country,
+                std::vector<std::pair<FlatMessage::View, const Kinds::Kind*>>& requests) const;
+  // Runs the checked requests in the message's transaction and writes the reply.
+  template <class Request>
+  MessageResult RunRequests(const std::vector<std::pair<Request, const Kinds::Kind*>>& requests,
+                            const std::string& onError, const Run& run) const;
+
   const Kinds& kinds_;
 };
 

@@ -32,9 +32,15 @@ void Reply::Close(std::string_view name) {
   out_ += '>';
 }
 
+bool ChangedByEscape(std::string_view text, bool apostrophe) {
+  for (char c : text)
+    if (c == '&' || c == '<' || c == '>' || c == '"' || (apostrophe && c == '\'')) return true;
+  return false;
+}
+
 void Reply::Leaf(std::string_view name, std::string_view value) {
   Open(name);
-  if (value.find_first_of("&<>\"") == std::string_view::npos) out_ += value;
+  if (!ChangedByEscape(value)) out_ += value;
   else out_ += com::EscapeMarkup(value);
   Close(name);
 }

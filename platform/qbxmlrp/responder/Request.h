@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CompanyFile.h"
+#include "FlatMessage.h"
 #include "com/object.h"
 #include "xml/node.h"
 
@@ -60,6 +61,11 @@ struct Session {
   int nextIterator = 1;
 };
 
+// Whether the markup escape would change `text`: it holds & < > or " (or ', with
+// `apostrophe`). A plain loop: for a reply's short texts the library's search for a set of
+// characters costs more.
+bool ChangedByEscape(std::string_view text, bool apostrophe = false);
+
 // The reply body of one request.
 class Reply {
  public:
@@ -98,11 +104,11 @@ class Secrets {
 };
 std::string MaskToLastFour(const std::string& value);
 
-struct RequestContext {
+// What a handler works with beside the request element itself.
+struct RequestState {
   CompanyFile& company;        // the session's company (the subscription store for a subscription message)
   CompanyFile& subscriptions;  // the responder's subscription store
   Session& session;
-  const xml::Node& rq;
   double version;
   Reply& out;
   std::vector<DataEvent>& events;
@@ -113,7 +119,15 @@ struct RequestContext {
   std::vector<std::pair<std::string, std::string>> attributes;
 };
 
+struct RequestContext : RequestState {
+  RequestContext(const RequestState& state, const xml::Node& request) : RequestState(state), rq(request) {}
+  const xml::Node& rq;
+};
+
 using Handler = std::function<Status(RequestContext&)>;
+// A handler of a request read flat (see FlatMessage): the kinds that have one are answered
+// without a document when a whole message holds only such kinds.
+using FlatHandler = std::function<Status(RequestState&, FlatMessage::View rq)>;
 
 // ---- reading a request ----
 com::ComPtr<xml::Node> Child(const xml::Node& node, std::string_view name);

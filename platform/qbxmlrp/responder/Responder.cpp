@@ -214,18 +214,15 @@ Fields Responder::Request(int connection, const Fields& in, bool subscription) {
   if (!connections_[connection].opened) return Refuse(kErrNoConnection);
   Session none;
   Session* session = &none;
-  std::string text;
+  if (in.size() < (subscription ? 2u : 3u)) return Refuse(kErrParse);
   if (subscription) {
-    if (in.size() < 2) return Refuse(kErrParse);
-    text = in[1];
     none.appName = connections_[connection].appName;
   } else {
-    if (in.size() < 3) return Refuse(kErrParse);
     session = FindSession(connection, in[1]);
     if (!session || !company_) return Refuse(kErrBadTicket);
-    text = in[2];
   }
-  recorded_.push_back(text);
+  const std::string& text = in[subscription ? 1 : 2];  // read in place: a message may be megabytes
+  if (options_.control) recorded_.push_back(text);  // only the control channel reads the recorder
   auto supported = company_ ? Split(company_->Setting("SupportedQBXMLVersions")) : Split("1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,12.0,13.0");
   try {
     MessageResult result = MessageProcessor().Process(text, subscription, subscription ? nullptr : company_.get(),

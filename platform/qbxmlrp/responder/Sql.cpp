@@ -6,26 +6,39 @@
 namespace qbxmlrp {
 
 Statement& Statement::Bind(int index, std::string_view text) {
+  fresh_ = false;
   sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
   return *this;
 }
 Statement& Statement::Bind(int index, std::int64_t value) {
+  fresh_ = false;
   sqlite3_bind_int64(stmt_, index, value);
   return *this;
 }
 Statement& Statement::Bind(int index, const std::optional<std::string>& text) {
   return text ? Bind(index, std::string_view(*text)) : BindNull(index);
 }
+Statement& Statement::BindInPlace(int index, std::string_view text) {
+  fresh_ = false;
+  sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_STATIC);
+  return *this;
+}
+Statement& Statement::BindInPlace(int index, const std::optional<std::string>& text) {
+  return text ? BindInPlace(index, std::string_view(*text)) : *this;
+}
 Statement& Statement::BindNull(int index) {
+  fresh_ = false;
   sqlite3_bind_null(stmt_, index);
   return *this;
 }
 
 bool Statement::Step() {
+  fresh_ = false;
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  fresh_ = true;
   if (rc != SQLITE_DONE) throw SqlError(sqlite3_errmsg(db_));
   return false;
 }
@@ -36,8 +49,10 @@ void Statement::Run() {
 }
 
 void Statement::Reset() {
+  if (fresh_) return;
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  fresh_ = true;
 }
 
 std::string Statement::Text(int column) const {

@@ -26,6 +26,12 @@ class Statement {
   Statement& Bind(int index, std::string_view text);
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, const std::optional<std::string>& text);
+  // Binds without a copy: the text must stay as it is until the statement has run (a large
+  // message's rows are bound from values that outlive their insert).
+  Statement& BindInPlace(int index, std::string_view text);
+  // An empty one is left as preparing the statement left it, NULL (binding a NULL to each
+  // absent field of a wide insert costs more than the row); bind each parameter once.
+  Statement& BindInPlace(int index, const std::optional<std::string>& text);
   Statement& BindNull(int index);
   // Another row: true; the end: false (and the statement is reset for its next use).
   bool Step();
@@ -41,6 +47,9 @@ class Statement {
  private:
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  // Reset with no bindings since: the next use need not reset it again (clearing the
+  // bindings of a wide insert costs as much as binding them).
+  bool fresh_ = true;
 };
 
 class Database {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "com/error.h"
 #include "com/safearray.h"
@@ -155,12 +156,12 @@ com::Variant RequestProcessor::QBXMLVersionsForSession(const std::string& ticket
 
 std::string RequestProcessor::ProcessRequest(const std::string& ticket, const std::string& request) {
   auto a = Call({"REQUEST", ticket, request});
-  return a.empty() ? std::string() : a[0];
+  return a.empty() ? std::string() : std::move(a[0]);  // a reply may be megabytes
 }
 
 std::string RequestProcessor::ProcessSubscription(const std::string& request) {
   auto a = Call({"SUBSCRIBE", request});
-  return a.empty() ? std::string() : a[0];
+  return a.empty() ? std::string() : std::move(a[0]);
 }
 
 std::vector<std::string> RequestProcessor::Control(const std::vector<std::string>& fields) {

@@ -25,6 +25,28 @@ TEST_F(ResponderLists, ANameIsUniqueAcrossTheNameListsButNotAcrossOtherLists) {
   for (const Case& c : cases) EXPECT_EQ(At(Send(c.request), "/QBXML/QBXMLMsgsRs/*/@statusCode"), c.code) << c.request;
 }
 
+// Within one message too, a name in use is refused before anything is written, and the refused
+// add takes no id: the next record gets the one after the first's.
+TEST_F(ResponderLists, ANameTakenEarlierInTheSameMessageIsRefusedAndTakesNoId) {
+  const std::string reply =
+      Send(CustomerAdd("Ada Brandt", "1") + CustomerAdd("ADA BRANDT", "2") +
+           "<VendorAddRq requestID=\"3\"><VendorAdd><Name>ada brandt</Name></VendorAdd></VendorAddRq>" +
+           CustomerAdd("Cy Okafor", "4"));
+  EXPECT_EQ(At(reply, "//*[@requestID='1']/@statusCode"), "0");
+  EXPECT_EQ(At(reply, "//*[@requestID='2']/@statusCode"), "3100");
+  EXPECT_EQ(At(reply, "count(//*[@requestID='2']/*)"), "0");
+  EXPECT_EQ(At(reply, "//*[@requestID='3']/@statusCode"), "3100");
+  EXPECT_EQ(At(reply, "//*[@requestID='4']/@statusCode"), "0");
+  auto counter = [&](const char* rq) {
+    const std::string id = At(reply, std::string("//*[@requestID='") + rq + "']//ListID");
+    return std::stoull(id.substr(0, id.find('-')), nullptr, 16);
+  };
+  EXPECT_EQ(counter("4"), counter("1") + 1);
+  const std::string all = Send("<CustomerQueryRq requestID=\"5\"/><VendorQueryRq requestID=\"6\"/>");
+  EXPECT_EQ(At(all, "count(//CustomerRet[FullName='Ada Brandt'])"), "1");
+  EXPECT_EQ(At(all, "count(//VendorRet)"), "0");
+}
+
 TEST_F(ResponderLists, AModificationNeedsTheCurrentEditSequence) {
   peer->Control({"clock", "1767000000"});
   std::string added = Send(CustomerAdd("Ada"));
