@@ -135,8 +135,3 @@ TEST_F(ViewsBench, TheEventsListAndOneEventOrDonor) {
 
 }  // namespace
 }  // namespace events
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
