@@ -5,7 +5,7 @@
 // against the add-in's own form of version 4 (each figure a correlated sum, read from
 // data/data-schema.xml), made beside them under other names, in the same run:
 // - the events list, every event's row (the events reports read it whole);
-// - 200 events' figures one at a time (the event's page: its row by Id);
+// - 200 events' figures one at a time (the event's page: the figures it reads of its row by Id);
 // - 200 donors' events figures one at a time (a donor's page, the mailing merge).
 // Both forms must give the same figures. Medians of five runs; run it several times for the spread.
 #include <gtest/gtest.h>
@@ -25,12 +25,14 @@ namespace {
 
 using testing_support::Median;
 
-// The figures the event's page reads of its row (data/EventFigures.cpp) and the derived ones.
-constexpr const char* kEventFigures =
-    "NumberReservations, ExpenseTotal, PotentialRevenue, NumberActivities, NumberSponsorshipActivities, "
-    "SponsorshipsOrdered, SponsorshipsRevenue, ExpectedRevenue, NumberParticipants, NumberInvited, NumberAccepted, "
-    "NumberDeclined, NumberAttended, NetAmount, DonationsTotal, PledgesReceivedTotal, PledgesExpectedTotal, "
-    "ReservationPaymentsTotal, OtherPayments, ActualRevenue, OutstandingRevenue";
+// The figures the event's page reads of its row (data/EventFigures.cpp, which adds up the derived
+// ones itself), then the derived ones, which the reports read.
+constexpr const char* kPageFigures =
+    "PotentialRevenue, ExpectedRevenue, ReservationPaymentsTotal, OtherPayments, ExpenseTotal, SponsorshipsOrdered, "
+    "SponsorshipsRevenue, NumberReservations, NumberActivities, NumberSponsorshipActivities, NumberParticipants, "
+    "NumberInvited, NumberAccepted, NumberDeclined, NumberAttended, DonationsTotal, PledgesExpectedTotal, "
+    "PledgesReceivedTotal";
+const std::string kEventFigures = std::string(kPageFigures) + ", NetAmount, ActualRevenue, OutstandingRevenue";
 
 // The text of the add-in's version-4 view `name` in the Jet schema file.
 std::string Version4View(const std::string& name) {
@@ -92,8 +94,8 @@ TEST_F(ViewsBench, TheEventsListAndOneEventOrDonor) {
     Sql(std::string("CREATE PROCEDURE ") + view + "_v4 AS " + Version4View(view));
 
   // Both forms give the same figures.
-  EXPECT_EQ(Rows(std::string("SELECT Id, ") + kEventFigures + " FROM vw_events_events ORDER BY Id"),
-            Rows(std::string("SELECT Id, ") + kEventFigures + " FROM vw_events_events_v4 ORDER BY Id"));
+  EXPECT_EQ(Rows("SELECT Id, " + kEventFigures + " FROM vw_events_events ORDER BY Id"),
+            Rows("SELECT Id, " + kEventFigures + " FROM vw_events_events_v4 ORDER BY Id"));
   EXPECT_EQ(Rows("SELECT * FROM vw_events_donor_summary ORDER BY donorid"),
             Rows("SELECT * FROM vw_events_donor_summary_v4 ORDER BY donorid"));
 
@@ -108,7 +110,7 @@ TEST_F(ViewsBench, TheEventsListAndOneEventOrDonor) {
        [&](const std::string& s) {
          std::size_t rows = 0;
          for (std::int64_t i = 0; i < 200; ++i)
-           rows += this->Read(std::string("SELECT ") + kEventFigures + " FROM vw_events_events" + s + " WHERE Id=" +
+           rows += this->Read(std::string("SELECT ") + kPageFigures + " FROM vw_events_events" + s + " WHERE Id=" +
                               std::to_string(e + (i * 7) % events));
          return rows;
        }},
