@@ -14,6 +14,8 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/win_functions.h"
+#include "ado/recordset.h"
+#include "schema/DonorAggregates.h"
 #include "schema/IntegrationSchema.h"
 #include "schema/ListViews.h"
 #include "schema/ModuleSchema.h"
@@ -135,6 +137,14 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   // The designs, lists and row sources a new database shares with the schema steps.
   const ::benivo::schema::Target shared{true, ::benivo::schema::Catalogue::New,
                                         [this](const std::string& sql) { Execute(sql); }};
+  {
+    // The aggregates' figures beyond the donors module's own, which the full donor list reads.
+    std::vector<std::string> present;
+    const auto rs = Query("SELECT * FROM donor_ext_aggregates WHERE 1 = 0");  // held while its fields are read
+    const auto fields = rs->GetFields();
+    for (std::int32_t c = 0; c < fields->Count(); ++c) present.push_back(fields->Item(Variant(c))->Name());
+    ::benivo::schema::InstallServerAggregateColumns(shared, present);
+  }
   ::benivo::schema::InstallStateList(shared);  // first rows of its table: "no state" is id 1
   ::benivo::schema::InstallStandardData(shared, com::Now());
   ::benivo::schema::InstallIntegrationSchema(shared);  // the fundraising names' row source reads it
@@ -144,7 +154,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
   runAll(Child(main, "functions"), false);
   runViews(Child(main, "views"));
   ::benivo::schema::InstallNewDatabaseRowSources(shared);  // they read the views above
-  ::benivo::schema::InstallNewDatabaseListViews(shared);  // the donor list reads the aggregates
+  ::benivo::schema::InstallNewDatabaseListViews(shared);  // the donor lists read the aggregates
   if (sample) runViews(Child(extra, "views"));
   runAll(Child(main, "procedures"), true);
   runAll(Child(main, "indexes"), true);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "schema/DonorAggregates.h"
 #include "schema/GiftRowSources.h"
 #include "schema/ViewSql.h"
 
@@ -59,24 +60,8 @@ std::string DonorList() {
   const ViewSql v{true};
   const std::string d = v.T("donor_donors"), a = v.T("donor_ext_aggregates");
   Names aggregates = {"FKdonorId"};
-  for (const char* kind : {"Donations", "SoftCredits", "OverallDonations"}) {
-    const std::string k = kind, one = k.substr(0, k.size() - 1);
-    for (const char* period : {"", "CYear", "CFYear", "PYear", "PFYear"}) {
-      const std::string pre = period;
-      aggregates = aggregates + Names{pre + "Total" + k, pre + "Average" + one, pre + "Largest" + one, pre + "Number" + k};
-    }
-    if (k == "Donations")
-      aggregates = aggregates + Names{"FirstDonationDate", "FirstDonationAmount", "LastDonationDate", "LastDonationAmount",
-                                      "HasUnacknowledgedDonations", "HasUnreceiptedDonations", "HasGivenMatchedDonations",
-                                      "HasMatchedOtherDonations"};
-  }
-  aggregates = aggregates + Names{"LargestPledge", "HasOutstandingPayments", "HasOverduePayments", "OverdueAmount",
-                                  "OverdueNumberPayments", "HasUnacknowledgedPledges", "FirstPaymentId",
-                                  "FirstSoftCreditDate", "FirstSoftCreditAmount", "FirstSoftCreditPaymentId",
-                                  "LastSoftCreditDate", "LastSoftCreditAmount", "LastSoftCreditPaymentId", "FirstOverallDate",
-                                  "FirstOverallAmount", "FirstOverallPaymentId", "LastOverallDate", "LastOverallAmount",
-                                  "LastOverallPaymentId", "LastPaymentId", "FKGroupIdString", "GroupNameString",
-                                  "MailingListNameString"};
+  for (const auto& figure : DonorListFigures()) aggregates.push_back(figure.name);
+  aggregates = aggregates + Names{"FKGroupIdString", "GroupNameString", "MailingListNameString"};
   SelectList s;
   s.Of(d, DonorListColumns()).Of(a, aggregates);
   FromClause from(v, d);
@@ -139,9 +124,9 @@ RowSource ReservationsDonations(bool server) {
 }
 
 std::vector<RowSource> NewDatabaseListViews(bool server) {
-  // The full list waits for the giving figures a new database's aggregates table does not hold yet.
+  // A file's donor lists are the stored queries of the earlier steps.
   if (!server) return {};
-  return {DonorListViews().front()};
+  return DonorListViews();
 }
 
 void InstallNewDatabaseListViews(const Target& target) { InstallRowSources(NewDatabaseListViews(target.server), target); }

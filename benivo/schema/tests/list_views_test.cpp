@@ -1,5 +1,5 @@
-// The list views by dialect: the server's donor lists, of which a new server database makes the
-// one without figures and a file none, and the reservations' donations, which wait for the events add-in's tables.
+// The list views by dialect: the server's donor lists, which a new server database makes both of
+// and a file none, and the reservations' donations, which wait for the events add-in's tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +19,12 @@ TEST(ListViewsTest, TheServersDonorListsAndWhatANewDatabaseMakesOfThem) {
   };
   InstallNewDatabaseListViews(recording(false));
   EXPECT_TRUE(ran.empty());
-  // A new server database makes the list without figures (its aggregates hold too few for the
-  // full one).
+  // A new server database makes both (its aggregates take the full list's figures first).
   InstallNewDatabaseListViews(recording(true));
   const auto lists = DonorListViews();
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW vw_donor_list_query_nosum", lists[0].create}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW vw_donor_list_query_nosum", lists[0].create,
+                                           "DROP VIEW vw_donor_list_query", lists[1].create}));
   EXPECT_EQ(lists[0].name, "vw_donor_list_query_nosum");
   EXPECT_EQ(lists[1].name, "vw_donor_list_query");
   // Both list every donor with the aggregates' texts beside; only the full list has the figures.

@@ -12,6 +12,7 @@
 
 #include "com/variant.h"
 #include "procedures/common.h"
+#include "schema/DonorAggregates.h"
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaChanges.h"
@@ -29,19 +30,6 @@ const char* const kProfiles = "donor_recurring_donation_profiles";
 
 std::string Number(std::int32_t n) { return VToSQL(Variant(n), icNUMBER); }
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
-
-// The pledge aggregate columns by group: no prefix (five), then CY, PY, CFY, PFY (six each).
-const char* const kPledgeGroups[] = {"", "CY", "PY", "CFY", "PFY"};
-
-std::vector<std::pair<std::string, const char*>> PledgeColumns(const std::string& prefix) {
-  std::vector<std::pair<std::string, const char*>> columns = {{prefix + "AveragePledge", "MONEY"},
-                                                              {prefix + "NumberPledges", "INT"},
-                                                              {prefix + "TotalOutstandingPledge", "MONEY"},
-                                                              {prefix + "TotalReceivedPledge", "MONEY"},
-                                                              {prefix + "TotalPledged", "MONEY"}};
-  if (!prefix.empty()) columns.emplace_back(prefix + "LargestPledge", "MONEY");
-  return columns;
-}
 
 // The columns 802 adds, with each dialect's definition.
 struct AddedColumn {
@@ -77,12 +65,11 @@ void AddPledgeAggregates() {
   if (!modCommon::IsSqlServerDocument()) return;
   // Dropped group by group, a prefixed group's largest pledge first; whatever they held is
   // refilled by the refresh at the end of the step.
-  for (const char* prefix : kPledgeGroups) {
-    auto columns = PledgeColumns(prefix);
-    if (*prefix) DropColumn("donor_ext_aggregates", columns.back().first);
-    for (std::size_t i = 0; i < 5; ++i) DropColumn("donor_ext_aggregates", columns[i].first);
+  for (const auto& group : schema::PledgeAggregateGroups()) {
+    if (group.size() > 5) DropColumn("donor_ext_aggregates", group.back().name);
+    for (std::size_t i = 0; i < 5; ++i) DropColumn("donor_ext_aggregates", group[i].name);
   }
-  for (const auto& sql : PledgeAggregateStatements()) Execute(sql);
+  for (const auto& sql : schema::PledgeAggregateStatements()) Execute(sql);
   for (const auto& id : AggregateProcedureIds()) InstallSqlProcedure(id, "");
 }
 
@@ -117,20 +104,6 @@ const std::vector<std::string>& AggregateProcedureIds() {
       "sp_refresh_batch_commit",         "sp_build_aggregate_temp_table", "sp_refresh_donor_aggregates",
       "sp_refresh_groups_prepare"};
   return ids;
-}
-
-std::vector<std::string> PledgeAggregateStatements() {
-  std::vector<std::string> out;
-  for (const char* prefix : kPledgeGroups) {
-    std::string sql = "ALTER TABLE [donor_ext_aggregates] ADD ";
-    bool first = true;
-    for (const auto& [column, type] : PledgeColumns(prefix)) {
-      sql += (first ? "" : ", ") + Bracket(column) + " [" + type + "] NULL DEFAULT 0";
-      first = false;
-    }
-    out.push_back(sql);
-  }
-  return out;
 }
 
 std::vector<std::string> RecurringProfileStatements(bool server) {

@@ -253,9 +253,6 @@ inline std::vector<KnownDifference> KnownDifferencesOnBothEngines() {
       {R"(vw_donor_recurring_donation_profiles: other columns)",
        "It takes its table's columns in the order the table was made, which the steps and a new database do not "
        "share; the row-source check compares them by name."},
-      {R"((vw_donor_list_query|vw_donor_list_query_nosum|vw_donor_gift_payment_summary_query): upgraded only)",
-       "Donor and gift list views of the steps that a new database does not make (its readers use the modules' "
-       "own statements); making them in new databases is left open."},
   };
 }
 

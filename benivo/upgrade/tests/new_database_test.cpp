@@ -186,6 +186,10 @@ const std::vector<KnownDifference> kFileDifferences = {
     {R"((vw_donor_gift_lastpayment_query|vw_donor_gift_summary_query|vw_donor_gift_topgift_query): upgraded only)",
      "The last-payment, gift summary and top-gift queries of the steps, which a new file does not make (as the "
      "list views)."},
+    {R"((vw_donor_list_query|vw_donor_list_query_nosum|vw_donor_gift_payment_summary_query): upgraded only)",
+     "Donor and gift list stored queries of the steps that a new file does not make (its readers use the "
+     "modules' own statements; a new server database makes the server's forms); making them in new files is "
+     "left open."},
     {R"(vw_donor_grants: upgraded does not compile)",
      "The schema-22 road's actions table has no actionState (no step adds it), so the grants view does not compile "
      "there."},

@@ -568,9 +568,6 @@ const std::vector<KnownDifference> kServerDifferences = {
     {R"((events_\w+|vw_events_\w+): upgraded only)",
      "The events add-in's tables, made as a schema-29 server install with the add-in has them, and the step to "
      "30's events views over them; a new server database makes them when the add-in is installed."},
-    {R"(donor_ext_aggregates\.\w+: upgraded only)",
-     "The soft-credit, overall, fiscal-year and pledge figures a schema-29 server database's aggregates hold and "
-     "the step to 31 adds; a new server database has the figures the donors module writes only. Left open."},
     {R"((donor_recurring_donation_profiles|varedidadid_\w+) index .*: (upgraded|new) only)",
      "The recurring profiles' and Vared Idadid tables' indexes the step to 31 makes as its description names "
      "them; a new server database has one index on a profile's donor and none on the Vared Idadid tables. Left "

@@ -163,20 +163,28 @@ TEST_F(FiguresTest, TheEventsTotalsFromItsRows) {
   EXPECT_TRUE(com::Get(blank, "donationRecordSet").IsNothing());
 }
 
-// A database of the add-in's previous schema version, signed in to by this one.
-class FiguresAfterAnUpgrade : public FiguresTest {
+// A database of one of the add-in's earlier schema versions (the previous one, and one further
+// behind, which takes every later version's upgrade in turn), signed in to by this one: the
+// views are the program's, with the same totals and the event's lookups and dates beside them.
+class FiguresAfterAnUpgrade : public FiguresTest, public ::testing::WithParamInterface<std::int16_t> {
  protected:
-  FiguresAfterAnUpgrade() { schemaVersion = 3; }
+  FiguresAfterAnUpgrade() { schemaVersion = GetParam(); }
 };
 
-TEST_F(FiguresAfterAnUpgrade, TheTotalsStayTheSame) {
+TEST_P(FiguresAfterAnUpgrade, TheTotalsStayTheSame) {
   const kit::SchemaPolicy policy{.settingKey = settingKey, .newerMessage = "newer"};
-  ASSERT_EQ(kit::InstallSchema(policy, addinFolder, 4), kit::SchemaOutcome::Upgraded);
-  EXPECT_EQ(kit::InstallSchema(policy, addinFolder, 4), kit::SchemaOutcome::Current);
+  ASSERT_EQ(kit::InstallSchema(policy, addinFolder, 5), kit::SchemaOutcome::Upgraded);
+  EXPECT_EQ(kit::InstallSchema(policy, addinFolder, 5), kit::SchemaOutcome::Current);
   auto e = Read(event);
   ASSERT_TRUE(e);
   for (auto [name, value] : kGalaFigures) EXPECT_EQ(Figure(*e, name), value) << name;
+  // The derived money the event's record works out itself, as the view gives it.
+  EXPECT_EQ(Rows("SELECT Name, Coordinator, Location, NumberReservations, NetAmount, ActualRevenue, OutstandingRevenue "
+                 "FROM vw_events_events WHERE Id = " + std::to_string(event)),
+            (Grid{{"Gala", "", "", "2", "-240", "60", "1410"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(FromEarlierVersions, FiguresAfterAnUpgrade, ::testing::Values(std::int16_t{3}, std::int16_t{4}));
 
 TEST_F(FiguresTest, TheSummaryOfTheEventsGifts) {
   auto e = Read(event);

@@ -26,7 +26,7 @@ class Cleanup : public EventsDb {
     auto addin = app->Child("Modules")->Child("Events");
     addin->On("Objects", [this](std::span<Variant>) { return Variant(services.get()); });
     addin->Set("Path", Variant(AddinFolder()));
-    addin->Child("Configuration")->On("GetValue", [](std::span<Variant>) { return Variant("4"); });
+    addin->Child("Configuration")->On("GetValue", [](std::span<Variant>) { return Variant("5"); });
     app->Child("Shell")->Child("Toolbar")->Set("Buttons", Variant(com::MakeObject<com::Collection>().get()));
     auto actions = app->Child("Modules")->Child("Actions");
     actions->On("GetAssignments", [this, actions](std::span<Variant>) {
@@ -260,7 +260,7 @@ class CleanupOnANewDatabase : public Cleanup {
 
 TEST_F(CleanupOnANewDatabase, SignInBringsTheSchemaInThenCleansUp) {
   SignIn();
-  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "4");
+  EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "5");
   const std::int32_t gone = InsertDonor("Gone");
   Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(gone));
   // As the donors' deletion marks it (the first sign-in's clean-up added the marker).
@@ -281,7 +281,7 @@ TEST_F(Cleanup, AUserWithoutTheRightToEditEventsChangesNothingAndIsToldNothing) 
   EXPECT_EQ(Count("events_event_participants"), "1");
   EXPECT_EQ(Text("SELECT FKCampaignId FROM events_event_info"), "7777");
   EXPECT_TRUE(notesAskedFor.empty());
-  EXPECT_TRUE(NothingSaid());
+  EXPECT_TRUE(NothingSaid()) << ::testing::PrintToString(unexpected) << ::testing::PrintToString(userErrors);
 }
 
 TEST_F(Cleanup, ANewerDatabaseIsToldAndTheCleanUpsStillRun) {

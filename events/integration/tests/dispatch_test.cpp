@@ -35,7 +35,7 @@ TEST_F(Dispatch, TheDefinitionRoutesExactlyTheTablesKeysToTheHandler) {
   EXPECT_EQ(objects, (std::map<std::string, std::string>{{"Events", "COM BVEvents.Events"},
                                                          {"Handler", "COM BVEvents.Handler"},
                                                          {"Workflow", "COM BVEvents.Workflow"}}));
-  EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "4");
+  EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "5");
 }
 
 TEST_F(Dispatch, EachKeyMakesItsHandlerObjectOnce) {

@@ -11,6 +11,7 @@
 #include "kit/Common.h"
 #include "procedures/common.h"
 #include "procedures/document_transaction.h"
+#include "schema/EventsSchema.h"
 #include "script/ScriptControl.h"
 #include "xml/xpath.h"
 
@@ -39,6 +40,18 @@ com::Variant Child(const com::Variant& node, const std::string& path) {
 }
 bool Present(const com::Variant& node) { return node.IsObject() && !node.IsNothing(); }
 
+// A view's CREATE statement: a `shared` view is the one the schema upgrade makes too, written
+// once in the program's schema (benivo/schema), so that the add-in and the upgrade never hold two
+// forms of it; another is the element's text.
+std::string ViewStatement(const com::Variant& view, const std::string& name, bool sqlServer) {
+  if (!Flag(com::Call(view, "getAttribute", "shared")))
+    return std::string(sqlServer ? "CREATE VIEW " : "CREATE PROCEDURE ") + name + " AS \r\n" +
+           com::Get(view, "text").ToString();
+  std::string create = benivo::schema::EventsViewStatement(name, sqlServer);
+  if (create.empty()) com::Raise(1717, "CreateSchema()", "The program makes no shared view " + name);
+  return create;
+}
+
 // The element's lists run as statements on `document` (inside the caller's transaction);
 // answers the names of the scriptlets it lists.
 std::vector<std::string> RunLists(const com::Variant& document, const com::Variant& element,
@@ -52,7 +65,6 @@ std::vector<std::string> RunLists(const com::Variant& document, const com::Varia
       if (list == "scripts") {
         scriptlets.push_back(com::Call(child, "getAttribute", "name").ToDisplayString());
       } else if (list == "views") {
-        const std::string kind = sqlServer ? "VIEW" : "PROCEDURE";
         const std::string name = com::Call(child, "getAttribute", "name").ToDisplayString();
         if (Flag(com::Call(child, "getAttribute", "dropfirst"))) {
           if (sqlServer) {
@@ -66,7 +78,7 @@ std::vector<std::string> RunLists(const com::Variant& document, const com::Varia
             }
           }
         }
-        com::Call(document, "Execute", "CREATE " + kind + " " + name + " AS \r\n" + com::Get(child, "text").ToString());
+        com::Call(document, "Execute", ViewStatement(child, name, sqlServer));
       } else {
         com::Call(document, "Execute", com::Get(child, "text").ToString());
       }

@@ -46,7 +46,7 @@ class EventsDb : public ::testing::Test {
   std::string databaseName;
   std::string jetPath, pgName, pgHost;
   bool installOnSetUp = true;  // SetUp's database gets the add-in's schema
-  std::int16_t schemaVersion = 4;  // the version of the schema files it installs
+  std::int16_t schemaVersion = 5;  // the version of the schema files it installs
   // The add-in whose schema it installs (another add-in's tests set their own): its folder
   // holding data/, and its version setting.
   std::string addinFolder = AddinFolder();

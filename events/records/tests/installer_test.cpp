@@ -1,8 +1,8 @@
 // The add-in schema installer on the back end of the build: a fresh install and a current
 // database, an upgrade that runs each later version's step in turn, a newer database left alone, a
-// statement failing half-way that leaves nothing and lets the next sign-in install, views made
-// again, scriptlets whose failure is reported and skipped, and two programs signing in at once
-// that install once.
+// statement failing half-way that leaves nothing and lets the next sign-in install, a shared view
+// the program does not make, views made again, scriptlets whose failure is reported and skipped,
+// and two programs signing in at once that install once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +127,18 @@ TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
   doc->SetSetting("events-addin-init", com::Variant(0));
   EXPECT_EQ(Run(2), SchemaOutcome::Failed);
   EXPECT_EQ(unexpected.back(), "The schemaFile did not load correctly");
+}
+
+// A shared view is the program's by name (every events database takes its two that way); a name
+// the program does not make fails the element like a failing statement.
+TEST_F(Installer, ASharedViewTheProgramDoesNotMakeFailsTheInstall) {
+  Write("<schema version=\"1\">" + Element("install", Table("ev_first"), "<v name=\"ev_nowhere\" shared=\"true\"/>") +
+        Element("upgrade", "") + "</schema>");
+  EXPECT_EQ(Run(1), SchemaOutcome::Failed);
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0], "The program makes no shared view ev_nowhere");
+  EXPECT_FALSE(Exists("ev_first"));
+  EXPECT_EQ(Stored(), "");
 }
 
 TEST_F(Installer, ViewsAreMadeAgainAndAFailingScriptletIsSkipped) {

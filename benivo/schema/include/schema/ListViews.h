@@ -24,11 +24,11 @@ std::vector<RowSource> DonorListViews();
 // cost and what was paid for it; it reads the donation history and the add-in's tables.
 RowSource ReservationsDonations(bool server);
 
-// What a new database makes of them after its tables and row sources: on a server the donor
-// list without figures, nothing on a file. The full donor list reads the pledge, soft-credit,
-// overall and fiscal-year figures a new database's aggregates table does not have yet; the
-// reservations' donations wait for the add-in's tables, which a new database does not have:
-// `InstallReservationsDonations` makes it where they stand.
+// What a new database makes of them after its tables and row sources: on a server both donor
+// lists (the full one reads the figures `InstallServerAggregateColumns` adds to its aggregates,
+// schema/DonorAggregates.h), nothing on a file. The reservations' donations wait for the
+// add-in's tables, which a new database does not have: `InstallReservationsDonations` makes it
+// where they stand.
 std::vector<RowSource> NewDatabaseListViews(bool server);
 void InstallNewDatabaseListViews(const Target& target);
 void InstallReservationsDonations(const Target& target);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "schema/DonorAggregates.h"
 #include "schema/IntegrationSchema.h"
 #include "schema/RowSources.h"
 
@@ -40,8 +41,9 @@ std::string SignInColumnStatement(bool server);
 std::string GroupNamesWideningStatement();
 void AddOwnColumns();
 
-// "preparing schema 31" (801 to 803).
-std::vector<std::string> PledgeAggregateStatements();
+// "preparing schema 31" (801 to 803); the pledge columns are the ones a new server database takes
+// too (schema/DonorAggregates.h).
+using schema::PledgeAggregateStatements;
 std::vector<std::string> RecurringProfileStatements(bool server);
 std::vector<std::string> ActionPaymentLinkStatements(bool server);
 void PrepareSchema31(SchemaStep& s);

@@ -1,0 +1,34 @@
+// The donor aggregates' figure columns a server database holds beyond those the donors module
+// writes on either engine: the soft-credit, overall, fiscal-year, first, last and overdue figures
+// the full donor list reads (`vw_donor_list_query`), which a server database has from before
+// schema 30, and the pledge figures the step to 31 adds. A new server database takes both, so
+// that it makes the full donor list and holds the same columns as an upgraded one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "schema/Target.h"
+
+namespace benivo::schema {
+
+struct AggregateColumn {
+  std::string name;
+  std::string type;  // the server's, "[money]"
+};
+
+// The figures the full donor list reads, in its order (after FKdonorId, before the group and
+// mailing-list texts).
+std::vector<AggregateColumn> DonorListFigures();
+
+// The pledge figures by group (no prefix: five; CY, PY, CFY, PFY: six each, the largest pledge
+// last), and the step's statements adding them, one per group.
+std::vector<std::vector<AggregateColumn>> PledgeAggregateGroups();
+std::vector<std::string> PledgeAggregateStatements();
+
+// A new server database's: the list's figures its table does not make (all but the donors
+// module's own, `present`, compared without case), then the pledge groups. Nothing on a file.
+std::vector<std::string> ServerAggregateColumnStatements(const std::vector<std::string>& present);
+void InstallServerAggregateColumns(const Target& target, const std::vector<std::string>& present);
+
+}  // namespace benivo::schema
