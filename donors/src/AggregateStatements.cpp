@@ -66,12 +66,14 @@ const std::string kMailing = "SELECT m.FKContentId, group_concat('~' & m.FKListI
 }  // namespace
 
 // The refresh computes every donor's row into a work table of the connection — the giving
-// figures from each donor's own gifts, the first and last amounts included (the gift that
-// sorts first or last by date and id) — and then writes only the rows that differ from
-// what is stored: each write of a row runs the money-rounding triggers of the table, so a
-// refresh after a few changes writes a few rows.
+// figures from each donor's own gifts packed into one value, the first and last amounts
+// included (the gift that sorts first or last by date and id), and the group and list texts
+// — and then writes only the rows that differ from what is stored (one work table, not a
+// second one unpacking the figures: a million rows fewer written, read and dropped): each
+// write of a row runs the money-rounding triggers of the table, so a refresh after a few
+// changes writes a few rows.
 std::vector<std::string> JetRefresh() {
-  const std::string work = "temp.donor_aggregates_refresh", giving = "temp.donor_aggregates_giving";
+  const std::string work = "temp.donor_aggregates_refresh";
   struct Column {
     const char* name;
     const char* value;
@@ -82,45 +84,47 @@ std::vector<std::string> JetRefresh() {
   // default for a donor without gifts. The packed value is made per donor from the donor's
   // own gifts in the covering gift index (no grouping of the whole table, no join with it).
   const Column columns[] = {
-      {"TotalDonations", "bv_item(c.Giving, 0, 0)", false},
-      {"NumberDonations", "bv_item(c.Giving, 1, 0)", false},
-      {"AverageDonation", "bv_item(c.Giving, 2, 0)", false},  // rounded to four places, as the table's trigger stores it
-      {"LargestDonation", "bv_item(c.Giving, 3, 0)", false},
-      {"FirstDonationDate", "bv_item(c.Giving, 4)", true},
-      {"LastDonationDate", "bv_item(c.Giving, 5)", true},
-      {"CYearTotalDonations", "bv_item(c.Giving, 6, 0)", false},
-      {"CYearNumberDonations", "bv_item(c.Giving, 7, 0)", false},
-      {"PYearTotalDonations", "bv_item(c.Giving, 8, 0)", false},
-      {"PYearNumberDonations", "bv_item(c.Giving, 9, 0)", false},
-      {"HasUnacknowledgedDonations", "IIf(bv_item(c.Giving, 10, 0) > 0, True, False)", false},
-      {"FirstDonationAmount", "bv_item(c.Giving, 11, 0)", false},
-      {"LastDonationAmount", "bv_item(c.Giving, 12, 0)", false},
+      {"TotalDonations", "bv_item(n.Giving, 0, 0)", false},
+      {"NumberDonations", "bv_item(n.Giving, 1, 0)", false},
+      {"AverageDonation", "bv_item(n.Giving, 2, 0)", false},  // rounded to four places, as the table's trigger stores it
+      {"LargestDonation", "bv_item(n.Giving, 3, 0)", false},
+      {"FirstDonationDate", "bv_item(n.Giving, 4)", true},
+      {"LastDonationDate", "bv_item(n.Giving, 5)", true},
+      {"CYearTotalDonations", "bv_item(n.Giving, 6, 0)", false},
+      {"CYearNumberDonations", "bv_item(n.Giving, 7, 0)", false},
+      {"PYearTotalDonations", "bv_item(n.Giving, 8, 0)", false},
+      {"PYearNumberDonations", "bv_item(n.Giving, 9, 0)", false},
+      {"HasUnacknowledgedDonations", "IIf(bv_item(n.Giving, 10, 0) > 0, True, False)", false},
+      {"FirstDonationAmount", "bv_item(n.Giving, 11, 0)", false},
+      {"LastDonationAmount", "bv_item(n.Giving, 12, 0)", false},
       {"FKGroupIdString", "IIf(gr.Ids Is Null, '', gr.Ids)", false},
       {"GroupNameString", "IIf(gr.Names Is Null, '', gr.Names)", false},
       {"FKMailingListIdString", "IIf(ml.Ids Is Null, '', ml.Ids)", false},
       {"MailingListNameString", "IIf(ml.Names Is Null, '', ml.Names)", false},
   };
-  std::string select = "SELECT c.FKDonorId", list = "FKDonorId", values = "n.FKDonorId", sets, differs;
+  // The work table keeps the packed value and the texts (their values here are the select's);
+  // each figure is read from the packed value where a row is compared or written.
+  std::string texts, list = "FKDonorId", values = "n.FKDonorId", sets, differs;
   for (const auto& c : columns) {
     const std::string name = c.name;
-    select += ", " + std::string(c.value) + " AS " + name;
+    const bool text = std::string(c.value).find("n.Giving") == std::string::npos;
+    if (text) texts += ", " + std::string(c.value) + " AS " + name;
+    const std::string value = text ? "n." + name : c.value;
     list += ", " + name;
-    values += ", n." + name;
-    sets += std::string(sets.empty() ? "" : ", ") + "a." + name + " = n." + name;
-    // The work table's column on the left: its texts compare by their bytes, not by the
-    // stored column's case-blind collation.
-    differs += std::string(differs.empty() ? "" : " OR ") + "n." + name + " <> a." + name;
-    if (c.nullable) differs += " OR (n." + name + " Is Null) <> (a." + name + " Is Null)";
+    values += ", " + value;
+    sets += std::string(sets.empty() ? "" : ", ") + "a." + name + " = " + value;
+    // The work table's value on the left: its texts compare by their bytes, not by the stored
+    // column's case-blind collation.
+    differs += std::string(differs.empty() ? "" : " OR ") + value + " <> a." + name;
+    if (c.nullable) differs += " OR (" + value + " Is Null) <> (a." + name + " Is Null)";
   }
   return {
       GiftSummary(""),
       "SELECT d.id AS FKDonorId, (SELECT bv_dated_totals(g.Amount, g.GiftDate, g.Id, g.Acknowledged, " + YearStart(0) +
-          ", " + YearStart(1) + ") FROM donor_gifts AS g WHERE g.DonorId = d.id AND " + kGiving + ") AS Giving INTO " +
-          giving + " FROM donor_donors AS d",
-      select + " INTO " + work + " FROM (" + giving + " AS c LEFT JOIN (" + kGroupIds +
-          " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = c.FKDonorId) LEFT JOIN (" + kMailing +
-          " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = c.FKDonorId",
-      "DROP TABLE " + giving,
+          ", " + YearStart(1) + ") FROM donor_gifts AS g WHERE g.DonorId = d.id AND " + kGiving + ") AS Giving" + texts + " INTO " + work +
+          " FROM (donor_donors AS d LEFT JOIN (" + kGroupIds +
+          " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) LEFT JOIN (" + kMailing +
+          " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id",
       "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)",
       "UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET " + sets +
           " WHERE " + differs,

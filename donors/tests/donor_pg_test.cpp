@@ -196,6 +196,62 @@ TEST_F(DonorPgTest, TheRefreshWritesWhatThePlainFormWrites) {
   EXPECT_EQ(snapshot(), expected) << "again with nothing changed";
 }
 
+// The refresh rewrites only the rows whose figures changed: a second refresh writes no row (the
+// stored row versions stay; a fractional average and the texts compare as stored), a new gift
+// rewrites its donor's row alone, and every figure is what the plain form writes, with donor ids
+// spread to the top of the integer range (the refresh splits the ids into ranges).
+TEST_F(DonorPgTest, TheRefreshRewritesOnlyTheRowsWhoseFiguresChanged) {
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
+  client.Exec("SET search_path = dbo, public, tsql");
+  std::int32_t ids[3];
+  for (int i = 0; i < 3; ++i) ids[i] = InsertDonor({{"display", "'Donor " + std::to_string(i) + "'"}});
+  ASSERT_EQ(client.Exec("UPDATE donor_donors SET id = 2147483000 WHERE id = " + std::to_string(ids[2])), "");
+  ids[2] = 2147483000;
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ids[2]) + ", 1)");
+  auto gift = [&](std::int32_t donor, const char* amount, const char* date) {
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) VALUES (" + std::to_string(donor) + ", " +
+        amount + ", " + date + ", 0)");
+  };
+  for (const char* amount : {"10", "20", "11"}) gift(ids[0], amount, "'2020-01-05'");  // an average of 13.6667
+  gift(ids[2], "5", "GETDATE()");
+
+  auto rows = [&](const std::string& columns) {
+    std::vector<std::string> out;
+    for (const auto& row : client.Rows("SELECT " + columns + " FROM donor_ext_aggregates ORDER BY fkdonorid")) {
+      std::string line;
+      for (const auto& v : row) line += v + " | ";
+      out.push_back(line);
+    }
+    return out;
+  };
+  auto expected = [&] {  // the plain form's rows, rolled back
+    EXPECT_EQ(client.Exec("BEGIN"), "");
+    for (const auto& statement : reference::PgRefresh()) EXPECT_EQ(client.Exec(statement), "") << statement;
+    auto out = rows("*");
+    EXPECT_EQ(client.Exec("ROLLBACK"), "");
+    return out;
+  };
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  ASSERT_EQ(rows("*"), expected());
+  ASSERT_EQ(rows("*").size(), 3u);
+  const auto versions = rows("fkdonorid, xmin");
+
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  EXPECT_EQ(rows("fkdonorid, xmin"), versions) << "nothing changed, nothing written";
+
+  gift(ids[1], "7", "'2021-03-03'");
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  const auto after = rows("fkdonorid, xmin");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], versions[0]);
+  EXPECT_NE(after[1], versions[1]) << "the donor with the new gift";
+  EXPECT_EQ(after[2], versions[2]);
+  EXPECT_EQ(rows("*"), expected());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 // As the gift records store them: the money in the payments, a deleted gift and a pledge with
 // nothing received left out.
 TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {
