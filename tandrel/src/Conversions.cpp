@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "com/convert.h"
 #include "com/error.h"
@@ -147,7 +148,8 @@ std::string ZeroPadded(std::string digits, bool negative) {
 std::string FloatPadded(double v, int decimals) {
   const double magnitude = std::fabs(v);
   // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
-  char buffer[7 + 64] = {'0', '0', '0', '0', '0', '0', '0'};
+  char buffer[7 + 64];
+  std::memset(buffer, '0', 7);
   char* const digits = buffer + 7;
   constexpr std::size_t kRoom = sizeof buffer - 7;
   std::size_t length = 0, integers = 0;
@@ -203,17 +205,19 @@ std::string CentsText(std::int64_t cents, bool grouped) {
   const std::size_t digits =
       static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr - whole);
   const unsigned long long fraction = magnitude % 100;
-  std::string text;
-  text.reserve(digits + digits / 3 + 4);
-  if (negative) text += '-';
+  // Made in a buffer and copied once: a string grown a character at a time checks its room
+  // for every one.
+  char text[48];
+  char* at = text;
+  if (negative) *at++ = '-';
   for (std::size_t i = 0; i < digits; ++i) {
-    if (grouped && i > 0 && (digits - i) % 3 == 0) text += ',';
-    text += whole[i];
+    if (grouped && i > 0 && (digits - i) % 3 == 0) *at++ = ',';
+    *at++ = whole[i];
   }
-  text += '.';
-  text += static_cast<char>('0' + fraction / 10);
-  text += static_cast<char>('0' + fraction % 10);
-  return text;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + fraction / 10);
+  *at++ = static_cast<char>('0' + fraction % 10);
+  return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 qcEnumValue* FindValue(std::int32_t value, int enumType) {

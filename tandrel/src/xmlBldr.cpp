@@ -239,11 +239,27 @@ void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer
                            std::int32_t (qcBase::*writer)(xmlBldr&)) {
   std::string stem = o.RequestStem();
   if (stem.empty()) stem = Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
-  OpenAggregate(stem + outer, "requestID", std::to_string(iRequestId));
-  OpenAggregateOnly(stem + inner);
+  {
+    const RequestTags& tags = TagsFor(stem, outer, inner);
+    OpenAggregate(tags.outerTag, "requestID", std::to_string(iRequestId));
+    OpenAggregateOnly(tags.innerTag);
+  }
   (o.*writer)(*this);
-  EndAggregate(stem + inner);
-  EndAggregate(stem + outer);
+  // Asked again: the writer may have written a request of another kind in between.
+  const RequestTags& tags = TagsFor(stem, outer, inner);
+  EndAggregate(std::string_view(tags.innerTag));
+  EndAggregate(std::string_view(tags.outerTag));
+}
+
+const xmlBldr::RequestTags& xmlBldr::TagsFor(const std::string& stem, const char* outer, const char* inner) {
+  if (tags_.outer != outer || tags_.inner != inner || tags_.stem != stem) {
+    tags_.stem = stem;
+    tags_.outer = outer;
+    tags_.inner = inner;
+    tags_.outerTag = stem + outer;
+    tags_.innerTag = stem + inner;
+  }
+  return tags_;
 }
 
 void xmlBldr::InsertAddRq(qcBase& o, std::int32_t iRequestId) {
