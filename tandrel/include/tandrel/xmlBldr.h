@@ -120,15 +120,17 @@ class xmlBldr : public com::Object {
 
   void InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                     std::int32_t (qcBase::*writer)(xmlBldr&));
-  // The tags of a request of the stem's kind in the form `outer`/`inner` ("AddRq"/"Add"): a
-  // message holds many requests of one kind, so the last kind's are kept rather than made again.
+  // The tags of the object's request in the form `outer`/`inner` ("AddRq"/"Add"): a message
+  // holds many requests of one kind, so the last kind's are kept rather than made again. The
+  // kind is its own stem, or without one its object type.
   struct RequestTags {
     std::string stem;
+    std::int32_t objectType = 0;
     const char* outer = nullptr;
     const char* inner = nullptr;
     std::string outerTag, innerTag;
   };
-  const RequestTags& TagsFor(const std::string& stem, const char* outer, const char* inner);
+  const RequestTags& TagsFor(const qcBase& o, const char* outer, const char* inner);
   void InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t));
   // The filters late-bound: the names arrive as an array, walked from its lower to its upper bound.
   com::Variant InsertAccountFilterMember(const com::Variant& accounts, bool withChildren);

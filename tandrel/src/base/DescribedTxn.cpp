@@ -158,6 +158,7 @@ std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
       t.kind = special->second;
     } else if (auto field = FieldsByElement().find(name); field != FieldsByElement().end()) {
       t.field = field->second;
+      t.row = &FieldRows()[static_cast<std::size_t>(t.field)];
     } else {
       RaiseLibraryError(kind, "Bad descriptor token " + token);
     }
@@ -482,8 +483,18 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     }
     case K::Field: break;
   }
-  const FieldRow& row = FieldRows()[Index(t.field)];
-  // Read only: a reference or an address has no value slot, and must not be given one.
+  const FieldRow& row = *t.row;
+  if (row.form == Form::Ref) {
+    AddRefElement(Ref(t.field), b, row.element, false, 0);
+    return;
+  }
+  if (row.form == Form::Address) {
+    b.OpenAggregateOnly(row.element);
+    address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+    b.EndAggregate(row.element);
+    return;
+  }
+  // Read only: the field is written, never given a slot here.
   const Value& v = std::as_const(*this).value(t.field);
   if (t.field == F::Tax1Total || t.field == F::Tax2Total) {
     if (!isRet && (session.isUSProduct || !(t.field == F::Tax1Total ? tax1Given_ : tax2Given_))) return;
@@ -502,12 +513,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
     case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
     case Form::Quantity: b.CreateElement(row.element, QuantityToXml(v.rate)); return;
-    case Form::Ref: AddRefElement(Ref(t.field), b, row.element, false, 0); return;
-    case Form::Address:
-      b.OpenAggregateOnly(row.element);
-      address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
-      b.EndAggregate(row.element);
-      return;
+    case Form::Ref: case Form::Address: return;  // written above
   }
 }
 

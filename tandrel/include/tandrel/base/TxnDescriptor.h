@@ -132,6 +132,7 @@ struct CompiledToken {
   };
   Kind kind = Kind::Field;
   TxnField field{};
+  const FieldRow* row = nullptr;  // the field's row, for a `Field` token
   std::int64_t since = 0;
   bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
 };
