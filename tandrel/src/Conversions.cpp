@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "com/convert.h"
 #include "com/error.h"
@@ -147,7 +148,8 @@ std::string ZeroPadded(std::string digits, bool negative) {
 std::string FloatPadded(double v, int decimals) {
   const double magnitude = std::fabs(v);
   // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
-  char buffer[7 + 64] = {'0', '0', '0', '0', '0', '0', '0'};
+  char buffer[7 + 64];
+  std::memset(buffer, '0', 7);
   char* const digits = buffer + 7;
   constexpr std::size_t kRoom = sizeof buffer - 7;
   std::size_t length = 0, integers = 0;
@@ -160,6 +162,27 @@ std::string FloatPadded(double v, int decimals) {
     const auto units = static_cast<std::uint64_t>(scaled);
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
+    if (units / scale < 10000000) {
+      // The usual case, a whole part of at most the seven padded places: written digit by digit.
+      char text[1 + 7 + 1 + 9];
+      char* at = text;
+      if (v < 0 && units != 0) *at++ = '-';
+      // Both parts fit 32 bits (the scale is at most 10^9), whose divisions are the cheaper.
+      auto whole = static_cast<std::uint32_t>(units / scale);
+      auto fraction = static_cast<std::uint32_t>(units % scale);
+      // Zeros first, then the digits from the right while any are left: most figures are
+      // short whole numbers.
+      std::memset(at, '0', 7);
+      for (int i = 6; whole != 0; --i, whole /= 10) at[i] = static_cast<char>('0' + whole % 10);
+      at += 7;
+      if (decimals > 0) {
+        *at++ = '.';
+        std::memset(at, '0', static_cast<std::size_t>(decimals));
+        for (int i = decimals - 1; fraction != 0; --i, fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
+        at += decimals;
+      }
+      return std::string(text, static_cast<std::size_t>(at - text));
+    }
     char* end = std::to_chars(digits, digits + kRoom, units / scale).ptr;
     integers = static_cast<std::size_t>(end - digits);
     if (decimals > 0) {
@@ -199,21 +222,27 @@ std::string CentsText(std::int64_t cents, bool grouped) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
                                                 : static_cast<unsigned long long>(cents);
-  char whole[24];
-  const std::size_t digits =
-      static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr - whole);
   const unsigned long long fraction = magnitude % 100;
-  std::string text;
-  text.reserve(digits + digits / 3 + 4);
-  if (negative) text += '-';
-  for (std::size_t i = 0; i < digits; ++i) {
-    if (grouped && i > 0 && (digits - i) % 3 == 0) text += ',';
-    text += whole[i];
+  // Made in a buffer and copied once: a string grown a character at a time checks its room
+  // for every one.
+  char text[48];
+  char* at = text;
+  if (negative) *at++ = '-';
+  if (!grouped) {
+    at = std::to_chars(at, text + sizeof text, magnitude / 100).ptr;
+  } else {
+    char whole[24];
+    const std::size_t digits =
+        static_cast<std::size_t>(std::to_chars(whole, whole + sizeof whole, magnitude / 100).ptr - whole);
+    for (std::size_t i = 0; i < digits; ++i) {
+      if (i > 0 && (digits - i) % 3 == 0) *at++ = ',';
+      *at++ = whole[i];
+    }
   }
-  text += '.';
-  text += static_cast<char>('0' + fraction / 10);
-  text += static_cast<char>('0' + fraction % 10);
-  return text;
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + fraction / 10);
+  *at++ = static_cast<char>('0' + fraction % 10);
+  return std::string(text, static_cast<std::size_t>(at - text));
 }
 
 qcEnumValue* FindValue(std::int32_t value, int enumType) {

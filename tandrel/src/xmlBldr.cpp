@@ -237,13 +237,30 @@ void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
 
 void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                            std::int32_t (qcBase::*writer)(xmlBldr&)) {
-  std::string stem = o.RequestStem();
-  if (stem.empty()) stem = Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(o.ObjectType()))->CollectionKey();
-  OpenAggregate(stem + outer, "requestID", std::to_string(iRequestId));
-  OpenAggregateOnly(stem + inner);
+  {
+    const RequestTags& tags = TagsFor(o, outer, inner);
+    OpenAggregate(tags.outerTag, "requestID", std::to_string(iRequestId));
+    OpenAggregateOnly(tags.innerTag);
+  }
   (o.*writer)(*this);
-  EndAggregate(stem + inner);
-  EndAggregate(stem + outer);
+  // Asked again: the writer may have written a request of another kind in between.
+  const RequestTags& tags = TagsFor(o, outer, inner);
+  EndAggregate(std::string_view(tags.innerTag));
+  EndAggregate(std::string_view(tags.outerTag));
+}
+
+const xmlBldr::RequestTags& xmlBldr::TagsFor(const qcBase& o, const char* outer, const char* inner) {
+  std::string stem = o.RequestStem();
+  const std::int32_t type = stem.empty() ? o.ObjectType() : 0;
+  if (tags_.outer == outer && tags_.inner == inner && tags_.objectType == type && tags_.stem == stem) return tags_;
+  tags_.stem = stem;
+  tags_.objectType = type;
+  tags_.outer = outer;
+  tags_.inner = inner;
+  if (stem.empty()) stem = Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(type))->CollectionKey();
+  tags_.outerTag = stem + outer;
+  tags_.innerTag = stem + inner;
+  return tags_;
 }
 
 void xmlBldr::InsertAddRq(qcBase& o, std::int32_t iRequestId) {

@@ -344,6 +344,37 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
 
+TEST_F(PurchasingTest, AFieldOfAnotherKindIsKeptAsideAndNeverWritten) {
+  // An order holds slots for its own kind's fields only; a bill's amount due, a check's number
+  // and a payables account reach it only through shared setters, and must still read back.
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  order->SetVendor("Acme");
+  order->SetText<F::Memo, Guard::Plain>("Paper");
+  order->ItemLines()->Add("Hours", 1);
+  const std::string body = Form(*order, 0);
+
+  EXPECT_EQ(order->AmountAt(F::AmountDue).scaled, 0);
+  EXPECT_EQ(order->Text<F::CheckNumber>(), "");
+  EXPECT_EQ(order->RefPtr(F::APAccount), nullptr);
+  EXPECT_EQ(ErrorOf([&] { order->Ref(F::APAccount); }), 0x800403EBu);
+
+  order->SetAmountOf(F::AmountDue, Money(12.5));
+  order->SetStoredText(F::CheckNumber, "77");
+  auto account = com::MakeObject<qcListObjectRef>();
+  account->SetFullName("AP");
+  order->ReplaceRef(F::APAccount, account);
+  EXPECT_EQ(order->AmountAt(F::AmountDue).scaled, Money(12.5).scaled);
+  EXPECT_EQ(order->Text<F::CheckNumber>(), "77");
+  EXPECT_EQ(order->Ref(F::APAccount).FullName(), "AP");
+
+  // The order's own fields and its body are untouched.
+  EXPECT_EQ(order->Text<F::Memo>(), "Paper");
+  EXPECT_EQ(order->VendorName(), "Acme");
+  EXPECT_EQ(Form(*order, 0), body);
+  EXPECT_TRUE(order->Validate());
+}
+
 TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
   processor->replies = {Rs("VendorCreditQueryRs",

@@ -47,6 +47,8 @@ class qcBase : public com::Object {
   virtual std::string CollectionKey() const { return {}; }
   // The object's errors: created on first use, never null.
   com::ComPtr<qcErrors> Errors();
+  // The errors as held: null until first used, so a check that finds nothing makes none.
+  qcErrors* HeldErrors() const { return errors_.get(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.qcBase"; }

@@ -120,6 +120,17 @@ class xmlBldr : public com::Object {
 
   void InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                     std::int32_t (qcBase::*writer)(xmlBldr&));
+  // The tags of the object's request in the form `outer`/`inner` ("AddRq"/"Add"): a message
+  // holds many requests of one kind, so the last kind's are kept rather than made again. The
+  // kind is its own stem, or without one its object type.
+  struct RequestTags {
+    std::string stem;
+    std::int32_t objectType = 0;
+    const char* outer = nullptr;
+    const char* inner = nullptr;
+    std::string outerTag, innerTag;
+  };
+  const RequestTags& TagsFor(const qcBase& o, const char* outer, const char* inner);
   void InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t));
   // The filters late-bound: the names arrive as an array, walked from its lower to its upper bound.
   com::Variant InsertAccountFilterMember(const com::Variant& accounts, bool withChildren);
@@ -140,6 +151,7 @@ class xmlBldr : public com::Object {
   std::string errNumberText_, errMsgText_;
   std::string lastAggregateTag_;
   std::vector<Request> requests_;
+  RequestTags tags_;
 };
 
 // The first element child of `node` with the name, or null.

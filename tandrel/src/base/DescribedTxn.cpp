@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "com/convert.h"
 #include "com/dispatch.h"
@@ -157,6 +158,7 @@ std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
       t.kind = special->second;
     } else if (auto field = FieldsByElement().find(name); field != FieldsByElement().end()) {
       t.field = field->second;
+      t.row = &FieldRows()[static_cast<std::size_t>(t.field)];
     } else {
       RaiseLibraryError(kind, "Bad descriptor token " + token);
     }
@@ -190,19 +192,38 @@ const CompiledDescriptor& Compile(const TxnDescriptor& d) {
     if (field == FieldsByElement().end()) RaiseLibraryError(d.traits.kind, "Bad descriptor token " + token);
     c.reads.set(static_cast<std::size_t>(field->second), !drop);
   }
+  // The value slots: every field the kind keeps, reads or writes in either form, in the
+  // fields' order; references only for the fields it keeps, as before they were made.
+  TxnFieldSet valued = d.fields | c.reads;
+  for (const auto* list : {&c.body, &c.reply})
+    for (const auto& t : *list)
+      if (t.kind == CompiledToken::Kind::Field) valued.set(static_cast<std::size_t>(t.field));
+  c.valueSlot.fill(CompiledDescriptor::kNoSlot);
+  c.refSlot.fill(CompiledDescriptor::kNoSlot);
+  for (const auto& row : FieldRows()) {
+    const auto i = static_cast<std::size_t>(row.field);
+    if (row.form == Form::Ref) {
+      if (d.fields.test(i)) c.refSlot[i] = c.refCount++;
+    } else if (row.form != Form::Address && valued.test(i)) {
+      c.valueSlot[i] = c.valueCount++;
+    }
+  }
   return compiled.emplace(&d, std::move(c)).first->second;
 }
 
 DescribedTxn::DescribedTxn(const TxnDescriptor& descriptor)
     : descriptor_(descriptor),
       compiled_(Compile(descriptor)),
+      values_(std::make_unique<Value[]>(compiled_.valueCount)),
+      refs_(std::make_unique<com::ComPtr<qcListObjectRef>[]>(compiled_.refCount)),
       itemLines_(com::MakeObject<txnItemLines>()),
       sink_(com::MakeObject<qcEventSink>()) {
   for (const auto& row : FieldRows()) {
     if (!Has(row.field)) continue;
     if (row.form == Form::Ref) {
-      refs_[Index(row.field)] = com::MakeObject<qcListObjectRef>();
-      refs_[Index(row.field)]->SetList(row.listType);
+      auto& ref = refs_[compiled_.refSlot[Index(row.field)]];
+      ref = com::MakeObject<qcListObjectRef>();
+      ref->SetList(row.listType);
     } else if (row.form == Form::Address) {
       addresses_[AddressSlot(row.field)] = com::MakeObject<tandrel::Address>();
     }
@@ -224,10 +245,40 @@ DescribedTxn::DescribedTxn(const TxnDescriptor& descriptor)
 
 DescribedTxn::~DescribedTxn() = default;
 
+const com::ComPtr<qcListObjectRef>* DescribedTxn::FindRef(TxnField f) const {
+  const std::uint8_t slot = compiled_.refSlot[Index(f)];
+  if (slot != CompiledDescriptor::kNoSlot) return &refs_[slot];
+  if (!spare_) return nullptr;
+  const auto found = spare_->refs.find(f);
+  return found == spare_->refs.end() ? nullptr : &found->second;
+}
+
 qcListObjectRef& DescribedTxn::Ref(TxnField f) const {
-  const auto& ref = refs_[Index(f)];
-  if (!ref) RaiseLibraryError(descriptor_.traits.kind, "Property not supported by this transaction type");
-  return *ref;
+  const auto* ref = FindRef(f);
+  if (!ref || !*ref) RaiseLibraryError(descriptor_.traits.kind, "Property not supported by this transaction type");
+  return **ref;
+}
+
+void DescribedTxn::ReplaceRef(TxnField f, const com::ComPtr<qcListObjectRef>& ref) {
+  const std::uint8_t slot = compiled_.refSlot[Index(f)];
+  if (slot != CompiledDescriptor::kNoSlot) {
+    refs_[slot] = ref;
+    return;
+  }
+  if (!spare_) spare_ = std::make_unique<Spare>();
+  spare_->refs[f] = ref;
+}
+
+DescribedTxn::Value& DescribedTxn::SpareValue(TxnField f) {
+  if (!spare_) spare_ = std::make_unique<Spare>();
+  return spare_->values[f];
+}
+
+const DescribedTxn::Value& DescribedTxn::SpareValue(TxnField f) const {
+  static const Value kEmpty{};
+  if (!spare_) return kEmpty;
+  const auto found = spare_->values.find(f);
+  return found == spare_->values.end() ? kEmpty : found->second;
 }
 
 std::string DescribedTxn::CollectionKey() const {
@@ -381,9 +432,9 @@ std::string DescribedTxn::BoolText(bool v) const {
   return descriptor_.wordBooleans ? (v ? "true" : "false") : BoolToXml(v);
 }
 
-void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod) {
+void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod,
+                              const SessionState& session) {
   using K = CompiledToken::Kind;
-  const auto& session = State().session;
   if (t.since && session.versionNumber < t.since) return;
   if (t.modOnly && !isMod) return;
   if (t.usOnly && !session.isUSProduct) return;
@@ -432,8 +483,19 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     }
     case K::Field: break;
   }
-  const FieldRow& row = FieldRows()[Index(t.field)];
-  const Value& v = value(t.field);
+  const FieldRow& row = *t.row;
+  if (row.form == Form::Ref) {
+    AddRefElement(Ref(t.field), b, row.element, false, 0);
+    return;
+  }
+  if (row.form == Form::Address) {
+    b.OpenAggregateOnly(row.element);
+    address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+    b.EndAggregate(row.element);
+    return;
+  }
+  // Read only: the field is written, never given a slot here.
+  const Value& v = std::as_const(*this).value(t.field);
   if (t.field == F::Tax1Total || t.field == F::Tax2Total) {
     if (!isRet && (session.isUSProduct || !(t.field == F::Tax1Total ? tax1Given_ : tax2Given_))) return;
   }
@@ -451,35 +513,23 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
     case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
     case Form::Quantity: b.CreateElement(row.element, QuantityToXml(v.rate)); return;
-    case Form::Ref: AddRefElement(Ref(t.field), b, row.element, false, 0); return;
-    case Form::Address:
-      b.OpenAggregateOnly(row.element);
-      address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
-      b.EndAggregate(row.element);
-      return;
+    case Form::Ref: case Form::Address: return;  // written above
   }
 }
 
 void DescribedTxn::PrefetchBody() const {
-  // The reference slots first: the references are found through them.
-  PrefetchBytes(refs_.data(), sizeof refs_);
-  for (const auto& t : compiled_.body) {
-    if (t.kind != CompiledToken::Kind::Field) continue;
-    const std::size_t i = Index(t.field);
-    const Form form = FieldRows()[i].form;
-    if (form == Form::Ref) {
-      if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
-    } else if (form != Form::Address) {
-      PrefetchBytes(&values_[i], sizeof(Value));
-    }
-  }
+  // The slots lie side by side: the values in one go, the references found through theirs.
+  PrefetchBytes(values_.get(), compiled_.valueCount * sizeof(Value));
+  for (std::size_t i = 0; i < compiled_.refCount; ++i)
+    if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
   for (const auto& a : addresses_)
     if (a) PrefetchBytes(a.get(), sizeof(Address));
   for (const auto& line : itemLines_->Lines()) line->Prefetch();
 }
 
 void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {
-  for (const auto& t : compiled_.body) WriteToken(b, t, false, isMod);
+  const SessionState& session = State().session;
+  for (const auto& t : compiled_.body) WriteToken(b, t, false, isMod, session);
 }
 
 std::int32_t DescribedTxn::XMLInsert(xmlBldr& b) {
@@ -496,7 +546,8 @@ std::int32_t DescribedTxn::XMLModify(xmlBldr& b) {
 }
 
 std::int32_t DescribedTxn::XMLQueryRs(xmlBldr& b) {
-  for (const auto& t : compiled_.reply) WriteToken(b, t, true, false);
+  const SessionState& session = State().session;
+  for (const auto& t : compiled_.reply) WriteToken(b, t, true, false, session);
   return 0;
 }
 

@@ -744,7 +744,8 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
 }
 
 void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
-  const bool us = State().session.isUSProduct;
+  const SessionState& session = State().session;
+  const bool us = session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
     b.CreateElement("Desc", description_);
@@ -762,8 +763,10 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
   if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
   if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
-  b.CreateElement("Other1", other1_, 60000);
-  b.CreateElement("Other2", other2_, 60000);
+  if (session.versionNumber >= 60000) {
+    b.CreateElement("Other1", other1_);
+    b.CreateElement("Other2", other2_);
+  }
   if (isRet) b.CreateElement("ReceivedQuantity", DoubleToXml(receivedQuantity_));
 }
 

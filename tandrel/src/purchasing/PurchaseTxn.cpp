@@ -186,20 +186,23 @@ bool PurchaseTxn::LinesChanged() const {
 }
 
 bool PurchaseTxn::Validate() {
-  qcErrors& errors = *Errors();
-  errors.Clear();
+  // Emptied when held, made when something is recorded: most elements pass.
+  if (auto* held = HeldErrors()) held->Clear();
   if (state_ == qoObjectStateClean) return true;
+  const auto record = [this](std::int32_t number, const std::string& field, const std::string& text) {
+    Errors()->Add(number, field, text);
+  };
   // A commit writes the element next: its lines, references and addresses are asked for now.
   PrefetchBody();
   if (Ref(F::Vendor).FullName().empty())
-    errors.Add(kErrVendorRequired, "Vendor", "Vendor is required for this type of transaction");
+    record(kErrVendorRequired, "Vendor", "Vendor is required for this type of transaction");
   // The item lines: a line stays when it failed, names an item or (where the kind says) a
   // link; the unused lines after the last one that stays go.
   std::int32_t kept = 0, position = 0;
   for (const auto& line : HeldItemLines().Lines()) {
     ++position;
     const bool failed = !line->Validate();
-    if (failed) errors.Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
+    if (failed) record(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
     if (failed || !line->Item().empty() || (kind_.rules.linkKeepsLine && !line->LinkedTxnId().empty()))
       kept = position;
   }
@@ -210,7 +213,7 @@ bool PurchaseTxn::Validate() {
     for (const auto& line : expenses->Lines()) {
       ++examined;
       if (!line->Validate()) {
-        errors.Add(qErrorValidateFailed, std::to_string(examined), kValidateFailedText);
+        record(qErrorValidateFailed, std::to_string(examined), kValidateFailedText);
         keptExpense = examined;
       } else if (!line->Account().empty()) {
         keptExpense = examined;
@@ -222,8 +225,8 @@ bool PurchaseTxn::Validate() {
   }
   const bool anyLine = HeldItemLines().Count() > 0 || (HeldExpenseLines() && HeldExpenseLines()->Count() > 0) ||
                        (kind_.rules.linksCountAsLines && LinkedTxns() && LinkedTxns()->Count() > 0);
-  if (!anyLine) errors.Add(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
-  return errors.Count() == 0;
+  if (!anyLine) record(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
+  return !HeldErrors() || HeldErrors()->Count() == 0;
 }
 
 void PurchaseTxn::CommitCustomFields() {

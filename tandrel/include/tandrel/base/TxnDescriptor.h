@@ -26,6 +26,8 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,7 @@
 namespace tandrel {
 
 class xmlBldr;
+struct SessionState;
 
 enum class TxnField : std::uint8_t {
   // texts
@@ -129,6 +132,7 @@ struct CompiledToken {
   };
   Kind kind = Kind::Field;
   TxnField field{};
+  const FieldRow* row = nullptr;  // the field's row, for a `Field` token
   std::int64_t since = 0;
   bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
 };
@@ -136,6 +140,13 @@ struct CompiledDescriptor {
   std::vector<CompiledToken> body, reply;
   TxnFieldSet reads;  // fields the reader fills
   bool readsLines = true, readsLinks = false, readsUserData = true;
+  // Where an element of the kind keeps a field: its slot among the kind's own values (the
+  // fields it keeps, reads or writes) and references (those it keeps), or `kNoSlot`. An
+  // element holds only its kind's slots, side by side, instead of one for every field of
+  // every kind.
+  static constexpr std::uint8_t kNoSlot = 0xFF;
+  std::array<std::uint8_t, kTxnFieldCount> valueSlot{}, refSlot{};
+  std::uint8_t valueCount = 0, refCount = 0;
 };
 const CompiledDescriptor& Compile(const TxnDescriptor& d);
 
@@ -234,8 +245,11 @@ class DescribedTxn : public qcTxnObject {
   // and the lines) in one go, so that the reads overlap instead of waiting one by one.
   void PrefetchBody() const;
   qcListObjectRef& Ref(TxnField f) const;
-  com::ComPtr<qcListObjectRef> RefPtr(TxnField f) const { return refs_[Index(f)]; }
-  void ReplaceRef(TxnField f, const com::ComPtr<qcListObjectRef>& ref) { refs_[Index(f)] = ref; }
+  com::ComPtr<qcListObjectRef> RefPtr(TxnField f) const {
+    const auto* held = FindRef(f);
+    return held ? *held : nullptr;
+  }
+  void ReplaceRef(TxnField f, const com::ComPtr<qcListObjectRef>& ref);
   // The lines as held, never read again.
   txnItemLines& HeldItemLines() const { return *itemLines_; }
   txnExpenseLines* HeldExpenseLines() const { return expenseLines_.get(); }
@@ -264,8 +278,14 @@ class DescribedTxn : public qcTxnObject {
     bool flag = false;
   };
   static constexpr std::size_t Index(TxnField f) { return static_cast<std::size_t>(f); }
-  Value& value(TxnField f) { return values_[Index(f)]; }
-  const Value& value(TxnField f) const { return values_[Index(f)]; }
+  Value& value(TxnField f) {
+    const std::uint8_t slot = compiled_.valueSlot[Index(f)];
+    return slot != CompiledDescriptor::kNoSlot ? values_[slot] : SpareValue(f);
+  }
+  const Value& value(TxnField f) const {
+    const std::uint8_t slot = compiled_.valueSlot[Index(f)];
+    return slot != CompiledDescriptor::kNoSlot ? values_[slot] : SpareValue(f);
+  }
   static std::size_t AddressSlot(TxnField f) {
     return f == TxnField::VendorAddress ? 2 : Index(f) - Index(TxnField::BillTo);
   }
@@ -281,13 +301,25 @@ class DescribedTxn : public qcTxnObject {
   static const com::DispatchTable& Members();
 
  private:
-  void WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod);
+  // `session` is the library's, looked up once for the whole form.
+  void WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod, const SessionState& session);
   std::string BoolText(bool v) const;
+  // A field outside the kind's slots, which a shared setter may still write: kept aside, and
+  // read back as written (an empty value until then).
+  struct Spare {
+    std::map<TxnField, Value> values;
+    std::map<TxnField, com::ComPtr<qcListObjectRef>> refs;
+  };
+  Value& SpareValue(TxnField f);
+  const Value& SpareValue(TxnField f) const;
+  // The reference held for the field, or null when the element holds none.
+  const com::ComPtr<qcListObjectRef>* FindRef(TxnField f) const;
 
   const TxnDescriptor& descriptor_;
   const CompiledDescriptor& compiled_;
-  std::array<Value, kTxnFieldCount> values_{};
-  std::array<com::ComPtr<qcListObjectRef>, kTxnFieldCount> refs_{};
+  std::unique_ptr<Value[]> values_;                         // `compiled_.valueCount` of them
+  std::unique_ptr<com::ComPtr<qcListObjectRef>[]> refs_;    // `compiled_.refCount` of them
+  std::unique_ptr<Spare> spare_;
   std::array<com::ComPtr<tandrel::Address>, 3> addresses_{};
   com::ComPtr<txnItemLines> itemLines_;
   com::ComPtr<txnExpenseLines> expenseLines_;
