@@ -224,32 +224,78 @@ std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
   return a;
 }
 
+// A gift's figures over its payments of a listed type (`p`, `subtype` and `type` name the
+// payments and their two type lists): the aggregates the payment summary groups and the gift
+// list's file form reads gift by gift. A gift is open while its expected sum is above its actual
+// sum, on both engines (an overpaid gift is not open).
+class PaymentFigures {
+ public:
+  PaymentFigures(bool server, std::string p, std::string subtype, std::string type)
+      : server_(server), p_(std::move(p)), subtype_(std::move(subtype)), type_(std::move(type)) {}
+
+  // The figures in the order of the summary's columns, each with its name.
+  std::vector<std::pair<std::string, std::string>> Columns() const {
+    const std::string outstanding = Sum("expectedAmount") + " - " + Sum("actualAmount");
+    // Written out on both engines: the file engine reads no alias of the same list beside aggregates.
+    const std::string count = "Count(" + p_ + ".expectedDate) - Count(" + p_ + ".actualDate)";
+    return {{"openPledge", server_ ? "CASE WHEN " + outstanding + " > 0 THEN 1 ELSE 0 END" : "Abs(" + outstanding + " > 0)"},
+            {"expectedAmount", Sum("expectedAmount")},
+            {"actualAmount", Sum("actualAmount")},
+            {"receiptedAmount", Sum("receiptedAmount")},
+            {"outstandingAmount", outstanding},
+            {"primaryType", "Min(" + type_ + ".[value])"},
+            {"subType", "Min(" + subtype_ + ".[value])"},
+            {"expectedPayments", "Count(" + p_ + ".expectedDate)"},
+            {"actualPayments", "Count(" + p_ + ".actualDate)"},
+            {"outstandingPayments", count},
+            {"startDate", "Min(" + p_ + ".actualDate)"},
+            {"endDate", "Max(" + p_ + ".actualDate)"}};
+  }
+  std::string Of(const std::string& name) const {
+    for (const auto& [column, expression] : Columns())
+      if (column == name) return expression;
+    return {};
+  }
+  // The payments with their types, joined left to right.
+  std::string Listed(const ViewSql& v) const {
+    FromClause from(v, Source(v, "donor_gifts_payments", p_));
+    from.Inner(Source(v, "donor_list_gifts_payment_subtype", subtype_), p_ + ".paymentType = " + subtype_ + ".id")
+        .Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
+    return from.Text();
+  }
+
+ private:
+  std::string Sum(const char* column) const { return "Sum(" + p_ + "." + column + ")"; }
+  static std::string Source(const ViewSql& v, const std::string& table, const std::string& alias) {
+    return v.T(table) == alias ? alias : v.T(table) + " AS " + alias;
+  }
+  bool server_;
+  std::string p_, subtype_, type_;
+};
+
+// The expected date or amount of a gift's earliest unpaid payment (ties to the lower key).
+std::string NextUnpaid(bool server, const std::string& column, const std::string& gift) {
+  const std::string unpaid = server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
+  return "(SELECT TOP 1 dgp1." + column + " FROM " + ViewSql{server}.T("donor_gifts_payments") +
+         " AS dgp1 WHERE dgp1.giftId = " + gift + " AND " + unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
+}
+
 }  // namespace
 
-// One row per gift with payments (the step to 30 makes it and a new database too). A gift is
-// open while its expected sum is above its actual sum, on both engines (an overpaid gift is not
-// open).
+// One row per gift with payments (the step to 30 makes it and a new database too).
 RowSource GiftPaymentSummary(bool server) {
   const ViewSql v{server};
   const std::string g = v.T("donor_gifts"), p = v.T("donor_gifts_payments"),
                     subtype = v.T("donor_list_gifts_payment_subtype"), type = v.T("donor_list_gifts_payment_type");
-  const std::string outstanding = "Sum(" + p + ".expectedAmount) - Sum(" + p + ".actualAmount)";
-  const std::string unpaid = server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
-  auto next = [&](const char* column) {
-    return "(SELECT TOP 1 dgp1." + std::string(column) + " FROM " + p + " AS dgp1 WHERE dgp1.giftId = " + p + ".giftId AND " +
-           unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
-  };
+  const PaymentFigures figures(server, p, subtype, type);
   SelectList s;
   s.Add(p + ".giftId").Add(g + ".pledge");
-  s.As(server ? "CASE WHEN " + outstanding + " > 0 THEN 1 ELSE 0 END" : "Abs(" + outstanding + " > 0)", "openPledge");
-  s.As("Sum(" + p + ".expectedAmount)", "expectedAmount").As("Sum(" + p + ".actualAmount)", "actualAmount");
-  s.As("Sum(" + p + ".receiptedAmount)", "receiptedAmount").As(outstanding, "outstandingAmount");
-  s.As("Min(" + type + ".[value])", "primaryType").As("Min(" + subtype + ".[value])", "subType");
-  s.As("Count(" + p + ".expectedDate)", "expectedPayments").As("Count(" + p + ".actualDate)", "actualPayments");
-  // Written out on both engines: the file engine reads no alias of the same list beside aggregates.
-  s.As("Count(" + p + ".expectedDate) - Count(" + p + ".actualDate)", "outstandingPayments");
-  s.As("Min(" + p + ".actualDate)", "startDate").As("Max(" + p + ".actualDate)", "endDate").Add(g + ".deleted");
-  s.As(next("expectedDate"), "nextPaymentDue").As(next("expectedAmount"), "nextPaymentAmount");
+  for (const auto& [column, expression] : figures.Columns()) {
+    s.As(expression, column);
+    if (column == "endDate") s.Add(g + ".deleted");
+  }
+  s.As(NextUnpaid(server, "expectedDate", p + ".giftId"), "nextPaymentDue");
+  s.As(NextUnpaid(server, "expectedAmount", p + ".giftId"), "nextPaymentAmount");
   s.Add(g + ".OriginalPledgeAmount");
   FromClause from(v, g);
   from.Inner(p, g + ".id = " + p + ".giftId")
@@ -441,7 +487,12 @@ RowSource GiftPaymentsQuery(bool server) {
                         "donor_gifts_payments.expectedDate DESC;")};
 }
 
-// 7: every gift with its payment summary, names and lists.
+// 7: every gift with its payment summary, names and lists. On a server the gifts join the
+// payment summary; on a file each gift reads its own figures, its membership's name and its
+// match's donor (every donor, as the simple donor list has them), and the query has no order of
+// its own: the file engine then reads only the rows a list asks for (the newest 100 through the
+// gifts' created index, one gift by its key) and counts without the figures, where a grouped
+// summary or a view on the right of a join is made whole first.
 RowSource GiftListQuery(bool server) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
@@ -449,9 +500,21 @@ RowSource GiftListQuery(bool server) {
            {"lastActionBy", "lastactionby"},
            {"dateLastAction", "datelastaction"}});
   const std::string summary = "vw_donor_gift_payment_summary_query";
-  // The file's text names each summary column with an alias of the same name.
-  auto fromSummary = [&](std::initializer_list<const char*> columns, bool aliased) {
-    for (const char* c : columns) t.Col(summary, c, server || !aliased ? "" : c);
+  const ViewSql v{server};
+  const PaymentFigures figures(server, "lp", "ls", "lt");
+  const std::string listed = " FROM " + figures.Listed(v) + " WHERE lp.giftId = donor_gifts.id";
+  const auto figure = [&](const std::string& column) {
+    if (column == "nextPaymentDue") return NextUnpaid(false, "expectedDate", "donor_gifts.id");
+    if (column == "nextPaymentAmount") return NextUnpaid(false, "expectedAmount", "donor_gifts.id");
+    return "(SELECT " + figures.Of(column) + listed + ")";
+  };
+  auto fromSummary = [&](std::initializer_list<const char*> columns) {
+    for (const char* c : columns) {
+      if (server)
+        t.Col(summary, c);
+      else
+        t.Expr("", figure(c), c);
+    }
   };
   t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay").MatchedAnonymous();
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id").Col("donor_gifts", "id", "giftId");
@@ -459,21 +522,22 @@ RowSource GiftListQuery(bool server) {
   t.Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
   t.Expr("CASE WHEN @donor_gifts.pledge = 1 THEN CASE WHEN [openPledge] = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled "
          "Pledge' END ELSE 'Gift' END",
-         "IIf(donor_gifts.pledge=True,IIf([openPledge]=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')", "giftType");
+         "IIf(donor_gifts.pledge=True,IIf(" + figure("openPledge") + "=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')",
+         "giftType");
   t.Col("donor_gifts", "pledge");
-  fromSummary({"openPledge"}, false);
-  fromSummary({"expectedAmount", "actualAmount", "receiptedAmount"}, true);
-  fromSummary({"outstandingAmount", "primaryType", "subType"}, false);
-  fromSummary({"expectedPayments", "actualPayments", "outstandingPayments"}, true);
+  fromSummary({"openPledge"});
+  fromSummary({"expectedAmount", "actualAmount", "receiptedAmount"});
+  fromSummary({"outstandingAmount", "primaryType", "subType"});
+  fromSummary({"expectedPayments", "actualPayments", "outstandingPayments"});
   t.Col("donor_gifts", "donorId");
-  fromSummary({"startDate", "endDate"}, true);
+  fromSummary({"startDate", "endDate"});
   t.Cols("donor_gifts", {"solicitor", "FKsource", "FKfund", "FKcampaign", "anonymous", "closed", "notes", "directed",
                          "directedPurpose", "acknowledged", "howAcknowledged", "acknowledgedDate",
                          "acknowledgedMailingList", "receiptPayments"});
   t.Col("donor_funds", "value", "fund").Col("donor_campaigns", "value", "campaign");
   t.Col("donor_list_honorariums", "value", "honorarium").Col("donor_list_receiptgroups", "Value", "receiptgroup");
   t.Cols("donor_gifts", {"deleted", "FKMatch"});
-  fromSummary({"nextPaymentDue", "nextPaymentAmount"}, true);
+  fromSummary({"nextPaymentDue", "nextPaymentAmount"});
   t.Col("donor_gifts", "FKhonorarium");
   t.Cols("donor_donors", kDonorNames).Col("donor_donors", "description", "donorDescription");
   t.Cols("donor_donors", kDonorContact + std::vector<std::string>{"FKdonortype"});
@@ -482,28 +546,35 @@ RowSource GiftListQuery(bool server) {
   t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
   t.Cols("donor_gifts", {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
   t.Col("donor_ext_aggregates", "GroupNameString").Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
+  const auto membership = [](const char* column) {
+    return "(SELECT m." + std::string(column) +
+           " FROM vw_donor_memberships AS m WHERE m.MembershipId = donor_gifts.FKMembershipId)";
+  };
   t.Expr("IsNull(@vw_donor_memberships.membershipDisplay,'')",
-         "IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay)",
+         "IIf(" + membership("MembershipId") + " IS NULL,''," + membership("MembershipDisplay") + ")",
          server ? "membershipDisplay" : "MembershipDisplay");
   t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
   t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
   t.Col("donor_ext_aggregates", "MailingListNameString");
-  const std::vector<Join> lead = {
-      {true, "donor_gifts", "vw_donor_gift_payment_summary_query.giftId = donor_gifts.id"},
-      {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
-  const std::vector<Join> joins = Concat(
-      {{false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
-       {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
-       {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
-       {false, "@donor_list_receiptgroups", "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}},
-      Concat(Matching(false), {Aggregates("donor_donors"), kGrant, kMembership}));
+  std::vector<Join> joins = {
+      {false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
+      {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
+      {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
+      {false, "@donor_list_receiptgroups", "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}};
+  for (auto join : Matching(false)) {
+    if (!server && join.table == "@vw_donor_list_query_simple AS MatchedDonor") join.table = "donor_donors AS MatchedDonor";
+    joins.push_back(join);
+  }
+  joins = Concat(joins, {Aggregates("donor_donors"), kGrant});
+  if (server) joins.push_back(kMembership);
+  const std::vector<Join> lead = {{true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   return {"vw_donor_gift_list_query",
           Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +
               From(t,
                    "@vw_donor_gift_payment_summary_query INNER JOIN @donor_gifts INNER JOIN @donor_donors ON "
                    "@donor_gifts.donorId = @donor_donors.id ON @vw_donor_gift_payment_summary_query.giftId = @donor_gifts.id",
-                   "vw_donor_gift_payment_summary_query", lead, joins) +
-              (server ? "" : kNewestGiftFirst)};
+                   "donor_gifts", lead, joins) +
+              (server ? "" : " WHERE EXISTS (SELECT 1" + listed + ");")};
 }
 
 std::vector<RowSource> GiftRowSources(bool server) {

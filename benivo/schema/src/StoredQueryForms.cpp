@@ -134,7 +134,7 @@ std::string DonorListQuery(int form) {
     return "SELECT donor_donors.*, donor_donors.id AS donorId, " + kSummaryColumns +
            ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
            "vw_donor_gift_summary_query.donorId) LEFT JOIN donor_ext_aggregates ON donor_donors.id = "
-           "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display";
+           "donor_ext_aggregates.FKdonorId";
   std::string source =
       "(donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = vw_donor_gift_summary_query.donorId) "
       "LEFT JOIN donor_ext_inds ON donor_donors.id = donor_ext_inds.FKdonorId";
@@ -177,20 +177,30 @@ std::string IndividualListQuery() {
 
 // ---- gift summaries
 
-const std::string kGiftSummary =
-    "SELECT vw_donor_gift_list_query.donorId, Count(vw_donor_gift_list_query.actualAmount) AS totalGifts, "
-    "Sum(vw_donor_gift_list_query.actualAmount) AS totalGiftAmount, Sum(vw_donor_gift_list_query.expectedAmount) AS "
-    "totalGiftExpectedAmount, Min(vw_donor_gift_list_query.startDate) AS donorSince, "
-    "Avg(vw_donor_gift_list_query.actualAmount) AS averageGiftAmount, vw_donor_gift_topgift_query.actualamount AS "
-    "topGiftAmount, vw_donor_gift_topgift_query.endDate AS topGiftDate, vw_donor_gift_lastpayment_query.actualamount "
-    "AS lastPaymentAmount, vw_donor_gift_lastpayment_query.endDate AS lastPaymentDate, "
-    "vw_donor_gift_lastpayment_query.giftid AS lastPaymentGiftId FROM (vw_donor_gift_list_query INNER JOIN "
-    "vw_donor_gift_lastpayment_query ON vw_donor_gift_list_query.donorId = vw_donor_gift_lastpayment_query.donorId) "
-    "INNER JOIN vw_donor_gift_topgift_query ON vw_donor_gift_list_query.donorId = vw_donor_gift_topgift_query.donorId "
-    "WHERE vw_donor_gift_list_query.deleted = 0 GROUP BY vw_donor_gift_list_query.donorId, "
-    "vw_donor_gift_topgift_query.actualamount, vw_donor_gift_topgift_query.endDate, "
-    "vw_donor_gift_lastpayment_query.actualamount, vw_donor_gift_lastpayment_query.endDate, "
-    "vw_donor_gift_lastpayment_query.giftid";
+// One row per donor with a gift in the gift list that is not deleted, a last payment and a top
+// gift: the figures over those gifts and the two payments, each read for its donor (the donor
+// list left-joins this per donor, which a grouped form would make whole first).
+std::string GiftSummary() {
+  const std::string gifts = " FROM vw_donor_gift_list_query AS gl WHERE gl.donorId = donor_donors.id AND gl.deleted = 0";
+  const auto ofGifts = [&](const std::string& aggregate, const char* as) {
+    return "(SELECT " + aggregate + gifts + ") AS " + as;
+  };
+  const auto of = [](const char* query, const char* column, const char* as) {
+    return std::string("(SELECT x.") + column + " FROM " + query + " AS x WHERE x.donorId = donor_donors.id) AS " + as;
+  };
+  const auto has = [](const char* query) {
+    return std::string(" AND EXISTS (SELECT 1 FROM ") + query + " AS x WHERE x.donorId = donor_donors.id)";
+  };
+  const char* const last = "vw_donor_gift_lastpayment_query";
+  const char* const top = "vw_donor_gift_topgift_query";
+  return "SELECT donor_donors.id AS donorId, " + ofGifts("Count(gl.actualAmount)", "totalGifts") + ", " +
+         ofGifts("Sum(gl.actualAmount)", "totalGiftAmount") + ", " + ofGifts("Sum(gl.expectedAmount)", "totalGiftExpectedAmount") +
+         ", " + ofGifts("Min(gl.startDate)", "donorSince") + ", " + ofGifts("Avg(gl.actualAmount)", "averageGiftAmount") + ", " +
+         of(top, "actualamount", "topGiftAmount") + ", " + of(top, "endDate", "topGiftDate") + ", " +
+         of(last, "actualamount", "lastPaymentAmount") + ", " + of(last, "endDate", "lastPaymentDate") + ", " +
+         of(last, "giftid", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + gifts + ")" + has(last) +
+         has(top);
+}
 
 // What makes a payment paid: before schema 26 a positive amount, from then on a date it was
 // received on, so that gifts of no amount count too.
@@ -225,28 +235,28 @@ std::string PaymentSummary(bool byDate) {
     "Max(donor_gifts_payments.actualDate) DESC";
 }
 
-// The donor's latest (or largest) payment of a gift that is not deleted.
-std::string SinglePayment(const std::string& laterOrLarger, const std::string& order, const char* paid) {
-  const std::string payments =
-      "[SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg "
-      "INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
-  return "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM " + payments +
-         "]. AS t1 LEFT JOIN " + payments + " WHERE dg.deleted<>True]. AS t2 ON " + laterOrLarger +
-         " WHERE (t2.id IS NULL) and (" + paid + ") AND (T1.deleted <> True) ORDER BY " + order + " DESC";
+// Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
+// payment key, when it is paid. Each donor is read once, through its first gift (`k`, so that
+// a gift's donor counts whether or not the donor's record stands), and the payment is taken by
+// key from the donor's own payments in `order`: the file engine then reads one donor's payments
+// for a donor's row (or the first donors' for the first rows) and counts without pairing each
+// payment with every later one. The query has no order of its own (the readers give theirs),
+// which lets the file engine read it inside a count or a join.
+std::string SinglePayment(const std::string& order, const std::string& dated, const char* paid) {
+  const std::string chosen =
+      "(SELECT TOP 1 dgp.id FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON dg.id = dgp.giftId WHERE "
+      "dg.donorId = k.donorId AND dg.deleted<>True" + dated + " ORDER BY " + order + ", dgp.id DESC)";
+  return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
+         "(donor_gifts AS k INNER JOIN donor_gifts_payments AS t1 ON t1.id = " + chosen +
+         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE k.id = (SELECT Min(g0.id) FROM donor_gifts AS g0 "
+         "WHERE g0.donorId = k.donorId) AND " + paid;
 }
 
+// A later payment is one with a later actual date (an undated payment is never later).
 std::string LastPayment(const char* paid) {
-  return SinglePayment(
-      "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
-      "t1.id))",
-      "t1.actualDate", paid);
+  return SinglePayment("dgp.actualDate DESC", " AND IsDate(dgp.actualDate)", paid);
 }
-std::string TopGift(const char* paid) {
-  return SinglePayment(
-      "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
-      "t1.donorId)",
-      "t1.actualAmount", paid);
-}
+std::string TopGift(const char* paid) { return SinglePayment("dgp.actualAmount DESC", "", paid); }
 
 const std::string kTopTen =
     "SELECT TOP 10 donor_gifts.donorId AS id, Sum(donor_gifts_payments.actualAmount) AS totalGiven, "
@@ -744,7 +754,7 @@ Forms MakeForms() {
   add("vw_donor_list_query", 2, false, DonorListQuery(2));
   add("vw_donor_list_query", kFinal, false, DonorListQuery(kFinal));
   add("vw_donor_individual_list_query", 1, false, IndividualListQuery());
-  add("vw_donor_gift_summary_query", kFinal, false, kGiftSummary);
+  add("vw_donor_gift_summary_query", kFinal, false, GiftSummary());
   add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary(false));
   add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
   add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));

@@ -39,12 +39,14 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
       EXPECT_EQ(sources[i].create.rfind(c.head + sources[i].name + " AS SELECT ", 0), 0u) << sources[i].name;
     EXPECT_TRUE(Has(sources[2].create, c.donorList)) << c.server;
     // The payment rows and the gift list take a missing name as the empty text in their
-    // engine's idiom; the gift list reads the summary made just before it.
+    // engine's idiom; on a server the gift list reads the summary made just before it, on a file
+    // each gift's figures from its own payments.
     for (std::size_t i : {1, 2, 3, 4, 6}) {
       EXPECT_EQ(Has(sources[i].create, "IIf(IsNull("), !c.server) << sources[i].name;
       EXPECT_EQ(Has(sources[i].create, "IsNull(") && !Has(sources[i].create, "IIf("), c.server) << sources[i].name;
     }
-    EXPECT_TRUE(Has(sources[6].create, "vw_donor_gift_payment_summary_query.openPledge")) << c.server;
+    EXPECT_EQ(Has(sources[6].create, "vw_donor_gift_payment_summary_query.openPledge"), c.server) << c.server;
+    EXPECT_EQ(Has(sources[6].create, " WHERE lp.giftId = donor_gifts.id"), !c.server) << c.server;
   }
   // The summaries are one text for both engines; the gift row sources are the step to 31's.
   EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[8].create);

@@ -188,6 +188,39 @@ TEST_F(StoredQueriesTest, AfterEveryStepTheGiftQueriesShowAPledgeAndItsPayments)
   EXPECT_EQ(One("SELECT giftType FROM vw_donor_gift_list_query"), "Fulfilled Pledge");
 }
 
+// Each donor's one last and one top payment, taken by key among the payments of its gifts that
+// are not deleted (of any payment type, the donor's record standing or not), and the donor
+// summary over the gift list with those two payments.
+TEST_F(StoredQueriesTest, EachDonorHasOneLastAndOneTopPaymentAndItsSummary) {
+  Gates({});
+  page().everyGate = Variant(true);
+  Schema22Queries();
+  for (const char* d : {"(1, 'Lee')", "(2, 'Kim')", "(4, 'Roe')"})
+    Exec(std::string("INSERT INTO donor_donors (id, display) VALUES ") + d);
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  // Donor 9 has no record; gifts 2 and 3 are deleted; gift 5's payment is of no listed type.
+  for (const char* g : {"(1, 1, 0)", "(2, 1, -1)", "(3, 2, -1)", "(5, 1, 0)", "(6, 9, 0)", "(7, 9, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, donorId, deleted) VALUES ") + g);
+  // Two payments of 30 on one day (the higher key is the top one), the deleted gifts' larger and
+  // later payments, and donor 9's two payments on one day (the higher key is the last one).
+  for (const char* p : {"(1, 1, 1, #2024-01-05#, 30)", "(2, 1, 1, #2024-01-05#, 30)", "(3, 2, 1, #2024-08-01#, 500)",
+                        "(4, 3, 1, #2024-02-01#, 50)", "(7, 5, 9, #2024-07-01#, 5)", "(8, 6, 1, #2024-01-01#, 7)",
+                        "(10, 7, 1, #2024-01-01#, 3)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, actualAmount) VALUES ") + p);
+  Exec("UPDATE donor_gifts_payments SET expectedAmount = actualAmount");
+  ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_EQ(Rows("SELECT donorId, giftId, actualamount, endDate FROM vw_donor_gift_lastpayment_query ORDER BY donorId"),
+            (std::vector<std::string>{"1|5|5|7/1/2024", "9|7|3|1/1/2024"}));
+  EXPECT_EQ(Rows("SELECT donorId, giftId, actualamount FROM vw_donor_gift_topgift_query ORDER BY donorId"),
+            (std::vector<std::string>{"1|1|30", "9|6|7"}));
+  EXPECT_EQ(Rows("SELECT donorId, totalGifts, totalGiftAmount, topGiftAmount, lastPaymentAmount, lastPaymentGiftId FROM "
+                 "vw_donor_gift_summary_query"),
+            (std::vector<std::string>{"1|1|60|30|5|5"}));
+  EXPECT_EQ(Rows("SELECT id, totalGifts, lastPaymentGiftId FROM vw_donor_list_query ORDER BY id"),
+            (std::vector<std::string>{"1|1|5", "2|<null>|<null>", "4|<null>|<null>"}));
+}
+
 TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
   Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG, FKManagerId LONG, Status LONG, ScreenUserId LONG, "
        "ScreenResult LONG)");
