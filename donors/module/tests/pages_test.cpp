@@ -819,5 +819,25 @@ TEST(DonorPages, TheMailingsLetterIsChangedForThisMailingOnlyOrSavedInTheLibrary
   EXPECT_EQ(Js(*page, "byId('saved').textContent"), "\"Spring letter\" is saved in the letter library as a new letter.");
 }
 
+TEST(DonorPages, TheDonorStatisticsCountDonorsByProfileAndTheAffiliates) {
+  auto page = LoadPage("widget-donors-info.htm");
+  const struct {
+    const char* rows;  // the grouped counts
+    const char* said;
+  } cases[] = {
+      {"[]", "No donors yet: add the first one."},
+      {"[{ entitytype: 0, profile: 0, n: 1 }]", "1 donor: 1 individual."},
+      {"[{ entitytype: 0, profile: 0, n: 2 }, { entitytype: 0, profile: 1, n: 1 }, { entitytype: 0, profile: 3, n: 4 }]",
+       "7 donors: 2 individuals, 1 organization, 4 households."},
+      {"[{ entitytype: 0, profile: 1, n: 2 }, { entitytype: 1, profile: 0, n: 1 }]",
+       "2 donors: 2 organizations. 1 donor affiliate."},
+      {"[{ entitytype: 1, profile: 0, n: 3 }]", "0 donors. 3 donor affiliates."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    EXPECT_EQ(Js(*page, std::string("donorStatsText(") + c.rows + ")"), c.said);
+  }
+}
+
 }  // namespace
 }  // namespace donors::module::testing
