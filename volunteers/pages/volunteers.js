@@ -457,3 +457,82 @@ function listEntryDialog(key, action, entry, dialogType) {
   entry.Visible = d.Visible;
   return true;
 }
+// ---- skills: a profile's or a job's skill tree (`Skills(false)`: the visible categories and
+// skills, the record's own flagged; `Required` says a job requires one) ----
+// The held skills of `tree` by category into the list `listId` (a category a line), or the
+// note `noneId` saying `empty`.
+function showSkills(tree, listId, noneId, empty) {
+  var list = byId(listId), none = byId(noneId);
+  list.textContent = '';
+  itemsOf(tree).forEach(function (c) {
+    var held = itemsOf(c.Skills).filter(function (s) { return !!s.Flag; });
+    if (!held.length) return;
+    var dt = document.createElement('dt'), dd = document.createElement('dd');
+    dt.textContent = text(c.Name);
+    dd.textContent = held.map(function (s) { return text(s.Name) + (s.Required ? ' (required)' : ''); }).join(', ');
+    list.appendChild(dt);
+    list.appendChild(dd);
+  });
+  list.style.display = list.firstChild ? '' : 'none';
+  none.textContent = list.firstChild ? '' : empty;
+  none.style.display = list.firstChild ? 'none' : 'block';
+}
+// The skill tree as check boxes grouped by category into `boxId`, the held skills ticked; with
+// `required` (a job) each skill has a "required" box too, usable while the skill is ticked.
+// Answers what `readSkillBoxes` writes back. The tree holds only what the page shows: a hidden
+// skill the record holds is not in it, and the save leaves it held.
+function skillBoxes(tree, boxId, required) {
+  var box = byId(boxId), boxes = [];
+  box.textContent = '';
+  itemsOf(tree).forEach(function (c) {
+    var skills = itemsOf(c.Skills);
+    if (!skills.length) return;
+    var set = document.createElement('fieldset'), legend = document.createElement('legend');
+    set.className = 'skills';
+    legend.textContent = text(c.Name);
+    set.appendChild(legend);
+    skills.forEach(function (s) {
+      var row = document.createElement('div'), label = document.createElement('label'), tick = document.createElement('input');
+      var entry = { skill: s, tick: tick, required: null };
+      tick.type = 'checkbox';
+      tick.id = 'skill-' + Number(s.Id);
+      tick.checked = !!s.Flag;
+      label.className = 'check';
+      label.appendChild(tick);
+      label.appendChild(document.createTextNode(' ' + text(s.Name)));
+      row.appendChild(label);
+      if (required) {
+        var must = document.createElement('label'), mustTick = document.createElement('input');
+        mustTick.type = 'checkbox';
+        mustTick.id = 'required-' + Number(s.Id);
+        mustTick.checked = tick.checked && !!s.Required;
+        mustTick.disabled = !tick.checked;
+        tick.onchange = function () { mustTick.disabled = !tick.checked; if (!tick.checked) mustTick.checked = false; };
+        must.className = 'check required';
+        must.appendChild(mustTick);
+        must.appendChild(document.createTextNode(' required'));
+        row.appendChild(must);
+        entry.required = mustTick;
+      }
+      set.appendChild(row);
+      boxes.push(entry);
+    });
+    box.appendChild(set);
+  });
+  if (!boxes.length) {
+    var note = document.createElement('p');
+    note.className = 'note';
+    note.textContent = 'No skills have been entered yet.';
+    box.appendChild(note);
+  }
+  return boxes;
+}
+// The boxes of `skillBoxes` into their skills: Flag from the tick, Required (a job's) only for
+// a ticked skill. Only a changed value is written, so an unchanged tree stays as loaded.
+function readSkillBoxes(boxes) {
+  boxes.forEach(function (b) {
+    if (!!b.skill.Flag !== b.tick.checked) b.skill.Flag = b.tick.checked;
+    if (b.required && !!b.skill.Required !== (b.tick.checked && b.required.checked))
+      b.skill.Required = b.tick.checked && b.required.checked;
+  });
+}

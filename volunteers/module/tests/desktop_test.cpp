@@ -3,10 +3,11 @@
 // opens the overview; a job is added (refused first without a title); a donor becomes a
 // volunteer through the donor search; the volunteer is screened (refused first without a
 // result), assigned to the job and has hours recorded (refused first for hours that are no
-// number), which the profile then shows; the assignment edited and completed (each refused
-// once); more hours through the repeated recording, the matchup
-// saying no job is open once the job's place is filled, and the volunteer's summary report
-// chosen through the find dialog. Each step is kept as a picture for review
+// number), which the profile then shows; a skill ticked on the profile's edit page (a hidden one
+// the volunteer holds kept); the assignment edited and completed (each refused once); more hours
+// through the repeated recording, the matchup saying no job is open once the job's place is
+// filled, and the volunteer's summary report chosen through the find dialog; then a second job
+// needing that skill, for which the matchup offers the volunteer, who is assigned from there. Each step is kept as a picture for review
 // (volunteers-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -53,6 +54,13 @@ class VolunteersRoad : public ProgramRoad {
     std::this_thread::sleep_for(700ms);
   }
   static constexpr Point kOk{411, 413};  // the dialogs' OK button
+  // Tab pressed `times`, each given a moment.
+  static void Tabs(int times) {
+    for (int i = 0; i < times; ++i) {
+      Key(XK_Tab);
+      std::this_thread::sleep_for(150ms);
+    }
+  }
   std::string Count(const std::string& table, const std::string& where = "") {
     return Query(db, "SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
   }
@@ -70,6 +78,11 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   XFlush(X());
   std::this_thread::sleep_for(2s);
   EXPECT_TRUE(WaitForColour(shell, kVolunteersButton, 10s, 6)) << "the Volunteers button shows no picture";
+  // The skill list: Cooking, and Old oven hidden from the pages.
+  Query(db, "INSERT INTO volunteer_list_skillscategories (Name, Visible, [Order]) VALUES ('Kitchen', -1, 0)");
+  for (const char* skill : {"'Cooking', -1", "'Old oven', 0"})
+    Query(db, std::string("INSERT INTO volunteer_list_skills (FKCategoryId, Name, Visible, [Order]) SELECT MAX(Id), ") +
+                  skill + ", 0 FROM volunteer_list_skillscategories");
 
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm"));
@@ -120,6 +133,24 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Count("volunteer_volunteer_info", "ScreenDate IS NOT NULL AND ScreenResult <> 0"), "1") << program->Stderr();
   Keep(shell, "volunteers-08-available.png");
+
+  // Skills: Cooking ticked on the edit page (the cursor starts on the status: manager, notes,
+  // then the first skill), beside the hidden Old oven the volunteer holds, which the save keeps.
+  Query(db, "INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) SELECT FKDonorId, (SELECT Id FROM "
+            "volunteer_list_skills WHERE Name = 'Old oven') FROM volunteer_volunteer_info");
+  PressStep(1);  // Edit
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteer-edit.htm", 2));
+  Tabs(3);
+  Key(XK_space);
+  Keep(shell, "volunteers-08a-skill-ticked.png");
+  Tabs(1);
+  Key(XK_Return);  // Save
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteer-details.htm", 2));
+  EXPECT_EQ(Query(db, "SELECT group_concat(s.Name, '+') FROM (SELECT l.Name FROM volunteer_volunteer_skills v INNER JOIN "
+                      "volunteer_list_skills l ON v.FKSkillId = l.Id ORDER BY l.Name) s"),
+            "Cooking+Old oven")
+      << program->Stderr();
+  Keep(shell, "volunteers-08b-skills-on-the-profile.png");
 
   // Assigned to the job.
   PressStep(3);  // Edit, Screen again, Assign
@@ -249,6 +280,48 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm"));
   std::this_thread::sleep_for(2s);
   Keep(shell, "volunteers-15-summary-report.png");
+
+  // A second job needing Cooking, required (from the title: description, project, New
+  // project…, manager, start, places, status, notes, then the first skill and its "required").
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 4));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 3, "job-edit.htm", 2));
+  Type("Garden day");
+  Tabs(9);
+  Key(XK_space);
+  Tabs(1);
+  Key(XK_space);
+  Keep(shell, "volunteers-21-job-skills.png");
+  Tabs(1);
+  Key(XK_Return);  // Save
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("job-details.htm", 2));
+  EXPECT_EQ(Count("volunteer_job_skills j INNER JOIN volunteer_jobs v ON j.FKJobId = v.Id",
+                  "v.Title = 'Garden day' AND j.Required <> 0"),
+            "1")
+      << program->Stderr();
+  Keep(shell, "volunteers-22-job-needs-cooking.png");
+
+  // The matchup for it offers the volunteer, the one with Cooking (chosen at the start): the
+  // job chosen from the list (the window's first field after the side's radio buttons), then
+  // Assign.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 5));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "matchup.htm", 2));
+  const NamedWindow offer = Dialog("Match Volunteers and Jobs", "matchup.htm", "volunteers-no-matchup.png");
+  Press(offer, {400, 20});
+  Tabs(2);
+  Key(XK_Down);
+  std::this_thread::sleep_for(1500ms);
+  Keep(offer.window, "volunteers-23-matchup-offers.png");
+  const auto assignButton = WaitForColour(offer.window, kGo, 5s, 20);
+  ASSERT_TRUE(assignButton) << "the matchup has no Assign button";
+  Press(offer, {assignButton->x, assignButton->y + 6});
+  std::this_thread::sleep_for(2s);
+  Keep(offer.window, "volunteers-24-matchup-assigned.png");
+  EXPECT_EQ(Count("volunteer_job_assignments a INNER JOIN volunteer_jobs j ON a.FKJobId = j.Id",
+                  "j.Title = 'Garden day' AND a.Completed = 0"),
+            "1")
+      << program->Stderr();
 }
 
 }  // namespace
