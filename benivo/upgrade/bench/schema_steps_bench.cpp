@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "upgrade/Schema27.h"
@@ -87,6 +88,7 @@ void SchemaSteps(benchmark::State& state) {
     exec("UPDATE donor_donors SET zip = zip");
     const double pass = Seconds(base, Clock::now());
     state.counters["donor pass s"] = pass;
+    std::cerr << "donor pass: " << pass << " s" << std::endl;
     {
       const auto start = Clock::now();
       if (!modUpgrade::UpgradeToSchema23()) state.SkipWithError("the step to 23 failed");

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <unistd.h>
 
 #include "datastore/DatastoreSQL.h"
@@ -130,6 +131,7 @@ void ServerSteps30And31(benchmark::State& state) {
     exec("UPDATE donor_donors SET custom1 = custom1");
     const double pass = Seconds(base, Clock::now());
     state.counters["donor pass s"] = pass;
+    std::cerr << "donor pass: " << pass << " s" << std::endl;
     dialog->script->asked.clear();
     com::Call(doc, "BeginTrans");
     const auto start = Clock::now();
