@@ -1,20 +1,23 @@
 // The steps to schemas 23 to 31 on a generated schema-22 Jet file: N donors (the argument,
 // 1,000,000 by default through BV_UPGRADE_BENCH_DONORS), each an individual with one address (one
-// donor in ten shares the address of the donor before it), three gifts with one payment and one
-// ledger transaction each per donor, made set-based before the step to 23. Each gate's time is
-// reported (the step to 23's eighteen steps as "step23 gate n"), and the whole of each step as a
-// ratio of one plain pass over the donors ("UPDATE donor_donors SET zip = zip") measured in the
-// same run. After the step to 31 the donor and gift lists and the last-payment and top-gift queries
-// are timed against hand-written statements over the base tables (list_timing.h).
+// donor in ten shares the address of the donor before it) and three gifts (the first a pledge)
+// with five payments between them (generated_payments.h), a ledger transaction for each received
+// payment, made set-based before the step to 23. Each gate's time is reported (the step to 23's
+// eighteen steps as "step23 gate n"), and the whole of each step as a ratio of one plain pass over
+// the donors ("UPDATE donor_donors SET zip = zip") measured in the same run. After the step to 31
+// the donor and gift lists and the last-payment and top-gift queries are timed against
+// hand-written statements over the base tables (list_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "upgrade/Schema27.h"
 #include "upgrade/modUpgrade.h"
+#include "generated_payments.h"
 #include "list_timing.h"
 #include "timed_page.h"
 #include "upgrade_host.h"
@@ -69,27 +72,29 @@ void SchemaSteps(benchmark::State& state) {
        "'Donor', 'text', '', 0, IIf((x.i * 1000 + y.i + 1) Mod 10 = 0, x.i * 1000 + y.i, x.i * 1000 + y.i + 1) FROM "
        "bench_n AS x, bench_n AS y WHERE x.i * 1000 + y.i < " + n);
   exec("INSERT INTO donor_ext_inds (FKdonorId, fname, lName) SELECT id, 'Ann', 'Lee' FROM donor_donors");
-  exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1) SELECT d.id * 3 + k.i, d.id, d.id, "
-       "#2024-01-01#, 'g' FROM donor_donors AS d, bench_digits AS k WHERE k.i < 3");
-  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount, creditCardType) "
-       "SELECT id, id, 2, created, 10, 10, 0 FROM donor_gifts");
+  exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, custom1, pledge) SELECT d.id * 3 + k.i, d.id, d.id, "
+       "#2024-01-01#, 'g', IIf(k.i = 0, -1, 0) FROM donor_donors AS d, bench_digits AS k WHERE k.i < 3");
+  for (const auto& sql : PledgePayments("#", ", creditCardType", ", 0")) exec(sql);
   // The payments' type (a check), so that the gifts show in the gift list.
   exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Check')");
   exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (2, 'Check', 1)");
   exec("INSERT INTO donor_contactInfo_addresses (id, FKdonorId, address1) SELECT id, id, '1 Main St' FROM donor_donors");
   exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, lastactionby, transactiondate) SELECT id, "
-       "id, 10, 7, created FROM donor_gifts");
+       "id, actualAmount, 7, actualDate FROM donor_gifts_payments WHERE actualAmount <> 0");
+  CountGeneratedRows(state, [&](const std::string& sql) { return com::Call(doc, "Execute", sql); });
 
   for (auto _ : state) {
     const auto base = Clock::now();
     exec("UPDATE donor_donors SET zip = zip");
     const double pass = Seconds(base, Clock::now());
     state.counters["donor pass s"] = pass;
+    std::cerr << "donor pass: " << pass << " s" << std::endl;
     {
       const auto start = Clock::now();
       if (!modUpgrade::UpgradeToSchema23()) state.SkipWithError("the step to 23 failed");
       const auto end = Clock::now();
       ReportGates(state, dialog->script->asked, end, "step23 gate ");
+      LogStep("23", Seconds(start, end), dialog->script->asked, end);
       state.counters["step 23 s"] = Seconds(start, end);
       state.counters["step 23 / donor pass"] = Seconds(start, end) / pass;
     }
@@ -107,6 +112,7 @@ void SchemaSteps(benchmark::State& state) {
       if (!step("22")) state.SkipWithError("a step failed");
       const auto end = Clock::now();
       ReportGates(state, dialog->script->asked, end, "gate ");
+      LogStep(schema, Seconds(start, end), dialog->script->asked, end);
       state.counters[std::string("step ") + schema + " s"] = Seconds(start, end);
       state.counters[std::string("step ") + schema + " / donor pass"] = Seconds(start, end) / pass;
     }

@@ -1,21 +1,24 @@
 // The steps to schemas 30 and 31 on a generated server database (the run's own PostgreSQL server): the
 // schema-29 tables made from the file chain's catalogue (tests/schema29_server_fixture.h), then N
-// donors (the argument, 1,000,000 by default through BV_UPGRADE_BENCH_DONORS) with three gifts,
-// payments and ledger transactions each (a third of the gifts pledges), made set-based on the
-// server. Each step runs in one transaction, as the driver runs it; each gate's time is reported
-// (801 to 814 for the step to 31, its refresh at 813 included), and each step as a ratio of one
-// plain pass over the donors measured in the same run. After the step to 31 the donor and gift lists
-// (and the last-payment and top-gift queries where the database has them) are timed against
-// hand-written statements over the base tables (list_timing.h).
+// donors (the argument, 1,000,000 by default through BV_UPGRADE_BENCH_DONORS) with three gifts each
+// (the first a pledge), five payments between them (generated_payments.h) and a ledger
+// transaction for each received payment, made set-based on the server. Each step runs in one
+// transaction, as the driver runs it; each gate's time is reported (801 to 814 for the step to 31,
+// its refresh at 813 included), and each step as a ratio of one plain pass over the donors
+// measured in the same run. After the step to 31 the donor and gift lists (and the last-payment and
+// top-gift queries where the database has them) are timed against hand-written statements over the
+// base tables (list_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <unistd.h>
 
 #include "datastore/DatastoreSQL.h"
 #include "schema29_server_fixture.h"
 #include "testing/pg_server.h"
+#include "generated_payments.h"
 #include "list_timing.h"
 #include "timed_page.h"
 #include "upgrade_host.h"
@@ -116,17 +119,19 @@ void ServerSteps30And31(benchmark::State& state) {
        "bench_n y WHERE x.i * 1000 + y.i < " + n);
   exec("INSERT INTO donor_gifts (id, donorId, FKcreditId, created, pledge, deleted) SELECT d.id * 3 + k.i, d.id, d.id, "
        "'2024-01-01', CASE WHEN k.i = 0 THEN 1 ELSE 0 END, 0 FROM donor_donors d, bench_digits k WHERE k.i < 3");
-  exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, expectedAmount, actualAmount) SELECT id, id, "
-       "2, created, 10, 10 FROM donor_gifts");
-  exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount) SELECT id, id, 10 FROM donor_gifts");
+  for (const auto& sql : PledgePayments("'", "", "")) exec(sql);
+  exec("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount) SELECT id, id, actualAmount FROM "
+       "donor_gifts_payments WHERE actualAmount <> 0");
   for (const char* table : {"donor_donors", "donor_gifts", "donor_gifts_payments", "donor_gifts_payments_transactions"})
     exec(std::string("SET IDENTITY_INSERT ") + table + " OFF");
+  CountGeneratedRows(state, [&](const std::string& sql) { return com::Call(doc, "Execute", sql); });
 
   for (auto _ : state) {
     const auto base = Clock::now();
     exec("UPDATE donor_donors SET custom1 = custom1");
     const double pass = Seconds(base, Clock::now());
     state.counters["donor pass s"] = pass;
+    std::cerr << "donor pass: " << pass << " s" << std::endl;
     dialog->script->asked.clear();
     com::Call(doc, "BeginTrans");
     const auto start = Clock::now();
@@ -134,6 +139,7 @@ void ServerSteps30And31(benchmark::State& state) {
     const auto end = Clock::now();
     com::Call(doc, "CommitTrans");
     ReportGates(state, dialog->script->asked, end, "gate ");
+    LogStep("30", Seconds(start, end), dialog->script->asked, end);
     state.counters["step 30 s"] = Seconds(start, end);
     state.counters["step 30 / donor pass"] = Seconds(start, end) / pass;
 
@@ -148,6 +154,7 @@ void ServerSteps30And31(benchmark::State& state) {
     const auto end31 = Clock::now();
     com::Call(doc, "CommitTrans");
     ReportGates(state, dialog->script->asked, end31, "gate ");
+    LogStep("31", Seconds(start31, end31), dialog->script->asked, end31);
     state.counters["step 31 s"] = Seconds(start31, end31);
     state.counters["step 31 / donor pass"] = Seconds(start31, end31) / pass;
     const Query run = [&](const std::string& sql) { return com::Call(doc, "Execute", sql); };

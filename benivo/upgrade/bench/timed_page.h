@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -56,18 +58,37 @@ class TimedDialog : public hostdouble::FakeDialog {
 
 inline double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
-// Each gate's time as a counter "<prefix><gate> s". The step to 29 asks one id for each of its
-// blocks: those are told apart by their turn.
-inline void ReportGates(benchmark::State& state, const std::vector<std::pair<std::int32_t, Clock::time_point>>& asked,
-                 Clock::time_point end, const std::string& prefix) {
+// Each gate's time by its name ("<gate>", or "<gate>.<turn>" from its second turn on): the step to
+// 29 asks one id for each of its blocks, and those are told apart by their turn.
+inline std::vector<std::pair<std::string, double>> GateSeconds(
+    const std::vector<std::pair<std::int32_t, Clock::time_point>>& asked, Clock::time_point end) {
   std::map<std::int32_t, int> turns;
+  std::vector<std::pair<std::string, double>> gates;
   for (std::size_t i = 0; i < asked.size(); ++i) {
     const int turn = ++turns[asked[i].first];
-    state.counters[prefix + std::to_string(asked[i].first) + (turn > 1 ? "." + std::to_string(turn) : "") + " s"] =
-        Seconds(asked[i].second, i + 1 < asked.size() ? asked[i + 1].second : end);
+    gates.emplace_back(std::to_string(asked[i].first) + (turn > 1 ? "." + std::to_string(turn) : ""),
+                       Seconds(asked[i].second, i + 1 < asked.size() ? asked[i + 1].second : end));
   }
+  return gates;
 }
 
+// Each gate's time as a counter "<prefix><gate> s".
+inline void ReportGates(benchmark::State& state, const std::vector<std::pair<std::int32_t, Clock::time_point>>& asked,
+                        Clock::time_point end, const std::string& prefix) {
+  for (const auto& [gate, seconds] : GateSeconds(asked, end)) state.counters[prefix + gate + " s"] = seconds;
+}
+
+// A step's time and its gates of a second or more, slowest first, written to the error stream as
+// soon as the step ends: a long run shows its figures before the lists after it are timed.
+inline void LogStep(const std::string& step, double seconds,
+                    const std::vector<std::pair<std::int32_t, Clock::time_point>>& asked, Clock::time_point end) {
+  auto gates = GateSeconds(asked, end);
+  std::sort(gates.begin(), gates.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::cerr << "step " << step << ": " << seconds << " s";
+  for (const auto& [gate, s] : gates)
+    if (s >= 1) std::cerr << ", " << gate << " " << s;
+  std::cerr << std::endl;
+}
 
 // The number of donors of a generated database: BV_UPGRADE_BENCH_DONORS, else a million.
 inline std::int64_t BenchDonors() {
