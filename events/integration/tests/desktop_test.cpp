@@ -52,7 +52,7 @@ TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesW
              "(1, 'Book the caterer', " + Day(7) + ", 0, (SELECT MIN(id) FROM donor_list_assignedto))"},
             "150", std::string(BENIVO_ARTEFACTS) + "/events-start-without-buttons.png");
   // The sign-in of the first run installed the add-in's tables: the seed went in.
-  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "4");
+  ASSERT_EQ(Query(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "5");
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info"), "2");
   XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);  // the whole window on the display
   XFlush(X());
