@@ -87,6 +87,17 @@ gboolean OnPagePrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
   return FALSE;
 }
 
+// A drop-down list narrower than its longest entry keeps the entry's text inside its box, as
+// the pages were laid out for: WebKit's list lets the text's overflow widen the page, so a
+// dialog with a narrow list gained a sideways scroll bar and opened scrolled off its left edge
+// when the list took the focus. A user sheet, so a page's own rules still win.
+void AddPanelStyle(WebKitWebView* view) {
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new("select { contain: paint; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view), sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+
 }  // namespace
 
 WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height)
@@ -98,6 +109,7 @@ WebPanel::WebPanel(BridgeHost& host, GtkWidget* container, int width, int height
   // The program's pages are files of its install folder, and a page calls the pages it hosts in
   // its frames (the start page's widgets, the preview tabs): file pages may reach each other.
   webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(s.view)), TRUE);
+  AddPanelStyle(WEBKIT_WEB_VIEW(s.view));
   g_signal_connect(s.view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e,
                                                           gpointer d) {
     if (e == WEBKIT_LOAD_FINISHED) static_cast<State*>(d)->loading = false;

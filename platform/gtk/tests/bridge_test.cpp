@@ -602,6 +602,25 @@ TEST_F(BridgeTest, OnlyTheProgramsOwnPagesGetTheBridge) {
   std::filesystem::remove_all(evil);
 }
 
+// A drop-down list narrower than its longest entry keeps the text in its box: the page gains no
+// sideways scrolling (a dialog with such a list opened scrolled off its left edge).
+TEST_F(BridgeTest, ANarrowListsLongEntryDoesNotWidenThePage) {
+  WriteFile(folder_ + "/narrow.html", R"HTML(<!doctype html><html><head><script>
+function widths() { return document.documentElement.scrollWidth + '/' + document.documentElement.clientWidth; }
+</script></head><body style="margin:0"><div style="display:grid;grid-template-columns:6em minmax(0,1fr)">
+<label>Level</label><select style="width:100%;box-sizing:border-box"><option>(the program has no levels, none at all, not one)</option></select>
+</div></body></html>)HTML");
+  WebPanel panel(*host_, nullptr, 200, 120);
+  Open(panel, "file://" + folder_ + "/narrow.html");
+  Variant result;
+  com::ExcepInfo ex;
+  ASSERT_EQ(panel.CallFunction("widths", {}, &result, &ex), com::S_OK) << ex.description;
+  const std::string text = result.ToDisplayString();
+  const auto slash = text.find('/');
+  ASSERT_NE(slash, std::string::npos) << text;
+  EXPECT_EQ(text.substr(0, slash), text.substr(slash + 1)) << "scroll width / client width";
+}
+
 // The demonstration program runs every action of its left page (one of them a modal dialog
 // while the right page ticks) and its own (keys, Ctrl+P printing, a context menu) and saves
 // its window; the picture and the printed PDF are kept as artefacts.
