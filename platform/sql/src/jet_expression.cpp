@@ -412,6 +412,14 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
   if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 2), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
 }
 
+// Jet's functions whose names are keywords of SQLite (IsNull, NotNull, Left, Right), as a word
+// or as the quoted name the call is given.
+bool IsKeywordFunction(const Node& n) {
+  if (!n.Is(Kind::Word) && !n.Is(Kind::Name)) return false;
+  const Node word{Kind::Word, n.text, {}, n.pos};
+  return word.IsWord("ISNULL") || word.IsWord("NOTNULL") || word.IsWord("LEFT") || word.IsWord("RIGHT");
+}
+
 }  // namespace
 
 void RewriteExpressions(Nodes& v) {
@@ -424,7 +432,7 @@ void RewriteExpressions(Nodes& v) {
       case Kind::Word:
         if (!qualified && !call && (n.IsWord("TRUE") || n.IsWord("FALSE"))) {
           n = Node{Kind::Number, n.IsWord("TRUE") ? "-1" : "0", {}, n.pos};
-        } else if (call && (n.IsWord("ISNULL") || n.IsWord("NOTNULL") || n.IsWord("LEFT") || n.IsWord("RIGHT"))) {
+        } else if (call && IsKeywordFunction(n)) {
           n.kind = Kind::Name;  // keywords of SQLite: callable only by a quoted name
         } else if (n.IsWord("@@IDENTITY")) {
           n = MakeRaw("last_insert_rowid()");
@@ -439,7 +447,8 @@ void RewriteExpressions(Nodes& v) {
           RewriteExpressions(n.kids);
           n.kids = RewriteQuery(std::move(n.kids));
           // Jet takes Min(SELECT …); SQLite wants the subquery in parentheses of its own.
-          if (i > 0 && v[i - 1].Is(Kind::Word) && !IsKeyword(v[i - 1])) {
+          const Node* callee = i > 0 ? &v[i - 1] : nullptr;
+          if (callee && ((callee->Is(Kind::Word) && !IsKeyword(*callee)) || (callee->Is(Kind::Name) && IsKeywordFunction(*callee)))) {
             Nodes inner;
             inner.push_back(std::move(n));
             n = MakeGroup(std::move(inner));

@@ -113,6 +113,9 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       // A subquery in parentheses as a function's first argument keeps the arguments after it.
       {"SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t",
        "SELECT Nz((SELECT Sum(a) FROM u WHERE u.k = t.k), 0) FROM t"},
+      // A subquery as the whole argument of a function whose name SQLite takes only quoted.
+      {"SELECT IsNull((SELECT Max(a) FROM u WHERE u.k = t.k)), IIf(IsNull((SELECT Max(a) FROM u)), 1, 0) FROM t",
+       "SELECT \"IsNull\"((SELECT Max(a) FROM u WHERE u.k = t.k)), IIf(\"IsNull\"((SELECT Max(a) FROM u)), 1, 0) FROM t"},
       // A join group whose first table is a derived one stays a join group.
       {"SELECT x.a FROM (( (SELECT a, k FROM t UNION ALL SELECT b, k FROM u) AS x INNER JOIN v ON x.k = v.k) "
        "LEFT JOIN w ON v.k = w.k)",
