@@ -137,7 +137,8 @@ constexpr const char* kReaders =
 // compares with the same text written from views known beforehand, without the look-up. The
 // three run in every round, in one order and then in the other, and the ratios are taken round
 // by round (median and spread): BV_BENCH_ROUNDS rounds (100 by default; each run leaves a
-// dropped column, and a table holds 1,600) after a few left out to warm up.
+// dropped column, and a table holds 1,600) after a few left out to warm up. The two sessions'
+// server processes share one processor (counter "pinned"), so that no run compares two cores.
 void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   static const bool ready = [] {
     PgServer::Shared().CreateDatabase("ado_ddl_bench");
@@ -172,6 +173,9 @@ void BM_PgDropColumnUnderTwentyViewsRatio(benchmark::State& state) {
   };
   auto conn = com::MakeObject<ado::Connection>();
   conn->Open(com::Variant(ado_bench::PgConnectionString("ado_ddl_bench")), com::Missing(), com::Missing(), com::Missing());
+  com::Variant none;
+  const auto providerBackend = static_cast<pid_t>(conn->Execute("SELECT @@SPID", none, com::Missing())->Value(0).ToInt32());
+  state.counters["pinned"] = ado_bench::PinTogether({providerBackend, static_cast<pid_t>(PQbackendPID(raw.handle()))}) ? 1 : 0;
   ado_bench::AlternateRoundsAndReport(
       state, kWarmUpRounds,
       [&](int) {

@@ -426,17 +426,18 @@ END $$;
 CREATE OR REPLACE FUNCTION tsql.create_pending_views() RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
   v record;
+  script text;
   progress boolean := true;
   waiting integer;
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM tsql.pending_views) THEN RETURN 0; END IF;
   BEGIN
     -- (A name made again meanwhile fails the block: the passes below forget it.) The rows go
-    -- first, read by the same statement; a failure brings them back with the block.
-    FOR v IN WITH made AS (DELETE FROM tsql.pending_views RETURNING seq, definition)
-             SELECT definition FROM made ORDER BY seq LOOP
-      EXECUTE v.definition;
-    END LOOP;
+    -- first, read by the same statement; a failure brings them back with the block. Their
+    -- statements run as one text, as a script sends them: one call instead of one a view.
+    WITH made AS (DELETE FROM tsql.pending_views RETURNING seq, definition)
+    SELECT string_agg(definition, E';\n' ORDER BY seq) INTO script FROM made;
+    EXECUTE script;
     RETURN 0;
   EXCEPTION WHEN others THEN
     NULL;
@@ -521,25 +522,32 @@ END $$;
 -- The columns come as the statement names them (quoted or not).
 CREATE OR REPLACE FUNCTION tsql.drop_columns(tbl text, written text[], statement text) RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
+  rel regclass := to_regclass(tbl);
+  cols text[] := ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w);
+  missing text;
   had_trigger boolean;
 BEGIN
-  IF to_regclass(tbl) IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
+  IF rel IS NULL THEN PERFORM tsql.raise_not_found('table', tbl); END IF;
+  -- A column that is not there is found before anything is set aside, in the server's own words;
+  -- catching the statement's error instead would cost a subtransaction on every drop.
+  SELECT col INTO missing FROM unnest(cols) col
+   WHERE NOT EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = rel AND a.attname = col AND NOT a.attisdropped)
+   LIMIT 1;
+  IF missing IS NOT NULL THEN
+    PERFORM tsql.raise_not_found('column', format('column "%s" of relation "%s" does not exist', missing,
+                                                  (SELECT c.relname FROM pg_class c WHERE c.oid = rel)));
+  END IF;
   -- The readers are looked up first (an index probe of pg_depend answers most columns, which
   -- have none): a statement refused for its dependents, and its error, cost more than the probe.
-  PERFORM tsql.set_aside_views(to_regclass(tbl), ARRAY(SELECT (parse_ident(w))[1] FROM unnest(written) w));
-  had_trigger := tsql.drop_bit_values_trigger(to_regclass(tbl));
-  BEGIN
-    EXECUTE statement;
-  EXCEPTION
-    WHEN undefined_column THEN
-      PERFORM tsql.raise_not_found('column', SQLERRM);
-  END;
+  PERFORM tsql.set_aside_views(rel, cols);
+  had_trigger := tsql.drop_bit_values_trigger(rel);
+  EXECUTE statement;
   -- The table's bit-value trigger, which names its bit columns (and would stop their drop), is
   -- made again here, in the same round trip (the provider does it after every other
   -- definition), where the provider keeps its table of declarations. A table without the
   -- trigger has no bit column for it to name.
   IF had_trigger AND to_regclass('tsql.declared_columns') IS NOT NULL THEN
-    PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = to_regclass(tbl);
+    PERFORM tsql.sync_bit_values(c.relname::text) FROM pg_class c WHERE c.oid = rel;
   END IF;
 END $$;
 
