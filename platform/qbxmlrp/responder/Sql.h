@@ -62,15 +62,36 @@ class Database {
 
   void Exec(const std::string& sql);
   // The statement of this text, prepared once and reset for reuse; bindings are cleared.
+  // A text kept where it is (a static statement text) is found again by its place, without
+  // hashing it: a wide insert's text is hundreds of bytes, asked for once per row.
   Statement& Prepare(const std::string& sql);
   std::int64_t Changes() const;
+
+  // Checkpoints the write-ahead log when the caller says so, not inside the commit that
+  // grows it past the threshold (a large message's commit would otherwise copy every page
+  // it wrote into the database before its reply goes out).
+  void DeferCheckpoints();
+  // A passive checkpoint when the log holds at least SQLite's threshold of pages (1000).
+  void CheckpointIfDue();
   const std::string& path() const { return path_; }
 
  private:
   sqlite3* db_ = nullptr;
   std::string path_;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
-  std::unordered_map<std::string, sqlite3_stmt*> raw_;
+  struct Cached {
+    std::unique_ptr<Statement> statement;
+    sqlite3_stmt* raw = nullptr;
+  };
+  std::unordered_map<std::string, Cached> cache_;
+  // The last texts asked for by their place: the text there is compared before it is trusted.
+  struct Placed {
+    const std::string* text = nullptr;
+    const std::string* key = nullptr;  // its entry's text in cache_
+    Statement* statement = nullptr;
+  };
+  Placed placed_[8];
+  unsigned nextPlaced_ = 0;
+  int walPages_ = 0;
 };
 
 }  // namespace qbxmlrp
