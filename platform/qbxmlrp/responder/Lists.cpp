@@ -498,19 +498,30 @@ std::optional<std::string> KeptText(const ListField& f, xml::NodeView body) {
 // aggregates whole: see AddListKinds).
 template <class View>
 std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, View body) {
-  // The kind's fields by path ("BillAddress/City"), made once per kind, so that one walk over
-  // the element puts each value straight into its field's place.
-  static std::map<const ListKind*, std::unordered_map<std::string, std::vector<std::size_t>>> byPath;
-  auto& places = byPath[&k];
-  if (places.empty())
-    for (std::size_t i = 0; i < k.fields.size(); ++i)
-      if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
+  // The kind's fields by path ("BillAddress/City") and each field's form, worked out once per
+  // kind, so that one walk over the element puts each value straight into its field's place
+  // and a value is completed without comparing form names.
+  struct ValuePlan {
+    std::unordered_map<std::string, std::vector<std::size_t>> places;
+    std::vector<std::size_t> completed;  // the secret and boolean fields
+  };
+  static std::map<const ListKind*, ValuePlan> plans;
+  ValuePlan& plan = plans[&k];
+  if (plan.places.empty())
+    for (std::size_t i = 0; i < k.fields.size(); ++i) {
+      const ListField& f = k.fields[i];
+      if (f.form == "kept") continue;
+      plan.places[f.path].push_back(i);
+      if (f.secret || f.form == "bool") plan.completed.push_back(i);
+    }
   std::vector<std::optional<std::string>> v(k.fields.size());
   auto put = [&](const std::string& path, View node) {
-    auto it = places.find(path);
-    if (it == places.end()) return;
+    auto it = plan.places.find(path);
+    if (it == plan.places.end()) return;
     std::string text = node.Text();
-    for (std::size_t i : it->second) v[i] = text;
+    const std::vector<std::size_t>& at = it->second;
+    for (std::size_t n = 0; n + 1 < at.size(); ++n) v[at[n]] = text;
+    v[at.back()] = std::move(text);
   };
   std::string path;
   for (auto c = body.FirstElement(); c; c = c.NextElement()) {
@@ -523,13 +534,13 @@ std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const Lis
     }
     if (!aggregate) put(name, c);
   }
-  for (std::size_t i = 0; i < k.fields.size(); ++i) {
+  if constexpr (std::is_same_v<View, xml::NodeView>) {
+    for (std::size_t i = 0; i < k.fields.size(); ++i)
+      if (k.fields[i].form == "kept") v[i] = KeptText(k.fields[i], body);
+  }
+  for (std::size_t i : plan.completed) {
     const ListField& f = k.fields[i];
     std::optional<std::string>& value = v[i];
-    if (f.form == "kept") {
-      if constexpr (std::is_same_v<View, xml::NodeView>) value = KeptText(f, body);
-      continue;
-    }
     if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
     if (value && f.form == "bool") value = IsTrue(*value) ? "true" : "false";
   }
