@@ -3,6 +3,7 @@
 // within a list, and across the customer, vendor, employee and other-name lists (3100).
 #include <algorithm>
 #include <cctype>
+#include <forward_list>
 #include <map>
 #include <unordered_map>
 #include <set>
@@ -231,15 +232,15 @@ bool CreditNormal(const std::string& accountType) {
   return credit.count(accountType) != 0;
 }
 
-// A record not read back: the values just written, in the order of SelectColumns.
+// A record not read back: views of the values just written, in the order of SelectColumns.
 struct ValuesRow {
-  std::vector<std::optional<std::string>> columns;
-  std::string Text(int i) const { return columns[std::size_t(i)].value_or(""); }
-  std::string_view View(int i) const {
+  std::vector<std::optional<std::string_view>> columns;
+  std::string Text(int i) const { return std::string(View(i)); }
+  std::string_view View(int i) const { return columns[std::size_t(i)].value_or(std::string_view()); }
+  std::int64_t Int(int i) const {
     const auto& c = columns[std::size_t(i)];
-    return c ? std::string_view(*c) : std::string_view();
+    return c ? std::stoll(std::string(*c)) : 0;
   }
-  std::int64_t Int(int i) const { return columns[std::size_t(i)] ? std::stoll(*columns[std::size_t(i)]) : 0; }
   bool IsNull(int i) const { return !columns[std::size_t(i)]; }
 };
 
@@ -288,9 +289,10 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
   std::vector<std::pair<std::string_view, std::string_view>> values;
-  std::vector<std::string> masked;  // the secret fields' answers, which the views point into
+  // The secret fields' answers, which the views point into: a list keeps them in place and
+  // costs nothing for a record without one.
+  std::forward_list<std::string> masked;
   values.reserve(k.fields.size());
-  masked.reserve(k.fields.size());
   std::string accountType, kept;
   const std::vector<FieldPlan>& plan = PlanOf(k);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
@@ -302,7 +304,7 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
     if (plan[i].accountType) accountType = row.Text(col);
     if (row.IsNull(col) || !wanted(plan[i].element)) continue;
     std::string_view v = row.View(col);
-    if (k.fields[i].secret) v = masked.emplace_back(ctx.secrets.Masked(std::string(v)));
+    if (k.fields[i].secret) v = masked.emplace_front(ctx.secrets.Masked(std::string(v)));
     values.emplace_back(k.fields[i].path, v);
   }
   out.Paths(values);
@@ -710,8 +712,12 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   }
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
-  ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
-  row.columns.insert(row.columns.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+  const std::string sublevel = std::to_string(p.sublevel);
+  ValuesRow row;
+  row.columns.reserve(kFirstField + values.size() + 1);
+  row.columns.insert(row.columns.end(), {id, p.name, p.full, std::nullopt, sublevel, active ? "1" : "0", sequence, now, now});
+  if (p.parentId) row.columns[3] = *p.parentId;
+  for (const auto& v : values) row.columns.push_back(v ? std::optional<std::string_view>(*v) : std::nullopt);
   row.columns.emplace_back("0");
   WriteRet(ctx, k, row, ChildTextsOf(rq, "IncludeRetElement"), {});
   return Ok();

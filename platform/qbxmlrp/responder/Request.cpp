@@ -105,8 +105,10 @@ namespace {
 
 template <class Pairs>
 void WritePaths(Reply& out, const Pairs& values) {
-  // The names point into `values`, which outlive the walk.
-  std::vector<std::string_view> open, parts;
+  // The names point into `values`, which outlive the walk. The lists are kept for the next
+  // record (a large reply writes hundreds of thousands).
+  static thread_local std::vector<std::string_view> open, parts;
+  open.clear();
   for (const auto& [path, value] : values) {
     parts.clear();
     std::string_view rest(path);
