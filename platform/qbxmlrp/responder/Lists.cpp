@@ -496,17 +496,15 @@ std::optional<std::string> KeptText(const ListField& f, xml::NodeView body) {
   return text;
 }
 
-// Written once for a request element of a document and one read flat (whose kinds keep no
-// aggregates whole: see AddListKinds).
-template <class View>
-std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, View body) {
-  // The kind's fields by path ("BillAddress/City") and each field's form, worked out once per
-  // kind, so that one walk over the element puts each value straight into its field's place
-  // and a value is completed without comparing form names.
-  struct ValuePlan {
-    std::unordered_map<std::string, std::vector<std::size_t>> places;
-    std::vector<std::size_t> completed;  // the secret and boolean fields
-  };
+// The kind's fields by path ("BillAddress/City") and the fields whose values are completed,
+// worked out once per kind, so that one walk over the element puts each value straight into
+// its field's place and a value is completed without comparing form names.
+struct ValuePlan {
+  std::unordered_map<std::string, std::vector<std::size_t>> places;
+  std::vector<std::size_t> completed;  // the secret and boolean fields
+};
+
+const ValuePlan& ValuePlanOf(const ListKind& k) {
   static std::map<const ListKind*, ValuePlan> plans;
   ValuePlan& plan = plans[&k];
   if (plan.places.empty())
@@ -516,14 +514,16 @@ std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const Lis
       plan.places[f.path].push_back(i);
       if (f.secret || f.form == "bool") plan.completed.push_back(i);
     }
-  std::vector<std::optional<std::string>> v(k.fields.size());
+  return plan;
+}
+
+// Calls `take(fields, node)` for each element of `body` that holds the value of fields.
+// Written once for a request element of a document and one read flat (whose kinds keep no
+// aggregates whole: see AddListKinds).
+template <class View, class Take>
+void WalkValues(const ValuePlan& plan, View body, Take take) {
   auto put = [&](const std::string& path, View node) {
-    auto it = plan.places.find(path);
-    if (it == plan.places.end()) return;
-    std::string text = node.Text();
-    const std::vector<std::size_t>& at = it->second;
-    for (std::size_t n = 0; n + 1 < at.size(); ++n) v[at[n]] = text;
-    v[at.back()] = std::move(text);
+    if (auto it = plan.places.find(path); it != plan.places.end()) take(it->second, node);
   };
   std::string path;
   for (auto c = body.FirstElement(); c; c = c.NextElement()) {
@@ -536,10 +536,20 @@ std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const Lis
     }
     if (!aggregate) put(name, c);
   }
-  if constexpr (std::is_same_v<View, xml::NodeView>) {
-    for (std::size_t i = 0; i < k.fields.size(); ++i)
-      if (k.fields[i].form == "kept") v[i] = KeptText(k.fields[i], body);
-  }
+}
+
+// The record's own values from an add or modify element of a document, in field order;
+// absent fields are nullopt.
+std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, xml::NodeView body) {
+  const ValuePlan& plan = ValuePlanOf(k);
+  std::vector<std::optional<std::string>> v(k.fields.size());
+  WalkValues(plan, body, [&v](const std::vector<std::size_t>& fields, xml::NodeView node) {
+    std::string text = node.Text();
+    for (std::size_t n = 0; n + 1 < fields.size(); ++n) v[fields[n]] = text;
+    v[fields.back()] = std::move(text);
+  });
+  for (std::size_t i = 0; i < k.fields.size(); ++i)
+    if (k.fields[i].form == "kept") v[i] = KeptText(k.fields[i], body);
   for (std::size_t i : plan.completed) {
     const ListField& f = k.fields[i];
     std::optional<std::string>& value = v[i];
@@ -548,6 +558,39 @@ std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const Lis
   }
   return v;
 }
+
+// The values of an add read flat: views of the texts where they lie in the message, which
+// outlives the add, and the few values made anew (a text in pieces, a protected secret).
+struct FlatValues {
+  std::vector<std::optional<std::string_view>> views;
+  std::forward_list<std::string> made;
+  std::size_t size() const { return views.size(); }
+  const std::optional<std::string_view>& operator[](std::size_t i) const { return views[i]; }
+};
+
+FlatValues FieldValues(RequestState& ctx, const ListKind& k, FlatMessage::View body) {
+  const ValuePlan& plan = ValuePlanOf(k);
+  FlatValues v;
+  v.views.resize(k.fields.size());
+  WalkValues(plan, body, [&v](const std::vector<std::size_t>& fields, FlatMessage::View node) {
+    std::optional<std::string_view> text = node.TextInPlace();
+    if (!text) text = v.made.emplace_front(node.Text());
+    for (std::size_t i : fields) v.views[i] = text;
+  });
+  for (std::size_t i : plan.completed) {
+    const ListField& f = k.fields[i];
+    std::optional<std::string_view>& value = v.views[i];
+    if (value && f.secret && !value->empty()) value = v.made.emplace_front(ctx.secrets.Protect(std::string(*value)));
+    if (value && f.form == "bool") value = IsTrue(std::string(*value)) ? "true" : "false";
+  }
+  return v;
+}
+
+// A value of either kind as a view.
+std::optional<std::string_view> ViewOf(const std::optional<std::string>& v) {
+  return v ? std::optional<std::string_view>(*v) : std::nullopt;
+}
+std::optional<std::string_view> ViewOf(const std::optional<std::string_view>& v) { return v; }
 
 Status NameInUse(const std::string& full) {
   return Error(3100, "The name \"" + full + "\" of the list element is already in use.");
@@ -652,9 +695,7 @@ std::optional<Status> Place(RequestState& ctx, const ListKind& k, View body, Pla
 std::optional<Status> Complete(RequestContext& ctx, const ListKind& k, std::vector<std::optional<std::string>>& values) {
   return k.complete ? k.complete(ctx, values) : std::nullopt;
 }
-std::optional<Status> Complete(RequestState&, const ListKind&, std::vector<std::optional<std::string>>&) {
-  return std::nullopt;
-}
+std::optional<Status> Complete(RequestState&, const ListKind&, FlatValues&) { return std::nullopt; }
 
 // An add, from the request element of a document or read flat.
 template <class Ctx, class View>
@@ -717,7 +758,7 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   row.columns.reserve(kFirstField + values.size() + 1);
   row.columns.insert(row.columns.end(), {id, p.name, p.full, std::nullopt, sublevel, active ? "1" : "0", sequence, now, now});
   if (p.parentId) row.columns[3] = *p.parentId;
-  for (const auto& v : values) row.columns.push_back(v ? std::optional<std::string_view>(*v) : std::nullopt);
+  for (std::size_t i = 0; i < values.size(); ++i) row.columns.push_back(ViewOf(values[i]));
   row.columns.emplace_back("0");
   WriteRet(ctx, k, row, ChildTextsOf(rq, "IncludeRetElement"), {});
   return Ok();

@@ -32,6 +32,7 @@ class Statement {
   // An empty one is left as preparing the statement left it, NULL (binding a NULL to each
   // absent field of a wide insert costs more than the row); bind each parameter once.
   Statement& BindInPlace(int index, const std::optional<std::string>& text);
+  Statement& BindInPlace(int index, const std::optional<std::string_view>& text);
   Statement& BindNull(int index);
   // Another row: true; the end: false (and the statement is reset for its next use).
   bool Step();
