@@ -249,16 +249,60 @@ struct ValuesRow {
 struct FieldPlan {
   bool kept = false, accountType = false;
   std::string element;  // the element the field is in at the record's top ("BillAddress"), or its own
+  // Its own element ("City"); "" for every field of a kind with a path deeper than one
+  // aggregate, whose records the general writer of paths writes.
+  std::string leaf;
 };
 
 const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
   static std::map<const ListKind*, std::vector<FieldPlan>> plans;
   auto& plan = plans[&k];
-  if (plan.empty())
-    for (const auto& f : k.fields)
-      plan.push_back({f.form == "kept", f.column == "account_type", Head(f.path).empty() ? f.path : Head(f.path)});
+  if (plan.empty()) {
+    bool deeper = false;
+    for (const auto& f : k.fields) {
+      const std::string head = Head(f.path), rest = head.empty() ? f.path : f.path.substr(head.size() + 1);
+      deeper = deeper || rest.find('/') != std::string::npos;
+      plan.push_back({f.form == "kept", f.column == "account_type", head.empty() ? f.path : head, rest});
+    }
+    if (deeper)
+      for (auto& f : plan) f.leaf.clear();
+  }
   return plan;
 }
+
+// Writes a record's field values in field order, opening and closing the aggregate each is in
+// (as Reply::Paths does, with the paths split once per kind).
+class FieldWriter {
+ public:
+  FieldWriter(Reply& out, const std::vector<FieldPlan>& plan) : out_(out), plan_(plan) {}
+  void Put(std::size_t field, std::string_view path, std::string_view value) {
+    const FieldPlan& f = plan_[field];
+    if (f.leaf.empty()) {  // a kind of deeper paths: the general writer takes them all
+      deeper_.emplace_back(path, value);
+      return;
+    }
+    const std::string_view aggregate = f.leaf.size() == path.size() ? std::string_view() : std::string_view(f.element);
+    if (aggregate != open_) {
+      if (!open_.empty()) out_.Close(open_);
+      if (!aggregate.empty()) out_.Open(aggregate);
+      open_ = aggregate;
+    }
+    out_.Leaf(f.leaf, value);
+  }
+  // Closes what is open; the record's fields are written.
+  void Flush() {
+    if (!open_.empty()) out_.Close(open_);
+    open_ = {};
+    if (!deeper_.empty()) out_.Paths(deeper_);
+    deeper_.clear();
+  }
+
+ private:
+  Reply& out_;
+  const std::vector<FieldPlan>& plan_;
+  std::string_view open_;
+  std::vector<std::pair<std::string_view, std::string_view>> deeper_;
+};
 
 // A record's data extensions; an add read flat asks for none.
 void WriteOwnerRets(RequestContext& ctx, const std::string& listId, const std::vector<std::string>& ownerIds) {
@@ -288,13 +332,12 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
     out.Ref("ParentRef", row.View(3), full.substr(0, full.rfind(':')));
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
-  std::vector<std::pair<std::string_view, std::string_view>> values;
   // The secret fields' answers, which the views point into: a list keeps them in place and
   // costs nothing for a record without one.
   std::forward_list<std::string> masked;
-  values.reserve(k.fields.size());
   std::string accountType, kept;
   const std::vector<FieldPlan>& plan = PlanOf(k);
+  FieldWriter fields(out, plan);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
     if (plan[i].kept) {
@@ -305,9 +348,9 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
     if (row.IsNull(col) || !wanted(plan[i].element)) continue;
     std::string_view v = row.View(col);
     if (k.fields[i].secret) v = masked.emplace_front(ctx.secrets.Masked(std::string(v)));
-    values.emplace_back(k.fields[i].path, v);
+    fields.Put(i, k.fields[i].path, v);
   }
-  out.Paths(values);
+  fields.Flush();
   out.Raw(kept);
   if (!k.balance.empty() && wanted("Balance")) {
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));

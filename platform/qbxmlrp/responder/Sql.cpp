@@ -25,12 +25,6 @@ Statement& Statement::BindInPlace(int index, std::string_view text) {
   sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_STATIC);
   return *this;
 }
-Statement& Statement::BindInPlace(int index, const std::optional<std::string>& text) {
-  return text ? BindInPlace(index, std::string_view(*text)) : *this;
-}
-Statement& Statement::BindInPlace(int index, const std::optional<std::string_view>& text) {
-  return text ? BindInPlace(index, *text) : *this;
-}
 Statement& Statement::BindNull(int index) {
   fresh_ = false;
   sqlite3_bind_null(stmt_, index);

@@ -31,8 +31,13 @@ class Statement {
   Statement& BindInPlace(int index, std::string_view text);
   // An empty one is left as preparing the statement left it, NULL (binding a NULL to each
   // absent field of a wide insert costs more than the row); bind each parameter once.
-  Statement& BindInPlace(int index, const std::optional<std::string>& text);
-  Statement& BindInPlace(int index, const std::optional<std::string_view>& text);
+  // Inline: a wide insert asks this for every absent field of every row.
+  Statement& BindInPlace(int index, const std::optional<std::string>& text) {
+    return text ? BindInPlace(index, std::string_view(*text)) : *this;
+  }
+  Statement& BindInPlace(int index, const std::optional<std::string_view>& text) {
+    return text ? BindInPlace(index, *text) : *this;
+  }
   Statement& BindNull(int index);
   // Another row: true; the end: false (and the statement is reset for its next use).
   bool Step();
