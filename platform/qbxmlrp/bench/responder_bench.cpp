@@ -1,7 +1,8 @@
 // The responder's speed, each against a baseline measured in the same run:
 // - a 10,000-customer add message answered (through the processor and the socket) in at
 //   most twice the time SQLite takes to insert those rows in one transaction ("ratio"): each
-//   customer's row and its shared name, as the company file keeps them;
+//   customer's row and its shared name, as the company file keeps them; "settled ratio"
+//   counts the responder's checkpoint after the answer too (the baseline's commit holds its own);
 // - a 100,000-customer query reply written at 50,000 records a second or more
 //   ("records/s"), beside the time SQLite takes to read those rows ("read ms").
 #include <benchmark/benchmark.h>
@@ -68,7 +69,7 @@ void CustomerAddMessage(benchmark::State& state) {
   testing_support::AccountingPeer peer(BV_APP_DIR);
   peer.Control({"close"});  // each round opens a fresh company of its own
   const std::string message = AddMessage(count);
-  std::vector<double> baseline, customerRows, answered;
+  std::vector<double> baseline, customerRows, answered, settled;
   int round = 0;
   for (auto _ : state) {
     const std::string n = std::to_string(round++);
@@ -79,15 +80,22 @@ void CustomerAddMessage(benchmark::State& state) {
     rp->OpenConnection("Benivo", "Benivo");
     std::string ticket = rp->BeginSession(company, 0);
     std::string reply;
-    answered.push_back(testing_support::Millis([&] { reply = rp->ProcessRequest(ticket, message); }));
+    // The responder copies the log into the company file once the answer is out; the next
+    // call waits for that, so "settled" counts it too.
+    settled.push_back(testing_support::Millis([&] {
+      answered.push_back(testing_support::Millis([&] { reply = rp->ProcessRequest(ticket, message); }));
+      rp->GetCurrentCompanyFileName(ticket);
+    }));
     if (reply.find("statusCode=\"3") != std::string::npos) state.SkipWithError("a customer was refused");
     rp->EndSession(ticket);
     state.SetIterationTime(answered.back() / 1000.0);
   }
-  const double b = Median(baseline), c = Median(customerRows), a = Median(answered);
+  const double b = Median(baseline), c = Median(customerRows), a = Median(answered), s = Median(settled);
   state.counters["baseline ms"] = b;
   state.counters["answered ms"] = a;
   state.counters["ratio"] = a / b;  // goal: 2 or less
+  state.counters["settled ms"] = s;
+  state.counters["settled ratio"] = s / b;  // the answer and the checkpoint after it
   state.counters["customer rows ms"] = c;
   state.counters["ratio to customer rows"] = a / c;
 }

@@ -4,6 +4,7 @@
 
 #include "ListKinds.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -225,10 +226,15 @@ void CompanyFile::SaveCounters() {
 }
 
 std::string CompanyFile::IdText(std::int64_t counter) const {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llX-%lld", static_cast<unsigned long long>(counter),
-                static_cast<long long>(clock_.Now()));
-  return text;
+  // "80000001-1767000000": the counter in capital hexadecimal, then the clock's second. Made
+  // once per added record, so without the formatted printing's parsing of a format.
+  char text[48];
+  char* end = std::to_chars(text, text + 20, static_cast<unsigned long long>(counter), 16).ptr;
+  for (char* c = text; c < end; ++c)
+    if (*c >= 'a') *c = char(*c - 'a' + 'A');
+  *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, static_cast<long long>(clock_.Now())).ptr;
+  return std::string(text, end);
 }
 
 std::string CompanyFile::NewListId() { return IdText(NextCounter("NextListId", 0x80000001)); }

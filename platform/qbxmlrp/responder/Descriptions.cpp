@@ -75,6 +75,7 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
       for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
         r.valueForm = r.valueForm || r.form == f;
       r.anyText = r.form == "text";
+      r.anyContent = r.form == "any";
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
       start = bar + 1;
@@ -102,20 +103,21 @@ std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const 
 
 std::string Descriptions::Check(const xml::Node& element, const std::string& aggregate, double version,
                                 const std::string& country) const {
-  return CheckView(xml::NodeView(element), aggregate, version, country);
+  auto it = rules_.find(aggregate);
+  if (it == rules_.end()) return "no description of " + aggregate;
+  return CheckView(xml::NodeView(element), aggregate, it->second, version, country);
 }
 
 std::string Descriptions::Check(FlatMessage::View element, const std::string& aggregate, double version,
                                 const std::string& country) const {
-  return CheckView(element, aggregate, version, country);
+  auto it = rules_.find(aggregate);
+  if (it == rules_.end()) return "no description of " + aggregate;
+  return CheckView(element, aggregate, it->second, version, country);
 }
 
 template <class View>
-std::string Descriptions::CheckView(View element, const std::string& aggregate, double version,
-                                    const std::string& country) const {
-  auto it = rules_.find(aggregate);
-  if (it == rules_.end()) return "no description of " + aggregate;
-  const auto& places = it->second;
+std::string Descriptions::CheckView(View element, const std::string& aggregate, const std::vector<Place>& places,
+                                    double version, const std::string& country) const {
   // How often each place was used; on the stack for the usual aggregate.
   int onStack[64] = {};
   std::vector<int> onHeap(places.size() > 64 ? places.size() : 0, 0);
@@ -146,9 +148,9 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
     if (!rule->edition.empty() && rule->edition != country) return rule->name + " belongs to the " + rule->edition + " edition";
     ++counts[p];
     at = p;
-    if (rule->form == "any") continue;
-    if (!rule->valueForm && rules_.count(rule->form)) {
-      if (auto why = CheckView(child, rule->form, version, country); !why.empty()) return why;
+    if (rule->anyContent) continue;
+    if (auto inner = rule->valueForm ? rules_.end() : rules_.find(rule->form); inner != rules_.end()) {
+      if (auto why = CheckView(child, rule->form, inner->second, version, country); !why.empty()) return why;
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
       if (rule->anyText) continue;

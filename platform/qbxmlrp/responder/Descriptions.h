@@ -9,8 +9,8 @@
 // aggregate; tokens joined by `|` share one place and may come in any mix.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "FlatMessage.h"
@@ -44,12 +44,15 @@ class Descriptions {
     std::string edition;  // "" for every edition
     bool valueForm = false;  // a value form, not the name of a described aggregate
     bool anyText = false;    // the form "text": every value fits, none need be read
+    bool anyContent = false; // the form "any": the content is not checked
   };
   using Place = std::vector<Rule>;
   template <class View>
-  std::string CheckView(View element, const std::string& aggregate, double version, const std::string& country) const;
+  std::string CheckView(View element, const std::string& aggregate, const std::vector<Place>& places, double version,
+                        const std::string& country) const;
   std::string CheckValue(const Rule& rule, const std::string& text) const;
-  std::map<std::string, std::vector<Place>> rules_;
+  // Looked up for every aggregate of every request: hashed, not searched in order.
+  std::unordered_map<std::string, std::vector<Place>> rules_;
 };
 
 // A version text ("13.0", "CA3.0") as its number.

@@ -356,12 +356,17 @@ void FlatMessage::View::AppendText(std::string& out) const {
   for (View c = FirstChild(); c; c = c.Next()) c.AppendText(out);
 }
 
-std::string FlatMessage::View::Text() const {
+std::optional<std::string_view> FlatMessage::View::TextInPlace() const {
   const FlatMessage::Entry& e = Entry();
-  if (!e.element) return std::string(message_->Of(e.span));
-  if (e.firstChild < 0) return {};
+  if (!e.element) return message_->Of(e.span);
+  if (e.firstChild < 0) return std::string_view("");  // empty, yet a text (bound as one, not as NULL)
   const FlatMessage::Entry& first = message_->entries_[std::size_t(e.firstChild)];
-  if (!first.element && first.next < 0) return std::string(message_->Of(first.span));
+  if (!first.element && first.next < 0) return message_->Of(first.span);
+  return std::nullopt;
+}
+
+std::string FlatMessage::View::Text() const {
+  if (auto whole = TextInPlace()) return std::string(*whole);
   std::string out;
   AppendText(out);
   return out;

@@ -80,6 +80,9 @@ class FlatMessage::View {
 
   // All text below it, as the document's text gives it.
   std::string Text() const;
+  // The same text where it lies when it is one piece (no text, or one text child), else
+  // nullopt; valid while its message is.
+  std::optional<std::string_view> TextInPlace() const;
   bool TextIsBlank() const;
   std::optional<std::string> Attribute(std::string_view name) const;
 

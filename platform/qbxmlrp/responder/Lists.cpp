@@ -3,6 +3,7 @@
 // within a list, and across the customer, vendor, employee and other-name lists (3100).
 #include <algorithm>
 #include <cctype>
+#include <forward_list>
 #include <map>
 #include <unordered_map>
 #include <set>
@@ -231,15 +232,15 @@ bool CreditNormal(const std::string& accountType) {
   return credit.count(accountType) != 0;
 }
 
-// A record not read back: the values just written, in the order of SelectColumns.
+// A record not read back: views of the values just written, in the order of SelectColumns.
 struct ValuesRow {
-  std::vector<std::optional<std::string>> columns;
-  std::string Text(int i) const { return columns[std::size_t(i)].value_or(""); }
-  std::string_view View(int i) const {
+  std::vector<std::optional<std::string_view>> columns;
+  std::string Text(int i) const { return std::string(View(i)); }
+  std::string_view View(int i) const { return columns[std::size_t(i)].value_or(std::string_view()); }
+  std::int64_t Int(int i) const {
     const auto& c = columns[std::size_t(i)];
-    return c ? std::string_view(*c) : std::string_view();
+    return c ? std::stoll(std::string(*c)) : 0;
   }
-  std::int64_t Int(int i) const { return columns[std::size_t(i)] ? std::stoll(*columns[std::size_t(i)]) : 0; }
   bool IsNull(int i) const { return !columns[std::size_t(i)]; }
 };
 
@@ -248,16 +249,60 @@ struct ValuesRow {
 struct FieldPlan {
   bool kept = false, accountType = false;
   std::string element;  // the element the field is in at the record's top ("BillAddress"), or its own
+  // Its own element ("City"); "" for every field of a kind with a path deeper than one
+  // aggregate, whose records the general writer of paths writes.
+  std::string leaf;
 };
 
 const std::vector<FieldPlan>& PlanOf(const ListKind& k) {
   static std::map<const ListKind*, std::vector<FieldPlan>> plans;
   auto& plan = plans[&k];
-  if (plan.empty())
-    for (const auto& f : k.fields)
-      plan.push_back({f.form == "kept", f.column == "account_type", Head(f.path).empty() ? f.path : Head(f.path)});
+  if (plan.empty()) {
+    bool deeper = false;
+    for (const auto& f : k.fields) {
+      const std::string head = Head(f.path), rest = head.empty() ? f.path : f.path.substr(head.size() + 1);
+      deeper = deeper || rest.find('/') != std::string::npos;
+      plan.push_back({f.form == "kept", f.column == "account_type", head.empty() ? f.path : head, rest});
+    }
+    if (deeper)
+      for (auto& f : plan) f.leaf.clear();
+  }
   return plan;
 }
+
+// Writes a record's field values in field order, opening and closing the aggregate each is in
+// (as Reply::Paths does, with the paths split once per kind).
+class FieldWriter {
+ public:
+  FieldWriter(Reply& out, const std::vector<FieldPlan>& plan) : out_(out), plan_(plan) {}
+  void Put(std::size_t field, std::string_view path, std::string_view value) {
+    const FieldPlan& f = plan_[field];
+    if (f.leaf.empty()) {  // a kind of deeper paths: the general writer takes them all
+      deeper_.emplace_back(path, value);
+      return;
+    }
+    const std::string_view aggregate = f.leaf.size() == path.size() ? std::string_view() : std::string_view(f.element);
+    if (aggregate != open_) {
+      if (!open_.empty()) out_.Close(open_);
+      if (!aggregate.empty()) out_.Open(aggregate);
+      open_ = aggregate;
+    }
+    out_.Leaf(f.leaf, value);
+  }
+  // Closes what is open; the record's fields are written.
+  void Flush() {
+    if (!open_.empty()) out_.Close(open_);
+    open_ = {};
+    if (!deeper_.empty()) out_.Paths(deeper_);
+    deeper_.clear();
+  }
+
+ private:
+  Reply& out_;
+  const std::vector<FieldPlan>& plan_;
+  std::string_view open_;
+  std::vector<std::pair<std::string_view, std::string_view>> deeper_;
+};
 
 // A record's data extensions; an add read flat asks for none.
 void WriteOwnerRets(RequestContext& ctx, const std::string& listId, const std::vector<std::string>& ownerIds) {
@@ -287,12 +332,12 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
     out.Ref("ParentRef", row.View(3), full.substr(0, full.rfind(':')));
   }
   if (k.hierarchical && wanted("Sublevel")) out.Leaf("Sublevel", std::to_string(row.Int(4)));
-  std::vector<std::pair<std::string_view, std::string_view>> values;
-  std::vector<std::string> masked;  // the secret fields' answers, which the views point into
-  values.reserve(k.fields.size());
-  masked.reserve(k.fields.size());
+  // The secret fields' answers, which the views point into: a list keeps them in place and
+  // costs nothing for a record without one.
+  std::forward_list<std::string> masked;
   std::string accountType, kept;
   const std::vector<FieldPlan>& plan = PlanOf(k);
+  FieldWriter fields(out, plan);
   for (std::size_t i = 0; i < k.fields.size(); ++i) {
     const int col = kFirstField + int(i);
     if (plan[i].kept) {
@@ -302,10 +347,10 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
     if (plan[i].accountType) accountType = row.Text(col);
     if (row.IsNull(col) || !wanted(plan[i].element)) continue;
     std::string_view v = row.View(col);
-    if (k.fields[i].secret) v = masked.emplace_back(ctx.secrets.Masked(std::string(v)));
-    values.emplace_back(k.fields[i].path, v);
+    if (k.fields[i].secret) v = masked.emplace_front(ctx.secrets.Masked(std::string(v)));
+    fields.Put(i, k.fields[i].path, v);
   }
-  out.Paths(values);
+  fields.Flush();
   out.Raw(kept);
   if (!k.balance.empty() && wanted("Balance")) {
     std::int64_t b = row.Int(kFirstField + int(k.fields.size()));
@@ -494,23 +539,34 @@ std::optional<std::string> KeptText(const ListField& f, xml::NodeView body) {
   return text;
 }
 
+// The kind's fields by path ("BillAddress/City") and the fields whose values are completed,
+// worked out once per kind, so that one walk over the element puts each value straight into
+// its field's place and a value is completed without comparing form names.
+struct ValuePlan {
+  std::unordered_map<std::string, std::vector<std::size_t>> places;
+  std::vector<std::size_t> completed;  // the secret and boolean fields
+};
+
+const ValuePlan& ValuePlanOf(const ListKind& k) {
+  static std::map<const ListKind*, ValuePlan> plans;
+  ValuePlan& plan = plans[&k];
+  if (plan.places.empty())
+    for (std::size_t i = 0; i < k.fields.size(); ++i) {
+      const ListField& f = k.fields[i];
+      if (f.form == "kept") continue;
+      plan.places[f.path].push_back(i);
+      if (f.secret || f.form == "bool") plan.completed.push_back(i);
+    }
+  return plan;
+}
+
+// Calls `take(fields, node)` for each element of `body` that holds the value of fields.
 // Written once for a request element of a document and one read flat (whose kinds keep no
 // aggregates whole: see AddListKinds).
-template <class View>
-std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, View body) {
-  // The kind's fields by path ("BillAddress/City"), made once per kind, so that one walk over
-  // the element puts each value straight into its field's place.
-  static std::map<const ListKind*, std::unordered_map<std::string, std::vector<std::size_t>>> byPath;
-  auto& places = byPath[&k];
-  if (places.empty())
-    for (std::size_t i = 0; i < k.fields.size(); ++i)
-      if (k.fields[i].form != "kept") places[k.fields[i].path].push_back(i);
-  std::vector<std::optional<std::string>> v(k.fields.size());
+template <class View, class Take>
+void WalkValues(const ValuePlan& plan, View body, Take take) {
   auto put = [&](const std::string& path, View node) {
-    auto it = places.find(path);
-    if (it == places.end()) return;
-    std::string text = node.Text();
-    for (std::size_t i : it->second) v[i] = text;
+    if (auto it = plan.places.find(path); it != plan.places.end()) take(it->second, node);
   };
   std::string path;
   for (auto c = body.FirstElement(); c; c = c.NextElement()) {
@@ -523,18 +579,61 @@ std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const Lis
     }
     if (!aggregate) put(name, c);
   }
-  for (std::size_t i = 0; i < k.fields.size(); ++i) {
+}
+
+// The record's own values from an add or modify element of a document, in field order;
+// absent fields are nullopt.
+std::vector<std::optional<std::string>> FieldValues(RequestState& ctx, const ListKind& k, xml::NodeView body) {
+  const ValuePlan& plan = ValuePlanOf(k);
+  std::vector<std::optional<std::string>> v(k.fields.size());
+  WalkValues(plan, body, [&v](const std::vector<std::size_t>& fields, xml::NodeView node) {
+    std::string text = node.Text();
+    for (std::size_t n = 0; n + 1 < fields.size(); ++n) v[fields[n]] = text;
+    v[fields.back()] = std::move(text);
+  });
+  for (std::size_t i = 0; i < k.fields.size(); ++i)
+    if (k.fields[i].form == "kept") v[i] = KeptText(k.fields[i], body);
+  for (std::size_t i : plan.completed) {
     const ListField& f = k.fields[i];
     std::optional<std::string>& value = v[i];
-    if (f.form == "kept") {
-      if constexpr (std::is_same_v<View, xml::NodeView>) value = KeptText(f, body);
-      continue;
-    }
     if (value && f.secret && !value->empty()) value = ctx.secrets.Protect(*value);
     if (value && f.form == "bool") value = IsTrue(*value) ? "true" : "false";
   }
   return v;
 }
+
+// The values of an add read flat: views of the texts where they lie in the message, which
+// outlives the add, and the few values made anew (a text in pieces, a protected secret).
+struct FlatValues {
+  std::vector<std::optional<std::string_view>> views;
+  std::forward_list<std::string> made;
+  std::size_t size() const { return views.size(); }
+  const std::optional<std::string_view>& operator[](std::size_t i) const { return views[i]; }
+};
+
+FlatValues FieldValues(RequestState& ctx, const ListKind& k, FlatMessage::View body) {
+  const ValuePlan& plan = ValuePlanOf(k);
+  FlatValues v;
+  v.views.resize(k.fields.size());
+  WalkValues(plan, body, [&v](const std::vector<std::size_t>& fields, FlatMessage::View node) {
+    std::optional<std::string_view> text = node.TextInPlace();
+    if (!text) text = v.made.emplace_front(node.Text());
+    for (std::size_t i : fields) v.views[i] = text;
+  });
+  for (std::size_t i : plan.completed) {
+    const ListField& f = k.fields[i];
+    std::optional<std::string_view>& value = v.views[i];
+    if (value && f.secret && !value->empty()) value = v.made.emplace_front(ctx.secrets.Protect(std::string(*value)));
+    if (value && f.form == "bool") value = IsTrue(std::string(*value)) ? "true" : "false";
+  }
+  return v;
+}
+
+// A value of either kind as a view.
+std::optional<std::string_view> ViewOf(const std::optional<std::string>& v) {
+  return v ? std::optional<std::string_view>(*v) : std::nullopt;
+}
+std::optional<std::string_view> ViewOf(const std::optional<std::string_view>& v) { return v; }
 
 Status NameInUse(const std::string& full) {
   return Error(3100, "The name \"" + full + "\" of the list element is already in use.");
@@ -639,9 +738,7 @@ std::optional<Status> Place(RequestState& ctx, const ListKind& k, View body, Pla
 std::optional<Status> Complete(RequestContext& ctx, const ListKind& k, std::vector<std::optional<std::string>>& values) {
   return k.complete ? k.complete(ctx, values) : std::nullopt;
 }
-std::optional<Status> Complete(RequestState&, const ListKind&, std::vector<std::optional<std::string>>&) {
-  return std::nullopt;
-}
+std::optional<Status> Complete(RequestState&, const ListKind&, FlatValues&) { return std::nullopt; }
 
 // An add, from the request element of a document or read flat.
 template <class Ctx, class View>
@@ -699,8 +796,12 @@ Status AddRecord(Ctx& ctx, const ListKind& k, View rq) {
   }
   ctx.events.push_back({"List", k.name, "Add", id, p.full});
   // The new record as written (a new record has no balance yet).
-  ValuesRow row{{id, p.name, p.full, p.parentId, std::to_string(p.sublevel), active ? "1" : "0", sequence, now, now}};
-  row.columns.insert(row.columns.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+  const std::string sublevel = std::to_string(p.sublevel);
+  ValuesRow row;
+  row.columns.reserve(kFirstField + values.size() + 1);
+  row.columns.insert(row.columns.end(), {id, p.name, p.full, std::nullopt, sublevel, active ? "1" : "0", sequence, now, now});
+  if (p.parentId) row.columns[3] = *p.parentId;
+  for (std::size_t i = 0; i < values.size(); ++i) row.columns.push_back(ViewOf(values[i]));
   row.columns.emplace_back("0");
   WriteRet(ctx, k, row, ChildTextsOf(rq, "IncludeRetElement"), {});
   return Ok();

@@ -1,8 +1,10 @@
 // The helpers the request handlers share: statuses, the reply writer, reading requests.
 #include "Request.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Sql.h"
 #include "com/strings.h"
@@ -33,16 +35,42 @@ void Reply::Close(std::string_view name) {
 }
 
 bool ChangedByEscape(std::string_view text, bool apostrophe) {
+  // One look-up a character: 1 marks & < > ", 2 the apostrophe.
+  static constexpr auto kMarks = [] {
+    std::array<unsigned char, 256> marks{};
+    marks['&'] = marks['<'] = marks['>'] = marks['"'] = 1;
+    marks['\''] = 2;
+    return marks;
+  }();
+  const unsigned char wanted = apostrophe ? 3 : 1;
   for (char c : text)
-    if (c == '&' || c == '<' || c == '>' || c == '"' || (apostrophe && c == '\'')) return true;
+    if (kMarks[static_cast<unsigned char>(c)] & wanted) return true;
   return false;
 }
 
 void Reply::Leaf(std::string_view name, std::string_view value) {
-  Open(name);
-  if (!ChangedByEscape(value)) out_ += value;
-  else out_ += com::EscapeMarkup(value);
-  Close(name);
+  if (ChangedByEscape(value)) {
+    Open(name);
+    out_ += com::EscapeMarkup(value);
+    Close(name);
+    return;
+  }
+  // Most values go out as they are: the element written in one piece.
+  const std::size_t at = out_.size();
+  out_.resize(at + 2 * name.size() + value.size() + 5);
+  char* p = out_.data() + at;
+  auto put = [&p](std::string_view t) {
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  };
+  *p++ = '<';
+  put(name);
+  *p++ = '>';
+  put(value);
+  *p++ = '<';
+  *p++ = '/';
+  put(name);
+  *p++ = '>';
 }
 
 void Reply::Ref(std::string_view name, std::string_view listId, std::string_view fullName) {
@@ -77,8 +105,10 @@ namespace {
 
 template <class Pairs>
 void WritePaths(Reply& out, const Pairs& values) {
-  // The names point into `values`, which outlive the walk.
-  std::vector<std::string_view> open, parts;
+  // The names point into `values`, which outlive the walk. The lists are kept for the next
+  // record (a large reply writes hundreds of thousands).
+  static thread_local std::vector<std::string_view> open, parts;
+  open.clear();
   for (const auto& [path, value] : values) {
     parts.clear();
     std::string_view rest(path);

@@ -37,6 +37,31 @@ Fields Refuse(std::uint32_t hr, std::string_view text = {}) {
   return {"ERR", number, std::string(text.empty() ? ErrorText(hr) : text)};
 }
 
+// "OK" and a text of megabytes, moved in (a braced list would copy it).
+Fields Answer(std::string text) {
+  Fields out;
+  out.reserve(2);
+  out.emplace_back("OK");
+  out.push_back(std::move(text));
+  return out;
+}
+
+// Keeps a message in the recorder once it has been answered or refused, taking it from its
+// frame rather than copying it.
+class Recording {
+ public:
+  Recording(std::vector<std::string>* recorder, std::string& text) : recorder_(recorder), text_(text) {}
+  ~Recording() {
+    if (recorder_) recorder_->push_back(std::move(text_));
+  }
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+ private:
+  std::vector<std::string>* recorder_;
+  std::string& text_;
+};
+
 std::string Canonical(const std::string& path) {
   std::error_code ec;
   auto p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
@@ -113,6 +138,7 @@ bool Responder::OpenDefaultCompany(bool byUser) {
 bool Responder::OpenCompany(const std::string& path, bool byUser, std::uint32_t& hr) {
   try {
     company_ = CompanyFile::Open(Canonical(path), clock_);
+    company_->db().DeferCheckpoints();  // run once a message's answer is out (see Serve)
   } catch (const std::exception&) {
     hr = kErrCannotOpenFile;
     return false;
@@ -210,7 +236,7 @@ Fields Responder::Begin(int connection, const Fields& in) {
   return {"OK", ticket};
 }
 
-Fields Responder::Request(int connection, const Fields& in, bool subscription) {
+Fields Responder::Request(int connection, Fields& in, bool subscription) {
   if (!connections_[connection].opened) return Refuse(kErrNoConnection);
   Session none;
   Session* session = &none;
@@ -221,8 +247,8 @@ Fields Responder::Request(int connection, const Fields& in, bool subscription) {
     session = FindSession(connection, in[1]);
     if (!session || !company_) return Refuse(kErrBadTicket);
   }
-  const std::string& text = in[subscription ? 1 : 2];  // read in place: a message may be megabytes
-  if (options_.control) recorded_.push_back(text);  // only the control channel reads the recorder
+  std::string& text = in[subscription ? 1 : 2];  // read in place: a message may be megabytes
+  Recording recording(options_.control ? &recorded_ : nullptr, text);  // only the control channel reads it
   auto supported = company_ ? Split(company_->Setting("SupportedQBXMLVersions")) : Split("1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,12.0,13.0");
   try {
     MessageResult result = MessageProcessor().Process(text, subscription, subscription ? nullptr : company_.get(),
@@ -235,7 +261,7 @@ Fields Responder::Request(int connection, const Fields& in, bool subscription) {
       unparsableNext_ = false;
       return {"OK", result.reply.substr(0, result.reply.size() / 2) + "<<"};
     }
-    return {"OK", std::move(result.reply)};
+    return Answer(std::move(result.reply));
   } catch (const Refusal& r) {
     return Refuse(r.hr, r.text);
   }
@@ -318,7 +344,7 @@ Fields Responder::Control(const Fields& in) {
   return {"OK"};
 }
 
-Fields Responder::Handle(int connection, const Fields& in) {
+Fields Responder::Handle(int connection, Fields& in) {
   if (in.empty()) return Refuse(kErrUnexpected);
   const std::string& call = in[0];
   if (call != "CONTROL") {
@@ -386,6 +412,9 @@ void Responder::Serve(int fd, int connection) {
     if (WriteFrame(fd, out, 30'000) != IoResult::Ok) break;
     std::shared_ptr<void> spent;  // freed after the lock is given back
     std::lock_guard lock(mutex_);
+    // The log a large message grew is copied into the company file now that its caller has
+    // the answer, before the next call is taken.
+    if (company_) company_->db().CheckpointIfDue();
     if (auto s = spent_.find(connection); s != spent_.end()) {
       spent = std::move(s->second);
       spent_.erase(s);

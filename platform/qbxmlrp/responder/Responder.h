@@ -37,8 +37,9 @@ class Responder {
   // Listens and serves until told to quit; false when the socket cannot be taken.
   bool Run();
 
-  // One frame of a connection (public for the tests that drive it without a socket).
-  Fields Handle(int connection, const Fields& in);
+  // One frame of a connection (public for the tests that drive it without a socket). A
+  // message's text is taken from the frame when the recorder keeps it.
+  Fields Handle(int connection, Fields& in);
   void Disconnected(int connection);
 
   // The default company in the data folder, made from the seed when missing.
@@ -58,7 +59,7 @@ class Responder {
   };
 
   Fields Begin(int connection, const Fields& in);
-  Fields Request(int connection, const Fields& in, bool subscription);
+  Fields Request(int connection, Fields& in, bool subscription);
   Fields Control(const Fields& in);
   Session* FindSession(int connection, const std::string& ticket);
   void CloseCompanyIfUnused();

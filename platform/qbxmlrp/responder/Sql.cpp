@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace qbxmlrp {
 
 Statement& Statement::Bind(int index, std::string_view text) {
@@ -22,9 +24,6 @@ Statement& Statement::BindInPlace(int index, std::string_view text) {
   fresh_ = false;
   sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_STATIC);
   return *this;
-}
-Statement& Statement::BindInPlace(int index, const std::optional<std::string>& text) {
-  return text ? BindInPlace(index, std::string_view(*text)) : *this;
 }
 Statement& Statement::BindNull(int index) {
   fresh_ = false;
@@ -79,7 +78,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
 }
 
 Database::~Database() {
-  for (auto& [text, stmt] : raw_) sqlite3_finalize(stmt);
+  for (auto& [text, cached] : cache_) sqlite3_finalize(cached.raw);
   sqlite3_close(db_);
 }
 
@@ -93,18 +92,40 @@ void Database::Exec(const std::string& sql) {
 }
 
 Statement& Database::Prepare(const std::string& sql) {
+  for (const Placed& p : placed_)
+    if (p.text == &sql && p.key->size() == sql.size() && std::memcmp(p.key->data(), sql.data(), sql.size()) == 0) {
+      p.statement->Reset();
+      return *p.statement;
+    }
   auto it = cache_.find(sql);
-  if (it != cache_.end()) {
-    it->second->Reset();
-    return *it->second;
+  if (it == cache_.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+      throw SqlError(sqlite3_errmsg(db_));
+    it = cache_.emplace(sql, Cached{std::make_unique<Statement>(db_, stmt), stmt}).first;
   }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-    throw SqlError(sqlite3_errmsg(db_));
-  raw_[sql] = stmt;
-  return *(cache_[sql] = std::make_unique<Statement>(db_, stmt));
+  placed_[nextPlaced_++ % std::size(placed_)] = Placed{&sql, &it->first, it->second.statement.get()};
+  it->second.statement->Reset();
+  return *it->second.statement;
 }
 
 std::int64_t Database::Changes() const { return sqlite3_changes64(db_); }
+
+void Database::DeferCheckpoints() {
+  // A log hook of our own replaces SQLite's automatic checkpoint; it only counts.
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Database*>(self)->walPages_ = pages;
+        return SQLITE_OK;
+      },
+      this);
+}
+
+void Database::CheckpointIfDue() {
+  if (walPages_ < 1000) return;
+  walPages_ = 0;
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 }  // namespace qbxmlrp

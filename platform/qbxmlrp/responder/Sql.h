@@ -31,7 +31,13 @@ class Statement {
   Statement& BindInPlace(int index, std::string_view text);
   // An empty one is left as preparing the statement left it, NULL (binding a NULL to each
   // absent field of a wide insert costs more than the row); bind each parameter once.
-  Statement& BindInPlace(int index, const std::optional<std::string>& text);
+  // Inline: a wide insert asks this for every absent field of every row.
+  Statement& BindInPlace(int index, const std::optional<std::string>& text) {
+    return text ? BindInPlace(index, std::string_view(*text)) : *this;
+  }
+  Statement& BindInPlace(int index, const std::optional<std::string_view>& text) {
+    return text ? BindInPlace(index, *text) : *this;
+  }
   Statement& BindNull(int index);
   // Another row: true; the end: false (and the statement is reset for its next use).
   bool Step();
@@ -62,15 +68,36 @@ class Database {
 
   void Exec(const std::string& sql);
   // The statement of this text, prepared once and reset for reuse; bindings are cleared.
+  // A text kept where it is (a static statement text) is found again by its place, without
+  // hashing it: a wide insert's text is hundreds of bytes, asked for once per row.
   Statement& Prepare(const std::string& sql);
   std::int64_t Changes() const;
+
+  // Checkpoints the write-ahead log when the caller says so, not inside the commit that
+  // grows it past the threshold (a large message's commit would otherwise copy every page
+  // it wrote into the database before its reply goes out).
+  void DeferCheckpoints();
+  // A passive checkpoint when the log holds at least SQLite's threshold of pages (1000).
+  void CheckpointIfDue();
   const std::string& path() const { return path_; }
 
  private:
   sqlite3* db_ = nullptr;
   std::string path_;
-  std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
-  std::unordered_map<std::string, sqlite3_stmt*> raw_;
+  struct Cached {
+    std::unique_ptr<Statement> statement;
+    sqlite3_stmt* raw = nullptr;
+  };
+  std::unordered_map<std::string, Cached> cache_;
+  // The last texts asked for by their place: the text there is compared before it is trusted.
+  struct Placed {
+    const std::string* text = nullptr;
+    const std::string* key = nullptr;  // its entry's text in cache_
+    Statement* statement = nullptr;
+  };
+  Placed placed_[8];
+  unsigned nextPlaced_ = 0;
+  int walPages_ = 0;
 };
 
 }  // namespace qbxmlrp

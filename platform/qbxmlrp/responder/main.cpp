@@ -5,6 +5,8 @@
 //
 //   qbxmlrp-responder [--socket PATH] [--data FOLDER] [--seed FILE] [--company FILE] [--on-demand] [--control]
 //   qbxmlrp-responder --new-company FILE [--seed FILE]
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qbxmlrp-responder: no private runtime folder for the socket\n");
     return 1;
   }
+  // A large message's buffers (its text, its flat table, its reply) are freed once it is
+  // answered. Kept in the program rather than given back to the system, they serve the next
+  // message with their pages in place: a fresh page costs a fault and its zeroing, which for
+  // a message of megabytes adds up to milliseconds.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   qbxmlrp::Responder responder(o);
   if (!responder.Run()) {
     std::fprintf(stderr, "qbxmlrp-responder: cannot listen on %s\n", o.socketPath.c_str());

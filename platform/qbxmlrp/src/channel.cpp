@@ -167,12 +167,11 @@ int ListenAt(const std::string& path) {
   return fd;
 }
 
-IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs) {
+IoResult WriteFrame(int fd, std::span<const std::string_view> fields, int timeoutMs) {
   const auto start = Clock::now();
-  std::string head;
-  PutU32(head, std::uint32_t(fields.size()));
-  std::string buffer = head;
-  for (const auto& f : fields) {
+  std::string buffer;
+  PutU32(buffer, std::uint32_t(fields.size()));
+  for (const std::string_view f : fields) {
     PutU32(buffer, std::uint32_t(f.size()));
     if (buffer.size() + f.size() > (1u << 16)) {  // large fields go out without a copy
       if (auto r = SendAll(fd, buffer.data(), buffer.size(), timeoutMs, start); r != IoResult::Ok) return r;
@@ -185,22 +184,28 @@ IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs) {
   return buffer.empty() ? IoResult::Ok : SendAll(fd, buffer.data(), buffer.size(), timeoutMs, start);
 }
 
+IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs) {
+  std::vector<std::string_view> views(fields.begin(), fields.end());
+  return WriteFrame(fd, views, timeoutMs);
+}
+
 IoResult ReadFrame(int fd, Fields& fields, int timeoutMs) {
   const auto start = Clock::now();
-  fields.clear();
   char word[4];
   if (auto r = RecvAll(fd, word, 4, timeoutMs, start); r != IoResult::Ok) return r;
   std::uint32_t count = GetU32(word);
   if (count > 1'000'000) return IoResult::Closed;
+  // The last frame's strings take the new fields: resizing one already as long writes
+  // nothing before the bytes arrive, and its pages are in place.
+  fields.resize(count);
   std::uint64_t total = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  for (std::string& f : fields) {
     if (auto r = RecvAll(fd, word, 4, timeoutMs, start); r != IoResult::Ok) return r;
     std::uint32_t size = GetU32(word);
     total += size;
     if (total > kMaxFrame) return IoResult::Closed;
-    std::string f(size, '\0');
+    f.resize(size);
     if (auto r = RecvAll(fd, f.data(), size, timeoutMs, start); r != IoResult::Ok) return r;
-    fields.push_back(std::move(f));
   }
   return IoResult::Ok;
 }

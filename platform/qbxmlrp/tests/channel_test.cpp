@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "qbxmlrp/channel.h"
 #include "testing/temp_dir.h"
@@ -26,6 +28,28 @@ TEST(ResponderChannel, FramesCarryTheirFieldsWhole) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   ::close(fds[0]);
   EXPECT_EQ(qbxmlrp::ReadFrame(fds[1], got, 100), qbxmlrp::IoResult::Closed);
+  ::close(fds[1]);
+}
+
+TEST(ResponderChannel, EachFrameReadIntoTheLastOnesFieldsIsExactlyItself) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  // Longer, shorter, fewer, more and empty fields after one another, read into one Fields.
+  const std::vector<qbxmlrp::Fields> frames{{"REQUEST", "t", std::string(300'000, 'a')},
+                                            {"OK", std::string(10, 'b')},
+                                            {"ERR"},
+                                            {"OK", "", std::string(5, 'c'), std::string(400'000, 'd')},
+                                            {}};
+  std::thread writer([&] {
+    for (const auto& f : frames) EXPECT_EQ(qbxmlrp::WriteFrame(fds[0], f, 5000), qbxmlrp::IoResult::Ok);
+  });
+  qbxmlrp::Fields got;
+  for (const auto& f : frames) {
+    ASSERT_EQ(qbxmlrp::ReadFrame(fds[1], got, 5000), qbxmlrp::IoResult::Ok);
+    EXPECT_EQ(got, f);
+  }
+  writer.join();
+  ::close(fds[0]);
   ::close(fds[1]);
 }
 

@@ -47,6 +47,29 @@ TEST_F(ResponderLists, ANameTakenEarlierInTheSameMessageIsRefusedAndTakesNoId) {
   EXPECT_EQ(At(all, "count(//VendorRet)"), "0");
 }
 
+// An add read flat (the plain form) and one read as a document (a comment sends it there)
+// keep and answer the same values: empty elements as empty texts, entities decoded, booleans.
+TEST_F(ResponderLists, AnAddReadFlatKeepsWhatTheDocumentsAddKeeps) {
+  const std::string fields =
+      "<CompanyName>A &amp; B</CompanyName><BillAddress><Addr1></Addr1><City>Portland</City></BillAddress>"
+      "<Phone/><Fax></Fax><Email>a&#64;b.org</Email>";
+  const std::string flat = Send(CustomerAdd("Flat", "1", fields));
+  const std::string doc = Send("<!-- by the document -->" + CustomerAdd("Document", "2", fields));
+  const std::string query = Send("<CustomerQueryRq requestID=\"3\"><FullName>Flat</FullName><FullName>Document</FullName>"
+                                 "</CustomerQueryRq>");
+  for (const char* path : {"CompanyName", "BillAddress/Addr1", "count(BillAddress/Addr1)", "BillAddress/City", "Phone",
+                           "count(Phone)", "count(Fax)", "Email", "count(ShipAddress)"}) {
+    const std::string p = path;
+    auto at = [&](const std::string& reply, const std::string& ret, const std::string& name) {
+      const std::string inner = "//" + ret + "[Name='" + name + "']/" + (p.rfind("count(", 0) == 0 ? p.substr(6, p.size() - 7) : p);
+      return At(reply, p.rfind("count(", 0) == 0 ? "count(" + inner + ")" : inner);
+    };
+    EXPECT_EQ(at(flat, "CustomerRet", "Flat"), at(doc, "CustomerRet", "Document")) << path;
+    EXPECT_EQ(at(query, "CustomerRet", "Flat"), at(query, "CustomerRet", "Document")) << path;
+  }
+  EXPECT_EQ(At(query, "count(//CustomerRet[Name='Flat']/Phone)"), "1");  // kept as an empty text
+}
+
 TEST_F(ResponderLists, AModificationNeedsTheCurrentEditSequence) {
   peer->Control({"clock", "1767000000"});
   std::string added = Send(CustomerAdd("Ada"));

@@ -8,7 +8,9 @@
 // and the folder must belong to the user with mode 0700.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qbxmlrp {
@@ -42,7 +44,10 @@ int ConnectTo(const std::string& path);
 int ListenAt(const std::string& path);
 
 // One frame each way; a time-out below 0 waits for ever. A frame larger than 256 MB or cut
-// short reads as Closed.
+// short reads as Closed. A frame goes out from where its fields lie (a request of megabytes
+// is not copied into it). Reading keeps the strings `fields` held (and their room) for the
+// new frame's fields, so a connection's large frames are read into the room of the last one.
+IoResult WriteFrame(int fd, std::span<const std::string_view> fields, int timeoutMs);
 IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs);
 IoResult ReadFrame(int fd, Fields& fields, int timeoutMs);
 
