@@ -534,7 +534,7 @@ TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
   } cases[] = {
       {"a person", "byId('FName').value = 'Grace'; byId('LName').value = 'Hopper';",
        "Hopper, Grace|Grace|Grace|Grace Hopper|Grace Hopper"},
-      {"an organization", "byId('isorg').checked = true; showKind(); byId('CompanyName').value = 'Navy Yard';",
+      {"an organization", "byId('isorg').checked = true; window.showKind(); byId('CompanyName').value = 'Navy Yard';",
        "Navy Yard|Navy Yard|Navy Yard|Navy Yard|Navy Yard"},
   };
   for (const auto& c : cases) {
@@ -549,8 +549,9 @@ TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
       __donor = { DonorManage: __withNaming({ GetNewDonor: function () { return { id: 0, Profile: 0 }; },
                                               UpdateDonor: function (d) { d.id = 12; __saved.push(d); return true; } }) };
     )JS");
-    RunOnload(*page, "dialog-new1.htm");
-    page->ExecuteStatement(std::string(c.typed) + " ok();");
+    // The shared dialog script defines the page's handlers on the window.
+    page->ExecuteStatement("window.init();");
+    page->ExecuteStatement(std::string(c.typed) + " window.ok();");
     ASSERT_EQ(Js(*page, "__saved.length"), "1") << Js(*page, "byId('message').textContent");
     EXPECT_EQ(Js(*page, "['Display', 'SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']"
                         ".map(function (m) { return __saved[0][m]; }).join('|')"),
