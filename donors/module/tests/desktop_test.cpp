@@ -374,7 +374,10 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
     Key(XK_Tab);
   }
   std::this_thread::sleep_for(800ms);
-  Keep(shell, "donors-names-typed.png");  // the salutations and addressees shown from the names
+  // The salutations and addressees shown from the names, below them; then back to Save.
+  Wheel(shell, {400, 350}, 3, true);
+  Keep(shell, "donors-names-typed.png");
+  Wheel(shell, {400, 300}, 2 * kToTheEnd, false);
   Click(shell, {save->x, save->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
   Keep(shell, "donors-names-details.png");
@@ -401,6 +404,7 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   Type("Amazing Grace");
   std::this_thread::sleep_for(800ms);
   Keep(shell, "donors-names-edited.png");
+  Wheel(shell, {400, 300}, 2 * kToTheEnd, false);  // the fields took the page down: back to Save
   Click(shell, {save->x, save->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm", 2));
   Keep(shell, "donors-names-edited-details.png");
