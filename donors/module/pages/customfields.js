@@ -132,10 +132,11 @@ function isEmptyInput(d, input) {
 var kContactPreferences = [[0, 'No preference'], [1, 'Welcome'], [2, 'Do not']];
 var kDonorSections = [
   { key: 'names', heading: 'NAMES', fields: [
+    { member: 'FName', caption: 'First name' }, { member: 'LName', caption: 'Last name' },
+    { member: 'MName', caption: 'Middle name' }, { member: 'Nickname', caption: 'Nickname' },
     { member: 'Title', caption: 'Title', entries: ['Mr.', 'Mrs.', 'Ms.', 'Miss', 'Dr.', 'Rev.'] },
-    { member: 'FName', caption: 'First name' }, { member: 'MName', caption: 'Middle name' },
-    { member: 'LName', caption: 'Last name' }, { member: 'Suffix', caption: 'Suffix', entries: ['Jr.', 'Sr.', 'II', 'III'] },
-    { member: 'Nickname', caption: 'Nickname' }, { member: 'CompanyName', caption: 'Organization' }] },
+    { member: 'Suffix', caption: 'Suffix', entries: ['Jr.', 'Sr.', 'II', 'III'] },
+    { member: 'CompanyName', caption: 'Organization' }] },
   { key: 'greetings', heading: 'SALUTATIONS AND ADDRESSEES', fields: [
     { member: 'SalutationFormal', caption: 'Formal salutation' },
     { member: 'SalutationInformal', caption: 'Informal salutation' },

@@ -153,7 +153,6 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   ASSERT_TRUE(field && save) << road.Stderr();
   std::this_thread::sleep_for(800ms);
   Click(shell, {field->x, field->y + 6});
-  Key(XK_Tab);  // from the title to the first name
   Key(XK_a, true);
   Type("Augusta Ada");
   std::this_thread::sleep_for(300ms);
@@ -212,9 +211,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << road.Stderr();
   Click(shell, {first->x, first->y + 6});
-  Key(XK_Tab);  // the names: title, first, middle, last
   Type("Grace");
-  Key(XK_Tab);
   Key(XK_Tab);
   Type(std::string(300, 'L'));
   Click(shell, {save->x, save->y + 6});
@@ -226,7 +223,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(first);
   Click(shell, {first->x, first->y + 6});
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  Key(XK_Tab);
   SelectAll();
   Type("Hopper");
 
@@ -320,7 +317,6 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save);
   Click(shell, {first->x, first->y + 6});
-  Key(XK_Tab);
   SelectAll();
   Type("Grace Brewster");
   Click(shell, {save->x, save->y + 6});
@@ -363,13 +359,13 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   ASSERT_TRUE(add);
   Click(shell, {add->x, add->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm"));
-  auto title = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
-  ASSERT_TRUE(title && save) << road.Stderr();
+  ASSERT_TRUE(first && save) << road.Stderr();
   Keep(shell, "donors-names-empty.png");
-  // The names, field after field: title, first, middle, last.
-  Click(shell, {title->x, title->y + 6});
-  for (const char* part : {"Dr.", "Grace", "Brewster", "Hopper"}) {
+  // The names, field after field: first, last, middle, (nickname), title.
+  Click(shell, {first->x, first->y + 6});
+  for (const char* part : {"Grace", "Hopper", "Brewster", "", "Dr."}) {
     Type(part);
     Key(XK_Tab);
   }
@@ -392,14 +388,14 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   ASSERT_TRUE(edit);
   Click(shell, {edit->x, edit->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm", 2));
-  title = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
-  ASSERT_TRUE(title && save) << road.Stderr();
-  Click(shell, {title->x, title->y + 6});
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
+  ASSERT_TRUE(first && save) << road.Stderr();
+  Click(shell, {first->x, first->y + 6});
+  Key(XK_Tab);
   SelectAll();
   Type("Murray");
-  for (int i = 0; i < 5; ++i) Key(XK_Tab);
+  for (int i = 0; i < 7; ++i) Key(XK_Tab);
   SelectAll();
   Type("Amazing Grace");
   std::this_thread::sleep_for(800ms);
