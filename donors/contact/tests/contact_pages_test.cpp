@@ -24,6 +24,7 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 const std::filesystem::path kPages = BV_CONTACT_PAGES_DIR;
 const std::filesystem::path kCorePages = BV_CORE_PAGES_DIR;
+const std::filesystem::path kDonorsLibPages = BV_DONORS_LIB_PAGES_DIR;  // the donor library's page helpers
 
 // The page's own scripts and the ones it includes, in page order.
 std::string ScriptsOf(const std::string& page) {
@@ -36,6 +37,8 @@ std::string ScriptsOf(const std::string& page) {
       code += (*it)[2].str() + "\n";
     else if (src == "../provider/provider.js")
       code += ReadFile(kCorePages / "provider.js") + "\n";
+    else if (!std::filesystem::exists(kPages / src))
+      code += ReadFile(kDonorsLibPages / src) + "\n";
     else
       code += ReadFile(kPages / src) + "\n";
   }
@@ -104,6 +107,33 @@ TEST_F(PagesTest, TheHouseholdMemberPageAnswersTheRoleAndTheCopies) {
   page->ExecuteStatement("document.getElementById('copyaddress').checked = true; ok();");
   EXPECT_EQ(Js(*page, "__clip.MemberRoleId"), "7");
   EXPECT_EQ(Js(*page, "__clip.copyaddress + '/' + __clip.copyphone + '/' + __clip.copyemail"), "true/true/false");
+  EXPECT_EQ(Js(*page, "__answer"), "True");
+}
+
+// Each new member of a household is saved with its display name, salutations and addressees,
+// made by the donor manager from the member's names, and linked to the household.
+TEST_F(PagesTest, EachNewHouseholdMemberIsNamedAndGreetedByItsNames) {
+  auto page = Load("dialog-new-members.htm");
+  page->ExecuteStatement(R"JS(
+    var __saved = [], __linked = [];
+    function __row(first, last) { return { querySelector: function (s) { return { value: s === '.first' ? first : last }; } }; }
+    document.querySelectorAll = function () { return [__row('Ann', 'Lee'), __row('', ''), __row('Bo', 'Lee')]; };
+    var __named = function (f, d, t, fn, mn, ln) { return fn + ' ' + ln; };
+    window.external.Modules.donor.DonorManage = {
+      GetNewDonor: function () { return {}; }, UpdateDonor: function (d) { d.id = 20 + __saved.length; __saved.push(d); },
+      'call:GetDisplayName': function (f, d, t, fn, mn, ln) { return ln + ', ' + fn; },
+      'call:GetFormalSalutation': __named, 'call:GetInformalSalutation': function (f, d, t, fn) { return fn; },
+      'call:GetFormalAddressee': __named, 'call:GetInformalAddressee': __named };
+    window.external.Modules.donor.Relationship = { GetNewRelationship: function () { return {}; },
+      InsertRelationship: function (r) { __linked.push(r.DonorId + '>' + r.RelDonorId); } };
+    __clip = { donorid: 9, donorname: 'The Lees' };
+    init(); ok();
+  )JS");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "__saved.map(function (d) { return [d.Display, d.SalutationFormal, d.SalutationInformal, "
+                      "d.AddresseeFormal, d.AddresseeInformal].join('|'); }).join(' / ')"),
+            "Lee, Ann|Ann Lee|Ann|Ann Lee|Ann Lee / Lee, Bo|Bo Lee|Bo|Bo Lee|Bo Lee");
+  EXPECT_EQ(Js(*page, "__linked.join()"), "20>9,21>9");
   EXPECT_EQ(Js(*page, "__answer"), "True");
 }
 

@@ -223,11 +223,9 @@ function addDonorPage(c) {
     donor.EntityType = organisation ? 1 : 0;
     if (organisation) donor.CompanyName = company;
     else { donor.FName = first; donor.LName = last; }
-    // The display name is what lists and searches find a donor by: named as the full edit
-    // page names one, under the organization's name order.
-    var display = manage.GetDisplayName(organisation ? 1 : 0, '', '', organisation ? '' : first, '',
-        organisation ? '' : last, '', organisation ? company : '', '', '', '', '', '');
-    if (display) donor.Display = display;
+    // The display name is what lists and searches find a donor by, the salutations and
+    // addressees what its letters greet it by: named as the full edit page names them.
+    fillEmptyNameTexts(manage, donor);
     manage.UpdateDonor(donor);
     setClipValue('donorId', donor.id);
     setClipValue('donorName', text(donor.Display) || (organisation ? company : (first + ' ' + last).trim()));

@@ -35,7 +35,7 @@ function fieldText(type, d, record) {
     return found ? text(found.value) : '';
   }
   if (kind === 4) return isoDate(v);
-  if (kind === 6) return /^(1|-1|true|yes)$/i.test(text(v)) ? 'Yes' : 'No';
+  if (kind === 6) return isYes(v) ? 'Yes' : 'No';
   if ((kind === 7 || kind === 8) && (v === null || v === undefined || v === '')) return '';
   return text(v);
 }
@@ -124,16 +124,61 @@ function isEmptyInput(d, input) {
   return String(input.value).trim() === '';
 }
 
-// The donor's own fields a settings page can make required or leave off a new donor's page:
-// member, caption and, for the coded ones, the code list offered.
-var kStandardFields = [
-  { member: 'FName', caption: 'First name' }, { member: 'LName', caption: 'Last name' },
-  { member: 'CompanyName', caption: 'Organization' }, { member: 'SalutationInformal', caption: 'Salutation' },
-  { member: 'Description', caption: 'Notes' },
-  { member: 'FKdonortype', caption: 'Donor category', list: 'donortype' },
-  { member: 'FKstatus', caption: 'Status', list: 'status' },
-  { member: 'FKsource', caption: 'Source', list: 'source' }
+// The donor's own fields as the donor pages show them, section by section (`heading`, its
+// `fields`): the record's member, its caption and its kind: text (with `entries` a typist may
+// pick from), 'list' (a code list's entry, `list` naming the list), 'check' (yes or no) or
+// 'preference' (a contact preference: none, welcome, or not to be contacted that way). A `wide`
+// text takes the page's whole width.
+var kContactPreferences = [[0, 'No preference'], [1, 'Welcome'], [2, 'Do not']];
+var kDonorSections = [
+  { key: 'names', heading: 'NAMES', fields: [
+    { member: 'FName', caption: 'First name' }, { member: 'LName', caption: 'Last name' },
+    { member: 'MName', caption: 'Middle name' }, { member: 'Nickname', caption: 'Nickname' },
+    { member: 'Title', caption: 'Title', entries: ['Mr.', 'Mrs.', 'Ms.', 'Miss', 'Dr.', 'Rev.'] },
+    { member: 'Suffix', caption: 'Suffix', entries: ['Jr.', 'Sr.', 'II', 'III'] },
+    { member: 'CompanyName', caption: 'Organization' }] },
+  { key: 'greetings', heading: 'SALUTATIONS AND ADDRESSEES', fields: [
+    { member: 'SalutationFormal', caption: 'Formal salutation' },
+    { member: 'SalutationInformal', caption: 'Informal salutation' },
+    { member: 'AddresseeFormal', caption: 'Formal addressee' },
+    { member: 'AddresseeInformal', caption: 'Informal addressee' }] },
+  { key: 'about', heading: 'CATEGORY AND NOTES', fields: [
+    { member: 'FKdonortype', caption: 'Donor category', kind: 'list', list: 'donortype' },
+    { member: 'FKstatus', caption: 'Status', kind: 'list', list: 'status' },
+    { member: 'FKsource', caption: 'Source', kind: 'list', list: 'source' },
+    { member: 'Description', caption: 'Notes', wide: true }] },
+  { key: 'contact', heading: 'CONTACT PREFERENCES', fields: [
+    { member: 'DoNotCall', caption: 'Phone calls', kind: 'preference' },
+    { member: 'DoNotMail', caption: 'Mail', kind: 'preference' },
+    { member: 'DoNotEmail', caption: 'E-mail', kind: 'preference' },
+    { member: 'DoNotSolicit', caption: 'Solicitations', kind: 'preference' },
+    { member: 'BestTimeToContact', caption: 'Best time to contact' },
+    { member: 'BestWayToContact', caption: 'Best way to contact' },
+    { member: 'FKcontactType', caption: 'Contact type', kind: 'list', list: 'contacttype' },
+    { member: 'Anonymous', caption: 'Gives anonymously', kind: 'check' }] },
+  { key: 'personal', heading: 'PERSONAL', fields: [
+    { member: 'Gender', caption: 'Gender', entries: ['Male', 'Female'] },
+    { member: 'MaritalStatus', caption: 'Marital status', entries: ['Single', 'Married', 'Divorced', 'Widowed', 'Separated'] }] },
+  { key: 'work', heading: 'WORK', fields: [
+    { member: 'JobTitle', caption: 'Job title' }, { member: 'Department', caption: 'Department' },
+    { member: 'Profession', caption: 'Profession' }, { member: 'ManagerName', caption: 'Manager' },
+    { member: 'AssistantName', caption: 'Assistant' }] },
+  { key: 'web', heading: 'WEB', fields: [
+    { member: 'Url', caption: 'Web address' }, { member: 'Facebook', caption: 'Facebook' },
+    { member: 'Twitter', caption: 'Twitter' }, { member: 'LinkedIn', caption: 'LinkedIn' }] },
+  { key: 'receipts', heading: 'RECEIPTS AND MATCHING GIFTS', fields: [
+    { member: 'ReceiptGifts', caption: 'Receipts its gifts', kind: 'check' },
+    { member: 'FKdefaultReceiptGroup', caption: 'Receipt group', kind: 'list', list: 'receiptgroup' },
+    { member: 'AcceptsMatch', caption: 'Gifts are matched', kind: 'check' },
+    { member: 'MatchDescription', caption: 'Matching gifts', wide: true }] }
 ];
+var kDonorFields = [].concat.apply([], kDonorSections.map(function (s) { return s.fields; }));
+function fieldKind(f) { return f.kind || 'text'; }
+// Whether a yes-or-no member holds yes, as the program hands it (True, -1, or 1).
+function isYes(v) { return /^(1|-1|true|yes)$/i.test(text(v)); }
+// The donor's own fields a settings page can make required or leave off a new donor's page:
+// the text and coded ones (a yes or no and a preference always hold a value).
+var kStandardFields = kDonorFields.filter(function (f) { return fieldKind(f) === 'text' || fieldKind(f) === 'list'; });
 // A choice of fields kept as a donor default value (content type 0): the members, "|" between.
 function defaultValues() { return app().Modules.Provider.DefaultValues; }
 function fieldChoice(key) {

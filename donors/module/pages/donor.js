@@ -64,14 +64,6 @@ function manageCall(name) {
     throw e;
   }
 }
-// The display name lists, searches and the gift lists show a donor by, made from its name parts
-// under the organization's name order (profile 1 names an organization by its company name); ''
-// when the parts give none.
-function donorDisplayName(donor) {
-  var part = function (m) { return text(donor[m]).trim(); };
-  return text(manageCall('GetDisplayName', Number(donor.Profile) || 0, '', part('Title'), part('FName'), part('MName'),
-      part('LName'), part('Suffix'), part('CompanyName'), '', '', '', '', ''));
-}
 // A donor preview tab of the donor smart lists: the donor's members `names` and, for the giving
 // tabs, its giving statistics.
 function showPreview(donor, names, withGiving) {

@@ -250,10 +250,9 @@ function saveRowDonor(row) {
   for (var code in kSmartEntryDonorCodes)
     if (cellNumber(row, code) > 0)
       donor[kSmartEntryDonorCodes[code]] = listText(code, cellNumber(row, code));
-  // The gift lists and the donor lists show a donor by its display name, named as the donor's
-  // own page names it; a company given only as a company name is shown by it.
-  var display = donorDisplayName(donor) || text(donor.CompanyName).trim();
-  if (display) donor.Display = display;
+  // The gift lists and the donor lists show a donor by its display name, and its letters greet it
+  // by its salutations: named as the donor's own page names it.
+  fillEmptyNameTexts(manage, donor);
   // The donor row's address, phone and e-mail columns are rewritten from its primary contact
   // records, so each goes in as one, as the donor's page adds a first one.
   if (['address1', 'address2', 'city', 'zip'].some(function (k) { return text(row.cells[k]).trim() !== ''; })) {

@@ -118,6 +118,9 @@ void Wheel(::Window window, Point at, int clicks, bool down) {
   std::this_thread::sleep_for(500ms);
 }
 
+// Wheel clicks that take the edit page from its top to its end, past the donor's own fields.
+constexpr int kToTheEnd = 40;
+
 TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   std::vector<std::string> donors;
   for (const char* donor : {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Hopper, Grace', 'Grace', 'Hopper'",
@@ -227,7 +230,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   // The address, refused while empty, then filled in (street, city, postal code) and confirmed.
   // The page's fields push the contact sections down: its end shows the three add buttons, the
   // address's first.
-  Wheel(shell, {400, 350}, 10, true);
+  Wheel(shell, {400, 350}, kToTheEnd, true);
   std::this_thread::sleep_for(500ms);
   const auto addButtons = Runs(shell, kAddItem, 8, kBelowBars);
   ASSERT_GE(addButtons.size(), 3u) << road.Stderr();
@@ -265,7 +268,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
                            Item{"Add Email Address", 1, "grace@navy", "grace.hopper@navy.mil",
                                 "donors-add-email-refused.png"}}) {
     SCOPED_TRACE(item.title);
-    Wheel(shell, {400, 350}, 10, true);
+    Wheel(shell, {400, 350}, kToTheEnd, true);
     auto buttons = Runs(shell, kAddItem, 8, kBelowBars);
     ASSERT_GE(buttons.size(), item.fromEnd) << road.Stderr();
     const Point at = buttons[buttons.size() - item.fromEnd];
@@ -286,7 +289,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
 
   // Save: the donor with its three items, each the donor's first of its kind, and the row's
   // stored copies of them.
-  Wheel(shell, {400, 300}, 20, false);  // back to the page's top, past the three items
+  Wheel(shell, {400, 300}, 2 * kToTheEnd, false);  // back to the page's top, past the three items
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   if (!save) Keep(shell, "donors-add-no-save.png");
   ASSERT_TRUE(save);
@@ -304,7 +307,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
                       "JOIN donor_contactInfo_phones p ON p.id = d.fkphone JOIN donor_contactInfo_emails e ON e.id = "
                       "d.fkemail WHERE a.fkdonorid = d.id AND a.zip = '62704' AND p.value = '555-0100'"),
             "1");
-  Wheel(shell, {400, 350}, 10, true);
+  Wheel(shell, {400, 350}, kToTheEnd, true);
   Keep(shell, "donors-add-details-contacts.png");
 
   // Found in the list by the beginning of the name, opened, edited.
@@ -339,6 +342,70 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   EXPECT_FALSE(WaitForNamedWindow("Delete this Donor", 1s)) << "a second question";
   EXPECT_NE(Query(db, "SELECT deleted FROM donor_donors"), "0");
   EXPECT_FALSE(WaitForColour(shell, kDonorLink, 2s, 8, kBelowBars)) << "the deleted donor is still listed";
+}
+
+// A donor added with a title, first, middle and last name: the salutations and addressees fill
+// in from the names as they are typed and are stored with the donor; edited, the ones that
+// follow the names follow the new last name, and the informal salutation the user typed is kept.
+// Pictures: donors-names-*.png.
+TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUserTypesHisOwn) {
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, {}, "200", std::string(BENIVO_ARTEFACTS) + "/donors-names-start-without-buttons.png"));
+  HostProcess& road = *program;
+  Click(shell, *button);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("donor-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "donor-view.htm"));
+  auto add = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(add);
+  Click(shell, {add->x, add->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm"));
+  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(first && save) << road.Stderr();
+  Keep(shell, "donors-names-empty.png");
+  // The names, field after field: first, last, middle, (nickname), title.
+  Click(shell, {first->x, first->y + 6});
+  for (const char* part : {"Grace", "Hopper", "Brewster", "", "Dr."}) {
+    Type(part);
+    Key(XK_Tab);
+  }
+  std::this_thread::sleep_for(800ms);
+  // The salutations and addressees shown from the names, below them; then back to Save.
+  Wheel(shell, {400, 350}, 3, true);
+  Keep(shell, "donors-names-typed.png");
+  Wheel(shell, {400, 300}, 2 * kToTheEnd, false);
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
+  Keep(shell, "donors-names-details.png");
+  const std::string stored =
+      "SELECT title || '|' || fname || '|' || mname || '|' || lname || '|' || display || '|' || salutationFormal || '|' || "
+      "salutationInformal || '|' || addresseeFormal || '|' || addresseeInformal FROM donor_donors";
+  EXPECT_EQ(Query(db, stored),
+            "Dr.|Grace|Brewster|Hopper|Hopper, Grace Brewster|Dr. Hopper|Grace|Dr. Grace Hopper|Grace Hopper");
+
+  // Edited: a new last name, and an informal salutation of the user's own (the ninth field).
+  auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+  ASSERT_TRUE(edit);
+  Click(shell, {edit->x, edit->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm", 2));
+  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
+  ASSERT_TRUE(first && save) << road.Stderr();
+  Click(shell, {first->x, first->y + 6});
+  Key(XK_Tab);
+  SelectAll();
+  Type("Murray");
+  for (int i = 0; i < 7; ++i) Key(XK_Tab);
+  SelectAll();
+  Type("Amazing Grace");
+  std::this_thread::sleep_for(800ms);
+  Keep(shell, "donors-names-edited.png");
+  Wheel(shell, {400, 300}, 2 * kToTheEnd, false);  // the fields took the page down: back to Save
+  Click(shell, {save->x, save->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm", 2));
+  Keep(shell, "donors-names-edited-details.png");
+  EXPECT_EQ(Query(db, stored),
+            "Dr.|Grace|Brewster|Murray|Murray, Grace Brewster|Dr. Murray|Amazing Grace|Dr. Grace Murray|Grace Murray");
 }
 
 }  // namespace

@@ -81,6 +81,19 @@ var window = { location: { pathname: '' }, external: {
   Security: __any(), Document: __any(), Provider: __any(), Preferences: __any(),
   CreateObject: function () { return __any(); } } };
 function __list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
+// The donor manager's naming members, as far as the donor pages' tests need them: "Last, First"
+// display names, a formal salutation by title and last name (with the manager's trailing blank
+// when there is no last name), the informal one by first name, addressees with the middle
+// initial. Arguments: format, display, title, first, middle, last, suffix, company, spouse's ….
+var __naming = {
+  'call:GetDisplayName': function (f, d, t, fn, mn, ln, sx, co) {
+    return ln ? (fn ? ln + ', ' + fn : ln) : fn || co || undefined; },
+  'call:GetFormalSalutation': function (f, d, t, fn, mn, ln) { return t ? t + ' ' + (ln || fn + ' ') : fn || ln || d; },
+  'call:GetInformalSalutation': function (f, d, t, fn, mn, ln) { return fn || ln || d; },
+  'call:GetFormalAddressee': function (f, d, t, fn, mn, ln) {
+    return [t, fn, mn ? mn.charAt(0) + '.' : '', ln].filter(function (p) { return p; }).join(' ') || d; },
+  'call:GetInformalAddressee': function (f, d, t, fn, mn, ln) { return [fn, ln].filter(function (p) { return p; }).join(' ') || d; } };
+function __withNaming(manage) { for (var m in __naming) if (!(m in manage)) manage[m] = __naming[m]; return manage; }
 DOMParser.prototype.parseFromString = function () { return __any(); };
 __hookLoad(window);
 )JS";
@@ -344,8 +357,10 @@ TEST(DonorPages, RequiredFieldsKeepADonorFromBeingSavedAndCustomFieldsAreSaved) 
     const char* message;   // "" when saved
   } cases[] = {
       {"custom field empty", "", "  ", "Dear Ann", "Fill in the required fields first: Member number."},
-      {"both empty", "SalutationInformal|FKdonortype", "", "",
-       "Fill in the required fields first: Salutation, Donor category, Member number."},
+      {"all three empty", "JobTitle|FKdonortype", "", "",
+       "Fill in the required fields first: Donor category, Job title, Member number."},
+      // A required salutation left empty is the one the names give.
+      {"salutation from the names", "SalutationInformal", "M-17", "", ""},
       {"all filled", "SalutationInformal", "M-17", "Dear Ann", ""},
   };
   for (const auto& c : cases) {
@@ -356,8 +371,8 @@ TEST(DonorPages, RequiredFieldsKeepADonorFromBeingSavedAndCustomFieldsAreSaved) 
       var __saved = [], __dialogs = [];
       var __record = { id: 1, FName: 'Ann', LName: 'Lee', Custom3: '', FKdonortype: 0, FKstatus: 0, FKsource: 0,
                        Addresses: __list([]), Phones: __list([]), EmailAddresses: __list([]) };
-      __donor = { DonorManage: { GetDonor: function () { return __record; },
-                                 'call:UpdateDonor': function (d) { __saved.push(d); return true; } } };
+      __donor = { DonorManage: __withNaming({ GetDonor: function () { return __record; },
+                                 'call:UpdateDonor': function (d) { __saved.push(d); return true; } }) };
       __provider = {
         CustomFields: { Definitions: function () {
           return __list([{ id: 3, FieldType: 1, Caption: 'Member number', Required: true, Visible: true }]); } },
@@ -387,8 +402,161 @@ TEST(DonorPages, RequiredFieldsKeepADonorFromBeingSavedAndCustomFieldsAreSaved) 
       EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
       EXPECT_EQ(Js(*page, "__saved.length"), "1");
       EXPECT_EQ(Js(*page, "__saved[0].Custom3"), "M-17");
+      EXPECT_EQ(Js(*page, "__saved[0].SalutationInformal"), *c.salutation ? c.salutation : "Ann");
       EXPECT_EQ(Js(*page, "__dialogs.length"), "0");
     }
+  }
+}
+
+// The edit page with a donor manager that keeps what it saves: `__record` is the donor, `__saved`
+// the donors saved. `type(id, value)` types into a field as the user does.
+const char* kEditPage = R"JS(
+  var __saved = [];
+  var __record = { id: 0, Profile: 0, Display: '', Addresses: __list([]), Phones: __list([]), EmailAddresses: __list([]) };
+  __donor = { DonorManage: __withNaming({ GetDonor: function () { return __record; }, GetNewDonor: function () { return __record; },
+                                          'call:UpdateDonor': function (d) { d.id = d.id || 5; __saved.push(d); return true; } }) };
+  __provider = { CustomFields: { Definitions: function () { return __list([]); } },
+                 Codes: { GetList: function () { return __list([]); } },
+                 DefaultValues: { GetDefaultValues: function () { return { ItemByKey: function () { return { DefaultValue: '' }; } }; } } };
+  function type(id, value) { var f = document.getElementById(id); f.value = value; if (f.oninput) f.oninput(); }
+  function shown() { return ['SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']
+      .map(function (id) { return document.getElementById(id).value; }).join('|'); }
+)JS";
+
+// A new donor's salutations and addressees follow its names as they are typed, until the user
+// types one himself: that one is kept; one he empties follows the names again and is filled on
+// Save, as is the display name.
+TEST(DonorPages, TheSalutationsAndAddresseesFollowTheNamesUntilTheUserTypesHisOwn) {
+  auto page = LoadPage("fulledit-donor.htm");
+  page->ExecuteStatement(kEditPage);
+  RunOnload(*page, "fulledit-donor.htm");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "shown()"), "|||");
+  page->ExecuteStatement("type('Title', 'Dr.'); type('FName', 'Grace'); type('MName', 'Brewster'); type('LName', 'Hopper');");
+  EXPECT_EQ(Js(*page, "shown()"), "Dr. Hopper|Grace|Dr. Grace B. Hopper|Grace Hopper");
+  page->ExecuteStatement("type('SalutationInformal', 'Amazing Grace'); type('AddresseeFormal', ''); type('FName', 'Gracie');");
+  EXPECT_EQ(Js(*page, "shown()"), "Dr. Hopper|Amazing Grace|Dr. Gracie B. Hopper|Gracie Hopper");
+  // Without a last name the manager's formal salutation ends in a blank, which is not kept.
+  page->ExecuteStatement("type('LName', '');");
+  EXPECT_EQ(Js(*page, "document.getElementById('SalutationFormal').value"), "Dr. Gracie");
+  page->ExecuteStatement("type('LName', 'Hopper'); type('AddresseeInformal', '  '); saveDonor();");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
+  ASSERT_EQ(Js(*page, "__saved.length"), "1");
+  EXPECT_EQ(Js(*page, "[__saved[0].Display, __saved[0].Title, __saved[0].MName].join('|')"), "Hopper, Gracie|Dr.|Brewster");
+  EXPECT_EQ(Js(*page, "['SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']"
+                      ".map(function (m) { return __saved[0][m]; }).join('|')"),
+            "Dr. Hopper|Amazing Grace|Dr. Gracie B. Hopper|Gracie Hopper");
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/details-donor?id=5");
+}
+
+// A stored donor: a text that differs from what its names give is the user's and is kept when the
+// names change; one that is what the names give follows them; an empty one shows what the names
+// give as the page opens.
+TEST(DonorPages, AStoredDonorKeepsItsOwnSalutationsAndFollowsTheNamesWithTheRest) {
+  const struct {
+    const char* what;
+    const char* stored;  // formal salutation|informal|formal addressee|informal addressee
+    const char* shown;   // on the page as it opens
+    const char* saved;   // after the last name changed to Lee-Smith
+  } cases[] = {
+      {"as the names gave them", "Ms. Lee|Ann|Ms. Ann Lee|Ann Lee", "Ms. Lee|Ann|Ms. Ann Lee|Ann Lee",
+       "Ms. Lee-Smith|Ann|Ms. Ann Lee-Smith|Ann Lee-Smith"},
+      {"typed by the user", "Dear Madam|Annie|The Lee Family|Ann and Co.", "Dear Madam|Annie|The Lee Family|Ann and Co.",
+       "Dear Madam|Annie|The Lee Family|Ann and Co."},
+      {"never filled in", "|||", "Ms. Lee|Ann|Ms. Ann Lee|Ann Lee", "Ms. Lee-Smith|Ann|Ms. Ann Lee-Smith|Ann Lee-Smith"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("fulledit-donor.htm");
+    page->ExecuteStatement(kEditPage);
+    page->ExecuteStatement(std::string("__query = { id: '7' }; var __texts = '") + c.stored + "'.split('|');" +
+                           "__record.id = 7; __record.Title = 'Ms.'; __record.FName = 'Ann'; __record.LName = 'Lee';"
+                           "__record.Display = 'Lee, Ann'; ['SalutationFormal', 'SalutationInformal', 'AddresseeFormal',"
+                           "'AddresseeInformal'].forEach(function (m, i) { __record[m] = __texts[i]; });");
+    RunOnload(*page, "fulledit-donor.htm");
+    EXPECT_EQ(Js(*page, "shown()"), c.shown);
+    page->ExecuteStatement("type('LName', 'Lee-Smith'); saveDonor();");
+    ASSERT_EQ(Js(*page, "__saved.length"), "1") << Js(*page, "document.getElementById('message').textContent");
+    EXPECT_EQ(Js(*page, "shown()"), c.saved);
+    EXPECT_EQ(Js(*page, "['SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']"
+                        ".map(function (m) { return __saved[0][m]; }).join('|') + '/' + __saved[0].Display"),
+              std::string(c.saved) + "/Lee-Smith, Ann");
+  }
+}
+
+// The edit page loads and saves the record's yes-or-no fields, contact preferences and texts of
+// every section; the details page shows the fields that hold a value, in words, and no others.
+TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAValue) {
+  const char* record = R"JS(
+    __query = { id: '7' };
+    __record.id = 7; __record.FName = 'Ann'; __record.LName = 'Lee'; __record.Display = 'Lee, Ann';
+    __record.SalutationFormal = 'Ms. Lee'; __record.SalutationInformal = 'Ann'; __record.AddresseeFormal = 'Ms. Ann Lee';
+    __record.AddresseeInformal = 'Ann Lee'; __record.JobTitle = 'Engineer'; __record.DoNotCall = 2; __record.DoNotMail = 1;
+    __record.DoNotEmail = 0; __record.DoNotSolicit = 0; __record.Anonymous = true; __record.ReceiptGifts = false;
+    __record.AcceptsMatch = false; __record.FKcontactType = 3; __record.Gender = ''; __record.Url = 'https://lee.example';
+    __provider.Codes = { GetList: function (key) {
+      return __list(key === 'contacttype' ? [{ id: 3, value: 'Letter', Visible: true }] : []); } };
+  )JS";
+  auto edit = LoadPage("fulledit-donor.htm");
+  edit->ExecuteStatement(kEditPage);
+  edit->ExecuteStatement(record);
+  RunOnload(*edit, "fulledit-donor.htm");
+  EXPECT_EQ(Js(*edit, "[byId('JobTitle').value, byId('DoNotCall').value, byId('DoNotMail').value, byId('Anonymous').checked,"
+                      " byId('FKcontactType').value, byId('Url').value].join('|')"),
+            "Engineer|2|1|true|3|https://lee.example");
+  edit->ExecuteStatement("byId('DoNotCall').value = '0'; byId('DoNotSolicit').value = '2'; byId('Anonymous').checked = false;"
+                         "byId('AcceptsMatch').checked = true; byId('Department').value = 'Research';"
+                         "byId('Twitter').value = '@annlee'; saveDonor();");
+  ASSERT_EQ(Js(*edit, "__saved.length"), "1") << Js(*edit, "byId('message').textContent");
+  EXPECT_EQ(Js(*edit, "[__saved[0].DoNotCall, __saved[0].DoNotSolicit, __saved[0].Anonymous, __saved[0].AcceptsMatch,"
+                      " __saved[0].Department, __saved[0].Twitter, __saved[0].JobTitle].join('|')"),
+            "0|2|false|true|Research|@annlee|Engineer");
+
+  auto details = LoadPage("details-donor.htm");
+  details->ExecuteStatement(kEditPage);
+  details->ExecuteStatement(record);
+  details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };");
+  RunOnload(*details, "details-donor.htm");
+  EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*details, "document.getElementById('fields').children.map(function (c) { return c.textContent; }).join('|')"),
+            "Name|Lee, Ann|First name|Ann|Last name|Lee|Formal salutation|Ms. Lee|Informal salutation|Ann|"
+            "Formal addressee|Ms. Ann Lee|Informal addressee|Ann Lee|Phone calls|Do not|Mail|Welcome|Contact type|Letter|"
+            "Gives anonymously|Yes|Job title|Engineer|Web address|https://lee.example");
+}
+
+// The quick-add dialog of the find-donor dialogs ("Add a new donor"): the donor it saves is named
+// and greeted as the donor pages name one, a person by the names, an organization by its name.
+TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
+  const struct {
+    const char* what;
+    const char* typed;  // the page's fields set before OK
+    const char* saved;  // display|formal salutation|informal|formal addressee|informal addressee
+  } cases[] = {
+      {"a person", "byId('FName').value = 'Grace'; byId('LName').value = 'Hopper';",
+       "Hopper, Grace|Grace|Grace|Grace Hopper|Grace Hopper"},
+      {"an organization", "byId('isorg').checked = true; window.showKind(); byId('CompanyName').value = 'Navy Yard';",
+       "Navy Yard|Navy Yard|Navy Yard|Navy Yard|Navy Yard"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("dialog-new1.htm");
+    page->ExecuteStatement(R"JS(
+      var __clip = {}, __saved = [];
+      document.body = new El('body');
+      window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },
+                                                    'put:Value': function (n, v) { __clip[n] = v; } },
+                                       Close: function () {} };
+      __donor = { DonorManage: __withNaming({ GetNewDonor: function () { return { id: 0, Profile: 0 }; },
+                                              UpdateDonor: function (d) { d.id = 12; __saved.push(d); return true; } }) };
+    )JS");
+    // The shared dialog script defines the page's handlers on the window.
+    page->ExecuteStatement("window.init();");
+    page->ExecuteStatement(std::string(c.typed) + " window.ok();");
+    ASSERT_EQ(Js(*page, "__saved.length"), "1") << Js(*page, "byId('message').textContent");
+    EXPECT_EQ(Js(*page, "['Display', 'SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']"
+                        ".map(function (m) { return __saved[0][m]; }).join('|')"),
+              c.saved);
+    EXPECT_EQ(Js(*page, "__clip.donorId + ' ' + __clip.donorName"), std::string("12 ") + std::string(c.saved).substr(0, std::string(c.saved).find('|')));
   }
 }
 

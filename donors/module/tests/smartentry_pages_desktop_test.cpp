@@ -79,16 +79,19 @@ Fake::Fn PageCall(F f) {
   return [fn](std::span<Variant>) { return Variant(com::MakeObject<Bound>(fn)); };
 }
 
-// The module's pages and the files they load, served as res://donortest/<name>.
+// The module's pages and the files they load (the donor library's among them), served as
+// res://donortest/<name>.
 void ServePages() {
-  for (const auto& entry : fs::directory_iterator(BV_DONOR_PAGES)) {
-    const std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
-    if (ext != ".htm" && ext != ".js" && ext != ".css") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    web::ResourceRegistry::Global().Register("donortest", name, text.str(),
-                                             ext == ".js" ? "js" : ext == ".css" ? "css" : "HTML");
+  for (const char* folder : {BV_DONOR_PAGES, BV_DONORS_LIB_PAGES}) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
+      if (ext != ".htm" && ext != ".js" && ext != ".css") continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      web::ResourceRegistry::Global().Register("donortest", name, text.str(),
+                                               ext == ".js" ? "js" : ext == ".css" ? "css" : "HTML");
+    }
   }
 }
 
@@ -226,12 +229,23 @@ class SmartEntryPagesDesktop : public ::testing::Test {
       return Variant(newDonor);
     }));
     // The display name as the donor manager names one: "Last, First", an organization (format 1)
-    // by its company name, nothing without a name.
+    // or a donor without a person's name by its company name, nothing without a name.
     designs->On("GetDisplayName", WithArgs([](std::span<Variant> a) {
       const std::string first = a[3].ToString(), last = a[5].ToString(), company = a[7].ToString();
-      if (a[0].ToInt32() == 1) return Variant(company);
-      if (last.empty() && first.empty()) return Variant();
+      if (a[0].ToInt32() == 1 || (last.empty() && first.empty())) return company.empty() ? Variant() : Variant(company);
       return Variant(first.empty() ? last : last + ", " + first);
+    }));
+    // The salutations and addressees: by title and last name, by first name, and the whole name
+    // (arguments: format, display, title, first, middle, last, …).
+    designs->On("GetFormalSalutation", WithArgs([](std::span<Variant> a) {
+      return Variant(a[2].ToString() + " " + a[5].ToString());
+    }));
+    designs->On("GetInformalSalutation", WithArgs([](std::span<Variant> a) { return Variant(a[3].ToString()); }));
+    designs->On("GetFormalAddressee", WithArgs([](std::span<Variant> a) {
+      return Variant(a[2].ToString() + " " + a[3].ToString() + " " + a[4].ToString() + " " + a[5].ToString());
+    }));
+    designs->On("GetInformalAddressee", WithArgs([](std::span<Variant> a) {
+      return Variant(a[3].ToString() + " " + a[5].ToString());
     }));
     designs->On("UpdateDonor", WithArgs([this](std::span<Variant>) {
       newDonor->Set("id", Variant(501));
@@ -640,7 +654,9 @@ TEST_F(SmartEntryStandardDesign, ARowOfANewDonorAndAGiftSavesTheDonorThenTheGift
       {"CompanyName", "Navy"}, {"Phone", "555-0100"},    {"Email", "g@example.org"}, {"Address1", "1 Main St"},
       {"Address2", "Suite 2"}, {"City", "Arlington"},    {"State", "CA"},          {"Zip", "22201"},
       {"Country", "United States"},  // the design's default country
-      {"Display", "Hopper, Grace"}};   // what the gift lists show the donor by
+      {"Display", "Hopper, Grace"},    // what the gift lists show the donor by
+      {"SalutationFormal", "Dr. Hopper"}, {"SalutationInformal", "Grace"},  // what its letters greet it by
+      {"AddresseeFormal", "Dr. Grace B. Hopper"}, {"AddresseeInformal", "Grace Hopper"}};
   for (const auto& [member, want] : donorWants) EXPECT_EQ(newDonor->values[member].ToDisplayString(), want) << member;
   EXPECT_EQ(newDonor->values["Profile"].ToInt32(), 0);
   // The address as the donor's address record, with the state's and country's code ids.
