@@ -200,7 +200,10 @@ function addDonorPage(c) {
              '</div><div>' + textField('LName', 'Last name', 50) + '</div></div></div>' +
              '<div id="organisation">' + textField('CompanyName', 'Organization name', 100) + '</div>');
   }, function () {
-    showHeading(c.heading);
+    // The add-donor dialog takes a title and no heading: a "heading" on the clipboard is the
+    // dialog's that opened this one as its step ("Find a Donor for the Membership").
+    var heading = byId('heading');
+    if (heading) heading.textContent = text(clipValue('title')) || c.heading;
     var name = text(clipValue('donorname')).trim();
     if (name) {
       var parts = name.split(/\s+/);
@@ -220,7 +223,10 @@ function addDonorPage(c) {
     if (!organisation && !last) return say('Please enter the last name.');
     var manage = donorModule().DonorManage;
     var donor = manage.GetNewDonor();
-    donor.EntityType = organisation ? 1 : 0;
+    // Either is a donor (entity type 0; 1 is a donor affiliate): an organization is told by its
+    // profile, which names and greets it by the organization's name.
+    donor.EntityType = 0;
+    donor.Profile = organisation ? 1 : 0;
     if (organisation) donor.CompanyName = company;
     else { donor.FName = first; donor.LName = last; }
     // The display name is what lists and searches find a donor by, the salutations and

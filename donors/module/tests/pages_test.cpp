@@ -531,17 +531,18 @@ TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
     const char* what;
     const char* typed;  // the page's fields set before OK
     const char* saved;  // display|formal salutation|informal|formal addressee|informal addressee
+    const char* kind;   // profile/entity type: a donor either way, an organization by its profile
   } cases[] = {
       {"a person", "byId('FName').value = 'Grace'; byId('LName').value = 'Hopper';",
-       "Hopper, Grace|Grace|Grace|Grace Hopper|Grace Hopper"},
+       "Hopper, Grace|Grace|Grace|Grace Hopper|Grace Hopper", "0/0"},
       {"an organization", "byId('isorg').checked = true; window.showKind(); byId('CompanyName').value = 'Navy Yard';",
-       "Navy Yard|Navy Yard|Navy Yard|Navy Yard|Navy Yard"},
+       "Navy Yard|Navy Yard|Navy Yard|Navy Yard|Navy Yard", "1/0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto page = LoadPage("dialog-new1.htm");
     page->ExecuteStatement(R"JS(
-      var __clip = {}, __saved = [];
+      var __clip = { heading: 'Find a Donor for the Membership', title: 'Add a Donor' }, __saved = [];
       document.body = new El('body');
       window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },
                                                     'put:Value': function (n, v) { __clip[n] = v; } },
@@ -551,12 +552,50 @@ TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
     )JS");
     // The shared dialog script defines the page's handlers on the window.
     page->ExecuteStatement("window.init();");
+    // Opened as a step of a find-donor dialog, it is headed by its own title, not the opener's heading.
+    EXPECT_EQ(Js(*page, "byId('heading').textContent"), "Add a Donor");
     page->ExecuteStatement(std::string(c.typed) + " window.ok();");
     ASSERT_EQ(Js(*page, "__saved.length"), "1") << Js(*page, "byId('message').textContent");
     EXPECT_EQ(Js(*page, "['Display', 'SalutationFormal', 'SalutationInformal', 'AddresseeFormal', 'AddresseeInformal']"
                         ".map(function (m) { return __saved[0][m]; }).join('|')"),
               c.saved);
+    EXPECT_EQ(Js(*page, "__saved[0].Profile + '/' + __saved[0].EntityType"), c.kind);
     EXPECT_EQ(Js(*page, "__clip.donorId + ' ' + __clip.donorName"), std::string("12 ") + std::string(c.saved).substr(0, std::string(c.saved).find('|')));
+  }
+}
+
+// The conversion the gift wizard asks for before a gift of a donor affiliate: OK makes the
+// affiliate a donor through the donor manager and answers True; a donor is left as it is; a
+// change the manager did not make (the record locked) is said and the dialog stays open.
+TEST(DonorPages, TheConvertDialogMakesADonorAffiliateADonor) {
+  const struct {
+    const char* what;
+    int entityType;       // the donor's as the dialog opens
+    bool converts;        // the manager's change takes
+    const char* calls;    // ConvertContactToDonor calls
+    const char* closed;   // the dialog's answer, "null" while open
+  } cases[] = {
+      {"an affiliate", 1, true, "7", "true"},
+      {"a donor", 0, true, "", "true"},
+      {"a change refused", 1, false, "7", "null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("dialog-convert-entitytype.htm");
+    page->ExecuteStatement(std::string("var __clip = { donorid: 7 }, __closed = null, __calls = [], __type = ") +
+        std::to_string(c.entityType) + ", __takes = " + (c.converts ? "true" : "false") + ";"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () { __closed = this.ReturnValue; } };"
+        "__donor = { DonorManage: { GetDonor: function (id) { return { id: id, Display: 'Navy Yard', EntityType: __type }; },"
+        "  ConvertContactToDonor: function (id) { __calls.push(id); if (__takes) __type = 0; } } };");
+    RunOnload(*page, "dialog-convert-entitytype.htm");
+    EXPECT_EQ(Js(*page, "document.getElementById('now').textContent"),
+              c.entityType == 1 ? "Navy Yard is a donor affiliate. Gifts are entered for donors only: make Navy Yard a donor?"
+                                : "Navy Yard is a donor.");
+    page->ExecuteStatement("ok()");
+    EXPECT_EQ(Js(*page, "__calls.join()"), c.calls);
+    EXPECT_EQ(Js(*page, "String(__closed)"), c.closed);
+    if (!c.converts) EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "The donor affiliate was not made a donor.");
   }
 }
 
