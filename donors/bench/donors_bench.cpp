@@ -217,7 +217,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   Variant show(false);
   Variant document(static_cast<com::IDispatch*>(doc.get()));
   auto refresh = [&] {
-    if (!manage->RefreshDonorAggregates(show, Variant(false)).ToBool())
+    if (!manage->RefreshDonorAggregates(show, Variant(true)).ToBool())  // under the database lock, as a user runs it
       throw std::runtime_error("the refresh failed: " + (app->shell->errors.empty() ? "" : app->shell->errors.back().message));
   };
   auto plain = [&] {
