@@ -3,7 +3,8 @@
 // the search by a name prefix for the first 50 donors against the same statements run by hand
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
 // the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
-// refresh alone, --refresh-steps each statement of the Jet refresh alone; --keep keeps the
+// refresh alone, --refresh-steps each statement of the Jet refresh alone, --one-connection the
+// refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -98,6 +99,7 @@ bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
 bool keep = false;      // --keep: the generated databases stay (their folder is printed)
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
 bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
+bool oneConnection = false;  // --one-connection: the refresh without the database lock (one Jet connection)
 std::string jetFile;    // --jet-file=PATH: a copy of this file (one --keep left) instead of a generated one
 
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
@@ -217,7 +219,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   Variant show(false);
   Variant document(static_cast<com::IDispatch*>(doc.get()));
   auto refresh = [&] {
-    if (!manage->RefreshDonorAggregates(show, Variant(false)).ToBool())
+    // Under the database lock, as a user runs it (on Jet the rows are then made on several
+    // connections); --one-connection leaves the lock out, which keeps a Jet refresh on one.
+    if (!manage->RefreshDonorAggregates(show, Variant(!oneConnection)).ToBool())
       throw std::runtime_error("the refresh failed: " + (app->shell->errors.empty() ? "" : app->shell->errors.back().message));
   };
   auto plain = [&] {
@@ -267,6 +271,7 @@ int main(int argc, char** argv) {
     if (a == "--refresh-only") refreshOnly = true;
     if (a == "--refresh-steps") refreshOnly = refreshSteps = true;
     if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
+    if (a == "--one-connection") oneConnection = true;
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));

@@ -52,16 +52,94 @@ std::string GiftSummary(const std::string& where) {
 // A donor's groups and saved donor lists as the group and list managers write them: the ids as
 // "~1~~2~" (the smart lists' criteria look for "~<id>~"), in the order of the code list, the
 // names joined by ", ". The lists are the visible donor lists the donor is a member of (a
-// mailing run's rows are not memberships). The rows are ordered before they are joined.
-const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat('~' & dg.FKGroupId & '~', '') AS Ids, "
-                              "group_concat(dg.[value], ', ') AS Names FROM (SELECT x.FKdonorId, x.FKGroupId, lg.[value] "
-                              "FROM donor_donorgroups AS x INNER JOIN donor_list_group AS lg ON lg.id = x.FKGroupId "
-                              "ORDER BY x.FKdonorId, lg.[order], lg.id) AS dg";
-const std::string kMailing = "SELECT m.FKContentId, group_concat('~' & m.FKListId & '~', '') AS Ids, "
-                             "group_concat(m.[value], ', ') AS Names FROM (SELECT x.FKContentId, x.FKListId, ll.[value] "
-                             "FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId "
-                             "WHERE ll.contentType IN (-1, 0) AND ll.visible = True AND x.ListGuid = '' "
-                             "ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
+// mailing run's rows are not memberships). The rows are ordered before they are joined; `where`
+// ("" for all) picks the member rows, by their donor column `x.<donor>`.
+std::string GroupIds(const std::string& where = "") {
+  return "SELECT dg.FKdonorId, group_concat('~' & dg.FKGroupId & '~', '') AS Ids, "
+         "group_concat(dg.[value], ', ') AS Names FROM (SELECT x.FKdonorId, x.FKGroupId, lg.[value] "
+         "FROM donor_donorgroups AS x INNER JOIN donor_list_group AS lg ON lg.id = x.FKGroupId" +
+         (where.empty() ? "" : " WHERE " + where) + " ORDER BY x.FKdonorId, lg.[order], lg.id) AS dg";
+}
+std::string Mailing(const std::string& where = "") {
+  return "SELECT m.FKContentId, group_concat('~' & m.FKListId & '~', '') AS Ids, "
+         "group_concat(m.[value], ', ') AS Names FROM (SELECT x.FKContentId, x.FKListId, ll.[value] "
+         "FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId "
+         "WHERE ll.contentType IN (-1, 0) AND ll.visible = True AND x.ListGuid = ''" +
+         (where.empty() ? "" : " AND " + where) + " ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
+}
+
+// The condition that `column` lies in [from, to), or "" for every donor.
+std::string InRange(const std::string& column, const DonorRange& range) {
+  if (range.whole) return "";
+  return column + " >= " + std::to_string(range.from) + " AND " + column + " < " + std::to_string(range.to);
+}
+
+// The columns of the table as the refresh makes them. The giving figures come as one packed
+// value per donor (see bv_dated_totals: one call per gift does the work of thirteen
+// aggregates), read with bv_item, which gives the column's default for a donor without gifts.
+// The packed value is made per donor from the donor's own gifts in the covering gift index (no
+// grouping of the whole table, no join with it).
+struct Column {
+  const char* name;
+  const char* value;
+  bool nullable;
+};
+const Column kColumns[] = {
+    {"TotalDonations", "bv_item(n.Giving, 0, 0)", false},
+    {"NumberDonations", "bv_item(n.Giving, 1, 0)", false},
+    {"AverageDonation", "bv_item(n.Giving, 2, 0)", false},  // rounded to four places, as the table's trigger stores it
+    {"LargestDonation", "bv_item(n.Giving, 3, 0)", false},
+    {"FirstDonationDate", "bv_item(n.Giving, 4)", true},
+    {"LastDonationDate", "bv_item(n.Giving, 5)", true},
+    {"CYearTotalDonations", "bv_item(n.Giving, 6, 0)", false},
+    {"CYearNumberDonations", "bv_item(n.Giving, 7, 0)", false},
+    {"PYearTotalDonations", "bv_item(n.Giving, 8, 0)", false},
+    {"PYearNumberDonations", "bv_item(n.Giving, 9, 0)", false},
+    {"HasUnacknowledgedDonations", "IIf(bv_item(n.Giving, 10, 0) > 0, True, False)", false},
+    {"FirstDonationAmount", "bv_item(n.Giving, 11, 0)", false},
+    {"LastDonationAmount", "bv_item(n.Giving, 12, 0)", false},
+    {"FKGroupIdString", "IIf(gr.Ids Is Null, '', gr.Ids)", false},
+    {"GroupNameString", "IIf(gr.Names Is Null, '', gr.Names)", false},
+    {"FKMailingListIdString", "IIf(ml.Ids Is Null, '', ml.Ids)", false},
+    {"MailingListNameString", "IIf(ml.Names Is Null, '', ml.Names)", false},
+};
+
+// The pieces of text the refresh's statements share, from the table of columns: the rows keep
+// the packed value and the texts (their values the select's); each figure is read from the
+// packed value where a row is compared or written.
+struct RowTexts {
+  std::string texts, list = "FKDonorId", values = "n.FKDonorId", sets, differs;
+};
+const RowTexts& Texts() {
+  static const RowTexts t = [] {
+    RowTexts r;
+    for (const auto& c : kColumns) {
+      const std::string name = c.name;
+      const bool text = std::string(c.value).find("n.Giving") == std::string::npos;
+      if (text) r.texts += ", " + std::string(c.value) + " AS " + name;
+      const std::string value = text ? "n." + name : c.value;
+      r.list += ", " + name;
+      r.values += ", " + value;
+      r.sets += std::string(r.sets.empty() ? "" : ", ") + "a." + name + " = " + value;
+      // The rows' value on the left: their texts compare by their bytes, not by the stored
+      // column's case-blind collation.
+      r.differs += std::string(r.differs.empty() ? "" : " OR ") + value + " <> a." + name;
+      if (c.nullable) r.differs += " OR (" + value + " Is Null) <> (a." + name + " Is Null)";
+    }
+    return r;
+  }();
+  return t;
+}
+
+// Every donor's row of `range`: its id, the packed giving figures and the texts.
+std::string RowsSelect(const DonorRange& range) {
+  const std::string donors = InRange("d.id", range);
+  return "SELECT d.id AS FKDonorId, (SELECT bv_dated_totals(g.Amount, g.GiftDate, g.Id, g.Acknowledged, " + YearStart(0) +
+         ", " + YearStart(1) + ") FROM donor_gifts AS g WHERE g.DonorId = d.id AND " + kGiving + ") AS Giving" +
+         Texts().texts + " FROM (donor_donors AS d LEFT JOIN (" + GroupIds(InRange("x.FKdonorId", range)) +
+         " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) LEFT JOIN (" + Mailing(InRange("x.FKContentId", range)) +
+         " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id" + (donors.empty() ? "" : " WHERE " + donors);
+}
 
 }  // namespace
 
@@ -74,63 +152,48 @@ const std::string kMailing = "SELECT m.FKContentId, group_concat('~' & m.FKListI
 // changes writes a few rows.
 std::vector<std::string> JetRefresh() {
   const std::string work = "temp.donor_aggregates_refresh";
-  struct Column {
-    const char* name;
-    const char* value;
-    bool nullable;
-  };
-  // The giving figures come as one packed value per donor (see bv_dated_totals: one call per
-  // gift does the work of thirteen aggregates), read with bv_item, which gives the column's
-  // default for a donor without gifts. The packed value is made per donor from the donor's
-  // own gifts in the covering gift index (no grouping of the whole table, no join with it).
-  const Column columns[] = {
-      {"TotalDonations", "bv_item(n.Giving, 0, 0)", false},
-      {"NumberDonations", "bv_item(n.Giving, 1, 0)", false},
-      {"AverageDonation", "bv_item(n.Giving, 2, 0)", false},  // rounded to four places, as the table's trigger stores it
-      {"LargestDonation", "bv_item(n.Giving, 3, 0)", false},
-      {"FirstDonationDate", "bv_item(n.Giving, 4)", true},
-      {"LastDonationDate", "bv_item(n.Giving, 5)", true},
-      {"CYearTotalDonations", "bv_item(n.Giving, 6, 0)", false},
-      {"CYearNumberDonations", "bv_item(n.Giving, 7, 0)", false},
-      {"PYearTotalDonations", "bv_item(n.Giving, 8, 0)", false},
-      {"PYearNumberDonations", "bv_item(n.Giving, 9, 0)", false},
-      {"HasUnacknowledgedDonations", "IIf(bv_item(n.Giving, 10, 0) > 0, True, False)", false},
-      {"FirstDonationAmount", "bv_item(n.Giving, 11, 0)", false},
-      {"LastDonationAmount", "bv_item(n.Giving, 12, 0)", false},
-      {"FKGroupIdString", "IIf(gr.Ids Is Null, '', gr.Ids)", false},
-      {"GroupNameString", "IIf(gr.Names Is Null, '', gr.Names)", false},
-      {"FKMailingListIdString", "IIf(ml.Ids Is Null, '', ml.Ids)", false},
-      {"MailingListNameString", "IIf(ml.Names Is Null, '', ml.Names)", false},
-  };
-  // The work table keeps the packed value and the texts (their values here are the select's);
-  // each figure is read from the packed value where a row is compared or written.
-  std::string texts, list = "FKDonorId", values = "n.FKDonorId", sets, differs;
-  for (const auto& c : columns) {
-    const std::string name = c.name;
-    const bool text = std::string(c.value).find("n.Giving") == std::string::npos;
-    if (text) texts += ", " + std::string(c.value) + " AS " + name;
-    const std::string value = text ? "n." + name : c.value;
-    list += ", " + name;
-    values += ", " + value;
-    sets += std::string(sets.empty() ? "" : ", ") + "a." + name + " = " + value;
-    // The work table's value on the left: its texts compare by their bytes, not by the stored
-    // column's case-blind collation.
-    differs += std::string(differs.empty() ? "" : " OR ") + value + " <> a." + name;
-    if (c.nullable) differs += " OR (" + value + " Is Null) <> (a." + name + " Is Null)";
-  }
-  return {
-      GiftSummary(""),
-      "SELECT d.id AS FKDonorId, (SELECT bv_dated_totals(g.Amount, g.GiftDate, g.Id, g.Acknowledged, " + YearStart(0) +
-          ", " + YearStart(1) + ") FROM donor_gifts AS g WHERE g.DonorId = d.id AND " + kGiving + ") AS Giving" + texts + " INTO " + work +
-          " FROM (donor_donors AS d LEFT JOIN (" + kGroupIds +
-          " GROUP BY dg.FKdonorId) AS gr ON gr.FKdonorId = d.id) LEFT JOIN (" + kMailing +
-          " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id",
-      "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)",
-      "UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET " + sets +
-          " WHERE " + differs,
-      "INSERT INTO donor_ext_aggregates (" + list + ") SELECT " + values + " FROM " + work +
-          " AS n WHERE NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = n.FKDonorId)",
-      "DROP TABLE " + work};
+  std::string select = RowsSelect({});
+  select.insert(select.find(" FROM (donor_donors"), " INTO " + work);
+  std::vector<std::string> out = {GiftSummary(""), select, kJetDeleteGone};
+  out.push_back(JetUpdateRows(work, true));
+  out.push_back(JetInsertRows(work, true));
+  out.push_back("DROP TABLE " + work);
+  return out;
+}
+
+const std::string kJetDeleteGone =
+    "DELETE FROM donor_ext_aggregates WHERE FKDonorId NOT IN (SELECT d.id FROM donor_donors AS d)";
+
+std::vector<std::string> JetDifferingRows(const DonorRange& range, const std::string& made, const std::string& changed,
+                                          const std::string& added) {
+  std::string select = RowsSelect(range);
+  select.insert(select.find(" FROM (donor_donors"), " INTO " + made);
+  return {select,
+          "SELECT n.* INTO " + changed + " FROM " + made +
+              " AS n INNER JOIN donor_ext_aggregates AS a ON a.FKDonorId = n.FKDonorId WHERE " + Texts().differs,
+          "SELECT n.* INTO " + added + " FROM " + made +
+              " AS n WHERE NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = n.FKDonorId)",
+          "DROP TABLE " + made};
+}
+
+std::string JetUpdateRows(const std::string& rows, bool compare) {
+  return "UPDATE donor_ext_aggregates AS a INNER JOIN " + rows + " AS n ON n.FKDonorId = a.FKDonorId SET " + Texts().sets +
+         (compare ? " WHERE " + Texts().differs : "");
+}
+
+std::string JetInsertRows(const std::string& rows, bool missing) {
+  return "INSERT INTO donor_ext_aggregates (" + Texts().list + ") SELECT " + Texts().values + " FROM " + rows + " AS n" +
+         (missing ? " WHERE NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = n.FKDonorId)"
+                  : "");
+}
+
+// A gift whose stored amount or date is not what its payments give (what GiftSummary writes).
+std::string JetGiftsToSummarise() {
+  const std::string received = " FROM donor_gifts_payments AS p WHERE p.giftId = g.Id AND p.actualDate IS NOT NULL)";
+  const std::string amount = "(SELECT Nz(Sum(p.actualAmount), 0)" + received, date = "(SELECT Min(p.actualDate)" + received;
+  return "SELECT Count(*) FROM donor_gifts AS g WHERE g.Id IN (SELECT p.giftId FROM donor_gifts_payments AS p) AND "
+         "(g.Amount Is Null OR g.Amount <> " + amount + " OR (g.GiftDate Is Null) <> (" + date + " Is Null) OR g.GiftDate <> " +
+         date + ")";
 }
 
 std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving, bool mailingLists) {
@@ -156,13 +219,13 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
         ", LastDonationAmount = " + FirstAmount(id, "g.GiftDate DESC, g.Id DESC") + where);
   }
   if (group)
-    out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kGroupIds +
+    out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + GroupIds() +
                   " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), GroupNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
-                  kGroupIds + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
+                  GroupIds() + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
   if (mailingLists)
-    out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + kMailing +
+    out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + Mailing() +
                   " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
-                  kMailing + " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
+                  Mailing() + " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AggregateStatements.h"
+#include "JetParallelRefresh.h"
 #include "Host.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -137,7 +138,8 @@ com::Variant DonorManage::RefreshDonorAggregates(com::Variant& showProgress, con
       com::Call(document, "Execute", "exec sp_refresh_donor_aggregates");
     else {
       RefreshPageCache cache(document);
-      RunInTransaction(document, aggregates::JetRefresh());
+      // Under the database lock nothing commits while other connections make the rows.
+      if (!lock || !aggregates::RefreshInParallel(document)) RunInTransaction(document, aggregates::JetRefresh());
     }
     com::Put(document, "Setting", "RefreshAggregatesLastUpdate", Today());
     if (show) {

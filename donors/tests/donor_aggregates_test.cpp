@@ -3,8 +3,11 @@
 // setting written, and failures reported under each member's own name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "../src/JetParallelRefresh.h"
 #include "aggregates_reference.h"
 #include "fixture.h"
 #include "procedures/clock.h"
@@ -67,7 +70,10 @@ class DonorAggregatesTest : public HostFixture {
                  .ToDisplayString();
     return out;
   }
-  std::int32_t ann = 0, bob = 0;
+  com::Variant document() { return com::Variant(static_cast<com::IDispatch*>(doc.get())); }
+  std::string MixedFixture();
+  void MakeStale();
+  std::int32_t ann = 0, bob = 0, cyd = 0;
 };
 
 TEST_F(DonorAggregatesTest, TheRefreshFollowsGiftsAddedAndRemoved) {
@@ -140,14 +146,15 @@ TEST_F(DonorAggregatesTest, TheFiguresCountTheMoneyReceivedInTheGiftsPayments) {
   EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "0");
 }
 
-// The refresh writes exactly what the plain form of it (a grouped read and an ordered subquery
-// per donor for each of the first and last amounts) writes, into an empty table and over a
-// stale one: gifts on one date (the lower id is first), gifts without a date (they sort first),
-// without an amount, deleted, pledges with and without money received, gifts with payments,
-// this and last year, unacknowledged, fractional averages, two groups, a mailing list, a donor
-// without gifts, gifts and an old row of a donor who no longer exists.
-TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
-  const std::int32_t cyd = InsertDonor({{"[display]", "'Cy'"}}), dee = InsertDonor({{"[display]", "'Dee'"}});
+// A fixture of every case the figures have, and what the plain form of the refresh (a grouped
+// read and an ordered subquery per donor for each of the first and last amounts) writes for it:
+// gifts on one date (the lower id is first), gifts without a date (they sort first), without an
+// amount, deleted, pledges with and without money received, gifts with payments, this and last
+// year, unacknowledged, fractional averages, two groups, a mailing list, a donor without gifts,
+// gifts and an old row of a donor who no longer exists. The table is left empty.
+std::string DonorAggregatesTest::MixedFixture() {
+  cyd = InsertDonor({{"[display]", "'Cy'"}});
+  const std::int32_t dee = InsertDonor({{"[display]", "'Dee'"}});
   InsertDonor({{"[display]", "'Eve'"}});  // no gifts at all
   Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(cyd) + ", 2)");
   Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(cyd) + ", 1)");
@@ -171,25 +178,85 @@ TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
 
   for (const auto& statement : reference::JetRefresh()) Sql(statement);
   const std::string expected = Snapshot();
-  ASSERT_NE(expected.find("13.6667"), std::string::npos) << expected;  // the fixture has a fractional average
-
+  EXPECT_NE(expected.find("13.6667"), std::string::npos) << expected;  // the fixture has a fractional average
   Sql("DELETE FROM donor_ext_aggregates");
+  return expected;
+}
+
+// Stale rows: a row changed, a text in other case, a row missing, a row of a donor who is gone.
+void DonorAggregatesTest::MakeStale() {
+  Sql("UPDATE donor_ext_aggregates SET TotalDonations = 1, LastDonationDate = Null, GroupNameString = 'FRIENDS, BOARD' "
+      "WHERE FKDonorId = " + std::to_string(cyd));
+  Sql("UPDATE donor_ext_aggregates SET FirstDonationDate = #1/1/1999# WHERE FKDonorId = " + std::to_string(bob));
+  Sql("DELETE FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ann));
+  Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations) VALUES (" + std::to_string(ann + 2000) + ", 3)");
+}
+
+// The refresh writes exactly what the plain form writes, into an empty table and over a stale one.
+TEST_F(DonorAggregatesTest, TheRefreshWritesWhatThePlainFormWrites) {
+  const std::string expected = MixedFixture();
   const std::int32_t cache = Scalar("PRAGMA cache_size").ToInt32(), tempCache = Scalar("PRAGMA temp.cache_size").ToInt32();
   ASSERT_TRUE(Refresh()) << LastError();
   EXPECT_EQ(Snapshot(), expected) << "into an empty table";
   EXPECT_EQ(Scalar("PRAGMA cache_size").ToInt32(), cache);  // the larger caches are the refresh's alone
   EXPECT_EQ(Scalar("PRAGMA temp.cache_size").ToInt32(), tempCache);
 
-  // Stale: a row changed, a text in other case, a row missing, a row of a donor who is gone.
-  Sql("UPDATE donor_ext_aggregates SET TotalDonations = 1, LastDonationDate = Null, GroupNameString = 'FRIENDS, BOARD' "
-      "WHERE FKDonorId = " + std::to_string(cyd));
-  Sql("UPDATE donor_ext_aggregates SET FirstDonationDate = #1/1/1999# WHERE FKDonorId = " + std::to_string(bob));
-  Sql("DELETE FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(ann));
-  Sql("INSERT INTO donor_ext_aggregates (FKDonorId, TotalDonations) VALUES (" + std::to_string(ann + 2000) + ", 3)");
+  MakeStale();
   ASSERT_TRUE(Refresh()) << LastError();
   EXPECT_EQ(Snapshot(), expected) << "over a stale table";
   ASSERT_TRUE(Refresh()) << LastError();
   EXPECT_EQ(Snapshot(), expected) << "again with nothing changed";
+}
+
+// The rows made on several connections, a range of donors each (one donor a range, and
+// ranges of several), are the rows the plain form writes; the scratch files go afterwards.
+TEST_F(DonorAggregatesTest, TheParallelRefreshWritesWhatThePlainFormWrites) {
+  const std::string expected = MixedFixture();
+  Sql("UPDATE donor_gifts_payments SET actualAmount = actualAmount");  // the gifts' money was summed already
+  const auto scratch = [] {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      n += e.path().filename().string().rfind("bv-refresh-", 0) == 0;
+    return n;
+  };
+  const std::size_t before = scratch();
+  for (const int connections : {2, 5}) {
+    SCOPED_TRACE(connections);
+    Sql("DELETE FROM donor_ext_aggregates");
+    const aggregates::ParallelRefreshOptions options{connections, 0};
+    ASSERT_TRUE(aggregates::RefreshInParallel(document(), options));
+    EXPECT_EQ(Snapshot(), expected) << "into an empty table";
+    MakeStale();
+    ASSERT_TRUE(aggregates::RefreshInParallel(document(), options));
+    EXPECT_EQ(Snapshot(), expected) << "over a stale table";
+    ASSERT_TRUE(aggregates::RefreshInParallel(document(), options));
+    EXPECT_EQ(Snapshot(), expected) << "again with nothing changed";
+  }
+  EXPECT_EQ(scratch(), before);
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM pragma_database_list WHERE name LIKE 'bv_rows%'").ToInt32(), 0);  // detached
+}
+
+// Where the other connections would not see what the refresh must read — a caller's open
+// transaction, gifts whose money is still to be summed from their payments — the parallel path
+// writes nothing and leaves the refresh to the one connection, which gives the plain form's rows.
+TEST_F(DonorAggregatesTest, TheParallelRefreshStandsAsideWhereOtherConnectionsSeeStaleData) {
+  const std::string expected = MixedFixture();
+  const aggregates::ParallelRefreshOptions options{3, 0};
+  Sql("UPDATE donor_gifts SET Amount = 1 WHERE Id IN (SELECT giftId FROM donor_gifts_payments)");
+  EXPECT_FALSE(aggregates::RefreshInParallel(document(), options));
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_ext_aggregates").ToInt32(), 0);
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Snapshot(), expected);
+
+  Sql("DELETE FROM donor_ext_aggregates");
+  doc->BeginTrans();
+  Gift(bob, "9", "#5/5/2021#");  // seen by this connection only
+  EXPECT_FALSE(aggregates::RefreshInParallel(document(), options));
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_ext_aggregates").ToInt32(), 0);
+  ASSERT_TRUE(Refresh()) << LastError();
+  EXPECT_EQ(Value(bob, "TotalDonations").ToDisplayString(), "24");
+  doc->RollbackTrans();
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_ext_aggregates").ToInt32(), 0);
 }
 
 // The refresh and the update of one donor write a donor's groups and lists as the group and

@@ -252,6 +252,57 @@ TEST_F(DonorPgTest, TheRefreshRewritesOnlyTheRowsWhoseFiguresChanged) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+// Into an empty table the refresh builds the key after the rows are in: the key comes back
+// under its name and keeps refusing a second row of a donor, and where a view needs the key
+// (grouped by it) the key stays while the rows go in. Every row is the plain form's.
+TEST_F(DonorPgTest, TheKeyBuiltAfterTheRowsComesBackAsItWas) {
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
+  client.Exec("SET search_path = dbo, public, tsql");
+  for (int i = 0; i < 3; ++i) {
+    const std::int32_t id = InsertDonor({{"display", "'Donor " + std::to_string(i) + "'"}});
+    Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) VALUES (" + std::to_string(id) + ", " +
+        std::to_string(10 + i) + ", '2020-01-05', 1)");
+  }
+  auto rows = [&](const std::string& sql) {
+    std::string out;
+    for (const auto& row : client.Rows(sql)) {
+      for (const auto& v : row) out += v + " | ";
+      out += "\n";
+    }
+    return out;
+  };
+  const std::string all = "SELECT * FROM donor_ext_aggregates ORDER BY fkdonorid";
+  ASSERT_EQ(client.Exec("BEGIN"), "");
+  for (const auto& statement : reference::PgRefresh()) ASSERT_EQ(client.Exec(statement), "") << statement;
+  const std::string expected = rows(all);
+  ASSERT_EQ(client.Exec("ROLLBACK"), "");
+  const std::string key =
+      "SELECT c.conname, pg_get_constraintdef(c.oid) FROM pg_constraint c WHERE c.conrelid = 'donor_ext_aggregates'::regclass "
+      "AND c.contype = 'p'";
+  const std::string keyBefore = rows(key);
+  ASSERT_NE(keyBefore.find("PRIMARY KEY (fkdonorid)"), std::string::npos) << keyBefore;
+
+  struct Case {
+    const char* name;
+    const char* before;  // run before the refresh, "" for nothing
+  };
+  const Case cases[] = {
+      {"the key rebuilt", ""},
+      {"a view needs the key", "CREATE VIEW bv_grouped_aggregates AS SELECT a.fkdonorid, a.totaldonations FROM "
+                               "donor_ext_aggregates a GROUP BY a.fkdonorid"},
+  };
+  Variant show(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.before) ASSERT_EQ(client.Exec(c.before), "");
+    ASSERT_EQ(client.Exec("DELETE FROM donor_ext_aggregates"), "");
+    ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+    EXPECT_EQ(rows(all), expected);
+    EXPECT_EQ(rows(key), keyBefore);
+    EXPECT_NE(client.Exec("INSERT INTO donor_ext_aggregates (fkdonorid) SELECT min(fkdonorid) FROM donor_ext_aggregates"), "");
+  }
+}
+
 // As the gift records store them: the money in the payments, a deleted gift and a pledge with
 // nothing received left out.
 TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {

@@ -666,6 +666,12 @@ std::string EncodeUriPath(const std::string& path) {
 
 }  // namespace
 
+// SQLite counts every allocation under one process-wide lock unless told otherwise before it
+// starts: connections working side by side on other threads (the donor refresh's ranges) then
+// wait on each other's allocations, and nothing in the program reads the counts. The setting
+// must precede the library's first use, so it is made as the program starts.
+[[maybe_unused]] const int kNoMemoryCounts = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+
 SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options_.path, ec))
