@@ -492,7 +492,10 @@ RowSource GiftPaymentsQuery(bool server) {
 // match's donor (every donor, as the simple donor list has them), and the query has no order of
 // its own: the file engine then reads only the rows a list asks for (the newest 100 through the
 // gifts' created index, one gift by its key) and counts without the figures, where a grouped
-// summary or a view on the right of a join is made whole first.
+// summary or a view on the right of a join is made whole first. On a file every name and list
+// the server left-joins is a look-up by key too (each table is joined on its key, so neither form
+// adds a row): the engine keeps every left join of a view it counts, and a count then reads the
+// gifts and their donors only.
 RowSource GiftListQuery(bool server) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
@@ -503,6 +506,22 @@ RowSource GiftListQuery(bool server) {
   const ViewSql v{server};
   const PaymentFigures figures(server, "lp", "ls", "lt");
   const std::string listed = " FROM " + figures.Listed(v) + " WHERE lp.giftId = donor_gifts.id";
+  // On a file, a column of the row one of the gift's keys names (Null where none does), read by
+  // that key; a text shown empty where there is none is written `x IS NULL`, as the file's
+  // translator takes no sub-select inside IsNull().
+  const auto byKey = [&](const std::string& table, const std::string& column, const std::string& key,
+                         const std::string& as) {
+    if (server) return t.Col(table, column, as);
+    return t.Expr("", "(SELECT k." + column + " FROM " + table + " AS k WHERE k." + key + ")", as.empty() ? column : as);
+  };
+  const auto emptyIfNone = [](const std::string& x) { return "IIf(" + x + " IS NULL,''," + x + ")"; };
+  // A column of the payment the gift matches: of that payment's gift (mg.) or of its donor (md.).
+  const auto matched = [](const std::string& column) {
+    const bool donor = column.rfind("md.", 0) == 0;
+    return "(SELECT " + column + " FROM " + (donor ? "(" : "") +
+           "donor_gifts_payments AS mp INNER JOIN donor_gifts AS mg ON mp.giftId = mg.id" +
+           (donor ? ") INNER JOIN donor_donors AS md ON mg.donorId = md.id" : "") + " WHERE mp.id = donor_gifts.FKMatch)";
+  };
   const auto figure = [&](const std::string& column) {
     if (column == "nextPaymentDue") return NextUnpaid(false, "expectedDate", "donor_gifts.id");
     if (column == "nextPaymentAmount") return NextUnpaid(false, "expectedAmount", "donor_gifts.id");
@@ -516,7 +535,13 @@ RowSource GiftListQuery(bool server) {
         t.Expr("", figure(c), c);
     }
   };
-  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay").MatchedAnonymous();
+  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay");
+  if (server) {
+    t.MatchedAnonymous();
+  } else {
+    t.Expr("", "IIf(" + matched("mg.anonymous") + ",'Anonymous'," + emptyIfNone(matched("md.display")) + ")",
+           "MatchedAnonymousDisplay");
+  }
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id").Col("donor_gifts", "id", "giftId");
   t.Col("donor_gifts", "FKcreditId").Col("donor_donors", "display", "donorName");
   t.Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
@@ -534,8 +559,10 @@ RowSource GiftListQuery(bool server) {
   t.Cols("donor_gifts", {"solicitor", "FKsource", "FKfund", "FKcampaign", "anonymous", "closed", "notes", "directed",
                          "directedPurpose", "acknowledged", "howAcknowledged", "acknowledgedDate",
                          "acknowledgedMailingList", "receiptPayments"});
-  t.Col("donor_funds", "value", "fund").Col("donor_campaigns", "value", "campaign");
-  t.Col("donor_list_honorariums", "value", "honorarium").Col("donor_list_receiptgroups", "Value", "receiptgroup");
+  byKey("donor_funds", "value", "id = donor_gifts.FKfund", "fund");
+  byKey("donor_campaigns", "value", "id = donor_gifts.FKcampaign", "campaign");
+  byKey("donor_list_honorariums", "value", "id = donor_gifts.FKhonorarium", "honorarium");
+  byKey("donor_list_receiptgroups", "Value", "Id = donor_gifts.FKdefaultReceiptGroup", "receiptgroup");
   t.Cols("donor_gifts", {"deleted", "FKMatch"});
   fromSummary({"nextPaymentDue", "nextPaymentAmount"});
   t.Col("donor_gifts", "FKhonorarium");
@@ -543,9 +570,15 @@ RowSource GiftListQuery(bool server) {
   t.Cols("donor_donors", kDonorContact + std::vector<std::string>{"FKdonortype"});
   t.Col("donor_donors", "FKsource", "donorFKSource").Col("donor_donors", "FKstatus");
   t.Cols("donor_gifts", GiftCustomFields());
-  t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  if (server) {
+    t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  } else {
+    t.Expr("", matched("md.id"), "MatchedDonorId").Expr("", emptyIfNone(matched("md.display")), "MatchedDonor");
+  }
   t.Cols("donor_gifts", {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
-  t.Col("donor_ext_aggregates", "GroupNameString").Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
+  const std::string ofDonor = "FKDonorId = donor_gifts.donorId";
+  byKey("donor_ext_aggregates", "GroupNameString", ofDonor, "");
+  t.Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
   const auto membership = [](const char* column) {
     return "(SELECT m." + std::string(column) +
            " FROM vw_donor_memberships AS m WHERE m.MembershipId = donor_gifts.FKMembershipId)";
@@ -553,20 +586,22 @@ RowSource GiftListQuery(bool server) {
   t.Expr("IsNull(@vw_donor_memberships.membershipDisplay,'')",
          "IIf(" + membership("MembershipId") + " IS NULL,''," + membership("MembershipDisplay") + ")",
          server ? "membershipDisplay" : "MembershipDisplay");
-  t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
+  t.Col("donor_gifts", "FKGrantId");
+  if (server)
+    t.EmptyIfNull("donor_grants", "Name", "grantName");
+  else
+    t.Expr("", emptyIfNone("(SELECT k.Name FROM donor_grants AS k WHERE k.Id = donor_gifts.FKGrantId)"), "grantName");
   t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
-  t.Col("donor_ext_aggregates", "MailingListNameString");
-  std::vector<Join> joins = {
-      {false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
-      {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
-      {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
-      {false, "@donor_list_receiptgroups", "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}};
-  for (auto join : Matching(false)) {
-    if (!server && join.table == "@vw_donor_list_query_simple AS MatchedDonor") join.table = "donor_donors AS MatchedDonor";
-    joins.push_back(join);
-  }
-  joins = Concat(joins, {Aggregates("donor_donors"), kGrant});
-  if (server) joins.push_back(kMembership);
+  byKey("donor_ext_aggregates", "MailingListNameString", ofDonor, "");
+  std::vector<Join> joins;
+  if (server)
+    joins = Concat(Concat({{false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
+                           {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
+                           {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
+                           {false, "@donor_list_receiptgroups",
+                            "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}},
+                          Matching(false)),
+                   {Aggregates("donor_donors"), kGrant, kMembership});
   const std::vector<Join> lead = {{true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   return {"vw_donor_gift_list_query",
           Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +

@@ -39,10 +39,11 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
       EXPECT_EQ(sources[i].create.rfind(c.head + sources[i].name + " AS SELECT ", 0), 0u) << sources[i].name;
     EXPECT_TRUE(Has(sources[2].create, c.donorList)) << c.server;
     // The payment rows and the gift list take a missing name as the empty text in their
-    // engine's idiom; on a server the gift list reads the summary made just before it, on a file
-    // each gift's figures from its own payments.
+    // engine's idiom (a file's gift list reads its names by key, a sub-select tested `IS NULL`);
+    // on a server the gift list reads the summary made just before it, on a file each gift's
+    // figures from its own payments.
     for (std::size_t i : {1, 2, 3, 4, 6}) {
-      EXPECT_EQ(Has(sources[i].create, "IIf(IsNull("), !c.server) << sources[i].name;
+      EXPECT_EQ(Has(sources[i].create, i == 6 && !c.server ? " IS NULL,''," : "IIf(IsNull("), !c.server) << sources[i].name;
       EXPECT_EQ(Has(sources[i].create, "IsNull(") && !Has(sources[i].create, "IIf("), c.server) << sources[i].name;
     }
     EXPECT_EQ(Has(sources[6].create, "vw_donor_gift_payment_summary_query.openPledge"), c.server) << c.server;

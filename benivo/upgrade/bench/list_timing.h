@@ -60,15 +60,24 @@ inline std::vector<ListTiming> ListTimings(bool server, bool paymentQueries) {
   } else {
     const std::string columns = "id, display, totalGifts, totalGiftAmount, donorSince, topGiftAmount, topGiftDate, "
                                 "lastPaymentAmount, lastPaymentDate, lastPaymentGiftId";
-    const std::string gifts = " FROM donor_gifts AS g WHERE g.donorId = d.id AND g.deleted = 0 AND g.id IN (SELECT "
-                              "giftId FROM donor_gifts_payments WHERE actualAmount IS NOT NULL)";
+    // A donor's gifts with a received payment: the payments' gifts gathered once, or each gift's
+    // own payments looked up (the first is the faster on few records, the second on many).
+    const auto gifts = [](bool correlated) {
+      return std::string(" FROM donor_gifts AS g WHERE g.donorId = d.id AND g.deleted = 0 AND ") +
+             (correlated ? "EXISTS (SELECT 1 FROM donor_gifts_payments AS r WHERE r.giftId = g.id AND r.actualAmount "
+                           "IS NOT NULL)"
+                         : "g.id IN (SELECT giftId FROM donor_gifts_payments WHERE actualAmount IS NOT NULL)");
+    };
+    const auto firstDonors = [&](bool correlated) {
+      return "SELECT d.id, d.display, (SELECT Count(*)" + gifts(correlated) + ") AS totalGifts, (SELECT "
+             "Sum(p.actualAmount)" + paid + ") AS totalGiftAmount, (SELECT Min(p.actualDate)" + paid + ") AS donorSince, " +
+             largest("actualAmount") + " AS topGiftAmount, " + largest("actualDate") + " AS topGiftDate, " +
+             last("actualAmount") + " AS lastPaymentAmount, " + last("actualDate") + " AS lastPaymentDate, " +
+             last("giftId") + " AS lastPaymentGiftId FROM (SELECT TOP 100 id, display FROM donor_donors ORDER BY display, "
+             "id) AS d ORDER BY d.display, d.id";
+    };
     out.push_back({"donor list first 100", top + columns + " FROM vw_donor_list_query ORDER BY display, id",
-                   "SELECT d.id, d.display, (SELECT Count(*)" + gifts + ") AS totalGifts, (SELECT Sum(p.actualAmount)" +
-                       paid + ") AS totalGiftAmount, (SELECT Min(p.actualDate)" + paid + ") AS donorSince, " +
-                       largest("actualAmount") + " AS topGiftAmount, " + largest("actualDate") + " AS topGiftDate, " +
-                       last("actualAmount") + " AS lastPaymentAmount, " + last("actualDate") + " AS lastPaymentDate, " +
-                       last("giftId") + " AS lastPaymentGiftId FROM (SELECT TOP 100 id, display FROM donor_donors "
-                       "ORDER BY display, id) AS d ORDER BY d.display, d.id"});
+                   {firstDonors(false), firstDonors(true)}});
     out.push_back({"donor list count", "SELECT COUNT(*) FROM vw_donor_list_query", "SELECT COUNT(*) FROM donor_donors"});
   }
 

@@ -47,6 +47,23 @@ inline void SeedGiftRows(const std::function<void(const std::string&)>& exec, co
   exec("UPDATE donor_gifts_payments SET FKRecurringProfileId = 1 WHERE id IN (1, 4)");
 }
 
+// The names the gift list shows for a gift's keys, added to those records: gift 1's fund,
+// campaign, honorarium, receipt group and grant, donor 1's group and mailing-list names, and the
+// matches (gift 1 matches payment 4 of donor 2's anonymous gift, gift 3 payment 1 of donor 1's
+// gift); the other keys name nothing.
+inline void SeedGiftListNames(const std::function<void(const std::string&)>& exec) {
+  exec("INSERT INTO donor_funds (id, [value]) VALUES (901, 'General')");
+  exec("INSERT INTO donor_campaigns (id, [value]) VALUES (901, 'Spring')");
+  exec("INSERT INTO donor_list_honorariums (id, [value]) VALUES (901, 'In memory')");
+  exec("INSERT INTO donor_list_receiptgroups (Id, [Value]) VALUES (901, 'Annual')");
+  exec("INSERT INTO donor_grants (Id, [name]) VALUES (901, 'Arts')");
+  exec("DELETE FROM donor_ext_aggregates WHERE FKDonorId = 1");
+  exec("INSERT INTO donor_ext_aggregates (FKDonorId, GroupNameString, MailingListNameString) VALUES (1, 'Board', 'News')");
+  exec("UPDATE donor_gifts SET FKfund = 901, FKcampaign = 901, FKhonorarium = 901, FKdefaultReceiptGroup = 901, "
+       "FKGrantId = 901, FKMatch = 4 WHERE id = 1");
+  exec("UPDATE donor_gifts SET FKMatch = 1 WHERE id = 3");
+}
+
 // The gifts' own figures the step derives for those records and a gift 4 without payments: the
 // money received and the first date received (the pledge's undated payment not counted), the
 // deducted amount 0; the same on both engines.
@@ -91,6 +108,15 @@ inline std::vector<RowsExpected> GiftRowsExpected() {
       {"SELECT id, primaryType, subType, MatchedAnonymousDisplay FROM vw_donor_gift_payment_query ORDER BY id",
        {"1|Card|Visa|", "2|Card|Visa|", "3|Card|Visa|", "4|Card|Visa|"}},
   };
+}
+
+// The gift list's names for those keys, the same on both engines.
+inline RowsExpected GiftListNamesExpected() {
+  return {
+      "SELECT giftId, fund, campaign, honorarium, receiptgroup, grantName, MatchedDonorId, MatchedDonor, "
+      "MatchedAnonymousDisplay, GroupNameString, MailingListNameString FROM vw_donor_gift_list_query ORDER BY giftId",
+      {"1|General|Spring|In memory|Annual|Arts|2|Bo Reed|Anonymous|Board|News",
+       "2|<null>|<null>|<null>|<null>||<null>|||Board|News", "3|<null>|<null>|<null>|<null>||1|Ada Lane|Ada Lane|<null>|<null>"}};
 }
 
 }  // namespace benivo::testupgrade

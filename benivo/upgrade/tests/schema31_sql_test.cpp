@@ -273,6 +273,9 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   for (const auto& expected : GiftRowsExpected()) EXPECT_EQ(Rows(expected.query), expected.rows) << expected.query;
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
+  SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
+  const auto names = GiftListNamesExpected();
+  EXPECT_EQ(Rows(names.query), names.rows);
 }
 
 // The gifts' figures derived from the payments on the server as on a file, on every run.

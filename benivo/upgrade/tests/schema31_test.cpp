@@ -257,6 +257,9 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_donation_history"), (std::vector<std::string>{"3", "2", "2", "1"}));
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
+  SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
+  const auto names = GiftListNamesExpected();
+  EXPECT_EQ(Rows(names.query), names.rows);
 }
 
 // The gifts' figures and the donors' giving figures a new database has: the figures derived from
