@@ -110,7 +110,7 @@ void RequestProcessor::OpenConnection2(const std::string& appId, const std::stri
   Open(appId, appName, connectionType);
 }
 
-std::vector<std::string> RequestProcessor::Call(std::vector<std::string> fields) {
+std::vector<std::string> RequestProcessor::Call(std::span<const std::string_view> fields) {
   if (fd_ < 0) RaiseHr(kErrNoConnection, std::string(ErrorText(kErrNoConnection)));
   std::vector<std::string> answer;
   IoResult r = WriteFrame(fd_, fields, timeoutMs_);
@@ -165,9 +165,9 @@ std::string RequestProcessor::ProcessSubscription(const std::string& request) {
 }
 
 std::vector<std::string> RequestProcessor::Control(const std::vector<std::string>& fields) {
-  std::vector<std::string> f{"CONTROL"};
+  std::vector<std::string_view> f{"CONTROL"};
   f.insert(f.end(), fields.begin(), fields.end());
-  return Call(std::move(f));
+  return Call(std::span<const std::string_view>(f));
 }
 
 const com::DispatchTable& RequestProcessor::Table() const {

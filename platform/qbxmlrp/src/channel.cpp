@@ -168,6 +168,11 @@ int ListenAt(const std::string& path) {
 }
 
 IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs) {
+  const std::vector<std::string_view> views(fields.begin(), fields.end());
+  return WriteFrame(fd, std::span<const std::string_view>(views), timeoutMs);
+}
+
+IoResult WriteFrame(int fd, std::span<const std::string_view> fields, int timeoutMs) {
   const auto start = Clock::now();
   std::string head;
   PutU32(head, std::uint32_t(fields.size()));

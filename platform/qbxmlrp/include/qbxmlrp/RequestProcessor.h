@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -72,8 +75,12 @@ class RequestProcessor : public com::Object {
 
  private:
   void Open(const std::string& appId, const std::string& appName, std::int32_t connectionType);
-  // One frame out and its answer; raises the package's error or the processor's own.
-  std::vector<std::string> Call(std::vector<std::string> fields);
+  // One frame out and its answer; raises the package's error or the processor's own. The
+  // fields are sent from the caller's texts, never copied (a request may be megabytes).
+  std::vector<std::string> Call(std::span<const std::string_view> fields);
+  std::vector<std::string> Call(std::initializer_list<std::string_view> fields) {
+    return Call(std::span<const std::string_view>(fields.begin(), fields.size()));
+  }
   [[noreturn]] void Fail(std::string_view text);
   void Drop();
 

@@ -8,7 +8,9 @@
 // and the folder must belong to the user with mode 0700.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qbxmlrp {
@@ -44,6 +46,9 @@ int ListenAt(const std::string& path);
 // One frame each way; a time-out below 0 waits for ever. A frame larger than 256 MB or cut
 // short reads as Closed.
 IoResult WriteFrame(int fd, const Fields& fields, int timeoutMs);
+// The same frame from views of the fields, which are sent from where they lie: a caller with a
+// message of megabytes makes no copy of it to send it.
+IoResult WriteFrame(int fd, std::span<const std::string_view> fields, int timeoutMs);
 IoResult ReadFrame(int fd, Fields& fields, int timeoutMs);
 
 }  // namespace qbxmlrp
