@@ -520,18 +520,12 @@ struct OrderCommit {
   // The bytes handed to the processor, 0 when an order fails its checks.
   std::size_t Send() {
     // As a commit builds and sends: in the list's own builder, kept from commit to commit,
-    // a snapshot of the elements walked, each order validated and then written, the message
-    // closed and handed over.
+    // each order validated and then written by the commit's own loop, the message closed and
+    // handed over.
     const tandrel::ReferenceMissScope misses;
     tandrel::xmlBldr& b = orders->Builder();
     b.NewClear();
-    const auto snapshot = orders->Elements();
-    std::int32_t position = 0;
-    for (const auto& order : snapshot) {
-      ++position;
-      if (!order->Validate()) return 0;
-      b.InsertAddRq(*order, position);
-    }
+    if (orders->WriteCommitRequests(b).size() != static_cast<std::size_t>(orders->Count())) return 0;
     b.NewSendRequest();
     return sink->bytes;
   }
