@@ -466,11 +466,29 @@ void BM_LoadBills(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBills)->Unit(benchmark::kMillisecond);
 
+// The processor the purchase-order messages are handed to, through the late-bound call a
+// commit makes: it reads the message's length and answers with an empty reply, so that the
+// hand-over is timed and the reply's reading is not.
+class MessageSink : public com::Object {
+ public:
+  std::size_t bytes = 0;
+  std::string ProcessRequest(const std::string&, const std::string& request) {
+    bytes = request.size();
+    return "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs/></QBXML>";
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<MessageSink>("MessageSink").Method("ProcessRequest", &MessageSink::ProcessRequest).Done();
+    return table;
+  }
+};
+
 // 1,000 ten-line purchase orders against warm masters, validated and written into one message,
 // against appending the same requests' text, already made, into one string.
 struct OrderCommit {
   com::ComPtr<tandrel::testing::FakeProcessor> processor = com::MakeObject<tandrel::testing::FakeProcessor>();
   com::ComPtr<tandrel::Company> company = com::MakeObject<tandrel::Company>();
+  com::ComPtr<MessageSink> sink = com::MakeObject<MessageSink>();
   tandrel::PurchaseOrders* orders = nullptr;
 
   OrderCommit() {
@@ -484,6 +502,7 @@ struct OrderCommit {
     dynamic_cast<tandrel::Vendors*>(company->Collection("Vendors").get())->GetAll();
     dynamic_cast<tandrel::Items*>(company->Collection("Items").get())->GetAll();
     orders = dynamic_cast<tandrel::PurchaseOrders*>(company->Collection("PurchaseOrders").get());
+    tandrel::State().session.processor = sink;  // the masters are warm: from here messages only go out
   }
   ~OrderCommit() {
     orders = nullptr;
@@ -498,19 +517,19 @@ struct OrderCommit {
       for (int l = 0; l < kOrderLines; ++l) order->ItemLines()->Add("Paper", 1);
     }
   }
-  std::string Message() {
-    // As a commit builds: in the list's own builder, kept from commit to commit, each order
-    // validated and then written.
+  // The bytes handed to the processor, 0 when an order fails its checks.
+  std::size_t Send() {
+    // As a commit builds and sends: in the list's own builder, kept from commit to commit,
+    // each order validated and then written by the commit's own loop, the message closed and
+    // handed over.
     const tandrel::ReferenceMissScope misses;
     tandrel::xmlBldr& b = orders->Builder();
     b.NewClear();
-    for (std::int32_t i = 1; i <= orders->Count(); ++i) {
-      auto order = orders->Item(com::Variant(i));
-      if (!order->Validate()) return {};
-      b.InsertAddRq(*order, i);
-    }
-    return b.GetXML().ToString();
+    if (orders->WriteCommitRequests(b).size() != static_cast<std::size_t>(orders->Count())) return 0;
+    b.NewSendRequest();
+    return sink->bytes;
   }
+  const std::string& Sent() const { return orders->Builder().MessageText(); }
 };
 
 void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
@@ -520,7 +539,7 @@ void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
     state.PauseTiming();
     commit.Fill();
     state.ResumeTiming();
-    bytes = commit.Message().size();
+    bytes = commit.Send();
     if (bytes == 0) state.SkipWithError("an order failed its checks");
     benchmark::DoNotOptimize(bytes);
   }
@@ -533,8 +552,9 @@ void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
   {
     OrderCommit commit;
     commit.Fill();
+    commit.Send();
     // Each order's request as the builder framed it, cut from one message.
-    const std::string message = commit.Message();
+    const std::string& message = commit.Sent();
     for (std::size_t at = message.find("<PurchaseOrderAddRq"); at != std::string::npos;) {
       const std::size_t end = message.find("</PurchaseOrderAddRq>", at) + 21;
       requests.push_back(message.substr(at, end - at));
@@ -597,21 +617,27 @@ void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
   {
     OrderCommit commit;
     commit.Fill();
-    expected = commit.Message();
+    commit.Send();
+    expected = commit.Sent();
   }
-  tandrel::State().session.qbxmlVersion = "13.0";
-  tandrel::State().session.versionNumber = 130000;
+  auto& session = tandrel::State().session;
+  session.qbxmlVersion = "13.0";
+  session.versionNumber = 130000;
+  const auto sink = com::MakeObject<MessageSink>();
+  session.processor = sink;
   const std::string txnDate = tandrel::DateToXml(com::Date{std::floor(com::Now())});
   {
     tandrel::xmlBldr b;
     WriteOrderElements(b, txnDate);
-    if (b.GetXML().ToString() != expected) state.SkipWithError("the elements are not the commit's message");
+    b.NewSendRequest();
+    if (b.MessageText() != expected) state.SkipWithError("the elements are not the commit's message");
   }
   std::size_t bytes = 0;
   tandrel::xmlBldr b;  // kept, as a list keeps its builder
   for (auto _ : state) {
     WriteOrderElements(b, txnDate);
-    bytes = b.GetXML().ToString().size();
+    b.NewSendRequest();  // handed over as the commit hands its message
+    bytes = sink->bytes;
     benchmark::DoNotOptimize(bytes);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());

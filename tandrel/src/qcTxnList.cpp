@@ -11,6 +11,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/Errors.h"
+#include "tandrel/base/Prefetch.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr std::int32_t kErrVoidFailed = static_cast<std::int32_t>(0x80040403u);
 constexpr std::int32_t kErrEmptyArray = static_cast<std::int32_t>(0x800403FBu);
 constexpr std::int32_t kErrOneNameWithChildren = static_cast<std::int32_t>(0x80040640u);
+// An element object's first bytes: its own members, with the pointers to its body and lines.
+constexpr std::size_t kElementHeadBytes = 384;
 
 void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
   if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
@@ -167,6 +170,28 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
   }
 }
 
+std::vector<com::ComPtr<qcBase>> qcTxnList::WriteCommitRequests(xmlBldr& b) {
+  // A snapshot: each request's id stays tied to its element whatever the reply does.
+  const auto snapshot = elements_;
+  std::vector<com::ComPtr<qcBase>> pending;
+  if (!snapshot.empty()) snapshot[0]->PrefetchForCommit();
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    // The elements lie apart in memory: the one after next is asked for, and the next one's
+    // body through it, so that their reads overlap this one's work instead of waiting.
+    if (i + 2 < snapshot.size()) PrefetchBytes(snapshot[i + 2].get(), kElementHeadBytes);
+    if (i + 1 < snapshot.size()) snapshot[i + 1]->PrefetchForCommit();
+    const auto& element = snapshot[i];
+    const auto position = static_cast<std::int32_t>(i + 1);
+    if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));
+    if (!element->Validate()) {
+      errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+      continue;
+    }
+    if (BuildRequest(*element, b, position)) pending.push_back(element);
+  }
+  return pending;
+}
+
 std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   const ReferenceMissScope misses;
   if (traits_.masterCheckFirst) RequireMaster();
@@ -174,24 +199,12 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   xmlBldr& b = Builder();
   b.NewClear();
   RequireMaster();
-  const auto validate = [](qcTxnObject& e) { return e.Validate(); };
   std::vector<com::ComPtr<qcBase>> pending;
   if (!member) {
-    // A snapshot: each request's id stays tied to its element whatever the reply does.
-    const auto snapshot = elements_;
-    std::int32_t position = 0;
-    for (const auto& element : snapshot) {
-      ++position;
-      if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));
-      if (!validate(*element)) {
-        errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
-        continue;
-      }
-      if (BuildRequest(*element, b, position)) pending.push_back(element);
-    }
+    pending = WriteCommitRequests(b);
   } else {
     const std::int32_t position = IndexOf(member.get());
-    if (!validate(*member)) {
+    if (!member->Validate()) {
       errors_->Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
     } else if (position <= 0) {
       errors_->Add(kErrNotMember, traits_.notMemberField, "The specified object is not a member of the collection");

@@ -24,8 +24,8 @@ std::string xmlBldr::InsertRawXML(const std::string& XMLString) {
   return {};
 }
 
-std::string xmlBldr::Join() {
-  messageText_ = pieces_;
+const std::string& xmlBldr::Join() {
+  messageText_ = pieces_;  // into the kept buffer: no new memory once a message this long was joined
   return messageText_;
 }
 

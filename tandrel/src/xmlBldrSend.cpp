@@ -36,7 +36,25 @@ void xmlBldr::Fail(const com::ComError& e) {
   com::Raise(e.number(), "XMLBldr", e.description());
 }
 
-std::string xmlBldr::Exchange(const std::string& message, bool subscription) {
+namespace {
+
+// The message moved into a Variant that the processor reads by reference, and moved back to
+// its owner on every path: a message may be megabytes, and a copy's fresh pages cost more
+// than writing it did.
+struct LentMessage {
+  std::string& owner;
+  com::Variant text;
+  explicit LentMessage(std::string& message) : owner(message), text(std::move(message)) {}
+  ~LentMessage() {
+    if (text.IsString()) owner = std::move(text.RawString());
+  }
+  LentMessage(const LentMessage&) = delete;
+  LentMessage& operator=(const LentMessage&) = delete;
+};
+
+}  // namespace
+
+std::string xmlBldr::Exchange(std::string& message, bool subscription) {
   const auto& session = State().session;
   WriteDebugLine("<OUTGOING>");
   WriteDebugLine(message);
@@ -45,8 +63,10 @@ std::string xmlBldr::Exchange(const std::string& message, bool subscription) {
   try {
     if (!session.processor)
       com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
-    reply = subscription ? com::Call(session.processor, "ProcessSubscription", message).ToString()
-                         : com::Call(session.processor, "ProcessRequest", session.ticket, message).ToString();
+    LentMessage lent(message);
+    reply = subscription
+                ? com::Call(session.processor, "ProcessSubscription", com::Ref(lent.text)).ToString()
+                : com::Call(session.processor, "ProcessRequest", session.ticket, com::Ref(lent.text)).ToString();
   } catch (const com::ComError& e) {
     Fail(e);
   }
@@ -73,9 +93,17 @@ void xmlBldr::ReadStatus(const xml::Document& reply) {
 
 com::ComPtr<xml::Document> xmlBldr::SendToQB() {
   auto document = com::MakeObject<xml::Document>();
-  const std::string message = Join();
-  const std::string reply = Exchange(message, message.find("QBXMLSubscriptionMsgsRq") != std::string::npos);
+  // The message changes places with the text sent last rather than being copied; the pieces
+  // keep that text's buffer for the next message.
+  messageText_.swap(pieces_);
   Clear();
+  std::string reply;
+  try {
+    reply = Exchange(messageText_, messageText_.find("QBXMLSubscriptionMsgsRq") != std::string::npos);
+  } catch (...) {
+    pieces_ = messageText_;  // a message that was not sent stays written
+    throw;
+  }
   document->LoadXml(reply);  // a reply that does not parse leaves the document empty
   ReadStatus(*document);
   return document;
@@ -110,7 +138,8 @@ com::ComPtr<xml::Document> xmlBldr::XMLInsertFinish(const std::string& QueryType
 std::string xmlBldr::XMLSendToQB() {
   EndAggregate("QBXMLMsgsRq");
   EndAggregate("QBXML");
-  return Exchange(Join(), false);
+  Join();
+  return Exchange(messageText_, false);
 }
 
 void xmlBldr::OpenQuery(const std::string& queryName) {

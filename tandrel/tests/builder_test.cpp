@@ -232,6 +232,30 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
             std::string::npos);
 }
 
+TEST_F(Builder, TheMessageSentIsTheProcessorsAndStaysReadable) {
+  auto p = Connect();
+  // A long message and then a short one in the same builder: each goes out whole and alone,
+  // and the text sent last is what the builder shows.
+  for (const std::string& memo : {std::string(300'000, 'm'), std::string("short")}) {
+    b->NewClear();
+    b->CreateElement("Memo", memo);
+    b->NewSendRequest();
+    ASSERT_FALSE(p->sent.empty());
+    EXPECT_EQ(p->sent.back(), std::string(kTop60) + "<QBXML><QBXMLMsgsRq onError = \"continueOnError\"><Memo>" + memo +
+                                  "</Memo></QBXMLMsgsRq></QBXML>");
+    EXPECT_EQ(b->MessageText(), p->sent.back());
+    EXPECT_EQ(Text(), "");
+  }
+  // A processor that fails: the message it was lent is the builder's again, text and pieces.
+  p->fail = true;
+  b->NewClear();
+  b->CreateElement("Memo", "kept");
+  EXPECT_THROW(b->NewSendRequest(), com::ComError);
+  EXPECT_EQ(b->MessageText(), p->sent.back());
+  EXPECT_NE(b->MessageText().find("<Memo>kept</Memo>"), std::string::npos);
+  EXPECT_EQ(Text(), p->sent.back());
+}
+
 TEST_F(Builder, SavedFilesReadBack) {
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "objects.xml").string();

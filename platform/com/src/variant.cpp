@@ -3,6 +3,7 @@
 #include "com/variant.h"
 
 #include <cstring>
+#include <utility>
 
 #include "com/convert.h"
 #include "com/object.h"
@@ -161,11 +162,20 @@ Decimal Variant::ToDecimal() const {
   return Converted(d, VT_DECIMAL).dec_;
 }
 
-std::string Variant::ToString() const {
+std::string Variant::ToString() const& {
   const Variant& d = Deref();
   if (d.vt_ == VT_BSTR) return d.str_;
   Variant out = Converted(d, VT_BSTR);
   return std::move(out.str_);
+}
+
+std::string Variant::ToString() && {
+  if (vt_ != VT_BSTR) return std::as_const(*this).ToString();
+  std::string out = std::move(str_);
+  str_.clear();  // the Variant is left Empty, as a moved-from Variant is
+  vt_ = VT_EMPTY;
+  i64_ = 0;
+  return out;
 }
 
 ComPtr<IDispatch> Variant::ToDispatch() const {

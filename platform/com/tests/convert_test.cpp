@@ -305,6 +305,23 @@ TEST(ConvertTest, ConversionFollowsByReferenceAndMayWriteOverItsInput) {
   EXPECT_EQ(Describe(v), "I4 7");
 }
 
+TEST(ConvertTest, TextOfATemporaryIsMovedOutAndATargetNeverIs) {
+  const std::string big(100'000, 'x');
+  Variant text(big);
+  const char* buffer = text.RawString().data();
+  std::string moved = std::move(text).ToString();
+  EXPECT_EQ(moved, big);
+  EXPECT_EQ(moved.data(), buffer);  // the same buffer: no copy
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_EQ(text.RawString(), "");
+  // Through a by-reference Variant the target is only read; other kinds convert as before.
+  Variant target(big);
+  EXPECT_EQ(Ref(target).ToString(), big);
+  EXPECT_EQ(target.RawString(), big);
+  EXPECT_EQ(Variant(2.5).ToString(), "2.5");
+  EXPECT_THROW(Variant::Null().ToString(), ComError);
+}
+
 TEST(ConvertTest, MemberConversionsThrowTheStandardErrors) {
   EXPECT_EQ(Variant(2.5).ToInt16(), 2);
   EXPECT_EQ(Variant("1,000").ToInt32(), 1000);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +51,22 @@ TEST(ResponderChannel, EachFrameReadIntoTheLastOnesFieldsIsExactlyItself) {
     EXPECT_EQ(got, f);
   }
   writer.join();
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST(ResponderChannel, AFrameOfViewsIsTheFrameOfItsTexts) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  const std::string request = std::string(300'000, 'r') + "<end/>";
+  const std::string_view views[] = {"REQUEST", "T-1", "", request};
+  std::thread writer([&] {
+    EXPECT_EQ(qbxmlrp::WriteFrame(fds[0], std::span<const std::string_view>(views), 5000), qbxmlrp::IoResult::Ok);
+  });
+  qbxmlrp::Fields got;
+  EXPECT_EQ(qbxmlrp::ReadFrame(fds[1], got, 5000), qbxmlrp::IoResult::Ok);
+  writer.join();
+  EXPECT_EQ(got, (qbxmlrp::Fields{"REQUEST", "T-1", "", request}));
   ::close(fds[0]);
   ::close(fds[1]);
 }

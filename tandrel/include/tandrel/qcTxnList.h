@@ -47,6 +47,9 @@ class qcTxnList : public com::Object {
   std::int32_t Void(const std::string& TxnId, bool bRemove = true);
   // Every New and Dirty element, or `member` alone, in one message; the count of errors.
   virtual std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr);
+  // The body of a whole commit: every element validated (a failure recorded) and the requests
+  // of those that pass written into `b`; the elements written, in request order.
+  std::vector<com::ComPtr<qcBase>> WriteCommitRequests(xmlBldr& b);
 
   // ---- queries (each returns `Count`; a refused one records the package's status and keeps
   // the store) ----

@@ -58,6 +58,9 @@ class qcTxnObject : public qcBase {
   virtual bool LinesChanged() const { return false; }
   // False for a kind that has no modify request: a changed element of it fails its commit alone.
   virtual bool CanWriteModify() const { return true; }
+  // Asks for the memory that validating and writing the element reads, ahead of doing so (a
+  // commit asks for the next element's while it works on one); nothing by default.
+  virtual void PrefetchForCommit() const {}
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }

@@ -140,8 +140,9 @@ class xmlBldr : public com::Object {
   void InsertQueryRsMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertQueryRs); }
   void StartMessage();  // a new message: no pieces, no requests, no status
   void OpenQuery(const std::string& queryName);
-  std::string Join();
-  std::string Exchange(const std::string& message, bool subscription);
+  const std::string& Join();
+  // Hands `message` to the processor and gives the reply; `message` is lent to the call, not copied.
+  std::string Exchange(std::string& message, bool subscription);
   void ReadStatus(const xml::Document& reply);
   void Filter(const char* aggregate, const std::vector<std::string>& names, bool withChildren);
   [[noreturn]] void Fail(const com::ComError& e);

@@ -192,8 +192,6 @@ bool PurchaseTxn::Validate() {
   const auto record = [this](std::int32_t number, const std::string& field, const std::string& text) {
     Errors()->Add(number, field, text);
   };
-  // A commit writes the element next: its lines, references and addresses are asked for now.
-  PrefetchBody();
   if (Ref(F::Vendor).FullName().empty())
     record(kErrVendorRequired, "Vendor", "Vendor is required for this type of transaction");
   // The item lines: a line stays when it failed, names an item or (where the kind says) a

@@ -203,7 +203,10 @@ class Variant {
   Currency ToCurrency() const;
   Date ToDate() const;
   Decimal ToDecimal() const;
-  std::string ToString() const;
+  std::string ToString() const&;
+  // A temporary's own text is moved out rather than copied (a message may be megabytes); a
+  // by-reference Variant's target is never moved from.
+  std::string ToString() &&;
   // The object held (a new reference); Nothing gives null. A non-object raises Type mismatch.
   ComPtr<IDispatch> ToDispatch() const;
   // Converted to kind `vt` (a scalar kind, VT_VARIANT for a plain copy of the target).

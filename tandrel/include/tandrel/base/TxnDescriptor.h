@@ -235,6 +235,7 @@ class DescribedTxn : public qcTxnObject {
   // The stored key; a kind held by TxnID answers its TxnID while none is stored.
   std::string CollectionKey() const override;
   bool CanWriteModify() const override { return descriptor_.modifiable; }
+  void PrefetchForCommit() const override { PrefetchBody(); }
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
