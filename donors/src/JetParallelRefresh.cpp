@@ -22,6 +22,7 @@
 
 #include "AggregateStatements.h"
 #include "ado/connection.h"
+#include "ado/connection_values.h"
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -35,16 +36,6 @@ namespace {
 using com::Variant;
 
 std::string Literal(const std::string& text) { return benivo::modCommon::VToSQL(Variant(text), benivo::icSTRING); }
-
-// A connection string's value in double quotes, a quote inside it doubled.
-std::string Quoted(const std::string& value) {
-  std::string out = "\"";
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
 void Run(ado::Connection& connection, const std::string& sql) {
   Variant affected;
@@ -101,7 +92,7 @@ class Scratch {
 bool MakeRows(const std::string& path, const DonorRange& range, const std::string& file) {
   auto connection = com::MakeObject<ado::Connection>();
   try {
-    connection->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Quoted(path) + ";"), Variant(""),
+    connection->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ado::QuoteConnectionValue(path) + ";"), Variant(""),
                      Variant(""), com::Missing());
   } catch (const com::ComError&) {
     return false;
