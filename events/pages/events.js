@@ -128,7 +128,9 @@ function readDay(dayId, timeId) {
   var hm = /^(\d{1,2}):(\d{2})/.exec(t);
   return new Date(+m[1], +m[2] - 1, +m[3], hm ? +hm[1] : 0, hm ? +hm[2] : 0);
 }
-function numberOf(id) { var n = Number(byId(id).value); return isNaN(n) ? 0 : n; }
+// A number field as the event's records hold it: money or a whole number of 0 or more, "" as 0;
+// anything else is refused, naming the field, before anything is kept.
+function numberOf(id, label, money) { return money ? moneyField(id, label) : wholeField(id, label, 0, 2147483647, 0); }
 // A dialog's heading: the caller's heading, else its title, else `fallback`.
 function dialogHeading(fallback) {
   var h = text(clipValue('heading')) || text(clipValue('title')) || fallback;

@@ -32,7 +32,7 @@ function entryDialog(kind) {
   }
   page.ok = guarded(function () {
     var name = nameField('value', 'the ' + kind.noun + '\'s name', 50);
-    if (takenByAnother(name)) refuse('value', 'A ' + kind.noun + ' named "' + name + '" exists already.');
+    if (takenByAnother(name)) refuseField('value', 'A ' + kind.noun + ' named "' + name + '" exists already.');
     if (kind.take) kind.take();
     setClipValue('value', name);
     setClipValue('description', byId('description').value);

@@ -59,7 +59,7 @@ function fieldListPage(kind) {
     var name = nameField('name', 'the ' + kind.toLowerCase() + '\'s name', 50);
     var order = wholeField('order', 'the order', 0, 9999, 0);
     var duplicate = items.filter(function (it) { return it.value.toLowerCase() === name.toLowerCase() && it.Id !== current.Id; });
-    if (duplicate.length) refuse('name', 'A ' + kind.toLowerCase() + ' named "' + name + '" exists already.');
+    if (duplicate.length) refuseField('name', 'A ' + kind.toLowerCase() + ' named "' + name + '" exists already.');
     current.value = name;
     current.description = byId('description').value;
     current.Order = order;

@@ -86,8 +86,8 @@ function membershipForm(box, m, renewing) {
   };
   // Every field checked, then written into the membership; an error names the field refused.
   form.take = function () {
-    if (!programId()) refuse('program', 'Please choose the membership\'s program.');
-    if (!Number(byId('level').value)) refuse('level', 'Please choose the membership\'s level.');
+    if (!programId()) refuseField('program', 'Please choose the membership\'s program.');
+    if (!Number(byId('level').value)) refuseField('level', 'Please choose the membership\'s level.');
     var dues = moneyField('dues', 'the dues'), paid = moneyField('dues-paid', 'the dues paid');
     var start = dateField('start', 'the start date'), expire = dateField('expire', 'the expire date');
     var inactive = dateField('inactive', 'the inactive date'), sent = dateField('benefit-sent', 'the date the benefits were sent');

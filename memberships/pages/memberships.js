@@ -30,15 +30,6 @@ function noDate() { return new Date(1899, 11, 30); }
 function two(n) { return (n < 10 ? '0' : '') + n; }
 function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
 function toInputDate(d) { return isNoDate(d) ? '' : d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()); }
-// The field a check refused, focused with its text chosen, so the user types the mend at once.
-function refuse(id, text) {
-  var field = byId(id);
-  if (field) {
-    field.focus();
-    if (field.select) field.select();
-  }
-  throw new Error(text);
-}
 // A date field's value as a Date at midnight; the zero date when empty; an error naming the
 // field for anything that is no date from 1900 to 9999.
 function dateField(id, label) {
@@ -47,31 +38,15 @@ function dateField(id, label) {
   var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
   var d = m ? new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3])) : null;
   if (!d || d.getMonth() !== Number(m[2]) - 1 || d.getDate() !== Number(m[3]))
-    refuse(id, '"' + value + '" is not a date for ' + label + '.');
-  if (d.getFullYear() < 1900 || d.getFullYear() > 9999) refuse(id, 'Please enter a year from 1900 to 9999 for ' + label + '.');
+    refuseField(id, '"' + value + '" is not a date for ' + label + '.');
+  if (d.getFullYear() < 1900 || d.getFullYear() > 9999) refuseField(id, 'Please enter a year from 1900 to 9999 for ' + label + '.');
   return d;
-}
-// A money field: a number of at most two decimals from 0 to 922,337,203,685,477; "" is 0.
-function moneyField(id, label) {
-  var value = byId(id).value.trim().replace(/^\$/, '').replace(/,/g, '');
-  if (!value) return 0;
-  if (!/^\d+(\.\d{1,2})?$/.test(value) || Number(value) > 922337203685477)
-    refuse(id, 'Please enter an amount such as 25 or 25.50 for ' + label + '.');
-  return Number(value);
-}
-// A whole-number field from `min` to `max`; "" is `empty`.
-function wholeField(id, label, min, max, empty) {
-  var value = byId(id).value.trim();
-  if (!value) return empty;
-  if (!/^-?\d+$/.test(value) || Number(value) < min || Number(value) > max)
-    refuse(id, 'Please enter a whole number from ' + min + ' to ' + max + ' for ' + label + '.');
-  return Number(value);
 }
 // A name field: required, at most `max` characters.
 function nameField(id, label, max) {
   var value = byId(id).value.trim();
-  if (!value) refuse(id, 'Please enter ' + label + '.');
-  if (value.length > max) refuse(id, label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
+  if (!value) refuseField(id, 'Please enter ' + label + '.');
+  if (value.length > max) refuseField(id, label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
   return value;
 }
 function moneyText(v) {
@@ -164,7 +139,7 @@ function codeChoices(key) {
 // the field `fieldId` refused without them.
 function findDonors(fieldId) {
   var words = byId(fieldId).value.trim();
-  if (!words) refuse(fieldId, 'Please enter a part of the donor\'s name to find.');
+  if (!words) refuseField(fieldId, 'Please enter a part of the donor\'s name to find.');
   var manage = window.external.Modules.donor.DonorManage, criteria = manage.GetNewDonorCriteria();
   criteria.SearchString = words;
   criteria.MaxResults = 50;

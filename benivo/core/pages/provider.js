@@ -62,6 +62,31 @@ function showError(e, boxId) {
   box.textContent = messageText(e);
   box.style.display = 'block';
 }
+// The field a check refused, focused with its text chosen, so the user types the mend at once.
+function refuseField(id, text) {
+  var field = byId(id);
+  if (field) {
+    field.focus();
+    if (field.select) field.select();
+  }
+  throw new Error(text);
+}
+// A money field: a number of at most two decimals from 0 to 922,337,203,685,477; "" is 0.
+function moneyField(id, label) {
+  var value = byId(id).value.trim().replace(/^\$/, '').replace(/,/g, '');
+  if (!value) return 0;
+  if (!/^\d+(\.\d{1,2})?$/.test(value) || Number(value) > 922337203685477)
+    refuseField(id, 'Please enter an amount such as 25 or 25.50 for ' + label + '.');
+  return Number(value);
+}
+// A whole-number field from `min` to `max`; "" is `empty`.
+function wholeField(id, label, min, max, empty) {
+  var value = byId(id).value.trim();
+  if (!value) return empty;
+  if (!/^-?\d+$/.test(value) || Number(value) < min || Number(value) > max)
+    refuseField(id, 'Please enter a whole number from ' + min + ' to ' + max + ' for ' + label + '.');
+  return Number(value);
+}
 // A database server's address as the connection takes it: "server" or "server,port". The port
 // comes from its own field, or written after the server as "server:port" or "server,port";
 // a port that is not a number from 1 to 65535 is refused.

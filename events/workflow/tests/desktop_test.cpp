@@ -1,9 +1,9 @@
 // The real program on the desktop under a private Xvfb, on the events workflow's road: a new
-// event through its edit page, an activity for it, two donors invited through the dialog, a
-// reservation of the activity for one of them, its payment through the gift wizard, then the
-// event's figures, its participant report (exported and read back) and the donor's events
-// section showing it. Each step is kept as a picture for
-// review (events-workflow-*.png among the test's artefacts).
+// event through its edit page (a goal that is no amount refused first), an activity for it, two
+// donors invited through the dialog, a reservation of the activity for one of them, its payment
+// through the gift wizard, then the event's figures, its participant report (exported and read
+// back) and the donor's events section showing it. Each step is kept as a picture for review
+// (events-workflow-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,9 +84,11 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "event-fulledit.htm"));
   Type("Spring Gala");
-  // Its start, 1 January 2027: the date field after the four lists and the goal; an empty
-  // date's parts take their first value from Up, then the year's digits.
-  for (int i = 0; i < 6; ++i) Key(XK_Tab);
+  // A revenue goal that is no amount ("lots", the field after the four lists), then its start,
+  // 1 January 2027: an empty date's parts take their first value from Up, then the year's digits.
+  for (int i = 0; i < 5; ++i) Key(XK_Tab);
+  Type("lots");
+  Key(XK_Tab);
   for (int part = 0; part < 3; ++part) {
     if (part) Key(XK_Tab);
     Key(XK_Up);
@@ -95,9 +97,17 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   std::this_thread::sleep_for(500ms);
   Keep(shell, "events-workflow-01-new-event.png");
   ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
+  // Refused and nothing stored; the goal's field holds the cursor with its text chosen, so the
+  // amount typed next replaces it.
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "events-workflow-01b-goal-refused.png");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info"), "0") << program->Stderr();
+  Type("2500");
+  ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm"));
   Keep(shell, "events-workflow-02-event.png");
-  ASSERT_EQ(Query(db, "SELECT Name FROM events_event_info"), "Spring Gala") << program->Stderr();
+  ASSERT_EQ(Query(db, "SELECT Name || ' ' || CAST(RevenueGoal AS INTEGER) FROM events_event_info"), "Spring Gala 2500")
+      << program->Stderr();
 
   // An activity: the Activities tab (the first of the others), "Add an activity", Dinner at 150.
   ASSERT_NO_FATAL_FAILURE(PressTab(0));

@@ -1,0 +1,114 @@
+// The events add-in's forms, headless on the script host against a stand-in page document and
+// host: a number field holding what is no amount or no whole number is refused with a message
+// naming it, the cursor put there, and nothing is handed on (no save, the record handed in left
+// as it was, the dialog kept open); amounts written as the program shows them are taken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/page_scripts.h"
+#include "testing/page_test.h"
+
+namespace events::integration {
+namespace {
+
+const std::filesystem::path kPages = BV_EVENTS_PAGES;
+
+std::string ScriptsOf(const std::string& page) {
+  return testing_support::PageScripts(kPages / page,
+                                      {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
+}
+
+// Elements by id made on first use (a field's value a text, as a page's is); the event manager keeps what it is asked to save
+// (`__saved`); the record a page works on is `__record`, handed in through the dialog's
+// clipboard or the session; the dialog's answer is `__answer`.
+const char* kHarness = R"JS(
+var window = this;
+var __els = {}, __saved = [], __answer = 'open', __query = {};
+var __record = { Name: 'Gala', Description: '', Notes: '', Amount: 7, ListPrice: 20, Cost: 0, QuantityAvailable: 3,
+                 RevenueGoal: 0, AttendanceGoal: 0, MaxCapacity: 0, MinCapacity: 0, FKEventId: 1,
+                 ReservationFields: { Count: 0 } };
+function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.innerHTML = ''; this.checked = false;
+  this.style = {}; this.focused = false; this.disabled = false; }
+Object.defineProperty(El.prototype, 'value', { get: function () { return this.value_; },
+                                              set: function (v) { this.value_ = String(v); } });
+El.prototype.focus = function () { this.focused = true; };
+El.prototype.select = function () {};
+El.prototype.appendChild = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+                 createElement: function () { return new El(''); } };
+var __none = function () { return { Count: 0 }; };
+var __services = {
+  EventsManage: { GetNewEvent: function () { return __record; }, GetEvent: function () { return __record; },
+                  UpdateEvent: function (e) { __saved.push(e); return true; },
+                  UpdateEventActivity: function (a) { __saved.push(a); return true; } },
+  ListManage: { GetEventCategories: __none, GetEventStatuses: __none, GetEventLocations: __none, GetEventCoordinators: __none } };
+window.external = {
+  Modules: { Events: { Objects: function (name) {
+    return name === 'Events' ? __services : { Events: { ViewEvent: function () {} } }; } } },
+  Shell: { QueryString: { Item: function (n) { return __query[n]; } }, Navigate: function () {},
+           Dialog: { ClipBoard: { 'get:Value': function (n) { return n === 'eventexpense' || n === 'eventactivity' ||
+                                                                   n === 'EventInfo' ? __record : ''; },
+                                  'put:Value': function () {} },
+                     set ReturnValue(v) { __answer = v; }, Close: function () {} } },
+  Session: { Value: function () { return __record; } },
+  CreateObject: function () { return { List: function () { return []; }, GiftSources: function () { return []; } }; } };
+)JS";
+
+class EventPages : public testing_support::PageScriptTest {};
+
+TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHandedOn) {
+  struct Case {
+    const char* page;
+    const char* query;   // the page's address values, as a script object
+    const char* submit;  // what its button calls
+    const char* field;
+    const char* typed;
+    const char* message;  // empty: taken
+    const char* member;   // the record's member the field fills
+    const char* kept;     // what that member holds afterwards
+  };
+  const Case cases[] = {
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "revenuegoal", "lots",
+       "Please enter an amount such as 25 or 25.50 for the revenue goal.", "RevenueGoal", "0"},
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "revenuegoal", "12.345",
+       "Please enter an amount such as 25 or 25.50 for the revenue goal.", "RevenueGoal", "0"},
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "attendancegoal", "2.5",
+       "Please enter a whole number from 0 to 2147483647 for the attendance goal.", "AttendanceGoal", "0"},
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "maxcapacity", "-4",
+       "Please enter a whole number from 0 to 2147483647 for the most guests.", "MaxCapacity", "0"},
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "revenuegoal", "$1,250.50", "", "RevenueGoal", "1250.5"},
+      {"dialog-addevent.htm", "{}", "ok()", "goal", "ten",
+       "Please enter an amount such as 25 or 25.50 for the revenue goal.", "RevenueGoal", "0"},
+      {"dialog-editeventexpense.htm", "{}", "ok()", "amount", "ten",
+       "Please enter an amount such as 25 or 25.50 for the amount.", "Amount", "7"},
+      {"dialog-editeventactivity.htm", "{}", "ok()", "price", "free",
+       "Please enter an amount such as 25 or 25.50 for the price.", "ListPrice", "20"},
+      {"dialog-editeventactivity.htm", "{}", "ok()", "quantity", "a few",
+       "Please enter a whole number from 0 to 2147483647 for the quantity available.", "QuantityAvailable", "3"},
+      {"eventactivity-fulledit.htm", "{ persist: 'eventactivity', action: 'edit' }", "save()", "cost", "-1",
+       "Please enter an amount such as 25 or 25.50 for the cost.", "Cost", "0"},
+      {"eventactivity-fulledit.htm", "{ persist: 'eventactivity', action: 'edit' }", "save()", "listprice", "35", "",
+       "ListPrice", "35"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.field + " \"" + c.typed + "\"");
+    auto page = Run(kHarness, ScriptsOf(c.page));
+    page->Eval(std::string("__query = ") + c.query + "; init();"
+               " byId('name').value = 'Spring Gala'; byId('" + c.field + "').value = '" + c.typed + "'; " + c.submit);
+    const bool refused = *c.message != 0;
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), refused ? c.message : "");
+    EXPECT_EQ(Js(*page, "String(__record." + std::string(c.member) + ")"), c.kept);
+    if (refused) {
+      EXPECT_EQ(Js(*page, "__saved.length + ' ' + __answer"), "0 open");
+      EXPECT_EQ(Js(*page, "byId('" + std::string(c.field) + "').focused"), "True");
+      EXPECT_EQ(Js(*page, "__record.Name"), "Gala") << "a refused form changed the record handed in";
+    } else {
+      EXPECT_EQ(Js(*page, "__saved.length"), "1");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace events::integration
