@@ -67,6 +67,13 @@ inline std::vector<std::string> JetRefresh() {
           "LEFT JOIN (" + kMailing + " GROUP BY m.FKContentId) AS ml ON ml.FKContentId = d.id"};
 }
 
+// The columns the plain form writes (the refresh writes the other figures too, which
+// `DonorPgTest.EveryFigureOfTheAggregatesIsCurrent` checks).
+inline const std::string kPlainColumns =
+    "fkdonorid, totaldonations, numberdonations, averagedonation, largestdonation, firstdonationdate, lastdonationdate, "
+    "cyeartotaldonations, cyearnumberdonations, pyeartotaldonations, pyearnumberdonations, hasunacknowledgeddonations, "
+    "firstdonationamount, lastdonationamount, fkgroupidstring, groupnamestring, fkmailinglistidstring, mailinglistnamestring";
+
 // The PostgreSQL function's statements in the plain form (the first and last amounts from
 // arrays aggregated in order), run in one transaction with the search path of the provider.
 inline std::vector<std::string> PgRefresh() {

@@ -4,6 +4,9 @@
 // another session has the database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -128,6 +131,118 @@ TEST_F(DonorPgTest, TheDatabasesProceduresKeepTheAggregates) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
+// Every figure of the aggregates on one fixture, the fiscal year starting on the first of this
+// month (F): Ann's gifts of 100 on F and 40 on F less a year (unreceipted, its payment matched),
+// a pledge of three payments of 50 (received F less a year, one overdue, one due next year),
+// Bob's payment of 80 the day after F less a year crediting Ann 25, and a credit of 30 to Bob on
+// Ann's payment of 100 excluded from her overall giving. Checked after the refresh, then after
+// the update of Ann with each flag alone over a stale row.
+TEST_F(DonorPgTest, EveryFigureOfTheAggregatesIsCurrent) {
+  const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}});
+  Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
+  Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (" + std::to_string(ann) + ", 1)");
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order]) VALUES ('Gala', -1, 1)");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT MAX(id), " + std::to_string(ann) +
+      ", '' FROM donor_list_mailinglists");
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
+  client.Exec("SET search_path = dbo, public, tsql");
+  const std::string a = std::to_string(ann), b = std::to_string(bob), f = "date_trunc('month', localtimestamp)";
+  for (const std::string& sql : std::vector<std::string>{
+           "DELETE FROM donor_list_defaultvalues WHERE contenttype = -2 AND value IN ('fiscalmonth', 'fiscalday')",
+           "INSERT INTO donor_list_defaultvalues (contenttype, value, defaultvalue) VALUES (-2, 'fiscalmonth', "
+           "extract(month FROM current_date)::text), (-2, 'fiscalday', ' 1 ')",
+           "INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + a + ", 0, 1, 0), (" + a +
+               ", 0, 0, 0), (" + a + ", 1, 0, 0), (" + b + ", 0, 1, 9)",
+           "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount, receiptnumber, "
+           "fkmatch) SELECT g.id + v.k, v.e, v.r, v.ea, v.aa, v.n, v.m FROM (SELECT MIN(id) id FROM donor_gifts) g, (VALUES "
+           "(0, " + f + ", " + f + ", 100, 100, 5, 0), (1, " + f + " - interval '1 year', " + f + " - interval '1 year', 40, 40, 0, 3), "
+           "(2, " + f + " - interval '1 year', " + f + " - interval '1 year', 50, 50, 6, 0), "
+           "(2, " + f + " - interval '1 month', NULL, 50, 0, 0, 0), (2, " + f + " + interval '1 year', NULL, 50, 0, 0, 0), "
+           "(3, " + f + " - interval '1 year' + interval '1 day', " + f + " - interval '1 year' + interval '1 day', 80, 80, 1, 0)) "
+           "v(k, e, r, ea, aa, n, m) ORDER BY v.k, v.e",
+           "INSERT INTO donor_gifts_payments_credits (fkpayment, creditdonorid, creditamount, "
+           "excludefromdonationdonoroverallgiving) SELECT MAX(p.id), " + a + ", 25, 0 FROM donor_gifts_payments p UNION ALL "
+           "SELECT MIN(p.id), " + b + ", 30, 1 FROM donor_gifts_payments p"})
+    ASSERT_EQ(client.Exec(sql), "") << sql;
+  const std::string firstPay = client.Rows("SELECT MIN(id) FROM donor_gifts_payments")[0][0];
+  const std::string secondPay = std::to_string(std::stoi(firstPay) + 1), bobPay = std::to_string(std::stoi(firstPay) + 5);
+  const std::string yearAgo = f + " - interval '1 year'", dayAfter = yearAgo + " + interval '1 day'";
+  struct Figure {
+    bool ofAnn;
+    std::string column, expected;  // an SQL value
+  };
+  // The same periods: this calendar and fiscal year hold F, last ones F less a year.
+  std::vector<Figure> figures = {
+      {true, "TotalDonations", "190"}, {true, "NumberDonations", "3"}, {true, "AverageDonation", "63.3333"},
+      {true, "LargestDonation", "100"}, {true, "FirstDonationDate", yearAgo}, {true, "FirstDonationAmount", "40"},
+      {true, "LastDonationDate", f}, {true, "LastDonationAmount", "100"}, {true, "HasUnacknowledgedDonations", "1"},
+      {true, "HasUnreceiptedDonations", "1"}, {true, "HasGivenMatchedDonations", "1"}, {true, "HasMatchedOtherDonations", "0"},
+      {true, "FirstPaymentId", secondPay}, {true, "LastPaymentId", firstPay}, {true, "HasOutstandingPayments", "1"},
+      {true, "HasOverduePayments", "1"}, {true, "OverdueAmount", "50"}, {true, "OverdueNumberPayments", "1"},
+      {true, "HasUnacknowledgedPledges", "1"}, {true, "NumberSoftCredits", "1"}, {true, "TotalSoftCredits", "25"},
+      {true, "AverageSoftCredit", "25"}, {true, "LargestSoftCredit", "25"}, {true, "FirstSoftCreditDate", dayAfter},
+      {true, "FirstSoftCreditAmount", "25"}, {true, "FirstSoftCreditPaymentId", bobPay}, {true, "LastSoftCreditDate", dayAfter},
+      {true, "LastSoftCreditPaymentId", bobPay}, {true, "TotalOverallDonations", "185"}, {true, "NumberOverallDonations", "4"},
+      {true, "AverageOverallDonation", "46.25"}, {true, "LargestOverallDonation", "70"}, {true, "FirstOverallDate", yearAgo},
+      {true, "FirstOverallAmount", "40"}, {true, "FirstOverallPaymentId", secondPay}, {true, "LastOverallDate", f},
+      {true, "LastOverallAmount", "70"}, {true, "LastOverallPaymentId", firstPay}, {true, "LargestPledge", "150"},
+      {true, "NumberPledges", "1"}, {true, "TotalPledged", "150"}, {true, "TotalReceivedPledge", "50"},
+      {true, "TotalOutstandingPledge", "100"}, {true, "AveragePledge", "150"}, {true, "GroupNameString", "'Board'"},
+      {true, "MailingListNameString", "'Gala'"},
+      {false, "TotalDonations", "80"}, {false, "HasMatchedOtherDonations", "1"}, {false, "TotalSoftCredits", "30"},
+      {false, "TotalOverallDonations", "110"}, {false, "NumberOverallDonations", "2"}, {false, "LastOverallAmount", "30"},
+      {false, "LastOverallPaymentId", firstPay}, {false, "FirstOverallPaymentId", bobPay}, {false, "HasOverduePayments", "0"}};
+  // Per period: total, number, average, largest of the gifts, the soft credits and overall; the pledges.
+  const struct {
+    const char *current, *previous, *pledge;
+  } kPeriods[] = {{"CYear", "PYear", ""}, {"CFYear", "PFYear", "F"}};
+  for (const auto& p : kPeriods) {
+    const std::string c = p.current, l = p.previous;
+    for (const auto& [column, now, before] : std::vector<std::tuple<std::string, const char*, const char*>>{
+             {"TotalDonations", "100", "90"}, {"NumberDonations", "1", "2"}, {"AverageDonation", "100", "45"},
+             {"LargestDonation", "100", "50"}, {"TotalSoftCredits", "0", "25"}, {"NumberSoftCredits", "0", "1"},
+             {"TotalOverallDonations", "70", "115"}, {"NumberOverallDonations", "1", "3"},
+             {"AverageOverallDonation", "70", "38.3333"}, {"LargestOverallDonation", "70", "50"}}) {
+      figures.push_back({true, c + column, now});
+      figures.push_back({true, l + column, before});
+    }
+    const std::string cy = std::string(p.pledge) == "F" ? "CFY" : "CY", py = std::string(p.pledge) == "F" ? "PFY" : "PY";
+    for (const auto& [column, before] : std::vector<std::pair<std::string, const char*>>{
+             {"NumberPledges", "1"}, {"TotalPledged", "150"}, {"LargestPledge", "150"}, {"TotalOutstandingPledge", "100"}}) {
+      figures.push_back({true, cy + column, "0"});
+      figures.push_back({true, py + column, before});
+    }
+  }
+  // `stale`: Ann's columns that keep the stale row's value.
+  auto check = [&](const std::string& when, const std::vector<std::string>& stale = {}) {
+    for (const auto& figure : figures) {
+      const bool kept = figure.ofAnn && std::find(stale.begin(), stale.end(), figure.column) != stale.end();
+      const std::string expected = !kept ? figure.expected : figure.column.find("String") != std::string::npos ? "'stale'" : "0";
+      const auto rows = client.Rows("SELECT (" + figure.column + " IS NOT DISTINCT FROM " + expected + ")::text || ' ' || "
+                                    "COALESCE(" + figure.column + "::text, 'Null') FROM donor_ext_aggregates WHERE fkdonorid = " +
+                                    (figure.ofAnn ? a : b));
+      ASSERT_EQ(rows.size(), 1u) << when;
+      EXPECT_EQ(rows[0][0].substr(0, 4), "true") << when << ": " << (figure.ofAnn ? "Ann's " : "Bob's ") << figure.column
+                                                 << " is " << rows[0][0];
+    }
+  };
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  check("after the refresh");
+  // Each flag alone writes its own part of a stale row.
+  const std::string staleRow = "UPDATE donor_ext_aggregates SET groupnamestring = 'stale', mailinglistnamestring = 'stale', "
+                               "totalsoftcredits = 0, overdueamount = 0, pfytotalpledged = 0 WHERE fkdonorid = " + a;
+  ASSERT_EQ(client.Exec(staleRow), "");
+  manage->UpdateDonorAggregates(ann, Variant(false), Variant(false), Variant(true));
+  check("after the mailing lists' update", {"GroupNameString", "TotalSoftCredits", "OverdueAmount", "PFYTotalPledged"});
+  manage->UpdateDonorAggregates(ann, Variant(true), Variant(false), Variant(false));
+  check("after the groups' update", {"TotalSoftCredits", "OverdueAmount", "PFYTotalPledged"});
+  ASSERT_EQ(client.Exec(staleRow), "");
+  manage->UpdateDonorAggregates(ann, Variant(false), Variant(true), Variant(false));
+  check("after the giving update", {"GroupNameString", "MailingListNameString"});
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 // The database's refresh writes exactly what its plain form (the first and last amounts from
 // arrays aggregated in order) writes, into an empty table and over a stale one: gifts on one
 // date, gifts without a date or an amount, deleted, pledges with and without money received,
@@ -167,7 +282,7 @@ TEST_F(DonorPgTest, TheRefreshWritesWhatThePlainFormWrites) {
   client.Exec("SET search_path = dbo, public, tsql");
   auto snapshot = [&] {
     std::string out;
-    for (const auto& row : client.Rows("SELECT * FROM donor_ext_aggregates ORDER BY fkdonorid")) {
+    for (const auto& row : client.Rows("SELECT " + reference::kPlainColumns + " FROM donor_ext_aggregates ORDER BY fkdonorid")) {
       for (const auto& v : row) out += v + " | ";
       out += "\n";
     }
@@ -228,14 +343,14 @@ TEST_F(DonorPgTest, TheRefreshRewritesOnlyTheRowsWhoseFiguresChanged) {
   auto expected = [&] {  // the plain form's rows, rolled back
     EXPECT_EQ(client.Exec("BEGIN"), "");
     for (const auto& statement : reference::PgRefresh()) EXPECT_EQ(client.Exec(statement), "") << statement;
-    auto out = rows("*");
+    auto out = rows(reference::kPlainColumns);
     EXPECT_EQ(client.Exec("ROLLBACK"), "");
     return out;
   };
   Variant show(false);
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
-  ASSERT_EQ(rows("*"), expected());
-  ASSERT_EQ(rows("*").size(), 3u);
+  ASSERT_EQ(rows(reference::kPlainColumns), expected());
+  ASSERT_EQ(rows(reference::kPlainColumns).size(), 3u);
   const auto versions = rows("fkdonorid, xmin");
 
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
@@ -248,7 +363,7 @@ TEST_F(DonorPgTest, TheRefreshRewritesOnlyTheRowsWhoseFiguresChanged) {
   EXPECT_EQ(after[0], versions[0]);
   EXPECT_NE(after[1], versions[1]) << "the donor with the new gift";
   EXPECT_EQ(after[2], versions[2]);
-  EXPECT_EQ(rows("*"), expected());
+  EXPECT_EQ(rows(reference::kPlainColumns), expected());
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
@@ -271,7 +386,7 @@ TEST_F(DonorPgTest, TheKeyBuiltAfterTheRowsComesBackAsItWas) {
     }
     return out;
   };
-  const std::string all = "SELECT * FROM donor_ext_aggregates ORDER BY fkdonorid";
+  const std::string all = "SELECT " + reference::kPlainColumns + " FROM donor_ext_aggregates ORDER BY fkdonorid";
   ASSERT_EQ(client.Exec("BEGIN"), "");
   for (const auto& statement : reference::PgRefresh()) ASSERT_EQ(client.Exec(statement), "") << statement;
   const std::string expected = rows(all);
