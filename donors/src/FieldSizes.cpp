@@ -54,6 +54,12 @@ std::string Caption(const std::string& member) {
   return it == captions.end() ? member : it->second;
 }
 
+bool IsMadeFromNames(const std::string& member) {
+  for (const char* m : {"Display", "SalutationFormal", "SalutationInformal", "AddresseeFormal", "AddresseeInformal"})
+    if (member == m) return true;
+  return false;
+}
+
 struct ItemTexts {
   const char* table;
   const char* word;        // in the message
@@ -80,7 +86,10 @@ const std::vector<ItemTexts>& Items() {
 std::string OverlongValue(Donor& donor) {
   const Sizes donorSizes = ColumnSizes("donor_donors");
   const auto fields = DonorFields();
-  std::string display;  // the display name is told only when no name it is made of is too long
+  // The texts made from the name parts (the display name, the salutations and addressees) are
+  // told only when no other text is too long: an over-long name makes them over-long too, and the
+  // name typed is the one to shorten.
+  std::string made;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const DonorField& f = fields[i];
     if (f.type != FieldType::String || f.column.empty()) continue;
@@ -89,10 +98,10 @@ std::string OverlongValue(Donor& donor) {
     const std::size_t length = com::Utf16Length(donor.Field(i).ToDisplayString());
     if (length <= static_cast<std::size_t>(size->second)) continue;
     std::string message = TooLong("The donor's " + Caption(f.name), length, size->second);
-    if (i != Ids().Display) return message;
-    display = message;
+    if (!IsMadeFromNames(f.name)) return message;
+    if (made.empty()) made = std::move(message);
   }
-  if (!display.empty()) return display;
+  if (!made.empty()) return made;
   const com::Variant lists[] = {donor.PhonesLoaded() ? donor.Phones() : com::Variant(),
                                 donor.EmailAddressesLoaded() ? donor.EmailAddresses() : com::Variant(),
                                 donor.AddressesLoaded() ? donor.Addresses() : com::Variant()};

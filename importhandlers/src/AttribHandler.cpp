@@ -8,13 +8,10 @@
 #include "importhandlers/LibraryState.h"
 #include "importhandlers/Procedures.h"
 #include "procedures/text.h"
-#include "tarvex/ContactProperties.h"
 
 namespace bvhandler {
 
 namespace {
-
-constexpr std::int16_t kOutlookInput = 4;
 
 // The table donor_lists names for a list kind, read again when the destination changed; a kind
 // it does not list raises.
@@ -97,9 +94,8 @@ com::Variant cAttribs::GetValue(const com::Variant& context, const com::Variant&
   com::Variant value;
   if (const auto fixed = StaticText(sParam3)) {
     value = com::Variant(*fixed);
-  } else if (com::Get(context, "InDBType").ToInt32() == kOutlookInput) {
-    const std::int16_t n = tarvex::GetContactPropertyIndex(sParam3);
-    value = com::Variant(n ? tarvex::GetContactProperty(com::Get(oSource, "CurContact"), n, true) : std::string());
+  } else if (IsContactInput(context)) {
+    value = com::Variant(ContactText(oSource, sParam3));
   } else {
     value = com::Get(SourceColumn(oSource, sParam3), "Value");
   }

@@ -16,7 +16,6 @@
 #include "importhandlers/Procedures.h"
 #include "procedures/accessors.h"
 #include "procedures/text.h"
-#include "tarvex/ContactProperties.h"
 
 namespace bvhandler {
 
@@ -248,8 +247,7 @@ com::Variant cFieldHandler::Command(const std::vector<std::string>& parts, const
     return com::Variant(defaultText);
   }
   if (command == "?HOUSEHOLDNAME?") {
-    const std::int16_t n = tarvex::GetContactPropertyIndex(com::ToUpper(parts[3]));
-    const std::string text = n ? tarvex::GetContactProperty(com::Get(source, "CurContact"), n, true) : std::string();
+    const std::string text = ContactText(source, com::ToUpper(parts[3]));
     return IsBlank(com::Variant(text)) ? com::Variant() : com::Variant(text + " " + part(5));
   }
   if (command.rfind("HOUSEHOLD_", 0) == 0) {

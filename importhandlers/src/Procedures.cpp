@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "importhandlers/LibraryState.h"
+#include "tarvex/ContactProperties.h"
 #include "com/convert.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -141,6 +142,16 @@ std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, con
   cn.Run("INSERT INTO " + table + " (" + columns + ", [default], visible, description, [order]) VALUES (" + values +
          ", " + no + ", " + yes + ", " + SqlText(description) + ", " + std::to_string(next) + ")");
   return cn.Scalar("SELECT @@IDENTITY").ToInt32();
+}
+
+bool IsContactInput(const com::Variant& context) {
+  constexpr std::int32_t kOutlookInput = 4;
+  return com::Get(context, "InDBType").ToInt32() == kOutlookInput;
+}
+
+std::string ContactText(const com::Variant& source, const std::string& property) {
+  const std::int16_t n = tarvex::GetContactPropertyIndex(property);
+  return n ? tarvex::GetContactProperty(com::Get(source, "CurContact"), n, true) : std::string();
 }
 
 com::Variant SourceValue(const com::Variant& source, const std::string& param) {

@@ -13,6 +13,7 @@
 #include "contacts/outlook.h"
 #include "contacts/vcard.h"
 #include "fixture.h"
+#include "handlers.h"
 #include "tarvex/ContactProperties.h"
 #include "tarvex/ContactSources.h"
 #include "tarvex/Importer.h"
@@ -27,10 +28,13 @@ class ContactPassTest : public ::testing::Test {
  protected:
   void SetUp() override {
     contacts::RegisterContactClasses(com::ClassRegistry::Instance());
+    tarvex_test::RegisterTestHandlers();
     auto cn = com::MakeObject<ado::Connection>();
     cn->Open(out, std::string(), std::string(), std::int32_t{-1});
     com::Variant affected;
-    for (const char* sql : {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(255), lname TEXT(255), display TEXT(255))",
+    for (const char* sql : {"CREATE TABLE donor_donors (id COUNTER PRIMARY KEY, fname TEXT(255), lname TEXT(255), display TEXT(255), "
+                            "profile LONG, salutationFormal TEXT(255), salutationInformal TEXT(255), "
+                            "addresseeFormal TEXT(255), addresseeInformal TEXT(255))",
                             "CREATE TABLE donor_contactInfo_addresses (id COUNTER PRIMARY KEY, FKdonorId LONG, address1 TEXT(255), "
                             "address2 TEXT(255), city TEXT(255), zip TEXT(50))",
                             "CREATE TABLE donor_contactInfo_emails (id COUNTER PRIMARY KEY, FKdonorId LONG, [value] TEXT(255))"})
@@ -94,6 +98,10 @@ TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
       EXPECT_NE(context->Trace().Log().find("Private record: 1. Sam Secret. skipped."), std::string::npos);
       EXPECT_EQ(Rows("SELECT fname, lname, display FROM donor_donors ORDER BY id"),
                 (std::vector<std::string>{"Ann|Lee|Ann Lee", "Bo|O'Brien|Bo O'Brien"}));
+      // The profile and the four texts come from the program's handler the template names.
+      EXPECT_EQ(Rows("SELECT profile, salutationFormal, salutationInformal, addresseeFormal, addresseeInformal FROM "
+                     "donor_donors WHERE id = 1"),
+                (std::vector<std::string>{"0|SALUTATIONFORMAL|SALUTATIONINFORMAL|ADDRESSEEFORMAL|ADDRESSEEINFORMAL"}));
       EXPECT_EQ(Rows("SELECT d.lname, a.address1, a.city, a.zip FROM donor_contactInfo_addresses a "
                      "INNER JOIN donor_donors d ON d.id = a.FKdonorId"),
                 (std::vector<std::string>{"Lee|12 Elm St|Springfield|62701"}));

@@ -55,6 +55,25 @@ class Failing : public com::Object {
   }
 };
 
+// The program's donor-text handler as the shipped templates name it: each text is the name of
+// the text asked for, a profile 0, so a test sees which column got which text.
+class DonorTexts : public com::Object {
+ public:
+  void Init(com::Variant&, std::int16_t) {}
+  com::Variant GetValue(const com::Variant&, const com::Variant&, const std::string&, std::int16_t, std::int16_t,
+                        const std::string&, const std::string& text, const std::string&, std::int16_t,
+                        const std::string&) {
+    return text == "PROFILE" ? com::Variant(std::int32_t{0}) : com::Variant(text);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<DonorTexts>("DonorTexts")
+        .Method("Init", &DonorTexts::Init)
+        .Method("GetValue", &DonorTexts::GetValue)
+        .Done();
+    return table;
+  }
+};
+
 }  // namespace
 
 InitSeen& LastInit() {
@@ -67,6 +86,7 @@ void RegisterTestHandlers() {
   registry.RegisterClass<Handler>("TarvexTest.Handler", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E01"));
   registry.RegisterClass<OneParameter>("TarvexTest.OneParameter", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E02"));
   registry.RegisterClass<Failing>("TarvexTest.Failing", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E03"));
+  registry.RegisterClass<DonorTexts>("Benivo.ImportDisplayName", com::MakeGuid("0D3A9E51-77B2-4C1F-8E64-5A9C2B7D1E04"));
 }
 
 }  // namespace tarvex_test

@@ -19,7 +19,8 @@ InitSeen& LastInit();
 
 // TarvexTest.Handler: records Init; when its element has replace="yes" it hands back the
 // element's first child as the node. TarvexTest.OneParameter: an Init that takes the node only.
-// TarvexTest.Failing: an Init that raises "no licence".
+// TarvexTest.Failing: an Init that raises "no licence". Benivo.ImportDisplayName: the program's
+// handler the shipped templates name, standing in with the name of each text asked for.
 void RegisterTestHandlers();
 
 }  // namespace tarvex_test

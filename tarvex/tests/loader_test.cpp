@@ -4,6 +4,7 @@
 
 #include "com/error.h"
 #include "fixture.h"
+#include "handlers.h"
 #include "tarvex/Importer.h"
 #include "tarvex/MapLoader.h"
 #include "tarvex/MapObjects.h"
@@ -182,6 +183,7 @@ TEST(MapTemplates, EachTemplateLoads) {
     std::int16_t inType;
     std::size_t tables;
   } cases[] = {{"access-donors.xml", dbJet, 3}, {"excel-gifts.xml", dbExcel, 2}, {"vcard-folder.xml", dbOutlook, 3}};
+  tarvex_test::RegisterTestHandlers();  // the program's handler the templates name
   for (const auto& c : cases) {
     auto context = com::MakeObject<Importer>()->CreateImportContext();
     ASSERT_EQ(context->LoadMapFile(std::string(TARVEX_TEMPLATES) + "/" + c.file), 0) << c.file;

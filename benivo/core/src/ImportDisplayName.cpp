@@ -4,6 +4,8 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
+#include "importhandlers/Procedures.h"
 #include "xml/node.h"
 
 namespace benivo {
@@ -57,21 +59,27 @@ std::string ImportDisplayName::Compose(const std::string& first, const std::stri
   return person.empty() ? Trimmed(company) : person;
 }
 
-com::Variant ImportDisplayName::GetValue(const com::Variant&, const com::Variant& oSource, const std::string&,
+com::Variant ImportDisplayName::GetValue(const com::Variant& context, const com::Variant& oSource, const std::string&,
                                          std::int16_t, std::int16_t, const std::string&, const std::string& sParam2,
                                          const std::string&, std::int16_t, const std::string& defaultValue) {
-  const com::Variant rs = com::Get(oSource, "RS");
+  // A folder of contact cards has no record set: the names are the current card's properties.
+  const bool card = bvhandler::IsContactInput(context);
+  const com::Variant rs = card ? com::Variant() : com::Get(oSource, "RS");
+  auto named = [&](const std::string& name) {
+    if (!card) return ColumnText(rs, name);
+    return name.empty() ? std::string() : Trimmed(bvhandler::ContactText(oSource, com::ToUpper(name)));
+  };
   if (sParam2.empty()) {
-    std::string name = Compose(ColumnText(rs, first_), ColumnText(rs, last_), ColumnText(rs, company_));
+    std::string name = Compose(named(first_), named(last_), named(company_));
     return com::Variant(name.empty() ? defaultValue : name);
   }
   bvhandler::DonorName n;
-  n.prefix = ColumnText(rs, title_);
-  n.first = ColumnText(rs, first_);
-  n.middle = ColumnText(rs, middle_);
-  n.last = ColumnText(rs, last_);
-  n.suffix = ColumnText(rs, suffix_);
-  n.organisation = ColumnText(rs, company_);
+  n.prefix = named(title_);
+  n.first = named(first_);
+  n.middle = named(middle_);
+  n.last = named(last_);
+  n.suffix = named(suffix_);
+  n.organisation = named(company_);
   const auto profile = static_cast<std::int16_t>(bvhandler::ProfileOf(n, false, 0, 0));
   std::string text;
   if (sParam2 == "PROFILE") return com::Variant(std::int32_t{profile});

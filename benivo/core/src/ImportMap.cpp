@@ -115,10 +115,16 @@ class MapWriter {
       FoundDonor(out);
     }
     if (plan_.target != ImportTarget::updates) Gift(out);
-    if (plan_.target == ImportTarget::donors && !Cards()) {
+    if (plan_.target == ImportTarget::donors) {
       out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
-      for (const char* key : {"title", "first", "middle", "last", "suffix", "company"})
-        if (Has(key)) out += std::string(" ") + key + "=\"" + Attr(columns_.at(key)) + "\"";
+      if (Cards()) {
+        // A card's names are its own properties.
+        out += " title=\"Title\" first=\"FirstName\" middle=\"MiddleName\" last=\"LastName\" suffix=\"Suffix\""
+               " company=\"CompanyName\"";
+      } else {
+        for (const char* key : {"title", "first", "middle", "last", "suffix", "company"})
+          if (Has(key)) out += std::string(" ") + key + "=\"" + Attr(columns_.at(key)) + "\"";
+      }
       out += "/>\n";
     }
     out += "  </sourcedata>\n</import>\n";
@@ -236,12 +242,11 @@ class MapWriter {
     DonorFields(out, true);
     out += Field("display", "VARCHAR", 255, Cards() ? "outlook::CONTACTS::FullName" : "custom::display");
     out += Field("entitytype", "INTEGER", 0, "command::static::0");
-    out += Field("profile", "INTEGER", 0, Cards() ? "command::static::0" : "custom::display::PROFILE");
-    // Salutations and addressees as a donor entered by hand has them (a folder of cards keeps
-    // the names its cards give, and no composed texts).
-    if (!Cards())
-      for (const char* text : {"salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal"})
-        out += Field(text, "VARCHAR", 255, "custom::display::" + com::ToUpper(text));
+    // The profile, salutations and addressees as a donor entered by hand has them (a card's from
+    // its own names; its display name is the one the card gives).
+    out += Field("profile", "INTEGER", 0, "custom::display::PROFILE");
+    for (const char* text : {"salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal"})
+      out += Field(text, "VARCHAR", 255, "custom::display::" + com::ToUpper(text));
     out += Field("FKstatus", "INTEGER", 0, "command::static::1");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("dateEntered", "DATE", 0, "command::now");

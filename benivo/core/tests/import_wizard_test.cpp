@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "com/error.h"
 #include "com/guid.h"
@@ -24,6 +25,7 @@
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
 #include "testing/sqlite_query.h"
+#include "win/private_files.h"
 #include "win/system.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -235,6 +237,38 @@ TEST_F(ImportRunTest, NewDonorsGetTheirSalutationsAndAddressees) {
             "Bo O'Brien|0|Bo|Bo|Bo O'Brien|Bo O'Brien");
 }
 
+// The shipped template of an Access table, its connections filled in as the import page fills
+// them: every row is a donor, named "First Last", with the profile, salutations and addressees
+// the pages' maps give.
+TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
+  fx::WriteMdb(dir / "table.mdb", "Donors",
+               {{"DonorID", 4}, {"FirstName", 10}, {"LastName", 10}, {"Street", 10}, {"City", 10}, {"PostalCode", 10},
+                {"Email", 10}},
+               {{1.0, std::string("Ann"), std::string("Lee"), std::monostate{}, std::monostate{}, std::monostate{},
+                 std::monostate{}},
+                {2.0, std::monostate{}, std::string("O'Brien"), std::monostate{}, std::monostate{}, std::monostate{},
+                 std::monostate{}}});
+  std::ifstream in(std::string(BV_TARVEX_TEMPLATES) + "/access-donors.xml");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string map = text.str();
+  auto fill = [&](const std::string& from, const std::string& to) { map.replace(map.find(from), from.size(), to); };
+  fill("Data Source=donors.mdb", "Data Source=" + (dir / "table.mdb").string());
+  fill("<destination type=\"ACCESS\" connstr=\"\"",
+       "<destination type=\"ACCESS\" connstr=\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\"");
+  const std::string path = (dir / "template.xml").string();
+  std::ofstream(path) << map;
+  auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
+  com::Variant context = com::Call(importer, "CreateImportContext");
+  com::Put(context, "ImportMode", std::int32_t{3});
+  ASSERT_EQ(com::Call(context, "LoadMapFile", path).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
+  ASSERT_EQ(com::Call(importer, "Import", com::Ref(context)).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
+  EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
+                  "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM (SELECT * FROM donor_donors WHERE "
+                  "lName IN ('Lee', 'O''Brien') ORDER BY id)"),
+            "Ann Lee|0|Ann|Ann|Ann Lee|Ann Lee;O'Brien|0|O'Brien|O'Brien|O'Brien|O'Brien");
+}
+
 // A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
 // address in their rows; a card with an organisation alone is listed by it.
 TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
@@ -250,6 +284,11 @@ TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
   EXPECT_EQ(Query("SELECT display || ':' || IFNULL(NULLIF(lName, ''), '-') || ':' || IFNULL(NULLIF(CompanyName, ''), '-') || "
                   "';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY display"),
             "Ann Lee:Lee:-;Lee & Co:-:Lee & Co;");
+  // Each with the profile, salutations and addressees its names give.
+  EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
+                  "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM (SELECT * FROM donor_donors WHERE "
+                  "lastAction = 'IMPORTED' ORDER BY display)"),
+            "Ann Lee|0|Ann|Ann|Ann Lee|Ann Lee;Lee & Co|1|Lee & Co|Lee & Co|Lee & Co|Lee & Co");
   EXPECT_EQ(Query("SELECT e.[value] || ':' || a.city FROM donor_donors d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
                   "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
             "ann@example.org:Leeds");

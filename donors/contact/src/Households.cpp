@@ -12,6 +12,7 @@
 #include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "donors/NameTexts.h"
 #include "ContactHost.h"
 
 namespace donors::contact {
@@ -59,6 +60,39 @@ std::vector<std::int32_t> ParseIds(const std::string& text) {
 constexpr const char* kInHousehold =
     "SELECT r.FKDonorId FROM donor_donor_relationships r INNER JOIN donor_donors h ON h.id = r.FKRelatedToId "
     "WHERE h.profile = 3 AND h.deleted = 0";
+
+// The name parts the household's texts are made from. A household of two is a couple: its
+// first member is the person and the second the second person, so it is greeted as both
+// ("Ann and Bob Smith"); a larger one is greeted by its last name alone.
+names::NameParts HouseholdNameParts(const std::vector<std::int32_t>& ids, const std::string& last) {
+  names::NameParts p;
+  p.last = last;
+  if (ids.size() != 2) return p;
+  std::map<std::int32_t, names::NameParts> people;
+  ForEachRow("SELECT id, title, fName, mName, lName, suffix FROM donor_donors WHERE id IN (" + Id(ids[0]) + "," +
+                 Id(ids[1]) + ")",
+             [&](ado::RowReader& rows) {
+               auto& person = people[rows.Value(std::int32_t{0}).ToInt32()];
+               person.prefix = Trimmed(TextOf(rows.Value(std::int32_t{1})));
+               person.first = Trimmed(TextOf(rows.Value(std::int32_t{2})));
+               person.middle = Trimmed(TextOf(rows.Value(std::int32_t{3})));
+               person.last = Trimmed(TextOf(rows.Value(std::int32_t{4})));
+               person.suffix = Trimmed(TextOf(rows.Value(std::int32_t{5})));
+             });
+  const names::NameParts one = people[ids[0]], two = people[ids[1]];
+  p.prefix = one.prefix;
+  p.first = one.first;
+  p.middle = one.middle;
+  p.last = one.last.empty() ? last : one.last;
+  p.suffix = one.suffix;
+  p.spousePrefix = two.prefix;
+  p.spouseFirst = two.first;
+  p.spouseMiddle = two.middle;
+  // One family name told once, however its case was typed.
+  p.spouseLast = Folded(two.last) == Folded(p.last) ? p.last : two.last;
+  p.spouseSuffix = two.suffix;
+  return p;
+}
 
 }  // namespace
 
@@ -148,6 +182,8 @@ std::int32_t HouseholdFinder::CreateHousehold(const Variant& MemberIds, const Va
     com::Put(donor, "Profile", 3);
     com::Put(donor, "LName", last);
     com::Put(donor, "Display", name);
+    // Its salutations and addressees, as a household entered on the donor pages gets them.
+    FillEmptyNameTexts(manage, donor, HouseholdNameParts(ids, last));
     const Variant saved = com::Call(manage, "UpdateDonor", donor, false, true, false);
     household = com::Get(donor, "id").ToInt32();
     if ((!saved.IsEmpty() && !saved.ToBool()) || household <= 0)

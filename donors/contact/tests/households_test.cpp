@@ -4,51 +4,46 @@
 // transaction; refusals tell the user and write nothing.
 #include "com/late.h"
 #include "contact/Households.h"
+#include "donors/DonorNames.h"
 #include "fixture.h"
+#include "testing/fake.h"
 
 namespace donors::contact::testing {
 namespace {
 
-// The donor manager as far as a household is made through it: a new donor with the members the
-// finder sets, stored by UpdateDonor as a row of donor_donors (the donor save itself is the
-// donors' own tests' business).
-class NewDonor : public com::Object {
- public:
-  std::int32_t id = 0, profile = 0;
-  std::string lName, display;
-  std::int32_t GetId() const { return id; }
-  void SetId(std::int32_t v) { id = v; }
-  std::int32_t GetProfile() const { return profile; }
-  void SetProfile(std::int32_t v) { profile = v; }
-  std::string GetLName() const { return lName; }
-  void SetLName(const std::string& v) { lName = v; }
-  std::string GetDisplay() const { return display; }
-  void SetDisplay(const std::string& v) { display = v; }
-  const com::DispatchTable& Table() const override {
-    using D = NewDonor;
-    static const auto t = com::DispatchTable::Build<D>("Donor")
-                              .Property("id", &D::GetId, &D::SetId)
-                              .Property("Profile", &D::GetProfile, &D::SetProfile)
-                              .Property("LName", &D::GetLName, &D::SetLName)
-                              .Property("Display", &D::GetDisplay, &D::SetDisplay)
-                              .Done();
-    return t;
-  }
-};
-class StoringDonorManage : public com::Object {
- public:
-  ContactFixture* fixture = nullptr;
-  Variant GetNewDonor() { return Variant(com::MakeObject<NewDonor>()); }
-  bool UpdateDonor(const Variant& donor, const Variant&, const Variant&, const Variant&);
-  const com::DispatchTable& Table() const override {
-    using M = StoringDonorManage;
-    static const auto t = com::DispatchTable::Build<M>("DonorManage")
-                              .Method("GetNewDonor", &M::GetNewDonor)
-                              .Method("UpdateDonor", &M::UpdateDonor)
-                              .Done();
-    return t;
-  }
-};
+// The donor manager as far as a household is made through it: a new donor (a property bag)
+// with the members the finder sets, stored by UpdateDonor as a row of donor_donors (the donor
+// save itself is the donors' own tests' business), and the naming members over the naming rules
+// (first name first, the first organisation layout).
+using Fake = testing_support::Fake;
+using Args = std::span<Variant>;
+com::ComPtr<Fake> NamingManage() {
+  auto manage = com::MakeObject<Fake>("DonorManage", nullptr, false);
+  auto parts = [](Args a) {
+    auto t = [&](std::size_t i) { return a[i].Deref().ToDisplayString(); };
+    return names::NameParts{t(2), t(3), t(4), t(5), t(6), t(7), t(8), t(9), t(10), t(11), t(12)};
+  };
+  auto format = [](Args a) { return a[0].Deref().ToInt16(); };
+  auto display = [](Args a) { return a[1].Deref().ToDisplayString(); };
+  manage->On("GetDisplayName", [=](Args a) {
+    auto name = names::DisplayName(format(a), display(a), parts(a), 1);
+    return name ? Variant(*name) : Variant();
+  });
+  manage->On("GetFormalSalutation", [=](Args a) { return Variant(names::FormalSalutation(format(a), display(a), parts(a))); });
+  manage->On("GetInformalSalutation",
+             [=](Args a) { return Variant(names::InformalSalutation(format(a), display(a), parts(a))); });
+  manage->On("GetFormalAddressee",
+             [=](Args a) { return Variant(names::FormalAddressee(format(a), display(a), parts(a), "1", "ATTN")); });
+  manage->On("GetInformalAddressee",
+             [=](Args a) { return Variant(names::InformalAddressee(format(a), display(a), parts(a), "1", "ATTN")); });
+  return manage;
+}
+
+// The texts of a donor row the household is stored with, the row's column and the donor's member.
+constexpr std::pair<const char*, const char*> kStored[] = {
+    {"display", "Display"}, {"lName", "LName"}, {"salutationFormal", "SalutationFormal"},
+    {"salutationInformal", "SalutationInformal"}, {"addresseeFormal", "AddresseeFormal"},
+    {"addresseeInformal", "AddresseeInformal"}};
 
 class HouseholdTest : public ContactFixture {
  protected:
@@ -56,7 +51,14 @@ class HouseholdTest : public ContactFixture {
     ContactFixture::SetUp();
     OpenJet();
     StartCodes();
-    manage->fixture = this;
+    manage->On("GetNewDonor", [](Args) { return Variant(com::MakeObject<Fake>("donor", nullptr, false)); });
+    manage->On("UpdateDonor", [this](Args a) {
+      const Variant donor = a[0].Deref();
+      std::map<std::string, std::string> row = {{"profile", com::Get(donor, "Profile").ToDisplayString()}};
+      for (const auto& [column, member] : kStored) row[column] = Quoted(com::Get(donor, member).ToDisplayString());
+      com::Put(donor, "id", InsertDonor(row));
+      return Variant(true);
+    });
     app->services->donors = manage;
     app->security->allowAll = true;
     ann = Donor("Ann Smith", "Smith", "12 Elm St", "10115");
@@ -69,8 +71,20 @@ class HouseholdTest : public ContactFixture {
   }
   std::int32_t Donor(const std::string& display, const std::string& last, const std::string& line,
                      const std::string& zip, const std::string& deleted = "0") {
-    return InsertDonor({{"display", "'" + display + "'"}, {"lName", "'" + last + "'"}, {"address1", "'" + line + "'"},
-                        {"city", "'Berlin'"}, {"zip", "'" + zip + "'"}, {"profile", "0"}, {"deleted", deleted}});
+    return InsertDonor({{"display", Quoted(display)}, {"fName", Quoted(display.substr(0, display.find(' ')))},
+                        {"lName", Quoted(last)}, {"address1", Quoted(line)},
+                        {"city", "'Berlin'"}, {"zip", Quoted(zip)}, {"profile", "0"}, {"deleted", deleted}});
+  }
+  static std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out + "'";
+  }
+  // The stored household's texts, "|" between them, in the order of kStored.
+  std::string StoredTexts(std::int32_t id) {
+    std::string sql = "SELECT ";
+    for (const auto& [column, member] : kStored) sql += std::string(sql.size() > 7 ? " & '|' & " : "") + column;
+    return Scalar(sql + " FROM donor_donors WHERE id = " + std::to_string(id)).ToString();
   }
   std::vector<std::string> Found() {
     std::vector<std::string> out;
@@ -84,17 +98,9 @@ class HouseholdTest : public ContactFixture {
     return out;
   }
   com::ComPtr<HouseholdFinder> finder = com::MakeObject<HouseholdFinder>();
-  com::ComPtr<StoringDonorManage> manage = com::MakeObject<StoringDonorManage>();
-  friend class StoringDonorManage;
+  com::ComPtr<Fake> manage = NamingManage();
   std::int32_t ann = 0, bob = 0, gone = 0;
 };
-
-bool StoringDonorManage::UpdateDonor(const Variant& donor, const Variant&, const Variant&, const Variant&) {
-  auto* d = dynamic_cast<NewDonor*>(donor.RawDispatch());
-  d->id = static_cast<HouseholdTest*>(fixture)->InsertDonor(
-      {{"display", "'" + d->display + "'"}, {"lName", "'" + d->lName + "'"}, {"profile", std::to_string(d->profile)}});
-  return true;
-}
 
 TEST_F(HouseholdTest, DonorsOfOneNameAndAddressAreOfferedAndBecomeOneHousehold) {
   EXPECT_EQ(Found(), std::vector<std::string>{"Smith@10115:Ann Smith+Bob Smith"});
@@ -112,6 +118,29 @@ TEST_F(HouseholdTest, DonorsOfOneNameAndAddressAreOfferedAndBecomeOneHousehold) 
   // Members of a household are not offered again.
   EXPECT_TRUE(Found().empty());
   EXPECT_TRUE(Reports().empty());
+}
+
+// A household is stored with its salutations and addressees (its typed name as its display name):
+// two members are greeted as a couple, one family name told once; more by their last name.
+TEST_F(HouseholdTest, AHouseholdIsStoredWithItsSalutationsAndAddressees) {
+  const std::int32_t cy = Donor("Cy Smith", "Smith", "3 Oak Rd", "20220"), di = Donor("Dee Jones", "Jones", "", "");
+  const struct {
+    std::vector<std::int32_t> members;
+    std::string texts;
+  } cases[] = {
+      {{ann, bob}, "The Smiths|Smith|Ann and Bob Smith|Ann and Bob|Ann and Bob Smith|Ann and Bob Smith"},
+      {{ann, di}, "The Smiths|Smith|Ann Smith and Dee Jones|Ann and Dee|Ann Smith and Dee Jones|Ann Smith and Dee Jones"},
+      {{ann, bob, cy}, "The Smiths|Smith|Smith|Smith|Smith|Smith"},
+  };
+  for (const auto& c : cases) {
+    std::string ids;
+    for (std::int32_t id : c.members) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    SCOPED_TRACE(ids);
+    const std::int32_t home = finder->CreateHousehold(Variant(ids), Variant("The Smiths"));
+    ASSERT_GT(home, 0) << (Reports().empty() ? "" : Reports()[0]);
+    EXPECT_EQ(StoredTexts(home), c.texts);
+    Sql("DELETE FROM donor_donor_relationships");  // the members are free again for the next case
+  }
 }
 
 TEST_F(HouseholdTest, RefusalsTellTheUserAndWriteNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "com/late.h"
+#include "donors/NameTexts.h"
 #include "donors/SmartEntry.h"
 #include "procedures/ListItems.h"
 #include "procedures/row_stamp.h"
@@ -87,6 +88,7 @@ void WriteFixture::OverlongTextsAreRefused() {
     const char* member;   // of the donor, or empty for a phone number's Number
     std::string value;
     const char* refusal;  // empty: saved
+    bool named = false;   // the empty name texts filled from the names first, as the pages do
   };
   std::string accented;
   for (int i = 0; i < 255; ++i) accented += "\xC3\xA9";  // 255 characters, 510 bytes
@@ -102,6 +104,11 @@ void WriteFixture::OverlongTextsAreRefused() {
       {"a phone number", "", std::string(300, '5'),
        "The number of the phone number \"Home\" is too long: it has 300 characters, and at most 255 can be stored.  "
        "Shorten it, then save again."},
+      // The addressees made from the name are as long, but the name typed is the one told.
+      {"a last name the salutations and addressees are made of", "LName", std::string(300, 'l'),
+       "The donor's last name is too long: it has 300 characters, and at most 255 can be stored.  Shorten it, then "
+       "save again.",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +117,11 @@ void WriteFixture::OverlongTextsAreRefused() {
       com::Put(Of(*donor), c.member, c.value);
     else
       AddItem(*donor, "phone", "Home", c.value);
+    if (c.named) {
+      com::Put(Of(*donor), "Display", "");
+      FillEmptyNameTexts(com::Variant(static_cast<com::IDispatch*>(manage.get())), Of(*donor));
+      ASSERT_GT(com::Get(Of(*donor), "AddresseeFormal").ToDisplayString().size(), 255u);
+    }
     const std::int64_t before = Count("donor_donors");
     app->shell->errors.clear();
     const bool saved = Save(*donor).ToBool();

@@ -58,6 +58,12 @@ std::string SqlText(const std::string& text);
 std::int32_t AddListRow(DestinationConnection& cn, const std::string& table, const std::string& columns,
                         const std::string& values, const std::string& description);
 
+// Whether the run's source is a folder of contact cards (the context's InDBType).
+bool IsContactInput(const com::Variant& context);
+// The text of the property `property` (its name in the importer's table, in capitals) of the
+// source's current contact card, as the card holds it; empty for a name not in the table.
+std::string ContactText(const com::Variant& source, const std::string& property);
+
 // The value a handler's third parameter names: the fixed text of a "|STATIC|" parameter, else the
 // field of that name of the source's record set (a missing column raises).
 com::Variant SourceValue(const com::Variant& source, const std::string& param);

@@ -949,6 +949,8 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
     if (batch && !sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, "ROLLBACK TO bv_batch", nullptr, nullptr, nullptr);
       sqlite3_exec(db_, "RELEASE bv_batch", nullptr, nullptr, nullptr);
+      // An earlier statement of the text may have made the table of waiting views.
+      pendingTableKnown_ = false;
     }
     throw;
   }

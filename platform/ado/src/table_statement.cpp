@@ -29,7 +29,8 @@ std::size_t TokenEnd(std::string_view sql, std::size_t i) {
     return sql.size();
   }
   std::size_t k = i;
-  while (k < sql.size() && std::string_view(" \t\r\n,()'\"`[").find(sql[k]) == std::string_view::npos) ++k;
+  // A word ends where a statement does: "c;" is the word and the separator.
+  while (k < sql.size() && std::string_view(" \t\r\n,;()'\"`[").find(sql[k]) == std::string_view::npos) ++k;
   return k == i ? i + 1 : k;
 }
 

@@ -150,12 +150,15 @@ TEST_P(UpgradeDdlTest, DroppedTablesViewsAndColumnsTakeTheirReadersAsideUntilThe
 TEST_P(UpgradeDdlTest, DroppingWhatIsNotThereIsOneNotFoundError) {
   Both("CREATE TABLE t (id LONG, c LONG)", "CREATE TABLE t (id int, c int)");
   // A drop naming a missing column beside one a view reads fails whole, before the reader is set
-  // aside: it stays. (The Jet provider's joined column drops do not refuse it yet.)
-  if (!Jet())
-    RunShapes({
-        {"", "CREATE VIEW dbo.vw_t AS SELECT id, c FROM t", com::S_OK, "vw_t", ""},
-        {"", "ALTER TABLE [dbo].[t] DROP COLUMN [c], [missing_c]", DB_E_NOTABLE, "vw_t", "", "SELECT id, c FROM vw_t", ""},
-    });
+  // aside: the column and its reader stay.
+  RunShapes({
+      {"CREATE PROCEDURE vw_t AS SELECT id, c FROM t;", "CREATE VIEW dbo.vw_t AS SELECT id, c FROM t", com::S_OK, "vw_t",
+       ""},
+      {"ALTER TABLE t DROP COLUMN c, missing_c", "ALTER TABLE [dbo].[t] DROP COLUMN [c], [missing_c]", DB_E_NOTABLE,
+       "vw_t", "", "SELECT id, c FROM vw_t", ""},
+      {"ALTER TABLE t DROP COLUMN [missing_c], c", "ALTER TABLE [dbo].[t] DROP COLUMN [missing_c], [c]", DB_E_NOTABLE,
+       "vw_t", "", "SELECT id, c FROM t", ""},
+  });
   RunShapes({
       {"DROP TABLE missing_t", "DROP TABLE [dbo].[missing_t]", DB_E_NOTABLE},
       {"DROP VIEW missing_v", "DROP VIEW [dbo].[missing_v]", DB_E_NOTABLE},

@@ -1,6 +1,7 @@
 // ImportDisplayName (ProgID Benivo.ImportDisplayName): the custom handler the import pages' maps
 // name for a new donor's display name, profile, salutations and addressees. The map's `custom`
 // element names the file's columns (`title`, `first`, `middle`, `last`, `suffix`, `company`);
+// on a folder of contact cards the element names the card's properties instead ("FirstName", …);
 // the name is "First Last", or the organisation when the row has no person's name, as the donor
 // list shows a donor entered by hand. A field's handler "custom::<name>::<text>" asks for another
 // text: "PROFILE" (an organisation when the row has no person's name), "SALUTATIONFORMAL",
