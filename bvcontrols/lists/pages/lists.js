@@ -21,8 +21,20 @@
       this.classList.add('bv-qbd');
       // The panel is drawn anew on every change: the input that had the focus keeps it, so the
       // keyboard goes on from where it was (the arrows through a group of options, Tab onwards).
+      // A press on one input while another is being left redraws the panel before the pressed
+      // one takes the focus (the left one reports its change first): the pressed one, drawn
+      // anew, gets it, so a click from one date straight into the next is not lost.
+      if (!this.pressWatch_) {
+        this.pressWatch_ = true;
+        this.addEventListener('mousedown', ev => {
+          const t = ev.target.closest ? ev.target.closest('[data-key]') : null;
+          this.pressed_ = t ? { key: t.dataset.key, at: Date.now() } : null;
+        }, true);
+      }
+      const pressed = this.pressed_ && Date.now() - this.pressed_.at < 1000 ? this.pressed_.key : null;
+      this.pressed_ = null;
       const active = document.activeElement;
-      const focused = active && this.contains(active) ? active.dataset.key : null;
+      const focused = pressed || (active && this.contains(active) ? active.dataset.key : null);
       this.textContent = '';
       const panel = document.createElement('div');
       panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');

@@ -184,6 +184,27 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   Call("Go");
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (30 days)"; }, 10000)) << Text("Sentence");
   EXPECT_EQ(Text("Context").substr(0, 12), "gift-date:5:");
+  // Custom dates as the user gives them: "Is between", a click into the first date, typed, then
+  // a click straight into the second (leaving the first redraws the panel), typed, then away.
+  Call("Pick", Variant(std::int32_t{1}));
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence").rfind("Gift date is on", 0) == 0; }, 10000)) << Text("Sentence");
+  auto typeText = [&](const std::string& text) {
+    for (char c : text) {
+      const unsigned key = c == '/' ? GDK_KEY_slash : GDK_KEY_0 + static_cast<unsigned>(c - '0');
+      gtk::SendKey(view, key);
+      gtk::SendKey(view, key, 0, false);
+      gtk::RunUntil([] { return false; }, 60);
+    }
+  };
+  clickOn("input[data-key=DateRadio3]");
+  clickOn("input[name=DateEdit1]");
+  typeText("1/2/2027");
+  clickOn("input[name=DateEdit2]");
+  typeText("2/3/2027");
+  clickOn("h3");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is between 1/2/2027 and 2/3/2027"; }, 10000))
+      << Text("Sentence");
+
   gtk::RunUntil([] { return false; }, 1200);
   Save("criterion-editor-date.png");
 }
