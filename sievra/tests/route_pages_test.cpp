@@ -30,7 +30,7 @@ constexpr const char* kPageStub = R"(
   function part(id) {
     return { id: id, style: {}, textContent: '', value: '', children: [], options: [], className: '',
              appendChild: function (c) { this.children.push(c); if (this.options && c.value !== undefined) this.options.push(c); return c; },
-             getAttribute: function () { return null; } };
+             getAttribute: function () { return null; }, focus: function () {}, select: function () {} };
   }
   var parts = {};
   var document = { body: { children: [] }, createElement: function () { return part(''); },
@@ -52,9 +52,9 @@ class RoutePagesTest : public SievraFixture {
     donorList = StoreList(ServicesVariant(), {"ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"},
                                               Sort("donor_display", "ASC"), {}})->id;
   }
-  // Runs the page's scripts and its start; answers the message it shows ("" when none) or the
-  // script error.
-  std::string Load(const std::string& file) {
+  // Runs the page's scripts and its start, then `then` (what the user does on it); answers the
+  // message it shows ("" when none) or the script error.
+  std::string Load(const std::string& file, const std::string& then = "") {
     const fs::path ui = BV_SIEVRA_UI;
     const std::string html = ReadFile(ui / file);
     auto script = com::MakeObject<script::ScriptControl>();
@@ -72,6 +72,7 @@ class RoutePagesTest : public SievraFixture {
       }
       std::smatch onload;
       if (std::regex_search(html, onload, std::regex(R"re(onload="([^"]*)")re"))) script->Eval(onload[1].str());
+      if (!then.empty()) script->Eval(then);
       return script->Eval("parts.message ? parts.message.textContent : ''").ToString();
     } catch (const com::ComError& e) {
       return "script error: " + e.description();
@@ -149,6 +150,38 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
   for (const char* dialog : {"list-dialog-delete-personal.htm", "list-dialog-delete-personal2.htm",
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / dialog)) << dialog;
+}
+
+TEST_F(RoutePagesTest, ASmartListNameThatIsBlankOrTooLongIsRefusedAndTheListKeepsItsName) {
+  clipboard->Set("Value|list", com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList));
+  const std::string list = std::to_string(donorList), tooLong(256, 'x');
+  const struct {
+    const char* page;
+    std::string act;
+    const char* message;
+  } cases[] = {
+      {"list-dialog-save.htm", "document.getElementById('listname').value = '   '; ok();", "Enter the name of the SmartList."},
+      {"list-dialog-save.htm", "document.getElementById('listname').value = '" + tooLong + "'; ok();",
+       "The name of a SmartList may be at most 255 characters long."},
+      {"list-dialog-rename-personal.htm", "document.getElementById('list').value = '" + list + "'; document.getElementById('newname').value = ' '; ok();",
+       "Enter the new name of the SmartList."},
+      {"list-dialog-rename-personal.htm", "document.getElementById('list').value = '" + list + "'; document.getElementById('newname').value = '" + tooLong + "'; ok();",
+       "The name of a SmartList may be at most 255 characters long."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.act.substr(0, 60));
+    EXPECT_EQ(Load(c.page, c.act), c.message);
+    const com::Variant stored = com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList);
+    EXPECT_EQ(com::Get(stored, "Name").ToString(), "ma");
+  }
+  // A good name is taken, trimmed, and the dialog answers True.
+  EXPECT_EQ(Load("list-dialog-save.htm",
+                 "var answered; closeDialog = function (a) { answered = a; };"
+                 " document.getElementById('listname').value = '  Donors in MA  '; ok();"
+                 " parts.message = { textContent: answered === true ? '' : 'no answer' };"),
+            "");
+  EXPECT_EQ(com::Get(com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", donorList), "Name").ToString(),
+            "Donors in MA");
 }
 
 }  // namespace
