@@ -1,5 +1,5 @@
 // The events add-in's forms, headless on the script host against a stand-in page document and
-// host: a number field holding what is no amount or no whole number is refused with a message
+// host (an event, an activity, an expense, a reservation's activity): a number field holding what is no amount or no whole number is refused with a message
 // naming it, the cursor put there, and nothing is handed on (no save, the record handed in left
 // as it was, the dialog kept open); amounts written as the program shows them are taken.
 #include <gtest/gtest.h>
@@ -28,7 +28,9 @@ var window = this;
 var __els = {}, __saved = [], __answer = 'open', __query = {};
 var __record = { Name: 'Gala', Description: '', Notes: '', Amount: 7, ListPrice: 20, Cost: 0, QuantityAvailable: 3,
                  RevenueGoal: 0, AttendanceGoal: 0, MaxCapacity: 0, MinCapacity: 0, FKEventId: 1,
-                 ReservationFields: { Count: 0 } };
+                 ReservationFields: { Count: 0 }, Quantity: 2, Price: 150, FKActivityId: 4,
+                 ReservationFieldValues: { Count: 0 } };
+var __dinner = { Id: 4, Name: 'Dinner', ListPrice: 150, ReservationFields: { Count: 0 } };
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.innerHTML = ''; this.checked = false;
   this.style = {}; this.focused = false; this.disabled = false; }
 Object.defineProperty(El.prototype, 'value', { get: function () { return this.value_; },
@@ -42,14 +44,16 @@ var __none = function () { return { Count: 0 }; };
 var __services = {
   EventsManage: { GetNewEvent: function () { return __record; }, GetEvent: function () { return __record; },
                   UpdateEvent: function (e) { __saved.push(e); return true; },
-                  UpdateEventActivity: function (a) { __saved.push(a); return true; } },
+                  UpdateEventActivity: function (a) { __saved.push(a); return true; },
+                  GetEventActivities: function () { return { Count: 1, Item: function () { return __dinner; } }; } },
   ListManage: { GetEventCategories: __none, GetEventStatuses: __none, GetEventLocations: __none, GetEventCoordinators: __none } };
 window.external = {
   Modules: { Events: { Objects: function (name) {
     return name === 'Events' ? __services : { Events: { ViewEvent: function () {} } }; } } },
   Shell: { QueryString: { Item: function (n) { return __query[n]; } }, Navigate: function () {},
            Dialog: { ClipBoard: { 'get:Value': function (n) { return n === 'eventexpense' || n === 'eventactivity' ||
-                                                                   n === 'EventInfo' ? __record : ''; },
+                                                                   n === 'EventInfo' || n === 'eventreservationactivity'
+                                                                   ? __record : ''; },
                                   'put:Value': function () {} },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
   Session: { Value: function () { return __record; } },
@@ -87,6 +91,10 @@ TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHande
        "Please enter an amount such as 25 or 25.50 for the price.", "ListPrice", "20"},
       {"dialog-editeventactivity.htm", "{}", "ok()", "quantity", "a few",
        "Please enter a whole number from 0 to 2147483647 for the quantity available.", "QuantityAvailable", "3"},
+      {"dialog-editeventreservationactivity.htm", "{}", "ok()", "quantity", "2.5",
+       "Please enter a whole number from 1 to 2147483647 for how many.", "Quantity", "2"},
+      {"dialog-editeventreservationactivity.htm", "{}", "ok()", "price", "abc",
+       "Please enter an amount such as 25 or 25.50 for the price each.", "Price", "150"},
       {"eventactivity-fulledit.htm", "{ persist: 'eventactivity', action: 'edit' }", "save()", "cost", "-1",
        "Please enter an amount such as 25 or 25.50 for the cost.", "Cost", "0"},
       {"eventactivity-fulledit.htm", "{ persist: 'eventactivity', action: 'edit' }", "save()", "listprice", "35", "",
