@@ -1,7 +1,8 @@
 // The events add-in's forms, headless on the script host against a stand-in page document and
-// host (an event, an activity, an expense, a reservation's activity): a number field holding what is no amount or no whole number is refused with a message
-// naming it, the cursor put there, and nothing is handed on (no save, the record handed in left
-// as it was, the dialog kept open); amounts written as the program shows them are taken.
+// host (an event, an activity, an expense, a reservation's activity): a number field holding
+// what is no amount or no whole number is refused with a message naming it, the cursor put
+// there, and nothing is handed on (no save, the record handed in left as it was, the dialog kept
+// open); amounts written as the program shows them are taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
