@@ -12,6 +12,7 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
+#include "tandrel/BlockPool.h"
 #include "xml/node.h"
 
 namespace tandrel {
@@ -19,7 +20,8 @@ namespace tandrel {
 class qcListObject;
 class xmlBldr;
 
-class qcListObjectRef : public com::Object {
+// Pooled: every element and line holds several, and a commit reads them all.
+class qcListObjectRef : public com::Object, public PooledAllocation<qcListObjectRef> {
  public:
   qcListObjectRef();
   ~qcListObjectRef() override;
