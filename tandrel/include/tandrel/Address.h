@@ -10,7 +10,6 @@
 
 #include "com/object.h"
 #include "com/variant.h"
-#include "tandrel/BlockPool.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/qcErrors.h"
 #include "xml/node.h"
@@ -19,8 +18,7 @@ namespace tandrel {
 
 inline constexpr std::int32_t kErrAddressLength = static_cast<std::int32_t>(0x800404B2u);
 
-// Pooled as the lines are: a commit writes each element's addresses beside its lines.
-class Address : public com::Object, public PooledAllocation<Address> {
+class Address : public com::Object {
  public:
   std::int32_t ObjectState() const { return state_; }
   com::ComPtr<qcErrors> Errors();

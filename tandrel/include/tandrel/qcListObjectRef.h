@@ -12,7 +12,6 @@
 #include "com/object.h"
 #include "com/strings.h"
 #include "com/variant.h"
-#include "tandrel/BlockPool.h"
 #include "xml/node.h"
 
 namespace tandrel {
@@ -20,8 +19,7 @@ namespace tandrel {
 class qcListObject;
 class xmlBldr;
 
-// Pooled: every element and line holds several, and a commit reads them all.
-class qcListObjectRef : public com::Object, public PooledAllocation<qcListObjectRef> {
+class qcListObjectRef : public com::Object {
  public:
   qcListObjectRef();
   ~qcListObjectRef() override;

@@ -14,7 +14,6 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/DataExtensions.h"
-#include "tandrel/BlockPool.h"
 #include "tandrel/base/Prefetch.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/qcListObjectRef.h"
@@ -59,9 +58,7 @@ enum qoEnumFldTxn : std::int32_t {
 // True for the purchase-side owners; 0x800403EB for a type that owns no item lines.
 bool IsPurchaseOwner(std::int32_t ownerType, const char* source);
 
-// Lines come from their own pool: a commit walks ten thousand of them, and made one after the
-// other they then lie side by side rather than between the small allocations made with them.
-class txnItemLine : public com::Object, public PooledAllocation<txnItemLine> {
+class txnItemLine : public com::Object {
  public:
   txnItemLine();
   ~txnItemLine() override;
