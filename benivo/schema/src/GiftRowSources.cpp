@@ -256,6 +256,15 @@ class PaymentFigures {
       if (column == name) return expression;
     return {};
   }
+  // Whether gift `gift` has a payment of a listed type: the listed subtypes are gathered once per
+  // statement and each payment's type is tested against them, where a join with the type lists
+  // would look both up for every payment.
+  std::string HasListed(const ViewSql& v, const std::string& gift) const {
+    FromClause types(v, Source(v, "donor_list_gifts_payment_subtype", subtype_));
+    types.Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
+    return "EXISTS (SELECT 1 FROM " + Source(v, "donor_gifts_payments", p_) + " WHERE " + p_ + ".giftId = " + gift +
+           " AND " + p_ + ".paymentType IN (SELECT " + subtype_ + ".id FROM " + types.Text() + "))";
+  }
   // The payments with their types, joined left to right.
   std::string Listed(const ViewSql& v) const {
     FromClause from(v, Source(v, "donor_gifts_payments", p_));
@@ -609,7 +618,7 @@ RowSource GiftListQuery(bool server) {
                    "@vw_donor_gift_payment_summary_query INNER JOIN @donor_gifts INNER JOIN @donor_donors ON "
                    "@donor_gifts.donorId = @donor_donors.id ON @vw_donor_gift_payment_summary_query.giftId = @donor_gifts.id",
                    "donor_gifts", lead, joins) +
-              (server ? "" : " WHERE EXISTS (SELECT 1" + listed + ");")};
+              (server ? "" : " WHERE " + figures.HasListed(v, "donor_gifts.id") + ";")};
 }
 
 std::vector<RowSource> GiftRowSources(bool server) {
