@@ -236,27 +236,27 @@ std::string PaymentSummary(bool byDate) {
 }
 
 // Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
-// payment key, when it is paid. Each donor is read once, through its first gift (`k`, so that
-// a gift's donor counts whether or not the donor's record stands), and the payment is taken by
-// key from the donor's own payments in `order`: the file engine then reads one donor's payments
-// for a donor's row (or the first donors' for the first rows) and counts without pairing each
-// payment with every later one. The query has no order of its own (the readers give theirs),
-// which lets the file engine read it inside a count or a join.
-std::string SinglePayment(const std::string& order, const std::string& dated, const char* paid) {
+// payment key, when it is paid. Each donor is read once, through its first gift (`k`, the gift
+// with no earlier one of its donor, so that a gift's donor counts whether or not the donor's
+// record stands), and the payment is taken by key from the donor's own payments: the one whose
+// `key` and payment key come last, found in one pass (bv_last_by) rather than by sorting the
+// donor's payments. The file engine then reads one donor's payments for a donor's row (or the
+// first donors' for the first rows) and counts without pairing each payment with every later
+// one. The query has no order of its own (the readers give theirs), which lets the file engine
+// read it inside a count or a join.
+std::string SinglePayment(const std::string& key, const std::string& dated, const char* paid) {
   const std::string chosen =
-      "(SELECT TOP 1 dgp.id FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON dg.id = dgp.giftId WHERE "
-      "dg.donorId = k.donorId AND dg.deleted<>True" + dated + " ORDER BY " + order + ", dgp.id DESC)";
+      "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id) FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON "
+      "dg.id = dgp.giftId WHERE dg.donorId = k.donorId AND dg.deleted<>True" + dated + ")";
   return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
          "(donor_gifts AS k INNER JOIN donor_gifts_payments AS t1 ON t1.id = " + chosen +
-         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE k.id = (SELECT Min(g0.id) FROM donor_gifts AS g0 "
-         "WHERE g0.donorId = k.donorId) AND " + paid;
+         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
+         "g0.donorId = k.donorId AND g0.id < k.id) AND " + paid;
 }
 
 // A later payment is one with a later actual date (an undated payment is never later).
-std::string LastPayment(const char* paid) {
-  return SinglePayment("dgp.actualDate DESC", " AND IsDate(dgp.actualDate)", paid);
-}
-std::string TopGift(const char* paid) { return SinglePayment("dgp.actualAmount DESC", "", paid); }
+std::string LastPayment(const char* paid) { return SinglePayment("dgp.actualDate", " AND IsDate(dgp.actualDate)", paid); }
+std::string TopGift(const char* paid) { return SinglePayment("dgp.actualAmount", "", paid); }
 
 const std::string kTopTen =
     "SELECT TOP 10 donor_gifts.donorId AS id, Sum(donor_gifts_payments.actualAmount) AS totalGiven, "

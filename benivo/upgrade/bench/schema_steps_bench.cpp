@@ -121,6 +121,8 @@ void SchemaSteps(benchmark::State& state) {
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;
   modQuorvane::SetApplication(nullptr);
+  if (const char* keep = std::getenv("BV_UPGRADE_BENCH_KEEP"))  // the file at 31, for a look at its plans
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
 }
 
