@@ -260,10 +260,13 @@ class PaymentFigures {
   // statement and each payment's type is tested against them, where a join with the type lists
   // would look both up for every payment.
   std::string HasListed(const ViewSql& v, const std::string& gift) const {
+    return "EXISTS (SELECT 1 FROM " + Source(v, "donor_gifts_payments", p_) + " WHERE " + p_ + ".giftId = " + gift +
+           " AND " + p_ + ".paymentType IN " + ListedSubtypes(v) + ")";
+  }
+  std::string ListedSubtypes(const ViewSql& v) const {
     FromClause types(v, Source(v, "donor_list_gifts_payment_subtype", subtype_));
     types.Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
-    return "EXISTS (SELECT 1 FROM " + Source(v, "donor_gifts_payments", p_) + " WHERE " + p_ + ".giftId = " + gift +
-           " AND " + p_ + ".paymentType IN (SELECT " + subtype_ + ".id FROM " + types.Text() + "))";
+    return "(SELECT " + subtype_ + ".id FROM " + types.Text() + ")";
   }
   // The payments with their types, joined left to right.
   std::string Listed(const ViewSql& v) const {
@@ -620,6 +623,8 @@ RowSource GiftListQuery(bool server) {
                    "donor_gifts", lead, joins) +
               (server ? "" : " WHERE " + figures.HasListed(v, "donor_gifts.id") + ";")};
 }
+
+std::string ListedPaymentSubtypes() { return PaymentFigures(false, "lp", "ls", "lt").ListedSubtypes(ViewSql{false}); }
 
 std::vector<RowSource> GiftRowSources(bool server) {
   return {IntegrationInformation(server), GiftPaymentQuery(server),  RecurringProfiles(server),

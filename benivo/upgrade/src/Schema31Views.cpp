@@ -5,6 +5,7 @@
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/StoredQueries.h"
 #include "upgrade/UpgradeSql.h"
 
 namespace benivo::modUpgrade {
@@ -33,6 +34,9 @@ void ReplaceGiftRowSources(SchemaStep& s) {
     Execute(GiftFigureIndexStatement());
   }
   schema::InstallRowSources(GiftRowSources(target.server), target);
+  // The file's donor summary reads the gift list's payments and the donors' last and top
+  // payments by key from here on.
+  if (!target.server) ReplaceStoredQuery("vw_donor_gift_summary_query", kSchema31);
   schema::InstallRowSources(schema::SummaryRowSources(), target);
 }
 
