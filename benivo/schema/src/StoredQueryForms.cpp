@@ -275,8 +275,9 @@ std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid)
 std::string GiftSummaryByKey() {
   const std::string listed = " AND lp.paymentType IN " + ListedPaymentSubtypes();
   const std::string ofGifts = " FROM donor_gifts AS g WHERE g.donorId = donor_donors.id AND g.deleted = 0";
-  const std::string paid = " FROM donor_gifts AS g INNER JOIN donor_gifts_payments AS lp ON g.id = lp.giftId WHERE "
-                           "g.donorId = donor_donors.id AND g.deleted = 0" + listed;
+  const std::string paid = " FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS lp ON g.id = lp.giftId) INNER JOIN "
+                           "donor_list_gifts_payment_subtype AS ls ON lp.paymentType = ls.id WHERE g.donorId = "
+                           "donor_donors.id AND g.deleted = 0 AND " + ListedSubtypeTest();
   const auto ofGift = [&](const std::string& condition) {
     return "EXISTS (SELECT 1 FROM donor_gifts_payments AS lp WHERE lp.giftId = g.id" + condition + listed + ")";
   };
