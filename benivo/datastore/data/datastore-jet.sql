@@ -1993,6 +1993,9 @@ CREATE TABLE donor_gifts_payments (
 
 CREATE INDEX idx_gift ON donor_gifts_payments (giftId, expectedDate);
 CREATE INDEX idx_gift_actual ON donor_gifts_payments (giftId, actualDate);
+-- A gift's figures over its payments read from the index alone (the gift list's sums, counts
+-- and dates, its next payment due); the step to 31 makes it on an upgraded file.
+CREATE INDEX idx_gift_figures ON donor_gifts_payments (giftId, paymentType, expectedAmount, actualAmount, receiptedAmount, expectedDate, actualDate);
 
 CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 

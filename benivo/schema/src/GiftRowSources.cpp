@@ -256,6 +256,29 @@ class PaymentFigures {
       if (column == name) return expression;
     return {};
   }
+  // Whether gift `gift` has a payment of a listed type: the listed subtypes are gathered once per
+  // statement and each payment's type is tested against them, where a join with the type lists
+  // would look both up for every payment.
+  std::string HasListed(const ViewSql& v, const std::string& gift) const {
+    return "EXISTS (SELECT 1 FROM " + Source(v, "donor_gifts_payments", p_) + " WHERE " + p_ + ".giftId = " + gift +
+           " AND " + p_ + ".paymentType IN " + ListedSubtypes(v) + ")";
+  }
+  // The payments with their subtypes (`WithSubtypes`) and the test that a subtype's type is in
+  // the type list (`TypeListed`, the list gathered once per statement): the payments of a listed
+  // type, with one look-up per payment where the join with both lists makes two.
+  std::string WithSubtypes(const ViewSql& v) const {
+    FromClause from(v, Source(v, "donor_gifts_payments", p_));
+    from.Inner(Source(v, "donor_list_gifts_payment_subtype", subtype_), p_ + ".paymentType = " + subtype_ + ".id");
+    return from.Text();
+  }
+  std::string TypeListed(const ViewSql& v) const {
+    return subtype_ + ".type IN (SELECT " + type_ + ".id FROM " + Source(v, "donor_list_gifts_payment_type", type_) + ")";
+  }
+  std::string ListedSubtypes(const ViewSql& v) const {
+    FromClause types(v, Source(v, "donor_list_gifts_payment_subtype", subtype_));
+    types.Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
+    return "(SELECT " + subtype_ + ".id FROM " + types.Text() + ")";
+  }
   // The payments with their types, joined left to right.
   std::string Listed(const ViewSql& v) const {
     FromClause from(v, Source(v, "donor_gifts_payments", p_));
@@ -525,7 +548,10 @@ RowSource GiftListQuery(bool server) {
   const auto figure = [&](const std::string& column) {
     if (column == "nextPaymentDue") return NextUnpaid(false, "expectedDate", "donor_gifts.id");
     if (column == "nextPaymentAmount") return NextUnpaid(false, "expectedAmount", "donor_gifts.id");
-    return "(SELECT " + figures.Of(column) + listed + ")";
+    // The payment's type is read only for the primary type; the other figures test it.
+    if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
+    return "(SELECT " + figures.Of(column) + " FROM " + figures.WithSubtypes(v) + " WHERE lp.giftId = donor_gifts.id AND " +
+           figures.TypeListed(v) + ")";
   };
   auto fromSummary = [&](std::initializer_list<const char*> columns) {
     for (const char* c : columns) {
@@ -609,8 +635,11 @@ RowSource GiftListQuery(bool server) {
                    "@vw_donor_gift_payment_summary_query INNER JOIN @donor_gifts INNER JOIN @donor_donors ON "
                    "@donor_gifts.donorId = @donor_donors.id ON @vw_donor_gift_payment_summary_query.giftId = @donor_gifts.id",
                    "donor_gifts", lead, joins) +
-              (server ? "" : " WHERE EXISTS (SELECT 1" + listed + ");")};
+              (server ? "" : " WHERE " + figures.HasListed(v, "donor_gifts.id") + ";")};
 }
+
+std::string ListedPaymentSubtypes() { return PaymentFigures(false, "lp", "ls", "lt").ListedSubtypes(ViewSql{false}); }
+std::string ListedSubtypeTest() { return PaymentFigures(false, "lp", "ls", "lt").TypeListed(ViewSql{false}); }
 
 std::vector<RowSource> GiftRowSources(bool server) {
   return {IntegrationInformation(server), GiftPaymentQuery(server),  RecurringProfiles(server),

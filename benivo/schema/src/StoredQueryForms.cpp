@@ -236,27 +236,68 @@ std::string PaymentSummary(bool byDate) {
 }
 
 // Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
-// payment key, when it is paid. Each donor is read once, through its first gift (`k`, so that
-// a gift's donor counts whether or not the donor's record stands), and the payment is taken by
-// key from the donor's own payments in `order`: the file engine then reads one donor's payments
-// for a donor's row (or the first donors' for the first rows) and counts without pairing each
-// payment with every later one. The query has no order of its own (the readers give theirs),
-// which lets the file engine read it inside a count or a join.
-std::string SinglePayment(const std::string& order, const std::string& dated, const char* paid) {
-  const std::string chosen =
-      "(SELECT TOP 1 dgp.id FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON dg.id = dgp.giftId WHERE "
-      "dg.donorId = k.donorId AND dg.deleted<>True" + dated + " ORDER BY " + order + ", dgp.id DESC)";
+// payment key, when it is paid. Each donor is read once, through its first gift (`k`, the gift
+// with no earlier one of its donor, so that a gift's donor counts whether or not the donor's
+// record stands), and the payment is taken by key from the donor's own payments: the one whose
+// `key` and payment key come last, found in one pass (bv_last_by) rather than by sorting the
+// donor's payments. The file engine then reads one donor's payments for a donor's row (or the
+// first donors' for the first rows) and counts without pairing each payment with every later
+// one. The query has no order of its own (the readers give theirs), which lets the file engine
+// read it inside a count or a join.
+std::string ChosenPayment(const std::string& donor, const std::string& key, const std::string& dated) {
+  return "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id) FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON "
+         "dg.id = dgp.giftId WHERE dg.donorId = " + donor + " AND dg.deleted<>True" + dated + ")";
+}
+const char* const kLatest = "dgp.actualDate";
+const char* const kLargest = "dgp.actualAmount";
+const char* const kDated = " AND IsDate(dgp.actualDate)";
+
+std::string SinglePayment(const std::string& key, const std::string& dated, const char* paid) {
+  const std::string chosen = ChosenPayment("k.donorId", key, dated);
   return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
          "(donor_gifts AS k INNER JOIN donor_gifts_payments AS t1 ON t1.id = " + chosen +
-         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE k.id = (SELECT Min(g0.id) FROM donor_gifts AS g0 "
-         "WHERE g0.donorId = k.donorId) AND " + paid;
+         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
+         "g0.donorId = k.donorId AND g0.id < k.id) AND " + paid;
 }
 
 // A later payment is one with a later actual date (an undated payment is never later).
-std::string LastPayment(const char* paid) {
-  return SinglePayment("dgp.actualDate DESC", " AND IsDate(dgp.actualDate)", paid);
+std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated, paid); }
+std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
+
+// The donor summary of schema 31, the same rows as GiftSummary's over the gift list of 31 and
+// the payment queries of 26, read by key: each donor's figures over its gifts' payments of a
+// listed type (a gift list row's figures are its own payments', so the donor's sums, count and
+// first date are those of its payments), and the last and top payments taken by key from the
+// donor's own. A donor with a dated top payment has a dated payment and so a last one, so the
+// top payment alone is asked for. The average stays over the gift list's rows (a mean of the
+// gifts' sums). Each figure then costs a few look-ups of the donor's own rows, where reading the
+// gift list or a payment query for one donor walks each of its gifts.
+std::string GiftSummaryByKey() {
+  const std::string listed = " AND lp.paymentType IN " + ListedPaymentSubtypes();
+  const std::string ofGifts = " FROM donor_gifts AS g WHERE g.donorId = donor_donors.id AND g.deleted = 0";
+  const std::string paid = " FROM (donor_gifts AS g INNER JOIN donor_gifts_payments AS lp ON g.id = lp.giftId) INNER JOIN "
+                           "donor_list_gifts_payment_subtype AS ls ON lp.paymentType = ls.id WHERE g.donorId = "
+                           "donor_donors.id AND g.deleted = 0 AND " + ListedSubtypeTest();
+  const auto ofGift = [&](const std::string& condition) {
+    return "EXISTS (SELECT 1 FROM donor_gifts_payments AS lp WHERE lp.giftId = g.id" + condition + listed + ")";
+  };
+  const std::string last = ChosenPayment("donor_donors.id", kLatest, kDated),
+                    top = ChosenPayment("donor_donors.id", kLargest, "");
+  const auto of = [](const std::string& chosen, const char* column, const char* as) {
+    return std::string("(SELECT t1.") + column + " FROM donor_gifts_payments AS t1 WHERE t1.id = " + chosen +
+           " AND IsDate(t1.actualDate)) AS " + as;
+  };
+  return "SELECT donor_donors.id AS donorId, (SELECT Count(*)" + ofGifts + " AND " +
+         ofGift(" AND lp.actualAmount IS NOT NULL") + ") AS totalGifts, (SELECT Sum(lp.actualAmount)" + paid +
+         ") AS totalGiftAmount, (SELECT Sum(lp.expectedAmount)" + paid + ") AS totalGiftExpectedAmount, (SELECT "
+         "Min(lp.actualDate)" + paid + ") AS donorSince, (SELECT Avg(gl.actualAmount) FROM vw_donor_gift_list_query AS gl "
+         "WHERE gl.donorId = donor_donors.id AND gl.deleted = 0) AS averageGiftAmount, " +
+         of(top, "actualAmount", "topGiftAmount") + ", " + of(top, "actualDate", "topGiftDate") + ", " +
+         of(last, "actualAmount", "lastPaymentAmount") + ", " + of(last, "actualDate", "lastPaymentDate") + ", " +
+         of(last, "giftId", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + ofGifts + " AND " +
+         ofGift("") + ") AND EXISTS (SELECT 1 FROM donor_gifts_payments AS t1 WHERE t1.id = " + top +
+         " AND IsDate(t1.actualDate))";
 }
-std::string TopGift(const char* paid) { return SinglePayment("dgp.actualAmount DESC", "", paid); }
 
 const std::string kTopTen =
     "SELECT TOP 10 donor_gifts.donorId AS id, Sum(donor_gifts_payments.actualAmount) AS totalGiven, "
@@ -755,6 +796,7 @@ Forms MakeForms() {
   add("vw_donor_list_query", kFinal, false, DonorListQuery(kFinal));
   add("vw_donor_individual_list_query", 1, false, IndividualListQuery());
   add("vw_donor_gift_summary_query", kFinal, false, GiftSummary());
+  add("vw_donor_gift_summary_query", kSchema31, false, GiftSummaryByKey());
   add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary(false));
   add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
   add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));

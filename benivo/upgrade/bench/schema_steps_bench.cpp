@@ -6,7 +6,8 @@
 // eighteen steps as "step23 gate n"), and the whole of each step as a ratio of one plain pass over
 // the donors ("UPDATE donor_donors SET zip = zip") measured in the same run. After the step to 31
 // the donor and gift lists and the last-payment and top-gift queries are timed against
-// hand-written statements over the base tables (list_timing.h).
+// hand-written statements over the base tables (list_timing.h). BV_UPGRADE_BENCH_KEEP names a
+// path the file at 31 is copied to at the end, for a look at the engine's plans.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -121,6 +122,8 @@ void SchemaSteps(benchmark::State& state) {
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;
   modQuorvane::SetApplication(nullptr);
+  if (const char* keep = std::getenv("BV_UPGRADE_BENCH_KEEP"))
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
 }
 

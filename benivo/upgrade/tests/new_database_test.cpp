@@ -116,16 +116,23 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
     EXPECT_EQ(made.size(), columns.size()) << table;
     EXPECT_EQ(pick(ColumnsOf(mine, table)), made) << table;
   }
-  auto giftIndexes = [](ado::Connection& c) {
+  // A table's indexes whose names begin with `prefix`.
+  auto indexesNamed = [](ado::Connection& c, const char* table, const std::string& prefix) {
     std::vector<std::string> out;
-    for (const auto& index : FileIndexesOf(c, "donor_gifts"))
-      if (index.rfind("idx_donor_gifts_d", 0) == 0) out.push_back(index);
+    for (const auto& index : FileIndexesOf(c, table))
+      if (index.rfind(prefix, 0) == 0) out.push_back(index);
     return out;
   };
+  const auto giftIndexes = [&](ado::Connection& c) { return indexesNamed(c, "donor_gifts", "idx_donor_gifts_d"); };
   EXPECT_EQ(giftIndexes(connection), (std::vector<std::string>{
                                          "idx_donor_gifts_date: giftdate, donorid",
                                          "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
   EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));
+  // The payments' index the gift list reads each gift's figures from.
+  const auto figureIndex = [&](ado::Connection& c) { return indexesNamed(c, "donor_gifts_payments", "idx_gift_figures:"); };
+  EXPECT_EQ(figureIndex(*fresh), (std::vector<std::string>{"idx_gift_figures: giftid, paymenttype, expectedamount, "
+                                                           "actualamount, receiptedamount, expecteddate, actualdate"}));
+  EXPECT_EQ(figureIndex(connection), figureIndex(*fresh));
   // The gifts' event, reservation, grant and membership keys are indexed alike, under the same
   // names (and by no index of another name).
   auto keyIndexes = [](ado::Connection& c) {

@@ -15,6 +15,7 @@
 #include "schema31_rows.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
+#include "upgrade/StoredQueries.h"
 #include "statement_recorder.h"
 #include "upgrade_host.h"
 
@@ -260,6 +261,42 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
   const auto names = GiftListNamesExpected();
   EXPECT_EQ(Rows(names.query), names.rows);
+}
+
+// The donor summary the step writes on a file reads each donor's rows by key and gives the rows
+// the summary over the gift list and the last-payment and top-gift queries gives: ties to the
+// higher payment key, deleted gifts and payments of no listed type left out, a received payment
+// of no amount, a donor whose largest payment is undated (no summary row), a donor with only a
+// deleted gift, one with no gifts, and gifts of a donor with no record.
+TEST_F(Schema31Test, TheDonorSummaryByKeyGivesTheRowsOfTheSummaryOverTheLists) {
+  BringTo30();
+  ASSERT_TRUE(Run());
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Card')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Visa', 1)");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (9, 'Barter', 99)");  // no such type
+  for (const char* d : {"(1, 'Lee')", "(2, 'Kim')", "(3, 'Roe')", "(4, 'Ray')", "(5, 'Fox')"})
+    Exec(std::string("INSERT INTO donor_donors (id, display) VALUES ") + d);
+  for (const char* g : {"(1, 1, 0)", "(2, 1, -1)", "(5, 1, 0)", "(6, 2, -1)", "(7, 9, 0)", "(20, 5, 0)", "(21, 5, 0)",
+                        "(30, 3, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, donorId, deleted) VALUES ") + g);
+  for (const char* p : {"(1, 1, 1, #2024-01-05#, 30)", "(2, 1, 1, #2024-01-05#, 30)", "(3, 2, 1, #2024-08-01#, 500)",
+                        "(7, 5, 9, #2024-07-01#, 5)", "(8, 6, 1, #2024-03-01#, 8)", "(9, 7, 1, #2024-01-01#, 7)",
+                        "(20, 20, 1, #2024-09-01#, Null)", "(21, 21, 1, #2024-02-01#, 12)", "(30, 30, 1, Null, 100)",
+                        "(31, 30, 1, #2024-02-01#, 20)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, paymentType, actualDate, actualAmount) VALUES ") + p);
+  Exec("UPDATE donor_gifts_payments SET expectedAmount = 10 WHERE id = 20");
+  Exec("UPDATE donor_gifts_payments SET expectedAmount = actualAmount WHERE id <> 20");
+  Exec("CREATE PROCEDURE summary_over_lists" + StoredQueryForm("vw_donor_gift_summary_query", kFinal).definition);
+  const std::string columns = "donorId, totalGifts, totalGiftAmount, totalGiftExpectedAmount, donorSince, "
+                              "averageGiftAmount, topGiftAmount, topGiftDate, lastPaymentAmount, lastPaymentDate, "
+                              "lastPaymentGiftId FROM ";
+  const auto byKey = Rows("SELECT " + columns + "vw_donor_gift_summary_query ORDER BY donorId");
+  EXPECT_EQ(byKey, Rows("SELECT " + columns + "summary_over_lists ORDER BY donorId"));
+  EXPECT_EQ(Rows("SELECT donorId, totalGifts, totalGiftAmount, totalGiftExpectedAmount, topGiftAmount, lastPaymentAmount, "
+                 "lastPaymentGiftId FROM vw_donor_gift_summary_query ORDER BY donorId"),
+            (std::vector<std::string>{"1|1|60|60|30|5|5", "5|1|12|22|12|<null>|20"}));
+  EXPECT_EQ(Rows("SELECT id, totalGifts, lastPaymentGiftId FROM vw_donor_list_query ORDER BY id"),
+            (std::vector<std::string>{"1|1|5", "2|<null>|<null>", "3|<null>|<null>", "4|<null>|<null>", "5|1|20"}));
 }
 
 // The gifts' figures and the donors' giving figures a new database has: the figures derived from

@@ -22,6 +22,12 @@ RowSource GiftPaymentsQuery(bool server);
 // Every gift with its payment summary, names and lists.
 RowSource GiftListQuery(bool server);
 
+// On a file, the listed payment subtypes (those of a type in the type list) as a sub-select of
+// their keys, which a payment's type is tested against (`IN`): gathered once per statement.
+std::string ListedPaymentSubtypes();
+// On a file, the test that subtype `ls` (a payment's, joined by key) is of a listed type.
+std::string ListedSubtypeTest();
+
 // All seven in the order they are made (each reads only those before it, the tables and the
 // donor list and membership row sources).
 std::vector<RowSource> GiftRowSources(bool server);

@@ -31,6 +31,9 @@ constexpr int kSchema27Receipts = 271;
 // anonymous display columns first, and the gift queries with the gift's audit columns and the
 // donor's group names last.
 constexpr int kSchema28 = 28;
+// The form the step to schema 31 writes after the gift list: the donor summary reading each
+// donor's gifts, payments and last and top payment by key.
+constexpr int kSchema31 = 31;
 const StoredQuery& StoredQueryForm(const std::string& name, int form);
 
 }  // namespace benivo::schema

@@ -59,6 +59,9 @@ void AddIntegrationTables(SchemaStep& s);
 // server, a stored query on a file.
 using schema::RowSource;
 std::vector<RowSource> GiftRowSources(bool server);
+// On a file, the payments' index the gift list reads its figures from (made before the list),
+// under the name and columns a new file has.
+std::string GiftFigureIndexStatement();
 void ReplaceGiftRowSources(SchemaStep& s);
 
 // "finalizing schema 31" after the row sources (811 to 813) and "compacting database" (814).

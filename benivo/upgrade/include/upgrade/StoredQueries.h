@@ -15,6 +15,7 @@ using schema::kSchema26;
 using schema::kSchema27;
 using schema::kSchema27Receipts;
 using schema::kSchema28;
+using schema::kSchema31;
 using schema::StoredQuery;
 using schema::StoredQueryForm;
 
