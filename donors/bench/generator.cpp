@@ -59,7 +59,13 @@ void GenerateJet(const std::string& path, Size size) {
 }
 
 void GeneratePg(const std::string& database, Size size) {
-  testing_support::PgClient client(database);
+  testing_support::PgClient pg(database);
+  struct {  // every statement checked: a failed one would roll the whole database back unseen
+    testing_support::PgClient& pg;
+    void Exec(const std::string& sql) {
+      if (std::string error = pg.Exec(sql); !error.empty()) throw std::runtime_error("generator: " + error + " in " + sql.substr(0, 120));
+    }
+  } client{pg};
   client.Exec("SET search_path = dbo, public, tsql");  // where the provider keeps the tables
   const std::string n = std::to_string(size.donors);
   client.Exec("BEGIN");
@@ -73,9 +79,25 @@ void GeneratePg(const std::string& database, Size size) {
       "'note ' || i, i * 0.5, CASE WHEN i % 10 = 0 THEN 'Company ' || i END FROM (SELECT i, chr(65 + (i % 26)::int) || "
       "chr(97 + ((i / 26) % 26)::int) || chr(97 + ((i / 676) % 26)::int) || 'son' AS l, 'First' || (i % 997) AS f "
       "FROM generate_series(1::bigint, " + n + ") i) s");
-  client.Exec("INSERT INTO donor_gifts (donorid, amount, giftdate, acknowledged) SELECT 1 + (i * 7919) % " + n +
-              ", 10 + i % 200, timestamp '2014-12-27' + (i % 3000) * interval '1 day', CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END "
+  // Every third gift a pledge; the dates run back from today, so this and last year hold gifts.
+  client.Exec("INSERT INTO donor_gifts (donorid, pledge, amount, giftdate, acknowledged) SELECT 1 + (i * 7919) % " + n +
+              ", (i % 3 = 0)::int, CASE WHEN i % 3 = 0 THEN 20 ELSE 10 + i % 200 END, "
+              "date_trunc('day', localtimestamp) - (i % 3000) * interval '1 day', CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END "
               "FROM generate_series(1::bigint, " + std::to_string(size.gifts) + ") i");
+  // The payments: a pledge's three instalments of 10 a month apart from its date (the first two
+  // received, the third still expected), one payment of the whole amount on the date of every
+  // other gift; each gift's amount and date are already those of the money received.
+  client.Exec("INSERT INTO donor_gifts_payments (giftid, paymenttype, expecteddate, actualdate, expectedamount, actualamount) "
+              "SELECT g.id, 2, g.giftdate + k.k * interval '1 month', CASE WHEN k.k < 2 THEN g.giftdate + k.k * interval "
+              "'1 month' END, 10, CASE WHEN k.k < 2 THEN 10 ELSE 0 END FROM donor_gifts g, generate_series(0, 2) k(k) "
+              "WHERE g.pledge <> 0 UNION ALL SELECT g.id, 2, g.giftdate, g.giftdate, g.amount, g.amount FROM donor_gifts g "
+              "WHERE g.pledge = 0 ORDER BY 1, 3");
+  // Soft credits: one gift in five that is no pledge credits 5 to the donor of the next gift,
+  // every other one of them left out of the giver's overall giving.
+  client.Exec("INSERT INTO donor_gifts_payments_credits (fkpayment, creditdonorid, creditamount, "
+              "excludefromdonationdonoroverallgiving) SELECT p.id, 1 + ((g.id + 1::bigint) * 7919) % " + n +
+              ", 5, (g.id % 10 = 1)::int FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftid = g.id "
+              "WHERE g.pledge = 0 AND g.id % 5 = 1");
   client.Exec("INSERT INTO donor_donorgroups (fkdonorid, fkgroupid) SELECT i * 3, 1 + i % 10 FROM generate_series(1, " +
               std::to_string(size.donors / 3) + ") i");
   client.Exec("COMMIT");

@@ -3,6 +3,8 @@
 // SQLite file behind the Jet provider, or a PostgreSQL database behind the SQL Server provider.
 // Last names are three letters and "son" (17,576 of them), so a three-letter prefix finds
 // about one donor in 17,576; one donor in fifty is deleted; gifts are spread over all donors.
+// On PostgreSQL every third gift is a pledge of three instalments and every other gift has one
+// payment (5,000,000 payments for 3,000,000 gifts), and two gifts in fifteen give a soft credit.
 #pragma once
 
 #include <cstdint>

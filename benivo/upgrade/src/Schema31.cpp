@@ -102,7 +102,7 @@ const std::vector<std::string>& AggregateProcedureIds() {
   static const std::vector<std::string> ids = {
       "sp_update_temp_donor_aggregates", "sp_update_donor_aggregates",    "sp_update_aggregate_temp_table",
       "sp_refresh_batch_commit",         "sp_build_aggregate_temp_table", "sp_donor_aggregate_rows",
-      "sp_refresh_donor_aggregates",
+      "sp_gift_received_rows",           "sp_refresh_donor_aggregates",
       "sp_refresh_groups_prepare"};
   return ids;
 }
