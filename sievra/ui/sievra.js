@@ -150,7 +150,6 @@ function showPage(list, tableId, page, perPage, open, captions) {
   });
   return data.rows.length;
 }
-// The user's lists in the select "list", or only the one the clipboard names as "ListId".
 // The name typed for a SmartList in the field `id`, trimmed: none, or one longer than the list's
 // column holds, is refused (`missing` says what to type) before anything is changed.
 function listNameField(id, missing) {
@@ -159,6 +158,7 @@ function listNameField(id, missing) {
   if (name.length > 255) refuseField(id, 'The name of a SmartList may be at most 255 characters long.');
   return name;
 }
+// The user's lists in the select "list", or only the one the clipboard names as "ListId".
 function fillPersonalLists() {
   var fixed = clipValue('ListId'), select = byId('list');
   each(manager().GetLists(app().Security.CurrentUser.id), function (l) {
