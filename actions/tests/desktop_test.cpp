@@ -1,12 +1,15 @@
 // The real program on the desktop under a private Xvfb, on the open-tasks road: the start page's
 // "Next Week's Tasks" box, "Add New Task" (the task's kind, the donor found by name, a missing
-// title and a missing due time each refused with its message, the task saved for today), the task
+// title and a missing due time each refused with its message, the due field's calendar opened from
+// its button, the due day and time typed after a click in the field, the task saved for today), the task
 // listed in the box with its donor, opened, completed, and gone from the box. Each step is kept
 // as a picture for review (actions-*.png among the test's artefacts); the stored rows are read
 // back from the database.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,6 +32,8 @@ using namespace testing_support::desktop;
 // dialogs' OK buttons, their messages, and the calendar's chosen day.
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kSeparator = 0xa3b1cc, kPrimary = 0x2a4d9b, kMessage = 0xa12020,
                         kChosenDay = 0x3584e4;
+// The top edge of the calendar button a date field shows at its right end.
+constexpr std::uint32_t kCalendarButton = 0x556666;
 // The links of the module's overview, its pages' messages and their links to an action.
 constexpr std::uint32_t kOverviewLink = 0x1f5fa0, kPageMessage = 0xa02020, kLink = 0x0000ee;
 // The donors' task pages: a task's link, its donor's link and the Done button.
@@ -168,18 +173,41 @@ TEST_F(ActionsDesktop, AFollowUpTaskForADonorIsListedOpenedCompletedAndGone) {
   PressOk(task);  // no due time: refused
   EXPECT_TRUE(OnScreen(task, kMessage, 5s, 2)) << "no message for a missing due time";
   Keep(task, "actions-06-no-due-time.png");
-  Click(task, {28, 113});  // the due field: its calendar opens on today
-  auto today = OnScreen(task, kChosenDay, 5s, 6, 120);
-  ASSERT_TRUE(today) << "no calendar under the due field";
-  Keep(task, "actions-07-due-today.png");
-  Click(task, {today->x, today->y + 4});
-  Click(task, {300, 20});  // the calendar closes
+  // Its calendar button opens the calendar on today; Escape closes it.
+  auto calendar = OnScreen(task, kCalendarButton, 5s, 8, 100);
+  ASSERT_TRUE(calendar) << "no calendar button in the due field";
+  Click(task, {calendar->x + 4, calendar->y + 6});
+  EXPECT_TRUE(OnScreen(task, kChosenDay, 5s, 6, 120)) << "no calendar under the due field";
+  Keep(task, "actions-07-due-calendar.png");
+  Key(XK_Escape);
+  std::this_thread::sleep_for(300ms);
+  // A click in the field's text puts the caret in its first part with no calendar over it, so
+  // the due day and time are typed: today at 23:59.
+  Click(task, {28, 113});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_FALSE(OnScreen(task, kChosenDay, 1s, 6, 120)) << "a click in the due field's text opened its calendar";
+  const std::time_t now = std::time(nullptr);
+  const std::tm local = *std::localtime(&now);
+  Type(std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_year + 1900));
+  Key(XK_Tab);
+  Type("23");
+  Key(XK_Tab);
+  Type("59");
+  std::this_thread::sleep_for(300ms);
   std::this_thread::sleep_for(300ms);
   Keep(task, "actions-08-new-task.png");
   PressOk(task);
   std::this_thread::sleep_for(2s);
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Call Ada about the gala'"), "1");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_assignments WHERE assignIsUser <> 0"), "1");
+  // Due as typed: today (the program's day numbers count from 30 December 1899) at 23:59.
+  const auto today = std::chrono::sys_days{std::chrono::year{local.tm_year + 1900} /
+                                           std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)) /
+                                           std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+  const auto dayNumber = (today - std::chrono::sys_days{std::chrono::year{1899} / 12 / 30}).count();
+  EXPECT_EQ(Query(db, "SELECT CAST(actionDateTimePrimary AS INTEGER) || ' ' || CAST(round((actionDateTimePrimary - "
+                      "CAST(actionDateTimePrimary AS INTEGER)) * 1440) AS INTEGER) FROM actions_actions"),
+            std::to_string(dayNumber) + " 1439");
 
   // Listed under the day with the donor; the title opens it.
   separator = ShowTheTasksBox("actions-09-task-listed.png");

@@ -39,7 +39,15 @@ class PageScript : public com::Object {
   }
   // The mailing progress page's functions: "UpdateProgress:<text>", "ShowCancelButton:False", …
   std::vector<std::string> calls;
-  void UpdateProgress(Variant& message) { calls.push_back("UpdateProgress:" + message.ToDisplayString()); }
+  void UpdateProgress(const Variant& message) { calls.push_back("UpdateProgress:" + message.ToDisplayString()); }
+  // Arguments given by reference: a page function reads one as a reference object, not its
+  // value (a text shown as "[object Object]").
+  int byReference = 0;
+  com::HRESULT Invoke(com::DISPID id, com::WORD flags, std::span<Variant> args, Variant* result,
+                      com::ExcepInfo* error) override {
+    for (const auto& a : args) byReference += a.IsByRef() ? 1 : 0;
+    return com::Object::Invoke(id, flags, args, result, error);
+  }
   void UpdateDescription(const Variant& text) { calls.push_back("UpdateDescription:" + text.ToDisplayString()); }
   void ShowCancelButton(const Variant& show) { calls.push_back("ShowCancelButton:" + show.ToDisplayString()); }
   const com::DispatchTable& Table() const override;

@@ -465,9 +465,10 @@ Variant MailingDialog::Create() {
   return Variant();
 }
 
+// The page's functions take their arguments by value: one given by reference reaches a page as a
+// reference object, which the window showed as "[object Object]".
 void MailingDialog::UpdateProgress(const std::string& ProgressMessage) {
-  Variant message(ProgressMessage);
-  com::Call(com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "Script"), "UpdateProgress", com::Ref(message));
+  com::Call(com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "Script"), "UpdateProgress", ProgressMessage);
 }
 void MailingDialog::UpdateDescription(const std::string& Desc) {
   com::Call(com::Get(com::Get(com::Get(host::App(), "Shell"), "Dialog"), "Script"), "UpdateDescription", Desc);

@@ -916,6 +916,7 @@ TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   EXPECT_EQ(app->dialog->document->script->calls,
             (std::vector<std::string>{"ShowCancelButton:False",
                                       "UpdateProgress:<img src='../common/gif/progress-3.gif' border='0'>"}));
+  EXPECT_EQ(app->dialog->document->script->byReference, 0);
   EXPECT_EQ(app->dialog->waits, 1);
   EXPECT_EQ(facade->keys, std::vector<std::string>{"savemailing-progress"});
   // A second open while it shows changes nothing; closing closes it once.

@@ -90,12 +90,52 @@ gboolean OnPagePrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
 // A drop-down list narrower than its longest entry keeps the entry's text inside its box, as
 // the pages were laid out for: WebKit's list lets the text's overflow widen the page, so a
 // dialog with a narrow list gained a sideways scroll bar and opened scrolled off its left edge
-// when the list took the focus. A user sheet, so a page's own rules still win.
+// when the list took the focus. A date field shows a calendar button at its right end (see
+// kDateFieldScript). A user sheet, so a page's own rules still win, but for the button's room and
+// picture, which a page's own background or padding would otherwise hide.
+constexpr const char* kPanelStyle =
+    "select { contain: paint; }\n"
+    "input[type=date], input[type=datetime-local] { -webkit-appearance: none; appearance: none; "
+    "border: 1px solid #c0c4c8; border-radius: 3px; background-color: #fff; padding: 3px 22px 3px 4px !important; "
+    "background-image: url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='14' height='14' "
+    "viewBox='0 0 14 14'%3E%3Crect x='1.5' y='2.5' width='11' height='10' rx='1' fill='none' stroke='%23566'/%3E"
+    "%3Cpath d='M1.5 5.5h11M4.5 1v3M9.5 1v3' stroke='%23566'/%3E%3C/svg%3E\") !important; "
+    "background-repeat: no-repeat !important; background-position: right 5px center !important; "
+    "background-size: 14px 14px !important; }\n";
+
+// WebKit opens a date field's calendar on any click in the field, and the calendar takes the
+// keys: a user who clicked the day and typed it lost every digit. A click now puts the caret in
+// the part clicked; the calendar opens from the button at the field's right end, or with F4 or
+// Alt+Down, as in the desktop's own date fields.
+constexpr const char* kDateFieldScript = R"((function () {
+  var kinds = /^(date|datetime-local)$/;
+  function dateField(t) { return t && t.tagName === 'INPUT' && kinds.test(t.type) && !t.disabled && !t.readOnly; }
+  function openCalendar(t) { try { t.showPicker(); } catch (e) {} }
+  document.addEventListener('click', function (e) {
+    var t = e.target;
+    if (!dateField(t)) return;
+    e.preventDefault();
+    if (e.clientX >= t.getBoundingClientRect().right - 24) openCalendar(t);
+  }, true);
+  document.addEventListener('keydown', function (e) {
+    var t = e.target;
+    if (dateField(t) && (e.key === 'F4' || (e.altKey && e.key === 'ArrowDown'))) {
+      e.preventDefault();
+      openCalendar(t);
+    }
+  }, true);
+})();)";
+
 void AddPanelStyle(WebKitWebView* view) {
-  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new("select { contain: paint; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(kPanelStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-  webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view), sheet);
+  webkit_user_content_manager_add_style_sheet(content, sheet);
   webkit_user_style_sheet_unref(sheet);
+  WebKitUserScript* script = webkit_user_script_new(kDateFieldScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
 }
 
 }  // namespace
