@@ -45,10 +45,6 @@ function dateText(v) {
   if (!dateTimeUtil_) dateTimeUtil_ = eventsServices().Utils.DateTimeUtil;
   return text(dateTimeUtil_.GetShortDateTime(v));
 }
-function moneyText(v) {
-  var n = Number(v);
-  return isNaN(n) ? text(v) : n.toFixed(2);
-}
 // A link with `caption` as its text that opens the event `id`.
 function eventLink(caption, id) {
   var a = document.createElement('a');

@@ -7,10 +7,7 @@ function grantsModule() { return app().Modules.grants; }
 function grantsManage() { return grantsModule().GrantsManage; }
 function grantLists() { return grantsModule().ListManage; }
 function grantVerbs() { return grantsModule().Workflow.Grants; }
-function moneyText(v) {
-  var n = Number(v);
-  return isNaN(n) ? text(v) : n.toFixed(2);
-}
+
 // A donor's name, '' when there is none.
 function donorName(id) {
   if (!Number(id)) return '';
@@ -111,7 +108,7 @@ function showGrantFields(g) {
     if (f.kind === 'list') fillEntries(f.id, f.code ? codeEntries(f.code) : listEntries(f.list, false), v,
                                        /^grant(type|rating|target)$/.test(f.list) ? false : '(none)');
     else if (f.kind === 'date') el.value = shortDate(v);
-    else if (f.kind === 'money') el.value = Number(v) ? moneyText(v) : '';
+    else if (f.kind === 'money') el.value = Number(v) ? amountValue(v) : '';
     else el.value = text(v);
   });
 }

@@ -49,10 +49,6 @@ function nameField(id, label, max) {
   if (value.length > max) refuseField(id, label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
   return value;
 }
-function moneyText(v) {
-  var n = Number(v) || 0;
-  return '$' + n.toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-}
 var kStateNames = { 1: 'Active', 2: 'Pending', 3: 'Inactive' };
 var kTypeNames = { 0: 'None', 1: 'New', 2: 'Renewal', 3: 'Upgrade', 4: 'Downgrade' };
 var kDurations = { 1: 'Days', 2: 'Weeks', 3: 'Months', 4: 'Years', 5: 'Lifetime' };

@@ -11,6 +11,18 @@ function escapeHtml(text) {
 }
 // A value as text: null and undefined as nothing.
 function text(v) { return v === null || v === undefined ? '' : String(v); }
+// An amount of money as the program shows it: "$1,234.50", "-$12.00"; nothing is $0.00, and a
+// value that is no number is shown as it is.
+function moneyText(v) {
+  var n = v === null || v === undefined || v === '' ? 0 : Number(v);
+  if (isNaN(n)) return text(v);
+  return (n < 0 ? '-$' : '$') + Math.abs(n).toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+}
+// An amount as a money field holds it for editing: "2500.00".
+function amountValue(v) {
+  var n = Number(v);
+  return isNaN(n) ? text(v) : n.toFixed(2);
+}
 // The first value of the task's query item `name` ("" when absent): the shell keeps the query of
 // the address it navigated to. The item is the query's callable object, whose Item is its first
 // value (a page's test host may hand the value itself).

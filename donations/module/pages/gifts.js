@@ -44,11 +44,6 @@ function startWizard(member, donorId) {
     prop(gifts(), 'Wizards')['call:' + member]();
   } catch (e) { showError(e); }
 }
-// A money value as text with two decimals.
-function moneyText(v) {
-  var n = Number(v);
-  return isNaN(n) ? text(v) : n.toFixed(2);
-}
 // Fills the table body `id` with one row per item: `cells` answers the row's cell contents
 // (texts or elements).
 function link(caption, url, cls) {

@@ -117,23 +117,34 @@ TEST_F(DonationPagesTest, TheListShowsAGiftAsReceivedAndAPledgeWithWhatWasReceiv
   };
   const Case cases[] = {
       {"{ giftid: 4, pledge: 0, gifttype: 'Gift', startdate: new Date(2027, 0, 5), actualamount: 25.5, expectedamount: 25.5 }",
-       "1/5/2027|Gift|25.50|quorvane://donation/details-donation?id=4"},
+       "1/5/2027|Gift|$25.50|quorvane://donation/details-donation?id=4"},
       // A pledge with a payment received is dated by its first one, and opens the pledge.
       {"{ giftid: 7, pledge: -1, gifttype: 'Unfulfilled Pledge', startdate: new Date(2027, 1, 1), actualamount: 90, "
        "expectedamount: 200, nextpaymentdue: new Date(2027, 2, 27) }",
-       "2/1/2027|Unfulfilled Pledge|90.00 of 200.00|quorvane://donation/details-pledge?id=7"},
+       "2/1/2027|Unfulfilled Pledge|$90.00 of $200.00|quorvane://donation/details-pledge?id=7"},
       // One with nothing received yet is dated by the payment due next.
       {"{ giftid: 8, pledge: true, gifttype: 'Unfulfilled Pledge', startdate: '', actualamount: 0, expectedamount: 100, "
        "nextpaymentdue: new Date(2027, 2, 27) }",
-       "3/27/2027|Unfulfilled Pledge|0.00 of 100.00|quorvane://donation/details-pledge?id=8"},
+       "3/27/2027|Unfulfilled Pledge|$0.00 of $100.00|quorvane://donation/details-pledge?id=8"},
       {"{ giftid: 9, pledge: 1, gifttype: 'Fulfilled Pledge', startdate: 46389, actualamount: 100, "
        "expectedamount: 100, nextpaymentdue: null }",
-       "1/2/2027|Fulfilled Pledge|100.00 of 100.00|quorvane://donation/details-pledge?id=9"},
+       "1/2/2027|Fulfilled Pledge|$100.00 of $100.00|quorvane://donation/details-pledge?id=9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     EXPECT_EQ(Js(std::string("giftRow(") + c.row + ").join('|')"), c.shown);
   }
+}
+
+// Pages show amounts as money and put them in money fields as plain numbers to edit.
+TEST_F(DonationPagesTest, AmountsAreShownAsMoneyAndEditedAsPlainNumbers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"moneyText(1234.5)", "$1,234.50"},   {"moneyText(1234567.891)", "$1,234,567.89"},
+      {"moneyText(-12)", "-$12.00"},        {"moneyText(null)", "$0.00"},
+      {"moneyText('n/a')", "n/a"},          {"amountValue(2500)", "2500.00"},
+      {"amountValue(1234.5)", "1234.50"},
+  };
+  for (const auto& [expression, shown] : cases) EXPECT_EQ(Js(expression), shown) << expression;
 }
 
 // A gift's campaign and appeal choices: "none" is row 1 where the database has it, a choice of
