@@ -240,6 +240,7 @@ class SqliteEngine final : public Engine {
     std::optional<std::string> table;
   };
   std::unordered_map<std::string, CountedView> counted_;  // by the view's name in lower case
+  Statement schemaVersion_;  // PRAGMA schema_version, kept prepared: read before every count
 
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
   // `value` in SQLite's form, empty to drop the default.
