@@ -79,6 +79,8 @@ bool TakeIdentifier(std::string_view s, std::size_t& i, std::string& name) {
   return true;
 }
 
+#ifdef BV_ADO_HAVE_TRANSLATOR
+
 // SQLite's affinity of a declared type, by its rules in their order.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
 
@@ -126,8 +128,6 @@ std::vector<std::vector<std::string>> Rows(sqlite3* db, const char* sql, std::in
   }
   return out;
 }
-
-#ifdef BV_ADO_HAVE_TRANSLATOR
 
 // "table" or "view" for an object of the main schema that no temporary one hides, else empty;
 // with the view's statement.
