@@ -165,6 +165,10 @@ void ServerSteps30And31(benchmark::State& state) {
     } catch (const com::ComError&) {
       // keyed already
     }
+    // The test server runs no autovacuum: without statistics of the generated rows both sides of
+    // each timing are planned blind (60,000 gifts' payments taken for 200 groups), as no server in
+    // use would plan them.
+    exec("ANALYZE");
     bool paymentQueries = true;
     try {
       run("SELECT COUNT(*) FROM vw_donor_gift_lastpayment_query");

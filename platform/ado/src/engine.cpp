@@ -502,9 +502,10 @@ std::int64_t SqliteEngine::RunTranslated(const EngineText& t, std::span<const Va
     params = converted;
   }
   if (!t.into.empty()) return RunInto(t, params, ctx);
+  const std::optional<std::string> counted = rows ? CountAsTable(t.sql) : std::nullopt;
   hints_ = t.columns.empty() ? nullptr : &t.columns;
   struct Reset { const std::vector<DataTypeEnum>*& h; ~Reset() { h = nullptr; } } reset{hints_};
-  return Run(t.sql, params, rows, ctx);
+  return Run(counted ? *counted : t.sql, params, rows, ctx);
 }
 
 std::optional<std::string> SqliteEngine::KeptQuery(const std::string& name) {

@@ -230,6 +230,17 @@ class SqliteEngine final : public Engine {
   std::int64_t RunQueryHook(const EngineText& text, std::span<const com::Variant> params, ResultSet* rows,
                             FailContext ctx);
   std::optional<std::string> KeptQuery(const std::string& name);
+  // "SELECT COUNT(*) FROM v" with the view v's first table in its place, when every row of v is
+  // one row of that table and the table's every row one of v's (view_count.cpp); else nothing.
+  std::optional<std::string> CountAsTable(std::string_view sql);
+  // That table of the view `view`, judged once per schema version.
+  std::optional<std::string> CountedTable(const std::string& view);
+  struct CountedView {
+    std::string stamp;  // the schema version it was judged at
+    std::optional<std::string> table;
+  };
+  std::unordered_map<std::string, CountedView> counted_;  // by the view's name in lower case
+  Statement schemaVersion_;  // PRAGMA schema_version, kept prepared: read before every count
 
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
   // `value` in SQLite's form, empty to drop the default.
