@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "com/convert.h"
@@ -575,8 +576,8 @@ BENCHMARK(BM_WritePurchaseOrderBytesOnly)->Unit(benchmark::kMillisecond);
 
 // The same message written element by element through the builder, with no objects behind it:
 // the texts already made, so what is left is the builder's own work. The result must be the
-// commit's message byte for byte. The tags are named (`const char*`) or made once
-// (`ElementName`, as the commit's writers hold them).
+// commit's message byte for byte. The tags are named (each name's length known, as a literal
+// gives it) or made once (`ElementName`, as the commit's writers hold them).
 template <class Tag>
 struct OrderTags {
   Tag add{"PurchaseOrderAdd"}, vendorRef{"VendorRef"}, fullName{"FullName"}, txnDate{"TxnDate"},
@@ -587,7 +588,7 @@ struct OrderTags {
       other1{"Other1"}, other2{"Other2"}, line{"PurchaseOrderLineAdd"}, itemRef{"ItemRef"},
       lineElements[6]{Tag{"Desc"}, Tag{"Quantity"}, Tag{"Rate"}, Tag{"Amount"}, Tag{"Other1"}, Tag{"Other2"}};
 };
-constexpr const char* kOrderLineTexts[] = {"", "0000001.00000", "0000025.00000", "25.00", "", ""};
+constexpr std::string_view kOrderLineTexts[] = {"", "0000001.00000", "0000025.00000", "25.00", "", ""};
 
 template <class Tag>
 void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate, const OrderTags<Tag>& t) {
@@ -656,7 +657,7 @@ void WritePurchaseOrderElements(benchmark::State& state) {
   tandrel::ResetLibraryState();
 }
 
-void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) { WritePurchaseOrderElements<const char*>(state); }
+void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) { WritePurchaseOrderElements<std::string_view>(state); }
 BENCHMARK(BM_WritePurchaseOrderElementsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_WritePurchaseOrderMadeTagsOnly(benchmark::State& state) {
