@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "com/convert.h"
@@ -575,44 +576,55 @@ BENCHMARK(BM_WritePurchaseOrderBytesOnly)->Unit(benchmark::kMillisecond);
 
 // The same message written element by element through the builder, with no objects behind it:
 // the texts already made, so what is left is the builder's own work. The result must be the
-// commit's message byte for byte.
-constexpr std::pair<const char*, const char*> kOrderLineElements[] = {
-    {"Desc", ""}, {"Quantity", "0000001.00000"}, {"Rate", "0000025.00000"}, {"Amount", "25.00"}, {"Other1", ""}, {"Other2", ""}};
+// commit's message byte for byte. The tags are named (each name's length known, as a literal
+// gives it) or made once (`ElementName`, as the commit's writers hold them).
+template <class Tag>
+struct OrderTags {
+  Tag add{"PurchaseOrderAdd"}, vendorRef{"VendorRef"}, fullName{"FullName"}, txnDate{"TxnDate"},
+      addresses[2]{Tag{"VendorAddress"}, Tag{"ShipAddress"}},
+      addressLines[9]{Tag{"Addr1"}, Tag{"Addr2"}, Tag{"Addr3"}, Tag{"Addr4"}, Tag{"Addr5"}, Tag{"City"}, Tag{"State"},
+                      Tag{"PostalCode"}, Tag{"Country"}},
+      texts[3]{Tag{"FOB"}, Tag{"Memo"}, Tag{"VendorMsg"}}, toBePrinted{"IsToBePrinted"}, toBeEmailed{"IsToBeEmailed"},
+      other1{"Other1"}, other2{"Other2"}, line{"PurchaseOrderLineAdd"}, itemRef{"ItemRef"},
+      lineElements[6]{Tag{"Desc"}, Tag{"Quantity"}, Tag{"Rate"}, Tag{"Amount"}, Tag{"Other1"}, Tag{"Other2"}};
+};
+constexpr std::string_view kOrderLineTexts[] = {"", "0000001.00000", "0000025.00000", "25.00", "", ""};
 
-void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate) {
+template <class Tag>
+void WriteOrderElements(tandrel::xmlBldr& b, const std::string& txnDate, const OrderTags<Tag>& t) {
   b.NewClear();
   for (int i = 1; i <= kOrders; ++i) {
     b.OpenAggregate("PurchaseOrderAddRq", "requestID", std::to_string(i));
-    b.OpenAggregateOnly("PurchaseOrderAdd");
-    b.OpenAggregateOnly("VendorRef");
-    b.CreateElement("FullName", "Vendor " + std::to_string(i % 100 + 1));
-    b.EndAggregate("VendorRef");
-    b.CreateElement("TxnDate", txnDate);
-    for (const char* address : {"VendorAddress", "ShipAddress"}) {
+    b.OpenAggregateOnly(t.add);
+    b.OpenAggregateOnly(t.vendorRef);
+    b.CreateElement(t.fullName, "Vendor " + std::to_string(i % 100 + 1));
+    b.EndAggregate(t.vendorRef);
+    b.CreateElement(t.txnDate, txnDate);
+    for (const auto& address : t.addresses) {
       b.OpenAggregateOnly(address);
-      for (const char* e : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"})
-        b.CreateElement(e, "");
+      for (const auto& e : t.addressLines) b.CreateElement(e, "");
       b.EndAggregate(address);
     }
-    for (const char* e : {"FOB", "Memo", "VendorMsg"}) b.CreateElement(e, "");
-    b.CreateElement("IsToBePrinted", "0");
-    b.CreateElement("IsToBeEmailed", "0");
-    b.CreateElement("Other1", "");
-    b.CreateElement("Other2", "");
+    for (const auto& e : t.texts) b.CreateElement(e, "");
+    b.CreateElement(t.toBePrinted, "0");
+    b.CreateElement(t.toBeEmailed, "0");
+    b.CreateElement(t.other1, "");
+    b.CreateElement(t.other2, "");
     for (int l = 0; l < kOrderLines; ++l) {
-      b.OpenAggregateOnly("PurchaseOrderLineAdd");
-      b.OpenAggregateOnly("ItemRef");
-      b.CreateElement("FullName", "Paper");
-      b.EndAggregate("ItemRef");
-      for (const auto& [tag, text] : kOrderLineElements) b.CreateElement(tag, text);
-      b.EndAggregate("PurchaseOrderLineAdd");
+      b.OpenAggregateOnly(t.line);
+      b.OpenAggregateOnly(t.itemRef);
+      b.CreateElement(t.fullName, "Paper");
+      b.EndAggregate(t.itemRef);
+      for (std::size_t e = 0; e < std::size(t.lineElements); ++e) b.CreateElement(t.lineElements[e], kOrderLineTexts[e]);
+      b.EndAggregate(t.line);
     }
-    b.EndAggregate("PurchaseOrderAdd");
+    b.EndAggregate(t.add);
     b.EndAggregate("PurchaseOrderAddRq");
   }
 }
 
-void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
+template <class Tag>
+void WritePurchaseOrderElements(benchmark::State& state) {
   std::string expected;
   {
     OrderCommit commit;
@@ -626,16 +638,17 @@ void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
   const auto sink = com::MakeObject<MessageSink>();
   session.processor = sink;
   const std::string txnDate = tandrel::DateToXml(com::Date{std::floor(com::Now())});
+  const OrderTags<Tag> tags;
   {
     tandrel::xmlBldr b;
-    WriteOrderElements(b, txnDate);
+    WriteOrderElements(b, txnDate, tags);
     b.NewSendRequest();
     if (b.MessageText() != expected) state.SkipWithError("the elements are not the commit's message");
   }
   std::size_t bytes = 0;
   tandrel::xmlBldr b;  // kept, as a list keeps its builder
   for (auto _ : state) {
-    WriteOrderElements(b, txnDate);
+    WriteOrderElements(b, txnDate, tags);
     b.NewSendRequest();  // handed over as the commit hands its message
     bytes = sink->bytes;
     benchmark::DoNotOptimize(bytes);
@@ -643,7 +656,14 @@ void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
   tandrel::ResetLibraryState();
 }
+
+void BM_WritePurchaseOrderElementsOnly(benchmark::State& state) { WritePurchaseOrderElements<std::string_view>(state); }
 BENCHMARK(BM_WritePurchaseOrderElementsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_WritePurchaseOrderMadeTagsOnly(benchmark::State& state) {
+  WritePurchaseOrderElements<tandrel::ElementName>(state);
+}
+BENCHMARK(BM_WritePurchaseOrderMadeTagsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

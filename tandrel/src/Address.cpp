@@ -139,20 +139,24 @@ void Address::FromDom(const xml::Node& node) {
 }
 
 void Address::XMLInsert(xmlBldr& builder, bool includeLine5) const {
-  const bool employee = ownerType_ == kEmployee;
-  builder.CreateElement("Addr1", line1_);
-  builder.CreateElement("Addr2", line2_);
-  if (!employee) {
-    builder.CreateElement("Addr3", line3_);
-    builder.CreateElement("Addr4", line4_, 20000);
-    if (includeLine5) builder.CreateElement("Addr5", line5_, 60000);
-  }
-  builder.CreateElement("City", city_);
+  // The tags made once: every address of every request writes them.
+  static const ElementName kAddr1("Addr1"), kAddr2("Addr2"), kAddr3("Addr3"), kAddr4("Addr4"), kAddr5("Addr5"),
+      kCity("City"), kCounty("County"), kState("State"), kProvince("Province"), kPostalCode("PostalCode"),
+      kCountry("Country");
   const auto& session = tandrel::State().session;
-  const char* region = (session.isUK || session.isAustralian) ? "County" : session.isUSProduct ? "State" : "Province";
+  const bool employee = ownerType_ == kEmployee;
+  builder.CreateElement(kAddr1, line1_);
+  builder.CreateElement(kAddr2, line2_);
+  if (!employee) {
+    builder.CreateElement(kAddr3, line3_);
+    if (session.versionNumber >= 20000) builder.CreateElement(kAddr4, line4_);
+    if (includeLine5 && session.versionNumber >= 60000) builder.CreateElement(kAddr5, line5_);
+  }
+  builder.CreateElement(kCity, city_);
+  const ElementName& region = (session.isUK || session.isAustralian) ? kCounty : session.isUSProduct ? kState : kProvince;
   builder.CreateElement(region, state_text_);
-  builder.CreateElement("PostalCode", postalCode_);
-  if (!employee) builder.CreateElement("Country", country_);
+  builder.CreateElement(kPostalCode, postalCode_);
+  if (!employee) builder.CreateElement(kCountry, country_);
 }
 
 const com::DispatchTable& Address::Table() const {

@@ -145,7 +145,7 @@ std::string ZeroPadded(std::string digits, bool negative) {
   return negative ? "-" + digits : digits;
 }
 
-std::string FloatPadded(double v, int decimals) {
+void FloatPadded(double v, int decimals, NumberText& out) {
   const double magnitude = std::fabs(v);
   // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
   char buffer[7 + 64];
@@ -164,7 +164,7 @@ std::string FloatPadded(double v, int decimals) {
     for (int i = 0; i < decimals; ++i) scale *= 10;
     if (units / scale < 10000000) {
       // The usual case, a whole part of at most the seven padded places: written digit by digit.
-      char text[1 + 7 + 1 + 9];
+      char* const text = out.text;
       char* at = text;
       if (v < 0 && units != 0) *at++ = '-';
       // Both parts fit 32 bits (the scale is at most 10^9), whose divisions are the cheaper.
@@ -181,7 +181,8 @@ std::string FloatPadded(double v, int decimals) {
         for (int i = decimals - 1; fraction != 0; --i, fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
         at += decimals;
       }
-      return std::string(text, static_cast<std::size_t>(at - text));
+      out.size = static_cast<std::uint8_t>(at - text);
+      return;
     }
     char* end = std::to_chars(digits, digits + kRoom, units / scale).ptr;
     integers = static_cast<std::size_t>(end - digits);
@@ -210,7 +211,8 @@ std::string FloatPadded(double v, int decimals) {
   }
   char* start = digits - (integers < 7 ? 7 - integers : 0);
   if (v < 0 && nonZero) *--start = '-';
-  return std::string(start, static_cast<std::size_t>(digits + length - start));
+  out.size = static_cast<std::uint8_t>(digits + length - start);
+  std::memcpy(out.text, start, out.size);
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
@@ -218,18 +220,18 @@ std::int64_t Cents(com::Currency c) {
   return static_cast<std::int64_t>(FloorDiv(c.scaled, 100) + (c.scaled - FloorDiv(c.scaled, 100) * 100 >= 50 ? 1 : 0));
 }
 
-std::string CentsText(std::int64_t cents, bool grouped) {
+void CentsText(std::int64_t cents, bool grouped, NumberText& out) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
                                                 : static_cast<unsigned long long>(cents);
   const unsigned long long fraction = magnitude % 100;
   // Made in a buffer and copied once: a string grown a character at a time checks its room
   // for every one.
-  char text[48];
+  char* const text = out.text;
   char* at = text;
   if (negative) *at++ = '-';
   if (!grouped) {
-    at = std::to_chars(at, text + sizeof text, magnitude / 100).ptr;
+    at = std::to_chars(at, text + sizeof out.text, magnitude / 100).ptr;
   } else {
     char whole[24];
     const std::size_t digits =
@@ -242,7 +244,7 @@ std::string CentsText(std::int64_t cents, bool grouped) {
   *at++ = '.';
   *at++ = static_cast<char>('0' + fraction / 10);
   *at++ = static_cast<char>('0' + fraction % 10);
-  return std::string(text, static_cast<std::size_t>(at - text));
+  out.size = static_cast<std::uint8_t>(at - text);
 }
 
 qcEnumValue* FindValue(std::int32_t value, int enumType) {
@@ -371,11 +373,25 @@ std::string CurrencyQuantityToXml(com::Currency c) {
   return ZeroPadded(buffer, negative);
 }
 
-std::string QuantityToXml(float q) { return FloatPadded(q, 5); }
-std::string PriceToXml(float p) { return FloatPadded(p, 5); }
-std::string DoubleToXml(double v) { return FloatPadded(v, 5); }
-std::string AmountToXml(com::Currency c) { return CentsText(Cents(c), false); }
-std::string AmountToDisplay(com::Currency c) { return CentsText(Cents(c), true); }
+NumberText DoubleXmlText(double v) {
+  NumberText text;
+  FloatPadded(v, 5, text);
+  return text;
+}
+NumberText AmountXmlText(com::Currency c) {
+  NumberText text;
+  CentsText(Cents(c), false, text);
+  return text;
+}
+std::string QuantityToXml(float q) { return std::string(DoubleXmlText(q).View()); }
+std::string PriceToXml(float p) { return std::string(DoubleXmlText(p).View()); }
+std::string DoubleToXml(double v) { return std::string(DoubleXmlText(v).View()); }
+std::string AmountToXml(com::Currency c) { return std::string(AmountXmlText(c).View()); }
+std::string AmountToDisplay(com::Currency c) {
+  NumberText text;
+  CentsText(Cents(c), true, text);
+  return std::string(text.View());
+}
 std::string BoolToXml(bool b) { return b ? "1" : "0"; }
 
 std::string EnumToXml(std::int32_t value, int enumType) {

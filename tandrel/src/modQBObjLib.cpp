@@ -87,22 +87,36 @@ com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listTy
   return found;
 }
 
+namespace {
+
+// The child a reference is written by: its full name when set or forced, else its ListID;
+// null for none.
+const std::string* RefChild(const qcListObjectRef& ref, bool forceFullName, bool& fullName) {
+  fullName = !ref.FullName().empty() || forceFullName;
+  if (fullName) return &ref.FullName();
+  return ref.ListID().empty() ? nullptr : &ref.ListID();
+}
+
+}  // namespace
+
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elementName, bool forceFullName,
                    std::int64_t minimumVersion) {
   if (minimumVersion > 0 && !VersionAtLeast(minimumVersion)) return;
-  const char* child = nullptr;
-  const std::string* value = nullptr;
-  if (!ref.FullName().empty() || forceFullName) {
-    child = "FullName";
-    value = &ref.FullName();
-  } else if (!ref.ListID().empty()) {
-    child = "ListID";
-    value = &ref.ListID();
-  } else {
-    return;
-  }
+  bool fullName = false;
+  const std::string* value = RefChild(ref, forceFullName, fullName);
+  if (!value) return;
   b.OpenAggregateOnly(elementName);
-  b.CreateElement(child, *value);
+  b.CreateElement(fullName ? "FullName" : "ListID", *value);
+  b.EndAggregate(elementName);
+}
+
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const ElementName& elementName) {
+  static const ElementName kFullName("FullName"), kListID("ListID");
+  bool fullName = false;
+  const std::string* value = RefChild(ref, false, fullName);
+  if (!value) return;
+  b.OpenAggregateOnly(elementName);
+  b.CreateElement(fullName ? kFullName : kListID, *value);
   b.EndAggregate(elementName);
 }
 

@@ -12,6 +12,15 @@
 
 namespace tandrel {
 
+ElementName::ElementName(std::string_view name) : nameLength_(name.size()) {
+  tags_.reserve(2 * name.size() + 5);
+  tags_ += '<';
+  tags_ += name;
+  tags_ += "></";
+  tags_ += name;
+  tags_ += '>';
+}
+
 void xmlBldr::StartMessage() {
   pieces_.clear();
   requests_.clear();
@@ -64,6 +73,29 @@ void xmlBldr::CreateElement(std::string_view TagName, std::string_view Value, st
   CreateElement2(TagName, Value, true, MinVersion);
 }
 
+void xmlBldr::CreateElement(const ElementName& tag, std::string_view value) {
+  if (value.empty()) {
+    pieces_ += tag.Empty();
+    return;
+  }
+  pieces_ += tag.Open();
+  AppendEscapedXml(pieces_, value);
+  pieces_ += tag.Close();
+}
+
+void xmlBldr::CreatePlainElement(const ElementName& tag, std::string_view text) {
+  pieces_ += tag.Open();
+  pieces_ += text;
+  pieces_ += tag.Close();
+}
+
+void xmlBldr::OpenAggregateOnly(const ElementName& tag) {
+  lastNamed_ = &tag;
+  pieces_ += tag.Open();
+}
+
+void xmlBldr::EndAggregate(const ElementName& tag) { pieces_ += tag.Close(); }
+
 void xmlBldr::CreateDateElement(const std::string& Tag, com::Date d, std::int64_t MinVersion) {
   if (d.days != 0) CreateElement2(Tag, DateToXml(d), true, MinVersion);
 }
@@ -76,6 +108,7 @@ void xmlBldr::CreateBlankTag(const std::string& TagName) {
 
 void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value) {
   lastAggregateTag_ = TagName;
+  lastNamed_ = nullptr;
   if (Attrib == "requestID") requests_.push_back({Value, TagName});
   pieces_ += '<';
   pieces_ += TagName;
@@ -89,6 +122,7 @@ void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attri
 void xmlBldr::OpenAggregateOnly(std::string_view TagName, const std::string& MetaData,
                                 const std::string& Iterator, const std::string& IteratorId) {
   lastAggregateTag_ = TagName;
+  lastNamed_ = nullptr;
   pieces_ += '<';
   pieces_ += TagName;
   if (!MetaData.empty()) {
@@ -107,12 +141,12 @@ void xmlBldr::OpenAggregateOnly(std::string_view TagName, const std::string& Met
 }
 
 void xmlBldr::EndAggregate(std::string& TagName) {
-  if (TagName.empty()) TagName = lastAggregateTag_;
+  if (TagName.empty()) TagName = lastNamed_ ? std::string(lastNamed_->Name()) : lastAggregateTag_;
   EndAggregate(std::string_view(TagName));
 }
 
 void xmlBldr::EndAggregate(std::string_view TagName) {
-  if (TagName.empty()) TagName = lastAggregateTag_;
+  if (TagName.empty()) TagName = lastNamed_ ? lastNamed_->Name() : std::string_view(lastAggregateTag_);
   pieces_ += "</";
   pieces_ += TagName;
   pieces_ += '>';
@@ -238,15 +272,20 @@ void xmlBldr::AddDataExtTag(bool bAdd, std::int32_t mObjectType) {
 void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer, const char* inner,
                            std::int32_t (qcBase::*writer)(xmlBldr&)) {
   {
+    // As `OpenAggregate` and `OpenAggregateOnly` write them, from the kind's tags made once;
+    // the id is digits, which need no escaping.
     const RequestTags& tags = TagsFor(o, outer, inner);
-    OpenAggregate(tags.outerTag, "requestID", std::to_string(iRequestId));
-    OpenAggregateOnly(tags.innerTag);
+    std::string id = std::to_string(iRequestId);
+    pieces_ += tags.opening;
+    pieces_ += id;
+    pieces_ += tags.openEnd;
+    requests_.push_back({std::move(id), tags.outerTag});
+    lastAggregateTag_ = tags.innerTag;
+    lastNamed_ = nullptr;
   }
   (o.*writer)(*this);
   // Asked again: the writer may have written a request of another kind in between.
-  const RequestTags& tags = TagsFor(o, outer, inner);
-  EndAggregate(std::string_view(tags.innerTag));
-  EndAggregate(std::string_view(tags.outerTag));
+  pieces_ += TagsFor(o, outer, inner).closing;
 }
 
 const xmlBldr::RequestTags& xmlBldr::TagsFor(const qcBase& o, const char* outer, const char* inner) {
@@ -260,6 +299,9 @@ const xmlBldr::RequestTags& xmlBldr::TagsFor(const qcBase& o, const char* outer,
   if (stem.empty()) stem = Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(type))->CollectionKey();
   tags_.outerTag = stem + outer;
   tags_.innerTag = stem + inner;
+  tags_.opening = "<" + tags_.outerTag + " requestID = \"";
+  tags_.openEnd = "\"><" + tags_.innerTag + ">";
+  tags_.closing = "</" + tags_.innerTag + "></" + tags_.outerTag + ">";
   return tags_;
 }
 

@@ -81,8 +81,27 @@ TEST_F(Builder, ElementWriters) {
     std::function<void(xmlBldr&)> write;
     const char* text;
   };
+  static const ElementName kName("Name"), kAmount("Amount"), kA("A"), kB("B");
   const Case cases[] = {
       {[](xmlBldr& x) { x.CreateElement("Name", ""); }, "<Name></Name>"},
+      // The tags made once write what the name gives.
+      {[](xmlBldr& x) { x.CreateElement(kName, ""); }, "<Name></Name>"},
+      {[](xmlBldr& x) { x.CreateElement(kName, "A & B"); }, "<Name>A &amp; B</Name>"},
+      {[](xmlBldr& x) { x.CreatePlainElement(kAmount, "-25.00"); }, "<Amount>-25.00</Amount>"},
+      {[](xmlBldr& x) {
+         x.OpenAggregateOnly(kA);
+         x.OpenAggregateOnly(kB);
+         x.EndAggregate();
+         x.EndAggregate(kA);
+       },
+       "<A><B></B></A>"},
+      {[](xmlBldr& x) {
+         x.OpenAggregateOnly(kA);
+         x.OpenAggregateOnly("C");
+         x.EndAggregate();
+         x.EndAggregate();  // the last aggregate opened, not a stack: C again
+       },
+       "<A><C></C></C>"},
       {[](xmlBldr& x) { x.CreateElement2("Name", "", false, 0); }, ""},
       {[](xmlBldr& x) { x.CreateElement2("Name", "", true, 0); }, "<Name></Name>"},
       {[](xmlBldr& x) { x.CreateElement("Fax", "1", 70000); }, ""},
@@ -122,6 +141,10 @@ TEST_F(Builder, ElementWriters) {
   b->OpenAggregateOnly("CustomerQueryRq");
   b->EndAggregate(name);
   EXPECT_EQ(name, "CustomerQueryRq");
+  name.clear();
+  b->OpenAggregateOnly(kA);
+  b->EndAggregate(name);
+  EXPECT_EQ(name, "A");
   Session("1.1", 11000);
   b->Clear();
   b->AddDataExtTag(true, 14);

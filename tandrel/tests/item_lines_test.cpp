@@ -388,6 +388,18 @@ TEST_F(ItemLinesTest, EachOwnerWritesItsOwnForm) {
       {"a purchase order line", qoOwnerPurchaseOrder, [](txnItemLine& l) { l.SetItem("Hours"); }, true, false,
        "<PurchaseOrderLineRet><ItemRef><FullName>Hours</FullName></ItemRef><Desc>Time</Desc><Rate>0000012.50000</Rate><Amount>12.50</Amount><Other1></Other1><Other2></Other2>"
        "<ReceivedQuantity>0000000.00000</ReceivedQuantity></PurchaseOrderLineRet>"},
+      {"a purchase order line with every text", qoOwnerPurchaseOrder,
+       [](txnItemLine& l) {
+         l.SetItem("Hours");
+         l.SetDescription("A & B");
+         l.SetQuantity(-3);
+         l.SetServiceDate(com::Date{38418});
+         l.SetOther1("x<y");
+       },
+       false, true,
+       "<PurchaseOrderLineMod><TxnLineID>-1</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef><Desc>A &amp; B"
+       "</Desc><Quantity>-0000003.00000</Quantity><Rate>0000012.50000</Rate><Amount>-37.50</Amount><ServiceDate>"
+       "2005-03-07</ServiceDate><Other1>x&lt;y</Other1><Other2></Other2></PurchaseOrderLineMod>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -155,6 +155,12 @@ TEST_F(References, AddRefElementPrefersTheFullName) {
     xmlBldr b;
     AddRefElement(*Ref(c.fullName, c.listID, 15), b, "TermsRef", c.force, c.minimum);
     EXPECT_EQ(b.GetXML().ToString(), c.expected) << c.fullName << "/" << c.listID;
+    if (c.force) continue;
+    // The writers' form, with the tags made once, writes the same when neither forced nor gated.
+    static const ElementName kTermsRef("TermsRef");
+    xmlBldr named;
+    AddRefElement(*Ref(c.fullName, c.listID, 15), named, kTermsRef);
+    EXPECT_EQ(named.GetXML().ToString(), c.expected) << c.fullName << "/" << c.listID;
   }
 }
 

@@ -42,6 +42,14 @@ std::string QuantityToXml(float q);
 std::string PriceToXml(float p);
 // "0000012.50000" of a double, as `PriceToXml`.
 std::string DoubleToXml(double v);
+// A number's text made in place, for a writer that appends it at once: no string is made.
+struct NumberText {
+  char text[80];
+  std::uint8_t size = 0;
+  std::string_view View() const { return {text, size}; }
+};
+NumberText DoubleXmlText(double v);          // the text of `DoubleToXml`
+NumberText AmountXmlText(com::Currency c);   // the text of `AmountToXml`
 // Two decimals, rounded half up at the cent on the exact amount: 2.345 → 2.35, −2.345 → −2.34.
 std::string AmountToXml(com::Currency c);
 std::string AmountToDisplay(com::Currency c);  // with digit grouping

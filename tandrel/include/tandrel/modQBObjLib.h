@@ -15,6 +15,7 @@
 namespace tandrel {
 
 class xmlBldr;
+class ElementName;
 
 // While one lives (a validation or a commit), a full name a list did not find is not asked of
 // the package again; scopes nest, the outermost one holds the misses.
@@ -46,6 +47,8 @@ com::ComPtr<qcListObject> ResolveParent(qcListObject& entry, std::int32_t listTy
 // nothing; nothing at all below the minimum version.
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elementName, bool forceFullName,
                    std::int64_t minimumVersion);
+// The same, neither forced nor gated, with the aggregate's tags made once.
+void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const ElementName& elementName);
 // Adds every element whose parent is held in the list to that parent's children; a child
 // already linked raises the duplicate-key error.
 void LinkChildren(qcList& list);

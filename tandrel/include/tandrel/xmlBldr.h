@@ -33,6 +33,22 @@ struct PairedResponses {
   std::vector<std::string> strayIDs;      // response ids that name no request of the message
 };
 
+// An element's name with its tags made once ("<Desc></Desc>"): a writer that names the same
+// element for every record appends each tag whole, and an empty element as one piece. The
+// name must outlive the aggregates opened with it.
+class ElementName {
+ public:
+  explicit ElementName(std::string_view name);
+  std::string_view Name() const { return std::string_view(tags_).substr(1, nameLength_); }
+  std::string_view Open() const { return std::string_view(tags_).substr(0, nameLength_ + 2); }
+  std::string_view Close() const { return std::string_view(tags_).substr(nameLength_ + 2); }
+  std::string_view Empty() const { return tags_; }
+
+ private:
+  std::string tags_;
+  std::size_t nameLength_;
+};
+
 class xmlBldr : public com::Object {
  public:
   // ---- writing ----
@@ -54,6 +70,12 @@ class xmlBldr : public com::Object {
   void EndAggregate(std::string_view TagName);
   void EndAggregate();
   void EnterValueOnly(const std::string& TagName);
+  // The same writers with the tags made once; `CreatePlainElement` takes a text that needs no
+  // escaping (a number's digits).
+  void CreateElement(const ElementName& tag, std::string_view value);
+  void CreatePlainElement(const ElementName& tag, std::string_view text);
+  void OpenAggregateOnly(const ElementName& tag);
+  void EndAggregate(const ElementName& tag);
   void InsertAccountFilter(const std::vector<std::string>& Accounts, bool WithChildren);
   void InsertEntityFilter(const std::vector<std::string>& Entities, bool WithChildren);
   std::int32_t InsertDateFilter(const std::string& FilterType, com::Date FromDate = {}, com::Date ToDate = {},
@@ -129,6 +151,9 @@ class xmlBldr : public com::Object {
     const char* outer = nullptr;
     const char* inner = nullptr;
     std::string outerTag, innerTag;
+    std::string opening;  // "<CustomerAddRq requestID = \"", the id then follows
+    std::string openEnd;  // "\"><CustomerAdd>"
+    std::string closing;  // "</CustomerAdd></CustomerAddRq>"
   };
   const RequestTags& TagsFor(const qcBase& o, const char* outer, const char* inner);
   void InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr::*insert)(qcBase&, std::int32_t));
@@ -151,6 +176,7 @@ class xmlBldr : public com::Object {
   std::string messageText_;
   std::string errNumberText_, errMsgText_;
   std::string lastAggregateTag_;
+  const ElementName* lastNamed_ = nullptr;  // the aggregate opened last, when opened by its made tags
   std::vector<Request> requests_;
   RequestTags tags_;
 };

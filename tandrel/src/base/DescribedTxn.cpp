@@ -114,6 +114,17 @@ const std::map<std::string, TxnField>& FieldsByElement() {
   return byName;
 }
 
+// Every field's element tags, in the rows' order.
+const std::vector<ElementName>& FieldElementNames() {
+  static const auto names = [] {
+    std::vector<ElementName> v;
+    v.reserve(FieldRows().size());
+    for (const auto& row : FieldRows()) v.emplace_back(row.element);
+    return v;
+  }();
+  return names;
+}
+
 std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
   using K = CompiledToken::Kind;
   static const std::map<std::string, K> kSpecial = {
@@ -159,6 +170,7 @@ std::vector<CompiledToken> CompileList(const char* list, const char* kind) {
     } else if (auto field = FieldsByElement().find(name); field != FieldsByElement().end()) {
       t.field = field->second;
       t.row = &FieldRows()[static_cast<std::size_t>(t.field)];
+      t.name = &FieldElementNames()[static_cast<std::size_t>(t.field)];
     } else {
       RaiseLibraryError(kind, "Bad descriptor token " + token);
     }
@@ -428,8 +440,9 @@ bool DescribedTxn::ReadField(const std::string& name, const xml::Node& field) {
 
 // ---- writing ----
 
-std::string DescribedTxn::BoolText(bool v) const {
-  return descriptor_.wordBooleans ? (v ? "true" : "false") : BoolToXml(v);
+std::string_view DescribedTxn::BoolText(bool v) const {
+  if (descriptor_.wordBooleans) return v ? "true" : "false";
+  return v ? "1" : "0";  // as `BoolToXml`
 }
 
 void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod,
@@ -451,10 +464,12 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
       b.CreateElement("EditSequence", EditSequence());
       b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
       return;
-    case K::TxnDate:
+    case K::TxnDate: {
       if (t.whenSet && TxnDate().days == 0) return;
-      b.CreateElement("TxnDate", DateToXml(TxnDate()));
+      static const ElementName kTxnDate("TxnDate");
+      b.CreatePlainElement(kTxnDate, DateToXml(TxnDate()));
       return;
+    }
     case K::TxnNumber: b.CreateElement("TxnNumber", std::to_string(TxnNumber())); return;
     case K::Lines: itemLines_->XMLInsert(b, isRet, isMod); return;
     case K::ExpenseLines:
@@ -484,14 +499,15 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case K::Field: break;
   }
   const FieldRow& row = *t.row;
+  const ElementName& name = *t.name;
   if (row.form == Form::Ref) {
-    AddRefElement(Ref(t.field), b, row.element, false, 0);
+    AddRefElement(Ref(t.field), b, name);
     return;
   }
   if (row.form == Form::Address) {
-    b.OpenAggregateOnly(row.element);
+    b.OpenAggregateOnly(name);
     address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
-    b.EndAggregate(row.element);
+    b.EndAggregate(name);
     return;
   }
   // Read only: the field is written, never given a slot here.
@@ -503,16 +519,17 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
     case Form::Text:
       if (t.field == F::RefNumber && !isRet && !refNumberGiven_) return;
       if (t.whenSet && v.text.empty()) return;
-      b.CreateElement(row.element, v.text);
+      b.CreateElement(name, v.text);
       return;
+    // Numbers, dates and flags are digits and letters: written without escaping.
     case Form::Date:
       if (t.whenSet && v.date.days == 0) return;
-      b.CreateElement(row.element, DateToXml(v.date));
+      b.CreatePlainElement(name, DateToXml(v.date));
       return;
-    case Form::Flag: b.CreateElement(row.element, BoolText(v.flag)); return;
-    case Form::Amount: b.CreateElement(row.element, AmountToXml(v.amount)); return;
-    case Form::Rate: b.CreateElement(row.element, std::to_string(v.rate)); return;
-    case Form::Quantity: b.CreateElement(row.element, QuantityToXml(v.rate)); return;
+    case Form::Flag: b.CreatePlainElement(name, BoolText(v.flag)); return;
+    case Form::Amount: b.CreatePlainElement(name, AmountXmlText(v.amount).View()); return;
+    case Form::Rate: b.CreateElement(name, std::to_string(v.rate)); return;
+    case Form::Quantity: b.CreatePlainElement(name, DoubleXmlText(v.rate).View()); return;
     case Form::Ref: case Form::Address: return;  // written above
   }
 }

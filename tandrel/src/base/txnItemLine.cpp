@@ -670,10 +670,22 @@ namespace {
 
 // A line aggregate's names by form (add, modify, answer), plain and group, made once per owner.
 struct LineTags {
-  std::string plain[3], group[3];
+  ElementName plain[3], group[3];
   LineTags(const std::string& p, const std::string& g)
-      : plain{p + "Add", p + "Mod", p + "Ret"}, group{g + "Add", g + "Mod", g + "Ret"} {}
+      : plain{ElementName(p + "Add"), ElementName(p + "Mod"), ElementName(p + "Ret")},
+        group{ElementName(g + "Add"), ElementName(g + "Mod"), ElementName(g + "Ret")} {}
 };
+
+// The elements of a purchase order's line, whose tags every line writes.
+struct PurchaseOrderLineNames {
+  ElementName itemRef{"ItemRef"}, desc{"Desc"}, quantity{"Quantity"}, rate{"Rate"}, ratePercent{"RatePercent"},
+      classRef{"ClassRef"}, amount{"Amount"}, customerRef{"CustomerRef"}, serviceDate{"ServiceDate"},
+      taxCodeRef{"TaxCodeRef"}, other1{"Other1"}, other2{"Other2"}, receivedQuantity{"ReceivedQuantity"};
+};
+const PurchaseOrderLineNames& PurchaseOrderNames() {
+  static const PurchaseOrderLineNames names;
+  return names;
+}
 
 const LineTags& TagsOf(std::int32_t ownerType) {
   static const LineTags purchaseOrder("PurchaseOrderLine", "PurchaseOrderLineGroup"),
@@ -702,7 +714,7 @@ void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
   const bool needsType = isGroup_ || ownerType_ != qoOwnerPurchaseOrder;
   const std::int32_t type = needsType ? ItemTypeOrNone() : kNoItem;
   const bool group = isGroup_ && type == kGroup;
-  const std::string& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
+  const ElementName& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
   b.OpenAggregateOnly(tag);
   if (isMod) {
     if (txnLineId_.empty()) txnLineId_ = "-1";
@@ -754,20 +766,22 @@ void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
     if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
-  AddRefElement(item_, b, "ItemRef", false, 0);
-  b.CreateElement("Desc", description_);
-  if (quantityIsSet_) b.CreateElement("Quantity", DoubleToXml(quantity_));
-  b.CreateElement(costIsPercent_ ? "RatePercent" : "Rate", DoubleToXml(cost_));
-  if (class_) AddRefElement(*class_, b, "ClassRef", false, 0);
-  b.CreateElement("Amount", AmountToXml(amount_));
-  if (customer_) AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
-  if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
+  // Numbers and dates are digits: written without escaping.
+  const PurchaseOrderLineNames& n = PurchaseOrderNames();
+  AddRefElement(item_, b, n.itemRef);
+  b.CreateElement(n.desc, description_);
+  if (quantityIsSet_) b.CreatePlainElement(n.quantity, DoubleXmlText(quantity_).View());
+  b.CreatePlainElement(costIsPercent_ ? n.ratePercent : n.rate, DoubleXmlText(cost_).View());
+  if (class_) AddRefElement(*class_, b, n.classRef);
+  b.CreatePlainElement(n.amount, AmountXmlText(amount_).View());
+  if (customer_) AddRefElement(*customer_, b, n.customerRef);
+  if (serviceDate_.days != 0) b.CreatePlainElement(n.serviceDate, DateToXml(serviceDate_));
+  if (!us) AddRefElement(taxCode_, b, n.taxCodeRef);
   if (session.versionNumber >= 60000) {
-    b.CreateElement("Other1", other1_);
-    b.CreateElement("Other2", other2_);
+    b.CreateElement(n.other1, other1_);
+    b.CreateElement(n.other2, other2_);
   }
-  if (isRet) b.CreateElement("ReceivedQuantity", DoubleToXml(receivedQuantity_));
+  if (isRet) b.CreatePlainElement(n.receivedQuantity, DoubleXmlText(receivedQuantity_).View());
 }
 
 void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {

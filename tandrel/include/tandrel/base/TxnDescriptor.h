@@ -42,6 +42,7 @@
 namespace tandrel {
 
 class xmlBldr;
+class ElementName;
 struct SessionState;
 
 enum class TxnField : std::uint8_t {
@@ -133,6 +134,7 @@ struct CompiledToken {
   Kind kind = Kind::Field;
   TxnField field{};
   const FieldRow* row = nullptr;  // the field's row, for a `Field` token
+  const ElementName* name = nullptr;  // its element's tags, made once
   std::int64_t since = 0;
   bool whenSet = false, modOnly = false, addr5 = false, addr5AddOnly = false, whenDefaultTax = false, usOnly = false;
 };
@@ -304,7 +306,7 @@ class DescribedTxn : public qcTxnObject {
  private:
   // `session` is the library's, looked up once for the whole form.
   void WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod, const SessionState& session);
-  std::string BoolText(bool v) const;
+  std::string_view BoolText(bool v) const;
   // A field outside the kind's slots, which a shared setter may still write: kept aside, and
   // read back as written (an empty value until then).
   struct Spare {
