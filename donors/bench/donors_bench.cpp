@@ -5,7 +5,9 @@
 // the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
 // refresh alone, --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
-// generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one.
+// generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
+// --hold waits after generating the PostgreSQL database (for psql on the test server) until a
+// line comes on stdin.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -100,6 +102,7 @@ bool keep = false;      // --keep: the generated databases stay (their folder is
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
 bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
 bool oneConnection = false;  // --one-connection: the refresh without the database lock (one Jet connection)
+bool holdPg = false;         // --hold: after generating, wait for a line on stdin (the server stays up for psql)
 std::string jetFile;    // --jet-file=PATH: a copy of this file (one --keep left) instead of a generated one
 
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
@@ -139,6 +142,12 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     doc->Load(database, "Ada", Variant(host), Variant("postgres"), Variant("pw"));
     client = std::make_unique<testing_support::PgClient>(database);
     client->Exec("SET search_path = dbo, public, tsql");
+    if (holdPg) {
+      std::printf("pg   database %s on the server at %s; a line on stdin goes on\n", database.c_str(), host.c_str());
+      std::fflush(stdout);
+      std::string line;
+      std::getline(std::cin, line);
+    }
   }
   doc->OpenDataStore();
   app->document = doc;
@@ -272,6 +281,7 @@ int main(int argc, char** argv) {
     if (a == "--refresh-steps") refreshOnly = refreshSteps = true;
     if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
     if (a == "--one-connection") oneConnection = true;
+    if (a == "--hold") holdPg = true;
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));

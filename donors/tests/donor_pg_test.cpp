@@ -309,6 +309,14 @@ TEST_F(DonorPgTest, TheRefreshWritesWhatThePlainFormWrites) {
   EXPECT_EQ(snapshot(), expected) << "over a stale table";
   ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
   EXPECT_EQ(snapshot(), expected) << "again with nothing changed";
+  // With no parallel worker to be had the leader runs every range's call itself (and the padding
+  // calls of the empty range), into an empty table and over a stale one.
+  ASSERT_EQ(client.Exec("SET max_parallel_workers = 0"), "");
+  run({"DELETE FROM donor_ext_aggregates", "SELECT sp_refresh_donor_aggregates()"});
+  EXPECT_EQ(snapshot(), expected) << "no worker, into an empty table";
+  run({"UPDATE donor_ext_aggregates SET averagedonation = 2 WHERE fkdonorid = " + std::to_string(ids[0]),
+       "SELECT sp_refresh_donor_aggregates()"});
+  EXPECT_EQ(snapshot(), expected) << "no worker, over a stale table";
 }
 
 // The refresh rewrites only the rows whose figures changed: a second refresh writes no row (the
