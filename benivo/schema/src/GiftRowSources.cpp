@@ -563,6 +563,11 @@ RowSource GiftListQuery(bool server) {
     if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
     // The payment's type is read only for the primary type; the other figures test it.
     if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
+    // On a server a figure of the payments alone tests each payment's type against the listed
+    // subtypes (gathered once per statement) without a join.
+    if (server && column != "subType")
+      return "(SELECT " + figures.Of(column) + " FROM " + v.T("donor_gifts_payments") + " AS lp WHERE lp.giftId = " + gift +
+             " AND lp.paymentType IN " + figures.ListedSubtypes(v) + ")";
     return "(SELECT " + figures.Of(column) + " FROM " + figures.WithSubtypes(v) + " WHERE lp.giftId = " + gift + " AND " +
            figures.TypeListed(v) + ")";
   };
