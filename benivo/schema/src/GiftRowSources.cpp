@@ -135,12 +135,10 @@ std::string Head(const SourceText& t, const std::string& name, bool prefixed = t
 
 // The matching chain: M1 and M2 (the gift matching a payment and its donor), M3 to M5 (the
 // payment a gift matches, its gift and donor).
-std::vector<Join> Matching(bool payments) {
+std::vector<Join> Matching() {
   std::vector<Join> out;
-  if (payments) {
-    out.push_back({false, "@donor_gifts AS MatchingGift", "@donor_gifts_payments.FKMatch = MatchingGift.id"});
-    out.push_back({false, "@vw_donor_list_query_simple AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id"});
-  }
+  out.push_back({false, "@donor_gifts AS MatchingGift", "@donor_gifts_payments.FKMatch = MatchingGift.id"});
+  out.push_back({false, "@vw_donor_list_query_simple AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id"});
   out.push_back({false, "@donor_gifts_payments AS MatchedPayment", "@donor_gifts.FKMatch = MatchedPayment.id"});
   out.push_back({false, "@donor_gifts AS MatchedGift", "MatchedPayment.giftId = MatchedGift.id"});
   out.push_back({false, "@vw_donor_list_query_simple AS MatchedDonor", "MatchedGift.donorId = MatchedDonor.id"});
@@ -364,7 +362,7 @@ RowSource GiftPaymentQuery(bool server) {
       {false, "@donor_list_creditcards", "@donor_gifts_payments.creditCardType = @donor_list_creditcards.Id"},
       {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"}};
   joins = [&] {
-    auto m = Matching(true);
+    auto m = Matching();
     joins.insert(joins.end(), m.begin(), m.end());
     return joins;
   }();
@@ -403,7 +401,7 @@ RowSource DonationHistory(bool server) {
       {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
       {true, "vw_donor_list_query_simple", "donor_gifts.donorId = vw_donor_list_query_simple.id"}};
   const std::vector<Join> joins = Concat(
-      Matching(true),
+      Matching(),
       {{false, "@donor_donors", "@donor_gifts.donorId = @donor_donors.id"},
        {false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
@@ -447,7 +445,7 @@ RowSource TransactionHistory(bool server) {
       {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
       {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   const std::vector<Join> joins = Concat(
-      Matching(true),
+      Matching(),
       {{false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
   return {"vw_donor_donation_transaction_history",
@@ -505,7 +503,7 @@ RowSource GiftPaymentsQuery(bool server) {
       {{true, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"},
        {true, "@donor_donors AS giftDonor", "@donor_gifts.donorId = giftDonor.id"}},
-      Concat(Matching(true), {Aggregates("giftDonor"), kGrant, kProfile, kMembership}));
+      Concat(Matching(), {Aggregates("giftDonor"), kGrant, kProfile, kMembership}));
   return {"vw_donor_gift_payments_query",
           (server ? "CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT "
                   : "CREATE PROCEDURE vw_donor_gift_payments_query AS SELECT ") +
@@ -518,16 +516,13 @@ RowSource GiftPaymentsQuery(bool server) {
 // 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
 // both engines each gift reads its own figures through sub-selects of its payments (the
 // payments' gift index) rather than joining the grouped payment summary, which is made whole
-// before the newest 100 are taken or the rows counted: the server computes the sub-selects only
-// for the rows a list returns (after its sort and limit) and a count reads none of them. On a
-// file each gift also reads its membership's name and its match's donor (every donor, as the
-// simple donor list has them), and the query has no order of its own: the file engine then reads
+// before the newest 100 are taken or the rows counted, and every name and list by key (each
+// table on its key, so no row is added; a view on the right of a join is made whole first too):
+// a server computes the sub-selects only for the rows a list returns (after its sort and limit)
+// and a count reads none of them. The query has no order of its own: a file engine then reads
 // only the rows a list asks for (the newest 100 through the gifts' created index, one gift by its
-// key) and counts without the figures, where a view on the right of a join is made whole first.
-// On a file every name and list
-// the server left-joins is a look-up by key too (each table is joined on its key, so neither form
-// adds a row): the engine keeps every left join of a view it counts, and a count then reads the
-// gifts and their donors only.
+// key), and as it keeps every left join of a view it counts, a count reads the gifts and their
+// donors only.
 RowSource GiftListQuery(bool server) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
