@@ -135,12 +135,10 @@ std::string Head(const SourceText& t, const std::string& name, bool prefixed = t
 
 // The matching chain: M1 and M2 (the gift matching a payment and its donor), M3 to M5 (the
 // payment a gift matches, its gift and donor).
-std::vector<Join> Matching(bool payments) {
+std::vector<Join> Matching() {
   std::vector<Join> out;
-  if (payments) {
-    out.push_back({false, "@donor_gifts AS MatchingGift", "@donor_gifts_payments.FKMatch = MatchingGift.id"});
-    out.push_back({false, "@vw_donor_list_query_simple AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id"});
-  }
+  out.push_back({false, "@donor_gifts AS MatchingGift", "@donor_gifts_payments.FKMatch = MatchingGift.id"});
+  out.push_back({false, "@vw_donor_list_query_simple AS MatchingDonor", "MatchingGift.donorId = MatchingDonor.id"});
   out.push_back({false, "@donor_gifts_payments AS MatchedPayment", "@donor_gifts.FKMatch = MatchedPayment.id"});
   out.push_back({false, "@donor_gifts AS MatchedGift", "MatchedPayment.giftId = MatchedGift.id"});
   out.push_back({false, "@vw_donor_list_query_simple AS MatchedDonor", "MatchedGift.donorId = MatchedDonor.id"});
@@ -296,9 +294,14 @@ class PaymentFigures {
   std::string p_, subtype_, type_;
 };
 
-// The expected date or amount of a gift's earliest unpaid payment (ties to the lower key).
-std::string NextUnpaid(bool server, const std::string& column, const std::string& gift) {
-  const std::string unpaid = server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
+// The expected date or amount of a gift's earliest unpaid payment (ties to the lower key). With
+// `nullTest` an unpaid payment is one without an actual date (what IsDate tests of a date column):
+// a server reads a statement in parallel only when it calls none of the support functions, which
+// are not declared safe for that.
+std::string NextUnpaid(bool server, const std::string& column, const std::string& gift, bool nullTest = false) {
+  const std::string unpaid = nullTest ? "dgp1.actualDate IS NULL"
+                             : server ? "IsDate(dgp1.actualDate) = 0"
+                                      : "Not IsDate(dgp1.actualDate)";
   return "(SELECT TOP 1 dgp1." + column + " FROM " + ViewSql{server}.T("donor_gifts_payments") +
          " AS dgp1 WHERE dgp1.giftId = " + gift + " AND " + unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
 }
@@ -359,7 +362,7 @@ RowSource GiftPaymentQuery(bool server) {
       {false, "@donor_list_creditcards", "@donor_gifts_payments.creditCardType = @donor_list_creditcards.Id"},
       {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"}};
   joins = [&] {
-    auto m = Matching(true);
+    auto m = Matching();
     joins.insert(joins.end(), m.begin(), m.end());
     return joins;
   }();
@@ -398,7 +401,7 @@ RowSource DonationHistory(bool server) {
       {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
       {true, "vw_donor_list_query_simple", "donor_gifts.donorId = vw_donor_list_query_simple.id"}};
   const std::vector<Join> joins = Concat(
-      Matching(true),
+      Matching(),
       {{false, "@donor_donors", "@donor_gifts.donorId = @donor_donors.id"},
        {false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
@@ -442,7 +445,7 @@ RowSource TransactionHistory(bool server) {
       {true, "donor_gifts", "donor_gifts_payments.giftId = donor_gifts.id"},
       {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   const std::vector<Join> joins = Concat(
-      Matching(true),
+      Matching(),
       {{false, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        Aggregates("donor_donors"), kGrant, kProfile, kMembership, kIntegration});
   return {"vw_donor_donation_transaction_history",
@@ -500,7 +503,7 @@ RowSource GiftPaymentsQuery(bool server) {
       {{true, "@donor_list_gifts_payment_subtype", "@donor_gifts_payments.paymentType = @donor_list_gifts_payment_subtype.id"},
        {true, "@donor_gifts", "@donor_gifts_payments.giftId = @donor_gifts.id"},
        {true, "@donor_donors AS giftDonor", "@donor_gifts.donorId = giftDonor.id"}},
-      Concat(Matching(true), {Aggregates("giftDonor"), kGrant, kProfile, kMembership}));
+      Concat(Matching(), {Aggregates("giftDonor"), kGrant, kProfile, kMembership}));
   return {"vw_donor_gift_payments_query",
           (server ? "CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT "
                   : "CREATE PROCEDURE vw_donor_gift_payments_query AS SELECT ") +
@@ -510,69 +513,71 @@ RowSource GiftPaymentsQuery(bool server) {
                         "donor_gifts_payments.expectedDate DESC;")};
 }
 
-// 7: every gift with its payment summary, names and lists. On a server the gifts join the
-// payment summary; on a file each gift reads its own figures, its membership's name and its
-// match's donor (every donor, as the simple donor list has them), and the query has no order of
-// its own: the file engine then reads only the rows a list asks for (the newest 100 through the
-// gifts' created index, one gift by its key) and counts without the figures, where a grouped
-// summary or a view on the right of a join is made whole first. On a file every name and list
-// the server left-joins is a look-up by key too (each table is joined on its key, so neither form
-// adds a row): the engine keeps every left join of a view it counts, and a count then reads the
-// gifts and their donors only.
+// 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
+// both engines each gift reads its own figures through sub-selects of its payments (the
+// payments' gift index) rather than joining the grouped payment summary, which is made whole
+// before the newest 100 are taken or the rows counted, and every name and list by key (each
+// table on its key, so no row is added; a view on the right of a join is made whole first too):
+// a server computes the sub-selects only for the rows a list returns (after its sort and limit)
+// and a count reads none of them. The query has no order of its own: a file engine then reads
+// only the rows a list asks for (the newest 100 through the gifts' created index, one gift by its
+// key), and as it keeps every left join of a view it counts, a count reads the gifts and their
+// donors only.
 RowSource GiftListQuery(bool server) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
            {"lastAction", "lastaction"},
            {"lastActionBy", "lastactionby"},
            {"dateLastAction", "datelastaction"}});
-  const std::string summary = "vw_donor_gift_payment_summary_query";
   const ViewSql v{server};
   const PaymentFigures figures(server, "lp", "ls", "lt");
-  const std::string listed = " FROM " + figures.Listed(v) + " WHERE lp.giftId = donor_gifts.id";
-  // On a file, a column of the row one of the gift's keys names (Null where none does), read by
-  // that key; a text shown empty where there is none is written `x IS NULL`, as the file's
+  const std::string gift = v.T("donor_gifts") + ".id";
+  const std::string listed = " FROM " + figures.Listed(v) + " WHERE lp.giftId = " + gift;
+  // A column of the row one of the gift's keys names (Null where none does), read by that key; a
+  // text shown empty where there is none is written `x IS NULL` on a file, as the file's
   // translator takes no sub-select inside IsNull().
   const auto byKey = [&](const std::string& table, const std::string& column, const std::string& key,
                          const std::string& as) {
-    if (server) return t.Col(table, column, as);
-    return t.Expr("", "(SELECT k." + column + " FROM " + table + " AS k WHERE k." + key + ")", as.empty() ? column : as);
+    const std::string x = "(SELECT k." + column + " FROM " + v.T(table) + " AS k WHERE k." + key + ")";
+    return t.Expr(x, x, as.empty() ? column : as);
   };
-  const auto emptyIfNone = [](const std::string& x) { return "IIf(" + x + " IS NULL,''," + x + ")"; };
-  // A column of the payment the gift matches: of that payment's gift (mg.) or of its donor (md.).
-  const auto matched = [](const std::string& column) {
+  const auto emptyIfNone = [&](const std::string& x) {
+    return server ? "IsNull(" + x + ",'')" : "IIf(" + x + " IS NULL,''," + x + ")";
+  };
+  // A column of the payment the gift matches: of that payment's gift (mg.) or of its donor (md.,
+  // among the donors the simple donor list has: on a file every donor).
+  const auto matched = [&](const std::string& column) {
     const bool donor = column.rfind("md.", 0) == 0;
-    return "(SELECT " + column + " FROM " + (donor ? "(" : "") +
-           "donor_gifts_payments AS mp INNER JOIN donor_gifts AS mg ON mp.giftId = mg.id" +
-           (donor ? ") INNER JOIN donor_donors AS md ON mg.donorId = md.id" : "") + " WHERE mp.id = donor_gifts.FKMatch)";
+    FromClause from(v, v.T("donor_gifts_payments") + " AS mp");
+    from.Inner(v.T("donor_gifts") + " AS mg", "mp.giftId = mg.id");
+    if (donor) from.Inner((server ? v.T("vw_donor_list_query_simple") : "donor_donors") + " AS md", "mg.donorId = md.id");
+    return "(SELECT " + column + " FROM " + from.Text() + " WHERE mp.id = " + v.T("donor_gifts") + ".FKMatch)";
   };
   const auto figure = [&](const std::string& column) {
-    if (column == "nextPaymentDue") return NextUnpaid(false, "expectedDate", "donor_gifts.id");
-    if (column == "nextPaymentAmount") return NextUnpaid(false, "expectedAmount", "donor_gifts.id");
+    if (column == "nextPaymentDue") return NextUnpaid(server, "expectedDate", gift, server);
+    if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
     // The payment's type is read only for the primary type; the other figures test it.
     if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
-    return "(SELECT " + figures.Of(column) + " FROM " + figures.WithSubtypes(v) + " WHERE lp.giftId = donor_gifts.id AND " +
+    // On a server a figure of the payments alone tests each payment's type against the listed
+    // subtypes (gathered once per statement) without a join.
+    if (server && column != "subType")
+      return "(SELECT " + figures.Of(column) + " FROM " + v.T("donor_gifts_payments") + " AS lp WHERE lp.giftId = " + gift +
+             " AND lp.paymentType IN " + figures.ListedSubtypes(v) + ")";
+    return "(SELECT " + figures.Of(column) + " FROM " + figures.WithSubtypes(v) + " WHERE lp.giftId = " + gift + " AND " +
            figures.TypeListed(v) + ")";
   };
   auto fromSummary = [&](std::initializer_list<const char*> columns) {
-    for (const char* c : columns) {
-      if (server)
-        t.Col(summary, c);
-      else
-        t.Expr("", figure(c), c);
-    }
+    for (const char* c : columns) t.Expr(figure(c), figure(c), c);
   };
   t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay");
-  if (server) {
-    t.MatchedAnonymous();
-  } else {
-    t.Expr("", "IIf(" + matched("mg.anonymous") + ",'Anonymous'," + emptyIfNone(matched("md.display")) + ")",
-           "MatchedAnonymousDisplay");
-  }
+  t.Expr("CASE WHEN " + matched("mg.anonymous") + " = 1 THEN 'Anonymous' ELSE " + emptyIfNone(matched("md.display")) + " END",
+         "IIf(" + matched("mg.anonymous") + ",'Anonymous'," + emptyIfNone(matched("md.display")) + ")",
+         "MatchedAnonymousDisplay");
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id").Col("donor_gifts", "id", "giftId");
   t.Col("donor_gifts", "FKcreditId").Col("donor_donors", "display", "donorName");
   t.Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
-  t.Expr("CASE WHEN @donor_gifts.pledge = 1 THEN CASE WHEN [openPledge] = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled "
-         "Pledge' END ELSE 'Gift' END",
+  t.Expr("CASE WHEN @donor_gifts.pledge = 1 THEN CASE WHEN " + figure("openPledge") +
+             " = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled Pledge' END ELSE 'Gift' END",
          "IIf(donor_gifts.pledge=True,IIf(" + figure("openPledge") + "=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')",
          "giftType");
   t.Col("donor_gifts", "pledge");
@@ -596,46 +601,30 @@ RowSource GiftListQuery(bool server) {
   t.Cols("donor_donors", kDonorContact + std::vector<std::string>{"FKdonortype"});
   t.Col("donor_donors", "FKsource", "donorFKSource").Col("donor_donors", "FKstatus");
   t.Cols("donor_gifts", GiftCustomFields());
-  if (server) {
-    t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
-  } else {
-    t.Expr("", matched("md.id"), "MatchedDonorId").Expr("", emptyIfNone(matched("md.display")), "MatchedDonor");
-  }
+  t.Expr(matched("md.id"), matched("md.id"), "MatchedDonorId");
+  t.Expr(emptyIfNone(matched("md.display")), emptyIfNone(matched("md.display")), "MatchedDonor");
   t.Cols("donor_gifts", {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
   const std::string ofDonor = "FKDonorId = donor_gifts.donorId";
   byKey("donor_ext_aggregates", "GroupNameString", ofDonor, "");
   t.Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
-  const auto membership = [](const char* column) {
-    return "(SELECT m." + std::string(column) +
-           " FROM vw_donor_memberships AS m WHERE m.MembershipId = donor_gifts.FKMembershipId)";
+  const auto membership = [&](const char* column) {
+    return "(SELECT m." + std::string(column) + " FROM " + v.T("vw_donor_memberships") +
+           " AS m WHERE m.MembershipId = donor_gifts.FKMembershipId)";
   };
-  t.Expr("IsNull(@vw_donor_memberships.membershipDisplay,'')",
+  t.Expr(emptyIfNone(membership("MembershipDisplay")),
          "IIf(" + membership("MembershipId") + " IS NULL,''," + membership("MembershipDisplay") + ")",
          server ? "membershipDisplay" : "MembershipDisplay");
   t.Col("donor_gifts", "FKGrantId");
-  if (server)
-    t.EmptyIfNull("donor_grants", "Name", "grantName");
-  else
-    t.Expr("", emptyIfNone("(SELECT k.Name FROM donor_grants AS k WHERE k.Id = donor_gifts.FKGrantId)"), "grantName");
+  const std::string grant = "(SELECT k.Name FROM " + v.T("donor_grants") + " AS k WHERE k.Id = donor_gifts.FKGrantId)";
+  t.Expr(emptyIfNone(grant), emptyIfNone(grant), "grantName");
   t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
   byKey("donor_ext_aggregates", "MailingListNameString", ofDonor, "");
-  std::vector<Join> joins;
-  if (server)
-    joins = Concat(Concat({{false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
-                           {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
-                           {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
-                           {false, "@donor_list_receiptgroups",
-                            "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}},
-                          Matching(false)),
-                   {Aggregates("donor_donors"), kGrant, kMembership});
   const std::vector<Join> lead = {{true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   return {"vw_donor_gift_list_query",
           Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +
-              From(t,
-                   "@vw_donor_gift_payment_summary_query INNER JOIN @donor_gifts INNER JOIN @donor_donors ON "
-                   "@donor_gifts.donorId = @donor_donors.id ON @vw_donor_gift_payment_summary_query.giftId = @donor_gifts.id",
-                   "donor_gifts", lead, joins) +
-              (server ? "" : " WHERE " + figures.HasListed(v, "donor_gifts.id") + ";")};
+              From(t, "@donor_gifts INNER JOIN @donor_donors ON @donor_gifts.donorId = @donor_donors.id", "donor_gifts",
+                   lead, {}) +
+              " WHERE " + (server ? "EXISTS (SELECT 1" + listed + ")" : figures.HasListed(v, gift)) + v.End()};
 }
 
 std::string ListedPaymentSubtypes() { return PaymentFigures(false, "lp", "ls", "lt").ListedSubtypes(ViewSql{false}); }

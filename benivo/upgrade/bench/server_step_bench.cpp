@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <unistd.h>
 
 #include "datastore/DatastoreSQL.h"
@@ -88,6 +89,19 @@ void ServerSteps30And31(benchmark::State& state) {
   doc->OpenDataStore();
   modProvider::SetDocumentProvider(doc);
   auto exec = [&](const std::string& sql) { com::Call(doc, "Execute", sql); };
+  // The tables written from the file chain have only an id key. The tables the records fill get
+  // the indexes a new database at 31 has (read from it here, before its tables are replaced),
+  // made after the step to 31 where the step has not made one of the same name, so that the
+  // lists are timed over what a user's database holds.
+  testing_support::PgClient catalogue(ConnectionManagerSQL::GetFixedName(name));
+  const std::string generated = "('donor_donors', 'donor_gifts', 'donor_gifts_payments', "
+                                "'donor_gifts_payments_transactions', 'donor_ext_aggregates')";
+  const auto indexesOfGenerated = [&] {
+    return catalogue.Rows("SELECT i.indexname, i.indexdef FROM pg_indexes i WHERE i.schemaname = 'dbo' AND "
+                          "lower(i.tablename) IN " + generated + " AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE "
+                          "c.conname = i.indexname AND c.contype = 'p') ORDER BY i.indexname");
+  };
+  const auto newIndexes = indexesOfGenerated();
   for (const auto& t : tables) WriteServerTable(t);
   try {
     exec("DROP VIEW vw_donor_list_query_simple");
@@ -103,6 +117,9 @@ void ServerSteps30And31(benchmark::State& state) {
   exec("CREATE TABLE bench_n (i int PRIMARY KEY)");
   exec("INSERT INTO bench_n (i) SELECT a.i * 100 + b.i * 10 + c.i FROM bench_digits a, bench_digits b, bench_digits c");
   const std::string n = std::to_string(donors);
+  // The fund a new database starts with (the file chain's fixture has none), as every database in
+  // use has its funds.
+  exec("INSERT INTO donor_funds ([value]) SELECT 'General Fund' WHERE NOT EXISTS (SELECT 1 FROM donor_funds)");
   // The payments' type (a check), so that the gifts show in the gift list.
   for (const char* sql : {"SET IDENTITY_INSERT donor_list_gifts_payment_type ON",
                           "INSERT INTO donor_list_gifts_payment_type (id, [value]) SELECT 1, 'Check' WHERE NOT EXISTS "
@@ -165,6 +182,20 @@ void ServerSteps30And31(benchmark::State& state) {
     } catch (const com::ComError&) {
       // keyed already
     }
+    {
+      std::set<std::string> standing;
+      for (const auto& row : indexesOfGenerated()) standing.insert(row[0]);
+      int added = 0;
+      for (const auto& row : newIndexes)
+        if (!standing.count(row[0])) {
+          catalogue.Exec(row[1]);
+          ++added;
+        }
+      state.counters["indexes added"] = added;
+      std::cerr << "indexes of a new database:";
+      for (const auto& row : newIndexes) std::cerr << " " << row[0] << (standing.count(row[0]) ? "" : " (added)");
+      std::cerr << std::endl;
+    }
     // The test server runs no autovacuum: without statistics of the generated rows both sides of
     // each timing are planned blind (60,000 gifts' payments taken for 200 groups), as no server in
     // use would plan them.
@@ -177,6 +208,19 @@ void ServerSteps30And31(benchmark::State& state) {
       paymentQueries = false;  // a new server database has neither
     }
     state.counters["payment queries timed"] = paymentQueries ? 1 : 0;
+    // BV_UPGRADE_BENCH_EXPLAIN: statements (PostgreSQL's own, separated by ";;") whose plans are
+    // written with their times before the lists are timed.
+    if (const char* explain = std::getenv("BV_UPGRADE_BENCH_EXPLAIN")) {
+      catalogue.Exec("SET search_path = dbo, public, tsql");
+      const std::string all = explain;
+      for (std::size_t at = 0; at != std::string::npos;) {
+        const std::size_t end = all.find(";;", at);
+        const std::string one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? end : end + 2;
+        std::cerr << "== " << one << "\n";
+        for (const auto& row : catalogue.Rows("EXPLAIN (ANALYZE, BUFFERS) " + one)) std::cerr << row[0] << "\n";
+      }
+    }
     TimeListViews(state, run, ListTimings(true, paymentQueries));
   }
   modProvider::SetDocumentProvider(nullptr);

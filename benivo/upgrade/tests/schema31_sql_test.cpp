@@ -278,6 +278,36 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   EXPECT_EQ(Rows(names.query), names.rows);
 }
 
+// The gift list reads each gift's figures from its own payments: the same rows and figures as the
+// payment summary joined with the gifts and their donors gives, a payment of a type outside the
+// type list left out of the figures, a gift with no listed payment or no donor left out of the
+// list and of its count.
+TEST_F(Schema31SqlTest, TheGiftListsFiguresAreThePaymentSummarysGiftByGift) {
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",
+               "DATEADD(year, -3, GetDate())", "1");
+  Exec("DELETE FROM donor_list_gifts_payment_subtype WHERE id = 7");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (7, 'Unlisted', 77)");
+  Exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted) VALUES (5, 2, 0, 0, 0)");
+  Exec("INSERT INTO donor_gifts (id, donorId, pledge, anonymous, deleted) VALUES (6, 99, 0, 0, 0)");
+  for (const char* values : {"(5, 2, 1, '2099-02-01', NULL, 30, 0)", "(6, 2, 7, '2026-01-01', '2026-01-02', 500, 500)",
+                             "(7, 5, 7, '2026-01-01', '2026-01-02', 9, 9)", "(8, 6, 1, '2026-01-01', '2026-01-02', 8, 8)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
+                     "actualAmount) VALUES ") + values);
+  const std::string figures = "openPledge, expectedAmount, actualAmount, receiptedAmount, outstandingAmount, primaryType, "
+                              "subType, expectedPayments, actualPayments, outstandingPayments, startDate, endDate, "
+                              "nextPaymentDue, nextPaymentAmount";
+  const auto summary = Rows("SELECT s.giftId, " + figures + " FROM vw_donor_gift_payment_summary_query AS s INNER JOIN "
+                            "donor_gifts AS g ON s.giftId = g.id INNER JOIN donor_donors AS d ON g.donorId = d.id ORDER BY "
+                            "s.giftId");
+  ASSERT_EQ(summary.size(), 3u);
+  EXPECT_EQ(Rows("SELECT giftId, " + figures + " FROM vw_donor_gift_list_query ORDER BY giftId"), summary);
+  EXPECT_EQ(Rows("SELECT giftId, giftType, expectedAmount, actualPayments, outstandingPayments, nextPaymentAmount FROM "
+                 "vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|Gift|25|1|0|<null>", "2|Unfulfilled Pledge|130|1|2|60", "3|Gift|15|1|0|<null>"}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{"3"});
+}
+
 // The gifts' figures derived from the payments on the server as on a file, on every run.
 TEST_F(Schema31SqlTest, TheGiftsFiguresComeFromTheirPaymentsOnEveryRun) {
   ASSERT_TRUE(UpgradeToSchema31("30"));

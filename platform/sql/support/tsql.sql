@@ -3,6 +3,10 @@
 -- dates plus days. The SQL Server provider runs this file when it opens a database (it may run
 -- again: every object is created or replaced) and puts tsql last on the search_path.
 -- Dates are SQL Server's datetime: day numbers count from 1900-01-01; weeks start on Sunday.
+-- The SQL functions that only compute from their arguments are PARALLEL SAFE: the server plans a
+-- statement in parallel only when every function it calls (through its views too) is, and a list
+-- view's first rows then come from a sorted parallel read of its table rather than from a join of
+-- every row.
 CREATE EXTENSION IF NOT EXISTS citext;
 CREATE SCHEMA IF NOT EXISTS tsql;
 
@@ -21,13 +25,13 @@ END $$;
 
 -- CONVERT(datetime, x[, style]) and CAST(x AS datetime).
 CREATE OR REPLACE FUNCTION tsql.to_datetime(v double precision) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
 CREATE OR REPLACE FUNCTION tsql.to_datetime(v numeric) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql.to_datetime(v::double precision) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT tsql.to_datetime(v::double precision) $$;
 CREATE OR REPLACE FUNCTION tsql.to_datetime(v integer) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (timestamp '1900-01-01' + v * interval '1 day')::timestamp(3) $$;
 CREATE OR REPLACE FUNCTION tsql.to_datetime(v timestamp, style integer DEFAULT 0) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v::timestamp(3) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v::timestamp(3) $$;
 CREATE OR REPLACE FUNCTION tsql.to_datetime(v text, style integer DEFAULT 0) RETURNS timestamp(3)
   LANGUAGE plpgsql STABLE STRICT SET datestyle = 'ISO, MDY' AS $$
 DECLARE
@@ -49,26 +53,26 @@ END $$;
 
 -- CONVERT(int, x): numbers are cut towards zero, dates rounded to the nearest day number.
 CREATE OR REPLACE FUNCTION tsql.to_int(v double precision) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trunc(v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(v)::integer $$;
 CREATE OR REPLACE FUNCTION tsql.to_int(v numeric) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trunc(v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trunc(v)::integer $$;
 CREATE OR REPLACE FUNCTION tsql.to_int(v integer) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION tsql.to_int(v bigint) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v::integer $$;
 CREATE OR REPLACE FUNCTION tsql.to_int(v text) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trim(v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trim(v)::integer $$;
 
 -- CONVERT(float, x): a date is its day number with the time as a fraction.
 CREATE OR REPLACE FUNCTION tsql.to_float(v timestamp) RETURNS double precision
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(epoch FROM v - timestamp '1900-01-01')::double precision / 86400 $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(epoch FROM v - timestamp '1900-01-01')::double precision / 86400 $$;
 CREATE OR REPLACE FUNCTION tsql.to_float(v double precision) RETURNS double precision
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT v $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT v $$;
 CREATE OR REPLACE FUNCTION tsql.to_float(v text) RETURNS double precision
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT trim(v)::double precision $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT trim(v)::double precision $$;
 
 CREATE OR REPLACE FUNCTION tsql.to_int(v timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT round(tsql.to_float(v))::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT round(tsql.to_float(v))::integer $$;
 
 -- CONVERT(varchar[(n)], x[, style]): dates in the style's layout, cut to n characters.
 CREATE OR REPLACE FUNCTION tsql.to_text(v timestamp, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
@@ -99,39 +103,39 @@ BEGIN
   RETURN CASE WHEN len IS NULL THEN r ELSE left(r, len) END;
 END $$;
 CREATE OR REPLACE FUNCTION tsql.to_text(v text, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
-  LANGUAGE sql IMMUTABLE AS $$ SELECT (CASE WHEN len IS NULL THEN v ELSE left(v, len) END)::citext $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT (CASE WHEN len IS NULL THEN v ELSE left(v, len) END)::citext $$;
 CREATE OR REPLACE FUNCTION tsql.to_text(v numeric, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
-  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
 CREATE OR REPLACE FUNCTION tsql.to_text(v double precision, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
-  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
 CREATE OR REPLACE FUNCTION tsql.to_text(v integer, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
-  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
 CREATE OR REPLACE FUNCTION tsql.to_text(v bigint, style integer DEFAULT 0, len integer DEFAULT NULL) RETURNS citext
-  LANGUAGE sql IMMUTABLE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT tsql.to_text(v::text, style, len) $$;
 
 -- Texts: LEN leaves out trailing blanks; CHARINDEX compares without regard to case, and texts
 -- come back as citext so that comparing them does too.
 CREATE OR REPLACE FUNCTION tsql.len(v text) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT length(rtrim(v, ' ')) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT length(rtrim(v, ' ')) $$;
 CREATE OR REPLACE FUNCTION tsql.len(v numeric) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT length(v::text) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT length(v::text) $$;
 CREATE OR REPLACE FUNCTION tsql.datalength(v text) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT octet_length(v) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT octet_length(v) $$;
 CREATE OR REPLACE FUNCTION tsql."left"(v text, n integer) RETURNS citext
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT left(v, greatest(n, 0))::citext $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT left(v, greatest(n, 0))::citext $$;
 CREATE OR REPLACE FUNCTION tsql."right"(v text, n integer) RETURNS citext
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT right(v, greatest(n, 0))::citext $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT right(v, greatest(n, 0))::citext $$;
 CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END
   FROM (SELECT greatest(start, 1) AS s) a, LATERAL (SELECT strpos(lower(substr(v, a.s)), lower(sought)) AS p) b $$;
 CREATE OR REPLACE FUNCTION tsql.isnumeric(v text) RETURNS integer
-  LANGUAGE sql IMMUTABLE AS $$
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
   SELECT CASE WHEN v ~ '^\s*[-+]?[$]?(\d[\d,]*\.?\d*|\.\d+)([eEdD][-+]?\d+)?\s*$' THEN 1 ELSE 0 END $$;
 CREATE OR REPLACE FUNCTION tsql.isnumeric(v numeric) RETURNS integer
-  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
 CREATE OR REPLACE FUNCTION tsql.isdate(v timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN v IS NULL THEN 0 ELSE 1 END $$;
 CREATE OR REPLACE FUNCTION tsql.isdate(v text) RETURNS integer
   LANGUAGE plpgsql STABLE SET datestyle = 'ISO, MDY' AS $$
 BEGIN
@@ -144,11 +148,11 @@ END $$;
 
 -- Dates. Dateparts arrive spelt out ('day', 'weekday', …) by the translator.
 CREATE OR REPLACE FUNCTION tsql.year(v timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(year FROM v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(year FROM v)::integer $$;
 CREATE OR REPLACE FUNCTION tsql.month(v timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(month FROM v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(month FROM v)::integer $$;
 CREATE OR REPLACE FUNCTION tsql.day(v timestamp) RETURNS integer
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT extract(day FROM v)::integer $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT extract(day FROM v)::integer $$;
 
 CREATE OR REPLACE FUNCTION tsql.datepart(part text, v timestamp) RETURNS integer
   LANGUAGE plpgsql IMMUTABLE STRICT AS $$
@@ -165,7 +169,7 @@ BEGIN
 END $$;
 
 CREATE OR REPLACE FUNCTION tsql.datename(part text, v timestamp) RETURNS text
-  LANGUAGE sql IMMUTABLE STRICT AS $$
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE part WHEN 'month' THEN to_char(v, 'FMMonth') WHEN 'weekday' THEN to_char(v, 'FMDay')
               ELSE tsql.datepart(part, v)::text END $$;
 
@@ -203,13 +207,13 @@ END $$;
 
 -- + between texts whose types the translator could not see, and a date plus or minus days.
 CREATE OR REPLACE FUNCTION tsql.concat_text(a text, b text) RETURNS text
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT a || b $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT a || b $$;
 CREATE OR REPLACE FUNCTION tsql.concat_citext(a citext, b citext) RETURNS citext
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (a::text || b::text)::citext $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (a::text || b::text)::citext $$;
 CREATE OR REPLACE FUNCTION tsql.add_days(v timestamp, n numeric) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (v + n * interval '1 day')::timestamp(3) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (v + n * interval '1 day')::timestamp(3) $$;
 CREATE OR REPLACE FUNCTION tsql.subtract_days(v timestamp, n numeric) RETURNS timestamp(3)
-  LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT (v - n * interval '1 day')::timestamp(3) $$;
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT (v - n * interval '1 day')::timestamp(3) $$;
 
 -- Created once: views that use an operator keep it from being dropped and made again.
 DO $$

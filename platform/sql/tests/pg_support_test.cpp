@@ -142,6 +142,16 @@ TEST_F(TsqlSupport, SchemaInstallsAgainUnderViewsThatUseIt) {
   EXPECT_EQ(db_->Value("SELECT ab || l FROM joined"), "aBa");
 }
 
+// A statement calling the functions that compute from their arguments alone may be read in
+// parallel; the ones that catch errors (a subtransaction) may not.
+TEST_F(TsqlSupport, PureFunctionsAreSafeInParallel) {
+  const std::string of = "SELECT string_agg(p.oid::regprocedure::text, ', ' ORDER BY p.oid::regprocedure::text) FROM pg_proc p "
+                         "JOIN pg_namespace n ON p.pronamespace = n.oid JOIN pg_language l ON p.prolang = l.oid WHERE "
+                         "n.nspname = 'tsql' AND ";
+  EXPECT_EQ(db_->Value(of + "l.lanname = 'sql' AND p.provolatile = 'i' AND p.proparallel <> 's'"), "NULL");
+  EXPECT_EQ(db_->Value(of + "p.proparallel = 's' AND p.proname IN ('isdate', 'identity')"), "isdate(timestamp without time zone)");
+}
+
 TEST_F(TsqlSupport, IdentityIsNullUntilTheSessionInserts) {
   testing_support::PgClient fresh("tsql_support");
   ASSERT_EQ(fresh.Exec("SET search_path = dbo, public, tsql"), "");
