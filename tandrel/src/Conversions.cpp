@@ -147,6 +147,23 @@ std::string ZeroPadded(std::string digits, bool negative) {
 
 void FloatPadded(double v, int decimals, NumberText& out) {
   const double magnitude = std::fabs(v);
+  if (magnitude < 1e7 && decimals >= 0 && decimals <= 9 && magnitude == static_cast<double>(static_cast<std::uint32_t>(magnitude))) {
+    // A whole number of the seven padded places, the most usual figure (quantities, prices):
+    // its digits, then the decimals' zeros, with no division by the scale.
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    char* at = out.text;
+    if (v < 0 && whole != 0) *at++ = '-';
+    std::memset(at, '0', 7);
+    for (int i = 6; whole != 0; --i, whole /= 10) at[i] = static_cast<char>('0' + whole % 10);
+    at += 7;
+    if (decimals > 0) {
+      *at++ = '.';
+      std::memset(at, '0', static_cast<std::size_t>(decimals));
+      at += decimals;
+    }
+    out.size = static_cast<std::uint8_t>(at - out.text);
+    return;
+  }
   // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
   char buffer[7 + 64];
   std::memset(buffer, '0', 7);

@@ -174,12 +174,22 @@ std::vector<com::ComPtr<qcBase>> qcTxnList::WriteCommitRequests(xmlBldr& b) {
   // A snapshot: each request's id stays tied to its element whatever the reply does.
   const auto snapshot = elements_;
   std::vector<com::ComPtr<qcBase>> pending;
-  if (!snapshot.empty()) snapshot[0]->PrefetchForCommit();
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    // The elements lie apart in memory: the one after next is asked for, and the next one's
-    // body through it, so that their reads overlap this one's work instead of waiting.
-    if (i + 2 < snapshot.size()) PrefetchBytes(snapshot[i + 2].get(), kElementHeadBytes);
-    if (i + 1 < snapshot.size()) snapshot[i + 1]->PrefetchForCommit();
+  // The elements and their parts lie apart in memory: an element's head is asked for
+  // `kAhead` elements before it is written, then its parts one step an element, so that each
+  // step finds the addresses it follows already read and the reads overlap the work.
+  constexpr std::size_t kAhead = qcTxnObject::kCommitPrefetchStages + 1;
+  const std::size_t count = snapshot.size();
+  pending.reserve(count);
+  const auto ask = [&](std::size_t at) {
+    if (at < count) PrefetchBytes(snapshot[at].get(), kElementHeadBytes);
+    for (int stage = 0; stage < qcTxnObject::kCommitPrefetchStages; ++stage) {
+      const std::size_t back = static_cast<std::size_t>(stage) + 1;
+      if (at >= back && at - back < count) snapshot[at - back]->PrefetchForCommit(stage);
+    }
+  };
+  for (std::size_t at = 0; at < kAhead; ++at) ask(at);
+  for (std::size_t i = 0; i < count; ++i) {
+    ask(i + kAhead);
     const auto& element = snapshot[i];
     const auto position = static_cast<std::int32_t>(i + 1);
     if (traits_.positionsAsKeys) element->SetCollectionKey(std::to_string(position));

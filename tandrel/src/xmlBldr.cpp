@@ -1,6 +1,7 @@
 // The writing half of the builder: every writer appends its text to one buffer in call order.
 #include "tandrel/xmlBldr.h"
 
+#include <charconv>
 #include <fstream>
 #include <iterator>
 
@@ -23,7 +24,7 @@ ElementName::ElementName(std::string_view name) : nameLength_(name.size()) {
 
 void xmlBldr::StartMessage() {
   pieces_.clear();
-  requests_.clear();
+  requestCount_ = 0;
   errNumberText_.clear();
   errMsgText_.clear();
 }
@@ -31,6 +32,13 @@ void xmlBldr::StartMessage() {
 std::string xmlBldr::InsertRawXML(const std::string& XMLString) {
   pieces_ += XMLString;
   return {};
+}
+
+void xmlBldr::RecordRequest(std::string_view id, std::string_view tag) {
+  if (requestCount_ == requests_.size()) requests_.emplace_back();
+  Request& request = requests_[requestCount_++];
+  request.requestID.assign(id);
+  request.tag.assign(tag);
 }
 
 const std::string& xmlBldr::Join() {
@@ -109,7 +117,7 @@ void xmlBldr::CreateBlankTag(const std::string& TagName) {
 void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value) {
   lastAggregateTag_ = TagName;
   lastNamed_ = nullptr;
-  if (Attrib == "requestID") requests_.push_back({Value, TagName});
+  if (Attrib == "requestID") RecordRequest(Value, TagName);
   pieces_ += '<';
   pieces_ += TagName;
   pieces_ += ' ';
@@ -275,11 +283,13 @@ void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer
     // As `OpenAggregate` and `OpenAggregateOnly` write them, from the kind's tags made once;
     // the id is digits, which need no escaping.
     const RequestTags& tags = TagsFor(o, outer, inner);
-    std::string id = std::to_string(iRequestId);
+    char digits[12];
+    const std::string_view id(digits, static_cast<std::size_t>(
+                                          std::to_chars(digits, digits + sizeof digits, iRequestId).ptr - digits));
     pieces_ += tags.opening;
     pieces_ += id;
     pieces_ += tags.openEnd;
-    requests_.push_back({std::move(id), tags.outerTag});
+    RecordRequest(id, tags.outerTag);
     lastAggregateTag_ = tags.innerTag;
     lastNamed_ = nullptr;
   }

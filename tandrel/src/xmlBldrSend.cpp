@@ -194,7 +194,7 @@ PairedResponses xmlBldr::PairResponses(const xml::Document& reply) const {
   PairedResponses out;
   // Each id names the requests that carried it, in order; a response takes the first unpaired.
   std::unordered_map<std::string, std::vector<std::size_t>> byID;
-  for (std::size_t i = 0; i < requests_.size(); ++i) {
+  for (std::size_t i = 0; i < requestCount_; ++i) {
     out.responses.push_back({requests_[i].requestID, requests_[i].tag, nullptr, 0, {}, {}});
     byID[requests_[i].requestID].push_back(i);
   }

@@ -62,6 +62,9 @@ TEST_F(Conversions, DoublesRoundTheirExactValueAtTheFifthDecimal) {
       {-0.000006, "-0000000.00001"},
       {-1234.5, "-0001234.50000"},
       {9999999.5, "9999999.50000"},  // the widest whole part the seven places hold
+      {9999999.0, "9999999.00000"},  // whole numbers: the widest, a negative one, a negative zero
+      {-7.0, "-0000007.00000"},
+      {-0.0, "0000000.00000"},
       {10000000.0, "10000000.00000"},
       {12345678.25, "12345678.25000"},
       {999999999999999.0, "999999999999999.00000"},

@@ -58,9 +58,13 @@ class qcTxnObject : public qcBase {
   virtual bool LinesChanged() const { return false; }
   // False for a kind that has no modify request: a changed element of it fails its commit alone.
   virtual bool CanWriteModify() const { return true; }
-  // Asks for the memory that validating and writing the element reads, ahead of doing so (a
-  // commit asks for the next element's while it works on one); nothing by default.
-  virtual void PrefetchForCommit() const {}
+  // Asks for the memory that validating and writing the element reads, ahead of doing so;
+  // nothing by default. The parts lie behind one another (the element points to its slots and
+  // line collection, they to references and line storage, that to the lines), so it is asked
+  // for in `kCommitPrefetchStages` steps, one element apart: step `stage` reads only what the
+  // steps before it brought in, and never waits for memory.
+  static constexpr int kCommitPrefetchStages = 3;
+  virtual void PrefetchForCommit(int stage) const { (void)stage; }
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }

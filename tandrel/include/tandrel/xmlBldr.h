@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,7 @@ class xmlBldr : public com::Object {
   struct Request {
     std::string requestID, tag;
   };
-  const std::vector<Request>& Requests() const { return requests_; }
+  std::span<const Request> Requests() const { return {requests_.data(), requestCount_}; }
   PairedResponses PairResponses(const xml::Document& reply) const;
   // The text sent last (or joined last by GetXML).
   const std::string& MessageText() const { return messageText_; }
@@ -164,6 +165,9 @@ class xmlBldr : public com::Object {
   void InsertModRqMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertModRq); }
   void InsertQueryRsMember(const com::Variant& o, std::int32_t id) { InsertMember(o, id, &xmlBldr::InsertQueryRs); }
   void StartMessage();  // a new message: no pieces, no requests, no status
+  // Remembers a request framed with its id; the records are kept from message to message and
+  // written over in place, so a message of many requests makes no new texts for them.
+  void RecordRequest(std::string_view id, std::string_view tag);
   void OpenQuery(const std::string& queryName);
   const std::string& Join();
   // Hands `message` to the processor and gives the reply; `message` is lent to the call, not copied.
@@ -177,7 +181,8 @@ class xmlBldr : public com::Object {
   std::string errNumberText_, errMsgText_;
   std::string lastAggregateTag_;
   const ElementName* lastNamed_ = nullptr;  // the aggregate opened last, when opened by its made tags
-  std::vector<Request> requests_;
+  std::vector<Request> requests_;  // the first `requestCount_` are this message's
+  std::size_t requestCount_ = 0;
   RequestTags tags_;
 };
 

@@ -534,14 +534,27 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   }
 }
 
-void DescribedTxn::PrefetchBody() const {
-  // The slots lie side by side: the values in one go, the references found through theirs.
-  PrefetchBytes(values_.get(), compiled_.valueCount * sizeof(Value));
-  for (std::size_t i = 0; i < compiled_.refCount; ++i)
-    if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
-  for (const auto& a : addresses_)
-    if (a) PrefetchBytes(a.get(), sizeof(Address));
-  for (const auto& line : itemLines_->Lines()) line->Prefetch();
+void DescribedTxn::PrefetchBody(int stage) const {
+  // The slots lie side by side: each step asks for what the one before brought the address of.
+  switch (stage) {
+    case 0:
+      PrefetchBytes(values_.get(), compiled_.valueCount * sizeof(Value));
+      PrefetchBytes(refs_.get(), compiled_.refCount * sizeof(refs_[0]));
+      for (const auto& a : addresses_)
+        if (a) PrefetchBytes(a.get(), sizeof(Address));
+      PrefetchBytes(itemLines_.get(), sizeof(txnItemLines));
+      return;
+    case 1: {
+      for (std::size_t i = 0; i < compiled_.refCount; ++i)
+        if (const auto& ref = refs_[i]) PrefetchBytes(ref.get(), sizeof(qcListObjectRef));
+      const auto& lines = itemLines_->Lines();
+      PrefetchBytes(lines.data(), lines.size() * sizeof(lines[0]));
+      return;
+    }
+    default:
+      for (const auto& line : itemLines_->Lines()) line->Prefetch();
+      return;
+  }
 }
 
 void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {

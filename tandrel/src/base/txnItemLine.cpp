@@ -1115,10 +1115,8 @@ void txnItemLines::AddFromDom(const xml::Node& node, bool isGroup) {
 }
 
 void txnItemLines::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (i + 1 < lines_.size()) lines_[i + 1]->Prefetch();
-    lines_[i]->XMLInsert(b, isRet, isMod);
-  }
+  // No prefetch here: a request is written after its element's validation has read the lines.
+  for (const auto& line : lines_) line->XMLInsert(b, isRet, isMod);
 }
 
 bool txnItemLines::Validate() {

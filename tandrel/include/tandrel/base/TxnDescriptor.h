@@ -237,16 +237,17 @@ class DescribedTxn : public qcTxnObject {
   // The stored key; a kind held by TxnID answers its TxnID while none is stored.
   std::string CollectionKey() const override;
   bool CanWriteModify() const override { return descriptor_.modifiable; }
-  void PrefetchForCommit() const override { PrefetchBody(); }
+  void PrefetchForCommit(int stage) const override { PrefetchBody(stage); }
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
 
   // ---- library-internal ----
-  // Asks for the memory an add request reads (the body's values, references and addresses,
-  // and the lines) in one go, so that the reads overlap instead of waiting one by one.
-  void PrefetchBody() const;
+  // Asks for the memory an add request reads, one step of `PrefetchForCommit` at a time: the
+  // value and reference slots, the addresses and the line collection (0), the references and
+  // the lines' storage (1), the lines (2).
+  void PrefetchBody(int stage) const;
   qcListObjectRef& Ref(TxnField f) const;
   com::ComPtr<qcListObjectRef> RefPtr(TxnField f) const {
     const auto* held = FindRef(f);

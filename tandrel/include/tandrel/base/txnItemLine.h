@@ -196,8 +196,9 @@ class txnItemLine : public com::Object {
 
   // What validation and the writers read for every line comes first and together, the item
   // reference held in place: a commit reads ten thousand lines, and a line spread over several
-  // allocations costs a cache miss for each of them.
-  qcListObjectRef item_;  // held by value and never handed out
+  // allocations costs a cache miss for each of them. The reference comes last, so that what a
+  // line's writer reads of it (the full name, and the ListID only without one) ends the span
+  // and its user data and resolved item lie beyond it.
   com::Currency amount_{};
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<qcListObjectRef> overrideAccount_;
@@ -210,8 +211,9 @@ class txnItemLine : public com::Object {
   // visit two empty references.
   com::ComPtr<qcListObjectRef> class_, customer_;
   com::Date serviceDate_{};
-  // About the bytes from the object's start through the members above, what `Prefetch` asks for.
-  static constexpr std::size_t kHotBytes = 384;
+  qcListObjectRef item_;  // held by value and never handed out
+  // The bytes from the object's start through the item's full name, what `Prefetch` asks for.
+  static constexpr std::size_t kHotBytes = 256;
   std::string linkedTxnId_, linkedTxnLineId_, txnLineId_;
   double markup_ = 0, receivedQuantity_ = 0, baseQuantity_ = 0;
   com::Currency invoiced_{};
