@@ -295,9 +295,8 @@ class PaymentFigures {
 };
 
 // The expected date or amount of a gift's earliest unpaid payment (ties to the lower key). With
-// `nullTest` an unpaid payment is one without an actual date (what IsDate tests of a date column):
-// a server reads a statement in parallel only when it calls none of the support functions, which
-// are not declared safe for that.
+// `nullTest` an unpaid payment is one without an actual date (what IsDate tests of a date column),
+// tested with no call of a support function.
 std::string NextUnpaid(bool server, const std::string& column, const std::string& gift, bool nullTest = false) {
   const std::string unpaid = nullTest ? "dgp1.actualDate IS NULL"
                              : server ? "IsDate(dgp1.actualDate) = 0"
