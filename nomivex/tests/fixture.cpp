@@ -20,6 +20,13 @@ std::string TempPath(std::string_view name) {
     std::filesystem::create_directories(p);
     return p;
   }();
+  // The run's files go with it.
+  static const struct Cleanup {
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  } cleanup;
   return (folder / std::string(name)).string();
 }
 

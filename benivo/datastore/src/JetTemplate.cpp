@@ -107,8 +107,9 @@ bool StampMatches(const std::string& path) {
 
 // Builds the template under a name of this process only, then hands it to `place`; the partial
 // file never outlives the call. Several programs may write at once (first starts on one
-// install): each builds its own file, and placing it is one rename.
-void Build(const std::string& path, const std::function<void(const std::string&)>& place) {
+// install): each builds its own file, and placing it is one rename. Only the cached template
+// is `stamped`: a file written for one use has nothing beside it.
+void Build(const std::string& path, const std::function<void(const std::string&)>& place, bool stamped) {
   const auto fileSystem = AppFiles();
   fileSystem.CreateFolders(files::ParentFolderName(path));
   std::string partial = path + ".partial-" + std::to_string(::getpid());
@@ -141,6 +142,7 @@ void Build(const std::string& path, const std::function<void(const std::string&)
     datastore::DeleteIfPresent(ado::PresenceFilePath(partial));
     throw;
   }
+  if (!stamped) return;
   // The stamp goes in by rename too, so a reader sees a whole stamp or the old one.
   // A stamp that cannot be written only means the template is written again next time.
   std::string stampPartial = StampPath(partial);
@@ -152,24 +154,26 @@ void Build(const std::string& path, const std::function<void(const std::string&)
   }
 }
 
-}  // namespace
-
-void Write(const std::string& path) {
+void WriteNew(const std::string& path, bool stamped) {
   const auto fileSystem = AppFiles();
   if (fileSystem.FileExists(path)) files::RaiseFileError(58, path);
-  Build(path, [&](const std::string& partial) { fileSystem.MoveFile(partial, path); });
+  Build(path, [&](const std::string& partial) { fileSystem.MoveFile(partial, path); }, stamped);
 }
+
+}  // namespace
+
+void Write(const std::string& path) { WriteNew(path, false); }
 
 bool Ensure(const std::string& path) {
   const auto fileSystem = AppFiles();
   if (fileSystem.FileExists(path) && StampMatches(path)) return true;
   try {
     if (!fileSystem.FileExists(path)) {
-      Write(path);
+      WriteNew(path, true);
     } else {
       // A template another version of the program wrote: replaced in one rename, so a copy
       // taken meanwhile is the old file or the new one, never a mixture.
-      Build(path, [&](const std::string& partial) { fileSystem.ReplaceFile(partial, path); });
+      Build(path, [&](const std::string& partial) { fileSystem.ReplaceFile(partial, path); }, true);
     }
     return true;
   } catch (const com::ComError&) {

@@ -167,19 +167,29 @@ TEST_F(CreateTest, TemplateIsWrittenWholeAndNeverOverAnExistingFile) {
     EXPECT_EQ(e.description(), "File already exists: " + file);
   }
   EXPECT_FALSE(fs::exists(file + ".partial-" + std::to_string(::getpid())));
+  // A file written for one use has nothing beside it; only the cached template keeps a stamp.
+  EXPECT_FALSE(fs::exists(file + ".schema"));
   EXPECT_FALSE(JetTemplate::Statements().empty());
 }
 
-TEST_F(CreateTest, ATemplateOfAnotherSchemaIsReplaced) {
+TEST_F(CreateTest, AMissingTemplateOrOneOfAnotherSchemaIsWrittenWithItsStamp) {
   // A cache kept from an older program must not give new databases the older schema.
   std::string file = JetTemplate::PathIn(app->cacheDir);
   JetTemplate::Write(file);
   struct Case {
     const char* what;
+    bool withTemplate;
     bool withStamp;
-  } cases[] = {{"stamp of another schema", true}, {"no stamp (written before stamps)", false}};
+  } cases[] = {{"stamp of another schema", true, true},
+               {"no stamp (written before stamps)", true, false},
+               {"no template yet", false, false}};
   for (const auto& c : cases) {
-    { std::ofstream old(file, std::ios::trunc); old << "the older program's template"; }
+    if (c.withTemplate) {
+      std::ofstream old(file, std::ios::trunc);
+      old << "the older program's template";
+    } else {
+      fs::remove(file);
+    }
     fs::remove(file + ".schema");
     if (c.withStamp) std::ofstream(file + ".schema") << "0000000000000000\n";
     ASSERT_TRUE(JetTemplate::Ensure(file)) << c.what;

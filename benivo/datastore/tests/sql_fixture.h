@@ -15,6 +15,7 @@
 #include "host/Application.h"
 #include "procedures/accessors.h"
 #include "testing/pg_server.h"
+#include "testing/test_folder.h"
 
 namespace benivo::testds {
 
@@ -27,7 +28,7 @@ class SqlStoreTest : public ::testing::Test {
     const auto& server = Server();
     host = server.SocketDir().string() + "," + std::to_string(server.Port());
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir = std::filesystem::temp_directory_path() / ("bv-dssql-" + std::to_string(::getpid()) + "-" + test);
+    dir = testing_support::TestFolder("bv-dssql");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "app" / "Data");
     for (const char* file : {"data-schema-sql.xml", "datastore-data.inc"})

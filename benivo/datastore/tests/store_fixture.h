@@ -11,6 +11,7 @@
 #include "host/Application.h"
 #include "procedures/accessors.h"
 #include "store_schema.h"
+#include "testing/test_folder.h"
 
 namespace benivo::testds {
 
@@ -24,8 +25,7 @@ class StoreTest : public ::testing::Test {
     app->security->currentUser->userId = 7;
     app->security->currentUser->name = "Ada";
     modQuorvane::SetApplication(app);
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-ds-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testing_support::TestFolder("bv-ds");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     path = (dir / "Org Data.bds").string();

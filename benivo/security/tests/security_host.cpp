@@ -12,6 +12,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "security/modSecurityHelper.h"
+#include "testing/test_folder.h"
 #ifdef BV_SECURITY_PG
 #include "testing/pg_server.h"
 #endif
@@ -185,7 +186,7 @@ constexpr const char* kPassword = "s3cret;pw";
 void SecurityTest::SetUpHost(bool onServer) {
   server = onServer;
   const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  dir = std::filesystem::temp_directory_path() / ("bv-sec-" + std::to_string(::getpid()) + "-" + test);
+  dir = testing_support::TestFolder("bv-sec");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "app" / "Data");
   std::filesystem::create_directories(dir / "cache");

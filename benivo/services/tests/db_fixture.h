@@ -18,6 +18,7 @@
 #include "datastore/JetTemplate.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
+#include "testing/test_folder.h"
 #ifndef BV_SERVICES_PG
 #define BV_SERVICES_PG 0
 #endif
@@ -33,7 +34,7 @@ class DbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir = std::filesystem::temp_directory_path() / ("bv-svc-" + std::to_string(::getpid()) + "-" + test);
+    dir = testing_support::TestFolder("bv-svc");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "app" / "Data");
     app = com::MakeObject<hostdouble::Application>();

@@ -25,6 +25,7 @@
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
 #include "testing/contenders.h"
+#include "testing/test_folder.h"
 
 namespace donations::testing {
 
@@ -38,8 +39,7 @@ class GiftFixture : public ::testing::Test {
     acc.fundClass = {{7, 70}, {9, 90}, {12, 120}};
     acc.pairs = {{{7, 1}, {11, 22}}, {{9, 1}, {33, 44}}, {{7, 2}, {55, 66}}, {{9, 2}, {33, 44}}};
     benivo::clock::SetNowForTesting(45000.5);
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-gifts-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testing_support::TestFolder("bv-gifts");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -19,6 +19,7 @@
 #include "fake_dialog.h"
 #include "host/Application.h"
 #include "procedures/accessors.h"
+#include "testing/test_folder.h"
 
 namespace donations::testing {
 
@@ -101,8 +102,7 @@ class DialogHarness : public ::testing::Test {
   }
   // A new Jet file as the open document.
   void OpenJet() {
-    dir = std::filesystem::temp_directory_path() / ("bv-donation-dialogs-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testing_support::TestFolder("bv-donation-dialogs");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     path = (dir / "donations.bds").string();

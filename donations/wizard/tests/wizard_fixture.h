@@ -17,6 +17,7 @@
 #include "procedures/accessors.h"
 #include "wizard/DonationWizard.h"
 #include "wizard_fakes.h"
+#include "testing/test_folder.h"
 
 namespace donations::testing {
 
@@ -32,8 +33,7 @@ class WizardFixture : public ::testing::Test {
     app->modules->Register("Donor", donor);
     app->modules->Register("Donation", donation);
     context->dialog = dialog();
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-wizard-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testing_support::TestFolder("bv-wizard");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "wizard.bds").string();

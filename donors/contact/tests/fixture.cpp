@@ -12,6 +12,7 @@
 #include "procedures/accessors.h"
 #include "qvapui/qvapui.h"
 #include "services/Codes.h"
+#include "testing/test_folder.h"
 
 namespace donors::contact::testing {
 
@@ -180,9 +181,7 @@ void ContactFixture::SetUp() {
   }
   benivo::modQuorvane::SetApplication(app);
   benivo::modQuorvane::SetModuleContext(contextHolder);
-  dir = std::filesystem::temp_directory_path() /
-        ("bv-contact-" + std::to_string(::getpid()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  dir = testing_support::TestFolder("bv-contact");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
 }

@@ -22,6 +22,7 @@
 #include "fakes.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
+#include "testing/test_folder.h"
 
 namespace donors::module::testing {
 
@@ -46,9 +47,7 @@ class DbFixture : public ::testing::Test {
     app = donormodules::InstallApp();
     app->modules->Register("donor", com::ComPtr<com::IDispatch>(services.get()));
     app->modules->Register("Provider", com::ComPtr<com::IDispatch>(provider.get()));
-    dir = std::filesystem::temp_directory_path() /
-          ("bv-donors-module-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = testing_support::TestFolder("bv-donors-module");
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     OpenDatabase();

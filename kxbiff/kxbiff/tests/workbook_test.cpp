@@ -18,6 +18,7 @@
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
 #include "win/registry.h"
+#include "testing/test_folder.h"
 
 namespace kxbiff {
 namespace {
@@ -35,8 +36,7 @@ Bytes FromHex(std::string hex) {
 }
 
 struct Folder {
-  fs::path dir = fs::temp_directory_path() / ("kxbiff-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = testing_support::TestFolder("kxbiff");
   Folder() { fs::create_directories(dir); }
   ~Folder() { fs::remove_all(dir); }
 };

@@ -13,6 +13,7 @@
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "engine.h"
+#include "testing/test_folder.h"
 
 namespace ado::testing {
 
@@ -23,8 +24,7 @@ inline std::string JetConnectionString(const std::string& path, const std::strin
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ado-test-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = testing_support::TestFolder("ado-test");
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / "org.bds").string();

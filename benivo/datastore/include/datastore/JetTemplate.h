@@ -16,7 +16,8 @@ std::vector<std::string> Statements();
 // Writes a new database file at `path` from the description (its folders made as needed). The
 // file appears whole or not at all; an existing file raises "File already exists" (58).
 void Write(const std::string& path);
-// A fingerprint of the compiled-in description, kept beside the template (`path` + ".schema").
+// A fingerprint of the compiled-in description, kept beside the cached template (`path` +
+// ".schema", written by Ensure; Write leaves nothing beside its file).
 std::string SchemaStamp();
 // The template at `path`, written first when missing or when another schema wrote it; false when there is none and it cannot
 // be made.

@@ -14,6 +14,7 @@
 #include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
 #include "procedures/accessors.h"
+#include "testing/test_folder.h"
 
 namespace donormodules {
 
@@ -25,9 +26,7 @@ inline com::ComPtr<App> StartTestHost() {
 
 // <temp>/<prefix>-<pid>-<the running test's name>, new and empty.
 inline std::filesystem::path NewTestFolder(const std::string& prefix) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   (prefix + "-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const auto dir = testing_support::TestFolder(prefix);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
