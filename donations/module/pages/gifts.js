@@ -113,6 +113,15 @@ function paymentTypeName(id) {
     return found ? text(found.DisplayName) : '';
   } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
 }
+// The donor `id` as the donor manager reads it, or null when it cannot.
+function giftDonor(id) {
+  try { return app().Modules.Donor.DonorManage.GetDonor(id) || null; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
+}
+// The donor's name as lists show it ("Lovelace, Ada"), or "Donor 12" when it cannot be read.
+function donorDisplay(id) {
+  var donor = giftDonor(id);
+  return (donor && text(donor.Display)) || 'Donor ' + id;
+}
 // Shows what the edit page could not store beside the record it saved (the page's ?note=).
 function showNote() {
   var note = queryValue('note');

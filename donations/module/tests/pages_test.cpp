@@ -175,5 +175,19 @@ TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
   EXPECT_EQ(Js("codeName(" + withRowOne + ", 9)"), "");
 }
 
+// A receipt is addressed as a letter is: the donor's formal addressee, the sorted name only when
+// the donor has none, then the address lines that hold something.
+TEST_F(DonationPagesTest, AReceiptIsAddressedToTheDonorsFormalAddressee) {
+  page->AddCode(ScriptsOf("receipt-preview.htm"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ AddresseeFormal: 'Ada Lovelace', Display: 'Lovelace, Ada', Address1: '12 St James Sq', City: 'London', Zip: 'SW1Y' }",
+       "Ada Lovelace|12 St James Sq|London SW1Y"},
+      {"{ AddresseeFormal: '  ', Display: 'Lovelace, Ada' }", "Lovelace, Ada"},
+      {"{ AddresseeFormal: null, Display: 'Hope Shelter', Address2: 'Unit 4', State: 'IL' }", "Hope Shelter|Unit 4|IL"},
+  };
+  for (const auto& [donor, shown] : cases)
+    EXPECT_EQ(Js("donorLines(" + std::string(donor) + ").split('\\n').join('|')"), shown) << donor;
+}
+
 }  // namespace
 }  // namespace donations::module

@@ -76,7 +76,7 @@ function showPreview(donor, names, withGiving) {
   });
   if (withGiving) {
     var stats = donor.Extended.DonationStats, dd = document.createElement('dd');
-    dd.textContent = 'Given in all: ' + text(stats.TotalDonations) + ' over ' + text(stats.NumReceivedDonations) + ' gifts';
+    dd.textContent = 'Given in all: ' + moneyText(stats.TotalDonations) + ' over ' + text(stats.NumReceivedDonations) + ' gifts';
     list.appendChild(dd);
   }
 }

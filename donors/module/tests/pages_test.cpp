@@ -524,6 +524,29 @@ TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAVal
             "Gives anonymously|Yes|Job title|Engineer|Web address|https://lee.example");
 }
 
+// The details page tells the donor's giving in money, as the gift pages show amounts.
+TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"{ NumReceivedDonations: 2, TotalDonations: 1290.5, LastDonation: 40, LastDonationDate: new Date(2026, 11, 31),"
+       " ExpectedPledgePayments: 0 }",
+       "2 gifts received, $1,290.50 in all.  The last: $40.00 on 12/31/2026."},
+      {"{ NumReceivedDonations: 1, TotalDonations: 25, LastDonation: 25, LastDonationDate: null,"
+       " ExpectedPledgePayments: 1200 }",
+       "1 gift received, $25.00 in all.  Still expected on pledges: $1,200.00."},
+      {"{ NumReceivedDonations: 0, TotalDonations: 0 }", "No gifts received yet."},
+  };
+  for (const auto& [stats, said] : cases) {
+    SCOPED_TRACE(stats);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string("__query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';"
+                                          "__record.Extended = { DonationStats: ") + stats + " };");
+    details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };");
+    RunOnload(*details, "details-donor.htm");
+    EXPECT_EQ(Js(*details, "document.getElementById('giving').textContent"), said);
+  }
+}
+
 // The quick-add dialog of the find-donor dialogs ("Add a new donor"): the donor it saves is named
 // and greeted as the donor pages name one, a person by the names, an organization by its name.
 TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {
