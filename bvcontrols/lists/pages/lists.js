@@ -52,6 +52,7 @@
       const options = (group) => {
         for (const o of p.options[group]) {
           const l = el('label', 'bv-qbd-option');
+          if (!o.enabled) l.classList.add('bv-disabled');
           const r = document.createElement('input');
           r.type = 'radio'; r.name = this.id + '_' + group; r.checked = o.selected; r.disabled = !o.enabled;
           r.dataset.key = group + o.index;
@@ -119,6 +120,7 @@
         options('DateRadio');
         entry('DateEdit1'); label('DateLabel'); entry('DateEdit2');
         const l = el('label', 'bv-qbd-option');
+        if (!p.ignoreYear.enabled) l.classList.add('bv-disabled');
         const box = document.createElement('input');
         box.type = 'checkbox'; box.checked = p.ignoreYear.checked; box.disabled = !p.ignoreYear.enabled; box.dataset.key = 'CheckIgnoreYear';
         box.addEventListener('click', () => this.input('CheckIgnoreYear', 0, box.checked));
