@@ -271,12 +271,15 @@ std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated
 // From schema 26 a donor has a last payment when one of its gifts not deleted has a dated
 // payment, which the first gift's row alone tells: the chosen payment (one of those) and its gift
 // are left-joined by key, so a count reads the donors' first gifts and that test only (the
-// file provider then counts the first gifts under the view's WHERE without the joins).
+// file provider then counts the first gifts under the view's WHERE without the joins). The
+// test asks the first gift's own payments before the donor's gifts: the first gift is one of
+// them and mostly paid, which saves the look-up of the donor's gifts.
 std::string DatedLastPayment() {
   return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
          "(donor_gifts AS k LEFT JOIN donor_gifts_payments AS t1 ON t1.id = " + ChosenPayment("k.donorId", kLatest, kDated) +
          ") LEFT JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
-         "g0.donorId = k.donorId AND g0.id < k.id) AND EXISTS (SELECT 1" + DonorPayments("k.donorId", kDated) + ")";
+         "g0.donorId = k.donorId AND g0.id < k.id) AND ((k.deleted<>True AND EXISTS (SELECT 1 FROM donor_gifts_payments AS "
+         "dgp WHERE dgp.giftId = k.id" + kDated + ")) OR EXISTS (SELECT 1" + DonorPayments("k.donorId", kDated) + "))";
 }
 std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
 
