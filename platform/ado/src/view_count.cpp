@@ -207,7 +207,7 @@ bool Compiles(sqlite3* db, const std::string& statement) {
 bool JoinsKeepRows(sqlite3* db, const sql::ViewRows& rows, int depth) {
   for (const sql::ViewRows::Join& join : rows.joins) {
     if (!join.expression.empty()) {
-      // source.rowid = an operand of the first table's row (the line ends a trailing comment).
+      // source.rowid = an operand of the first table's row (a new line closes any comment that ends it).
       std::optional<ColumnMeta> meta;
       if (ObjectKind(db, join.source.name) != "table" || !(meta = Meta(db, join.source.name, join.column)) ||
           !IsRowId(db, join.source.name, *meta) ||
