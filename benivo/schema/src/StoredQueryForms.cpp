@@ -235,6 +235,12 @@ std::string PaymentSummary(bool byDate) {
     "Max(donor_gifts_payments.actualDate) DESC";
 }
 
+// The payments of the donor's gifts not deleted (`dated` narrowing them).
+std::string DonorPayments(const std::string& donor, const std::string& dated) {
+  return " FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON dg.id = dgp.giftId WHERE dg.donorId = " + donor +
+         " AND dg.deleted<>True" + dated;
+}
+
 // Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
 // payment key, when it is paid. Each donor is read once, through its first gift (`k`, the gift
 // with no earlier one of its donor, so that a gift's donor counts whether or not the donor's
@@ -245,8 +251,7 @@ std::string PaymentSummary(bool byDate) {
 // one. The query has no order of its own (the readers give theirs), which lets the file engine
 // read it inside a count or a join.
 std::string ChosenPayment(const std::string& donor, const std::string& key, const std::string& dated) {
-  return "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id) FROM donor_gifts AS dg INNER JOIN donor_gifts_payments AS dgp ON "
-         "dg.id = dgp.giftId WHERE dg.donorId = " + donor + " AND dg.deleted<>True" + dated + ")";
+  return "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id)" + DonorPayments(donor, dated) + ")";
 }
 const char* const kLatest = "dgp.actualDate";
 const char* const kLargest = "dgp.actualAmount";
@@ -262,6 +267,20 @@ std::string SinglePayment(const std::string& key, const std::string& dated, cons
 
 // A later payment is one with a later actual date (an undated payment is never later).
 std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated, paid); }
+
+// From schema 26 a donor has a last payment when one of its gifts not deleted has a dated
+// payment, which the first gift's row alone tells: the chosen payment (one of those) and its gift
+// are left-joined by key, so a count reads the donors' first gifts and that test only (the
+// file provider then counts the first gifts under the view's WHERE without the joins). The
+// test asks the first gift's own payments before the donor's gifts: the first gift is one of
+// them and mostly paid, which saves the look-up of the donor's gifts.
+std::string DatedLastPayment() {
+  return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
+         "(donor_gifts AS k LEFT JOIN donor_gifts_payments AS t1 ON t1.id = " + ChosenPayment("k.donorId", kLatest, kDated) +
+         ") LEFT JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
+         "g0.donorId = k.donorId AND g0.id < k.id) AND ((k.deleted<>True AND EXISTS (SELECT 1 FROM donor_gifts_payments AS "
+         "dgp WHERE dgp.giftId = k.id" + kDated + ")) OR EXISTS (SELECT 1" + DonorPayments("k.donorId", kDated) + "))";
+}
 std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
 
 // The donor summary of schema 31, the same rows as GiftSummary's over the gift list of 31 and
@@ -801,7 +820,7 @@ Forms MakeForms() {
   add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
   add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
   add("vw_donor_gift_payment_summary_query", kSchema26, false, PaymentSummary(true));
-  add("vw_donor_gift_lastpayment_query", kSchema26, false, LastPayment(kPaidFrom26));
+  add("vw_donor_gift_lastpayment_query", kSchema26, false, DatedLastPayment());
   add("vw_donor_gift_topgift_query", kSchema26, false, TopGift(kPaidFrom26));
   add("vw_donor_list_topten_donors", 1, false, kTopTen);
   forms[{"sp_donor_donation_comparison_yearly", 1}] = {"sp_donor_donation_comparison_yearly", true,

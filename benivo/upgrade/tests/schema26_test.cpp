@@ -112,6 +112,25 @@ TEST_F(Schema26Test, PaymentsOfNoAmountCountAndTheFiltersChange) {
                 "DateAdd(\"d\",1,DateAdd(\"yyyy\",30,Date())))"}));
 }
 
+// A donor has a last payment when one of its gifts not deleted has a dated one, whichever gift
+// holds it (not the first, when the first is deleted or unpaid); the count is the rows'.
+TEST_F(Schema26Test, EachDonorWithADatedPaymentHasOneLastPaymentWhicheverGiftHoldsIt) {
+  // Donor 1's first gift is paid; donor 2's is deleted and its second unpaid; donor 3 has only
+  // an unpaid gift, donor 4 only a deleted one; donor 5's first gift is unpaid.
+  for (const char* g : {"(1, 1, 0)", "(2, 2, -1)", "(3, 2, 0)", "(4, 2, 0)", "(5, 3, 0)", "(6, 4, -1)", "(7, 5, 0)",
+                        "(8, 5, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, donorId, deleted) VALUES ") + g);
+  for (const char* p : {"(1, 1, #2024-02-01#, 5)", "(2, 1, #2024-02-01#, 6)", "(3, 2, #2024-09-01#, 90)",
+                        "(4, 3, NULL, 0)", "(5, 4, #2024-03-01#, 15)", "(6, 5, NULL, 0)", "(7, 6, #2024-01-01#, 9)",
+                        "(8, 7, NULL, 0)", "(9, 8, #2024-01-02#, 7)", "(10, 8, #2024-04-04#, 8)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, actualDate, actualAmount) VALUES ") + p);
+  OnlyGates({310});
+  ASSERT_TRUE(UpgradeToSchema26("25"));
+  EXPECT_EQ(Rows("SELECT donorId, giftid, actualamount, deleted FROM vw_donor_gift_lastpayment_query ORDER BY donorId"),
+            (std::vector<std::string>{"1|1|6|False", "2|4|15|False", "5|8|8|False"}));
+  EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_gift_lastpayment_query"), "3");
+}
+
 TEST_F(Schema26Test, TheThreeSmartEntryDesigns) {
   OnlyGates({312, 313});
   ASSERT_TRUE(UpgradeToSchema26("25"));

@@ -230,10 +230,13 @@ class SqliteEngine final : public Engine {
   std::int64_t RunQueryHook(const EngineText& text, std::span<const com::Variant> params, ResultSet* rows,
                             FailContext ctx);
   std::optional<std::string> KeptQuery(const std::string& name);
-  // "SELECT COUNT(*) FROM v" with the view v's first table in its place, when every row of v is
-  // one row of that table and the table's every row one of v's (view_count.cpp); else nothing.
+  // "SELECT COUNT(*) FROM v" with the view v's first table in its place (and the view's WHERE,
+  // when it has one that reads only that table's row), when each row of that table gives at
+  // most one row of v and the WHERE alone decides whether it gives one (view_count.cpp); else
+  // nothing.
   std::optional<std::string> CountAsTable(std::string_view sql);
-  // That table of the view `view`, judged once per schema version.
+  // What stands for the view `view` in such a count ("table", or "table" AS "alias" WHERE (…)),
+  // judged once per schema version.
   std::optional<std::string> CountedTable(const std::string& view);
   struct CountedView {
     std::string stamp;  // the schema version it was judged at

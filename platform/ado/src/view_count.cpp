@@ -3,16 +3,26 @@
 // aggregate, so it would read every row of every joined source to count a list view; a bare
 // table it counts from its pages.
 //
-// A view counts as its first table when its query (sql/view_rows.h) has no WHERE, LIMIT or
-// function call in its select list, its first source is a table, and each LEFT JOIN gives each
-// row at most one partner: it compares an earlier table's column with a column the joined source
-// holds once per value. A joined table holds a column once per value when it is the table's
-// integer key (the row id), or the one column of a unique index that is not partial, where the
+// A view counts as its first table when its query (sql/view_rows.h) has no LIMIT or function
+// call in its select list, its first source is a table, and each LEFT JOIN gives each row at
+// most one partner: it compares an earlier table's column with a column the joined source holds
+// once per value. A joined table holds a column once per value when it is the table's integer
+// key (the row id), or the one column of a unique index that is not partial, where the
 // comparison means what the index means: the column's affinity is numeric (so SQLite converts
 // none of its values to compare them) and the comparison's collation is BINARY or the index's.
 // A joined view holds a column once per value when the column is a plain column of its own first
 // table that does, and its joins give its rows at most one partner each (a WHERE or an aggregate
-// only take rows away).
+// only take rows away). A join may also compare a joined table's row id with an operand (a
+// subquery, a call) that reads only the first table's row: one value per row, one row id at most.
+//
+// A view with a WHERE that reads only the first table's row is counted as that table's rows
+// the WHERE keeps (each row gives one row of the joins, which the WHERE keeps or not by the
+// first table's row alone). The operand and the WHERE read only that row when they compile over
+// the first table alone under its alias: SQLite resolves each name in the innermost query that
+// has it, and a name of the view's own level that a joined source also holds is ambiguous there
+// (the view would not compile), so what compiles over the first table alone names no other
+// source of the view; a name no longer found (a joined source's) fails to compile and the view
+// is counted as written.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -140,15 +150,21 @@ std::string ObjectKind(sqlite3* db, const std::string& name, std::string* sql = 
   return found[0][0];
 }
 
-// Whether `column` of `table` holds each value once, for a comparison of collation `compared`.
-bool HoldsOnce(sqlite3* db, const std::string& table, const std::string& column, const ColumnMeta& meta,
-               const std::string& compared) {
+// Whether the column of `table` with `meta` is the table's row id: whole numbers only, each once,
+// whatever the comparison.
+bool IsRowId(sqlite3* db, const std::string& table, const ColumnMeta& meta) {
+  if (!meta.key || !com::EqualsNoCase(meta.type, "INTEGER")) return false;
   const auto keys = Rows(db, "SELECT name FROM pragma_table_info(?1) WHERE pk > 0", {table});
   const bool withoutRowid =
       !Rows(db, "SELECT 1 FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND schema = 'main' AND wr = 1", {table})
            .empty();
-  // The row id: whole numbers only, each once, whatever the comparison.
-  if (meta.key && keys.size() == 1 && com::EqualsNoCase(meta.type, "INTEGER") && !withoutRowid) return true;
+  return keys.size() == 1 && !withoutRowid;
+}
+
+// Whether `column` of `table` holds each value once, for a comparison of collation `compared`.
+bool HoldsOnce(sqlite3* db, const std::string& table, const std::string& column, const ColumnMeta& meta,
+               const std::string& compared) {
+  if (IsRowId(db, table, meta)) return true;
   if (AffinityOf(meta.type) == Affinity::Text || AffinityOf(meta.type) == Affinity::Blob) return false;
   for (const auto& index : Rows(db, "SELECT name FROM pragma_index_list(?1) WHERE \"unique\" = 1 AND partial = 0", {table})) {
     const auto parts = Rows(db, "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1", {index[0]});
@@ -174,9 +190,31 @@ std::optional<std::pair<std::string, std::string>> ViewKey(sqlite3* db, const st
   return std::nullopt;
 }
 
+// The first source of `rows` under its alias, as a FROM names it.
+std::string FirstSource(const sql::ViewRows& rows) {
+  return QuoteIdentifier(rows.first.name) + " AS " + QuoteIdentifier(rows.first.alias);
+}
+
+// Whether `statement` compiles (see the file's comment for what that proves).
+bool Compiles(sqlite3* db, const std::string& statement) {
+  sqlite3_stmt* raw = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, statement.c_str(), -1, &raw, nullptr) == SQLITE_OK;
+  Statement st(raw);
+  return ok && raw;
+}
+
 // Whether each join of `rows` gives each row at most one partner.
 bool JoinsKeepRows(sqlite3* db, const sql::ViewRows& rows, int depth) {
   for (const sql::ViewRows::Join& join : rows.joins) {
+    if (!join.expression.empty()) {
+      // source.rowid = an operand of the first table's row (a new line closes any comment that ends it).
+      std::optional<ColumnMeta> meta;
+      if (ObjectKind(db, join.source.name) != "table" || !(meta = Meta(db, join.source.name, join.column)) ||
+          !IsRowId(db, join.source.name, *meta) ||
+          !Compiles(db, "SELECT (" + join.expression + "\n) FROM " + FirstSource(rows)))
+        return false;
+      continue;
+    }
     // The earlier side: a table of the query.
     std::string other;
     if (com::EqualsNoCase(join.other, rows.first.alias)) other = rows.first.name;
@@ -228,9 +266,15 @@ std::optional<std::string> SqliteEngine::CountedTable(const std::string& view) {
   std::string sql;
   if (ObjectKind(db_, view, &sql) == "view") {
     const std::optional<sql::ViewRows> rows = sql::ReadViewRows(sql);
-    if (rows && !rows->narrowed && !rows->calls && ObjectKind(db_, rows->first.name) == "table" &&
-        JoinsKeepRows(db_, *rows, 1))
-      table = rows->first.name;
+    if (rows && !rows->limited && !rows->calls && ObjectKind(db_, rows->first.name) == "table" &&
+        JoinsKeepRows(db_, *rows, 1)) {
+      if (rows->where.empty()) {
+        table = QuoteIdentifier(rows->first.name);
+      } else if (const std::string kept = FirstSource(*rows) + " WHERE (" + rows->where + "\n)";
+                 Compiles(db_, "SELECT COUNT(*) FROM " + kept)) {
+        table = kept;
+      }
+    }
   }
   counted_[key] = CountedView{stamp, table};
   return table;
@@ -269,7 +313,7 @@ std::optional<std::string> SqliteEngine::CountAsTable(std::string_view sql) {
   FlushDeferredDrops();
   const std::optional<std::string> table = CountedTable(name);
   if (!table) return std::nullopt;
-  return std::string(sql.substr(0, at)) + QuoteIdentifier(*table) + std::string(sql.substr(end));
+  return std::string(sql.substr(0, at)) + *table + std::string(sql.substr(end));
 }
 
 }  // namespace ado::detail

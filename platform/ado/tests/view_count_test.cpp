@@ -1,5 +1,6 @@
 // A count of a view whose left joins each give a row at most one partner is taken from its first
-// table; every other view is counted as its rows are. The fixture's tables hold, for donors 0 to
+// table (under the view's WHERE when that reads only the table's row); every other view is
+// counted as its rows are. The fixture's tables hold, for donors 0 to
 // 3, keys that look unique to the text but are not to the engine (a text key matching 1 twice, a
 // partial index, a case-blind comparison against a binary index, a view over a key that repeats).
 #include <atomic>
@@ -41,6 +42,8 @@ class ViewCountTest : public DatabaseTest {
              "CREATE VIEW s AS SELECT d.id AS donor, (SELECT count(*) FROM m WHERE m.donor = d.id) AS gifts FROM d "
              "WHERE bv_test_probe(d.id) > 0",
              "CREATE VIEW sm AS SELECT m.donor AS donor FROM m",
+             "CREATE TABLE mk (rid INTEGER PRIMARY KEY, donor INTEGER, v TEXT)",
+             "INSERT INTO mk VALUES (1, 1, 'x'), (2, 1, 'y'), (3, 2, 'z')",
          })
       Native(sql);
   }
@@ -73,6 +76,24 @@ TEST_F(ViewCountTest, CountsTheFirstTableOnlyWhereTheJoinsKeepItsRows) {
       {"view of a repeated key", "SELECT d.id FROM d LEFT JOIN sm ON d.id = sm.donor", 5, false},
       {"distinct", "SELECT DISTINCT d.name FROM d LEFT JOIN a ON d.id = a.donor", 4, false},
       {"two conditions", "SELECT d.id FROM d LEFT JOIN a ON d.id = a.donor AND a.v = 'x'", 4, false},
+      // A WHERE that reads the first table's row alone is the table's count under it.
+      {"first table's where", "SELECT d.id, s.gifts FROM d LEFT JOIN s ON d.id = s.donor WHERE d.id > 1 ORDER BY d.id",
+       2, true},
+      {"where of its own sources", "SELECT d.id, s.gifts FROM d LEFT JOIN s ON d.id = s.donor LEFT JOIN a ON d.id = "
+                                   "a.donor WHERE EXISTS (SELECT 1 FROM m AS a WHERE a.donor = d.id)", 2, true},
+      {"where of a joined column", "SELECT d.id FROM d LEFT JOIN a ON d.id = a.donor WHERE v = 'x'", 1, false},
+      {"where of a select alias", "SELECT d.id, a.v AS w FROM d LEFT JOIN a ON d.id = a.donor WHERE w = 'y'", 1, false},
+      // A row id compared with an operand of the first table's row: one partner at most.
+      {"row id of a subquery", "SELECT d.id, x.v, e.name, s.gifts FROM ((d LEFT JOIN mk AS x ON x.rid = (SELECT "
+                               "max(mk.rid) FROM mk WHERE mk.donor = d.id)) LEFT JOIN d AS e ON x.donor = e.id) LEFT "
+                               "JOIN s ON s.donor = e.id", 4, true},
+      {"row id and a where", "SELECT d.id, x.v, s.gifts FROM d LEFT JOIN mk AS x ON x.rid = (SELECT max(mk.rid) FROM "
+                             "mk WHERE mk.donor = d.id) LEFT JOIN s ON d.id = s.donor WHERE EXISTS (SELECT 1 FROM mk "
+                             "WHERE mk.donor = d.id)", 2, true},
+      {"repeated key of a subquery", "SELECT d.id FROM d LEFT JOIN m ON m.donor = (SELECT 1)", 8, false},
+      {"operand of the joined row", "SELECT d.id FROM d LEFT JOIN mk ON mk.rid = (SELECT mk.rid)", 12, false},
+      {"operand of a joined column", "SELECT d.id FROM d LEFT JOIN mk ON mk.rid = (SELECT rid + 0)", 12, false},
+      {"operand or more", "SELECT d.id FROM d LEFT JOIN mk ON mk.rid = (1) OR 1", 12, false},
   };
   int n = 0;
   for (const Case& c : cases) {

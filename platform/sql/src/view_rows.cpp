@@ -37,17 +37,32 @@ std::optional<std::pair<std::string, std::string>> QualifiedColumn(std::span<con
   return std::pair{std::string(s[0].text), std::string(s[2].text)};
 }
 
+// Where the group `g` closes: the ")" before `next` (the offset of what follows the group),
+// blanks apart; npos when something else stands there (a comment).
+std::size_t CloseOf(std::string_view text, const Node& g, std::size_t next) {
+  if (next == std::string_view::npos || next > text.size()) return std::string_view::npos;
+  while (next > g.pos && (text[next - 1] == ' ' || (text[next - 1] >= '\t' && text[next - 1] <= '\r'))) --next;
+  return next > g.pos && text[next - 1] == ')' ? next - 1 : std::string_view::npos;
+}
+
+// An expression that is one operand whatever stands beside it: a parenthesised expression or
+// subquery, or a function's call.
+bool IsOperand(std::span<const Node> s) {
+  if (s.size() == 1) return s[0].Is(Kind::Group);
+  return s.size() == 2 && s[0].Is(Kind::Word) && !detail::IsKeyword(s[0]) && s[1].Is(Kind::Group);
+}
+
 class FromReader {
  public:
-  explicit FromReader(ViewRows& out) : out_(out) {}
+  FromReader(ViewRows& out, std::string_view text) : out_(out), text_(text) {}
 
-  // The whole FROM clause; false when it is not of the shape.
-  bool Read(std::span<const Node> s) {
+  // The whole FROM clause, whose text ends at `end`; false when it is not of the shape.
+  bool Read(std::span<const Node> s, std::size_t end) {
     std::size_t i = 0;
     if (s.empty()) return false;
     if (s[0].Is(Kind::Group)) {
       // (a LEFT JOIN b ON …) LEFT JOIN c ON …: the parenthesised run is the left side.
-      if (s[0].IsSubquery() || !Read(s[0].kids)) return false;
+      if (s[0].IsSubquery() || !Read(s[0].kids, CloseOf(text_, s[0], s.size() > 1 ? s[1].pos : end))) return false;
       i = 1;
     } else if (!Source(s, i, out_.first)) {
       return false;
@@ -60,13 +75,13 @@ class FromReader {
       ++i;
       ViewRows::Join join;
       if (!Source(s, i, join.source) || i >= s.size() || !s[i].IsWord("ON")) return false;
-      std::size_t end = ++i;
-      while (end < s.size() && !s[end].IsWord("LEFT") && !s[end].IsWord("INNER") && !s[end].IsWord("JOIN") &&
-             !s[end].Is(Kind::Comma))
-        ++end;
-      if (!Condition(s.subspan(i, end - i), join)) return false;
+      std::size_t last = ++i;
+      while (last < s.size() && !s[last].IsWord("LEFT") && !s[last].IsWord("INNER") && !s[last].IsWord("JOIN") &&
+             !s[last].Is(Kind::Comma))
+        ++last;
+      if (!Condition(s.subspan(i, last - i), join, last < s.size() ? s[last].pos : end)) return false;
       out_.joins.push_back(std::move(join));
-      i = end;
+      i = last;
     }
     return true;
   }
@@ -89,15 +104,29 @@ class FromReader {
                        [&](const ViewRows::Join& j) { return detail::SameName(alias, j.source.alias); });
   }
 
-  // One equality of a column of the joined source and a column of an earlier one.
-  bool Condition(std::span<const Node> s, ViewRows::Join& join) const {
-    if (s.size() == 1 && s[0].Is(Kind::Group) && !s[0].IsSubquery()) return Condition(s[0].kids, join);
+  // One equality of a column of the joined source and a column of an earlier one, or of an
+  // operand that is no column; the condition's text ends at `end`.
+  bool Condition(std::span<const Node> s, ViewRows::Join& join, std::size_t end) const {
+    if (s.size() == 1 && s[0].Is(Kind::Group) && !s[0].IsSubquery())
+      return Condition(s[0].kids, join, CloseOf(text_, s[0], end));
     const auto eq = std::find_if(s.begin(), s.end(), [](const Node& n) { return n.IsOp("="); });
-    if (eq == s.end()) return false;
-    const auto left = QualifiedColumn(std::span(s.begin(), eq)), right = QualifiedColumn(std::span(eq + 1, s.end()));
-    if (!left || !right) return false;
-    const bool leftJoined = detail::SameName(left->first, join.source.alias),
-               rightJoined = detail::SameName(right->first, join.source.alias);
+    if (eq == s.begin() || eq == s.end() || eq + 1 == s.end()) return false;
+    const std::span<const Node> leftRun(s.begin(), eq), rightRun(eq + 1, s.end());
+    const auto left = QualifiedColumn(leftRun), right = QualifiedColumn(rightRun);
+    const auto joined = [&](const auto& c) { return c && detail::SameName(c->first, join.source.alias); };
+    if (!left || !right) {
+      // source.column = (…), or the other way: the operand's text as written.
+      const bool leftJoined = joined(left);
+      if (!(leftJoined ? IsOperand(rightRun) : joined(right) && IsOperand(leftRun))) return false;
+      const std::size_t from = leftJoined ? rightRun.front().pos : leftRun.front().pos,
+                        to = leftJoined ? end : eq->pos;
+      if (to == std::string_view::npos || to <= from || to > text_.size()) return false;
+      join.column = leftJoined ? left->second : right->second;
+      join.expression = std::string(text_.substr(from, to - from));
+      join.joinedFirst = leftJoined;
+      return true;
+    }
+    const bool leftJoined = joined(left), rightJoined = joined(right);
     if (leftJoined == rightJoined) return false;
     const auto& mine = leftJoined ? *left : *right;
     const auto& theirs = leftJoined ? *right : *left;
@@ -110,6 +139,7 @@ class FromReader {
   }
 
   ViewRows& out_;
+  std::string_view text_;
 };
 
 // The select list's items: calls outside parentheses, and the plain columns of the first source.
@@ -174,13 +204,26 @@ std::optional<ViewRows> ReadViewRows(std::string_view createView) {
   const std::size_t listEnd = i++, fromStart = i;
   while (i < s.size() && !EndsFrom(s[i])) ++i;
   ViewRows out;
-  if (!FromReader(out).Read(std::span(s).subspan(fromStart, i - fromStart))) return std::nullopt;
+  if (!FromReader(out, createView)
+           .Read(std::span(s).subspan(fromStart, i - fromStart), i < s.size() ? s[i].pos : createView.size()))
+    return std::nullopt;
+  std::size_t whereFrom = std::string_view::npos;  // where the WHERE's condition starts, while it runs
   for (; i < s.size(); ++i) {
     if (s[i].Is(Kind::Semicolon)) return std::nullopt;
     for (std::string_view w : {"GROUP", "HAVING", "WINDOW", "UNION", "INTERSECT", "EXCEPT", "VALUES"})
       if (s[i].IsWord(w)) return std::nullopt;
-    if (s[i].IsWord("WHERE") || s[i].IsWord("LIMIT")) out.narrowed = true;
+    const bool ends = s[i].IsWord("ORDER") || s[i].IsWord("LIMIT");
+    if (ends && whereFrom != std::string_view::npos) {
+      out.where = std::string(createView.substr(whereFrom, s[i].pos - whereFrom));
+      whereFrom = std::string_view::npos;
+    }
+    if (s[i].IsWord("LIMIT")) out.limited = true;
+    if (s[i].IsWord("WHERE")) {
+      if (i + 1 == s.size()) return std::nullopt;
+      whereFrom = s[i + 1].pos;
+    }
   }
+  if (whereFrom != std::string_view::npos) out.where = std::string(createView.substr(whereFrom));
   ReadItems(std::span(s).subspan(listStart, listEnd - listStart), out);
   return out;
 }

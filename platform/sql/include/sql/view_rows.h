@@ -16,17 +16,22 @@ struct ViewRows {
   struct Source {
     std::string name, alias;  // the alias is the name when none is given
   };
-  // LEFT JOIN source ON other.otherColumn = source.column (or the two sides the other way).
+  // LEFT JOIN source ON other.otherColumn = source.column (or the two sides the other way), or
+  // ON source.column = expression (either way round), where the expression is no column of an
+  // earlier source: its text is kept, `other` and `otherColumn` are empty.
   struct Join {
     Source source;
     std::string column;
     std::string other, otherColumn;  // an earlier source's alias and its column
+    std::string expression;          // the other side's text, when it is not such a column
     bool joinedFirst = false;        // the joined source's column is the comparison's left side
   };
   Source first;
   std::vector<Join> joins;
-  // A WHERE, LIMIT or OFFSET: fewer rows than the first source gives, never more.
-  bool narrowed = false;
+  // The WHERE's condition as the text has it (empty for none): fewer rows, never more.
+  std::string where;
+  // A LIMIT or OFFSET: fewer rows than the first source gives, never more.
+  bool limited = false;
   // The select list calls a function outside parentheses (an aggregate there makes one row).
   bool calls = false;
   // Output column name → column of the first source, for each item that is a plain column of it.
@@ -37,8 +42,9 @@ struct ViewRows {
 
 // The shape of `createView` (CREATE VIEW name AS SELECT … in SQLite's text) when its query is
 // one SELECT, without DISTINCT, GROUP BY, HAVING or WINDOW, over a named first source followed
-// only by LEFT JOINs of named sources each on one equality of two qualified columns (the joined
-// source's and an earlier source's); nothing for any other text (a compound, an inner or cross
+// only by LEFT JOINs of named sources each on one equality of a qualified column of the joined
+// source and either a qualified column of an earlier source or an expression (whose names the
+// text does not tie to a source: the caller checks what it reads); nothing for any other text (a compound, an inner or cross
 // join, a derived table, a column list after the view's name, text the lexer refuses).
 std::optional<ViewRows> ReadViewRows(std::string_view createView);
 
