@@ -506,7 +506,8 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   }
   if (row.form == Form::Address) {
     b.OpenAggregateOnly(name);
-    address(t.field)->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+    // The address as held: a copy of its pointer would count a reference up and down again.
+    addresses_[AddressSlot(t.field)]->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
     b.EndAggregate(name);
     return;
   }

@@ -707,8 +707,17 @@ const LineTags& TagsOf(std::int32_t ownerType) {
 
 }  // namespace
 
-void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  const LineTags& tags = TagsOf(ownerType_);
+struct ItemLineForm {
+  explicit ItemLineForm(std::int32_t owner) : ownerType(owner), tags(&TagsOf(owner)), session(&State().session) {}
+  std::int32_t ownerType;
+  const LineTags* tags;
+  const SessionState* session;
+};
+
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) { XMLInsert(b, isRet, isMod, ItemLineForm(ownerType_)); }
+
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod, const ItemLineForm& form) {
+  const LineTags& tags = *form.tags;
   // A purchase order's form wants the item's type only to tell a group line; resolving the
   // item for every line would read the item for nothing.
   const bool needsType = isGroup_ || ownerType_ != qoOwnerPurchaseOrder;
@@ -721,7 +730,7 @@ void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
     b.CreateElement("TxnLineID", txnLineId_);
   }
   switch (ownerType_) {
-    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(b, isRet, group); break;
+    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(b, isRet, group, *form.session); break;
     case qoOwnerInvoice: case qoOwnerSalesReceipt: case qoOwnerCreditMemo: case qoOwnerSalesOrder:
       WriteSalesForm(b, isRet, group, type);
       break;
@@ -755,8 +764,7 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
   WriteLink(b);
 }
 
-void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group) {
-  const SessionState& session = State().session;
+void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group, const SessionState& session) {
   const bool us = session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
@@ -1116,7 +1124,13 @@ void txnItemLines::AddFromDom(const xml::Node& node, bool isGroup) {
 
 void txnItemLines::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
   // No prefetch here: a request is written after its element's validation has read the lines.
-  for (const auto& line : lines_) line->XMLInsert(b, isRet, isMod);
+  // The lines take their owner's type from the collection: the form is looked up once, and
+  // again only for a line of another type.
+  std::optional<ItemLineForm> form;
+  for (const auto& line : lines_) {
+    if (!form || form->ownerType != line->OwnerType()) form.emplace(line->OwnerType());
+    line->XMLInsert(b, isRet, isMod, *form);
+  }
 }
 
 bool txnItemLines::Validate() {
