@@ -222,6 +222,13 @@ void ServerSteps30And31(benchmark::State& state) {
       }
     }
     TimeListViews(state, run, ListTimings(true, paymentQueries));
+    // BV_UPGRADE_BENCH_HOLD names a file: while it exists the server stays up with the generated
+    // database, for plans read by hand (psql -h <socket folder> -U postgres <database>).
+    if (const char* hold = std::getenv("BV_UPGRADE_BENCH_HOLD")) {
+      std::cerr << "holding while " << hold << " exists: socket folder " << server.SocketDir().string() << ", database "
+                << ConnectionManagerSQL::GetFixedName(name) << std::endl;
+      while (std::filesystem::exists(hold)) ::sleep(5);
+    }
   }
   modProvider::SetDocumentProvider(nullptr);
   doc = nullptr;
