@@ -552,9 +552,19 @@ RowSource GiftListQuery(bool server) {
     if (donor) from.Inner((server ? v.T("vw_donor_list_query_simple") : "donor_donors") + " AS md", "mg.donorId = md.id");
     return "(SELECT " + column + " FROM " + from.Text() + " WHERE mp.id = " + v.T("donor_gifts") + ".FKMatch)";
   };
+  // On a file every figure of a gift is read by one sub-select of its listed payments, packed
+  // and held for the row's other figures.
+  std::string packed;
+  for (const auto& [column, expression] : figures.Columns()) packed += (packed.empty() ? "" : ", ") + expression;
+  packed = HeldForRow("gift figures", gift, "(SELECT bv_pack(" + packed + ")" + listed + ")");
   const auto figure = [&](const std::string& column) {
     if (column == "nextPaymentDue") return NextUnpaid(server, "expectedDate", gift, server);
     if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
+    if (!server) {
+      std::size_t k = 0;
+      while (figures.Columns()[k].first != column) ++k;
+      return "bv_item(" + packed + ", " + std::to_string(k) + ")";
+    }
     // The payment's type is read only for the primary type; the other figures test it.
     if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
     // On a server a figure of the payments alone tests each payment's type against the listed
