@@ -514,7 +514,8 @@ RowSource GiftPaymentsQuery(bool server) {
 
 // 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
 // both engines each gift reads its own figures through sub-selects of its payments (the
-// payments' gift index) rather than joining the grouped payment summary, which is made whole
+// payments' gift index; on a file one sub-select for all of them, held for the row's other
+// figures) rather than joining the grouped payment summary, which is made whole
 // before the newest 100 are taken or the rows counted, and every name and list by key (each
 // table on its key, so no row is added; a view on the right of a join is made whole first too):
 // a server computes the sub-selects only for the rows a list returns (after its sort and limit)
