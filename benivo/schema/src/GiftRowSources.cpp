@@ -514,7 +514,8 @@ RowSource GiftPaymentsQuery(bool server) {
 
 // 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
 // both engines each gift reads its own figures through sub-selects of its payments (the
-// payments' gift index) rather than joining the grouped payment summary, which is made whole
+// payments' gift index; on a file one sub-select for all of them, held for the row's other
+// figures) rather than joining the grouped payment summary, which is made whole
 // before the newest 100 are taken or the rows counted, and every name and list by key (each
 // table on its key, so no row is added; a view on the right of a join is made whole first too):
 // a server computes the sub-selects only for the rows a list returns (after its sort and limit)
@@ -552,9 +553,19 @@ RowSource GiftListQuery(bool server) {
     if (donor) from.Inner((server ? v.T("vw_donor_list_query_simple") : "donor_donors") + " AS md", "mg.donorId = md.id");
     return "(SELECT " + column + " FROM " + from.Text() + " WHERE mp.id = " + v.T("donor_gifts") + ".FKMatch)";
   };
+  // On a file every figure of a gift is read by one sub-select of its listed payments, packed
+  // and held for the row's other figures.
+  std::string packed;
+  for (const auto& [column, expression] : figures.Columns()) packed += (packed.empty() ? "" : ", ") + expression;
+  packed = HeldForRow("gift figures", gift, "(SELECT bv_pack(" + packed + ")" + listed + ")");
   const auto figure = [&](const std::string& column) {
     if (column == "nextPaymentDue") return NextUnpaid(server, "expectedDate", gift, server);
     if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
+    if (!server) {
+      std::size_t k = 0;
+      while (figures.Columns()[k].first != column) ++k;
+      return "bv_item(" + packed + ", " + std::to_string(k) + ")";
+    }
     // The payment's type is read only for the primary type; the other figures test it.
     if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
     // On a server a figure of the payments alone tests each payment's type against the listed

@@ -9,6 +9,7 @@
 
 #include "com/error.h"
 #include "schema/GiftRowSources.h"
+#include "schema/ViewSql.h"
 
 namespace benivo::schema {
 
@@ -300,8 +301,9 @@ std::string GiftSummaryByKey() {
   const auto ofGift = [&](const std::string& condition) {
     return "EXISTS (SELECT 1 FROM donor_gifts_payments AS lp WHERE lp.giftId = g.id" + condition + listed + ")";
   };
-  const std::string last = ChosenPayment("donor_donors.id", kLatest, kDated),
-                    top = ChosenPayment("donor_donors.id", kLargest, "");
+  // The chosen payments, each read once for the donor's row (the WHERE and two or three columns ask).
+  const std::string last = HeldForRow("last payment", "donor_donors.id", ChosenPayment("donor_donors.id", kLatest, kDated)),
+                    top = HeldForRow("top payment", "donor_donors.id", ChosenPayment("donor_donors.id", kLargest, ""));
   const auto of = [](const std::string& chosen, const char* column, const char* as) {
     return std::string("(SELECT t1.") + column + " FROM donor_gifts_payments AS t1 WHERE t1.id = " + chosen +
            " AND IsDate(t1.actualDate)) AS " + as;

@@ -297,6 +297,23 @@ TEST_F(Schema31Test, TheDonorSummaryByKeyGivesTheRowsOfTheSummaryOverTheLists) {
             (std::vector<std::string>{"1|1|60|60|30|5|5", "5|1|12|22|12|<null>|20"}));
   EXPECT_EQ(Rows("SELECT id, totalGifts, lastPaymentGiftId FROM vw_donor_list_query ORDER BY id"),
             (std::vector<std::string>{"1|1|5", "2|<null>|<null>", "3|<null>|<null>", "4|<null>|<null>", "5|1|20"}));
+
+  // Each statement reads the rows as they stand, though a row's columns share what one read of
+  // them found: a payment changed between two reads of one donor and one gift, inside one
+  // transaction, shows in the second (the donor's top and last payment and sums, the gift's figures).
+  const std::string donor = "SELECT donorId, totalGifts, totalGiftAmount, totalGiftExpectedAmount, topGiftAmount, "
+                            "lastPaymentAmount, lastPaymentGiftId FROM vw_donor_gift_summary_query WHERE donorId = 1";
+  const std::string gift = "SELECT giftId, giftType, expectedAmount, actualAmount, actualPayments, endDate FROM "
+                           "vw_donor_gift_list_query WHERE giftId = 1";
+  ASSERT_TRUE(com::Call(doc, "BeginTrans").ToBool());
+  EXPECT_EQ(Rows(donor), std::vector<std::string>{"1|1|60|60|30|5|5"});
+  EXPECT_EQ(Rows(gift), std::vector<std::string>{"1|Gift|60|60|2|45296"});  // dates as day numbers
+  Exec("UPDATE donor_gifts_payments SET actualAmount = 700, actualDate = #2025-01-01# WHERE id = 1");
+  EXPECT_EQ(Rows(donor), std::vector<std::string>{"1|1|730|60|700|700|1"});
+  EXPECT_EQ(Rows(gift), std::vector<std::string>{"1|Gift|60|730|2|45658"});
+  EXPECT_EQ(Rows("SELECT " + columns + "vw_donor_gift_summary_query ORDER BY donorId"),
+            Rows("SELECT " + columns + "summary_over_lists ORDER BY donorId"));
+  com::Call(doc, "CommitTrans");
 }
 
 // The gifts' figures and the donors' giving figures a new database has: the figures derived from

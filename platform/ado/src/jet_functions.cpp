@@ -725,6 +725,79 @@ void PackedItem(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   fallback();
 }
 
+// bv_pack(v, …): the values packed into one, each kept with its own storage class, for
+// bv_item(packed, k) to read back (item 0 the first).
+void Pack(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string packed;
+  packed.reserve(static_cast<std::size_t>(argc) * 9);
+  Cell c;
+  for (int i = 0; i < argc; ++i) {
+    c.Set(argv[i]);
+    PackCell(packed, c);
+  }
+  sqlite3_result_blob64(ctx, packed.data(), packed.size(), SQLITE_TRANSIENT);
+}
+
+// bv_hold(name, key, value) keeps `value` for `key` under `name` and gives it back;
+// bv_held(name, key) gives what is kept for `key` under `name`, or Null. So several columns of a
+// row share one sub-select's result: Coalesce(bv_held(n, k), bv_hold(n, k, (SELECT …))) reads
+// the sub-select once per key. Only the last key of each name is kept, and nothing outlives the
+// statement that kept it: the start of every statement of the connection (and the end of any
+// write) forgets all, so a value never answers for rows that changed since it was read.
+struct Held {
+  struct Entry {
+    std::string name;
+    Cell key, value;
+    std::uint64_t generation = 0;
+    sqlite3_int64 changes = 0;
+  };
+  std::uint64_t generation = 1;
+  std::vector<Entry> entries;  // one per name; a statement names a few
+};
+
+constexpr std::size_t kHeldNames = 16;
+
+bool SameKey(sqlite3_value* v, const Cell& key) {
+  return Rank(sqlite3_value_type(v)) == Rank(key.type) && CompareToCell(v, key) == 0;
+}
+
+Held::Entry* HeldEntry(Held& held, sqlite3_value* name) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(name));
+  const std::string_view n(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(name)));
+  for (Held::Entry& e : held.entries)
+    if (e.name == n) return &e;
+  if (held.entries.size() >= kHeldNames) held.entries.erase(held.entries.begin());
+  held.entries.push_back({std::string(n), {}, {}, 0, 0});
+  return &held.entries.back();
+}
+
+void HeldValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto& held = *static_cast<Held*>(sqlite3_user_data(ctx));
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const Held::Entry* e = HeldEntry(held, argv[0]);
+  if (e->generation != held.generation || e->changes != sqlite3_total_changes64(sqlite3_context_db_handle(ctx)) ||
+      !SameKey(argv[1], e->key))
+    return sqlite3_result_null(ctx);
+  e->value.Result(ctx);
+}
+
+void HoldValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto& held = *static_cast<Held*>(sqlite3_user_data(ctx));
+  if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+    Held::Entry* e = HeldEntry(held, argv[0]);
+    e->key.Set(argv[1]);
+    e->value.Set(argv[2]);
+    e->generation = held.generation;
+    e->changes = sqlite3_total_changes64(sqlite3_context_db_handle(ctx));
+  }
+  sqlite3_result_value(ctx, argv[2]);
+}
+
+int ForgetHeld(unsigned, void* held, void*, void*) {
+  ++static_cast<Held*>(held)->generation;
+  return 0;
+}
+
 // A value as SQLite's own + reads it: a number, or the number a text begins with.
 struct Operand {
   bool integer = false;
@@ -856,6 +929,15 @@ void RegisterJetFunctions(SqliteEngine& engine) {
                              StepDatedTotals, FinalDatedTotals, nullptr);
   sqlite3_create_function_v2(db, "bv_item", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, PackedItem,
                              nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "bv_pack", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, Pack,
+                             nullptr, nullptr, nullptr);
+  // The held values live as long as the connection: bv_held owns them (the engine drops its
+  // functions when the connection closes); bv_hold and the statement hook share them.
+  auto* held = new Held;
+  sqlite3_create_function_v2(db, "bv_held", 2, SQLITE_UTF8, held, HeldValue, nullptr, nullptr,
+                             [](void* p) { delete static_cast<Held*>(p); });
+  sqlite3_create_function_v2(db, "bv_hold", 3, SQLITE_UTF8, held, HoldValue, nullptr, nullptr, nullptr);
+  sqlite3_trace_v2(db, SQLITE_TRACE_STMT, ForgetHeld, held);
   sqlite3_create_function_v2(db, "bv_concat", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Concat, nullptr,
                              nullptr, nullptr);
   constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;

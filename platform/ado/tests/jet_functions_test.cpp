@@ -176,6 +176,44 @@ TEST_F(JetFunctionsTest, DatedTotalsGiveWhatEachAggregateGives) {
   EXPECT_TRUE(Scalar("SELECT bv_item(Null, 4)").IsNull());
 }
 
+// bv_pack keeps each value's own storage class for bv_item; bv_hold and bv_held let the columns
+// of a row share one sub-select's result (read once per key) and forget it when the next
+// statement starts: a change made between two statements of one transaction is seen by the
+// second, and nothing held by one statement answers for another.
+TEST_F(JetFunctionsTest, HeldValuesServeTheirOwnStatementOnly) {
+  EXPECT_EQ(Scalar("SELECT bv_item(bv_pack(1, 2.5, 'x', Null), 1)").ToDisplayString(), "2.5");
+  EXPECT_EQ(Scalar("SELECT bv_item(bv_pack(1, 2.5, 'x', Null), 2)").ToDisplayString(), "x");
+  EXPECT_TRUE(Scalar("SELECT bv_item(bv_pack(1, 2.5, 'x', Null), 3)").IsNull());
+
+  static int reads = 0;
+  AddJetFunction("bv_test_read", 1, [](std::span<const com::Variant> a) {
+    ++reads;
+    return a[0];
+  });
+  auto catalog = com::MakeObject<Catalog>();
+  conn_ = catalog->Create(JetConnectionString((dir_ / "held.bds").string()));
+  Native("CREATE TABLE t (k INTEGER PRIMARY KEY, v)");
+  Native("INSERT INTO t VALUES (1, 10), (2, 20), (3, 30)");
+  const std::string shared =
+      "Coalesce(bv_held('v', t.k), bv_hold('v', t.k, (SELECT bv_test_read(u.v) FROM t AS u WHERE u.k = t.k)))";
+  reads = 0;
+  EXPECT_EQ(Scalar("SELECT Sum(" + shared + " * 1000 + " + shared + ") FROM t").ToInt32(), 60060);
+  EXPECT_EQ(reads, 3) << "one read per key";
+
+  conn_->BeginTrans();
+  EXPECT_EQ(Scalar("SELECT " + shared + " FROM t WHERE k = 1").ToInt32(), 10);
+  Native("UPDATE t SET v = 11 WHERE k = 1");
+  EXPECT_EQ(Scalar("SELECT " + shared + " FROM t WHERE k = 1").ToInt32(), 11);
+  EXPECT_EQ(Scalar("SELECT bv_hold('v', 2, 99)").ToInt32(), 99);
+  EXPECT_EQ(Scalar("SELECT Nz(bv_held('v', 2), 'none')").ToString(), "none");
+  conn_->CommitTrans();
+  // Only the key held answers; a Null key holds nothing.
+  EXPECT_EQ(Scalar("SELECT Nz(bv_held('v', 1), 'none') & bv_hold('v', 1, 5) & bv_held('v', 1) & Nz(bv_held('v', 2), 'none')")
+                .ToString(),
+            "none55none");
+  EXPECT_EQ(Scalar("SELECT bv_hold('v', Null, 5) & Nz(bv_held('v', Null), 'none')").ToString(), "5none");
+}
+
 // A program's own function: callable in every file opened after it was added, by any letter
 // case; its failure fails the statement with its description; a second function of the same
 // name and arity leaves the first in place.

@@ -34,6 +34,14 @@ struct ViewSql {
   }
 };
 
+// On a file, a sub-select that several columns (or the WHERE) of one row read, computed once
+// per `key`: the file engine evaluates each column's sub-select on its own, so the first use
+// holds the result under `name` and the others take it (the file provider keeps it for the
+// running statement only). A Null result is not held: it is read again.
+inline std::string HeldForRow(const std::string& name, const std::string& key, const std::string& subselect) {
+  return "Coalesce(bv_held('" + name + "', " + key + "), bv_hold('" + name + "', " + key + ", " + subselect + "))";
+}
+
 // A FROM clause: the first source, then each join in the order given.
 class FromClause {
  public:
