@@ -111,13 +111,18 @@ void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elem
 }
 
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const ElementName& elementName) {
+  ElementRun run(b);
+  AddRefElement(ref, run, elementName);
+}
+
+void AddRefElement(const qcListObjectRef& ref, ElementRun& run, const ElementName& elementName) {
   static const ElementName kFullName("FullName"), kListID("ListID");
   bool fullName = false;
   const std::string* value = RefChild(ref, false, fullName);
   if (!value) return;
-  b.OpenAggregateOnly(elementName);
-  b.CreateElement(fullName ? kFullName : kListID, *value);
-  b.EndAggregate(elementName);
+  run.Open(elementName);
+  run.Element(fullName ? kFullName : kListID, *value);
+  run.Close(elementName);
 }
 
 void LinkChildren(qcList& list) {
