@@ -139,29 +139,24 @@ void Address::FromDom(const xml::Node& node) {
 }
 
 void Address::XMLInsert(xmlBldr& builder, bool includeLine5) const {
-  ElementRun run(builder);
-  XMLInsert(run, includeLine5);
-}
-
-void Address::XMLInsert(ElementRun& run, bool includeLine5) const {
   // The tags made once: every address of every request writes them.
   static const ElementName kAddr1("Addr1"), kAddr2("Addr2"), kAddr3("Addr3"), kAddr4("Addr4"), kAddr5("Addr5"),
       kCity("City"), kCounty("County"), kState("State"), kProvince("Province"), kPostalCode("PostalCode"),
       kCountry("Country");
   const auto& session = tandrel::State().session;
   const bool employee = ownerType_ == kEmployee;
-  run.Element(kAddr1, line1_);
-  run.Element(kAddr2, line2_);
+  builder.CreateElement(kAddr1, line1_);
+  builder.CreateElement(kAddr2, line2_);
   if (!employee) {
-    run.Element(kAddr3, line3_);
-    if (session.versionNumber >= 20000) run.Element(kAddr4, line4_);
-    if (includeLine5 && session.versionNumber >= 60000) run.Element(kAddr5, line5_);
+    builder.CreateElement(kAddr3, line3_);
+    if (session.versionNumber >= 20000) builder.CreateElement(kAddr4, line4_);
+    if (includeLine5 && session.versionNumber >= 60000) builder.CreateElement(kAddr5, line5_);
   }
-  run.Element(kCity, city_);
+  builder.CreateElement(kCity, city_);
   const ElementName& region = (session.isUK || session.isAustralian) ? kCounty : session.isUSProduct ? kState : kProvince;
-  run.Element(region, state_text_);
-  run.Element(kPostalCode, postalCode_);
-  if (!employee) run.Element(kCountry, country_);
+  builder.CreateElement(region, state_text_);
+  builder.CreateElement(kPostalCode, postalCode_);
+  if (!employee) builder.CreateElement(kCountry, country_);
 }
 
 const com::DispatchTable& Address::Table() const {

@@ -145,13 +145,13 @@ std::string ZeroPadded(std::string digits, bool negative) {
   return negative ? "-" + digits : digits;
 }
 
-char* FloatPadded(double v, int decimals, char* out) {
+void FloatPadded(double v, int decimals, NumberText& out) {
   const double magnitude = std::fabs(v);
   if (magnitude < 1e7 && decimals >= 0 && decimals <= 9 && magnitude == static_cast<double>(static_cast<std::uint32_t>(magnitude))) {
     // A whole number of the seven padded places, the most usual figure (quantities, prices):
     // its digits, then the decimals' zeros, with no division by the scale.
     auto whole = static_cast<std::uint32_t>(magnitude);
-    char* at = out;
+    char* at = out.text;
     if (v < 0 && whole != 0) *at++ = '-';
     std::memset(at, '0', 7);
     for (int i = 6; whole != 0; --i, whole /= 10) at[i] = static_cast<char>('0' + whole % 10);
@@ -161,7 +161,8 @@ char* FloatPadded(double v, int decimals, char* out) {
       std::memset(at, '0', static_cast<std::size_t>(decimals));
       at += decimals;
     }
-    return at;
+    out.size = static_cast<std::uint8_t>(at - out.text);
+    return;
   }
   // Seven zeros ahead of the digits, so padding is a matter of where the text starts.
   char buffer[7 + 64];
@@ -180,7 +181,8 @@ char* FloatPadded(double v, int decimals, char* out) {
     for (int i = 0; i < decimals; ++i) scale *= 10;
     if (units / scale < 10000000) {
       // The usual case, a whole part of at most the seven padded places: written digit by digit.
-      char* at = out;
+      char* const text = out.text;
+      char* at = text;
       if (v < 0 && units != 0) *at++ = '-';
       // Both parts fit 32 bits (the scale is at most 10^9), whose divisions are the cheaper.
       auto whole = static_cast<std::uint32_t>(units / scale);
@@ -196,7 +198,8 @@ char* FloatPadded(double v, int decimals, char* out) {
         for (int i = decimals - 1; fraction != 0; --i, fraction /= 10) at[i] = static_cast<char>('0' + fraction % 10);
         at += decimals;
       }
-      return at;
+      out.size = static_cast<std::uint8_t>(at - text);
+      return;
     }
     char* end = std::to_chars(digits, digits + kRoom, units / scale).ptr;
     integers = static_cast<std::size_t>(end - digits);
@@ -225,9 +228,8 @@ char* FloatPadded(double v, int decimals, char* out) {
   }
   char* start = digits - (integers < 7 ? 7 - integers : 0);
   if (v < 0 && nonZero) *--start = '-';
-  const auto size = static_cast<std::size_t>(digits + length - start);
-  std::memcpy(out, start, size);
-  return out + size;
+  out.size = static_cast<std::uint8_t>(digits + length - start);
+  std::memcpy(out.text, start, out.size);
 }
 
 // An amount rounded to whole cents, half up (towards positive infinity) at the half cent.
@@ -235,17 +237,18 @@ std::int64_t Cents(com::Currency c) {
   return static_cast<std::int64_t>(FloorDiv(c.scaled, 100) + (c.scaled - FloorDiv(c.scaled, 100) * 100 >= 50 ? 1 : 0));
 }
 
-char* CentsText(std::int64_t cents, bool grouped, char* out) {
+void CentsText(std::int64_t cents, bool grouped, NumberText& out) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
                                                 : static_cast<unsigned long long>(cents);
   const unsigned long long fraction = magnitude % 100;
   // Made in a buffer and copied once: a string grown a character at a time checks its room
   // for every one.
-  char* at = out;
+  char* const text = out.text;
+  char* at = text;
   if (negative) *at++ = '-';
   if (!grouped) {
-    at = std::to_chars(at, out + sizeof(NumberText::text), magnitude / 100).ptr;
+    at = std::to_chars(at, text + sizeof out.text, magnitude / 100).ptr;
   } else {
     char whole[24];
     const std::size_t digits =
@@ -258,7 +261,7 @@ char* CentsText(std::int64_t cents, bool grouped, char* out) {
   *at++ = '.';
   *at++ = static_cast<char>('0' + fraction / 10);
   *at++ = static_cast<char>('0' + fraction % 10);
-  return at;
+  out.size = static_cast<std::uint8_t>(at - text);
 }
 
 qcEnumValue* FindValue(std::int32_t value, int enumType) {
@@ -387,16 +390,14 @@ std::string CurrencyQuantityToXml(com::Currency c) {
   return ZeroPadded(buffer, negative);
 }
 
-char* WriteDoubleXml(double v, char* out) { return FloatPadded(v, 5, out); }
-char* WriteAmountXml(com::Currency c, char* out) { return CentsText(Cents(c), false, out); }
 NumberText DoubleXmlText(double v) {
   NumberText text;
-  text.size = static_cast<std::uint8_t>(WriteDoubleXml(v, text.text) - text.text);
+  FloatPadded(v, 5, text);
   return text;
 }
 NumberText AmountXmlText(com::Currency c) {
   NumberText text;
-  text.size = static_cast<std::uint8_t>(WriteAmountXml(c, text.text) - text.text);
+  CentsText(Cents(c), false, text);
   return text;
 }
 std::string QuantityToXml(float q) { return std::string(DoubleXmlText(q).View()); }
@@ -404,8 +405,9 @@ std::string PriceToXml(float p) { return std::string(DoubleXmlText(p).View()); }
 std::string DoubleToXml(double v) { return std::string(DoubleXmlText(v).View()); }
 std::string AmountToXml(com::Currency c) { return std::string(AmountXmlText(c).View()); }
 std::string AmountToDisplay(com::Currency c) {
-  char text[sizeof(NumberText::text)];
-  return std::string(text, CentsText(Cents(c), true, text));
+  NumberText text;
+  CentsText(Cents(c), true, text);
+  return std::string(text.View());
 }
 std::string BoolToXml(bool b) { return b ? "1" : "0"; }
 

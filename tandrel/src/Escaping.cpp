@@ -100,12 +100,6 @@ void AppendEscapedXml(std::string& out, std::string_view value) {
   out.append(value.data() + run, value.size() - run);
 }
 
-bool IsPlainXml(std::string_view value) {
-  for (const char c : value)
-    if (!kPlain[static_cast<unsigned char>(c)]) return false;
-  return true;
-}
-
 std::string EscapeXml(std::string_view value) {
   std::string out;
   out.reserve(value.size() + value.size() / 8);

@@ -111,18 +111,13 @@ void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elem
 }
 
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const ElementName& elementName) {
-  ElementRun run(b);
-  AddRefElement(ref, run, elementName);
-}
-
-void AddRefElement(const qcListObjectRef& ref, ElementRun& run, const ElementName& elementName) {
   static const ElementName kFullName("FullName"), kListID("ListID");
   bool fullName = false;
   const std::string* value = RefChild(ref, false, fullName);
   if (!value) return;
-  run.Open(elementName);
-  run.Element(fullName ? kFullName : kListID, *value);
-  run.Close(elementName);
+  b.OpenAggregateOnly(elementName);
+  b.CreateElement(fullName ? kFullName : kListID, *value);
+  b.EndAggregate(elementName);
 }
 
 void LinkChildren(qcList& list) {

@@ -2,7 +2,6 @@
 #include "tandrel/xmlBldr.h"
 
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -15,13 +14,12 @@
 namespace tandrel {
 
 ElementName::ElementName(std::string_view name) : nameLength_(name.size()) {
-  tags_.reserve(2 * name.size() + 5 + kPadding);
+  tags_.reserve(2 * name.size() + 5);
   tags_ += '<';
   tags_ += name;
   tags_ += "></";
   tags_ += name;
   tags_ += '>';
-  tags_.append(kPadding, '\0');
 }
 
 void xmlBldr::StartMessage() {
@@ -332,68 +330,6 @@ void xmlBldr::InsertMember(const com::Variant& o, std::int32_t id, void (xmlBldr
   if (!object) com::RaiseTypeMismatch("XMLBldr");
   if (id < INT16_MIN || id > INT16_MAX) com::RaiseOverflow("XMLBldr");
   (this->*insert)(*object, id);
-}
-
-char* ElementRun::CopyTag(char* at, std::string_view tag) {
-  // A block of constant size is a few moves; the bytes past the tag are written over next.
-  if (tag.size() <= ElementName::kPadding) std::memcpy(at, tag.data(), ElementName::kPadding);
-  else std::memcpy(at, tag.data(), tag.size());
-  return at + tag.size();
-}
-
-void ElementRun::Tag(std::string_view tag) {
-  if (tag.size() > kRoom / 2) {
-    Flush();
-    b_.pieces_ += tag;
-    return;
-  }
-  size_ = static_cast<std::size_t>(CopyTag(Reserve(tag.size()), tag) - buffer_);
-}
-
-void ElementRun::Open(const ElementName& tag) {
-  b_.lastNamed_ = &tag;
-  Tag(tag.Open());
-}
-
-void ElementRun::PlainElement(const ElementName& tag, std::string_view text) {
-  const std::size_t bytes = tag.Empty().size() + text.size();
-  if (bytes > kRoom / 2) {
-    Flush();
-    b_.CreatePlainElement(tag, text);
-    return;
-  }
-  char* at = CopyTag(Reserve(bytes), tag.Open());
-  std::memcpy(at, text.data(), text.size());
-  size_ = static_cast<std::size_t>(CopyTag(at + text.size(), tag.Close()) - buffer_);
-}
-
-void ElementRun::Element(const ElementName& tag, std::string_view value) {
-  if (value.empty()) {
-    Tag(tag.Empty());
-    return;
-  }
-  if (!IsPlainXml(value)) {
-    Flush();
-    b_.CreateElement(tag, value);
-    return;
-  }
-  PlainElement(tag, value);
-}
-
-void ElementRun::DoubleElement(const ElementName& tag, double v) {
-  char* at = CopyTag(Reserve(tag.Empty().size() + kNumberRoom), tag.Open());
-  size_ = static_cast<std::size_t>(CopyTag(WriteDoubleXml(v, at), tag.Close()) - buffer_);
-}
-
-void ElementRun::AmountElement(const ElementName& tag, com::Currency c) {
-  char* at = CopyTag(Reserve(tag.Empty().size() + kNumberRoom), tag.Open());
-  size_ = static_cast<std::size_t>(CopyTag(WriteAmountXml(c, at), tag.Close()) - buffer_);
-}
-
-void ElementRun::Flush() {
-  if (size_ == 0) return;
-  b_.pieces_.append(buffer_, size_);
-  size_ = 0;
 }
 
 }  // namespace tandrel

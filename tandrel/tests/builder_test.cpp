@@ -10,7 +10,6 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "fake_processor.h"
-#include "tandrel/Conversions.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
@@ -154,81 +153,6 @@ TEST_F(Builder, ElementWriters) {
   b->CreateElement("Fax", "1", 1);
   b->CreateElement("Name", "n");
   EXPECT_EQ(Text(), "<Name>n</Name>");
-}
-
-// A run writes what the builder's own writers give for the same calls, whatever its texts
-// (escaped, long, empty), its numbers and the length of its tags.
-TEST_F(Builder, ARunWritesTheBuildersBytes) {
-  static const ElementName kName("Name"), kQuantity("Quantity"), kAmount("Amount"),
-      kLong("AVeryLongElementNameThatTakesMoreThanOneBlock");
-  const std::string longText(3000, 'x');
-  struct Case {
-    std::function<void(ElementRun&)> run;
-    std::function<void(xmlBldr&)> builder;
-  };
-  const Case cases[] = {
-      {[](ElementRun& r) { r.Element(kName, ""); }, [](xmlBldr& x) { x.CreateElement(kName, ""); }},
-      {[](ElementRun& r) { r.Element(kName, "Paper"); }, [](xmlBldr& x) { x.CreateElement(kName, "Paper"); }},
-      {[](ElementRun& r) { r.Element(kName, "A & B <c>"); }, [](xmlBldr& x) { x.CreateElement(kName, "A & B <c>"); }},
-      {[](ElementRun& r) { r.Element(kName, "caf\xC3\xA9 @"); },
-       [](xmlBldr& x) { x.CreateElement(kName, "caf\xC3\xA9 @"); }},
-      {[&](ElementRun& r) { r.Element(kName, longText); }, [&](xmlBldr& x) { x.CreateElement(kName, longText); }},
-      {[](ElementRun& r) { r.Element(kLong, "v"); }, [](xmlBldr& x) { x.CreateElement(kLong, "v"); }},
-      {[](ElementRun& r) { r.Element(kLong, ""); }, [](xmlBldr& x) { x.CreateElement(kLong, ""); }},
-      {[](ElementRun& r) { r.PlainElement(kAmount, "-25.00"); },
-       [](xmlBldr& x) { x.CreatePlainElement(kAmount, "-25.00"); }},
-      {[](ElementRun& r) {
-         for (double v : {1.0, 25.0, -0.5, 0.0, 1234567.891, 12345678.0, 1e300, -1e-9})
-           r.DoubleElement(kQuantity, v);
-       },
-       [](xmlBldr& x) {
-         for (double v : {1.0, 25.0, -0.5, 0.0, 1234567.891, 12345678.0, 1e300, -1e-9})
-           x.CreatePlainElement(kQuantity, DoubleToXml(v));
-       }},
-      {[](ElementRun& r) {
-         for (std::int64_t s : {250000LL, -23450LL, 23450LL, 0LL, 9223372036854775807LL})
-           r.AmountElement(kAmount, com::Currency{s});
-       },
-       [](xmlBldr& x) {
-         for (std::int64_t s : {250000LL, -23450LL, 23450LL, 0LL, 9223372036854775807LL})
-           x.CreatePlainElement(kAmount, AmountToXml(com::Currency{s}));
-       }},
-      // Aggregates, the builder written to between, and the last aggregate closed by name.
-      {[](ElementRun& r) {
-         r.Open(kLong);
-         r.Element(kName, "a");
-         r.Builder().CreateElement("Raw", "b");
-         r.Close(kLong);
-         r.Open(kName);
-         r.Builder().EndAggregate();
-       },
-       [](xmlBldr& x) {
-         x.OpenAggregateOnly(kLong);
-         x.CreateElement(kName, "a");
-         x.CreateElement("Raw", "b");
-         x.EndAggregate(kLong);
-         x.OpenAggregateOnly(kName);
-         x.EndAggregate();
-       }},
-      // More than the run's buffer holds: it reaches the builder in order.
-      {[](ElementRun& r) {
-         for (int i = 0; i < 2000; ++i) r.Element(kName, i % 7 == 0 ? "x&y" : std::to_string(i));
-       },
-       [](xmlBldr& x) {
-         for (int i = 0; i < 2000; ++i) x.CreateElement(kName, i % 7 == 0 ? "x&y" : std::to_string(i));
-       }},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    b->Clear();
-    cases[i].builder(*b);
-    const std::string expected = Text();
-    b->Clear();
-    {
-      ElementRun run(*b);
-      cases[i].run(run);
-    }
-    EXPECT_EQ(Text(), expected) << "case " << i;
-  }
 }
 
 TEST_F(Builder, QueriesAndTheirStatus) {

@@ -62,7 +62,6 @@ class Address : public com::Object {
   // The address's elements, each written also when empty; an employee's has no third to fifth
   // line and no country; the region is named by the edition.
   void XMLInsert(class xmlBldr& builder, bool includeLine5) const;
-  void XMLInsert(class ElementRun& run, bool includeLine5) const;
   // Validates and copies the errors into `target`, each description after `label` and a blank.
   bool ValidateInto(const std::string& label, qcErrors& target);
 

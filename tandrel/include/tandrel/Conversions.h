@@ -50,9 +50,6 @@ struct NumberText {
 };
 NumberText DoubleXmlText(double v);          // the text of `DoubleToXml`
 NumberText AmountXmlText(com::Currency c);   // the text of `AmountToXml`
-// The same texts written at `out`, which has room for a `NumberText`'s; the end is given back.
-char* WriteDoubleXml(double v, char* out);
-char* WriteAmountXml(com::Currency c, char* out);
 // Two decimals, rounded half up at the cent on the exact amount: 2.345 → 2.35, −2.345 → −2.34.
 std::string AmountToXml(com::Currency c);
 std::string AmountToDisplay(com::Currency c);  // with digit grouping
@@ -81,7 +78,5 @@ void XmlUnescapeArray(std::vector<std::string>& texts);
 // above ASCII as "&#N;" of its code point, C0 controls but TAB, CR and LF as a blank.
 std::string EscapeXml(std::string_view value);
 void AppendEscapedXml(std::string& out, std::string_view value);
-// True when escaping leaves the value as it is.
-bool IsPlainXml(std::string_view value);
 
 }  // namespace tandrel

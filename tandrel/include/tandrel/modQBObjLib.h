@@ -16,7 +16,6 @@ namespace tandrel {
 
 class xmlBldr;
 class ElementName;
-class ElementRun;
 
 // While one lives (a validation or a commit), a full name a list did not find is not asked of
 // the package again; scopes nest, the outermost one holds the misses.
@@ -50,7 +49,6 @@ void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, std::string_view elem
                    std::int64_t minimumVersion);
 // The same, neither forced nor gated, with the aggregate's tags made once.
 void AddRefElement(const qcListObjectRef& ref, xmlBldr& b, const ElementName& elementName);
-void AddRefElement(const qcListObjectRef& ref, ElementRun& run, const ElementName& elementName);
 // Adds every element whose parent is held in the list to that parent's children; a child
 // already linked raises the duplicate-key error.
 void LinkChildren(qcList& list);

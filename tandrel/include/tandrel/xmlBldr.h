@@ -36,68 +36,18 @@ struct PairedResponses {
 
 // An element's name with its tags made once ("<Desc></Desc>"): a writer that names the same
 // element for every record appends each tag whole, and an empty element as one piece. The
-// name must outlive the aggregates opened with it. The tags are followed by `kPadding` zero
-// bytes, so that a tag can be copied as one block of that size (`ElementRun`).
+// name must outlive the aggregates opened with it.
 class ElementName {
  public:
-  static constexpr std::size_t kPadding = 64;
   explicit ElementName(std::string_view name);
-  std::string_view Name() const { return {tags_.data() + 1, nameLength_}; }
-  std::string_view Open() const { return {tags_.data(), nameLength_ + 2}; }
-  std::string_view Close() const { return {tags_.data() + nameLength_ + 2, nameLength_ + 3}; }
-  std::string_view Empty() const { return {tags_.data(), 2 * nameLength_ + 5}; }
+  std::string_view Name() const { return std::string_view(tags_).substr(1, nameLength_); }
+  std::string_view Open() const { return std::string_view(tags_).substr(0, nameLength_ + 2); }
+  std::string_view Close() const { return std::string_view(tags_).substr(nameLength_ + 2); }
+  std::string_view Empty() const { return tags_; }
 
  private:
   std::string tags_;
   std::size_t nameLength_;
-};
-
-class xmlBldr;
-
-// A run of one request's elements written in place: a form whose elements follow one another
-// writes their tags, numbers and plain texts into the run's own buffer, which reaches the
-// builder whole (when full, before a text that needs escaping, and at `Flush`). The bytes are
-// those the builder's own writers give for the same calls. A run must be flushed before the
-// builder is written to directly (`Builder` does so) and before it ends.
-class ElementRun {
- public:
-  explicit ElementRun(xmlBldr& b) : b_(b) {}
-  ElementRun(const ElementRun&) = delete;
-  ElementRun& operator=(const ElementRun&) = delete;
-  ~ElementRun() { Flush(); }
-
-  // As `OpenAggregateOnly`, `EndAggregate`, `CreateElement` and `CreatePlainElement` by tags.
-  void Open(const ElementName& tag);
-  void Close(const ElementName& tag) { Tag(tag.Close()); }
-  void Element(const ElementName& tag, std::string_view value);
-  void PlainElement(const ElementName& tag, std::string_view text);
-  // A number element, its digits written straight into the run: `DoubleToXml`'s and
-  // `AmountToXml`'s texts.
-  void DoubleElement(const ElementName& tag, double v);
-  void AmountElement(const ElementName& tag, com::Currency c);
-  // Hands what the run holds to the builder.
-  void Flush();
-  // The builder with the run flushed, for a writer that writes to it directly.
-  xmlBldr& Builder() {
-    Flush();
-    return b_;
-  }
-
- private:
-  static constexpr std::size_t kRoom = 4096;
-  static constexpr std::size_t kNumberRoom = 80;  // a number's text at most (`NumberText`)
-  // Room for `bytes` more, flushing when the buffer has too little.
-  char* Reserve(std::size_t bytes) {
-    if (size_ + bytes > kRoom) Flush();
-    return buffer_ + size_;
-  }
-  // A tag of an `ElementName`: copied as one padded block when it fits one.
-  void Tag(std::string_view tag);
-  char* CopyTag(char* at, std::string_view tag);
-
-  xmlBldr& b_;
-  std::size_t size_ = 0;
-  char buffer_[kRoom + ElementName::kPadding];
 };
 
 class xmlBldr : public com::Object {
@@ -225,8 +175,6 @@ class xmlBldr : public com::Object {
   void ReadStatus(const xml::Document& reply);
   void Filter(const char* aggregate, const std::vector<std::string>& names, bool withChildren);
   [[noreturn]] void Fail(const com::ComError& e);
-
-  friend class ElementRun;
 
   std::string pieces_;
   std::string messageText_;

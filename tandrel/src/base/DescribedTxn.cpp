@@ -445,7 +445,7 @@ std::string_view DescribedTxn::BoolText(bool v) const {
   return v ? "1" : "0";  // as `BoolToXml`
 }
 
-void DescribedTxn::WriteToken(ElementRun& run, const CompiledToken& t, bool isRet, bool isMod,
+void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod,
                               const SessionState& session) {
   using K = CompiledToken::Kind;
   if (t.since && session.versionNumber < t.since) return;
@@ -456,48 +456,44 @@ void DescribedTxn::WriteToken(ElementRun& run, const CompiledToken& t, bool isRe
     auto prefs = company ? company->GetPreferences() : nullptr;
     if (!prefs || prefs->Value("DefaultItemSalesTax").ToDisplayString().empty()) return;
   }
-  // The fields write into the run; a writer of its own (lines, links) takes the builder.
   switch (t.kind) {
-    case K::Head: {
-      xmlBldr& b = run.Builder();
+    case K::Head:
       b.CreateElement("TxnID", TxnId());
       b.CreateElement("TimeCreated", DateToXml(TimeCreatedValue()));
       b.CreateElement("TimeModified", DateToXml(TimeModifiedValue()));
       b.CreateElement("EditSequence", EditSequence());
       b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
       return;
-    }
     case K::TxnDate: {
       if (t.whenSet && TxnDate().days == 0) return;
       static const ElementName kTxnDate("TxnDate");
-      run.PlainElement(kTxnDate, DateToXml(TxnDate()));
+      b.CreatePlainElement(kTxnDate, DateToXml(TxnDate()));
       return;
     }
-    case K::TxnNumber: run.Builder().CreateElement("TxnNumber", std::to_string(TxnNumber())); return;
-    case K::Lines: itemLines_->XMLInsert(run.Builder(), isRet, isMod); return;
+    case K::TxnNumber: b.CreateElement("TxnNumber", std::to_string(TxnNumber())); return;
+    case K::Lines: itemLines_->XMLInsert(b, isRet, isMod); return;
     case K::ExpenseLines:
-      if (expenseLines_) expenseLines_->XMLInsert(run.Builder(), isRet, isMod);
+      if (expenseLines_) expenseLines_->XMLInsert(b, isRet, isMod);
       return;
     case K::Links:
       if (!links_) return;
       if (isRet) {
-        links_->XMLInsert(run.Builder());
+        links_->XMLInsert(b);
       } else {
-        for (const auto& link : links_->Links()) run.Builder().CreateElement("LinkToTxnID", link->TxnId());
+        for (const auto& link : links_->Links()) b.CreateElement("LinkToTxnID", link->TxnId());
       }
       return;
     case K::TaxCodeRef:
-      if (!session.isUSProduct && !isRet)
-        AddRefElement(Ref(F::CDNCustomerTaxCode), run.Builder(), "CustomerTaxCodeRef", false, 0);
-      else AddRefElement(Ref(F::SalesTaxCode), run.Builder(), "CustomerSalesTaxCodeRef", false, 0);
+      if (!session.isUSProduct && !isRet) AddRefElement(Ref(F::CDNCustomerTaxCode), b, "CustomerTaxCodeRef", false, 0);
+      else AddRefElement(Ref(F::SalesTaxCode), b, "CustomerSalesTaxCodeRef", false, 0);
       return;
     case K::TaxIncluded:
       // The flag as read or set: a modify on these editions keeps what the package answered.
-      if (session.isUK || session.isAustralian) AddTaxIncludedElement(run.Builder(), value(F::AmountIncludesVAT).flag);
+      if (session.isUK || session.isAustralian) AddTaxIncludedElement(b, value(F::AmountIncludesVAT).flag);
       return;
     case K::UserData: {
       const com::Variant user = UserData();
-      if (!user.IsEmpty() && !user.IsObject()) run.Builder().CreateElement("UserData", user.ToDisplayString());
+      if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());
       return;
     }
     case K::Field: break;
@@ -505,14 +501,14 @@ void DescribedTxn::WriteToken(ElementRun& run, const CompiledToken& t, bool isRe
   const FieldRow& row = *t.row;
   const ElementName& name = *t.name;
   if (row.form == Form::Ref) {
-    AddRefElement(Ref(t.field), run, name);
+    AddRefElement(Ref(t.field), b, name);
     return;
   }
   if (row.form == Form::Address) {
-    run.Open(name);
+    b.OpenAggregateOnly(name);
     // The address as held: a copy of its pointer would count a reference up and down again.
-    addresses_[AddressSlot(t.field)]->XMLInsert(run, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
-    run.Close(name);
+    addresses_[AddressSlot(t.field)]->XMLInsert(b, isRet || (t.addr5 && !(t.addr5AddOnly && isMod)));
+    b.EndAggregate(name);
     return;
   }
   // Read only: the field is written, never given a slot here.
@@ -524,17 +520,17 @@ void DescribedTxn::WriteToken(ElementRun& run, const CompiledToken& t, bool isRe
     case Form::Text:
       if (t.field == F::RefNumber && !isRet && !refNumberGiven_) return;
       if (t.whenSet && v.text.empty()) return;
-      run.Element(name, v.text);
+      b.CreateElement(name, v.text);
       return;
     // Numbers, dates and flags are digits and letters: written without escaping.
     case Form::Date:
       if (t.whenSet && v.date.days == 0) return;
-      run.PlainElement(name, DateToXml(v.date));
+      b.CreatePlainElement(name, DateToXml(v.date));
       return;
-    case Form::Flag: run.PlainElement(name, BoolText(v.flag)); return;
-    case Form::Amount: run.AmountElement(name, v.amount); return;
-    case Form::Rate: run.Element(name, std::to_string(v.rate)); return;
-    case Form::Quantity: run.DoubleElement(name, v.rate); return;
+    case Form::Flag: b.CreatePlainElement(name, BoolText(v.flag)); return;
+    case Form::Amount: b.CreatePlainElement(name, AmountXmlText(v.amount).View()); return;
+    case Form::Rate: b.CreateElement(name, std::to_string(v.rate)); return;
+    case Form::Quantity: b.CreatePlainElement(name, DoubleXmlText(v.rate).View()); return;
     case Form::Ref: case Form::Address: return;  // written above
   }
 }
@@ -564,9 +560,7 @@ void DescribedTxn::PrefetchBody(int stage) const {
 
 void DescribedTxn::WriteBody(xmlBldr& b, bool isMod) {
   const SessionState& session = State().session;
-  ElementRun run(b);
-  for (const auto& t : compiled_.body) WriteToken(run, t, false, isMod, session);
-  run.Flush();
+  for (const auto& t : compiled_.body) WriteToken(b, t, false, isMod, session);
 }
 
 std::int32_t DescribedTxn::XMLInsert(xmlBldr& b) {
@@ -584,9 +578,7 @@ std::int32_t DescribedTxn::XMLModify(xmlBldr& b) {
 
 std::int32_t DescribedTxn::XMLQueryRs(xmlBldr& b) {
   const SessionState& session = State().session;
-  ElementRun run(b);
-  for (const auto& t : compiled_.reply) WriteToken(run, t, true, false, session);
-  run.Flush();
+  for (const auto& t : compiled_.reply) WriteToken(b, t, true, false, session);
   return 0;
 }
 

@@ -714,12 +714,9 @@ struct ItemLineForm {
   const SessionState* session;
 };
 
-void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
-  ElementRun run(b);
-  XMLInsert(run, isRet, isMod, ItemLineForm(ownerType_));
-}
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod) { XMLInsert(b, isRet, isMod, ItemLineForm(ownerType_)); }
 
-void txnItemLine::XMLInsert(ElementRun& run, bool isRet, bool isMod, const ItemLineForm& form) {
+void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod, const ItemLineForm& form) {
   const LineTags& tags = *form.tags;
   // A purchase order's form wants the item's type only to tell a group line; resolving the
   // item for every line would read the item for nothing.
@@ -727,21 +724,20 @@ void txnItemLine::XMLInsert(ElementRun& run, bool isRet, bool isMod, const ItemL
   const std::int32_t type = needsType ? ItemTypeOrNone() : kNoItem;
   const bool group = isGroup_ && type == kGroup;
   const ElementName& tag = (group ? tags.group : tags.plain)[isRet ? 2 : isMod ? 1 : 0];
-  run.Open(tag);
+  b.OpenAggregateOnly(tag);
   if (isMod) {
-    static const ElementName kTxnLineID("TxnLineID");
     if (txnLineId_.empty()) txnLineId_ = "-1";
-    run.Element(kTxnLineID, txnLineId_);
+    b.CreateElement("TxnLineID", txnLineId_);
   }
   switch (ownerType_) {
-    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(run, isRet, group, *form.session); break;
+    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(b, isRet, group, *form.session); break;
     case qoOwnerInvoice: case qoOwnerSalesReceipt: case qoOwnerCreditMemo: case qoOwnerSalesOrder:
-      WriteSalesForm(run.Builder(), isRet, group, type);
+      WriteSalesForm(b, isRet, group, type);
       break;
-    case qoOwnerEstimate: WriteEstimateForm(run.Builder(), isRet, group, type); break;
-    default: WriteItemForm(run.Builder(), isRet, group, type); break;
+    case qoOwnerEstimate: WriteEstimateForm(b, isRet, group, type); break;
+    default: WriteItemForm(b, isRet, group, type); break;
   }
-  run.Close(tag);
+  b.EndAggregate(tag);
 }
 
 void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
@@ -768,10 +764,9 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
   WriteLink(b);
 }
 
-void txnItemLine::WritePurchaseOrderForm(ElementRun& run, bool isRet, bool group, const SessionState& session) {
+void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group, const SessionState& session) {
   const bool us = session.isUSProduct;
   if (group) {
-    xmlBldr& b = run.Builder();
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
     b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
@@ -779,22 +774,22 @@ void txnItemLine::WritePurchaseOrderForm(ElementRun& run, bool isRet, bool group
     if (isRet) Members().XMLInsert(b, true, false);
     return;
   }
-  // The elements follow one another: written into the run, the numbers' digits in place.
+  // Numbers and dates are digits: written without escaping.
   const PurchaseOrderLineNames& n = PurchaseOrderNames();
-  AddRefElement(item_, run, n.itemRef);
-  run.Element(n.desc, description_);
-  if (quantityIsSet_) run.DoubleElement(n.quantity, quantity_);
-  run.DoubleElement(costIsPercent_ ? n.ratePercent : n.rate, cost_);
-  if (class_) AddRefElement(*class_, run, n.classRef);
-  run.AmountElement(n.amount, amount_);
-  if (customer_) AddRefElement(*customer_, run, n.customerRef);
-  if (serviceDate_.days != 0) run.PlainElement(n.serviceDate, DateToXml(serviceDate_));
-  if (!us) AddRefElement(taxCode_, run, n.taxCodeRef);
+  AddRefElement(item_, b, n.itemRef);
+  b.CreateElement(n.desc, description_);
+  if (quantityIsSet_) b.CreatePlainElement(n.quantity, DoubleXmlText(quantity_).View());
+  b.CreatePlainElement(costIsPercent_ ? n.ratePercent : n.rate, DoubleXmlText(cost_).View());
+  if (class_) AddRefElement(*class_, b, n.classRef);
+  b.CreatePlainElement(n.amount, AmountXmlText(amount_).View());
+  if (customer_) AddRefElement(*customer_, b, n.customerRef);
+  if (serviceDate_.days != 0) b.CreatePlainElement(n.serviceDate, DateToXml(serviceDate_));
+  if (!us) AddRefElement(taxCode_, b, n.taxCodeRef);
   if (session.versionNumber >= 60000) {
-    run.Element(n.other1, other1_);
-    run.Element(n.other2, other2_);
+    b.CreateElement(n.other1, other1_);
+    b.CreateElement(n.other2, other2_);
   }
-  if (isRet) run.DoubleElement(n.receivedQuantity, receivedQuantity_);
+  if (isRet) b.CreatePlainElement(n.receivedQuantity, DoubleXmlText(receivedQuantity_).View());
 }
 
 void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
@@ -1132,12 +1127,10 @@ void txnItemLines::XMLInsert(xmlBldr& b, bool isRet, bool isMod) {
   // The lines take their owner's type from the collection: the form is looked up once, and
   // again only for a line of another type.
   std::optional<ItemLineForm> form;
-  ElementRun run(b);
   for (const auto& line : lines_) {
     if (!form || form->ownerType != line->OwnerType()) form.emplace(line->OwnerType());
-    line->XMLInsert(run, isRet, isMod, *form);
+    line->XMLInsert(b, isRet, isMod, *form);
   }
-  run.Flush();
 }
 
 bool txnItemLines::Validate() {

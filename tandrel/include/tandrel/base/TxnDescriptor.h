@@ -43,7 +43,6 @@ namespace tandrel {
 
 class xmlBldr;
 class ElementName;
-class ElementRun;
 struct SessionState;
 
 enum class TxnField : std::uint8_t {
@@ -307,7 +306,7 @@ class DescribedTxn : public qcTxnObject {
 
  private:
   // `session` is the library's, looked up once for the whole form.
-  void WriteToken(ElementRun& run, const CompiledToken& t, bool isRet, bool isMod, const SessionState& session);
+  void WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bool isMod, const SessionState& session);
   std::string_view BoolText(bool v) const;
   // A field outside the kind's slots, which a shared setter may still write: kept aside, and
   // read back as written (an empty value until then).

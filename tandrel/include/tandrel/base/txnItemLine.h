@@ -24,7 +24,6 @@ namespace tandrel {
 class qcItem;
 class txnItemLines;
 class xmlBldr;
-class ElementRun;
 struct SessionState;
 // The tags of an owner's line form and the session, which every line of one request shares.
 struct ItemLineForm;
@@ -159,9 +158,9 @@ class txnItemLine : public com::Object {
   void SetCustomerTaxCode(const com::ComPtr<qcListObjectRef>& ref);
   void FromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b, bool isRet, bool isMod);
-  // The same into a run of the request's elements, with the form looked up once for all the
-  // lines of a request (`form` of this line's owner type).
-  void XMLInsert(ElementRun& run, bool isRet, bool isMod, const ItemLineForm& form);
+  // The same with the form looked up once for all the lines of a request (`form` of this
+  // line's owner type).
+  void XMLInsert(xmlBldr& b, bool isRet, bool isMod, const ItemLineForm& form);
   // Empties `Errors`; an amount needs an item or an override account.
   bool Validate();
   bool IsPurchase() const { return IsPurchaseOwner(ownerType_, "txnItemLine"); }
@@ -195,7 +194,7 @@ class txnItemLine : public com::Object {
   void CopyFromItem(qcItem& item, const qcListObjectRef& ref);
   void ExpandGroup(qcItem& group, const qcListObjectRef& ref);
   void WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
-  void WritePurchaseOrderForm(ElementRun& run, bool isRet, bool group, const SessionState& session);
+  void WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group, const SessionState& session);
   void WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
   void WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
   void WriteLink(xmlBldr& b) const;
