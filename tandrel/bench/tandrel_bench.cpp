@@ -548,6 +548,24 @@ void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildPurchaseOrderCommit)->Unit(benchmark::kMillisecond);
 
+// The same commit sent a second time, its orders' memory just read by the first: the writers'
+// own time, without the wait for memory the orders' filling left cold.
+void BM_BuildPurchaseOrderCommitWarm(benchmark::State& state) {
+  OrderCommit commit;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    commit.Fill();
+    commit.Send();
+    state.ResumeTiming();
+    bytes = commit.Send();
+    if (bytes == 0) state.SkipWithError("an order failed its checks");
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_BuildPurchaseOrderCommitWarm)->Unit(benchmark::kMillisecond);
+
 void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {
   std::vector<std::string> requests;
   {
