@@ -109,7 +109,9 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
 
   // The grant listed, and its page.
   ASSERT_TRUE(WaitForLoads(*program, "grants-view.htm", 1, 10s));
-  const auto link = WaitForColour(shell, kGrantLink, 10s, 8, kBelowBars);
+  // The list is brought up to date in place (the shell's page updates), which under a loaded
+  // machine can take a page call's whole limit.
+  const auto link = WaitForColour(shell, kGrantLink, 25s, 8, kBelowBars);
   Keep(shell, "grants-05-list.png");
   ASSERT_TRUE(link) << "the list does not show the grant\n" << program->Stderr();
   Click(shell, OnLink(*link));
