@@ -51,8 +51,9 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
   ASSERT_TRUE(program.WaitFor("dialog-signin1.htm", 40s)) << program.Stderr();
   const ::Window join = WaitForWindow("New or Unknown User", 15s);
   ASSERT_NE(join, 0u) << program.Stderr();
-  const auto field = WaitForColour(join, kField, 10s, 100);
-  ASSERT_TRUE(field);
+  // The dialog's window comes before its page is drawn, later still on a loaded machine.
+  const auto field = WaitForColour(join, kField, 30s, 100);
+  ASSERT_TRUE(field) << program.Stderr();
   std::this_thread::sleep_for(1s);
   Click(join, {field->x + 20, field->y + 8});
   SelectAll();
