@@ -533,12 +533,16 @@ struct OrderCommit {
   const std::string& Sent() const { return orders->Builder().MessageText(); }
 };
 
-void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
+// The commit timed on freshly filled orders; `warm`: sent once untimed first, so its orders'
+// memory was just read and what is timed is the writers' own time, without the wait for memory
+// the orders' filling left cold.
+void TimeOrderCommit(benchmark::State& state, bool warm) {
   OrderCommit commit;
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     commit.Fill();
+    if (warm) commit.Send();
     state.ResumeTiming();
     bytes = commit.Send();
     if (bytes == 0) state.SkipWithError("an order failed its checks");
@@ -546,24 +550,11 @@ void BM_BuildPurchaseOrderCommit(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
+
+void BM_BuildPurchaseOrderCommit(benchmark::State& state) { TimeOrderCommit(state, false); }
 BENCHMARK(BM_BuildPurchaseOrderCommit)->Unit(benchmark::kMillisecond);
 
-// The same commit sent a second time, its orders' memory just read by the first: the writers'
-// own time, without the wait for memory the orders' filling left cold.
-void BM_BuildPurchaseOrderCommitWarm(benchmark::State& state) {
-  OrderCommit commit;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    commit.Fill();
-    commit.Send();
-    state.ResumeTiming();
-    bytes = commit.Send();
-    if (bytes == 0) state.SkipWithError("an order failed its checks");
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
-}
+void BM_BuildPurchaseOrderCommitWarm(benchmark::State& state) { TimeOrderCommit(state, true); }
 BENCHMARK(BM_BuildPurchaseOrderCommitWarm)->Unit(benchmark::kMillisecond);
 
 void BM_WritePurchaseOrderBytesOnly(benchmark::State& state) {

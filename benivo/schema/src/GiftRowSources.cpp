@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,13 @@ class PaymentFigures {
     for (const auto& [column, expression] : Columns())
       if (column == name) return expression;
     return {};
+  }
+  // The place of figure `name` among Columns(): a file packs them in that order.
+  std::size_t Position(const std::string& name) const {
+    const auto columns = Columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (columns[k].first == name) return k;
+    throw std::logic_error("no payment figure named " + name);
   }
   // Whether gift `gift` has a payment of a listed type: the listed subtypes are gathered once per
   // statement and each payment's type is tested against them, where a join with the type lists
@@ -561,11 +569,7 @@ RowSource GiftListQuery(bool server) {
   const auto figure = [&](const std::string& column) {
     if (column == "nextPaymentDue") return NextUnpaid(server, "expectedDate", gift, server);
     if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
-    if (!server) {
-      std::size_t k = 0;
-      while (figures.Columns()[k].first != column) ++k;
-      return "bv_item(" + packed + ", " + std::to_string(k) + ")";
-    }
+    if (!server) return "bv_item(" + packed + ", " + std::to_string(figures.Position(column)) + ")";
     // The payment's type is read only for the primary type; the other figures test it.
     if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
     // On a server a figure of the payments alone tests each payment's type against the listed
