@@ -640,10 +640,18 @@ struct SmartListEngine::State {
         }
         return out;
       };
+      // A code compared bare (`x = %s1`) is a number: it is never compared with the empty text,
+      // which a server refuses for a number column.
+      const bool bare = f.find("\"%s1") == std::string::npos && f.find("'%s1") == std::string::npos;
       if (!listFormula) {
-        if (all) r = "(" + q + " <> " + Quoted("") + ")";
+        if (all && bare) r = "(" + q + " IS NOT NULL AND " + q + " <> 0)";
+        else if (all) r = "(" + q + " <> " + Quoted("") + ")";
         else if (values > 0) r = perValue(f);
-        else {
+        else if (bare) {
+          // No value ticked stands for "blank"; a code compared bare would leave the comparison
+          // without a value, so blank is the field holding no code.
+          r = "(" + q + " IS NULL OR " + q + " = 0)";
+        } else {
           std::string g = Replaced(f, "%s0", q);
           if (sqlServer) {
             ReplaceAll(g, "='%s1'", " =''");
@@ -653,12 +661,14 @@ struct SmartListEngine::State {
             ReplaceAll(g, "like \"*~%s1~*\"", " =\"\"");
           }
           ReplaceAll(g, "%s1", "");
-          r = "(" + g + ")";
+          r = "(" + q + " IS NULL OR " + g + ")";
         }
       } else {
         if (all) r = "(" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", field.s1) + ") ";
         else if (values > 0) r = perValue(Replaced(f, "%s999", "="));
-        else r = "(" + Replaced(Replaced(Replaced(f, "%s999", "="), "%s0", q), "%s1", field.s1) + ") ";
+        // No value ticked stands for "blank": the record in none of them (the design's form, a
+        // membership of the code s1, would find no record at all).
+        else r = "(NOT (" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", field.s1) + ")) ";
       }
     } else if (kind == "CUSTOM") {
       if (parts.size() < 2) host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " names no formula.");

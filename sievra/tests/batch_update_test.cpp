@@ -161,7 +161,7 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
       // Gift 3 is paid in two payments: left.
       {"change-donation-amount", {{"amount", "80"}}, "over60",
        "SELECT p.giftId, p.actualAmount, g.Amount FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.Id = p.giftId "
-       "ORDER BY p.Id", 3, 2, {"1|80|80", "2|50|50", "3|250|500", "3|250|500", "4|20|20", "5|80|80", "6|30|30"}, 1,
+       "ORDER BY p.Id", 3, 2, {"1|80|80", "2|50|", "3|250|", "3|250|", "4|20|", "5|80|80", "6|30|"}, 1,
        "A donation paid in more than one payment, split among funds, or a pledge has no one amount to change; change it on its own page."},
       {"change-donation-amount", {{"amount", "80"}}, "over60",
        "SELECT FKPayment, FKFund, [Active], [Action], [Amount] FROM donor_gifts_payments_transactions ORDER BY id", 5, 2,

@@ -174,6 +174,9 @@ TEST_F(CriterionEditorTest, BadInputInEachPanelIsNamedInWords) {
          In(q, "UnitNumber", 0, Variant("3"));
        },
        "Enter the number of months (a whole number above 0) and click Go."},
+      // An empty text would match every city there is.
+      {"an empty match", "donor-city", [](Panel& q) { In(q, "MatchEdit", 0, Variant("  ")); },
+       "Enter what City should match, such as Spring*."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // The SQL generation on a Jet database (SQLite): the table of lists with golden statements
-// and their records, the date presets, hostile values, and the cases that must fail closed.
-#include "list_cases.h"
+// and their records, every criterion against a hand-written query, the date presets, hostile
+// values, and the cases that must fail closed.
+#include "criteria_oracle.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
 #include "sievra/SmartList.h"
@@ -17,6 +18,8 @@ class EngineTest : public SievraFixture {
 };
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
+
+TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, false); }
 
 }  // namespace
 }  // namespace sievra::testing
@@ -227,7 +230,8 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
             "<schema><fields><field key=\"module_total\" id=\"Total\" table=\"module_gifts\" type=\"CURRENCY\"/></fields>"
             "<joins><join entry=\"donor_donors\"><table to=\"module_gifts\" cardinality=\"one\"><join type=\"LEFT OUTER JOIN\"/>"
             "<link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables><table id=\"module_gifts\" type=\"DERIVED\">"
-            "<sql><SELECT><e>DonorId</e><e>Sum(Amount) AS Total</e></SELECT><FROM>donor_gifts</FROM><GROUPBY>DonorId</GROUPBY>"
+            "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT>"
+            "<FROM>donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id</FROM><GROUPBY>g.DonorId</GROUPBY>"
             "</sql></table></tables></schema></builder>");
   bvsdk::MergeSchema(schema, module, "module", "Module");
   com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");

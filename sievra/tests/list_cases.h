@@ -109,13 +109,15 @@ inline void Seed(SievraFixture& f, bool) {
   } gifts[] = {{1, 100, 30}, {1, 50, 400}, {2, 500, 100}, {4, 20, 800}, {5, 75, 10}, {3, 30, 5}};
   for (std::size_t i = 0; i < std::size(gifts); ++i) {
     const auto& g = gifts[i];
-    f.Sql("INSERT INTO donor_gifts (DonorId, Amount, GiftDate) VALUES (" + std::to_string(g.donor) + ", " +
-          std::to_string(static_cast<int>(g.amount)) + ", " + date(g.daysAgo) + ")");
-    // The program keeps a gift's money on its payments; the donor who gave 500 did so in two.
+    // The gift save keeps a gift's date in `created` and its money on its payments; the donor
+    // who gave 500 did so in two.
+    f.Sql("INSERT INTO donor_gifts (DonorId, created) VALUES (" + std::to_string(g.donor) + ", " + date(g.daysAgo) + ")");
     const int parts = g.amount == 500 ? 2 : 1;
-    for (int p = 0; p < parts; ++p)
-      f.Sql("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (" + std::to_string(i + 1) + ", " +
-            std::to_string(static_cast<int>(g.amount) / parts) + ", " + date(g.daysAgo) + ")");
+    for (int p = 0; p < parts; ++p) {
+      const std::string amount = std::to_string(static_cast<int>(g.amount) / parts);
+      f.Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate) VALUES (" +
+            std::to_string(i + 1) + ", " + amount + ", " + amount + ", " + date(g.daysAgo) + ", " + date(g.daysAgo) + ")");
+    }
   }
   f.Sql("INSERT INTO donor_list_group ([value]) VALUES ('Board')");
   f.Sql("INSERT INTO donor_list_group ([value]) VALUES ('Volunteers')");

@@ -1,6 +1,6 @@
 // The SQL generation on a SQL Server database (PostgreSQL): the same table of lists, golden
 // statements of the SQL Server schema, the same records.
-#include "list_cases.h"
+#include "criteria_oracle.h"
 
 namespace sievra::testing {
 namespace {
@@ -16,6 +16,8 @@ class EnginePgTest : public SievraFixture {
 TEST_F(EnginePgTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, true); }
 
 TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefused(*this, true); }
+
+TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, true); }
 
 }  // namespace
 }  // namespace sievra::testing

@@ -69,6 +69,15 @@ function navNext() {
   else if (pageMode === 'update') navNextUpdate();
   else go(kPages);
 }
+// Back goes one step up the row: the update's page to the list choice, the choice to the
+// updates, the updates to the SmartLists overview.
+function navBack() {
+  if (pageMode === 'update') go(kPages + '-select-smartlist');
+  else if (pageMode === 'select') go(kPages);
+  else go('quorvane://sievra/list-overview');
+}
+// What the navigation bar offers: a finished update leads nowhere further.
+function navState() { return { back: !(pageMode === 'update' && pageDone), next: !(pageMode === 'update' && pageDone) }; }
 function heading(text) { var h = byId('heading'); if (h) h.textContent = text; }
 
 // ---- the first page: which update ----

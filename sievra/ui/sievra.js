@@ -118,11 +118,32 @@ function openRecord(list, ids, index) {
   ids.forEach(function (id) { browse.Add(id); });
   list.ListView.HandleDefaultAction(index + 1, ids[index], null, browse);
 }
+// The columns a list shows under a settings key (the user's choice, else the list type's
+// defaults), applied to the list: their captions and kinds by field (upper case).
+function settingsColumns(list, key) {
+  list.ApplySettings(key);
+  var captions = Object.create(null), kinds = Object.create(null);
+  each(list.Settings(key).ColumnDefinitions, function (c) {
+    var field = String(c.field).toUpperCase();
+    captions[field] = c.Visible === false ? null : String(c.Caption);
+    kinds[field] = Number(c.DataType);
+  });
+  return { captions: captions, kinds: kinds };
+}
+// A value of a record set as the reader expects it: dates as dates, yes or no, amounts as money
+// (`kind` 6, a column definition's currency type).
+function cellText(v, kind) {
+  if (v === null || v === undefined || v === '') return '';
+  if (v instanceof Date) return typeof dateText === 'function' ? dateText(v) : (v.getMonth() + 1) + '/' + v.getDate() + '/' + v.getFullYear();
+  if (typeof v === 'boolean') return v ? 'Yes' : 'No';
+  if (kind === 6 && typeof moneyText === 'function') return moneyText(v);
+  return v;
+}
 // Shows one page of a list's records in the table `id`, its columns under their captions;
 // `open` (optional) makes a double click on a row open its record. Answers the rows shown.
-// `captions`, when given, names columns by field (upper case) ahead of the builder's names: the
-// captions of the list settings' column definitions.
-function showPage(list, tableId, page, perPage, open, captions) {
+// `columns`, when given (settingsColumns), names the columns shown and how their values read.
+function showPage(list, tableId, page, perPage, open, columns) {
+  var captions = columns ? columns.captions : null, kinds = columns ? columns.kinds : null;
   var items = list.ItemList;
   if (!items) return 0;
   items.BasePerPage = perPage;
@@ -131,7 +152,12 @@ function showPage(list, tableId, page, perPage, open, captions) {
   var table = byId(tableId);
   table.textContent = '';
   var named = columnCaptions(list.ContentType), idField = recordIdField(list).toUpperCase();
-  var caption = function (n) { var key = String(n).toUpperCase(); return captions && key in captions ? captions[key] : named(n); };
+  // With the list's column settings, only their columns show; a column they do not name is
+  // one the list selects for the program (ids, kinds), not for the reader.
+  var caption = function (n) {
+    var key = String(n).toUpperCase();
+    return captions && key in captions ? captions[key] : captions ? null : named(n);
+  };
   var shown = [], idAt = -1;
   data.names.forEach(function (n, i) {
     if (String(n).toUpperCase() === idField) idAt = i;
@@ -140,7 +166,7 @@ function showPage(list, tableId, page, perPage, open, captions) {
   table.appendChild(row(shown.map(function (i) { return caption(data.names[i]); })));
   var ids = data.rows.map(function (r) { return idAt >= 0 ? Number(r[idAt]) : 0; });
   data.rows.forEach(function (r, k) {
-    var tr = row(shown.map(function (i) { return r[i]; }));
+    var tr = row(shown.map(function (i) { return cellText(r[i], kinds ? kinds[String(data.names[i]).toUpperCase()] : undefined); }));
     if (open && idAt >= 0) {
       tr.className = 'record';
       tr.title = 'Double-click to open';

@@ -73,6 +73,9 @@
           row.className = 'bv-qbd-item' + (it.locked ? ' bv-locked' : '') + (i === p.listSelected ? ' bv-selected' : '');
           const box = document.createElement('input');
           box.type = 'checkbox'; box.checked = it.checked; box.tabIndex = -1;
+          // The box's own press must not reach the row: selecting the row draws the panel anew,
+          // and the click would then end on a box that is no longer there.
+          box.addEventListener('mousedown', ev => ev.stopPropagation());
           box.addEventListener('click', ev => { ev.preventDefault(); this.input('ListList', i, 0); });
           row.appendChild(box); row.appendChild(document.createTextNode(' ' + it.text));
           row.addEventListener('mousedown', () => this.input('ListListSelect', i, 0));

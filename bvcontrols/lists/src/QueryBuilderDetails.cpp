@@ -881,6 +881,9 @@ std::string QueryBuilderDetails::InputProblem() {
     return {};
   }
   if (t == "list" && ui_.list.empty()) return name + " has no items to choose from.";
+  // An empty text would match every record that has the field at all: say what to type.
+  if (t == "match" && Trim(E("MatchEdit").text).empty())
+    return "Enter what " + name + " should match, such as " + (c.Details.empty() ? std::string("Smi*") : c.Details) + ".";
   return IsComplete().ToBool() ? std::string() : "Complete " + name + " first.";
 }
 

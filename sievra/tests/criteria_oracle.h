@@ -1,0 +1,261 @@
+// Every criterion the builder offers, checked against a query written by hand: a database
+// filled as the program's own saves fill it (codes from the code lists, gifts whose date and
+// amount live on their payments, a pledge with instalments still expected, a recurring gift's
+// monthly gifts, a deleted gift, dates across a leap day and a year end, accented names), then
+// for each criterion and value kind (each operator, a value, several, *ALL* and none) the
+// list's records are compared with those of an independent statement over the same rows.
+// Shared by the SQLite (engine_test.cpp) and the PostgreSQL (lists_pg_test.cpp) tests.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "com/convert.h"
+
+#include "donors/DonorManage.h"
+#include "list_cases.h"
+
+namespace sievra::testing {
+
+struct OracleCase {
+  std::string contentType;  // "donors" or "donations"
+  std::string key, data;    // the criterion as the editor writes it (category, then its parts)
+  std::string oracle;       // the ids the criterion should find, by hand: a condition on d (the
+                            // donor) for donors, on p (the payment) and g (its gift) for donations
+  std::size_t count;        // how many it finds in this fixture (so that no case passes empty)
+  std::string params = "";
+};
+
+inline std::string DateSql(int y, int m, int d) {
+  com::DateParts p;
+  p.year = y, p.month = m, p.day = d;
+  double days = 0;
+  com::DateFromParts(p, days);
+  return benivo::modCommon::VToSQL(com::Variant(com::Date{days}), benivo::icDATE);
+}
+inline std::string DaysAgoSql(double n) {
+  return benivo::modCommon::VToSQL(com::Variant(com::Date{std::floor(benivo::clock::Now()) - n}), benivo::icDATE);
+}
+inline std::string Lit(const std::string& s) { return benivo::modCommon::VToSQL(com::Variant(s), benivo::icSTRING); }
+
+// The database as the pages leave it after a small charity's first weeks: two statuses and two
+// groups from the code lists, seven donors (one deleted, one with no status, an organization),
+// their gifts with the payments the gift save writes (the gift row's own date and amount
+// columns are left as the save leaves them), a pledge of twelve monthly instalments of which
+// the first has come in, a recurring profile's two gifts, and the aggregates refreshed.
+inline void SeedAsThePagesDo(SievraFixture& f) {
+  for (const char* s : {"Active", "Lapsed"})
+    f.Sql("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
+  for (const char* s : {"Board", "Volunteers"})
+    f.Sql("INSERT INTO donor_list_group ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
+  struct D {
+    const char *display, *first, *last, *city, *state, *email;
+    int entity, status;  // status 0: none chosen
+    bool deleted;
+    int assigned, enteredDaysAgo;
+  } donors[] = {
+      {"Ciarán Ó Súilleabháin", "Ciarán", "Ó Súilleabháin", "Inverness", "Highland", "ciaran@example.org", 0, 1, false, 1, 400},
+      {"Eilidh Fraser", "Eilidh", "Fraser", "Inverness", "Highland", nullptr, 0, 1, false, 0, 300},
+      {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
+      {"Łukasz Nowak", "Łukasz", "Nowak", "Edinburgh", "", nullptr, 0, 2, false, 0, 100},
+      {"Hamish Müller", "Hamish", "Müller", "Aberdeen", "", nullptr, 0, 1, false, 0, 50},
+      {"Isla Mackay", "Isla", "Mackay", "Inverness", "Highland", nullptr, 0, 0, false, 0, 20},
+      {"Ann Gone", "Ann", "Gone", "Inverness", "Highland", nullptr, 0, 1, true, 0, 10},
+      {"Fiona Grant", "Fiona", "Grant", "Glasgow", "", nullptr, 0, 1, false, 0, 5},
+  };
+  for (const auto& d : donors)
+    f.Sql("INSERT INTO donor_donors (entitytype, [display], fName, lName, city, [state], email, FKstatus, [deleted], "
+          "assignedTo, dateEntered) VALUES (" +
+          std::to_string(d.entity) + ", " + Lit(d.display) + ", " + Lit(d.first) + ", " + Lit(d.last) + ", " + Lit(d.city) + ", " +
+          Lit(d.state) + ", " + (d.email ? Lit(d.email) : std::string("NULL")) + ", " +
+          (d.status ? std::to_string(d.status) : std::string("NULL")) + ", " + (d.deleted ? "-1" : "0") + ", " +
+          std::to_string(d.assigned) + ", " + DaysAgoSql(d.enteredDaysAgo) + ")");
+  f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (2, 1)");
+  f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (5, 1)");
+  f.Sql("INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) VALUES (1, 2)");
+  // A gift as the gift save writes it: the gift's date in `created`, one payment with its
+  // expected and received date and amount.
+  int gifts = 0;
+  auto gift = [&](int donor, bool pledge, const std::string& date, bool deleted = false) {
+    f.Sql("INSERT INTO donor_gifts (DonorId, FKcreditId, created, dateEntered, pledge, [deleted], acknowledged, FKfund, "
+          "FKcampaign) VALUES (" + std::to_string(donor) + ", " + std::to_string(donor) + ", " + date + ", " + date + ", " +
+          (pledge ? "-1" : "0") + ", " + (deleted ? "-1" : "0") + ", 0, 1, 0)");
+    return ++gifts;
+  };
+  auto payment = [&](int g, const std::string& expected, const std::string& actual, const char* expectedAmount,
+                     const char* actualAmount) {
+    f.Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+          "VALUES (" + std::to_string(g) + ", 1, " + expected + ", " + actual + ", " + expectedAmount + ", " + actualAmount + ")");
+  };
+  auto oneTime = [&](int donor, const std::string& date, const char* amount, bool deleted = false) {
+    payment(gift(donor, false, date, deleted), date, date, amount, amount);
+  };
+  oneTime(1, DateSql(2024, 2, 29), "50");     // on the leap day
+  oneTime(2, DateSql(2024, 2, 29), "250");    // on the leap day
+  oneTime(2, DateSql(2023, 12, 31), "20");    // on the last day of a year
+  oneTime(3, DateSql(2024, 1, 1), "1250");    // on the first day of the next
+  oneTime(5, DateSql(2024, 3, 1), "150");     // the day after February
+  oneTime(6, DateSql(2024, 2, 10), "500", true);  // deleted: no gift any more
+  oneTime(1, DaysAgoSql(10), "100");          // a recent one, for the presets
+  // A pledge of 1,200.00 in twelve monthly instalments; the first came in on 2/15/2024.
+  const int pledge = gift(4, true, DateSql(2024, 1, 15));
+  for (int m = 0; m < 12; ++m) {
+    const std::string due = DateSql(2024 + (1 + m) / 12, (1 + m) % 12 + 1, 15);
+    payment(pledge, due, m == 0 ? due : "NULL", "100", m == 0 ? "100" : "0");
+  }
+  // A recurring profile's monthly gifts of 20.00.
+  oneTime(8, DateSql(2024, 1, 20), "20");
+  oneTime(8, DateSql(2024, 2, 20), "20");
+  // The aggregates as the program keeps them.
+  auto manage = com::MakeObject<donors::DonorManage>();
+  com::Variant show(false);
+  EXPECT_TRUE(manage->RefreshDonorAggregates(show, com::Variant(false)).ToBool()) << f.LastReport();
+}
+
+// The received payments of gifts that are not deleted, the money given, by hand.
+inline const char* kReceived =
+    "FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id WHERE g.deleted = 0 AND p.actualDate IS NOT NULL";
+
+inline std::vector<OracleCase> OracleCases(bool sql) {
+  const std::string received(kReceived);
+  auto gave = [&](const std::string& condition) {
+    return "d.id IN (SELECT g.DonorId " + received + " AND " + condition + ")";
+  };
+  auto gaveGift = [&](const std::string& having) {
+    return "d.id IN (SELECT g.DonorId " + received + " GROUP BY g.Id, g.DonorId HAVING " + having + ")";
+  };
+  auto total = [&](const std::string& op) {
+    return "d.id IN (SELECT g.DonorId " + received + " GROUP BY g.DonorId HAVING SUM(p.actualAmount) " + op + ")";
+  };
+  const std::string leap = DateSql(2024, 2, 29), feb1 = DateSql(2024, 2, 1), mar2 = DateSql(2024, 3, 2),
+                    mar1 = DateSql(2024, 3, 1), jan1 = DateSql(2024, 1, 1), feb15 = DateSql(2024, 2, 15),
+                    feb16 = DateSql(2024, 2, 16);
+  const std::string periodParams =
+      "<params><customperiods active=\"true\"><period1 id=\"1\" name=\"Winter\" type=\"2\" startdate=\"" +
+      std::to_string(static_cast<int>(45323)) /* 2/1/2024 */ + "\" enddate=\"" + std::to_string(45351) /* 2/29/2024 */ +
+      "\" campaigns=\"\" appeals=\"\" funds=\"\"/></customperiods></params>";
+  std::vector<OracleCase> cases = {
+      // Codes from a code list: one, several, all of them, none ticked (blank).
+      {"donors", "donor-status", "1", "d.FKstatus = 1", 5},
+      {"donors", "donor-status", "2", "d.FKstatus = 2", 1},
+      {"donors", "donor-status", "1:2", "d.FKstatus IN (1, 2)", 6},
+      {"donors", "donor-status", "all", "d.FKstatus IS NOT NULL AND d.FKstatus <> 0", 6},
+      {"donors", "donor-status", "", "d.FKstatus IS NULL OR d.FKstatus = 0", 1},
+      {"donors", "details-assignedto", "1", "d.assignedTo = 1", 1},
+      {"donors", "details-assignedto", "", "d.assignedTo IS NULL OR d.assignedTo = 0", 6},
+      {"donors", "last-action-by", "", "d.lastActionBy IS NULL OR d.lastActionBy = 0", 7},
+      {"donors", "donor-state", "Highland", "d.state = 'Highland'", 3},
+      {"donors", "donor-state", "Highland:Moray", "d.state IN ('Highland', 'Moray')", 4},
+      {"donors", "donor-state", "all", "d.state <> ''", 4},
+      {"donors", "donor-state", "", "d.state IS NULL OR d.state = ''", 3},
+      {"donors", "donor-group", "1", "d.id IN (SELECT FKdonorId FROM donor_donorgroups WHERE FKGroupId = 1)", 2},
+      {"donors", "donor-group", "1:2", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
+      {"donors", "donor-group", "all", "d.id IN (SELECT FKdonorId FROM donor_donorgroups)", 3},
+      {"donors", "donor-group", "", "d.id NOT IN (SELECT FKdonorId FROM donor_donorgroups)", 4},
+      // Text matches, accents kept as typed.
+      {"donors", "donor-city", "Inver*", "d.city LIKE 'Inver%'", 3},
+      {"donors", "donor-city", "Elgin", "d.city LIKE 'Elgin%'", 1},
+      {"donors", "donor-lastname", "Ó S*", "d.lName LIKE 'Ó S%'", 1},
+      {"donors", "donor-lastname", "Mü*", "d.lName LIKE 'Mü%'", 1},
+      {"donors", "donor-display", "Moray*", "d.display LIKE 'Moray%'", 1},
+      {"donors", "donor-has-email", "0", "d.email IS NOT NULL AND d.email <> ''", 1},
+      {"donors", "donor-has-email", "1", "d.email IS NULL OR d.email = ''", 6},
+      // Dates: on, before, after, between, and a preset.
+      {"donors", "donor-gave", "0:2/29/2024::0:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1), 2},
+      {"donors", "donor-gave", "3:2/1/2024:3/1/2024:0:0", gave("p.actualDate >= " + feb1 + " AND p.actualDate < " + mar2), 5},
+      {"donors", "donor-gave", "1:1/1/2024::0:0", gave("p.actualDate < " + jan1), 1},
+      {"donors", "donor-gave", "2:2/15/2024::0:0", gave("p.actualDate >= " + feb16), 4},
+      {"donors", "donor-gave", Preset(sql, "Last 12 Months") + ":0:0", gave("p.actualDate >= " + DaysAgoSql(365)), 1},
+      {"donors", "date-entered", "1:" + [] {
+         com::DateParts p = com::PartsFromDate(std::floor(benivo::clock::Now()) - 60);
+         return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);
+       }() + "::0:0",
+       "d.dateEntered < " + DaysAgoSql(60), 4},
+      // Amounts: a gift's amount is what its payments brought in; less, more, between, equal.
+      {"donors", "donor-gift-amount", "1:100:0", gaveGift("SUM(p.actualAmount) > 100"), 3},
+      {"donors", "donor-gift-amount", "0:50:0", gaveGift("SUM(p.actualAmount) < 50"), 2},
+      {"donors", "donor-gift-amount", "2:100:150", gaveGift("SUM(p.actualAmount) >= 100 AND SUM(p.actualAmount) <= 150"), 3},
+      {"donors", "donor-gift-amount", "6:250:0", gaveGift("SUM(p.actualAmount) = 250"), 1},
+      {"donors", "total-given", "1:200:0", total("> 200"), 2},
+      {"donors", "total-given", "0:100:0", "NOT " + total(">= 100"), 2},
+      {"donors", "total-given", "2:100:150", total(">= 100") + " AND " + total("<= 150"), 3},
+      {"donors", "total-given", "6:150:0", total("= 150"), 2},
+      {"donors", "number-of-gifts", "1:1:0",
+       "d.id IN (SELECT g.DonorId " + received + " GROUP BY g.DonorId HAVING COUNT(*) > 1)", 3},
+      {"donors", "last-gift-amount", "1:60:0",
+       "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate = (SELECT MAX(p2.actualDate) FROM donor_gifts g2 "
+       "INNER JOIN donor_gifts_payments p2 ON p2.giftId = g2.Id WHERE g2.deleted = 0 AND p2.actualDate IS NOT NULL AND "
+       "g2.DonorId = g.DonorId) AND p.actualAmount > 60)",
+       5},
+      {"donors", "period-total", "1:30:0",
+       "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate >= " + feb1 + " AND p.actualDate <= " + leap +
+           " GROUP BY g.DonorId HAVING SUM(p.actualAmount) > 30)",
+       3, periodParams},
+      // Donations: one row per payment that came in; a gift's date and amount are its own (a
+      // pledge's, its promise), a payment's those of the payment.
+      {"donations", "donation-date", "3:2/1/2024:3/1/2024:0:0", "g.created >= " + feb1 + " AND g.created < " + mar2, 4},
+      {"donations", "donation-date", "1:1/1/2024::0:0", "g.created < " + jan1, 1},
+      {"donations", "donation-amount", "1:100:0",
+       "g.Id IN (SELECT giftId FROM donor_gifts_payments GROUP BY giftId HAVING SUM(expectedAmount) > 100)", 4},
+      {"donations", "donation-received-date", "0:2/15/2024::0:0", "p.actualDate >= " + feb15 + " AND p.actualDate < " + feb16, 1},
+      {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
+      {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
+      {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
+      {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 3},
+  };
+  return cases;
+}
+
+// The ids the hand-written condition selects, in order.
+inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c) {
+  const std::string q =
+      c.contentType == "donors"
+          ? "SELECT d.id FROM donor_donors d WHERE d.deleted = 0 AND (" + c.oracle + ") ORDER BY d.id"
+          : std::string("SELECT p.Id ") + kReceived + " AND (" + c.oracle + ") ORDER BY p.Id";
+  std::vector<std::string> ids;
+  for (const auto& r : f.Rows(q, 1)) ids.push_back(r[0]);
+  return ids;
+}
+
+// The list of one criterion, its ids sorted as numbers.
+inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
+  const bool donors = c.contentType == "donors";
+  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, {},
+              donors ? std::vector<std::string>{"donor_display"} : std::vector<std::string>{"payment_queryid", "donation_date"},
+              c.params, {}};
+  auto list = StoreList(f.ServicesVariant(), lc);
+  com::Variant items = list->ItemList();
+  auto ids = Ids(com::Get(items, "Recordset"), donors ? "donor_id" : "payment_queryid");
+  std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
+  return ids;
+}
+
+inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {
+  SeedAsThePagesDo(f);
+  std::set<std::string> covered;
+  for (const auto& c : OracleCases(sql)) {
+    SCOPED_TRACE(c.contentType + " " + c.key + ":" + c.data);
+    covered.insert(c.contentType + "/" + c.key);
+    const auto want = OracleIds(f, c);
+    EXPECT_EQ(want.size(), c.count) << "the fixture no longer holds what this case tests";
+    try {
+      EXPECT_EQ(ListIds(f, c), want);
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << e.description();
+    }
+  }
+  // Every criterion the builder offers for the two types has its cases.
+  com::Variant dom = com::Get(com::Get(f.ServicesVariant(), "Schema"), "Dom");
+  for (const char* type : {"donors", "donations"}) {
+    com::Variant nodes = com::Call(dom, "selectNodes", std::string("/builder/action/type[@id='") + type + "']/category");
+    const std::int32_t n = com::Get(nodes, "length").ToInt32();
+    EXPECT_GT(n, 0) << type;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::string id = com::Call(com::Call(nodes, "item", i), "getAttribute", "id").ToString();
+      EXPECT_TRUE(covered.count(std::string(type) + "/" + id)) << "no case for the criterion " << type << "/" << id;
+    }
+  }
+}
+
+}  // namespace sievra::testing
