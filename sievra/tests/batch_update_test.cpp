@@ -241,6 +241,12 @@ BATCH_TEST(MailingListsChangeOnlyTheSavedListsMembers) {
                               ", " + service + ") ORDER BY FKListId, FKContentId, ListGuid";
   const std::string stamped = "SELECT id FROM donor_donors WHERE mailinglistdatelastupdate IS NOT NULL ORDER BY id";
 
+  // The lists offered are the donors' lists a user sees: the hidden common list of the mailings
+  // ("Donor Letters") and the donations' lists are not among them.
+  std::vector<std::string> offered;
+  for (const auto& row : Rows(Update("addto-mailinglists", {})->Choices("list"))) offered.push_back(row[1]);
+  EXPECT_EQ(offered, (std::vector<std::string>{"News", "Service"}));
+
   EXPECT_EQ(Update("addto-mailinglists", {{"list", news}})->Run(ma), 2);  // Di's run row is no membership
   EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|1|", news + "|5|", news + "|5|{RUN}"}));
   EXPECT_TRUE(Lines(stamped, 1).empty());  // not a list of the service

@@ -91,14 +91,14 @@ TEST_F(CriterionEditorTest, EachPanelGivesTheCriterionTheEngineReads) {
        },
        {"2"}, "Gave a gift whose amount is greater than 300"},
       {"date range", "donor-gave", [](Panel& q) { Preset(q, "Last 12 Months"); }, {"1", "5", "2"},
-       "Gave is 'Last 12 Months'"},
+       "Gave a gift whose date is 'Last 12 Months'"},
       {"date range with a count", "donor-gave",
        [](Panel& q) {
          Preset(q, "Last X Days");
          In(q, "UnitNumber", 0, Variant("60"));
          In(q, "GoButton");
        },
-       {"1", "5"}, "Gave is 'Last X Days' (60 days)"},
+       {"1", "5"}, "Gave a gift whose date is 'Last X Days' (60 days)"},
       {"typed date", "donor-gave",
        [](Panel& q) {
          Preset(q, "Custom Dates");
