@@ -3,9 +3,9 @@
 // last name given in the criterion editor's text panel, "Save SmartList" with a name, the list
 // among the saved lists, "Open" showing the one donor its criterion finds (and not the others);
 // the criteria page's navigation bar shows its "Next >". A second road builds a list by state
-// (the checked list) and one by a gift's amount (the amount panel), previews them (also before
-// any criterion), saves and opens the first and opens a donor from its rows; bad input in the
-// amount and date panels is answered in words. A third leaves the builder through the toolbar
+// (the checked list, its box ticked with the mouse) and one by a gift's amount (the amount
+// panel), previews them (also before any criterion), saves and opens the first and opens a donor
+// from its rows; bad input in the amount and date panels is answered in words. A third leaves the builder through the toolbar
 // (the Donors button) and starts a new list afterwards. The batch-update roads change a list's
 // donors, and leave the one another program holds, named on the page, with the history of the
 // others shown. Each step is kept as a picture for
@@ -105,6 +105,7 @@ std::vector<std::string> DonorRows(std::initializer_list<const char*> donors, co
 // and blue buttons, fields, the rules between a table's rows, the pages' error text.
 constexpr std::uint32_t kSievraButton = 0xC2553F, kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kAction = 0x2a4d9b,
                         kField = 0xffffff, kRule = 0xdde3ee, kError = 0xa00000, kDonorLabel = 0x5972b7;
+constexpr std::uint32_t kListFrame = 0xa0a0a0;  // the criterion editor's checked list's frame
 constexpr std::uint32_t kHeading = 0xeef2f8;  // the batch updates' table headings, below which the choices start
 constexpr int kBelowBars = 70;  // below the toolbar, in the page
 
@@ -462,9 +463,14 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   Type("2/30/2024");
   ASSERT_NO_FATAL_FAILURE(ExpectRefused(dialog, "sievra-panels-not-a-date.png", "an impossible date"));
 
-  // "State" with its first item (MA) checked from the keyboard, OK.
+  // "State" with its first item (MA) ticked with the mouse: a click on its box (inside the
+  // list's grey frame, at its top left), OK.
   ChooseCriterion(dialog, "State");
-  Key(XK_space);
+  std::this_thread::sleep_for(500ms);
+  auto frame = WaitForColour(dialog, kListFrame, 5s, 100);
+  ASSERT_TRUE(frame) << "the State panel shows no list";
+  const int left = 2 * frame->x - RunEnd(dialog, kListFrame, *frame);
+  Click(dialog, {left + 10, frame->y + 11});
   std::this_thread::sleep_for(800ms);
   Keep(dialog, "sievra-panels-state.png");
   ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
