@@ -325,9 +325,9 @@ void Lay(Pages& out, const std::vector<Chapter>& chapters, std::map<const void*,
     out.ContentsLine("<b>" + Escaped(chapter.title) + "</b>", kBodyFont, 0, pages[&chapter]);
     for (const HelpTopic* topic : chapter.topics) out.ContentsLine(Escaped(topic->title), kBodyFont, 16, pages[topic]);
   }
-  out.Numbered(true);
   for (const Chapter& chapter : chapters) {
     out.NewPage();
+    out.Numbered(true);  // the body's pages, from the first chapter's
     pages[&chapter] = out.Page();
     const int parent = out.Outline(CAIRO_PDF_OUTLINE_ROOT, chapter.title);
     out.Flow("<b>" + Escaped(chapter.title) + "</b>", "Liberation Sans 22", 0, 60, {}, "#1f4e79");
