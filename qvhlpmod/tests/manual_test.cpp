@@ -70,8 +70,8 @@ TEST_F(ManualTest, HoldsEveryTopicOfTheContentsInTheirOrderWithTheirSteps) {
     if (inContents != std::string::npos) listed = inContents;
   }
   // A topic's steps, numbered, with the program's captions.
-  for (const char* step : {"1. Click Donations on the toolbar, then Gift wizard…, and choose the donor.",
-                           "4. Click New profile....", "2. Click Add a grant... and choose the Funder."})
+  for (const char* step : {"4. Under Gift options, click Recurring gift....", "5. Click New profile....",
+                           "2. Click Add a grant... and choose the Funder."})
     EXPECT_NE(text.find(step), std::string::npos) << step;
   // The help's own page for a missing topic is no part of the manual.
   EXPECT_EQ(text.find("Help Topic Not Found"), std::string::npos);
