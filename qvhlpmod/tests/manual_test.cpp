@@ -71,7 +71,7 @@ TEST_F(ManualTest, HoldsEveryTopicOfTheContentsInTheirOrderWithTheirSteps) {
   }
   // A topic's steps, numbered, with the program's captions.
   for (const char* step : {"4. Under Gift options, click Recurring gift....", "5. Click New profile....",
-                           "2. Click Add a grant... and choose the Funder."})
+                           "1. Click Grants on the toolbar (under More when the window is narrow)."})
     EXPECT_NE(text.find(step), std::string::npos) << step;
   // The help's own page for a missing topic is no part of the manual.
   EXPECT_EQ(text.find("Help Topic Not Found"), std::string::npos);
