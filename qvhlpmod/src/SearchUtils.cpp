@@ -85,8 +85,9 @@ std::string NormalizeSearchText(std::string_view text) {
       if (!IsQueryCharacter(c) && c != '\t' && c != '\r' && c != '\n') word += c;
     from = space + 1;
     if (IsStopWord(word) || IsOperatorWord(word)) continue;
-    word = StemWord(word);
-    if (word.empty()) continue;
+    // Each word is searched as the start of a word, so a stem of one or two letters would find
+    // nearly every page ("ring" would ask for every word beginning with "r"): it is searched whole.
+    if (std::string stem = StemWord(word); stem.size() >= 3) word = std::move(stem);
     if (!out.empty()) out += ' ';
     out += word;
   }
@@ -94,16 +95,17 @@ std::string NormalizeSearchText(std::string_view text) {
 }
 
 std::string BuildSearchQuery(std::string_view normalized) {
-  std::string joined;
+  std::string query;
   std::size_t from = 0;
   for (std::size_t space; from <= normalized.size(); from = space + 1) {
     space = normalized.find(' ', from);
     if (space == std::string_view::npos) space = normalized.size();
     if (space == from) continue;
-    if (!joined.empty()) joined += " and ";
-    joined += normalized.substr(from, space - from);
+    const std::string word(normalized.substr(from, space - from));
+    if (!query.empty()) query += " and ";
+    query += "(keywords/" + word + "*:5 or title/" + word + "*:4 or content/" + word + "*:1)";
   }
-  return "keywords/" + joined + "*:5 or title/" + joined + "*:4 or content/" + joined + "*:1";
+  return query.empty() ? "keywords/*:5 or title/*:4 or content/*:1" : query;
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // The real program on the desktop under a private Xvfb: the help's road (a search, a hit, the
-// contents' branches, the donor list's help), and the road a new user takes through the menus: Help > Contents opens the Help pane with the program's topics, a search there
+// contents' branches, the donor list's help, a recurring gift looked up, the Benivo Manual), and the road a new user takes through the menus: Help > Contents opens the Help pane with the program's topics, a search there
 // lists the topics holding its words and opens one, the pane's options menu hides it again; Help > Manage
 // Benivo Addins opens the add-in manager; File > Print Preview shows the page; File > Sign Out
 // shows the signed-out page, whose Sign In signs the user in again. Each step is kept as a
@@ -40,7 +40,7 @@ constexpr int kPaneWidth = 205, kExpanderX = 8, kFirstRowY = 142, kHitX = 40, kF
               kCurrentTaskX = 32, kContentsLinkX = 115;
 // The menu bar's items and their pop-ups' items, in the shell's coordinates.
 constexpr Point kFileMenu{15, 9}, kHelpMenu{51, 9}, kPrintPreview{81, 52}, kSignOut{66, 78}, kContents{99, 31},
-    kManageAddins{141, 125};
+    kManual{99, 52}, kManageAddins{141, 125};
 
 class HelpRoad : public ProgramRoad {
  protected:
@@ -247,12 +247,52 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   // The donor list, then the pane's Current Task: the donor list's own help.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Donors", std::string(BENIVO_ARTEFACTS) + "/help-road-no-donors.png"));
   std::this_thread::sleep_for(2500ms);
-  const std::size_t shownDocs = Count("Help document shown: The Donor List");
+  const std::size_t shownDocs = Count("Help document shown: Finding a Donor");
   Click(shell, {width - kPaneWidth + kCurrentTaskX, kToolsY});
-  EXPECT_TRUE(TracedAgain("Help document shown: The Donor List", shownDocs)) << program->Stderr();
+  EXPECT_TRUE(TracedAgain("Help document shown: Finding a Donor", shownDocs)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-context");
   EXPECT_EQ(program->Stderr().find("unexpected-error"), std::string::npos) << "a page raised an error";
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+}
+
+// A new user's questions: "recurring gift" typed in the pane finds the topic that says how to set
+// one up, which opens with the searched words marked; Help > Benivo Manual shows the manual
+// made from the help, in the PDF viewer of the guide window, not a note that it is missing.
+TEST_F(HelpRoad, ARecurringGiftIsFoundAndOpenedAndTheManualIsShown) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
+  const int width = Width();
+  Choose(kHelpMenu, kContents);
+  ASSERT_TRUE(Traced("Help shown: /contents", 20s)) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto box = WaitForColour(shell, kField, 5s, 100, 300);
+  ASSERT_TRUE(box) << "the Help pane has no search box";
+  Click(shell, *box);
+  Type("recurring gift");
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  ASSERT_TRUE(Traced("Help shown: /search")) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "recurring-search");
+  // The hits are links; the first is the topic.
+  EXPECT_GT(DarkPixels({width - kPaneWidth + 5, kFirstHitY - 8}, {width - 10, kFirstHitY + 8}, true), 20)
+      << "no hit for \"recurring gift\"";
+  Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
+  EXPECT_TRUE(Traced("Help shown: /open-document")) << program->Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "recurring-topic");
+  EXPECT_TRUE(WaitForColour(shell, kSearchedWord, 3s)) << "the searched words are not marked in the topic";
+
+  Choose(kHelpMenu, kManual);
+  ASSERT_TRUE(Traced("Menu Item Selected = 115")) << program->Stderr();
+  const ::Window manual = WaitForWindow("Benivo Manual", 10s);
+  ASSERT_NE(manual, 0u) << "no manual window on the display";
+  EXPECT_TRUE(Traced("webkit-pdfjs-viewer://", 15s)) << "the manual's PDF is not shown\n" << program->Stderr();
+  std::this_thread::sleep_for(2500ms);
+  Keep(manual, "manual");
+  EXPECT_EQ(program->Stderr().find("unexpected-error"), std::string::npos) << "a page raised an error";
+  PressCloseBox(manual);
+  EXPECT_TRUE(WaitUntilOnlyShell()) << "the manual's window stayed";
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }

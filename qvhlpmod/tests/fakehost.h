@@ -16,6 +16,7 @@
 #include "com/registry.h"
 #include "qvfsl/qvfsl.h"
 #include "qvhlpmod/HelpHost.h"
+#include "qvhlpmod/HelpModule.h"
 
 namespace qvhlpmod::testing {
 
@@ -105,5 +106,29 @@ class FakeHost : public HelpHost {
   std::string context, contextAnswer;
   int reindexes = 0, events = 0;
 };
+
+// The module over a fake host: the page a route shows for its query values.
+class HelpModuleTest : public ::testing::Test {
+ protected:
+  std::string Page(const std::string& path, std::map<std::string, std::string> query = {}) {
+    host->query = std::move(query);
+    host->shown.clear();
+    module->Route(path);
+    return host->Shown();
+  }
+  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+  com::ComPtr<HelpModuleStub> module = com::MakeObject<HelpModuleStub>();
+};
+
+// The titles of a search page's hits, in their order.
+inline std::vector<std::string> HitTitles(const std::string& page) {
+  std::vector<std::string> titles;
+  for (std::size_t at = page.find("style=\"margin-bottom:30\">"); at != std::string::npos;
+       at = page.find("style=\"margin-bottom:30\">", at + 1)) {
+    const std::size_t start = at + 25;
+    titles.push_back(page.substr(start, page.find("</a>", start) - start));
+  }
+  return titles;
+}
 
 }  // namespace qvhlpmod::testing

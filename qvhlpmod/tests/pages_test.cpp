@@ -22,7 +22,7 @@ const std::string kContents =
     "<html><div style=\"display:none\"><module>table-of-contents</module></div><tr depth=\"1\"><td><span>4</span></td>"
     "<td>Donors</td></tr><tr depth=\"2\" style=\"display:none\"><td></td><td><span></span></td><td>The Donor List</td></tr></html>\n";
 
-class HelpPagesTest : public ::testing::Test {
+class HelpPagesTest : public HelpModuleTest {
  protected:
   void SetUp() override {
     host->Write("donor.qvc", kDonorHelp);
@@ -31,27 +31,7 @@ class HelpPagesTest : public ::testing::Test {
     host->Write("contents.qvc", kContents);
     module->Attach(host);
   }
-  // The page shown for a route with these query values.
-  std::string Page(const std::string& path, std::map<std::string, std::string> query = {}) {
-    host->query = std::move(query);
-    host->shown.clear();
-    module->Route(path);
-    return host->Shown();
-  }
-  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
-  com::ComPtr<HelpModuleStub> module = com::MakeObject<HelpModuleStub>();
 };
-
-// The titles of a search page's hits, in their order.
-std::vector<std::string> HitTitles(const std::string& page) {
-  std::vector<std::string> titles;
-  for (std::size_t at = page.find("style=\"margin-bottom:30\">"); at != std::string::npos;
-       at = page.find("style=\"margin-bottom:30\">", at + 1)) {
-    const std::size_t start = at + 25;
-    titles.push_back(page.substr(start, page.find("</a>", start) - start));
-  }
-  return titles;
-}
 
 TEST_F(HelpPagesTest, TheFirstSearchIndexesOnceAndTheHitsComeBestFirst) {
   Page("/search", {{"query", "donor"}});
@@ -205,26 +185,29 @@ TEST_F(HelpPagesTest, GetDocumentByModuleAndTask) {
   EXPECT_FALSE(com::Call(services, "Expanded", com::Variant()).ToBool());
 }
 
-// How the search service reads the query the module builds, kept as it is: a field prefix binds to
-// the first word only, and the last word is required in any field. "printing labels" finds the
-// pages with "print" in keywords, title or content and "label" anywhere.
-TEST(HelpSearchSemantics, FieldPrefixesBindToTheFirstWordAndTheLastWordIsRequired) {
+// How the search service reads the query the module builds: every word is required, in any of
+// the keywords, the title and the content, as the start of a word, so a stem finds the word's other
+// forms ("printing labels" finds "printed labelling", not "reprint"); the keywords weigh most.
+TEST(HelpSearchSemantics, EveryWordIsRequiredInSomeFieldAndFindsItsOtherForms) {
   auto host = std::make_shared<FakeHost>();
-  host->Write("q.qvc", HelpRecord("m", "1", "1", "print", "One", "label") +            // found
-                           HelpRecord("m", "2", "2", "", "Print Two", "nothing") +    // no label anywhere
-                           HelpRecord("m", "3", "3", "label", "Three", "nothing") +   // no print anywhere
-                           HelpRecord("m", "4", "4", "label", "Four", "print") +      // print in content
-                           HelpRecord("m", "5", "5", "", "Label Five", "print") +     // label in the title
-                           HelpRecord("m", "6", "6", "print", "Six", "nothing"));     // no label anywhere
+  host->Write("q.qvc", HelpRecord("m", "1", "1", "print", "One", "label") +                 // found
+                           HelpRecord("m", "2", "2", "", "Print Two", "nothing") +         // no label anywhere
+                           HelpRecord("m", "3", "3", "label", "Three", "nothing") +        // no print anywhere
+                           HelpRecord("m", "4", "4", "label", "Four", "print") +           // print in content
+                           HelpRecord("m", "5", "5", "", "Label Five", "print") +          // label in the title
+                           HelpRecord("m", "6", "6", "print", "Six", "nothing") +          // no label anywhere
+                           HelpRecord("m", "7", "7", "", "Seven", "printed labelling") +   // other forms
+                           HelpRecord("m", "8", "8", "", "Eight", "reprint labels") +      // not a word's start
+                           HelpRecord("m", "9", "9", "print labels", "Nine", ""));         // both keywords
   const auto module = com::MakeObject<HelpModuleStub>();
   module->Attach(host);
   host->query = {{"query", "printing labels"}};
   module->Route("/search");
   std::vector<std::string> titles = HitTitles(host->Shown());
   ASSERT_FALSE(titles.empty());
-  EXPECT_EQ(titles.front(), "One");  // the keyword weighs most; the other two score alike
+  EXPECT_EQ(titles.front(), "Nine");  // both words where they weigh most
   std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"Four", "Label Five", "One"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"Four", "Label Five", "Nine", "One", "Seven"}));
 }
 
 // The module context's members the module uses: the help window and the page source.

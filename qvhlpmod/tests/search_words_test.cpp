@@ -30,20 +30,28 @@ TEST(StemWord, IngThenFinalSInTheirLetterCase) {
   for (const Case& c : cases) EXPECT_EQ(StemWord(c.word), c.stem) << c.word;
 }
 
-TEST(SearchQuery, WordsNormalizedAndAskedOfTheThreeFields) {
+TEST(SearchQuery, EveryWordIsRequiredAsAWordsStartInAnyOfTheThreeFields) {
   struct Case {
     const char* text;
     const char* normalized;
     const char* query;
   } cases[] = {
       {"printing labels", "print label",
-       "keywords/print and label*:5 or title/print and label*:4 or content/print and label*:1"},
+       "(keywords/print*:5 or title/print*:4 or content/print*:1) and "
+       "(keywords/label*:5 or title/label*:4 or content/label*:1)"},
+      {"recurring gift", "recurr gift",
+       "(keywords/recurr*:5 or title/recurr*:4 or content/recurr*:1) and "
+       "(keywords/gift*:5 or title/gift*:4 or content/gift*:1)"},
       {"the and of", "", "keywords/*:5 or title/*:4 or content/*:1"},
-      {"donor", "donor", "keywords/donor*:5 or title/donor*:4 or content/donor*:1"},
+      {"donor", "donor", "(keywords/donor*:5 or title/donor*:4 or content/donor*:1)"},
       // Two spaces leave an empty part, which is dropped like a stop word.
-      {"gift  aid", "gift aid", "keywords/gift and aid*:5 or title/gift and aid*:4 or content/gift and aid*:1"},
+      {"gift  aid", "gift aid",
+       "(keywords/gift*:5 or title/gift*:4 or content/gift*:1) and (keywords/aid*:5 or title/aid*:4 or content/aid*:1)"},
       // Stop words are tested before stemming: "thes" is no stop word, its stem "the" stays.
-      {"thes", "the", "keywords/the*:5 or title/the*:4 or content/the*:1"},
+      {"thes", "the", "(keywords/the*:5 or title/the*:4 or content/the*:1)"},
+      // A stem of one or two letters would ask for nearly every word: the word is searched whole.
+      {"ring things", "ring thing",
+       "(keywords/ring*:5 or title/ring*:4 or content/ring*:1) and (keywords/thing*:5 or title/thing*:4 or content/thing*:1)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NormalizeSearchText(c.text), c.normalized) << c.text;

@@ -15,10 +15,13 @@ bool IsStopWord(std::string_view word);
 // "ing" taken off the end, else a final "s"; letter case counts ("ING" stays).
 std::string StemWord(std::string_view word);
 // The searched words, split at single spaces, without stop words, the search service's operator
-// words ("near", "andnot", …) or its query characters, stemmed and joined by single spaces.
+// words ("near", "andnot", …) or its query characters, stemmed (a stem shorter than three letters
+// is not taken: the word stays whole) and joined by single spaces.
 std::string NormalizeSearchText(std::string_view text);
-// The query of a normalized text: its words, joined by " and ", asked of the keywords, the title
-// and the content, in that order of weight.
+// The query of a normalized text: every word is required, each as the start of a word (so a stem
+// finds its word's other forms: "recurr" finds "recurring", "gift" finds "gifts"), in any of the
+// keywords, the title and the content, which weigh in that order. No words: a query that finds
+// nothing.
 std::string BuildSearchQuery(std::string_view normalized);
 // The query that finds a module's help document for a task ("XXX<task>XXX" in its task field).
 std::string TaskQuery(std::string_view module, std::string_view task);
