@@ -134,8 +134,16 @@ void ChooseTheme() {
 }
 
 std::string ShellCaption(bool signedIn, const std::string& database, const std::string& user, bool sample) {
-  if (!signedIn) return "Benivo";
-  return database + " (" + user + (sample ? ") - Benivo - THIS IS A SAMPLE DATABASE" : ") - Benivo");
+  constexpr const char* kProgram = "Benivo";
+  if (!signedIn) return kProgram;
+  // The database made at the first start is called after the program, whose name ends the
+  // caption anyway: it is not said twice. Nor is an empty name put in brackets.
+  const bool named = !database.empty() && database != kProgram;
+  std::string who = named ? database : user;
+  if (named && !user.empty()) who += " (" + user + ")";
+  std::string caption = who.empty() ? std::string(kProgram) : who + " - " + kProgram;
+  if (sample) caption += " - THIS IS A SAMPLE DATABASE";
+  return caption;
 }
 
 void UpdateShellCaption() {
