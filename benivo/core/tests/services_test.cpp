@@ -347,9 +347,9 @@ TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
       {true, "Friends", "Pat", false, "Friends (Pat) - Benivo"},
       {true, "Friends", "Pat", true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
       {true, "Benivo", "Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in", false,
-       "Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in - Benivo"},
-      {true, "Benivo", "Pat", true, "Pat - Benivo - THIS IS A SAMPLE DATABASE"},
-      {true, "", "Pat", false, "Pat - Benivo"},
+       "Benivo (Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in)"},
+      {true, "Benivo", "Pat", true, "Benivo (Pat) - THIS IS A SAMPLE DATABASE"},
+      {true, "", "Pat", false, "Benivo (Pat)"},
       {true, "Friends", "", false, "Friends - Benivo"},
       {true, "Benivo", "", false, "Benivo"},
   };

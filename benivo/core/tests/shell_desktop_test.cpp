@@ -145,19 +145,30 @@ Size WaitForSize(::Window window, Wanted wanted, std::chrono::milliseconds limit
   return now;
 }
 
-// The height of the menu the bar's item at `menu` drops down (0 when none shows): the program's
-// pop-up window that was not there before the click. Escape closes it again.
+// The root window's children: the window manager's frames and the pop-ups (menus) it does not
+// manage, which ClientWindows leaves out.
+std::vector<::Window> RootChildren() {
+  const IgnoredXErrors ignored;
+  std::vector<::Window> found;
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(X(), root, &root, &parent, &children, &n)) found.assign(children, children + n);
+  if (children) XFree(children);
+  return found;
+}
+
+// The height of the menu the bar's item at `menu` drops down (0 when none shows): the pop-up
+// window shown after the click. Escape closes it again.
 int DroppedMenuHeight(::Window shell, Point menu) {
-  const std::vector<::Window> before = ClientWindows();
   Click(shell, menu);
   std::this_thread::sleep_for(800ms);
   int height = 0;
   {
     const IgnoredXErrors ignored;
-    for (::Window w : ClientWindows()) {
+    for (::Window w : RootChildren()) {
       XWindowAttributes a{};
-      if (std::find(before.begin(), before.end(), w) != before.end() || !XGetWindowAttributes(X(), w, &a)) continue;
-      if (a.map_state == IsViewable && a.override_redirect && a.height > 20 && a.height < 400) height = a.height;
+      if (!XGetWindowAttributes(X(), w, &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+      if (a.height > 20 && a.height < 400) height = a.height;
     }
   }
   Key(XK_Escape);
@@ -266,7 +277,7 @@ TEST_F(ShellDesktop, TheWelcomePageOffersNoModuleButtonAndShowsTheAboutBox) {
 TEST_F(ShellDesktop, TheContactDialogIsFilledAndSigningOutLeavesNobodyInTheCaption) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/benivo-shell-no-buttons.png"));
   // The first start's database is called after the program, which the caption names once.
-  EXPECT_EQ(TitleOf(shell), "Ada - Benivo");
+  EXPECT_EQ(TitleOf(shell), "Benivo (Ada)");
 
   // Contact Us...: the page fills its dialog down to the buttons at its foot.
   Click(shell, kContactUs);
