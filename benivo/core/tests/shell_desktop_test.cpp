@@ -196,7 +196,8 @@ class ShellDesktop : public ProgramRoad {
 
 // The window is as large as the user makes it: the first start opens at the size the pages are
 // laid out for (1024 x 720 with its frame) within the screen; made smaller, it is smaller;
-// maximised and restored, it has that smaller size again, and the next start opens at it.
+// maximised and restored, it has that smaller size again, and the next start opens at it; left
+// maximised, the next start opens maximised and its restore gives that size back.
 TEST_F(ShellDesktop, TheWindowTakesTheSizeTheUserGivesItAndTheNextStartKeepsIt) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-first", "120", "window-first"));
   const int screenWidth = WidthOfScreen(DefaultScreenOfDisplay(X()));
@@ -237,6 +238,26 @@ TEST_F(ShellDesktop, TheWindowTakesTheSizeTheUserGivesItAndTheNextStartKeepsIt) 
   ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-again", "60", "window-again"));
   now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
   EXPECT_EQ(now.width, 700);
+  EXPECT_EQ(now.height, 480);
+
+  // Left maximised, the next start opens maximised, and its restore gives the size from before.
+  Maximise(shell);
+  now = WaitForSize(shell, [](Size s) { return s.width > 900; });
+  ASSERT_GT(now.width, 900) << "the window did not maximise";
+  std::this_thread::sleep_for(1s);
+  PressCloseBox(shell);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-maximised", "60", "window-started-maximised"));
+  now = WaitForSize(shell, [](Size s) { return s.width > 900; });
+  EXPECT_GT(now.width, 900) << "the window left maximised did not start maximised";
+  const std::vector<std::string> state = AtomsOf(shell, "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end())
+      << "the window manager does not know the window is maximised";
+  SetMaximised(shell, false);
+  now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "window-started-maximised-restored");
+  EXPECT_EQ(now.width, 700) << "the restore of a window started maximised kept the maximised width";
   EXPECT_EQ(now.height, 480);
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();

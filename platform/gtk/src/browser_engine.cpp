@@ -365,6 +365,18 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
         PlaceBox(root, it->second);
         break;
       }
+      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
+      if (win::IsZoomed(root) && !it->second.zoomed) {
+        // The desktop gives a restored window back the size it had when it was maximised: the
+        // window takes its normal size first, and the maximise below is the desktop's.
+        win::WINDOWPLACEMENT wp;
+        win::GetWindowPlacement(root, wp);
+        r = wp.rcNormalPosition;
+        win::RECT frame{0, 0, 0, 0};
+        win::AdjustWindowRectEx(frame, static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_STYLE)), false,
+                                static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)));
+        client = {0, 0, r.Width() - frame.Width(), r.Height() - frame.Height() - bar};
+      }
       gtk_window_move(GTK_WINDOW(window), r.left, r.top);
       if (it->second.ownFrame) {
         // The whole window is the GTK window; the content sits inside the painted frame.
@@ -376,7 +388,6 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       }
       PlaceBox(root, it->second);
       // The GTK window's content is the layer's client area; the desktop draws the frame.
-      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
       const int width = std::max(client.Width(), 1), height = std::max(client.Height() + bar, 1);
       if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME) {
         // A dialog frame has the size its program gives it; the user does not size it.
