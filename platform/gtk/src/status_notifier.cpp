@@ -289,7 +289,7 @@ std::string StatusNotifierTray::IconPixels(const win::IconRef& icon) {
 }
 
 bool StatusNotifierTray::NotSupported() {
-  if (!told_) g_message("The desktop has no tray: tray icons are not shown");
+  if (!told_) g_message("No tray has taken the tray icons yet: they are shown when one does");
   told_ = true;
   win::SetLastError(kErrorNotSupported);
   return false;
