@@ -52,10 +52,9 @@ static void qv_layout_class_init(QvLayoutClass* c) {
 static void qv_layout_init(QvLayout*) {}
 
 namespace gtk {
+namespace {
 
 GtkWidget* NewLayout() { return GTK_WIDGET(g_object_new(qv_layout_get_type(), nullptr)); }
-
-namespace {
 
 // The frame a window paints itself: everything outside the box, on the layer's canvas, in
 // the window's own WM_NCPAINT.
@@ -452,7 +451,8 @@ void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
 // screen is a normal window to the desktop, which then has no earlier size to restore it to
 // (and the layer took that full size for the window's normal one). Until the desktop has
 // maximised a window the program maximised, what it reports of the window as a normal one is
-// not taken as a restore; without a window manager the size alone shows it.
+// not taken as a restore (without a window manager nothing maximises it, and the layer alone
+// counts it maximised).
 void GtkBrowserEngine::SyncMaximized(win::HWND root, Mirror& m) {
   const bool zoomed = win::IsZoomed(root);
   if (zoomed == m.zoomed) return;
