@@ -3,16 +3,22 @@
 // desktop lends it.
 #include "state/SplashWindow.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "win/bitmap.h"
 #include "win/canvas.h"
 #include "win/desktop.h"
+#include "win/queue.h"
 #include "win/window.h"
 
 namespace quorvane {
 namespace {
 constexpr const char* kClass = "SPLASH";
+// How long the start-up waits at most for the desktop to draw the picture.
+constexpr std::uint64_t kFirstPaintWaitMs = 500;
+bool g_painted = false;  // the desktop drew the picture since the window was made
 }
 
 SplashWindow& SplashWindow::Instance() {
@@ -47,8 +53,10 @@ void SplashWindow::Create() {
       win::BITMAP info;
       std::vector<std::uint32_t> pixels;
       win::Canvas* canvas = win::GetWindowCanvas(hwnd);
-      if (canvas && win::GetObject(bitmap, info) && win::BitmapPixels(bitmap, pixels))
+      if (canvas && win::GetObject(bitmap, info) && win::BitmapPixels(bitmap, pixels)) {
         canvas->Pixels(0, 0, info.bmWidth, info.bmHeight, pixels.data(), info.bmWidth);
+        g_painted = true;
+      }
       win::ValidateRect(hwnd, nullptr);
       return 0;
     }
@@ -70,8 +78,19 @@ void SplashWindow::Create() {
                        win::GetWindowLong(window_, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
     win::SetLayeredWindowAttributes(window_, transparent_, 0, win::LWA_COLORKEY);
   }
+  g_painted = false;
   win::ShowWindow(window_, win::SW_SHOW);
   win::UpdateWindow(window_);
+  // The start-up goes on without taking the desktop's events, so a desktop would show the
+  // window empty (black) until the shell opens and then take it away: a flash, not a picture.
+  // The desktop is let draw it first; without a desktop of its own (in-process services)
+  // nothing draws it.
+  if (win::Desktop::Current().InProcess()) return;
+  for (const std::uint64_t end = win::GetTickCount64() + kFirstPaintWaitMs;
+       !g_painted && win::IsWindow(window_) && win::GetTickCount64() < end;) {
+    win::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 bool SplashWindow::Close() {

@@ -83,10 +83,18 @@ function widgetCollectionItems(collection) {
   for (var i = 1; i <= n; i++) out.push(collection.Item(i));
   return out;
 }
+// What's New starts out saying that its online content is loading, and nothing online fills it:
+// the box says so rather than loading for ever.
+var kLoadingOnline = '<font color=#999999>Loading online content...</font>';
+var kNoOnlineNews = '<font color=#999999>There is no news from Benivo online at the moment.</font>';
+function widgetContent(w) {
+  var content = widgetText(w.Content);
+  return content === kLoadingOnline ? kNoOnlineNews : content;
+}
 function describeWidget(source, w, host) {
   return {
     source: source, object: w, host: host,
-    key: widgetText(host ? w.Id : w.Key), title: widgetText(w.Title), content: widgetText(w.Content),
+    key: widgetText(host ? w.Id : w.Key), title: widgetText(w.Title), content: widgetContent(w),
     span: Number(w.ColumnSpan) || 0, height: Number(w.Height) || 0, style: Number(w.Style),
     deferred: w.DeferredContent === true || w.DeferredContent === -1, visible: true
   };

@@ -47,8 +47,11 @@ void InstallCoreParts() {
   ProviderHandler::SetLegacySecretReader(ReadLegacyEmailServicePassword);
   // The mail object's UseStoredAccount sends with the signed-in user's e-mail settings.
   mail::SetStoredAccountSource(security::SignedInMailAccount);
-  // The caption names the signed-in user: a rename of that user, and the sign-out, show at once.
+  // The caption names the signed-in user: a rename of that user, and the sign-out, show at once;
+  // the menu of the sign-in state follows the sign-out (the navigation to the signed-out page,
+  // which shows a menu, comes before it).
   SetSignedInUserChangedListener([] {
+    modHelper::UpdateAppMenu();
     try {
       modHelper::UpdateShellCaption();
     } catch (const com::ComError&) {

@@ -155,7 +155,10 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
   saveTask = route->saveTask;
   using K = ProviderRoute::Kind;
   switch (route->kind) {
-    case K::Signin: DoPreSignin(); return;
+    case K::Signin:
+      if (SecuritySignedIn()) return EnterApplication(saveTask);
+      PreSignin(saveTask);
+      return;
     case K::Signout:
       LoadTitlebar(route->titlebar, route->titlebarHeight);
       // Signed out, the modules' buttons go with the user: their pages need a signed-in user.
@@ -189,7 +192,20 @@ bool ProviderModule::HasNamedIdentity() {
   return !name.empty() && name != "Main Identity";
 }
 
+void ProviderModule::EnterApplication(bool& saveTask) {
+  saveTask = false;
+  modHelper::UpdateShellCaption();
+  SwitchNotificationsOn();
+  com::Call(com::Get(core::Shell(), "History"), "Clear");
+  com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
+}
+
 void ProviderModule::DoPreSignin() {
+  bool saveTask = true;
+  PreSignin(saveTask);
+}
+
+void ProviderModule::PreSignin(bool& saveTask) {
   // Somebody new to this computer meets the welcome first; its pages name the identity and come
   // back here, and only then is a database opened (or the default one made) for that name.
   if (!HasNamedIdentity()) {
@@ -252,9 +268,7 @@ void ProviderModule::DoPreSignin() {
         const std::string who =
             com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "Name").ToDisplayString();
         core::Trace("PROVIDER", "Signed in to " + where + " as " + who);
-        modHelper::UpdateShellCaption();
-        SwitchNotificationsOn();
-        com::Call(core::Shell(), "Transfer", std::string("quorvane://provider/startpage"));
+        EnterApplication(saveTask);
         return;
       }
     } catch (const com::ComError& e) {

@@ -152,6 +152,7 @@ class FakeShell : public hostdouble::Shell {
   std::vector<std::string> navigations;
 
   std::string Caption() const { return caption; }
+  void Transfer(const std::string& url) { navigations.push_back("transfer:" + url); }
   void SetCaption(const std::string& c) { caption = c; }
   void MsgBeep(const Variant&) { ++beeps; }
   bool CanNavigateAway(const std::string& url) {
@@ -171,6 +172,7 @@ class FakeShell : public hostdouble::Shell {
         .Property("Caption", &S::Caption, &S::SetCaption)
         .Method("MsgBeep", &S::MsgBeep)
         .Method("CanNavigateAway", &S::CanNavigateAway)
+        .Method("Transfer", &S::Transfer)
         .Get("Appmenu", &S::Appmenu)
         .Get("History", &S::History)
         .Get("Taskmenu", &S::Taskmenu)

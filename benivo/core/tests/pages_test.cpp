@@ -38,6 +38,9 @@ const std::vector<PageCase>& Cases() {
        "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
       {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
        "navigate quorvane://provider/signin", {}},
+      // Signed in with the password, the page goes the sign-in's way again, which enters the program.
+      {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
+       "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
       // ---- the new-database wizard ----
       {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
        "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",

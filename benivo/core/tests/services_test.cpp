@@ -16,6 +16,7 @@
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
 #include "core_fakes.h"
+#include "security/User.h"
 #include "security/modSecurityHelper.h"
 #include "testing/temp_dir.h"
 #include "win/menu.h"
@@ -333,18 +334,48 @@ TEST_F(ServicesTest, TheEmailPasswordInItsOlderFormIsReadWithTheInstallationsKey
   ProviderHandler::SetLegacySecretReader(nullptr);
 }
 
+// The caption names the database (the organisation's, as the new-database wizard names it) and
+// the user; the first start's database, which is called after the program, is not named again.
 TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
   struct Case {
-    bool signedIn, sample;
+    bool signedIn;
+    const char *database, *user;
+    bool sample;
     const char* caption;
   } cases[] = {
-      {false, false, "Benivo"},
-      {true, false, "Friends (Pat) - Benivo"},
-      {true, true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+      {false, "Friends", "Pat", false, "Benivo"},
+      {true, "Friends", "Pat", false, "Friends (Pat) - Benivo"},
+      {true, "Friends", "Pat", true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+      {true, "Benivo", "Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in", false,
+       "Benivo (Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in)"},
+      {true, "Benivo", "Pat", true, "Benivo (Pat) - THIS IS A SAMPLE DATABASE"},
+      {true, "", "Pat", false, "Benivo (Pat)"},
+      {true, "Friends", "", false, "Friends - Benivo"},
+      {true, "Benivo", "", false, "Benivo"},
   };
-  for (const auto& c : cases) EXPECT_EQ(modHelper::ShellCaption(c.signedIn, "Friends", "Pat", c.sample), c.caption);
+  for (const auto& c : cases)
+    EXPECT_EQ(modHelper::ShellCaption(c.signedIn, c.database, c.user, c.sample), c.caption) << c.database << "/" << c.user;
   modHelper::UpdateShellCaption();
   EXPECT_EQ(host.shell().caption, "Benivo");
+}
+
+// The sign-in page signs in with a password, then goes the sign-in's way again: signed in, the
+// route enters the program as the sign-in without a password does. The caption names the
+// database and the user, the way in is taken out of the history and the route is not kept, so
+// Back on the start page never leads to a sign-in while somebody is signed in.
+TEST_F(ServicesTest, TheSignInRouteWhileSignedInEntersTheProgramWithNothingToGoBackTo) {
+  SignIn("Pat");
+  host.app->fakeDocument->name = "Friends";
+  auto module = com::MakeObject<ProviderModule>();
+  host.context->loads.clear();
+  bool saveTask = true;
+  ASSERT_EQ(module->Navigate("/signin", saveTask), com::S_OK);
+  EXPECT_FALSE(saveTask);
+  EXPECT_EQ(host.shell().caption, "Friends (Pat) - Benivo");
+  EXPECT_EQ(host.shell().history->calls, std::vector<std::string>{"Clear"});
+  EXPECT_EQ(host.shell().navigations, std::vector<std::string>{"transfer:quorvane://provider/startpage"});
+  EXPECT_TRUE(host.app->notifications->enabled);
+  for (const auto& load : host.context->loads) EXPECT_NE(load.member, "LoadPanel") << load.file;
 }
 
 TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
@@ -359,6 +390,21 @@ TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
   Variant instance;
   provider->GetApplicationInfo(quorvane::appResourceInstance, instance);
   EXPECT_EQ("module:" + instance.ToDisplayString(), module);
+}
+
+// The sign-out navigates to its page (which shows the menu of the state then, signed in)
+// before it has signed out; once it has, the File menu is the signed-out one, without Sign Out.
+TEST_F(ServicesTest, TheMenuAfterTheSignOutIsTheSignedOutOne) {
+  InstallCoreParts();
+  SignIn();
+  modHelper::UpdateAppMenu();
+  host.app->fakeSecurity->signedIn = false;
+  SignedInUserChanged();
+  const std::string module = CoreResourceModule();
+  EXPECT_EQ(host.shell().appmenu->calls,
+            (std::vector<std::string>{"ShowMenu|111|" + module, "ShowMenu|109|" + module}));
+  EXPECT_EQ(host.shell().caption, "Benivo");
+  SetSignedInUserChangedListener(nullptr);
 }
 
 TEST_F(ServicesTest, TheMenuOffersTheWebServersPagesOnlyWithAServer) {

@@ -4,7 +4,9 @@
 // the program's name and version, Enter closes it, and the line under the menu bar shows the
 // active window's colour again once the shell has the keyboard back. Signed in: Contact Us...
 // opens "Contact Benivo" filled by its page down to its buttons, refusing an empty message;
-// Sign Out leaves the caption "Benivo" and a toolbar without module buttons. Each step is kept
+// Sign Out leaves the caption "Benivo", a toolbar without module buttons and a File menu without
+// Sign Out. The window takes the size the user gives it, through a maximise and restore, and the
+// next start opens at it. Each step is kept
 // as a picture (benivo-shell-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -121,8 +123,70 @@ std::string TitleOf(::Window window) {
   return title;
 }
 
+struct Size {
+  int width = 0, height = 0;
+};
+
+Size SizeOf(::Window window) {
+  const IgnoredXErrors ignored;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(X(), window, &a)) return {};
+  return {a.width, a.height};
+}
+
+// Waits until the window's size answers `wanted`; the last size seen.
+template <class Wanted>
+Size WaitForSize(::Window window, Wanted wanted, std::chrono::milliseconds limit = 5s) {
+  Size now = SizeOf(window);
+  for (auto end = std::chrono::steady_clock::now() + limit; !wanted(now) && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(100ms);
+    now = SizeOf(window);
+  }
+  return now;
+}
+
+// The root window's children: the window manager's frames and the pop-ups (menus) it does not
+// manage, which ClientWindows leaves out.
+std::vector<::Window> RootChildren() {
+  const IgnoredXErrors ignored;
+  std::vector<::Window> found;
+  ::Window root = DefaultRootWindow(X()), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(X(), root, &root, &parent, &children, &n)) found.assign(children, children + n);
+  if (children) XFree(children);
+  return found;
+}
+
+// The height of the menu the bar's item at `menu` drops down (0 when none shows): the pop-up
+// window shown after the click. Escape closes it again.
+int DroppedMenuHeight(::Window shell, Point menu) {
+  Click(shell, menu);
+  std::this_thread::sleep_for(800ms);
+  int height = 0;
+  {
+    const IgnoredXErrors ignored;
+    for (::Window w : RootChildren()) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(X(), w, &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+      if (a.height > 20 && a.height < 400) height = a.height;
+    }
+  }
+  Key(XK_Escape);
+  std::this_thread::sleep_for(500ms);
+  return height;
+}
+
 class ShellDesktop : public ProgramRoad {
  protected:
+  // The program started for somebody new: its welcome page on the display, kept as `picture`.
+  void StartOnTheWelcome(const std::string& name, const char* runSeconds, const std::string& picture) {
+    program = std::make_unique<HostProcess>(home, name, runSeconds, true);
+    ASSERT_TRUE(WaitForLoads(*program, "firstuse.htm", 1, 40s)) << program->Stderr();
+    shell = WaitForShell();
+    ASSERT_NE(shell, 0u) << "no shell window on the display";
+    std::this_thread::sleep_for(2s);
+    Keep(shell, picture);
+  }
   void Choose(Point menu, Point item) {
     Click(shell, menu);
     std::this_thread::sleep_for(800ms);
@@ -130,13 +194,77 @@ class ShellDesktop : public ProgramRoad {
   }
 };
 
+// The window is as large as the user makes it: the first start opens at the size the pages are
+// laid out for (1024 x 720 with its frame) within the screen; made smaller, it is smaller;
+// maximised and restored, it has that smaller size again, and the next start opens at it; left
+// maximised, the next start opens maximised and its restore gives that size back.
+TEST_F(ShellDesktop, TheWindowTakesTheSizeTheUserGivesItAndTheNextStartKeepsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-first", "120", "window-first"));
+  const int screenWidth = WidthOfScreen(DefaultScreenOfDisplay(X()));
+  const int screenHeight = HeightOfScreen(DefaultScreenOfDisplay(X()));
+  const Size first = SizeOf(shell);
+  EXPECT_LE(first.width, screenWidth);
+  EXPECT_LE(first.height, screenHeight);
+  EXPECT_GE(first.width, std::min(1000, screenWidth - 20)) << "the first window is narrower than its pages";
+  EXPECT_GE(first.height, std::min(640, screenHeight - 80)) << "the first window is lower than its pages";
+
+  // Smaller, as the user drags its corner in.
+  {
+    const IgnoredXErrors ignored;
+    XResizeWindow(X(), shell, 700, 480);
+    XFlush(X());
+  }
+  Size now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
+  Keep(shell, "window-smaller");
+  ASSERT_EQ(now.width, 700) << "the window cannot be made narrower than it was";
+  ASSERT_EQ(now.height, 480) << "the window cannot be made lower than it was";
+
+  // Maximised, then restored: the size before the maximise.
+  Maximise(shell);
+  now = WaitForSize(shell, [](Size s) { return s.width > 900; });
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "window-maximised");
+  EXPECT_GT(now.width, 900) << "the window did not maximise";
+  SetMaximised(shell, false);
+  now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "window-restored");
+  EXPECT_EQ(now.width, 700) << "the restore kept the maximised width";
+  EXPECT_EQ(now.height, 480) << "the restore kept the maximised height";
+
+  // Closed and started again: the size the user left it at.
+  PressCloseBox(shell);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-again", "60", "window-again"));
+  now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
+  EXPECT_EQ(now.width, 700);
+  EXPECT_EQ(now.height, 480);
+
+  // Left maximised, the next start opens maximised, and its restore gives the size from before.
+  Maximise(shell);
+  now = WaitForSize(shell, [](Size s) { return s.width > 900; });
+  ASSERT_GT(now.width, 900) << "the window did not maximise";
+  std::this_thread::sleep_for(1s);
+  PressCloseBox(shell);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("window-maximised", "60", "window-started-maximised"));
+  now = WaitForSize(shell, [](Size s) { return s.width > 900; });
+  EXPECT_GT(now.width, 900) << "the window left maximised did not start maximised";
+  const std::vector<std::string> state = AtomsOf(shell, "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end())
+      << "the window manager does not know the window is maximised";
+  SetMaximised(shell, false);
+  now = WaitForSize(shell, [](Size s) { return s.width == 700 && s.height == 480; });
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "window-started-maximised-restored");
+  EXPECT_EQ(now.width, 700) << "the restore of a window started maximised kept the maximised width";
+  EXPECT_EQ(now.height, 480);
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
+}
+
 TEST_F(ShellDesktop, TheWelcomePageOffersNoModuleButtonAndShowsTheAboutBox) {
-  program = std::make_unique<HostProcess>(home, "welcome", "120", true);
-  ASSERT_TRUE(WaitForLoads(*program, "firstuse.htm", 1, 40s)) << program->Stderr();
-  shell = WaitForShell();
-  ASSERT_NE(shell, 0u) << "no shell window on the display";
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "welcome");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheWelcome("welcome", "120", "welcome"));
   // Nobody is signed in: Help is the toolbar's one enabled button, with no More beside it.
   EXPECT_EQ(EnabledToolbarButtons(shell), 1) << "the signed-out toolbar offers module buttons";
   XWindowAttributes size;
@@ -169,7 +297,8 @@ TEST_F(ShellDesktop, TheWelcomePageOffersNoModuleButtonAndShowsTheAboutBox) {
 
 TEST_F(ShellDesktop, TheContactDialogIsFilledAndSigningOutLeavesNobodyInTheCaption) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/benivo-shell-no-buttons.png"));
-  EXPECT_EQ(TitleOf(shell), "Benivo (Ada) - Benivo");
+  // The first start's database is called after the program, which the caption names once.
+  EXPECT_EQ(TitleOf(shell), "Benivo (Ada)");
 
   // Contact Us...: the page fills its dialog down to the buttons at its foot.
   Click(shell, kContactUs);
@@ -189,13 +318,19 @@ TEST_F(ShellDesktop, TheContactDialogIsFilledAndSigningOutLeavesNobodyInTheCapti
   Key(XK_Escape);
   EXPECT_TRUE(WaitGone("Contact Benivo", 5s)) << "Escape did not close the dialog";
 
-  // Sign Out: the caption names nobody, and the toolbar offers Help alone.
+  // Sign Out: the caption names nobody, the toolbar offers Help alone and the File menu no
+  // longer offers Sign Out (it is one item shorter than the signed-in one).
+  const int signedInFile = DroppedMenuHeight(shell, kFileMenu);
   Choose(kFileMenu, kSignOut);
   ASSERT_TRUE(WaitForLoads(*program, "signout.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "signed-out");
   EXPECT_EQ(TitleOf(shell), "Benivo") << "the caption still names the user";
   EXPECT_EQ(EnabledToolbarButtons(shell), 1) << "the signed-out toolbar offers module buttons";
+  const int signedOutFile = DroppedMenuHeight(shell, kFileMenu);
+  Keep(shell, "signed-out-file");
+  EXPECT_GT(signedInFile, 0) << "no File menu dropped down";
+  EXPECT_LT(signedOutFile, signedInFile) << "the signed-out File menu still offers Sign Out";
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitExit(10s), 0) << program->Stderr();
 }

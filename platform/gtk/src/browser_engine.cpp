@@ -27,6 +27,35 @@ bool IsTopLevel(win::HWND hwnd) {
 
 win::HWND RootOf(gpointer data) { return win::HWND(GPOINTER_TO_UINT(data)); }
 
+}  // namespace
+}  // namespace gtk
+
+// The layout a window's controls sit in: a GtkFixed that asks for no room of its own. A plain
+// GtkFixed asks for the extent of its children, and every control is sized to its pane, so a
+// window that grew (or was maximised) could never again be made smaller than that size; the
+// window's size is the program's and the user's, and the controls follow it.
+struct QvLayout {
+  GtkFixed parent;
+};
+struct QvLayoutClass {
+  GtkFixedClass parent_class;
+};
+G_DEFINE_TYPE(QvLayout, qv_layout, GTK_TYPE_FIXED)
+
+static void qv_layout_preferred(GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 1; }
+
+static void qv_layout_class_init(QvLayoutClass* c) {
+  GTK_WIDGET_CLASS(c)->get_preferred_width = qv_layout_preferred;
+  GTK_WIDGET_CLASS(c)->get_preferred_height = qv_layout_preferred;
+}
+
+static void qv_layout_init(QvLayout*) {}
+
+namespace gtk {
+namespace {
+
+GtkWidget* NewLayout() { return GTK_WIDGET(g_object_new(qv_layout_get_type(), nullptr)); }
+
 // The frame a window paints itself: everything outside the box, on the layer's canvas, in
 // the window's own WM_NCPAINT.
 gboolean DrawOwnFrame(GtkWidget* window, cairo_t* cr, gpointer data) {
@@ -215,7 +244,7 @@ GtkWidget* GtkBrowserEngine::EnsureLayout(win::HWND root) {
   Mirror m;
   m.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   m.box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  m.layout = gtk_fixed_new();
+  m.layout = NewLayout();
   gtk_box_pack_end(GTK_BOX(m.box), m.layout, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(m.window), m.box);
   gtk_widget_show(m.box);
@@ -331,20 +360,33 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
       win::GetClientRect(root, client);
       if (accepting_) {
         // The desktop placed the window: only the content follows.
+        it->second.zoomed = win::IsZoomed(root);
         PlaceBox(root, it->second);
         break;
+      }
+      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
+      if (win::IsZoomed(root) && !it->second.zoomed) {
+        // The desktop gives a restored window back the size it had when it was maximised: the
+        // window takes its normal size first, and the maximise below is the desktop's.
+        win::WINDOWPLACEMENT wp;
+        win::GetWindowPlacement(root, wp);
+        r = wp.rcNormalPosition;
+        win::RECT frame{0, 0, 0, 0};
+        win::AdjustWindowRectEx(frame, static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_STYLE)), false,
+                                static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)));
+        client = {0, 0, r.Width() - frame.Width(), r.Height() - frame.Height() - bar};
       }
       gtk_window_move(GTK_WINDOW(window), r.left, r.top);
       if (it->second.ownFrame) {
         // The whole window is the GTK window; the content sits inside the painted frame.
         PlaceBox(root, it->second);
         gtk_window_resize(GTK_WINDOW(window), std::max(r.Width(), 1), std::max(r.Height(), 1));
+        SyncMaximized(root, it->second);
         gtk_widget_queue_draw(window);
         break;
       }
       PlaceBox(root, it->second);
       // The GTK window's content is the layer's client area; the desktop draws the frame.
-      const int bar = it->second.menuBar ? win::GetSystemMetrics(win::SM_CYMENU) : 0;
       const int width = std::max(client.Width(), 1), height = std::max(client.Height() + bar, 1);
       if (static_cast<win::DWORD>(win::GetWindowLong(root, win::GWL_EXSTYLE)) & win::WS_EX_DLGMODALFRAME) {
         // A dialog frame has the size its program gives it; the user does not size it.
@@ -355,6 +397,7 @@ void GtkBrowserEngine::SyncTopLevel(win::HWND root, win::WindowChange change) {
                                       GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
       }
       gtk_window_resize(GTK_WINDOW(window), width, height);
+      SyncMaximized(root, it->second);
       break;
     }
     case win::WindowChange::Enabled:
@@ -404,6 +447,21 @@ void GtkBrowserEngine::PlaceBox(win::HWND root, Mirror& m) {
   gtk_widget_set_margin_bottom(m.box, std::max(bottom, 0));
 }
 
+// The program's maximise and restore are the window manager's too: a window only sized to the
+// screen is a normal window to the desktop, which then has no earlier size to restore it to
+// (and the layer took that full size for the window's normal one). Until the desktop has
+// maximised a window the program maximised, what it reports of the window as a normal one is
+// not taken as a restore (without a window manager nothing maximises it, and the layer alone
+// counts it maximised).
+void GtkBrowserEngine::SyncMaximized(win::HWND root, Mirror& m) {
+  const bool zoomed = win::IsZoomed(root);
+  if (zoomed == m.zoomed) return;
+  m.zoomed = zoomed;
+  m.awaitMaximize = zoomed;
+  if (zoomed) gtk_window_maximize(GTK_WINDOW(m.window));
+  else gtk_window_unmaximize(GTK_WINDOW(m.window));
+}
+
 void GtkBrowserEngine::AcceptDesktopGeometry(win::HWND root) {
   auto it = mirrors_.find(win::HandleValue(root));
   if (it == mirrors_.end() || !win::IsWindow(root)) return;
@@ -412,6 +470,8 @@ void GtkBrowserEngine::AcceptDesktopGeometry(win::HWND root) {
   if (!gdk || !gtk_widget_get_visible(m.window) || !win::IsWindowVisible(root)) return;
   const GdkWindowState state = gdk_window_get_state(gdk);
   if (state & GDK_WINDOW_STATE_ICONIFIED) return;
+  if (state & GDK_WINDOW_STATE_MAXIMIZED) m.awaitMaximize = false;
+  else if (m.awaitMaximize) return;
   // The window's corner is where the desktop's frame starts (what a move asks for); its size
   // is the content's plus the layer's frame, so the layer's client area is the GTK content.
   GdkRectangle frame{};

@@ -2,7 +2,9 @@
 #include "status_notifier.h"
 
 #include <cairo.h>
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -111,8 +113,10 @@ struct StatusNotifierTray::Item {
   guint registration = 0;
   bool nameOwned = false;
   std::string registeredWith;  // the tray host this item was offered to
+  GtkStatusIcon* systemTray = nullptr;  // the icon in an XEmbed system tray, while no host of items runs
 
   ~Item() {
+    if (systemTray) g_object_unref(systemTray);
     if (registration) g_dbus_connection_unregister_object(connection, registration);
     if (nameOwned) {
       GVariant* r = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -127,6 +131,11 @@ struct StatusNotifierTray::Item {
     if (callbackMessage && !win::IsNull(window)) win::PostMessage(window, callbackMessage, id, mouseMessage);
   }
 
+  // Shown in a system tray of the older kind (a panel's notification area, a tray program)
+  // while no StatusNotifier host runs; such a tray takes the icon when it runs or starts later.
+  void ShowInSystemTray(bool show);
+  bool InSystemTray() const;
+
   void Emit(const char* signal) const {
     if (registration)
       g_dbus_connection_emit_signal(connection, nullptr, kItemPath, kItemInterface, signal, nullptr, nullptr);
@@ -134,6 +143,7 @@ struct StatusNotifierTray::Item {
 
   // Takes the item's own bus name and offers it to the tray host; false when the bus refuses.
   bool Export() {
+    if (!connection) return false;
     static const GDBusInterfaceVTable vtable = {&Item::Call, &Item::Property, nullptr, {}};
     registration = g_dbus_connection_register_object(connection, kItemPath, ItemInterfaceInfo(), &vtable, this,
                                                      nullptr, nullptr);
@@ -197,9 +207,12 @@ StatusNotifierTray::~StatusNotifierTray() {
   bus_.reset();
 }
 
-std::string StatusNotifierTray::IconPixels(const win::IconRef& icon) {
-  // The program's icon resources are numbers; each number gets a picture of its own: a disc in
-  // a colour of its own with a white centre.
+namespace {
+
+// The program's icon resources are numbers; each number gets a picture of its own: a disc in a
+// colour of its own with a white centre.
+cairo_surface_t* IconSurface(const win::IconRef& icon) {
+  constexpr int kIconSize = StatusNotifierTray::kIconSize;
   const double hue = static_cast<double>((icon.id * 47) % 360) / 60.0;
   const double x = 1.0 - std::abs(std::fmod(hue, 2.0) - 1.0);
   double rgb[3] = {0, 0, 0};
@@ -216,6 +229,47 @@ std::string StatusNotifierTray::IconPixels(const win::IconRef& icon) {
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+  return surface;
+}
+
+bool HasX11Display() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && GDK_IS_X11_DISPLAY(display);
+}
+
+}  // namespace
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS  // the status icon is how an XEmbed system tray is reached
+void StatusNotifierTray::Item::ShowInSystemTray(bool show) {
+  if (!show || !HasX11Display()) {
+    if (systemTray) gtk_status_icon_set_visible(systemTray, FALSE);
+    return;
+  }
+  if (!systemTray) {
+    systemTray = gtk_status_icon_new();
+    g_signal_connect(systemTray, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer self) {
+      static_cast<Item*>(self)->Post(win::WM_LBUTTONDBLCLK);
+    }), this);
+    g_signal_connect(systemTray, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer self) {
+      static_cast<Item*>(self)->Post(win::WM_RBUTTONUP);
+    }), this);
+  }
+  cairo_surface_t* surface = IconSurface(icon);
+  GdkPixbuf* picture = gdk_pixbuf_get_from_surface(surface, 0, 0, kIconSize, kIconSize);
+  cairo_surface_destroy(surface);
+  gtk_status_icon_set_from_pixbuf(systemTray, picture);
+  if (picture) g_object_unref(picture);
+  gtk_status_icon_set_tooltip_text(systemTray, tip.c_str());
+  gtk_status_icon_set_visible(systemTray, TRUE);
+}
+
+bool StatusNotifierTray::Item::InSystemTray() const {
+  return systemTray && gtk_status_icon_get_visible(systemTray) && gtk_status_icon_is_embedded(systemTray);
+}
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+std::string StatusNotifierTray::IconPixels(const win::IconRef& icon) {
+  cairo_surface_t* surface = IconSurface(icon);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   std::string out;
@@ -235,7 +289,7 @@ std::string StatusNotifierTray::IconPixels(const win::IconRef& icon) {
 }
 
 bool StatusNotifierTray::NotSupported() {
-  if (!told_) g_message("The desktop has no tray: tray icons are not shown");
+  if (!told_) g_message("No tray has taken the tray icons yet: they are shown when one does");
   told_ = true;
   win::SetLastError(kErrorNotSupported);
   return false;
@@ -246,8 +300,9 @@ bool StatusNotifierTray::Notify(win::DWORD message, const win::NOTIFYICONDATA& d
   auto found = items_.find(key);
   if (message == win::NIM_DELETE) {
     if (found == items_.end()) return NotSupported();
+    const bool shown = (bus_ && bus_->WatcherRuns()) || found->second->InSystemTray();
     items_.erase(found);
-    return bus_ && bus_->WatcherRuns() ? true : NotSupported();
+    return shown ? true : NotSupported();
   }
   if (message != win::NIM_ADD && message != win::NIM_MODIFY) {
     win::SetLastError(87);  // not a tray request
@@ -265,13 +320,20 @@ bool StatusNotifierTray::Notify(win::DWORD message, const win::NOTIFYICONDATA& d
           [](GDBusConnection*, const gchar*, const gchar* owner, gpointer self) {
             auto* bus = static_cast<Bus*>(self);
             bus->watcher = owner ? owner : "";
-            for (auto& [k, item] : bus->tray->items_) item->Register(bus->watcher);
+            for (auto& [k, item] : bus->tray->items_) {
+              item->Register(bus->watcher);
+              item->ShowInSystemTray(false);
+            }
           },
-          [](GDBusConnection*, const gchar*, gpointer self) { static_cast<Bus*>(self)->watcher.clear(); },
+          [](GDBusConnection*, const gchar*, gpointer self) {
+            auto* bus = static_cast<Bus*>(self);
+            bus->watcher.clear();
+            for (auto& [k, item] : bus->tray->items_) item->ShowInSystemTray(true);
+          },
           bus_.get(), nullptr);
     }
   }
-  if (!bus_->connection) return NotSupported();
+  if (!bus_->connection && !HasX11Display()) return NotSupported();
   if (message == win::NIM_ADD && found != items_.end()) {
     win::SetLastError(87);  // the icon is there already
     return false;
@@ -294,7 +356,8 @@ bool StatusNotifierTray::Notify(win::DWORD message, const win::NOTIFYICONDATA& d
   if (data.uFlags & win::NIF_TIP) item->tip = data.szTip;
   if (data.uFlags & win::NIF_ICON) item->icon = data.hIcon;
   if (message == win::NIM_ADD) {
-    if (!item->Export()) {
+    // Without a bus the icon can still go to a system tray of the older kind.
+    if (!item->Export() && !HasX11Display()) {
       items_.erase(key);
       return NotSupported();
     }
@@ -306,7 +369,8 @@ bool StatusNotifierTray::Notify(win::DWORD message, const win::NOTIFYICONDATA& d
     }
     if (iconChanged) item->Emit("NewIcon");
   }
-  return bus_->WatcherRuns() ? true : NotSupported();
+  item->ShowInSystemTray(!bus_->WatcherRuns());
+  return bus_->WatcherRuns() || item->InSystemTray() ? true : NotSupported();
 }
 
 }  // namespace gtk

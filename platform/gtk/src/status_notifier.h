@@ -2,9 +2,10 @@
 // session bus, registered with the tray host that owns org.kde.StatusNotifierWatcher. A click on
 // the item reaches the icon's window as its callback message, the way the program's tray code
 // expects it: activation as a left double-click, the context-menu request as a right-button
-// release (the program tracks its menu itself). Where no session bus or no tray host runs, a
-// request fails as not supported and the program is told once; an icon added then is shown as
-// soon as a tray host appears.
+// release (the program tracks its menu itself). While no StatusNotifier host runs, the icon goes
+// to a system tray of the older kind (XEmbed: a panel's notification area, a tray program) on
+// an X display, with the same clicks. Where neither takes it, a request fails as not supported
+// and the program is told once; an icon added then is shown as soon as either tray appears.
 #pragma once
 
 #include <map>

@@ -884,6 +884,31 @@ TEST_F(BrowserEngineTest, AFlatPaneShowsNoViewUntilItHasAHeightAgain) {
   }, 3000)) << "the view is " << given.width << "x" << given.height;
 }
 
+// The window is as large as the program or the user makes it, never held at a size it had:
+// grown (a maximise) with its view sized to the pane, it asks the desktop for no more room than
+// a small window's, and the desktop's smaller size reaches the layer, which sizes the view down.
+TEST_F(BrowserEngineTest, AWindowThatGrewCanBeMadeSmallerAgain) {
+  Open("res://gtkengine/page.html");
+  GtkWindow* window = engine_->WindowOf(top_);
+  win::SetWindowPos(top_, win::NullWindow, 0, 0, 1000, 700, win::SWP_NOZORDER);
+  win::SetWindowPos(container_, win::NullWindow, 0, 0, 980, 640, win::SWP_NOZORDER);
+  GtkAllocation given{};
+  ASSERT_TRUE(RunUntil([&] {
+    gtk_widget_get_allocation(View(), &given);
+    return given.width == 980 && given.height == 640;
+  }, 3000)) << "the view is " << given.width << "x" << given.height;
+  GtkRequisition least{};
+  gtk_widget_get_preferred_size(GTK_WIDGET(window), &least, nullptr);
+  EXPECT_LT(least.width, 400);
+  EXPECT_LT(least.height, 300);
+  gtk_window_resize(window, 500, 400);
+  win::RECT client{};
+  EXPECT_TRUE(RunUntil([&] {
+    win::GetClientRect(top_, client);
+    return client.Width() == 500 && client.Height() == 400;
+  }, 3000)) << "the layer's client area is " << client.Width() << "x" << client.Height();
+}
+
 // How many of the pixels the display shows in `r` (root coordinates, every fourth in each
 // direction) differ from `rgb` by more than a rounding step.
 int PixelsUnlike(GdkRectangle r, const guint8 rgb[3]) {

@@ -15,14 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "layer_windows.h"
+#include "tray_icon_fixture.h"
 #include "win/queue.h"
 #include "win/window.h"
 
 namespace gtk::testing {
 namespace {
-
-constexpr win::UINT kCallback = win::WM_USER;
 
 // A tray host on its own thread and connection: it owns the watcher's name, records the items
 // offered to it, and reads and clicks them as a panel would.
@@ -144,17 +142,6 @@ class TrayHost {
   std::vector<std::string> signals_;
 };
 
-// Runs this thread's loop until `done` holds or two seconds pass.
-bool PumpUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
-
 bool NameOwned(const std::string& name) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -169,7 +156,7 @@ bool NameOwned(const std::string& name) {
   return owned;
 }
 
-class StatusNotifierTest : public ::testing::Test {
+class StatusNotifierTest : public TrayIconFixture {
  protected:
   static void SetUpTestSuite() {
     bus_ = g_test_dbus_new(G_TEST_DBUS_NONE);
@@ -179,33 +166,8 @@ class StatusNotifierTest : public ::testing::Test {
     g_test_dbus_down(bus_);
     g_object_unref(bus_);
   }
-  void SetUp() override {
-    RegisterPlainClass("TrayTestWindow");
-    window_ = win::CreateWindowEx(0, "TrayTestWindow", "ShellIconHiddenWindow", win::WS_POPUP, 0, 0, 0, 0,
-                                  win::NullWindow);
-    icon_.hWnd = window_;
-    icon_.uFlags = win::NIF_MESSAGE | win::NIF_ICON | win::NIF_TIP;
-    icon_.uCallbackMessage = kCallback;
-    icon_.hIcon = win::IconRef{"quorvane", 109};
-    icon_.szTip = "Benivo";
-  }
-  void TearDown() override { win::DestroyWindow(window_); }
-
-  // The mouse message the icon's window was posted, 0 when none came.
-  win::LPARAM Callback() {
-    win::MSG msg;
-    win::LPARAM mouse = 0;
-    PumpUntil([&] {
-      if (!win::PeekMessage(msg, window_, kCallback, kCallback, win::PM_REMOVE)) return false;
-      mouse = msg.lParam;
-      return true;
-    });
-    return mouse;
-  }
 
   static GTestDBus* bus_;
-  win::HWND window_{};
-  win::NOTIFYICONDATA icon_;
 };
 GTestDBus* StatusNotifierTest::bus_ = nullptr;
 

@@ -118,6 +118,19 @@ TEST(FrameDesktopTest, TheSplashShowsItsPicture) {
   const win::HWND hwnd = splash.window();
   GtkWidget* window = GTK_WIDGET(gtk::DesktopWindowOf(hwnd));
   ASSERT_NE(window, nullptr);
+  // Shown, the picture is on the display already, before the start-up goes on (nothing here
+  // runs the loop): a splash left to be drawn later showed black until the shell took it away.
+  {
+    win::RECT at;
+    win::GetWindowRect(hwnd, at);
+    GdkPixbuf* screen = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.left, at.top, 40, 30);
+    ASSERT_NE(screen, nullptr);
+    const guchar* p = gdk_pixbuf_get_pixels(screen) + 15 * gdk_pixbuf_get_rowstride(screen) +
+                      5 * gdk_pixbuf_get_n_channels(screen);
+    EXPECT_EQ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2], 0xFF0000u)
+        << "the splash is shown before its picture is drawn";
+    g_object_unref(screen);
+  }
   EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
   ASSERT_TRUE(gtk::RunUntil([&] { return gtk_widget_get_allocated_width(window) == 40; }, 5000));
   gtk::RunUntil([] { return false; }, 300);

@@ -203,6 +203,65 @@ TEST_F(ShellFrameWindowTest, SavedPlacementRoundTripsThroughTheSettings) {
   EXPECT_EQ(FileValue("WindowManager", "WindowWidth"), "640");
 }
 
+// The first start opens at the size the pages are laid out for, centred, or on a smaller
+// screen at all of its work area.
+TEST(ShellFrameFirstPlacement, ThePagesSizeWithinTheWorkArea) {
+  struct Case {
+    const char* name;
+    win::RECT work, expected;
+  } cases[] = {
+      {"a large screen", {0, 0, 1920, 1080}, {448, 180, 1472, 900}},
+      {"a work area below a panel", {0, 30, 1280, 1024}, {128, 167, 1152, 887}},
+      {"a screen of the pages' size", {0, 0, 1024, 720}, {0, 0, 1024, 720}},
+      {"a small screen", {0, 0, 800, 600}, {0, 0, 800, 600}},
+      {"a second monitor's", {1920, 0, 2944, 768}, {1920, 24, 2944, 744}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShellFrame::FirstPlacement(c.work), c.expected) << c.name;
+}
+
+// The size a user leaves the window at is the one the next start opens at: made smaller by the
+// desktop, or maximised and restored (the size before the maximise), whatever was largest before.
+TEST_F(ShellFrameWindowTest, TheNextStartOpensAtTheSizeTheUserLeftTheWindowAt) {
+  const win::RECT earlier{100, 80, 900, 680};
+  struct Case {
+    const char* name;
+    bool shrink, maximise, restore;
+    win::RECT saved;
+    int state;
+  } cases[] = {
+      {"made smaller", true, false, false, {120, 90, 720, 540}, win::SW_SHOWNORMAL},
+      {"maximised and restored", false, true, true, earlier, win::SW_SHOWNORMAL},
+      {"left maximised", false, true, false, earlier, win::SW_SHOWMAXIMIZED},
+      {"made smaller, maximised and restored", true, true, true, {120, 90, 720, 540}, win::SW_SHOWNORMAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::ShowWindow(shell, win::SW_SHOWNORMAL);
+    win::SetWindowPos(shell, win::NullWindow, earlier.left, earlier.top, earlier.Width(), earlier.Height(),
+                      win::SWP_NOZORDER);
+    if (c.shrink) win::AcceptDesktopPlacement(shell, {120, 90, 720, 540}, win::SW_SHOWNORMAL);
+    const win::RECT before = WindowRect();
+    if (c.maximise) {
+      win::ShowWindow(shell, win::SW_SHOWMAXIMIZED);
+      EXPECT_EQ(WindowRect(), win::MonitorFromWindow(shell).work);
+    }
+    if (c.restore) {
+      win::ShowWindow(shell, win::SW_RESTORE);
+      EXPECT_EQ(WindowRect(), before) << "the restore did not give the size before the maximise";
+    }
+    ASSERT_EQ(frame.SavePlacement(), com::S_OK);
+    Flush();
+    Reload();
+    ShellFrame next;
+    next.SetShellWindow(shell);
+    win::ShowWindow(shell, win::SW_SHOWNORMAL);
+    win::SetWindowPos(shell, win::NullWindow, 0, 0, 1000, 700, win::SWP_NOZORDER);
+    next.RestorePlacement();
+    EXPECT_EQ(WindowRect(), c.saved);
+    EXPECT_EQ(next.SavedState(), c.state);
+  }
+}
+
 TEST_F(ShellFrameWindowTest, AShellOutOfSightLeavesTheSavedWindowStateAsItWas) {
   WriteIntSetting("WindowManager", "State", win::SW_SHOWMAXIMIZED);
   ASSERT_FALSE(win::IsWindowVisible(shell));

@@ -131,20 +131,22 @@ inline std::vector<std::string> AtomsOf(::Window window, const char* property) {
   return names;
 }
 
-// Asks the window manager to maximise the window, as its title bar's button does.
-inline void Maximise(::Window window) {
+// Asks the window manager to maximise the window, or to restore it from its maximised state,
+// as its title bar's button does.
+inline void SetMaximised(::Window window, bool maximised) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = XInternAtom(X(), "_NET_WM_STATE", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[0] = maximised ? 1 : 0;  // add, remove
   event.xclient.data.l[1] = static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
   event.xclient.data.l[2] = static_cast<long>(XInternAtom(X(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
   event.xclient.data.l[3] = 1;  // from an application
   XSendEvent(X(), DefaultRootWindow(X()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(X());
 }
+inline void Maximise(::Window window) { SetMaximised(window, true); }
 
 inline GdkPixbuf* Capture(::Window window) {
   const IgnoredXErrors ignored;  // the window may have closed

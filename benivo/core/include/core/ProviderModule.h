@@ -45,6 +45,12 @@ class ProviderModule : public modkit::UserModule {
   // Whether the current identity has a name of its own (neither empty nor "Main Identity").
   static bool HasNamedIdentity();
   void RunRoute(const std::string& path, bool& saveTask);
+  // DoPreSignin for the sign-in route, which is not kept when it signed somebody in.
+  void PreSignin(bool& saveTask);
+  // Somebody is signed in: the caption names them, their notifications come back and the start
+  // page opens with nothing before it to go back to (the way in was the sign-in's pages). The
+  // sign-in route itself is not kept, so Back never leads to a sign-in while signed in.
+  void EnterApplication(bool& saveTask);
 
   com::ComPtr<ProviderServices> services_;
   std::int32_t timerCount_ = 0;

@@ -31,7 +31,8 @@ void UpdateAppMenu();
 void RefreshAppMenu();
 void ChooseTheme();
 void UpdateShellCaption();
-// The caption for a database, a user and the sample flag ("Benivo" when nobody is signed in).
+// The caption for a database, a user and the sample flag: "Friends (Pat) - Benivo"; "Benivo
+// (Pat)" for the default database, which is called "Benivo"; "Benivo" when nobody is signed in.
 std::string ShellCaption(bool signedIn, const std::string& database, const std::string& user, bool sample);
 
 }  // namespace benivo::modHelper

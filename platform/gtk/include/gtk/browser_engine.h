@@ -58,10 +58,13 @@ class GtkBrowserEngine final : public web::BrowserEngine, public win::WindowObse
     GtkWidget* menuBar = nullptr;
     std::shared_ptr<std::function<void(std::uint32_t)>> choose;  // posts the bar's commands
     bool ownFrame = false;  // the window paints its frame: undecorated, painted on WM_NCPAINT
+    bool zoomed = false;    // the layer's window was maximised when last looked at
+    bool awaitMaximize = false;  // maximised by the program, not yet by the desktop
   };
   // The frame's insets around the box (caption, borders; the menu bar is inside the box).
   void FocusAView(win::HWND root);
   void PlaceBox(win::HWND root, Mirror& m);
+  void SyncMaximized(win::HWND root, Mirror& m);
   BridgeHost& host_;
   std::map<std::uint32_t, Mirror> mirrors_;
   std::vector<com::WeakRef<GtkBrowser>> browsers_;
