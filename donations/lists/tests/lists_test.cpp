@@ -162,8 +162,9 @@ TEST_F(Lists, TheStartPagesFiguresAgreeWithTheDonorsPages) {
   EXPECT_EQ(years, (std::vector<std::string>{"2023", "4", "215", "2022", "1", "25"}));
   EXPECT_TRUE(Flat(com::MakeObject<DonationFigures>()->CampaignTotals()).empty());  // no gift is under a campaign
   // The Donations box: the payments received, the pledge's among them, latest first.
+  com::Variant withDeleted = com::Missing();
   com::Variant box = manage->ItemList(com::Missing(), com::Variant("actualDate IS NOT NULL"),
-                                      com::Variant("actualDate DESC, PaymentID DESC"), com::Missing());
+                                      com::Variant("actualDate DESC, PaymentID DESC"), withDeleted);
   com::Put(box, "BaseQuery", std::string("SELECT * FROM vw_donor_donation_history"));
   EXPECT_EQ(ListRows(box, {"donorName", "actualAmount", "pledge"}),
             (std::vector<std::string>{"Ode, Bo 100 True", "Lee, Ann 20 False", "Lee, Ann 35 False", "Ode, Bo 60 False",
