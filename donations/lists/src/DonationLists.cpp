@@ -69,16 +69,13 @@ void DonationLists::Report(const com::Variant& listId, const com::Variant& ignor
 }
 
 namespace {
-// The gift list's day of a row: the first payment received, else a pledge's next payment due
-// (as the donation list shows it), latest first; then the latest entered.
-std::string ByDay(bool server) {
-  return std::string(server ? "COALESCE(startDate, nextPaymentDue)" : "IIf(startDate Is Null, nextPaymentDue, startDate)") +
-         " DESC, giftId DESC";
-}
+// The gift list's days, latest first: the first payment received, then (a pledge with nothing
+// received yet has none; the file sorts it after the others) the payment due next, then the
+// latest entered. An item list sorts by its columns only.
+constexpr const char* kByDay = "startDate DESC, nextPaymentDue DESC, giftId DESC";
 }  // namespace
 
 com::Variant DonationLists::FindGifts(const com::Variant& findText, const com::Variant& donorId) {
-  const bool server = host::IsSqlServer();
   std::string filter;
   const std::int32_t donor = Text(donorId).empty() ? 0 : WholeId(donorId);
   if (donor > 0) filter = "donorId = " + std::to_string(donor);
@@ -102,7 +99,7 @@ com::Variant DonationLists::FindGifts(const com::Variant& findText, const com::V
     }
     filter += (filter.empty() ? "(" : " AND (") + found + ")";
   }
-  return com::Call(Donations(), "ItemList", com::Missing(), filter, ByDay(server), false);
+  return com::Call(Donations(), "ItemList", com::Missing(), filter, std::string(kByDay), false);
 }
 
 const com::DispatchTable& DonationLists::Table() const {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,9 @@ class ListsFixture : public GiftFixture {
   // row joined by blanks.
   std::vector<std::string> ListRows(const com::Variant& items, const std::vector<std::string>& columns) {
     auto* list = dynamic_cast<giftdoubles::ItemList*>(items.RawDispatch());
+    // The program's item lists sort by column names only, each ascending or descending.
+    static const std::regex kSort(R"(^(\w+( (ASC|DESC))?(, \w+( (ASC|DESC))?)*)?$)", std::regex::icase);
+    EXPECT_TRUE(std::regex_match(list->baseSort, kSort)) << list->baseSort;
     std::string where = list->baseFilter;
     for (const auto& f : list->appended) where += (where.empty() ? "" : " AND ") + f;
     com::Variant rs(doc->Execute(list->baseQuery + (where.empty() ? "" : " WHERE " + where) +
