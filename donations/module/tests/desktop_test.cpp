@@ -109,7 +109,8 @@ class DonationsDesktop : public ProgramRoad {
     if (!find) Keep(shell, (prefix + "-no-find-donor.png").c_str());
     ASSERT_NE(find, 0u) << "no Find a Donor dialog\n" << program->Stderr();
     std::this_thread::sleep_for(1500ms);
-    Type(name);  // the name's field has the focus
+    Click(find, {245, 53});  // the name's field, under the dialog's heading
+    Type(name);
     Key(XK_Return);
     std::this_thread::sleep_for(1500ms);
     Keep(find, (prefix + "-find-donor.png").c_str());
