@@ -1,6 +1,6 @@
 // What the donation list, widget and preview pages share, on top of the donor pages' helpers
 // (donor.js: the task's query values, going to a page, errors) and the donations pages'
-// (donation.js, whose shortDate writes the dates): the rows of a record set read a few at a time,
+// (donation.js, whose shortDate writes the dates) and the core's (provider.js, whose moneyText writes money): the rows of a record set read a few at a time,
 // amounts as the pages show them, tables and field lists.
 function field(rs, name) { return rs.Fields.Item(name).Value; }
 // At most `max` rows of the record set from its current row on, each as an object of the named
@@ -17,10 +17,8 @@ function readRows(rs, names, max) {
   } finally { try { rs.Close(); } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; } }
   return out;
 }
-function amount(v) {
-  var n = Number(v || 0);
-  return (n < 0 ? '-$' : '$') + Math.abs(n).toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-}
+// An amount as the program shows money (the core's moneyText), nothing as $0.00.
+function amount(v) { return moneyText(v || 0); }
 // A table of rows under a heading row; `cells(row)` gives each row's cells as text or nodes.
 function fillTable(table, headings, rows, cells) {
   table.innerHTML = '';

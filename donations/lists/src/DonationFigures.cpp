@@ -25,11 +25,16 @@ void RequireView(const char* member) {
     com::Raise(1717, member, "Based on your current security settings, you are not authorized to view donations.");
 }
 
-// The payments of gifts that are neither pledges nor deleted, each with its gift and donor (the
-// inner joins leave out a payment whose gift or donor is gone).
+// The payments received on live gifts, a pledge's payments received included, as the donor's
+// page counts them; each with its gift and donor (the inner joins leave out a payment whose gift
+// or donor is gone). A pledge's payment still expected has no day received.
 constexpr const char* kGiftPayments =
     " FROM (donor_gifts_payments AS p INNER JOIN donor_gifts AS g ON g.Id = p.giftId) INNER JOIN donor_donors AS d ON "
-    "d.id = g.DonorId WHERE g.deleted = 0 AND g.pledge = 0";
+    "d.id = g.DonorId WHERE g.deleted = 0 AND p.actualDate IS NOT NULL";
+
+// A gift with no campaign names 0, nothing, or the code table's first row, "(none)", which a new
+// gift names when nothing decides its campaign: none of them is a campaign of the figures.
+constexpr const char* kUnderCampaign = " AND g.FKcampaign > 1";
 
 std::int32_t Whole(const com::Variant& v) { return host::Present(v) ? v.ChangeType(com::VT_I4).ToInt32() : 0; }
 com::Currency Money(const com::Variant& v) { return host::Present(v) ? v.ToCurrency() : com::Currency{0}; }
@@ -70,15 +75,16 @@ com::Variant DonationFigures::CampaignTotals() {
   struct Row {
     std::int32_t campaign, gifts, donors;
     com::Currency total;
+    com::Variant name;
   };
   std::map<std::int32_t, Row> byCampaign;
   {
     ado::RowReader rows(host::Query(
         std::string("SELECT g.FKcampaign, COUNT(*) AS gifts, SUM(p.actualAmount) AS total") + kGiftPayments +
-        " GROUP BY g.FKcampaign"));
+        kUnderCampaign + " GROUP BY g.FKcampaign"));
     for (; !rows.AtEnd(); rows.MoveNext()) {
       const std::int32_t c = Whole(rows.Value(0));
-      Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}}).first->second;
+      Row& r = byCampaign.try_emplace(c, Row{c, 0, 0, com::Currency{0}, com::Variant(std::string())}).first->second;
       r.gifts += Whole(rows.Value(1));
       r.total.scaled += Money(rows.Value(2)).scaled;
     }
@@ -86,9 +92,16 @@ com::Variant DonationFigures::CampaignTotals() {
   {
     ado::RowReader rows(host::Query(
         std::string("SELECT campaignId, COUNT(*) AS donors FROM (SELECT DISTINCT g.FKcampaign AS campaignId, g.DonorId AS "
-                    "donorId") + kGiftPayments + ") pairs GROUP BY campaignId"));
+                    "donorId") + kGiftPayments + kUnderCampaign + ") pairs GROUP BY campaignId"));
     for (; !rows.AtEnd(); rows.MoveNext())
       if (auto it = byCampaign.find(Whole(rows.Value(0))); it != byCampaign.end()) it->second.donors += Whole(rows.Value(1));
+  }
+  {
+    // The campaigns' names (a gift may name a campaign that is gone: it keeps an empty name).
+    ado::RowReader rows(host::Query("SELECT id, [value] FROM donor_campaigns WHERE id > 1"));
+    for (; !rows.AtEnd(); rows.MoveNext())
+      if (auto it = byCampaign.find(Whole(rows.Value(0))); it != byCampaign.end() && host::Present(rows.Value(1)))
+        it->second.name = rows.Value(1);
   }
   std::vector<Row> sorted;
   for (auto& [c, r] : byCampaign) sorted.push_back(r);
@@ -96,6 +109,7 @@ com::Variant DonationFigures::CampaignTotals() {
   std::vector<com::Variant> values;
   for (const Row& r : sorted) {
     values.emplace_back(r.campaign);
+    values.emplace_back(r.name);
     values.emplace_back(r.gifts);
     values.emplace_back(r.donors);
     values.emplace_back(r.total);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -315,16 +316,82 @@ class ListsFixture : public GiftFixture {
     return {gift, payment};
   }
 
-  // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4, 60 in 2021
-  // in no campaign by the other donor, and a deleted gift of 70; as the flat rows they answer.
+  // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4 ("Spring
+  // Appeal"), 60 in 2021 in no campaign by the other donor, and a deleted gift of 70; as the
+  // flat rows they answer.
   void FigureGifts() {
     const auto b = Gift(20), c = Gift(30), d = Gift(60), e = Gift(70);
     const std::string day2021 = benivo::modCommon::VToSQL(com::Variant(com::Date{44200}), benivo::icDATE);  // 1/3/2021
+    Sql("INSERT INTO donor_campaigns (id, [value], [order], visible) VALUES (4, 'Spring Appeal', 1, " +
+        benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) + ")");
     Sql("UPDATE donor_gifts SET FKcampaign = 4 WHERE Id IN (" + std::to_string(b.first) + ", " + std::to_string(c.first) + ")");
     Sql("UPDATE donor_gifts SET DonorId = " + std::to_string(other) + " WHERE Id = " + std::to_string(d.first));
     Sql("UPDATE donor_gifts_payments SET actualDate = " + day2021 + " WHERE Id = " + std::to_string(d.second));
     Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
         " WHERE Id = " + std::to_string(e.first));
+  }
+  // The start page's gifts as the pages store them, none under a campaign: of the first donor
+  // ("Lee, Ann") a one-time gift of 20 on 1 March 2023, a wizard gift of 35 on 10 February 2023
+  // (the "(none)" campaign its defaults give) and a gift of 25 of a recurring profile on 1
+  // December 2022; of the other ("Ode, Bo") a one-time gift of 60 on 5 January 2023 and a pledge
+  // of 300 in three payments of 100, the first received on 1 March 2023, the others expected;
+  // and a deleted gift of 70. "Today" is in March 2023.
+  void StartPageGifts() {
+    auto dated = [&](std::int32_t who, double amount, double day) {
+      auto g = NewGift({{7, amount}});
+      g->SetByName("DonorId", com::Variant(who));
+      g->SetByName("DonationDate", com::Variant(com::Date{day}));
+      return g;
+    };
+    auto one = dated(donor, 20, 44986);
+    EXPECT_TRUE(Save(*one)) << LastError();
+    auto wizard = dated(donor, 35, 44967);
+    wizard->SetByName("FKCampaign", com::Variant(1));
+    EXPECT_TRUE(Save(*wizard)) << LastError();
+    Sql("INSERT INTO donor_recurring_donation_profiles (FKDonorId, [name], amount) VALUES (" + std::to_string(donor) +
+        ", 'Monthly', 25)");
+    auto recurring = dated(donor, 25, 44896);
+    recurring->SetByName("FKRecurringProfileId", Scalar("SELECT MAX(Id) FROM donor_recurring_donation_profiles"));
+    EXPECT_TRUE(Save(*recurring)) << LastError();
+    auto sixty = dated(other, 60, 44931);
+    EXPECT_TRUE(Save(*sixty)) << LastError();
+    auto pledge = dated(other, 100, 44986);
+    EXPECT_TRUE(Save(*pledge)) << LastError();
+    const std::string id = std::to_string(pledge->Long("GiftId"));
+    Sql("UPDATE donor_gifts SET pledge = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+        " WHERE Id = " + id);
+    Sql("UPDATE donor_gifts_payments SET expectedAmount = 100, expectedDate = actualDate WHERE giftId = " + id);
+    for (double due : {45017.0, 45047.0})  // 1 April and 1 May 2023
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate) VALUES (" + id +
+          ", 100, 0, " + benivo::modCommon::VToSQL(com::Variant(com::Date{due}), benivo::icDATE) + ")");
+    auto gone = dated(donor, 70, 44986);
+    EXPECT_TRUE(Save(*gone)) << LastError();
+    Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+        " WHERE Id = " + std::to_string(gone->Long("GiftId")));
+    // The donors' figures once every change is in (the pledge and the delete were written here).
+    for (std::int32_t who : {donor, other}) app->donor->donors->UpdateDonorAggregates(who, com::Missing());
+  }
+  // The rows an item list of the gift manager gives, as its page reads them: `columns` of each
+  // row joined by blanks.
+  std::vector<std::string> ListRows(const com::Variant& items, const std::vector<std::string>& columns) {
+    auto* list = dynamic_cast<giftdoubles::ItemList*>(items.RawDispatch());
+    // The program's item lists sort by column names only, each ascending or descending.
+    static const std::regex kSort(R"(^(\w+( (ASC|DESC))?(, \w+( (ASC|DESC))?)*)?$)", std::regex::icase);
+    EXPECT_TRUE(std::regex_match(list->baseSort, kSort)) << list->baseSort;
+    std::string where = list->baseFilter;
+    for (const auto& f : list->appended) where += (where.empty() ? "" : " AND ") + f;
+    com::Variant rs(doc->Execute(list->baseQuery + (where.empty() ? "" : " WHERE " + where) +
+                                 (list->baseSort.empty() ? "" : " ORDER BY " + list->baseSort)));
+    std::vector<std::string> out;
+    while (!com::Get(rs, "EOF").ToBool()) {
+      std::string row;
+      for (const auto& c : columns)
+        row += (row.empty() ? "" : " ") + com::Get(com::Get(com::Get(rs, "Fields"), "Item", c), "Value").ToDisplayString();
+      out.push_back(row);
+      com::Call(rs, "MoveNext");
+    }
+    com::Call(rs, "Close");
+    return out;
   }
   static std::vector<std::string> Flat(const com::Variant& rows) {
     std::vector<std::string> out;

@@ -69,7 +69,7 @@ TEST_F(ListsPg, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   FigureGifts();
   auto figures = com::MakeObject<DonationFigures>();
   EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
-  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"0", "1", "1", "60", "4", "2", "1", "50"}));
+  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"4", "Spring Appeal", "2", "1", "50"}));
 }
 
 }  // namespace

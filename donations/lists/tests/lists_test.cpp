@@ -131,10 +131,75 @@ TEST_F(Lists, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   auto figures = com::MakeObject<DonationFigures>();
   EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
   EXPECT_EQ(Flat(figures->YearTotals(1)), (std::vector<std::string>{"2023", "2", "50"}));
-  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"0", "1", "1", "60", "4", "2", "1", "50"}));
+  EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"4", "Spring Appeal", "2", "1", "50"}));
   EXPECT_THROW(figures->YearTotals(0), com::ComError);
   Rights({"donations/edit"});
   EXPECT_THROW(figures->CampaignTotals(), com::ComError);
+}
+
+// The start page's Donations box, Donation History and campaign figures over the gifts the pages
+// store (a pledge's payment received among them, no gift under a campaign) against what the
+// donors' pages count: the donors' own figures, summed.
+TEST_F(Lists, TheStartPagesFiguresAgreeWithTheDonorsPages) {
+  app->donor->donors->storeTotals = true;  // the donors' figures as the donors module writes them
+  StartPageGifts();
+  auto donorsSum = [&](const char* column) {
+    return Scalar(std::string("SELECT SUM(") + column + ") FROM donor_ext_aggregates").ToDisplayString();
+  };
+  struct Case {
+    const char* what;
+    std::string startPage, donorsPages;
+  };
+  const auto years = Flat(com::MakeObject<DonationFigures>()->YearTotals(2));
+  ASSERT_EQ(years.size(), 6u);
+  const Case cases[] = {
+      {"this year's gifts", years[1], donorsSum("CYearNumberDonations")},
+      {"this year's total", years[2], donorsSum("CYearTotalDonations")},
+      {"last year's gifts", years[4], donorsSum("PYearNumberDonations")},
+      {"last year's total", years[5], donorsSum("PYearTotalDonations")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.startPage, c.donorsPages) << c.what;
+  EXPECT_EQ(years, (std::vector<std::string>{"2023", "4", "215", "2022", "1", "25"}));
+  EXPECT_TRUE(Flat(com::MakeObject<DonationFigures>()->CampaignTotals()).empty());  // no gift is under a campaign
+  // The Donations box: the payments received, the pledge's among them, latest first.
+  com::Variant withDeleted = com::Missing();
+  com::Variant box = manage->ItemList(com::Missing(), com::Variant("actualDate IS NOT NULL"),
+                                      com::Variant("actualDate DESC, PaymentID DESC"), withDeleted);
+  com::Put(box, "BaseQuery", std::string("SELECT * FROM vw_donor_donation_history"));
+  EXPECT_EQ(ListRows(box, {"donorName", "actualAmount", "pledge"}),
+            (std::vector<std::string>{"Ode, Bo 100 True", "Lee, Ann 20 False", "Lee, Ann 35 False", "Ode, Bo 60 False",
+                                      "Lee, Ann 25 False"}));
+}
+
+// The donation list's find: by a donor's name (any case, blanks between words matching
+// anything, the user's wildcards and quotes taken as text) or an amount, of one donor or all,
+// the gifts and pledges in the order of their days, latest first.
+TEST_F(Lists, TheDonationListFindsByNameOrAmountInTheOrderOfTheDays) {
+  StartPageGifts();
+  struct Case {
+    const char* typed;
+    bool ofTheOtherDonor;
+    std::vector<std::string> rows;  // donor and amount received
+  };
+  const Case cases[] = {
+      {"", false, {"Ode, Bo 100", "Lee, Ann 20", "Lee, Ann 35", "Ode, Bo 60", "Lee, Ann 25"}},
+      {"  ", false, {"Ode, Bo 100", "Lee, Ann 20", "Lee, Ann 35", "Ode, Bo 60", "Lee, Ann 25"}},
+      {"ode", false, {"Ode, Bo 100", "Ode, Bo 60"}},
+      {"LEE ANN", false, {"Lee, Ann 20", "Lee, Ann 35", "Lee, Ann 25"}},
+      {"35", false, {"Lee, Ann 35"}},
+      {"$35.00", false, {"Lee, Ann 35"}},
+      {"1,250.00", false, {}},
+      {"o%e", false, {}},
+      {"O'Brien", false, {}},
+      {"", true, {"Ode, Bo 100", "Ode, Bo 60"}},
+      {"lee", true, {}},
+  };
+  auto lists = com::MakeObject<DonationLists>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const com::Variant items = lists->FindGifts(com::Variant(c.typed), c.ofTheOtherDonor ? com::Variant(other) : com::Missing());
+    EXPECT_EQ(ListRows(items, {"donorName", "actualAmount"}), c.rows);
+  }
 }
 
 // A stored gift may name an appeal that is hidden since: its page still needs the name.

@@ -1,21 +1,21 @@
 // The real program on the desktop under a private Xvfb, on the main road of the donations
-// module: the Donations button, the overview, "Enter a gift…", the amount typed and saved, the
-// gift's page, the gift found in the donation list and opened, Edit, the amount changed and
-// saved again (until the donors module's mailing manager is installed, the edit page says it
+// module: the Donations button, the overview, "Enter a gift…", the amount typed, the donor found
+// with the donors' Find a Donor dialog, saved, the gift's page, the gift found in the donation
+// list and opened, Edit, the amount changed and the gift given to another donor, saved again (until the donors module's mailing manager is installed, the edit page says it
 // cannot save and the test is skipped there). Each step is kept as a picture for review
 // (donations-*.png among the test's artefacts). The database is the default one the program
 // makes on its first start, with a donor put into it between two runs.
 // A second road enters a gift through the gift wizard: from the donation list of the donor
 // ("Gift wizard…"), the wizard's one-time gift pages in its dialog (amount, options,
-// acknowledgement), the gift stored by its finish; the stored gift is read back from
+// acknowledgement, summary), the gift stored by its finish; the stored gift is read back from
 // the database (donations-wizard-*.png). While the program's wizard dialog does not come up on
 // the display, that road is skipped once the wizard has begun loading its first page.
 // A third road enters a pledge through the wizard's pledge pages (amount, schedule, options,
-// acknowledgement), stored by its finish, finds it with its schedule on the donor's list,
+// acknowledgement, summary), stored by its finish, finds it with its schedule on the donor's list,
 // edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
 // make and choose a recurring profile, and finds the profile with the gift under it on the donor's
-// list (donations-recurring-*.png). A fifth refuses a gift's bad amount, impossible day, date in
-// the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
+// list (donations-recurring-*.png). A fifth refuses a gift's bad amount, amount below zero,
+// impossible day, date in the wrong form and missing donor, each with its message, then stores it, a pledge and a payment
 // on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
 // A wizard's finish stores what it took: no second Save on an edit page. A sixth adds an account
 // and a fund on the settings lists through their dialogs, each missing or taken name refused with
@@ -50,14 +50,17 @@ constexpr std::uint32_t kDonationsButton = 0x3FA35B, kAction = 0x2a4d9b, kSave =
                         kGiftLink = 0x2d7a3f, kPledgeLink = 0x8a4b14, kDelete = 0xa02020,
                         kRecurringLink = 0x5a2d8a, kMessage = 0xa02020;
 
-// The program started on the default database with one donor in it, its shell on the display
-// and the Donations button on the toolbar.
+// The program started on the default database with two donors in it (the roads give to Ada
+// Lovelace; the main road moves a gift to Grace Hopper), its shell on the display and the
+// Donations button on the toolbar.
 class DonationsDesktop : public ProgramRoad {
  protected:
   void StartWithADonor() {
     StartRoad(kDonationsButton,
               {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
-               "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
+               "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)",
+               "INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+               "('Hopper, Grace', 'Grace', 'Hopper', 0, 0, 0)"},
               "150", std::string(BENIVO_ARTEFACTS) + "/donations-start-without-buttons.png");
     ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors WHERE lname = 'Lovelace'"), "1");
   }
@@ -76,7 +79,7 @@ class DonationsDesktop : public ProgramRoad {
     Click(shell, {enter->x, enter->y - 3});
 
     // The new gift: the amount typed, the donor chosen (no donor is chosen for the user: the
-    // donor field, five fields on, takes the donor's initial), Save.
+    // donors' Find a Donor dialog finds her), Save.
     ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", loads, 15s)) << program->Stderr();
     std::this_thread::sleep_for(2s);
     auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
@@ -85,7 +88,7 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_TRUE(field && save) << program->Stderr();
     Click(shell, {field->x, field->y + 6});
     Type(amount);
-    ChooseTheDonor();
+    ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", prefix));
     std::this_thread::sleep_for(300ms);
     Keep(shell, (prefix + "-new-gift.png").c_str());
     Click(shell, {save->x, save->y + 6});
@@ -95,11 +98,26 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
   }
 
-  // From the amount field of the new gift's page: the donor field, five fields on, given the
-  // donor's initial.
-  void ChooseTheDonor() {
-    for (int i = 0; i < 5; ++i) Key(XK_Tab);
-    Type("L");
+  // On a gift's edit page: "Choose the donor…" (or "Change the donor…", the page's one blue
+  // button), the donors' Find a Donor dialog, `name` typed and found, the first donor found
+  // chosen; back on the page. The dialog is kept as <prefix>-find-donor.png.
+  void ChooseTheDonor(const std::string& name, const std::string& prefix) {
+    auto choose = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(choose) << "the gift's page offers no donor to choose\n" << program->Stderr();
+    Click(shell, {choose->x + 4, choose->y + 6});
+    const ::Window find = WaitForWindow("Find a Donor", 15s);
+    if (!find) Keep(shell, (prefix + "-no-find-donor.png").c_str());
+    ASSERT_NE(find, 0u) << "no Find a Donor dialog\n" << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Click(find, {245, 53});  // the name's field, under the dialog's heading
+    Type(name);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(find, (prefix + "-find-donor.png").c_str());
+    Click(find, {115, 78});  // the first donor found, under the name's field
+    std::this_thread::sleep_for(300ms);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
   }
 
   // From the gift's page (after EnterAGift): "The donor's gifts", the button beside Edit; ends on
@@ -172,6 +190,7 @@ class DonationsDesktop : public ProgramRoad {
     }
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", prefix + "-options.png"));
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-acknowledgement.htm", prefix + "-acknowledgement.png"));
+    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-summary.htm", prefix + "-summary.png"));  // Finish
     ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-pledge.htm", 1, "details-pledge.htm", 1, prefix));
   }
 
@@ -203,7 +222,8 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   // The gift in the donation list: the Donations button, "Find a gift…", the gift opened.
   ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donation", kAction, kGiftLink, "donations-list.png", 2));
 
-  // Edit: the amount changed to 150 and saved.
+  // Edit: the amount changed to 150 and the gift given to the other donor, saved in one: the
+  // gift, its payment and its ledger row are hers, and each donor's figures say so.
   auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(edit);
   Click(shell, {edit->x, edit->y + 6});
@@ -215,7 +235,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   Click(shell, {field->x, field->y + 6});
   SelectAll();
   Type("150");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("hopper", "donations-edit"));
   Keep(shell, "donations-edit-gift.png");
   Click(shell, {save->x, save->y + 6});
   const bool edited = WaitForLoads(road, "details-donation.htm", 3, 15s);
@@ -230,6 +250,14 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   }
   EXPECT_EQ(Query(db, "SELECT CAST(actualAmount * 100 AS INTEGER) FROM donor_gifts_payments"), "15000");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts WHERE pledge = 0"), "1");
+  EXPECT_EQ(Query(db, "SELECT d.lname FROM donor_gifts g INNER JOIN donor_donors d ON d.id = g.donorId"), "Hopper");
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments_transactions WHERE Active <> 0 AND "
+                      "CAST(Amount * 100 AS INTEGER) = 15000"),
+            "1");
+  EXPECT_EQ(Query(db, "SELECT group_concat(f, ' ') FROM (SELECT d.lname || ':' || CAST(a.TotalDonations * 100 AS "
+                      "INTEGER) AS f FROM donor_ext_aggregates a INNER JOIN donor_donors d ON d.id = a.FKDonorId "
+                      "ORDER BY d.lname)"),
+            "Hopper:15000 Lovelace:0");
 }
 
 TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
@@ -280,8 +308,8 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   Keep(dialog, "donations-wizard-gift.png");
   Click(dialog, {next->x, next->y + 6});
 
-  // The options and the acknowledgement, each left as it is.
-  for (const std::string page : {"dialog-donation-options", "dialog-donation-acknowledgement"}) {
+  // The options and the acknowledgement, each left as it is, and the summary's Finish.
+  for (const std::string page : {"dialog-donation-options", "dialog-donation-acknowledgement", "dialog-donation-summary"}) {
     const bool shown = WaitForLoads(road, page + ".htm", 1, 15s, kPreparingToLoad);
     std::this_thread::sleep_for(2s);
     Keep(dialog, ("donations-wizard-" + page.substr(7) + ".png").c_str());
@@ -416,6 +444,7 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-options.htm", "donations-recurring-options-chosen.png", 2));
   ASSERT_NO_FATAL_FAILURE(
       NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-recurring-acknowledgement.png"));
+  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-summary.htm", "donations-recurring-summary.png"));
   ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
   ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) FROM "
                       "donor_recurring_donation_profiles"),
@@ -452,13 +481,15 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   std::this_thread::sleep_for(2s);
 
   // Each bad input is refused with its message and stores nothing: an amount that is no amount,
-  // a day no calendar has, a date in neither the short-date form nor year-month-day, no donor.
+  // an amount below zero, a day no calendar has, a date in neither the short-date form nor
+  // year-month-day, no donor.
   struct Typed {
     const char* amount;
     const char* date;
     const char* picture;
   };
   const Typed refused[] = {{"12x", "12/20/2026", "donations-road-bad-amount.png"},
+                           {"-25", "12/20/2026", "donations-road-negative-amount.png"},
                            {"25", "2/30/2026", "donations-road-impossible-date.png"},
                            {"25", "20.12.2026", "donations-road-wrong-date.png"},
                            {"25", "2026-12-20", "donations-road-no-donor.png"}};
@@ -485,13 +516,10 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
     EXPECT_TRUE(said) << "the page says nothing";
     EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts"), "0");
   }
-  // Year-month-day is read too; the donor chosen (four fields after the date), the gift is
-  // stored on that day.
+  // Year-month-day is read too; the donor found, the gift is stored on that day.
   const Typed good{"25", "2026-12-20", "donations-road-gift-typed.png"};
   ASSERT_NO_FATAL_FAILURE(typeGift(good));
-  for (int i = 0; i < 4; ++i) Key(XK_Tab);
-  Type("L");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", "donations-road"));
   Keep(shell, good.picture);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);
@@ -586,8 +614,8 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
     ASSERT_TRUE(WaitForLoads(road, page, pageLoads, 15s)) << road.Stderr();
     std::this_thread::sleep_for(1500ms);
   };
-  // "Financial and accounting settings…" (the overview's fourth link), then "Accounts…".
-  ASSERT_NO_FATAL_FAILURE(fromTheOverview(1, 4, "manage-accounting.htm", 1));
+  // "Financial and accounting settings…" (the overview's fifth link), then "Accounts…".
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(1, 5, "manage-accounting.htm", 1));
   Keep(shell, "donations-funds-settings.png");
   auto accountsLink = NthLink(shell, 2, kBelowBars);
   ASSERT_TRUE(accountsLink);
@@ -632,7 +660,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_list_accounts WHERE value = 'Building Appeal Income'"), "1");
 
   // Back to the settings, "Funds…": the fund dialog refuses a missing name and one a fund has.
-  ASSERT_NO_FATAL_FAILURE(fromTheOverview(2, 4, "manage-accounting.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(fromTheOverview(2, 5, "manage-accounting.htm", 2));
   auto fundsLink = NthLink(shell, 1, kBelowBars);
   ASSERT_TRUE(fundsLink);
   Click(shell, {fundsLink->x, fundsLink->y - 3});
@@ -656,7 +684,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
                       " AND FKCreditAccount = (SELECT Id FROM donor_list_accounts WHERE value = 'Building Appeal Income')"),
             "4");
 
-  // A gift of 75.00 to it: the amount, the fund two fields on (its initial), the donor three more on.
+  // A gift of 75.00 to it: the amount, the fund two fields on (its initial), the donor found.
   ASSERT_NO_FATAL_FAILURE(fromTheOverview(3, 2, "fulledit-donation.htm", 1));
   std::this_thread::sleep_for(500ms);
   auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
@@ -666,9 +694,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   Key(XK_Tab);
   Key(XK_Tab);
   Type("B");
-  for (int i = 0; i < 3; ++i) Key(XK_Tab);
-  Type("L");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor("lovelace", "donations-funds"));
   Keep(shell, "donations-funds-gift.png");
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(save);

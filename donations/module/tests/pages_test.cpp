@@ -175,6 +175,19 @@ TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
   EXPECT_EQ(Js("codeName(" + withRowOne + ", 9)"), "");
 }
 
+// A recurring profile made while a gift is entered starts with the gift's amount; a stored
+// profile, or one whose defaults give an amount, keeps its own.
+TEST_F(DonationPagesTest, ANewRecurringProfileStartsWithTheAmountOfTheGiftBeingEntered) {
+  page->AddCode(ScriptsOf("../../recurring/pages/dialog-edit-donation-recurring-profile.htm"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"0, 1, '20.00'", "20.00"},    {"null, 1, 20", "20.00"},       {"0, 1, '$1,250.00'", "1250.00"},
+      {"0, 1, ''", "0.00"},          {"0, 1, undefined", "0.00"},    {"0, 1, 'abc'", "0.00"},
+      {"0, 1, '-5.00'", "0.00"},     {"12.5, 1, '20.00'", "12.50"},  {"35, 2, '20.00'", "35.00"},
+      {"0, 2, '20.00'", "0.00"},
+  };
+  for (const auto& [args, shown] : cases) EXPECT_EQ(Js(std::string("money(startingCents(") + args + "))"), shown) << args;
+}
+
 // A receipt is addressed as a letter is: the donor's formal addressee, the sorted name only when
 // the donor has none, then the address lines that hold something.
 TEST_F(DonationPagesTest, AReceiptIsAddressedToTheDonorsFormalAddressee) {

@@ -413,7 +413,7 @@ bool DonationManage::InsertDonation(Donation* record) {
   }
 }
 
-bool DonationManage::EditDonation(Donation* record) {
+bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
   try {
     if (!host::IsAllowed("donations/edit")) {
       host::MsgBox("Based on your current security settings, you are not authorized to edit a donation.  Contact your "
@@ -440,6 +440,23 @@ bool DonationManage::EditDonation(Donation* record) {
       trans.Rollback();  // nothing written: the message waits with nothing held
       host::MsgBox("This donation has been deleted.  Restore it before editing it.", "Donation Deleted");
       return false;
+    }
+    // A gift given to another donor: the donor it leaves is locked too, and it leaves that
+    // donor's recurring gift (a profile is one donor's). Its payments, credits and ledger rows
+    // name the gift, not the donor, so they go with it.
+    const std::int32_t former = stored->Long("DonorId");
+    const bool moved = former != 0 && former != record->Long("DonorId");
+    std::optional<DocumentLock> formerLock;
+    if (moved) {
+      formerLock.emplace(former);
+      if (formerLock->RefusedEnding(trans)) return false;
+      const std::int32_t profile = record->Long("FKRecurringProfileId");
+      if (profile != 0) {
+        ado::RowReader owner(sql::Query("SELECT FKDonorId FROM donor_recurring_donation_profiles WHERE Id = " +
+                                        sql::Number(profile)));
+        if (owner.AtEnd() || owner.Value(std::size_t{0}).ChangeType(com::VT_I4).ToInt32() != record->Long("DonorId"))
+          record->SetByName("FKRecurringProfileId", com::Variant(std::int32_t{0}));
+      }
     }
     const bool stampGiven = record->DateLastActionGiven();
     FillAudit(*record, false);
@@ -498,11 +515,18 @@ bool DonationManage::EditDonation(Donation* record) {
       CapCredits(credits, level.total);
       SavePaymentCredits(credits);
     }
+    if (moved) {
+      // A soft credit to the gift's new donor would count the gift twice on that donor's page.
+      sql::Execute("DELETE FROM donor_gifts_payments_credits WHERE FKPayment = " + sql::Number(record->Long("PaymentId")) +
+                   " AND CreditDonorId = " + sql::Number(record->Long("DonorId")));
+      if (formerDonor) *formerDonor = former;
+    }
     if (record->Flag("AcknowledgedMailingList"))
       com::Call(host::MailingManage(), "AddToMailingList", record->Long("PaymentId"), std::int32_t{2}, false);
     else
       host::RemoveFromMailingList(record->Long("PaymentId"), 2);
     if (record->HistoryRecord()) WriteHistory(*record, donor, 2, "Edited", level.total);
+    if (formerLock) formerLock->Release();
     lock.Release();
     trans.Commit();
     MarkClean(*record);
@@ -534,8 +558,10 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
       sql::Transaction trans;
       bool saved = false;
       try {
-        saved = record->IsNew() ? InsertDonation(record) : EditDonation(record);
+        std::int32_t former = 0;  // the donor an edited gift left, whose figures change too
+        saved = record->IsNew() ? InsertDonation(record) : EditDonation(record, &former);
         if (saved) host::RefreshDonorTotals(record->Long("DonorId"));
+        if (saved && former != 0) host::RefreshDonorTotals(former);
         if (saved) trans.Commit();
       } catch (const com::ComError&) {
         marks.Restore();

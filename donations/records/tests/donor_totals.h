@@ -1,7 +1,8 @@
 // The donor's stored giving figures (the columns of donor_ext_aggregates that the smart lists'
 // "total given", "number of gifts" and "last gift" criteria read) after each change to a gift:
 // a save, an edit of its amount, a second gift with a soft credit, a delete, a restore and a
-// permanent delete, each checked against the figures of both donors. The donors module's
+// permanent delete and the gift given to the other donor, each checked against the figures of
+// both donors. The donors module's
 // double rewrites the figures with that module's own statements (storeTotals), so what is
 // tested is that every gift change asks for them, in its own transaction.
 #pragma once
@@ -98,6 +99,14 @@ class DonorTotalsFixture : public Base {
                                        com::Variant(1), com::Variant(false)); },
          {400000, 1, 44990, 400000},
          {}},
+        {"the gift left given to the other donor",
+         [&] {
+           auto g = this->Load(second);
+           g->SetByName("DonorId", com::Variant(this->other));
+           return this->Save(*g);
+         },
+         {},
+         {400000, 1, 44990, 400000}},  // its soft credit to that donor goes: it is that donor's own gift now
     };
     for (const auto& s : steps) {
       SCOPED_TRACE(s.name);

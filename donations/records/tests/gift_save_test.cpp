@@ -243,6 +243,61 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
+// A gift given to another donor on its edit page: the gift row names the new donor, its payment,
+// ledger rows and credits stay on the gift (a soft credit to the new donor would count it twice
+// and goes), it leaves the former donor's recurring gift, and both donors' figures are asked for.
+TEST_F(GiftSaveTest, AGiftGivenToAnotherDonorTakesItsPaymentsCreditsAndLedgerAlong) {
+  const std::int32_t third = InsertDonor("Tay, Cy");
+  Sql("INSERT INTO donor_recurring_donation_profiles (FKDonorId, [name], amount) VALUES (" + std::to_string(donor) +
+      ", 'Monthly', 20)");
+  const std::int32_t profile = Scalar("SELECT MAX(Id) FROM donor_recurring_donation_profiles").ToInt32();
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> creditsTo;  // soft credits of the gift before the change
+    bool recurring;                       // the gift is under the former donor's profile
+    std::vector<std::int32_t> creditsAfter;
+  };
+  const Case cases[] = {
+      {"a plain gift", {}, false, {}},
+      {"soft credited to the new donor and a third", {other, third}, false, {third}},
+      {"part of the former donor's recurring gift", {}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto gift = NewGift({{7, 60}, {9, 40}});
+    for (std::int32_t to : c.creditsTo) {
+      auto credit = manage->GetNewPaymentCredit(com::Variant(0));
+      com::Put(credit, "CreditDonorId", to);
+      com::Put(credit, "CreditAmount", 10);
+      com::Call(gift->PaymentCredits(), "Add", credit, com::Missing());
+    }
+    if (c.recurring) gift->SetByName("FKRecurringProfileId", com::Variant(profile));
+    ASSERT_TRUE(Save(*gift)) << LastError();
+    const std::string id = std::to_string(gift->Long("GiftId")), payment = std::to_string(gift->Long("PaymentId"));
+    const std::int32_t ledgerRows = Count("donor_gifts_payments_transactions", "FKPayment = " + payment);
+    app->donor->donors->aggregates.clear();
+
+    auto edit = Load(gift->Long("GiftId"));
+    edit->SetByName("DonorId", com::Variant(other));
+    ASSERT_TRUE(Save(*edit)) << LastError();
+
+    EXPECT_EQ(Count("donor_gifts", "Id = " + id + " AND DonorId = " + std::to_string(other) +
+                                       " AND FKcreditId = " + std::to_string(other)), 1);
+    EXPECT_EQ(Count("donor_gifts_payments", "giftId = " + id), 1);
+    EXPECT_EQ(Count("donor_gifts_payments_transactions", "FKPayment = " + payment), ledgerRows);  // nothing rebooked
+    EXPECT_EQ(Active(gift->Long("GiftId"), 7), 600000);
+    EXPECT_EQ(Active(gift->Long("GiftId"), 9), 400000);
+    std::vector<std::int32_t> credits;
+    com::Variant rs(doc->Execute("SELECT CreditDonorId FROM donor_gifts_payments_credits WHERE FKPayment = " + payment +
+                                 " ORDER BY CreditDonorId"));
+    for (auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch()); !r->EOF_(); r->MoveNext()) credits.push_back(r->Value(0).ToInt32());
+    EXPECT_EQ(credits, c.creditsAfter);
+    EXPECT_EQ(Scalar("SELECT FKRecurringProfileId FROM donor_gifts_payments WHERE Id = " + payment).ToInt32(), 0);
+    EXPECT_EQ(app->donor->donors->aggregates, (std::vector<std::int32_t>{other, donor}));
+    EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  }
+}
+
 // A program without the mailing lists' manager keeps no list memberships: an edit has none to
 // take off and is stored; a gift that asks to go on the thank-you list is refused by name.
 TEST_F(GiftSaveTest, WithoutTheMailingListsAnEditIsStoredAndAListRequestRefused) {

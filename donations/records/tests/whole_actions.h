@@ -1,7 +1,8 @@
 // What holds for every gift action on either engine (the Jet file of gift_save_test.cpp, the
 // PostgreSQL database of gifts_pg_test.cpp): a statement failing at any step of it leaves
 // nothing of it and no lock row behind, and a donor lock held by another live program refuses
-// it without writing anything.
+// it without writing anything (a gift given to another donor is refused while the donor it
+// leaves is locked).
 #pragma once
 
 #include <functional>
@@ -27,7 +28,7 @@ class WholeActionFixture : public GiftFixture {
     return {Count("donor_gifts"), Count("donor_gifts_payments"), Count("donor_gifts_payments_transactions"),
             Count("donor_gifts_payments_credits"), Count("donor_mailing_lists"), Count("history"),
             Count("donor_gifts", "notes = 'edited'"), Count("donor_gifts", "notes = 'listed'"),
-            Count("donor_gifts", "deleted <> 0")};
+            Count("donor_gifts", "deleted <> 0"), Count("donor_gifts", "DonorId = " + std::to_string(other))};
   }
 
   com::ComPtr<Donation> GiftWithEverything() {
@@ -84,6 +85,13 @@ class WholeActionFixture : public GiftFixture {
            }
          }},
         {"restore", [this, keptId] { return manage->Restore(com::Variant(keptId), com::Variant(false)); }},
+        // Last: the gift is the other donor's afterwards. The donor it leaves is locked too.
+        {"given to another donor",
+         [this, keptId] {
+           auto g = Load(keptId);
+           g->SetByName("DonorId", com::Variant(other));
+           return Save(*g);
+         }},
     };
   }
 

@@ -25,7 +25,7 @@ TEST_F(RecurringDialogsTest, EachOpensItsPageAtItsSizeWithItsInputs) {
       {com::MakeObject<DialogEditRecurring>(), "dialog-edit-donation-recurring-profile.htm", 550, 468,
        {{"action", com::Variant()}, {"recurringid", com::Variant(0)}, {"recurringdonorid", com::Variant(0)}}},
       {com::MakeObject<DialogSelectRecurring>(), "dialog-select-donation-recurring-profile.htm", 550, 468,
-       {{"donorid", com::Variant(0)}, {"description", com::Variant()}}},
+       {{"donorid", com::Variant(0)}, {"description", com::Variant()}, {"recurringamount", com::Variant(com::Currency{0})}}},
       {com::MakeObject<DialogDeleteRecurring>(), "dialog-delete-donation-recurring-profile.htm", 550, 468,
        {{"recurringid", com::Variant(0)}}},
       {com::MakeObject<DialogCustRecurringDtl>(), "dialog-customize-recurringprofile-details.htm", 440, 375,
@@ -89,6 +89,19 @@ TEST_F(RecurringDialogsTest, SelectReadsTheChoiceOnlyOnOk) {
   Page({{"recurringid", com::Variant("x")}}, com::Variant(true));
   EXPECT_THROW(choose->Create(), com::ComError);
   EXPECT_EQ(com::Get(s, "RecurringId").ToInt32(), 12);
+}
+
+// The wizard hands the amount of the gift being entered to the choice, whose new profile starts
+// with it (the profile page reads "recurringamount").
+TEST_F(RecurringDialogsTest, SelectHandsTheGiftsAmountOnForANewProfile) {
+  auto choose = com::MakeObject<DialogSelectRecurring>();
+  com::Variant s(choose);
+  com::Put(s, "Amount", std::string("20.00"));
+  com::Variant seen;
+  context->page = [&] { seen = Clip("recurringamount"); };
+  choose->Create();
+  EXPECT_EQ(seen.vt(), com::VT_CY);
+  EXPECT_EQ(seen.ToCurrency().scaled, 200000);
 }
 
 TEST_F(RecurringDialogsTest, SelectAsAStepKeepsItsPageOpenAfterItsOwnStep) {

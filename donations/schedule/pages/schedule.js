@@ -81,3 +81,34 @@ function fundChoices(select, chosen) {
   if (String(chosen) === "1000") funds.unshift({ id: 1000, name: "Split between funds" });
   fillSelect(select, funds, function (f) { return f.id; }, function (f) { return f.name; }, chosen);
 }
+// Every step of a payment on a pledge is seen as the gift wizard's other steps are: under its
+// heading the donor the payment comes from (the wizard's "display"), then the step's message,
+// and Back beside Next while the dialog has a step to go back to. A page that is no wizard step
+// (its button is OK) is left as it is.
+function wizardStep() {
+  var heading = byId("heading"), buttons = document.querySelector(".buttons"), next = byId("ok");
+  if (!heading || !buttons || !next || /^OK$/.test(next.textContent)) return;
+  var donor = text(clipValue("display"));
+  var after = heading;
+  if (donor && !byId("donor")) {
+    var line = document.createElement("p");
+    line.id = "donor";
+    line.textContent = donor;
+    heading.parentNode.insertBefore(line, heading.nextSibling);
+    after = line;
+  }
+  // What a step says about the values typed goes under its heading, where the buttons at the
+  // foot of the dialog cannot cover it.
+  var message = byId("message");
+  if (message) after.parentNode.insertBefore(message, after.nextSibling);
+  if (!byId("back")) {
+    var back = document.createElement("button");
+    back.id = "back";
+    back.type = "button";
+    back.textContent = "< Back";
+    back.onclick = function () { try { hostDialog().GoBack(); } catch (e) { showError(e); } };
+    try { back.disabled = !hostDialog().CanGoBack; } catch (e) { back.disabled = true; }
+    buttons.insertBefore(back, buttons.firstChild);
+  }
+}
+window.addEventListener("load", function () { try { wizardStep(); } catch (e) { if (e && e.name === "QuorvaneStop") throw e; } });

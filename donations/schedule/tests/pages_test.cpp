@@ -53,7 +53,7 @@ function Pledge(amounts, dates) {
   return all;
 }
 function Working() { return __clip.allPayments.items.map(function (p) { return Number(p.workingAmount).toFixed(2); }).join(' '); }
-var window = { external: {
+var window = { addEventListener: function () {}, external: {
   Shell: { Dialog: { ClipBoard: { Value: function (n) { return __clip[n]; }, 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set ReturnValue(v) { __answer = v; }, Close: function () {} } },
   Modules: { donation: {

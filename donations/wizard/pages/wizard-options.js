@@ -49,6 +49,9 @@ function chooseRecurringProfile(cookie) {
     d.Heading = 'Which recurring gift is this gift part of?';
     d.Description = 'Choose the recurring gift, or make a new one.';
     d.DonorId = donorId();
+    // A profile made there starts with the amount typed for this gift.
+    var c = cents(text(clipValue('amount')));
+    if (!isNaN(c) && c > 0) d.Amount = money(c);
     d.Load(cookie);
   } catch (e) { showError(e); }
 }

@@ -84,7 +84,7 @@ function showPledges(list, pledges, withNewGift) {
   if (withNewGift) row(0, 'No, this is a new gift', true);
   for (var i = 0; i < pledges.length; i++) {
     var p = pledges[i];
-    row(p.id, (p.on ? 'Pledged on ' + p.on : 'Pledge') + ': next payment of ' + money(Math.round(p.amount * 100)) +
+    row(p.id, (p.on ? 'Pledged on ' + p.on : 'Pledge') + ': next payment of ' + moneyText(Math.round(p.amount * 100) / 100) +
         (shortDate(p.date) ? ' expected on ' + shortDate(p.date) : ''), !withNewGift && i === 0);
   }
 }

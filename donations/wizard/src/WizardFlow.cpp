@@ -172,6 +172,15 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
         Url = com::Variant(std::string());
         com::Call(host::Document(), "ForceUpdate");
         out.Close();
+      } else {
+        // A new gift or pledge: its summary, whose Finish stores it.
+        out.Next("dialog-donation-summary.htm");
+      }
+    } else if (page == "dialog-donation-summary.htm") {
+      if (Long(Clip("giftId")) > 0) {
+        out.CloseWith(std::string(type == "pledge" ? "quorvane://donation/details-pledge?id="
+                                                   : "quorvane://donation/details-donation?id=") +
+                      Text(Clip("giftId")));
       } else if (type == "pledge") {
         out.CloseWith(kWizardEditPledgeUrl);
       } else {
@@ -179,10 +188,6 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
         const std::string toCaller = Lower(back.IsEmpty() ? std::string("false") : Text(back));
         out.CloseWith(toCaller == "true" ? std::string(kWizardEditGiftUrl) + "&returntocaller=true" : kWizardEditGiftUrl);
       }
-    } else if (page == "dialog-donation-summary.htm") {
-      out.CloseWith(std::string(type == "pledge" ? "quorvane://donation/details-pledge?id="
-                                                 : "quorvane://donation/details-donation?id=") +
-                    Text(Clip("giftId")));
     } else if (page == "dialog-show-open-pledges1.htm") {
       out.Next("dialog-add-payment1.htm");
     } else if (Is(page, {"dialog-new4.htm", "dialog-find2.htm"})) {

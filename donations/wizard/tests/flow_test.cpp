@@ -151,16 +151,20 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
       {"donation ack, apply", "dialog-donation-acknowledgement.htm", {{"ack", S("True")}, {"submittype", S("applypayment")}},
        "dialog-donation-summary.htm"},
       {"donation ack, in a dialog", "dialog-donation-acknowledgement.htm", {{"location", S("dialog")}}, nullptr, true, ""},
-      {"donation ack, pledge", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("pledge")}}, nullptr, true,
-       editPledge.c_str()},
-      {"donation ack, gift", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("gift")}}, nullptr, true,
-       editGift.c_str()},
-      {"donation ack, back to the caller", "dialog-donation-acknowledgement.htm",
+      // a new gift or pledge: its summary first, whose Finish goes to the page that stores it
+      {"donation ack, pledge", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("pledge")}},
+       "dialog-donation-summary.htm"},
+      {"donation ack, gift", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("gift")}},
+       "dialog-donation-summary.htm"},
+      {"new pledge's summary", "dialog-donation-summary.htm", {{"wizard-type", S("pledge")}, {"giftId", Variant(0)}},
+       nullptr, true, editPledge.c_str()},
+      {"new gift's summary", "dialog-donation-summary.htm", {{"wizard-type", S("gift")}}, nullptr, true, editGift.c_str()},
+      {"new gift's summary, back to the caller", "dialog-donation-summary.htm",
        {{"wizard-type", S("gift")}, {"donation-return-to-caller", S("TRUE")}}, nullptr, true,
        "quorvane://donation/fulledit-donation?action=new&returntocaller=true"},
-      {"donation ack, not back", "dialog-donation-acknowledgement.htm",
+      {"new gift's summary, not back", "dialog-donation-summary.htm",
        {{"wizard-type", S("gift")}, {"donation-return-to-caller", S("yes")}}, nullptr, true, editGift.c_str()},
-      // the summaries and the pledge list
+      // the summaries of a stored gift or pledge and the pledge list
       {"donation summary, pledge", "dialog-donation-summary.htm", {{"wizard-type", S("pledge")}, {"giftId", Variant(9)}},
        nullptr, true, "quorvane://donation/details-pledge?id=9"},
       {"donation summary, gift", "dialog-donation-summary.htm", {{"wizard-type", S("gift")}, {"giftId", Variant(9)}}, nullptr,
@@ -334,7 +338,7 @@ TEST_F(FlowTest, ARunThatEndsLetsTheDonorLockGoAndKeepsTheOtherValuesForTheEditP
   SetClip("wizard-type", S("gift"));
   SetClip("donorId", Variant(donorId));
   dialog()->handler = com::ComPtr<com::IDispatch>(wizard.get());
-  dialog()->page = "dialog-donation-acknowledgement.htm";
+  dialog()->page = "dialog-donation-summary.htm";
   auto closed = dialog()->ClosePage(Variant(true));
   EXPECT_EQ(closed.url, kWizardEditGiftUrl);
   EXPECT_FALSE(DonorLocked());

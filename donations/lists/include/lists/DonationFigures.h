@@ -1,5 +1,6 @@
 // DonationFigures ("Donations.DonationFigures"): the start-page widgets' figures, each one
-// statement over the payments of the live gifts (deleted gifts and pledges left out), so a page
+// statement over the payments received on the live gifts (a pledge's payments received counted,
+// deleted gifts left out, as the donor's page counts them), so a page
 // never walks the gifts row by row nor passes SQL. Reading them needs "donations/view".
 #pragma once
 
@@ -19,9 +20,10 @@ class DonationFigures : public com::Object {
   // included with 0 and 0.
   static constexpr int kYearColumns = 3;
   com::Variant YearTotals(std::int32_t years);
-  // Rows as one flat array of four values each: the campaign id (0 for none), the number of
-  // gifts, the number of donors, the total; the largest total first.
-  static constexpr int kCampaignColumns = 4;
+  // Rows as one flat array of five values each: the campaign id, its name, the number of
+  // gifts, the number of donors, the total; the largest total first. Gifts with no campaign
+  // are under none.
+  static constexpr int kCampaignColumns = 5;
   com::Variant CampaignTotals();
 
   const com::DispatchTable& Table() const override;

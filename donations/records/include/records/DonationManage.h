@@ -50,7 +50,8 @@ class DonationManage : public com::Object {
   com::Variant UpdateDonation(const com::Variant& oDonation, const com::Variant& refresh);
   void UpdateDonations(const com::Variant& donations, const com::Variant& refresh);
   bool InsertDonation(Donation* record);
-  bool EditDonation(Donation* record);
+  // `formerDonor`, when given, gets the donor a gift given to another donor left (else it is kept).
+  bool EditDonation(Donation* record, std::int32_t* formerDonor = nullptr);
   // Whether saving `record` would write anything: new, changed, or a split changed.
   static bool HasChanges(Donation& record);
   bool ValidateDonation(Donation* record);
