@@ -48,7 +48,7 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
     const char* read;  // the day as yyyy-mm-dd, or the message
   };
   const std::string wrongUs = "Type the date of the gift as m/d/yyyy, for example 1/15/2027.";
-  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.1.2027.";
+  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.01.2027.";
   const Case cases[] = {
       {"11/22/2033", "1/15/2027", "2027-01-15"},
       {"11/22/2033", " 01/05/2027 ", "2027-01-05"},
@@ -77,7 +77,7 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.typed);
-    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; dayForm_ = null;");
     EXPECT_EQ(Js(std::string("read('") + c.typed + "')"), c.read);
   }
 }
@@ -91,7 +91,7 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   const Case cases[] = {
       {"11/22/2033", "new Date(2027, 0, 5)", "1/5/2027"},
       {"11/22/2033", "'2027-01-05'", "1/5/2027"},
-      {"22.11.2033", "new Date(2027, 0, 5)", "5.1.2027"},
+      {"22.11.2033", "new Date(2027, 0, 5)", "05.01.2027"},
       {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
       // A day number (a file database's first and last days of a gift's payments), with its time.
       {"11/22/2033", "45352", "3/1/2024"},
@@ -105,7 +105,7 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.value);
-    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; dayForm_ = null;");
     EXPECT_EQ(Js(std::string("shortDate(") + c.value + ")"), c.shown);
   }
 }
