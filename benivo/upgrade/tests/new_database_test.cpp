@@ -253,7 +253,8 @@ TEST_F(NewDatabaseTest, TheStandardDesignsDefaultsAreEntriesOfANewDatabasesLists
     }
   }
   // The United States is the list's default and shown; "no country", like "no state", is not.
-  EXPECT_EQ(RowsOf(theirs, "SELECT id, [value], [default], [visible] FROM donor_list_countries ORDER BY id"),
+  EXPECT_EQ(RowsOf(theirs, "SELECT id, [value], [default], [visible] FROM donor_list_countries WHERE id <= 2 OR "
+                           "NOT [default] = 0 ORDER BY id"),
             (std::vector<std::string>{"1||False|False", "2|United States|True|True"}));
   fresh->Close();
 }
@@ -279,6 +280,26 @@ TEST_F(NewDatabaseTest, ANewFileOffersTheStatesByPostalCode) {
                       code = rows[i].substr(rows[i].find('|') + 1, 2);
     EXPECT_LT(before, code) << rows[i];
   }
+  fresh->Close();
+}
+
+// A new file offers every country of ISO 3166-1 by name, shown, its two-letter code as the
+// description, the list's order sorting them by name whatever their ids.
+TEST_F(NewDatabaseTest, ANewFileOffersEveryCountry) {
+  auto fresh = NewFile();
+  const Query theirs = Over(*fresh);
+  EXPECT_EQ(RowsOf(theirs, "SELECT COUNT(*) FROM donor_list_countries WHERE NOT visible = 0"),
+            std::vector<std::string>{"249"});
+  for (const char* row : {"United Kingdom|GB|True", "Germany|DE|True", "Canada|CA|True", "Côte d'Ivoire|CI|True",
+                          "Åland Islands|AX|True", "United States|US|True"})
+    EXPECT_EQ(RowsOf(theirs, "SELECT [value], [description], [visible] FROM donor_list_countries WHERE [value] = '" +
+                                 std::string(row).substr(0, std::string(row).find('|')) + "'"),
+              std::vector<std::string>{row});
+  const auto byOrder = RowsOf(theirs, "SELECT [description] FROM donor_list_countries WHERE [order] > 0 ORDER BY [order]");
+  ASSERT_EQ(byOrder.size(), 249u);
+  EXPECT_EQ(byOrder.front(), "AF");  // Afghanistan
+  EXPECT_EQ(byOrder[1], "AX");       // Åland Islands, its accent aside
+  EXPECT_EQ(byOrder.back(), "ZW");   // Zimbabwe
   fresh->Close();
 }
 
