@@ -87,14 +87,13 @@ bool MayEdit(const char* what) { return CheckRight("donors/edit", what, "Update 
 
 // A region the address names in words becomes its state: the state list's entry of that name
 // (case and surrounding blanks aside), else a new hidden entry, which keeps the drop-down of the
-// United States' states to them while the address shows its region. At most 100 characters,
-// as the list holds them.
+// United States' states to them while the address shows its region (the address page keeps it
+// to the 100 characters the list holds).
 void SettleRegion(Address& a) {
   std::string region = a.region;
   region.erase(0, region.find_first_not_of(" \t"));
   region.erase(region.find_last_not_of(" \t") + 1);
   if (region.empty()) return;
-  if (region.size() > 100) region.resize(100);
   const Variant found =
       Scalar("SELECT MIN(id) FROM donor_list_states WHERE UPPER([value]) = UPPER(" + Text(Variant(region)) + ")");
   if (!found.IsNull() && !found.IsEmpty()) {
@@ -104,22 +103,29 @@ void SettleRegion(Address& a) {
             Text(Variant(region)) + ", '', 0, " + Bool(Variant(false)) + ", " + Bool(Variant(false)) + ")");
     a.state = NewIdentity();
   }
-  a.region.clear();
 }
 
 // The address's write with its region settled first, in one transaction (the write raises
-// its own failures).
+// its own failures). The region is done with once that commits; a failure leaves the address
+// as it came, its region still to settle.
 template <class Write>
 auto WithRegion(const char* member, Address& a, Write write) {
-  Transaction t;
+  const std::int32_t state = a.state;
   try {
-    SettleRegion(a);
-  } catch (const com::ComError& e) {
-    RaiseFrom(member, e);
+    Transaction t;
+    try {
+      SettleRegion(a);
+    } catch (const com::ComError& e) {
+      RaiseFrom(member, e);
+    }
+    auto result = write();
+    t.Commit();
+    a.region.clear();
+    return result;
+  } catch (...) {
+    a.state = state;
+    throw;
   }
-  auto result = write();
-  t.Commit();
-  return result;
 }
 
 }  // namespace
