@@ -153,10 +153,15 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     int currencyPattern;
   };
   const Case cases[] = {
-      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$"}, "MDY", "/", ".", ",", "$", true, 0},
-      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC"}, "DMY", ".", ",", ".", "\u20AC", false, 3},
-      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3"}, "DMY", "/", ".", ",", "\u00A3", false, 0},
-      {{".", "", "%F", "%H:%M:%S", "", "", ""}, "YMD", "-", ".", ",", "$", false, 0},
+      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$", "$", ".", ",", 1, 0}, "MDY", "/", ".", ",", "$", true, 0},
+      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC", "\u20AC", ",", ".", 0, 1}, "DMY", ".", ",", ".", "\u20AC", false,
+       3},
+      // Without the monetary facts, the currency string's position mark.
+      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3", "", "", "", -1, -1}, "DMY", "/", ".", ",", "\u00A3", false, 0},
+      {{".", "", "%F", "%H:%M:%S", "", "", "", "", "", "", -1, -1}, "YMD", "-", ".", ",", "$", false, 0},
+      // A symbol after the amount with no blank, one before it with a blank.
+      {{".", ",", "%d/%m/%Y", "%T", "", "", "", "kr", ".", ",", 0, 0}, "DMY", "/", ".", ",", "kr", false, 1},
+      {{".", ",", "%d/%m/%Y", "%T", "", "", "", "CHF", ".", "'", 1, 1}, "DMY", "/", ".", ",", "CHF", false, 2},
   };
   for (const auto& c : cases) {
     com::RegionalSettings r = RegionalSettingsFrom(c.facts);
@@ -169,9 +174,6 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     EXPECT_EQ(r.currencyPattern, c.currencyPattern) << c.facts.currency;
   }
 }
-
-}  // namespace
-}  // namespace win::test
 
 // The settings read from installed locales, each category from its own variable, and what the
 // runtime then prints and reads with them.
@@ -205,7 +207,7 @@ TEST(Regional, EachCategoryIsReadFromTheLocaleTheEnvironmentNamesForIt) {
   };
   ScopedEnv all("LC_ALL", "");
   ::unsetenv("LC_ALL");
-  ScopedEnv numeric("LC_NUMERIC", ""), time("LC_TIME", "");
+  ScopedEnv numeric("LC_NUMERIC", ""), lcTime("LC_TIME", "");
   ::unsetenv("LC_NUMERIC");
   ::unsetenv("LC_TIME");
   for (const Case& c : cases) {
@@ -239,3 +241,6 @@ TEST(Regional, EachCategoryIsReadFromTheLocaleTheEnvironmentNamesForIt) {
     EXPECT_EQ(amount, 1234.5);
   }
 }
+
+}  // namespace
+}  // namespace win::test
