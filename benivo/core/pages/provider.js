@@ -23,8 +23,8 @@ function regionalText(value, picture) {
 // The symbol before and after the amount and the marks of thousands and decimals.
 function moneyForm() {
   if (moneyForm_) return moneyForm_;
-  var m = /^(\D*?)1(\D+)234\2567(\D)89(\D*)$/.exec(regionalText(1234567.89, 'Currency'));
-  return (moneyForm_ = m ? { before: m[1], group: m[2], decimal: m[3], after: m[4] }
+  var m = /^(\D*?)1(\D+)234(\D+)567(\D)89(\D*)$/.exec(regionalText(1234567.89, 'Currency'));
+  return (moneyForm_ = m && m[2] === m[3] ? { before: m[1], group: m[2], decimal: m[4], after: m[5] }
                          : { before: '$', group: ',', decimal: '.', after: '' });
 }
 // The order of month, day and year and the mark between them, from the text of 22 November 2033.

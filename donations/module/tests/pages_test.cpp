@@ -92,7 +92,7 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
       {"11/22/2033", "new Date(2027, 0, 5)", "1/5/2027"},
       {"11/22/2033", "'2027-01-05'", "1/5/2027"},
       {"22.11.2033", "new Date(2027, 0, 5)", "05.01.2027"},
-      {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
+      {"2033-11-22", "new Date(2027, 0, 5)", "2027-01-05"},
       // A day number (a file database's first and last days of a gift's payments), with its time.
       {"11/22/2033", "45352", "3/1/2024"},
       {"11/22/2033", "45352.75", "3/1/2024"},
