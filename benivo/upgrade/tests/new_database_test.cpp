@@ -290,10 +290,10 @@ TEST_F(NewDatabaseTest, ANewFileOffersEveryCountry) {
   const Query theirs = Over(*fresh);
   EXPECT_EQ(RowsOf(theirs, "SELECT COUNT(*) FROM donor_list_countries WHERE NOT visible = 0"),
             std::vector<std::string>{"249"});
-  for (const char* row : {"United Kingdom|GB|True", "Germany|DE|True", "Canada|CA|True", "Côte d'Ivoire|CI|True",
-                          "Åland Islands|AX|True", "United States|US|True"})
-    EXPECT_EQ(RowsOf(theirs, "SELECT [value], [description], [visible] FROM donor_list_countries WHERE [value] = '" +
-                                 std::string(row).substr(0, std::string(row).find('|')) + "'"),
+  for (const char* row : {"GB|United Kingdom|True", "DE|Germany|True", "CA|Canada|True", "CI|Côte d'Ivoire|True",
+                          "AX|Åland Islands|True", "US|United States|True"})
+    EXPECT_EQ(RowsOf(theirs, "SELECT [description], [value], [visible] FROM donor_list_countries WHERE [description] = '" +
+                                 std::string(row).substr(0, 2) + "'"),
               std::vector<std::string>{row});
   const auto byOrder = RowsOf(theirs, "SELECT [description] FROM donor_list_countries WHERE [order] > 0 ORDER BY [order]");
   ASSERT_EQ(byOrder.size(), 249u);
