@@ -57,17 +57,11 @@ TEST_F(LocaleRoad, AUserInTheUnitedKingdomEntersAGiftAsHeTypesAmountsAndDays) {
       "150", std::string(BENIVO_ARTEFACTS) + "/benivo-locale-start-without-buttons.png", 6, {"LANG=en_GB.UTF-8"}));
   HostProcess& road = *program;
 
-  // The Donations overview's "Enter a gift…", the link under "Find a gift…".
+  // The Donations overview's "Enter a gift…", its second link.
   Click(shell, *button);
-  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
-  auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-  ASSERT_TRUE(find) << road.Stderr();
-  auto enter = WaitForColour(shell, kAction, 5s, 8, find->y + 6);
-  ASSERT_TRUE(enter);
-  Click(shell, {enter->x, enter->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 1, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(2s);
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "fulledit-donation.htm"));
+  std::this_thread::sleep_for(500ms);
   Keep(shell, "benivo-locale-new-gift.png");  // today's date in the day-first form
 
   // 12.50 on a day February 2028 does not have; the donor, five fields on from the amount.
