@@ -106,7 +106,8 @@ function isoDate(v) {
   if (!d) return '';
   return d.getFullYear() + '-' + ('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);
 }
-// A "yyyy-mm-dd" text as the program's "m/d/yyyy".
+// A "yyyy-mm-dd" text as a file database's date literal writes it, "m/d/yyyy" (the program's
+// members take "yyyy-mm-dd" itself, which reads as one day whatever the user's settings).
 function usDate(iso) { var p = iso.split("-"); return Number(p[1]) + "/" + Number(p[2]) + "/" + p[0]; }
 // Check boxes for [name, text] pairs in `box`, set from a named-value settings object under
 // prefix + name (unset reads as checked), and written back into it.

@@ -237,6 +237,9 @@ TEST(Regional, EachCategoryIsReadFromTheLocaleTheEnvironmentNamesForIt) {
     ASSERT_TRUE(com::DateFromParts({2028, 4, 3}, expected));
     ASSERT_TRUE(com::ParseDate(c.typedDate, typed));
     EXPECT_EQ(typed, expected);
+    // Year-month-day, as pages hand days to the program, is the same day under every order.
+    ASSERT_TRUE(com::ParseDate("2028-04-03", typed));
+    EXPECT_EQ(typed, expected);
     ASSERT_TRUE(com::ParseNumber(c.money, amount));
     EXPECT_EQ(amount, 1234.5);
   }
