@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &stop, nullptr);
   }
 
+  // Money, numbers and dates read and print as the user's locale has them.
+  win::ApplySystemRegionalSettings();
   win::DesktopOptions options;
   options.publishWindows = true;
   win::Desktop desktop(options);

@@ -12,7 +12,6 @@ function guarded(work) {
 // Automation dates arrive as Date objects; the zero date (30 December 1899) means none.
 function isNoDate(d) { return !(d instanceof Date) || d.getFullYear() < 1900; }
 function two(n) { return (n < 10 ? '0' : '') + n; }
-function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
 function timeText(d) {
   if (isNoDate(d) || (d.getHours() === 0 && d.getMinutes() === 0)) return '';
   var h = d.getHours() % 12 || 12;

@@ -28,7 +28,6 @@ function itemsOf(collection) {
 function isNoDate(d) { return !(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900; }
 function noDate() { return new Date(1899, 11, 30); }
 function two(n) { return (n < 10 ? '0' : '') + n; }
-function dayText(d) { return isNoDate(d) ? '' : (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear(); }
 function toInputDate(d) { return isNoDate(d) ? '' : d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()); }
 // A date field's value as a Date at midnight; the zero date when empty; an error naming the
 // field for anything that is no date from 1900 to 9999.

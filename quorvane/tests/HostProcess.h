@@ -51,9 +51,13 @@ class HostProcess {
     for (char** e = environ; *e; ++e) {
       std::string v = *e;
       const bool display = v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0;
-      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0 && (withDisplay || !display) && !named(v))
+      // The program shows money and dates as the locale says: the tester's own stays out.
+      const bool locale = v.rfind("LANG=", 0) == 0 || v.rfind("LC_", 0) == 0;
+      if (v.rfind("XDG_", 0) != 0 && v.rfind("QUORVANE_", 0) != 0 && (withDisplay || !display) && !locale &&
+          !named(v))
         env.push_back(v);
     }
+    if (!named("LANG=C.UTF-8")) env.push_back("LANG=C.UTF-8");
     for (const char* sub : {"runtime", "config", "data"}) fs::create_directories(home / sub);
     // The runtime folder must be private, or the window layer falls back to a shared one and
     // this test would meet the instances of other tests.

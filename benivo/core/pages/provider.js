@@ -11,17 +11,63 @@ function escapeHtml(text) {
 }
 // A value as text: null and undefined as nothing.
 function text(v) { return v === null || v === undefined ? '' : String(v); }
-// An amount of money as the program shows it: "$1,234.50", "-$12.00"; nothing is $0.00, and a
-// value that is no number is shown as it is.
+// ---- money and days as the user's regional settings show them ----
+// The program is asked once for its text of an amount and of a day (Format with "Currency"
+// and "Short Date"), and the page learns the form from them; United States forms stand when the
+// program cannot be asked.
+var moneyForm_ = null, dayForm_ = null;
+function regionalText(value, picture) {
+  try { return String(window.external.Provider.Utils.FormatDate(value, picture)).trim(); }
+  catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
+}
+// The symbol before and after the amount and the marks of thousands and decimals.
+function moneyForm() {
+  if (moneyForm_) return moneyForm_;
+  var m = /^(\D*?)1(\D+)234(\D+)567(\D)89(\D*)$/.exec(regionalText(1234567.89, 'Currency'));
+  return (moneyForm_ = m && m[2] === m[3] ? { before: m[1], group: m[2], decimal: m[4], after: m[5] }
+                         : { before: '$', group: ',', decimal: '.', after: '' });
+}
+// The order of month, day and year and the mark between them, from the text of 22 November 2033.
+function dayForm() {
+  if (dayForm_) return dayForm_;
+  var form = { order: 'MDY', separator: '/' };
+  var m = /^(\d{1,4})([^\d\s]+)(\d{1,4})([^\d\s]+)(\d{1,4})$/.exec(regionalText('2033-11-22', 'Short Date'));
+  if (m && m[2] === m[4]) {
+    var order = [m[1], m[3], m[5]].map(function (p) { p = Number(p); return p === 22 ? 'D' : p === 11 ? 'M' : 'Y'; }).join('');
+    if (/^(MDY|DMY|YMD)$/.test(order)) form = { order: order, separator: m[2] };
+  }
+  return (dayForm_ = form);
+}
+// A day (a date value) as the user reads it: "11/22/2033", "22/11/2033"; '' for none.
+function dayText(d) {
+  if (!(d instanceof Date) || isNaN(d.getTime()) || d.getFullYear() < 1900) return '';
+  var f = dayForm(), two = function (n) { return (n < 10 ? '0' : '') + n; };
+  var part = f.order === 'MDY' ? { M: d.getMonth() + 1, D: d.getDate() } : { M: two(d.getMonth() + 1), D: two(d.getDate()) };
+  part.Y = d.getFullYear();
+  return f.order.split('').map(function (k) { return part[k]; }).join(f.separator);
+}
+// An amount of money as the program shows it: "$1,234.50", "-£12.00", "1.234,50 €"; nothing is
+// 0.00, and a value that is no number is shown as it is.
 function moneyText(v) {
   var n = v === null || v === undefined || v === '' ? 0 : Number(v);
   if (isNaN(n)) return text(v);
-  return (n < 0 ? '-$' : '$') + Math.abs(n).toFixed(2).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
+  var f = moneyForm(), parts = Math.abs(n).toFixed(2).split('.');
+  var body = f.before + parts[0].replace(/\B(?=(\d{3})+(?!\d))/g, f.group) + f.decimal + parts[1] + f.after;
+  return n < 0 ? '-' + body : body;
 }
-// An amount as a money field holds it for editing: "2500.00".
+// An amount as a money field holds it for editing: "2500.00", "2500,00".
 function amountValue(v) {
   var n = Number(v);
-  return isNaN(n) ? text(v) : n.toFixed(2);
+  return isNaN(n) ? text(v) : n.toFixed(2).replace('.', moneyForm().decimal);
+}
+// What the user typed as an amount, in the plain form "-1234.5" (the symbol, blanks and the
+// thousands marks left out, the regional decimal mark read as one), or '' when it is no number.
+function plainAmount(typed) {
+  var f = moneyForm(), t = String(typed === null || typed === undefined ? '' : typed);
+  [f.before, f.after].forEach(function (symbol) { symbol = symbol.trim(); if (symbol) t = t.split(symbol).join(''); });
+  t = t.replace(/\s/g, '').split(f.group).join('');
+  if (f.decimal !== '.') t = t.split(f.decimal).join('.');
+  return /^-?(\d+(\.\d*)?|\.\d+)$/.test(t) ? t : '';
 }
 // The first value of the task's query item `name` ("" when absent): the shell keeps the query of
 // the address it navigated to. The item is the query's callable object, whose Item is its first

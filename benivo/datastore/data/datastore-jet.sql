@@ -1361,16 +1361,14 @@ CREATE UNIQUE INDEX idx_donor_list_group_value ON donor_list_group ([value]);
 CREATE UNIQUE INDEX idx_donor_donorgroups_member ON donor_donorgroups (FKdonorId, FKGroupId);
 
 -- The family roles, "Household" and "Household Member" the defaults (the states, "no state" first,
--- come from the shared state list after this description); id 1 of the countries "no country" and
--- id 2 the United States, the country the standard
--- SmartEntry pages give a new donor's address.
+-- and the countries come from the shared lists after this description: id 1 of the countries
+-- "no country" and id 2 the United States, the country the standard SmartEntry pages give a new
+-- donor's address).
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Parents', '', 1, 0, -1);
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Household', '', 2, -1, -1);
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Child', '', 3, 0, -1);
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Partner', '', 4, 0, -1);
 INSERT INTO donor_list_roles ([type], [value], [description], [order], [default], [visible]) VALUES (3, 'Household Member', '', 5, -1, -1);
-INSERT INTO donor_list_countries ([value], [description], [order], [default], [visible]) VALUES ('', '', 0, 0, 0);
-INSERT INTO donor_list_countries ([value], [description], [order], [default], [visible]) VALUES ('United States', '', 1, -1, -1);
 
 -- The stored contact sets of one donor: address lines joined by a line break, "City, ST ZIP",
 -- empty texts (0 for the position) where a link names no row; the same as the server's procedures.

@@ -146,6 +146,7 @@ bool DatastoreSQL::CreateSchema(const std::string& file, const std::string& curr
     ::benivo::schema::InstallServerAggregateColumns(shared, present);
   }
   ::benivo::schema::InstallStateList(shared);  // first rows of its table: "no state" is id 1
+  ::benivo::schema::InstallCountryList(shared);  // "no country" id 1, the United States id 2
   ::benivo::schema::InstallStandardData(shared, com::Now());
   ::benivo::schema::InstallIntegrationSchema(shared);  // the fundraising names' row source reads it
   ::benivo::schema::InstallSharedRowSources(shared);

@@ -1,6 +1,8 @@
 // The seeded states of a new database (see StateList.h).
 #include "schema/StateList.h"
 
+#include <string_view>
+
 #include "schema/Literals.h"
 
 namespace benivo::schema {
@@ -67,28 +69,61 @@ const std::vector<StateItem>& UsStates() {
   return states;
 }
 
-std::vector<std::string> StateListStatements(const Target& target) {
-  const std::string head = "INSERT INTO donor_list_states ([value], [description], [order], [default], [visible]) VALUES ";
-  const auto row = [&](const std::string& value, const std::string& description, std::int32_t order, bool visible) {
-    return "(" + Text(value) + ", " + Text(description) + ", " + Number(order) + ", " + Bool(target.server, false) +
-           ", " + Bool(target.server, visible) + ")";
-  };
-  // The empty item stays hidden: it is what an address without a state points at.
-  std::vector<std::string> rows = {row("", "", 0, false)};
-  std::int32_t order = 0;
-  for (const auto& state : UsStates()) rows.push_back(row(state.code, state.name, ++order, true));
+namespace {
+
+struct Row {
+  std::string value, description;
+  std::int32_t order;
+  bool isDefault, visible;
+};
+
+// One statement on the server; a file takes one row per INSERT.
+std::vector<std::string> ListStatements(const Target& target, const std::string& table, const std::vector<Row>& rows) {
+  const std::string head = "INSERT INTO " + table + " ([value], [description], [order], [default], [visible]) VALUES ";
+  std::vector<std::string> values;
+  for (const Row& r : rows)
+    values.push_back("(" + Text(r.value) + ", " + Text(r.description) + ", " + Number(r.order) + ", " +
+                     Bool(target.server, r.isDefault) + ", " + Bool(target.server, r.visible) + ")");
   std::vector<std::string> out;
   if (target.server) {
-    // One statement on the server; a file takes one row per INSERT.
     std::string all = head;
-    for (std::size_t i = 0; i < rows.size(); ++i) all += (i ? ", " : "") + rows[i];
+    for (std::size_t i = 0; i < values.size(); ++i) all += (i ? ", " : "") + values[i];
     out.push_back(std::move(all));
   } else {
-    for (const auto& r : rows) out.push_back(head + r);
+    for (const auto& v : values) out.push_back(head + v);
   }
   return out;
 }
 
+}  // namespace
+
+std::vector<std::string> StateListStatements(const Target& target) {
+  // The empty item stays hidden: it is what an address without a state points at.
+  std::vector<Row> rows = {{"", "", 0, false, false}};
+  std::int32_t order = 0;
+  for (const auto& state : UsStates()) rows.push_back({state.code, state.name, ++order, false, true});
+  return ListStatements(target, "donor_list_states", rows);
+}
+
 void InstallStateList(const Target& target) { target.ExecuteAll(StateListStatements(target)); }
+
+std::vector<std::string> CountryListStatements(const Target& target) {
+  std::vector<Row> rows = {{"", "", 0, false, false}};
+  std::vector<Row> others;
+  std::int32_t order = 0;
+  for (const auto& country : Countries()) {
+    Row row{country.name, country.code, ++order, false, true};
+    if (std::string_view(country.code) == "US") {
+      row.isDefault = true;
+      rows.push_back(row);
+    } else {
+      others.push_back(row);
+    }
+  }
+  rows.insert(rows.end(), others.begin(), others.end());
+  return ListStatements(target, "donor_list_countries", rows);
+}
+
+void InstallCountryList(const Target& target) { target.ExecuteAll(CountryListStatements(target)); }
 
 }  // namespace benivo::schema

@@ -125,20 +125,11 @@ com::ComPtr<HistoryEntries> ReadEntries(const std::string& sql) {
   return history::Entries(rows, columns);
 }
 
-// "$1,234.50" in the regional settings: grouping and two decimals.
-std::string FormatMoney(com::Currency amount) {
-  const auto& r = com::Regional();
-  long long cents = std::llround(static_cast<double>(amount.scaled) / 100.0);
-  const bool negative = cents < 0;
-  if (negative) cents = -cents;
-  std::string whole = std::to_string(cents / 100), grouped;
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    if (i > 0 && (whole.size() - i) % 3 == 0) grouped += r.thousandsSeparator;
-    grouped += whole[i];
-  }
-  const long long fraction = cents % 100;
-  return std::string(negative ? "-" : "") + r.currencySymbol + grouped + r.decimalSeparator +
-         (fraction < 10 ? "0" : "") + std::to_string(fraction);
+// "$1,234.50" in the regional settings, a debt after a minus sign ("-$12.00").
+std::string HistoryMoney(com::Currency amount) {
+  if (amount.scaled >= 0) return com::FormatMoney(amount);
+  const std::string magnitude = com::FormatMoney(com::Currency{-amount.scaled});
+  return magnitude == com::FormatMoney(com::Currency{}) ? magnitude : "-" + magnitude;
 }
 
 }  // namespace
@@ -292,7 +283,7 @@ void HistoryManage::AddGivingHistoryEntry(const Variant& SourceId, const Variant
         const std::string display = rs->Collect(Variant("display")).ToString();
         donorId = rs->Collect(Variant("donorId")).ToInt32();
         rs->Close();
-        text = word + " donation of " + FormatMoney(amount) + " for " + com::FormatDate(date) + " from " + display + ".";
+        text = word + " donation of " + HistoryMoney(amount) + " for " + com::FormatDate(date) + " from " + display + ".";
       } else if (target == 9 || target == 10 || target == 11) {
         text.clear();
       }

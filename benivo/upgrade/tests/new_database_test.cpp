@@ -253,7 +253,8 @@ TEST_F(NewDatabaseTest, TheStandardDesignsDefaultsAreEntriesOfANewDatabasesLists
     }
   }
   // The United States is the list's default and shown; "no country", like "no state", is not.
-  EXPECT_EQ(RowsOf(theirs, "SELECT id, [value], [default], [visible] FROM donor_list_countries ORDER BY id"),
+  EXPECT_EQ(RowsOf(theirs, "SELECT id, [value], [default], [visible] FROM donor_list_countries WHERE id <= 2 OR "
+                           "NOT [default] = 0 ORDER BY id"),
             (std::vector<std::string>{"1||False|False", "2|United States|True|True"}));
   fresh->Close();
 }
@@ -279,6 +280,26 @@ TEST_F(NewDatabaseTest, ANewFileOffersTheStatesByPostalCode) {
                       code = rows[i].substr(rows[i].find('|') + 1, 2);
     EXPECT_LT(before, code) << rows[i];
   }
+  fresh->Close();
+}
+
+// A new file offers every country of ISO 3166-1 by name, shown, its two-letter code as the
+// description, the list's order sorting them by name whatever their ids.
+TEST_F(NewDatabaseTest, ANewFileOffersEveryCountry) {
+  auto fresh = NewFile();
+  const Query theirs = Over(*fresh);
+  EXPECT_EQ(RowsOf(theirs, "SELECT COUNT(*) FROM donor_list_countries WHERE NOT visible = 0"),
+            std::vector<std::string>{"249"});
+  for (const char* row : {"GB|United Kingdom|True", "DE|Germany|True", "CA|Canada|True", "CI|Côte d'Ivoire|True",
+                          "AX|Åland Islands|True", "US|United States|True"})
+    EXPECT_EQ(RowsOf(theirs, "SELECT [description], [value], [visible] FROM donor_list_countries WHERE [description] = '" +
+                                 std::string(row).substr(0, 2) + "'"),
+              std::vector<std::string>{row});
+  const auto byOrder = RowsOf(theirs, "SELECT [description] FROM donor_list_countries WHERE [order] > 0 ORDER BY [order]");
+  ASSERT_EQ(byOrder.size(), 249u);
+  EXPECT_EQ(byOrder.front(), "AF");  // Afghanistan
+  EXPECT_EQ(byOrder[1], "AX");       // Åland Islands, its accent aside
+  EXPECT_EQ(byOrder.back(), "ZW");   // Zimbabwe
   fresh->Close();
 }
 

@@ -7,13 +7,13 @@ function attributes() { return donationModule().AttributeManage; }
 function say(text) { var box = byId('message'); box.textContent = text; box.style.display = text ? 'block' : 'none'; }
 // A money text as a number of cents, or NaN when it is no amount (at most two decimals).
 function cents(text) {
-  var t = String(text).replace(/[$,\s]/g, '');
+  var t = plainAmount(text);
   if (!/^-?\d+(\.\d{1,2})?$/.test(t)) return NaN;
   var parts = t.split('.');
   var whole = Math.abs(parseInt(parts[0], 10)), frac = parts[1] ? parseInt((parts[1] + '0').slice(0, 2), 10) : 0;
   return (t.charAt(0) === '-' ? -1 : 1) * (whole * 100 + frac);
 }
-function money(c) { return (c / 100).toFixed(2); }
+function money(c) { return amountValue(c / 100); }
 function fillSelect(select, items, valueOf, textOf, chosen) {
   select.innerHTML = '';
   for (var i = 0; i < items.length; i++) {
@@ -57,30 +57,10 @@ function asDate(v) {
             : new Date(v);
   return isNaN(d.getTime()) || d.getFullYear() < 1901 ? null : d;
 }
-// The user's short-date form: the order of month, day and year and the mark between them,
-// learnt once from the program's own text of 22 November 2033 (11/22/2033 under United States
-// settings, which it keeps when the program cannot be asked).
-var shortDateForm_ = null;
-function shortDateForm() {
-  if (shortDateForm_) return shortDateForm_;
-  var form = { order: 'MDY', separator: '/' };
-  try {
-    var t = String(window.external.Provider.Utils.FormatDate('2033-11-22', 'General Date')).trim();
-    var m = /^(\d{1,4})([^\d\s]+)(\d{1,4})([^\d\s]+)(\d{1,4})$/.exec(t);
-    if (m && m[2] === m[4]) {
-      var order = [m[1], m[3], m[5]].map(function (p) { p = Number(p); return p === 22 ? 'D' : p === 11 ? 'M' : 'Y'; }).join('');
-      if (/^(MDY|DMY|YMD)$/.test(order)) form = { order: order, separator: m[2] };
-    }
-  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
-  return (shortDateForm_ = form);
-}
+// The user's short-date form (the core's page helpers learn it from the program).
+function shortDateForm() { return dayForm(); }
 // A day as the user reads it ('' for none).
-function shortDate(v) {
-  var d = asDate(v), f = shortDateForm();
-  if (!d) return '';
-  var part = { M: d.getMonth() + 1, D: d.getDate(), Y: d.getFullYear() };
-  return f.order.split('').map(function (k) { return part[k]; }).join(f.separator);
-}
+function shortDate(v) { return dayText(asDate(v)); }
 // The form as the user is asked to type it ("m/d/yyyy").
 function shortDatePattern() {
   var f = shortDateForm(), word = { M: 'm', D: 'd', Y: 'yyyy' };
@@ -126,7 +106,8 @@ function isoDate(v) {
   if (!d) return '';
   return d.getFullYear() + '-' + ('0' + (d.getMonth() + 1)).slice(-2) + '-' + ('0' + d.getDate()).slice(-2);
 }
-// A "yyyy-mm-dd" text as the program's "m/d/yyyy".
+// A "yyyy-mm-dd" text as a file database's date literal writes it, "m/d/yyyy" (the program's
+// members take "yyyy-mm-dd" itself, which reads as one day whatever the user's settings).
 function usDate(iso) { var p = iso.split("-"); return Number(p[1]) + "/" + Number(p[2]) + "/" + p[0]; }
 // Check boxes for [name, text] pairs in `box`, set from a named-value settings object under
 // prefix + name (unset reads as checked), and written back into it.

@@ -24,9 +24,9 @@ std::string ScriptsOf(const std::string& page) {
 // The page's document and host as far as the scripts reach them; `__form` is the program's
 // text of 22 November 2033, from which the pages learn the user's short-date form.
 const char* kHarness = R"JS(
-var __form = '11/22/2033', __els = {};
+var __form = '11/22/2033', __money = '', __els = {};
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = { id: id, value: '', textContent: '', style: {} }); } };
-var window = { external: { Provider: { Utils: { FormatDate: function () { return __form; } } } } };
+var window = { external: { Provider: { Utils: { FormatDate: function (v, picture) { return picture === 'Currency' ? __money : __form; } } } } };
 function read(text) { var r = readDate(text, 'the date of the gift'); return r.date ? isoDate(r.date) : r.error; }
 )JS";
 
@@ -48,7 +48,7 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
     const char* read;  // the day as yyyy-mm-dd, or the message
   };
   const std::string wrongUs = "Type the date of the gift as m/d/yyyy, for example 1/15/2027.";
-  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.1.2027.";
+  const std::string wrongDe = "Type the date of the gift as d.m.yyyy, for example 15.01.2027.";
   const Case cases[] = {
       {"11/22/2033", "1/15/2027", "2027-01-15"},
       {"11/22/2033", " 01/05/2027 ", "2027-01-05"},
@@ -77,7 +77,7 @@ TEST_F(DonationPagesTest, DaysAreReadInTheUsersShortDateFormOrAsYearMonthDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.typed);
-    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; dayForm_ = null;");
     EXPECT_EQ(Js(std::string("read('") + c.typed + "')"), c.read);
   }
 }
@@ -91,8 +91,8 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   const Case cases[] = {
       {"11/22/2033", "new Date(2027, 0, 5)", "1/5/2027"},
       {"11/22/2033", "'2027-01-05'", "1/5/2027"},
-      {"22.11.2033", "new Date(2027, 0, 5)", "5.1.2027"},
-      {"2033-11-22", "new Date(2027, 0, 5)", "2027-1-5"},
+      {"22.11.2033", "new Date(2027, 0, 5)", "05.01.2027"},
+      {"2033-11-22", "new Date(2027, 0, 5)", "2027-01-05"},
       // A day number (a file database's first and last days of a gift's payments), with its time.
       {"11/22/2033", "45352", "3/1/2024"},
       {"11/22/2033", "45352.75", "3/1/2024"},
@@ -105,7 +105,7 @@ TEST_F(DonationPagesTest, DaysAreShownInTheUsersShortDateForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + " " + c.value);
-    page->ExecuteStatement(std::string("__form = '") + c.form + "'; shortDateForm_ = null;");
+    page->ExecuteStatement(std::string("__form = '") + c.form + "'; dayForm_ = null;");
     EXPECT_EQ(Js(std::string("shortDate(") + c.value + ")"), c.shown);
   }
 }
@@ -145,6 +145,34 @@ TEST_F(DonationPagesTest, AmountsAreShownAsMoneyAndEditedAsPlainNumbers) {
       {"amountValue(1234.5)", "1234.50"},
   };
   for (const auto& [expression, shown] : cases) EXPECT_EQ(Js(expression), shown) << expression;
+}
+
+// Under other regional settings the same amounts take the program's form of money (learnt from
+// its text of 1234567.89), and what the user types in that form reads as the amount.
+TEST_F(DonationPagesTest, AmountsFollowTheProgramsMoneyForm) {
+  struct Case {
+    const char* money;  // the program's text of 1234567.89
+    const char* shown;  // moneyText(-1234.5), amountValue(12.5)
+    const char* typed;  // read by cents()
+    const char* cents;
+  };
+  const Case cases[] = {
+      {"\u00A31,234,567.89", "-\u00A31,234.50|12.50", "\u00A312.50", "1250"},
+      {"\u00A31,234,567.89", "-\u00A31,234.50|12.50", "1,012.5", "101250"},
+      {"1.234.567,89 \u20AC", "-1.234,50 \u20AC|12,50", "1.012,50 \u20AC", "101250"},
+      {"1.234.567,89 \u20AC", "-1.234,50 \u20AC|12,50", "12,5", "1250"},
+      {"1.234.567,89 \u20AC", "-1.234,50 \u20AC|12,50", "12,505", "NaN"},
+      {"$1,234,567.89", "-$1,234.50|12.50", "$12.50", "1250"},
+      {"$1,234,567.89", "-$1,234.50|12.50", "twelve", "NaN"},
+      // A program that cannot be asked leaves the dollar form.
+      {"", "-$1,234.50|12.50", "$ 12.50", "1250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.money) + " " + c.typed);
+    page->ExecuteStatement(std::string("__money = '") + c.money + "'; moneyForm_ = null;");
+    EXPECT_EQ(Js("moneyText(-1234.5) + '|' + amountValue(12.5)"), c.shown);
+    EXPECT_EQ(Js(std::string("String(cents('") + c.typed + "'))"), c.cents);
+  }
 }
 
 // A gift's campaign and appeal choices: "none" is row 1 where the database has it, a choice of

@@ -15,10 +15,10 @@ function expected() { return centsOf(nextPayment().ExpectedAmount); }
 function sameObject(a, b) { return a && b && Number(a.id) === Number(b.id); }
 function isOpen(p) { return !p.Deleted && !p.ActualDate; }
 function dayOf(d) { return d instanceof Date ? d : (d ? new Date(d) : null); }
-// The date as the program reads it back, month/day/year.
+// The date as the program reads it back whatever the user's settings, year-month-day.
 function dateText(d) {
   d = dayOf(d);
-  return d ? (d.getMonth() + 1) + "/" + d.getDate() + "/" + d.getFullYear() : "";
+  return d ? d.getFullYear() + "-" + ("0" + (d.getMonth() + 1)).slice(-2) + "-" + ("0" + d.getDate()).slice(-2) : "";
 }
 // `months` later, on the same day or the month's last day when it is shorter (31 Jan → 29 Feb).
 function addMonths(d, months) {

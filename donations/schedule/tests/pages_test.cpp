@@ -123,7 +123,7 @@ TEST_F(PaymentPagesTest, TheCoveredPaymentsShareExactlyTheMoneyReceived) {
                          "__names.adjustmore = ['more-less1', 'more-less2', 'more-less3'];"
                          "byIdValue('more-less2', 'less2'); init();"
                          "document.getElementById('more-less1').checked = false; document.getElementById('more-less2').checked = true; ok();");
-  EXPECT_EQ(Js(*page, "__clip.adjustmore + ' ' + __clip.unpaidbalance + ' ' + __clip.createpaymentdate"), "less2 50.00 2/28/2025");
+  EXPECT_EQ(Js(*page, "__clip.adjustmore + ' ' + __clip.unpaidbalance + ' ' + __clip.createpaymentdate"), "less2 50.00 2025-02-28");
   // Adding the rest to the last payment needs an open payment left uncovered.
   EXPECT_EQ(Js(*page, "document.getElementById('more-less3').disabled"), "False");
   page->ExecuteStatement("__els = {}; __clip.nextPayment.actualAmount = 250; init();");
@@ -136,10 +136,10 @@ TEST_F(PaymentPagesTest, TheLowerPageSchedulesTheShortfallAMonthOnClampedToTheMo
     const char* due;
   };
   const Case cases[] = {
-      {"Pledge([100, 100], [[12,31,2023],[1,31,2024]])", "2/29/2024"},
-      {"Pledge([100, 100], [[12,31,2022],[1,31,2023]])", "2/28/2023"},
-      {"Pledge([100, 100], [[11,30,2024],[12,31,2024]])", "1/31/2025"},
-      {"Pledge([100, 100], [[1,29,2024],[2,29,2024]])", "3/29/2024"},
+      {"Pledge([100, 100], [[12,31,2023],[1,31,2024]])", "2024-02-29"},
+      {"Pledge([100, 100], [[12,31,2022],[1,31,2023]])", "2023-02-28"},
+      {"Pledge([100, 100], [[11,30,2024],[12,31,2024]])", "2025-01-31"},
+      {"Pledge([100, 100], [[1,29,2024],[2,29,2024]])", "2024-03-29"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.due);
@@ -179,7 +179,7 @@ TEST_F(PaymentPagesTest, TheFirstPageRecordsTheMoneyOnTheChosenPayment) {
                          "byIdValue('type', '3'); byIdValue('fund', '2'); ok();");
   EXPECT_EQ(Js(*page, "__answer"), "True");
   EXPECT_EQ(Js(*page, "__clip.nextPayment.id + ' ' + __clip.nextPayment.actualAmount + ' ' + __clip.nextPayment.ActualDate"),
-            "2 1080.50 2/29/2024");
+            "2 1080.50 2024-02-29");
   EXPECT_EQ(Js(*page, "__clip.sFund + ' ' + __clip.nextPayment.TypeId + ' ' + Working()"), "2 3 0.00 1080.50");
 }
 

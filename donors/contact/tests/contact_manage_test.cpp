@@ -122,6 +122,45 @@ TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
   EXPECT_FALSE(manage->DeleteEmail(Variant::Nothing(), com::Missing(), com::Missing()).ToBool());
 }
 
+// An address abroad carries its region in words: the write points its state at the state
+// list's entry of that name, adding a hidden one once, and the list's home states stay as
+// they were.
+TEST_F(ContactManageTest, AnAddressAbroadKeepsItsRegion) {
+  StartCodes();
+  const std::int32_t uk = Scalar("SELECT id FROM donor_list_countries WHERE [value] = 'United Kingdom'").ToInt32();
+  ASSERT_GT(uk, 2);
+  const Variant shownStates = Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0");
+  auto a = com::MakeObject<Address>();
+  a->displayName = "Home", a->street1 = "10 Downing Street", a->city = "London", a->zip = "SW1A 2AA", a->country = uk;
+  com::Put(Variant(a), "Region", "Greater London");
+  // Before the write the summary shows the region as typed.
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
+  const std::int32_t home = manage->InsertAddress(Variant(a));
+  const std::string region = "SELECT s.[value] FROM donor_contactInfo_addresses AS a INNER JOIN "
+                             "donor_list_states AS s ON s.id = a.FKstate WHERE a.id = ";
+  EXPECT_EQ(Column(region + std::to_string(home)), (std::vector<std::string>{"Greater London"}));
+  EXPECT_EQ(com::Get(Variant(a), "Region").ToString(), "");
+  EXPECT_EQ(a->state, Scalar("SELECT FKstate FROM donor_contactInfo_addresses WHERE id = " + std::to_string(home)).ToInt32());
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
+
+  // The same region again, in other letters and blanks, is the same entry; another one a new entry.
+  auto b = com::MakeObject<Address>();
+  b->displayName = "Work", b->country = uk;
+  com::Put(Variant(b), "Region", "  GREATER LONDON ");
+  const std::int32_t work = manage->InsertAddress(Variant(b));
+  EXPECT_EQ(b->state, a->state);
+  b->id = work;
+  com::Put(Variant(b), "Region", "Kent");
+  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
+  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE [value] IN ('Greater London', 'Kent')").ToInt32(), 2);
+  // No region leaves the state as it is; the regions are hidden, so the home states shown are
+  // the same.
+  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
+  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0").ToInt32(), shownStates.ToInt32());
+}
+
 TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
   const std::int32_t donor = InsertDonor(), other = InsertDonor();
   const std::int32_t phone = InsertPhone(donor, "Home", "555");

@@ -278,8 +278,12 @@ std::string JetFormat(const com::Variant& value, std::string_view format) {
     if (named == "on/off") return b ? "On" : "Off";
     return b ? "True" : "False";
   }
-  if (named == "currency") format = "$#,##0.00;($#,##0.00)";
-  else if (named == "fixed") format = "0.00";
+  // The named forms of money and the short date follow the regional settings.
+  if (named == "currency") {
+    if (v.IsString() && !com::IsNumeric(v)) return v.RawString();
+    return com::FormatMoney(v.ToCurrency());
+  }
+  if (named == "fixed") format = "0.00";
   else if (named == "standard") format = "#,##0.00";
   else if (named == "percent") format = "0.00%";
   else if (named == "scientific") {
@@ -290,9 +294,10 @@ std::string JetFormat(const com::Variant& value, std::string_view format) {
   if (v.vt() == com::VT_DATE || v.IsString() || named.find("date") != std::string::npos ||
       named.find("time") != std::string::npos || LooksLikeDateFormat(format)) {
     static const std::pair<const char*, const char*> kNamed[] = {
-        {"long date", "dddd, mmmm d, yyyy"}, {"medium date", "dd-mmm-yy"}, {"short date", "m/d/yyyy"},
+        {"long date", "dddd, mmmm d, yyyy"}, {"medium date", "dd-mmm-yy"}, 
         {"long time", "h:nn:ss AM/PM"}, {"medium time", "h:nn AM/PM"}, {"short time", "hh:nn"}};
     if (named == "general date") return com::FormatDate(v.ToDate());
+    if (named == "short date") return FormatDatePattern(v.ToDate().days, com::ShortDatePicture());
     for (auto [name, pattern] : kNamed)
       if (named == name) return FormatDatePattern(v.ToDate().days, pattern);
     // A date value reads a pattern with date letters as a date pattern even where digits

@@ -402,6 +402,16 @@ bool ParseDate(std::string_view text, double& days) noexcept {
   return true;
 }
 
+std::string ShortDatePicture() {
+  const RegionalSettings& r = Regional();
+  // The picture's own separators stand as they are; any other mark is quoted.
+  std::string sep = r.dateSeparator;
+  if (sep.size() != 1 || std::string_view("/-. ").find(sep[0]) == std::string_view::npos) sep = "\"" + sep + "\"";
+  if (r.dateOrder == "DMY") return "dd" + sep + "mm" + sep + "yyyy";
+  if (r.dateOrder == "YMD") return "yyyy" + sep + "mm" + sep + "dd";
+  return "m" + sep + "d" + sep + "yyyy";
+}
+
 std::string FormatDate(Date date) {
   const RegionalSettings& rs = Regional();
   if (!(std::fabs(date.days) < 1e9)) return {};

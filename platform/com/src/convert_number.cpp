@@ -600,4 +600,29 @@ std::string FormatDecimal(const Decimal& d) {
   return FormatScaled(detail::Mantissa(d), d.scale, d.negative);
 }
 
+std::string FormatMoney(Currency c) {
+  const RegionalSettings& r = Regional();
+  const bool negative = c.scaled < 0;
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(c.scaled) : static_cast<std::uint64_t>(c.scaled);
+  const std::uint64_t cents = (magnitude + 50) / 100;  // ten-thousandths to hundredths, half away from zero
+  const std::string digits = std::to_string(cents / 100);
+  std::string number;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) number += r.currencyThousandsSeparator;
+    number += digits[i];
+  }
+  const std::uint64_t fraction = cents % 100;
+  number += r.currencyDecimalSeparator + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+  std::string text;
+  switch (r.currencyPattern) {
+    case 1: text = number + r.currencySymbol; break;
+    case 2: text = r.currencySymbol + " " + number; break;
+    case 3: text = number + " " + r.currencySymbol; break;
+    default: text = r.currencySymbol + number; break;
+  }
+  // An amount that rounds to nothing is no debt: "$0.00", not "($0.00)".
+  return negative && cents != 0 ? "(" + text + ")" : text;
+}
+
 }  // namespace com

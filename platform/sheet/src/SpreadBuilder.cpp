@@ -102,15 +102,7 @@ const com::DispatchTable& SpreadSheet::Table() const {
   return table;
 }
 
-std::string ShortDateFormat() {
-  const com::RegionalSettings& r = com::Regional();
-  // The format's own separators stand as they are; any other character is quoted.
-  std::string sep = r.dateSeparator;
-  if (sep.size() != 1 || std::string_view("/-. ").find(sep[0]) == std::string_view::npos) sep = "\"" + sep + "\"";
-  if (r.dateOrder == "DMY") return "dd" + sep + "mm" + sep + "yyyy";
-  if (r.dateOrder == "YMD") return "yyyy" + sep + "mm" + sep + "dd";
-  return "m" + sep + "d" + sep + "yyyy";
-}
+std::string ShortDateFormat() { return com::ShortDatePicture(); }
 
 SpreadStyles::SpreadStyles()
     : bold(com::MakeObject<kxbiff::ExcelCellStyle>()), date(com::MakeObject<kxbiff::ExcelCellStyle>()),

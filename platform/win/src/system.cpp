@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,29 +240,79 @@ com::RegionalSettings RegionalSettingsFrom(const LocaleFacts& facts) {
                         facts.timeFormat.find("%r") != std::string::npos;
   if (!facts.am.empty()) r.amDesignator = facts.am;
   if (!facts.pm.empty()) r.pmDesignator = facts.pm;
-  if (facts.currency.size() > 1) {
+  if (!facts.currencySymbol.empty() && facts.symbolPrecedes >= 0) {
+    r.currencySymbol = facts.currencySymbol;
+    const bool blank = facts.symbolSeparated == 1;
+    r.currencyPattern = facts.symbolPrecedes == 1 ? (blank ? 2 : 0) : (blank ? 3 : 1);
+  } else if (facts.currency.size() > 1) {
     r.currencySymbol = facts.currency.substr(1);
     // The locale's position mark: "-" before the amount, "+" after it (with a blank, as those
     // locales print it), "." in place of the decimal point (shown after the amount).
     r.currencyPattern = facts.currency[0] == '-' ? 0 : 3;
   }
+  // Money takes the number separators unless the locale gives it its own.
+  r.currencyDecimalSeparator =
+      facts.monetaryDecimalPoint.empty() ? r.decimalSeparator : facts.monetaryDecimalPoint;
+  r.currencyThousandsSeparator =
+      facts.monetaryThousandsSeparator.empty() ? r.thousandsSeparator : facts.monetaryThousandsSeparator;
   return r;
 }
 
+std::string LocaleNameFor(const char* categoryVariable) {
+  for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
+    std::string v = Env(variable);
+    if (!v.empty()) return v;
+  }
+  return {};
+}
+
+namespace {
+
+// The C library's locale of one category as the environment names it; null for C/POSIX, for
+// none and for a locale that is not installed.
+locale_t OpenCategory(int mask, const char* variable) {
+  const std::string name = LocaleNameFor(variable);
+  if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return nullptr;
+  locale_t loc = ::newlocale(mask, name.c_str(), static_cast<locale_t>(nullptr));
+  if (loc && std::string_view(::nl_langinfo_l(CODESET, loc)) == "UTF-8") return loc;
+  // The program's texts are UTF-8: "en_GB" or "en_GB.ISO-8859-1" is read as en_GB.UTF-8.
+  const std::size_t cut = name.find_first_of(".@");
+  const std::size_t at = name.find('@');
+  const std::string utf8 = name.substr(0, cut) + ".UTF-8" + (at == std::string::npos ? "" : name.substr(at));
+  if (locale_t other = ::newlocale(mask, utf8.c_str(), static_cast<locale_t>(nullptr))) {
+    if (loc) ::freelocale(loc);
+    return other;
+  }
+  return loc;
+}
+
+int SmallNumber(const char* text) { return text && *text != CHAR_MAX ? static_cast<signed char>(*text) : -1; }
+
+}  // namespace
+
 com::RegionalSettings ReadSystemRegionalSettings() {
-  const char* name = std::getenv("LC_ALL");
-  if (!name || !*name) name = std::getenv("LANG");
-  std::string localeName = name ? name : "";
-  if (localeName.empty() || localeName == "C" || localeName == "POSIX" ||
-      localeName.rfind("C.", 0) == 0)
-    return com::RegionalSettings{};
-  locale_t loc = ::newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
-  if (!loc) return com::RegionalSettings{};
-  LocaleFacts facts{::nl_langinfo_l(RADIXCHAR, loc), ::nl_langinfo_l(THOUSEP, loc),
-                    ::nl_langinfo_l(D_FMT, loc),     ::nl_langinfo_l(T_FMT, loc),
-                    ::nl_langinfo_l(AM_STR, loc),    ::nl_langinfo_l(PM_STR, loc),
-                    ::nl_langinfo_l(CRNCYSTR, loc)};
-  ::freelocale(loc);
+  LocaleFacts facts;
+  if (locale_t loc = OpenCategory(LC_NUMERIC_MASK, "LC_NUMERIC")) {
+    facts.decimalPoint = ::nl_langinfo_l(RADIXCHAR, loc);
+    facts.thousandsSeparator = ::nl_langinfo_l(THOUSEP, loc);
+    ::freelocale(loc);
+  }
+  if (locale_t loc = OpenCategory(LC_TIME_MASK, "LC_TIME")) {
+    facts.dateFormat = ::nl_langinfo_l(D_FMT, loc);
+    facts.timeFormat = ::nl_langinfo_l(T_FMT, loc);
+    facts.am = ::nl_langinfo_l(AM_STR, loc);
+    facts.pm = ::nl_langinfo_l(PM_STR, loc);
+    ::freelocale(loc);
+  }
+  if (locale_t loc = OpenCategory(LC_MONETARY_MASK, "LC_MONETARY")) {
+    facts.currency = ::nl_langinfo_l(CRNCYSTR, loc);
+    facts.currencySymbol = ::nl_langinfo_l(CURRENCY_SYMBOL, loc);
+    facts.monetaryDecimalPoint = ::nl_langinfo_l(MON_DECIMAL_POINT, loc);
+    facts.monetaryThousandsSeparator = ::nl_langinfo_l(MON_THOUSANDS_SEP, loc);
+    facts.symbolPrecedes = SmallNumber(::nl_langinfo_l(P_CS_PRECEDES, loc));
+    facts.symbolSeparated = SmallNumber(::nl_langinfo_l(P_SEP_BY_SPACE, loc));
+    ::freelocale(loc);
+  }
   return RegionalSettingsFrom(facts);
 }
 

@@ -153,10 +153,15 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     int currencyPattern;
   };
   const Case cases[] = {
-      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$"}, "MDY", "/", ".", ",", "$", true, 0},
-      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC"}, "DMY", ".", ",", ".", "\u20AC", false, 3},
-      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3"}, "DMY", "/", ".", ",", "\u00A3", false, 0},
-      {{".", "", "%F", "%H:%M:%S", "", "", ""}, "YMD", "-", ".", ",", "$", false, 0},
+      {{".", ",", "%m/%d/%Y", "%r", "AM", "PM", "-$", "$", ".", ",", 1, 0}, "MDY", "/", ".", ",", "$", true, 0},
+      {{",", ".", "%d.%m.%Y", "%T", "", "", "+\u20AC", "\u20AC", ",", ".", 0, 1}, "DMY", ".", ",", ".", "\u20AC", false,
+       3},
+      // Without the monetary facts, the currency string's position mark.
+      {{".", ",", "%d/%m/%y", "%T", "am", "pm", "-\u00A3", "", "", "", -1, -1}, "DMY", "/", ".", ",", "\u00A3", false, 0},
+      {{".", "", "%F", "%H:%M:%S", "", "", "", "", "", "", -1, -1}, "YMD", "-", ".", ",", "$", false, 0},
+      // A symbol after the amount with no blank, one before it with a blank.
+      {{".", ",", "%d/%m/%Y", "%T", "", "", "", "kr", ".", ",", 0, 0}, "DMY", "/", ".", ",", "kr", false, 1},
+      {{".", ",", "%d/%m/%Y", "%T", "", "", "", "CHF", ".", "'", 1, 1}, "DMY", "/", ".", ",", "CHF", false, 2},
   };
   for (const auto& c : cases) {
     com::RegionalSettings r = RegionalSettingsFrom(c.facts);
@@ -167,6 +172,76 @@ TEST(Regional, LocaleFactsBecomeTheRuntimesSettings) {
     EXPECT_EQ(r.currencySymbol, c.currency);
     EXPECT_EQ(r.twelveHourClock, c.twelveHour);
     EXPECT_EQ(r.currencyPattern, c.currencyPattern) << c.facts.currency;
+  }
+}
+
+// The settings read from installed locales, each category from its own variable, and what the
+// runtime then prints and reads with them.
+TEST(Regional, EachCategoryIsReadFromTheLocaleTheEnvironmentNamesForIt) {
+  struct Case {
+    const char* lang;
+    const char* monetary;  // LC_MONETARY, or null for LANG's
+    std::string symbol;
+    int pattern;
+    std::string moneyDecimal, moneyThousands, decimal, order, dateSeparator;
+    bool twelveHour;
+    std::string money, debt, date;  // 1234.5, -12.5 and 29 February 2028 as printed
+    std::string typedDate;          // 3 April 2028 as typed in the locale's order
+  };
+  const Case cases[] = {
+      {"en_GB.UTF-8", nullptr, "\u00A3", 0, ".", ",", ".", "DMY", "/", false,
+       "\u00A31,234.50", "(\u00A312.50)", "29/02/2028", "03/04/2028"},
+      {"en_US.UTF-8", nullptr, "$", 0, ".", ",", ".", "MDY", "/", true, "$1,234.50", "($12.50)", "2/29/2028",
+       "4/3/2028"},
+      {"de_DE.UTF-8", nullptr, "\u20AC", 3, ",", ".", ",", "DMY", ".", false, "1.234,50 \u20AC", "(12,50 \u20AC)",
+       "29.02.2028", "03.04.2028"},
+      {"C.UTF-8", nullptr, "$", 0, ".", ",", ".", "MDY", "/", true, "$1,234.50", "($12.50)", "2/29/2028", "4/3/2028"},
+      // Money from one locale, numbers and dates from another.
+      {"en_US.UTF-8", "en_GB.UTF-8", "\u00A3", 0, ".", ",", ".", "MDY", "/", true, "\u00A31,234.50",
+       "(\u00A312.50)", "2/29/2028", "4/3/2028"},
+      {"de_DE.UTF-8", "C", "$", 0, ",", ".", ",", "DMY", ".", false, "$1.234,50", "($12,50)", "29.02.2028",
+       "03.04.2028"},
+      // A locale named without its code set is read in UTF-8.
+      {"en_GB", nullptr, "\u00A3", 0, ".", ",", ".", "DMY", "/", false, "\u00A31,234.50", "(\u00A312.50)",
+       "29/02/2028", "03/04/2028"},
+  };
+  ScopedEnv all("LC_ALL", "");
+  ::unsetenv("LC_ALL");
+  ScopedEnv numeric("LC_NUMERIC", ""), lcTime("LC_TIME", "");
+  ::unsetenv("LC_NUMERIC");
+  ::unsetenv("LC_TIME");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + (c.monetary ? c.monetary : ""));
+    ScopedEnv lang("LANG", c.lang);
+    ScopedEnv monetary("LC_MONETARY", c.monetary ? c.monetary : "");
+    if (!c.monetary) ::unsetenv("LC_MONETARY");
+    const com::RegionalSettings r = ReadSystemRegionalSettings();
+    EXPECT_EQ(r.currencySymbol, c.symbol);
+    EXPECT_EQ(r.currencyPattern, c.pattern);
+    EXPECT_EQ(r.currencyDecimalSeparator, c.moneyDecimal);
+    EXPECT_EQ(r.currencyThousandsSeparator, c.moneyThousands);
+    EXPECT_EQ(r.decimalSeparator, c.decimal);
+    EXPECT_EQ(r.dateOrder, c.order);
+    EXPECT_EQ(r.dateSeparator, c.dateSeparator);
+    EXPECT_EQ(r.twelveHourClock, c.twelveHour);
+
+    com::ScopedRegional scope(r);
+    EXPECT_EQ(com::FormatMoney(com::Currency{12345000}), c.money);
+    EXPECT_EQ(com::FormatMoney(com::Currency{-125000}), c.debt);
+    double leapDay = 0, typed = 0, expected = 0, amount = 0;
+    ASSERT_TRUE(com::DateFromParts({2028, 2, 29}, leapDay));
+    EXPECT_EQ(com::FormatDate(com::Date{leapDay}), c.date);
+    // What the user types reads back: the date in the locale's order, money with its symbol.
+    ASSERT_TRUE(com::ParseDate(c.date, typed));
+    EXPECT_EQ(typed, leapDay);
+    ASSERT_TRUE(com::DateFromParts({2028, 4, 3}, expected));
+    ASSERT_TRUE(com::ParseDate(c.typedDate, typed));
+    EXPECT_EQ(typed, expected);
+    // Year-month-day, as pages hand days to the program, is the same day under every order.
+    ASSERT_TRUE(com::ParseDate("2028-04-03", typed));
+    EXPECT_EQ(typed, expected);
+    ASSERT_TRUE(com::ParseNumber(c.money, amount));
+    EXPECT_EQ(amount, 1234.5);
   }
 }
 

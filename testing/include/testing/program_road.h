@@ -39,16 +39,17 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
   // `seed`: statements run on the new database before the road's start; `runSeconds`: how long
   // the road's program lives; `missingPicture`: the path of the picture kept when a start comes
   // up without the button; `buttonRun`: the shortest row of the button's colour that counts (a
-  // glyph can leave the disc's colour in short pieces).
+  // glyph can leave the disc's colour in short pieces); `env`: variables both starts get
+  // ("LANG=en_GB.UTF-8").
   void StartRoad(std::uint32_t buttonColour, const std::vector<std::string>& seed, const char* runSeconds,
-                 const std::string& missingPicture, int buttonRun = 6) {
+                 const std::string& missingPicture, int buttonRun = 6, const std::vector<std::string>& env = {}) {
     using quorvane::testing::HostProcess;
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_EQ(XTestQueryExtension(X(), &event, &error, &major, &minor), True) << "the display has no XTest";
     db = home / "data" / "Benivo" / "benivo.bds";
     benivo::testcore::NameIdentity(home, "Ada");
     {
-      HostProcess first(home, "first", "6", false);
+      HostProcess first(home, "first", "6", false, env);
       ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
       first.WaitExit(30s);
     }
@@ -56,7 +57,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     for (const std::string& statement : seed) SqliteQuery(db, statement);
     for (int attempt = 0; attempt < 4 && !button; ++attempt) {
       program.reset();
-      program = std::make_unique<HostProcess>(home, "road" + std::to_string(attempt), runSeconds, true);
+      program = std::make_unique<HostProcess>(home, "road" + std::to_string(attempt), runSeconds, true, env);
       ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
       shell = WaitForShell();
       ASSERT_NE(shell, 0u) << "no shell window on the display";

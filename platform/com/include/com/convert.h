@@ -28,6 +28,9 @@ struct RegionalSettings {
   // Where the symbol stands by a positive amount: 0 before it ("$1.00"), 1 after it ("1.00$"),
   // 2 before it with a blank ("$ 1.00"), 3 after it with a blank ("1.00 €").
   int currencyPattern = 0;
+  // The separators of money amounts, which a locale may set apart from other numbers'.
+  std::string currencyDecimalSeparator = ".";
+  std::string currencyThousandsSeparator = ",";
   std::string dateSeparator = "/";
   std::string timeSeparator = ":";
   // Order of the short date: "MDY", "DMY" or "YMD".
@@ -70,6 +73,11 @@ std::string FormatSingle(float v);
 std::string FormatCurrency(Currency c);
 std::string FormatDate(Date d);
 std::string FormatDecimal(const Decimal& d);
+// An amount as the regional settings show money: the symbol where they put it, grouped, two
+// decimals, a debt in parentheses ("$1,234.50", "(£12.00)", "1.234,50 €").
+std::string FormatMoney(Currency c);
+// The regional short date as a Format picture ("m/d/yyyy", "dd/mm/yyyy", "yyyy-mm-dd").
+std::string ShortDatePicture();
 
 // Calendar helpers on OLE day numbers.
 struct DateParts {

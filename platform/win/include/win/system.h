@@ -62,17 +62,24 @@ bool TerminateProcess(DWORD pid, UINT exitCode);
 bool CoCreateGuid(com::GUID& guid);
 
 // What a locale says, in its own notation (strftime formats, the currency string with its
-// position prefix "-", "+" or ".").
+// position prefix "-", "+" or "."; the monetary facts as localeconv names them, -1 for unknown).
 struct LocaleFacts {
   std::string decimalPoint, thousandsSeparator;
   std::string dateFormat, timeFormat;
   std::string am, pm;
   std::string currency;
+  std::string currencySymbol, monetaryDecimalPoint, monetaryThousandsSeparator;
+  int symbolPrecedes = -1;    // p_cs_precedes: 1 the symbol before a positive amount, 0 after it
+  int symbolSeparated = -1;   // p_sep_by_space: 1 a blank between symbol and amount
 };
 // The runtime's defaults, overridden by what the facts say.
 com::RegionalSettings RegionalSettingsFrom(const LocaleFacts& facts);
-// Separators, date order, clock and currency from the environment's locale; the runtime's
-// defaults where the locale is C/POSIX.
+// The locale the environment names for one category (LC_ALL, else the category's own
+// variable such as LC_MONETARY, else LANG), empty for none.
+std::string LocaleNameFor(const char* categoryVariable);
+// Separators from LC_NUMERIC, date order, separator and clock from LC_TIME, the currency
+// symbol, its place and the money separators from LC_MONETARY, each category on its own; a
+// category whose locale is C/POSIX, unnamed or not installed keeps the runtime's defaults.
 com::RegionalSettings ReadSystemRegionalSettings();
 // ReadSystemRegionalSettings into com::SetRegional, for every conversion to use.
 void ApplySystemRegionalSettings();
