@@ -134,9 +134,9 @@ function settingsColumns(list, key) {
 // (`kind` 6, a column definition's currency type).
 function cellText(v, kind) {
   if (v === null || v === undefined || v === '') return '';
-  if (v instanceof Date) return typeof dateText === 'function' ? dateText(v) : (v.getMonth() + 1) + '/' + v.getDate() + '/' + v.getFullYear();
+  if (v instanceof Date) return dayText(v);
   if (typeof v === 'boolean') return v ? 'Yes' : 'No';
-  if (kind === 6 && typeof moneyText === 'function') return moneyText(v);
+  if (kind === 6) return moneyText(v);
   return v;
 }
 // Shows one page of a list's records in the table `id`, its columns under their captions;
