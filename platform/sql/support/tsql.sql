@@ -125,6 +125,12 @@ CREATE OR REPLACE FUNCTION tsql."left"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT left(v, greatest(n, 0))::citext $$;
 CREATE OR REPLACE FUNCTION tsql."right"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT right(v, greatest(n, 0))::citext $$;
+-- bv_fold(text): a text folded for searching, as the program folds it (com::FoldForSearch, which
+-- a Jet file calls as the same function): lower case, and the Latin letters of Latin-1 and Latin
+-- Extended-A without their marks; æ, œ, ß, þ and ĳ become two letters.
+CREATE OR REPLACE FUNCTION tsql.bv_fold(v text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT lower(replace(replace(replace(replace(replace(replace(replace(replace(replace(translate(v, 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰűŲųŴŵŶŷŸŹźŻżŽžſ',
+    'aaaaaaceeeeiiiidnoooooouuuuyaaaaaaceeeeiiiidnoooooouuuuyyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiijjkkkllllllllllnnnnnnnnnoooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs'), 'Æ', 'ae'), 'æ', 'ae'), 'Þ', 'th'), 'þ', 'th'), 'ß', 'ss'), 'Ĳ', 'ij'), 'ĳ', 'ij'), 'Œ', 'oe'), 'œ', 'oe')) $$;
 CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END
