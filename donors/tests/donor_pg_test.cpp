@@ -68,13 +68,19 @@ TEST_F(DonorPgTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRou
 
 TEST_F(DonorPgTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
 
-TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
+TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCaseAndAccents) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
   InsertDonor({{"fName", "'John'"}, {"lName", "'O''Brien'"}, {"display", "'O''Brien, John'"}, {"FKstatus", "1"},
                {"deleted", "0"}, {"CompanyName", "'Acme'"}});
   InsertDonor({{"fName", "'Ann'"}, {"lName", "'Lee'"}, {"display", "'Lee, Ann'"}, {"FKstatus", "1"}, {"deleted", "1"}});
   EXPECT_EQ(Displays(manage->GetDonorDupes(0, "john", Variant("o'brien"), com::Missing(), com::Missing())),
             std::vector<std::string>{"O'Brien, John"});
+  // Letters with or without accents, and a donor with no status chosen.
+  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"}});
+  for (const auto& [first, last] : {std::pair{"Lukasz", "Muller"}, std::pair{"ŁUKASZ", "MÜLLER"}, std::pair{"łukasz", "mül"}})
+    EXPECT_EQ(Displays(manage->GetDonorDupes(0, first, Variant(last), com::Missing(), com::Missing())),
+              std::vector<std::string>{"Müller, Łukasz"})
+        << first << " " << last;
   auto criteria = com::MakeObject<DonorCriteria>();
   criteria->SearchString = Variant("o'b john");
   criteria->MaxResults = Variant(5);

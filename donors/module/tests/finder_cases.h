@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/safearray.h"
 #include "procedures/common.h"
 #include "donorsmodule/DonorFinder.h"
@@ -45,6 +46,19 @@ inline void FillFinderFixture(const std::function<void(const std::string&)>& sql
           text(r.display) + ", " + text(r.first) + ", " + text(r.last) + ", " + text(r.company) + ", " + text(r.city) + ", " +
           text(r.phone) + ", " + text(r.email) + ", " + std::to_string(r.profile) + ", 0)");
   }
+}
+
+// The database's bv_fold folds every letter of Latin-1 and Latin Extended-A as the program does.
+inline void CheckTheDatabaseFoldsAsTheProgram(const std::function<com::Variant(const std::string&)>& scalar) {
+  std::string all = "AbC xyz ";
+  for (char32_t c = 0xC0; c < 0x180; ++c) {
+    all += static_cast<char>(0xC0 | (c >> 6));
+    all += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  const com::Variant folded =
+      scalar("SELECT bv_fold(" + benivo::modCommon::VToSQL(com::Variant(all), benivo::icSTRING) + ") AS f FROM donor_list_status");
+  EXPECT_EQ(folded.ToString(), com::FoldForSearch(all));
+  EXPECT_EQ(com::FoldForSearch("Łukasz Müller, Ó Súilleabháin, Straße, Æsir"), "lukasz muller, o suilleabhain, strasse, aesir");
 }
 
 inline void CheckTheFindBox(DonorFinder& finder) {

@@ -45,6 +45,8 @@ TEST_F(Finder, PagesThroughTheLiveDonorsByName) {
 
 TEST_F(Finder, FindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
+  CheckTheDatabaseFoldsAsTheProgram([&](const std::string& sql) { return Scalar(sql); });
   CheckTheFindBox(*finder);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
 }

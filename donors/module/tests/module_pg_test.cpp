@@ -98,6 +98,8 @@ TEST_F(ModulePg, ListsTheLiveDonors) {
 
 TEST_F(ModulePg, TheFindBoxFindsByEveryPlaceWithOrWithoutAccents) {
   FillFinderFixture([&](const std::string& sql) { Sql(sql); });
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
+  CheckTheDatabaseFoldsAsTheProgram([&](const std::string& sql) { return Scalar(sql); });
   auto finder = com::MakeObject<DonorFinder>();
   CheckTheFindBox(*finder);
 }
