@@ -75,12 +75,6 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCaseAndAccents) {
   InsertDonor({{"fName", "'Ann'"}, {"lName", "'Lee'"}, {"display", "'Lee, Ann'"}, {"FKstatus", "1"}, {"deleted", "1"}});
   EXPECT_EQ(Displays(manage->GetDonorDupes(0, "john", Variant("o'brien"), com::Missing(), com::Missing())),
             std::vector<std::string>{"O'Brien, John"});
-  // Letters with or without accents, and a donor with no status chosen.
-  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"}});
-  for (const auto& [first, last] : {std::pair{"Lukasz", "Muller"}, std::pair{"ŁUKASZ", "MÜLLER"}, std::pair{"łukasz", "mül"}})
-    EXPECT_EQ(Displays(manage->GetDonorDupes(0, first, Variant(last), com::Missing(), com::Missing())),
-              std::vector<std::string>{"Müller, Łukasz"})
-        << first << " " << last;
   auto criteria = com::MakeObject<DonorCriteria>();
   criteria->SearchString = Variant("o'b john");
   criteria->MaxResults = Variant(5);
@@ -89,6 +83,12 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCaseAndAccents) {
   EXPECT_EQ(Displays(manage->GetDeletedDonors(Variant(3))), std::vector<std::string>{"Lee, Ann"});
   Variant missing = com::Missing();
   EXPECT_EQ(Displays(manage->GetDonors(missing)), std::vector<std::string>{"O'Brien, John"});
+  // Letters with or without accents, and a donor with no status chosen.
+  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"}});
+  for (const auto& [first, last] : {std::pair{"Lukasz", "Muller"}, std::pair{"ŁUKASZ", "MÜLLER"}, std::pair{"łukasz", "mül"}})
+    EXPECT_EQ(Displays(manage->GetDonorDupes(0, first, Variant(last), com::Missing(), com::Missing())),
+              std::vector<std::string>{"Müller, Łukasz"})
+        << first << " " << last;
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

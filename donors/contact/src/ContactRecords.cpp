@@ -187,9 +187,10 @@ bool PhoneNumber::Validate() const {
     ReportUser("The '" + displayName + "' phone number must not be blank.", 0);
     return false;
   }
-  // The dialog's page checks the same rule with the same words (donor-pages.js).
-  static const std::regex kPhone(R"(^\+?[0-9 ()\-./]*[0-9][0-9 ()\-./]*(\s*(x|ext\.?)\s*[0-9]+)?$)", std::regex::icase);
-  if (!std::regex_match(number, kPhone)) {
+  // The dialog's page checks the same rule with the same words (contact-rules.js); blanks alone
+  // are a number given, as before.
+  static const std::regex kPhone(R"(^ *\+?[0-9 ()\-./]*[0-9][0-9 ()\-./]*(\s*(x|ext\.?)\s*[0-9]+)? *$)", std::regex::icase);
+  if (number.find_first_not_of(' ') != std::string::npos && !std::regex_match(number, kPhone)) {
     ReportUser("The '" + displayName +
                    "' phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\".",
                0);

@@ -91,7 +91,7 @@ inline void CheckTheFindBox(DonorFinder& finder) {
       {"begins", "eil", {"Eilidh Fraser"}},                        // the beginning of the name only
       {"begins", "fraser", {}},
       {"any", "a'; DROP TABLE donor_donors; --", {}},              // a quote is text
-      {"any", "50%", {}},                                          // a typed wildcard is no pattern
+      {"any", "100%", {}},                                         // a typed wildcard is no pattern
       {"city", "_", {"Callum Fraser", "Eilidh Fraser", "Łukasz Müller", "Moray Firth Distillers Ltd",
                      "Siobhán Ó Súilleabháin", "The Fraser Household"}},  // nothing left to find: every donor
   };

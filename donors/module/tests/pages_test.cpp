@@ -507,14 +507,15 @@ TEST(DonorPages, ThePhoneDialogRefusesANumberThatIsNone) {
     auto page = LoadPage("dialog-edit-phone1.htm");
     page->ExecuteStatement(
         "var __clip = { action: 'add', type: 0, phones: { added: [], Add: function (i) { this.added.push(i); } } }, __closed = null;"
+        "document.body = new El('body');"
         "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
         "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () { __closed = this.ReturnValue; } };"
         "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
         "  return { DefinedSize: n === 'value' ? 30 : 50 }; }, Close: function () {} }; } };"
         "__donor = { ContactManage: { GetNewContact: function () { return {}; } } };");
-    RunOnload(*page, "dialog-edit-phone1.htm");
+    page->ExecuteStatement("window.init();");  // the dialog pages' family sets it on the window
     page->ExecuteStatement(std::string("byId('Number').value = '") + std::regex_replace(c.number, std::regex("'"), "\\'") +
-                           "'; ok();");
+                           "'; window.ok();");
     EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
     EXPECT_EQ(Js(*page, "__clip.phones.added.length"), *c.said ? "0" : "1");
     EXPECT_EQ(Js(*page, "byId('Number').value"), c.number);
@@ -608,9 +609,17 @@ TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAVal
   auto details = LoadPage("details-donor.htm");
   details->ExecuteStatement(kEditPage);
   details->ExecuteStatement(record);
-  details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };");
+  details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+                            "__donor.Relationship = { GetRelationships: function (id) { return __list(id === 7 ? ["
+                            "  { RelDonorId: 9, RelDonorName: 'The Lee Household', RelDonorRole: 'Household' }] : []); } };");
   RunOnload(*details, "details-donor.htm");
   EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+  // The household she belongs to, a link to its page.
+  EXPECT_EQ(Js(*details, "document.getElementById('relationships').children[0].children"
+                         ".map(function (c) { return c.textContent; }).join('')"),
+            "Household: The Lee Household");
+  details->ExecuteStatement("document.getElementById('relationships').children[0].children[1].onclick();");
+  EXPECT_EQ(Js(*details, "__navigated.join()"), "quorvane://donor/details-donor?id=9");
   EXPECT_EQ(Js(*details, "document.getElementById('fields').children.map(function (c) { return c.textContent; }).join('|')"),
             "Name|Lee, Ann|First name|Ann|Last name|Lee|Formal salutation|Ms. Lee|Informal salutation|Ann|"
             "Formal addressee|Ms. Ann Lee|Informal addressee|Ann Lee|Phone calls|Do not|Mail|Welcome|Contact type|Letter|"
