@@ -13,6 +13,8 @@ function drawPage(form, buttons) {
   document.body.innerHTML = '<h2 id="heading"></h2>' + form + '<div id="message"></div><div class="buttons">' +
       (buttons || '<button class="primary" id="ok" onclick="ok()">OK</button>' +
                   '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div>';
+  // A refusal goes once the user types again.
+  document.body.oninput = function () { var m = byId('message'); if (m) m.style.display = 'none'; };
 }
 function textField(id, label, maxLength) {
   return '<label for="' + id + '">' + escapeHtml(label) + '</label><input type="text" id="' + id + '" maxlength="' +
