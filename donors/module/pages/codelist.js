@@ -13,7 +13,7 @@ function codeListEditor() {
   byId('codelist').innerHTML =
     '<table class="list"><thead><tr><th>Entry</th><th>Description</th><th>Shown</th><th></th></tr></thead>' +
     '<tbody id="entries"></tbody></table><p id="noentries" style="display:none">The list has no entries yet.</p>' +
-    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }">' +
+    '<div id="entryform"><h2>ADD AN ENTRY</h2><form onsubmit="try { saveEntry(); } finally { return false; }" oninput="hideMessage()">' +
     '<label for="entryvalue">Entry</label><input type="text" id="entryvalue">' +
     '<label for="entrydescription">Description</label><input type="text" id="entrydescription" class="wide">' +
     '<button type="submit" class="go" id="saveentry">Add the entry</button>' +
@@ -86,7 +86,7 @@ function saveEntry() {
         .filter(function (t) { return t[2] && t[1].length > t[2]; })[0];
     if (long) {
       showError({ message: 'The ' + long[0] + ' is too long: it has ' + long[1].length + ' characters, and at most ' + long[2] +
-                           ' can be stored.  Shorten it, then save again.' });
+                           ' can be stored.  Shorten it, then try again.' });
       byId(long[3]).focus();
       return;
     }

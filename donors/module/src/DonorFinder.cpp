@@ -63,7 +63,7 @@ struct Place {
 };
 const std::vector<Place>& Places() {
   static const std::vector<Place> places = {
-      {"any", {"display", "fName", "lName", "nickname", "companyName", "city", "email", "phone"}},
+      {"any", {"display", "fName", "lName", "nickname", "companyName", "city", "zip", "email", "phone"}},
       {"first", {"fName", "nickname"}},
       {"last", {"lName"}},
       {"organization", {"companyName"}},

@@ -29,22 +29,23 @@ inline std::vector<std::string> FinderNames(const com::Variant& rows) {
 // the profile, and the primary address's city, phone and e-mail copied into the row.
 inline void FillFinderFixture(const std::function<void(const std::string&)>& sql) {
   struct Row {
-    const char *display, *first, *last, *company, *city, *phone, *email;
+    const char *display, *first, *last, *company, *city, *zip, *phone, *email;
     int profile;
   };
   const Row rows[] = {
-      {"Łukasz Müller", "Łukasz", "Müller", "", "Kraków", "+48 12 345 67 89", "lukasz@example.pl", 0},
-      {"Siobhán Ó Súilleabháin", "Siobhán", "Ó Súilleabháin", "", "Galway", "091 123456", "siobhan@example.ie", 0},
-      {"Eilidh Fraser", "Eilidh", "Fraser", "", "Inverness", "01463 222333", "eilidh.fraser@example.org", 0},
-      {"Callum Fraser", "Callum", "Fraser", "", "Inverness", "01463 222333", "", 0},
-      {"Moray Firth Distillers Ltd", "", "", "Moray Firth Distillers Ltd", "Elgin", "01343 555000", "orders@morayfirth.example", 1},
-      {"The Fraser Household", "", "Fraser", "", "Inverness", "", "", 3},
+      {"Łukasz Müller", "Łukasz", "Müller", "", "Kraków", "31-019", "+48 12 345 67 89", "lukasz@example.pl", 0},
+      {"Siobhán Ó Súilleabháin", "Siobhán", "Ó Súilleabháin", "", "Galway", "H91 X2F4", "091 123456", "siobhan@example.ie", 0},
+      {"Eilidh Fraser", "Eilidh", "Fraser", "", "Inverness", "IV3 5SQ", "01463 222333", "eilidh.fraser@example.org", 0},
+      {"Callum Fraser", "Callum", "Fraser", "", "Inverness", "IV3 5SQ", "01463 222333", "", 0},
+      {"Moray Firth Distillers Ltd", "", "", "Moray Firth Distillers Ltd", "Elgin", "IV30 1AA", "01343 555000", "orders@morayfirth.example", 1},
+      {"The Fraser Household", "", "Fraser", "", "Inverness", "IV3 5SQ", "", "", 3},
   };
   for (const Row& r : rows) {
     auto text = [](const char* v) { return benivo::modCommon::VToSQL(com::Variant(std::string(v)), benivo::icSTRING); };
-    sql(std::string("INSERT INTO donor_donors (display, fName, lName, companyName, city, phone, email, profile, deleted) VALUES (") +
-          text(r.display) + ", " + text(r.first) + ", " + text(r.last) + ", " + text(r.company) + ", " + text(r.city) + ", " +
-          text(r.phone) + ", " + text(r.email) + ", " + std::to_string(r.profile) + ", 0)");
+    sql(std::string("INSERT INTO donor_donors (display, fName, lName, companyName, city, zip, phone, email, profile, deleted) "
+                    "VALUES (") +
+        text(r.display) + ", " + text(r.first) + ", " + text(r.last) + ", " + text(r.company) + ", " + text(r.city) + ", " +
+        text(r.zip) + ", " + text(r.phone) + ", " + text(r.email) + ", " + std::to_string(r.profile) + ", 0)");
   }
 }
 
@@ -75,6 +76,7 @@ inline void CheckTheFindBox(DonorFinder& finder) {
       {"any", "ó súilleabháin", {"Siobhán Ó Súilleabháin"}},
       {"any", "o suilleabhain", {"Siobhán Ó Súilleabháin"}},
       {"any", "krakow", {"Łukasz Müller"}},                        // the city
+      {"any", "krakow 31-019", {"Łukasz Müller"}},                 // and the postcode
       {"any", "eilidh.fraser@", {"Eilidh Fraser"}},                // the e-mail address
       {"any", "distillers", {"Moray Firth Distillers Ltd"}},       // the organization
       {"any", "fraser inverness", frasers},                        // each word in a column of its own

@@ -536,7 +536,7 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   RunOnload(*page, "manage-data-field-basic.htm");
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
   EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
-            "The entry is too long: it has 101 characters, and at most 100 can be stored.  Shorten it, then save again.");
+            "The entry is too long: it has 101 characters, and at most 100 can be stored.  Shorten it, then try again.");
   EXPECT_EQ(Js(*page, "__added.length"), "0");
   EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
   page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");

@@ -2,7 +2,7 @@
 // at a time in display-name order, optionally narrowed by the text the user typed: to names that
 // begin with it ("begins", served by the display-name index), or to donors where each of its
 // words is found, without regard to case or accents, in one of the columns of a place ("any":
-// the names, organization, city, e-mail and phone; "first", "last", "organization", "city",
+// the names, organization, city, postcode, e-mail and phone; "first", "last", "organization", "city",
 // "email", "phone"). Pages pass values only, never SQL; each page is one statement walked in
 // the display-name index's order, and the next page starts after the last row shown.
 #pragma once
