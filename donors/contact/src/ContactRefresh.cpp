@@ -137,8 +137,9 @@ namespace {
 std::string ContactItemKey(const std::string& type, const Variant& item) {
   auto folded = [&](const char* member) {
     std::string out;
+    // Letters and digits only: "31-019" is "31019", "St." is "St".
     for (char c : com::FoldForSearch(com::Get(item, member).ToDisplayString()))
-      if (c != ' ' && c != '\t' && c != '.' && c != ',') out += c;
+      if (static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c))) out += c;
     return out;
   };
   if (type == "address") {

@@ -332,7 +332,7 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
 TEST_F(MailingTest, TheMergeCopyLeavesOutWhatTheSurvivorHoldsAlready) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(survivor, "Home", "address1, city, zip|'12 Müllerstraße', 'Köln', '50667'");
-  InsertAddress(merged, "Home", "address1, city, zip|'12 MULLERSTRASSE', 'Koln', '50 667'");
+  InsertAddress(merged, "Home", "address1, city, zip|'12 MULLERSTRASSE.', 'Koln', '50-667'");
   InsertAddress(merged, "Work", "address1, city, zip|'1 Domplatz', 'Köln', '50667'");
   InsertEmail(survivor, "Home", "Lukasz@Example.org");
   const std::int32_t same = InsertEmail(merged, "Home", " lukasz@example.org");

@@ -173,6 +173,69 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   EXPECT_NE(Query(db, "SELECT display FROM donor_donors WHERE lname = 'Lovelace'").find("Augusta Ada"), std::string::npos);
 }
 
+// The find box finds a donor written with accents when the user types the name without them,
+// and a household lists its members, each a link to the member's page, which links back to it.
+TEST_F(DonorsDesktop, ADonorWithAccentsIsFoundWithoutThemAndAHouseholdLeadsToItsMembers) {
+  const std::string role = "(SELECT id FROM donor_list_roles WHERE [type] = 3 AND [value] = ";
+  const std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Müller, Łukasz', 'Łukasz', 'Müller', 'Kraków', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Fraser, Eilidh', 'Eilidh', 'Fraser', 'Inverness', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, lname, city, deleted, entitytype, profile) VALUES "
+      "('The Fraser Household', 'Fraser', 'Inverness', 0, 0, 3)",
+      "INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) SELECT m.id, h.id, " +
+          role + "'Household Member'), " + role + "'Household') FROM donor_donors m, donor_donors h "
+          "WHERE m.lname = 'Fraser' AND m.profile = 0 AND h.profile = 3",
+      "INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) SELECT h.id, m.id, " +
+          role + "'Household'), " + role + "'Household Member') FROM donor_donors m, donor_donors h "
+          "WHERE m.lname = 'Fraser' AND m.profile = 0 AND h.profile = 3"};
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/donors-find-start-without-buttons.png"));
+  HostProcess& road = *program;
+  const std::string muller = Query(db, "SELECT id FROM donor_donors WHERE profile = 0 AND city = 'Kraków'");
+  const std::string eilidh = Query(db, "SELECT id FROM donor_donors WHERE fname = 'Eilidh'");
+  const std::string household = Query(db, "SELECT id FROM donor_donors WHERE profile = 3");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donor_relationships"), "2");
+  // The donor list, a text typed into its find box, Return, the first donor found opened.
+  auto findAndOpen = [&](int loads, const std::string& text, const std::string& id, const char* found) {
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(find) << road.Stderr();
+    Click(shell, {find->x, find->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(search);
+    Click(shell, *search);
+    Type(text);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(shell, found);
+    auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+    ASSERT_TRUE(link) << "nothing found by " << text;
+    Click(shell, {link->x, link->y - 3});
+    ASSERT_TRUE(road.WaitFor("details-donor?id=" + id, 15s)) << "the first donor found by " << text << " is not " << id;
+    std::this_thread::sleep_for(1500ms);
+  };
+  ASSERT_NO_FATAL_FAILURE(findAndOpen(1, "muller krakow", muller, "donors-find-accents.png"));
+  Keep(shell, "donors-find-accents-opened.png");
+
+  // The household's page lists its members; the member's page names its household.
+  ASSERT_NO_FATAL_FAILURE(findAndOpen(2, "fraser household", household, "donors-find-household.png"));
+  Keep(shell, "donors-household.png");
+  auto member = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(member) << "the household lists no member";
+  Click(shell, {member->x, member->y - 3});
+  ASSERT_TRUE(road.WaitFor("details-donor?id=" + eilidh, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-household-member.png");
+  auto back = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(back) << "the member's page does not link to the household";
+}
+
 // Waits until no window titled `title` is on the display.
 bool WaitGone(const std::string& title, std::chrono::milliseconds limit = 10s) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
