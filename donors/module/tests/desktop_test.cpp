@@ -60,10 +60,22 @@ class DonorsDesktop : public ProgramRoad {
     out.field = *field;
     Click(out.window, {field->x, field->y + 6});
   }
+  // The Donors button, then "Find a donor…": the donor list (the overview's and the list's
+  // `loads`-th load).
+  void OpenTheList(int loads) {
+    HostProcess& road = *program;
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(find) << road.Stderr();
+    Click(shell, {find->x, find->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
   // On the donor list: `name` typed into its search and the first donor found opened (the
-  // donor page's `loads`-th load), then Edit (the edit page's `loads`-th load); the pictures
-  // `found` and `opened` kept on the way.
-  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+  // donor page's `loads`-th load); the picture `found` kept on the way.
+  void FindAndOpen(const std::string& name, int loads, const char* found) {
     HostProcess& road = *program;
     auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
     ASSERT_TRUE(search);
@@ -73,10 +85,15 @@ class DonorsDesktop : public ProgramRoad {
     std::this_thread::sleep_for(1500ms);
     Keep(shell, found);
     auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-    ASSERT_TRUE(link) << "no donor's name begins with " << name;
+    ASSERT_TRUE(link) << "no donor is found by " << name;
     Click(shell, {link->x, link->y - 3});
     ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", loads, 15s)) << road.Stderr();
     std::this_thread::sleep_for(1500ms);
+  }
+  // FindAndOpen, then Edit (the edit page's `loads`-th load); the picture `opened` kept too.
+  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+    HostProcess& road = *program;
+    ASSERT_NO_FATAL_FAILURE(FindAndOpen(name, loads, found));
     auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(edit);
     Keep(shell, opened);
@@ -197,28 +214,11 @@ TEST_F(DonorsDesktop, ADonorWithAccentsIsFoundWithoutThemAndAHouseholdLeadsToIts
   const std::string eilidh = Query(db, "SELECT id FROM donor_donors WHERE fname = 'Eilidh'");
   const std::string household = Query(db, "SELECT id FROM donor_donors WHERE profile = 3");
   ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donor_relationships"), "2");
-  // The donor list, a text typed into its find box, Return, the first donor found opened.
+  // The donor list, a text typed into its find box, Return, the first donor found opened: `id`.
   auto findAndOpen = [&](int loads, const std::string& text, const std::string& id, const char* found) {
-    Click(shell, *button);
-    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-    ASSERT_TRUE(find) << road.Stderr();
-    Click(shell, {find->x, find->y - 3});
-    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-    auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
-    ASSERT_TRUE(search);
-    Click(shell, *search);
-    Type(text);
-    Key(XK_Return);
-    std::this_thread::sleep_for(1500ms);
-    Keep(shell, found);
-    auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-    ASSERT_TRUE(link) << "nothing found by " << text;
-    Click(shell, {link->x, link->y - 3});
-    ASSERT_TRUE(road.WaitFor("details-donor?id=" + id, 15s)) << "the first donor found by " << text << " is not " << id;
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(OpenTheList(loads));
+    ASSERT_NO_FATAL_FAILURE(FindAndOpen(text, loads, found));
+    ASSERT_TRUE(road.WaitFor("details-donor?id=" + id, 5s)) << "the first donor found by " << text << " is not " << id;
   };
   ASSERT_NO_FATAL_FAILURE(findAndOpen(1, "muller krakow", muller, "donors-find-accents.png"));
   Keep(shell, "donors-find-accents-opened.png");
@@ -251,17 +251,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   ASSERT_NO_FATAL_FAILURE(
       StartRoad(kDonorsButton, {}, "300", std::string(BENIVO_ARTEFACTS) + "/donors-add-start-without-buttons.png"));
   HostProcess& road = *program;
-  auto openList = [&](int loads) {
-    Click(shell, *button);
-    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-    ASSERT_TRUE(find) << road.Stderr();
-    Click(shell, {find->x, find->y - 3});
-    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-  };
-  ASSERT_NO_FATAL_FAILURE(openList(1));
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
   Keep(shell, "donors-add-empty-list.png");
 
   // "Add a donor": a name too long for its column is refused on the page, nothing is stored.
@@ -374,7 +364,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Keep(shell, "donors-add-details-contacts.png");
 
   // Found in the list by the beginning of the name, opened, edited.
-  ASSERT_NO_FATAL_FAILURE(openList(2));
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(2));
   ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Hop", 2, "donors-add-found.png", "donors-add-opened.png"));
   first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
