@@ -83,23 +83,20 @@ std::vector<std::string> FoldedWords(const std::string& text) {
     if (c == ' ' || c == '\t') {
       if (!word.empty()) words.push_back(word);
       word.clear();
-    } else if (c != '%' && c != '_' && c != '[' && c != ']' && c != '*' && c != '?' && c != '#') {
+    } else if (c != '%' && c != '_' && c != '[' && c != ']' && c != '*' && c != '?' && c != '#' && c != '|') {
       word += c;
     }
   }
   return words;
 }
 
-// Every word found, without regard to case or accents, in one of the place's columns.
+// Every word found, without regard to case or accents, in one of the place's columns: the
+// columns folded into one text by one call ("|" between them, a character no word holds).
 std::string FoundIn(const Place& place, const std::string& text) {
+  std::string columns;
+  for (const char* column : place.columns) columns += (columns.empty() ? "" : ", ") + std::string(column);
   std::string where;
-  for (const std::string& word : FoldedWords(text)) {
-    const std::string pattern = Literal("%" + word + "%");
-    std::string any;
-    for (const char* column : place.columns)
-      any += (any.empty() ? "" : " OR ") + std::string("bv_fold(") + column + ") LIKE " + pattern;
-    where += " AND (" + any + ")";
-  }
+  for (const std::string& word : FoldedWords(text)) where += " AND bv_fold(" + columns + ") LIKE " + Literal("%" + word + "%");
   return where;
 }
 
@@ -116,24 +113,31 @@ std::string DonorFinder::PageSql(const std::string& search, const std::string* l
 }
 
 std::string DonorFinder::FindSql(const std::string& field, const std::string& search, const std::string* lastDisplay,
-                                 std::int32_t lastId, std::int32_t pageSize, bool) {
+                                 std::int32_t lastId, std::int32_t pageSize, bool sqlServer) {
   if (!IsField(field)) com::Raise(5, "DonorsModule.DonorFinder", "\"" + field + "\" is not a place the donor list can be searched in.");
   const std::int32_t size = std::clamp(pageSize, 1, 500);
   std::string where = "deleted = 0";
   const std::string text = benivo::TrimBlanks(search);
+  bool scan = false;
   if (!text.empty()) {
     if (field == kBeginsWith) {
       where += " AND " + BeginsWith(text);
     } else {
       for (const Place& place : Places())
         if (field == place.field) where += FoundIn(place, text);
+      scan = !sqlServer;
     }
   }
+  // Words looked for in several columns are read from every row: on a Jet file one pass over
+  // the table and a sort of the page's rows is about four times faster than walking the
+  // display-name index and reading each row it names (the unary + keeps the index out and the
+  // column's collation in). PostgreSQL plans its scan itself.
+  const std::string display = scan ? "+display" : "display";
   if (lastDisplay)
-    where += " AND display >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
+    where += " AND " + display + " >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
              " AND id <= " + std::to_string(lastId) + ")";
-  return "SELECT TOP " + std::to_string(size) +
-         " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " + where + " ORDER BY display, id";
+  return "SELECT TOP " + std::to_string(size) + " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " +
+         where + " ORDER BY " + display + ", id";
 }
 
 std::string DonorFinder::NamesSql(const std::string& ids) {
