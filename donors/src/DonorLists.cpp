@@ -5,6 +5,7 @@
 #include "Host.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "donors/Donor.h"
@@ -50,6 +51,12 @@ void MakeLight(Donor& donor) {
 // "%" + the criterion without outer blanks + "%", as a quoted text literal.
 std::string Pattern(const std::string& criterion) {
   return VToSQL(com::Variant("%" + benivo::TrimBlanks(criterion) + "%"), benivo::icSTRING);
+}
+
+// `column` holds the criterion, without regard to case or accents ("Lukasz" finds "Łukasz"):
+// both sides folded as bv_fold folds them.
+std::string Resembles(const std::string& column, const std::string& criterion) {
+  return "bv_fold(" + column + ") like " + Pattern(com::FoldForSearch(benivo::TrimBlanks(criterion)));
 }
 
 }  // namespace
@@ -235,14 +242,14 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     std::string where;
     if (profileType == 0) {
       std::string names;
-      if (!c1.empty()) names = "(fName like " + Pattern(c1) + " OR nickname like " + Pattern(c1) + ")";
-      if (!c2.empty()) names += (names.empty() ? "" : " AND ") + std::string("(lName like ") + Pattern(c2) + ")";
+      if (!c1.empty()) names = "(" + Resembles("fName", c1) + " OR " + Resembles("nickname", c1) + ")";
+      if (!c2.empty()) names += (names.empty() ? "" : " AND ") + std::string("(") + Resembles("lName", c2) + ")";
       if (!names.empty()) where = "(" + names + ")";
-      if (!c3.empty()) where += (where.empty() ? "" : " OR ") + std::string("(display like ") + Pattern(c3) + ")";
+      if (!c3.empty()) where += (where.empty() ? "" : " OR ") + std::string("(") + Resembles("display", c3) + ")";
     } else if (!c1.empty()) {
       // The organisation's own name is its company name; an organisation record (profile 1)
       // also matches by the name it is displayed under.
-      where = "(dd.CompanyName like " + Pattern(c1) + ") OR (dd.display like " + Pattern(c1) + " AND dd.profile = 1)";
+      where = "(" + Resembles("dd.CompanyName", c1) + ") OR (" + Resembles("dd.display", c1) + " AND dd.profile = 1)";
     }
     if (where.empty()) return AsVariant(list);
 
@@ -252,7 +259,7 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
                                  "dd.citystate, dd.fkstatus, dd.deleted, dd.fname, dd.lname, dd.gender, dd.maritalstatus "
                                : "SELECT DISTINCT dls.value AS status, dd.id, dd.profile, dd.display, dd.citystate, "
                                  "dd.fkstatus, dd.deleted, dd.state ") +
-        "FROM (donor_donors dd INNER JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
+        "FROM (donor_donors dd LEFT JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
         (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
     ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
     for (; !rows.AtEnd(); rows.MoveNext()) {

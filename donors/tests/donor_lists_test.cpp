@@ -138,7 +138,10 @@ TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
   Person("John", "Smith", "Smith, John", {{"nickname", "'Jack'"}});
   Person("Jack", "Smithers", "Smithers, Jack");
   Person("Mary", "O'Brien", "O'Brien, Mary");
-  Person("Ann", "Smith", "Ann Smith", {{"FKstatus", "9"}});  // no such status: left out by the join
+  Person("Ann", "Smith", "Ann Smith", {{"FKstatus", "9"}});  // no such status: still found
+  Person("Eve", "Smith", "Eve Smith", {{"FKstatus", "0"}});  // none chosen: still found
+  Person("Łukasz", "Müller", "Müller, Łukasz");
+  Person("Siobhán", "Ó Súilleabháin", "Ó Súilleabháin, Siobhán");
   Person("Zed", "Zulu", "Zed Zulu", {{"CompanyName", "'Zulu Works'"}, {"[profile]", "1"}});
   struct Case {
     std::int16_t profile;
@@ -154,6 +157,11 @@ TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
       {0, "", "smithers", "", {"Smithers, Jack"}},                    // the first name left out
       {0, "John", "", "Smith, John", {"Smith, John"}},                // found twice, listed once
       {0, "", "", "", {}},                                            // nothing given: nothing found
+      {0, "Ann", "", "", {"Ann Smith"}},
+      {0, "Eve", "smith", "", {"Eve Smith"}},
+      {0, "Lukasz", "Muller", "", {"Müller, Łukasz"}},                // letters with or without accents
+      {0, "ŁUKASZ", "MÜLLER", "", {"Müller, Łukasz"}},
+      {0, "", "", "o suilleabhain", {"Ó Súilleabháin, Siobhán"}},
       {1, "zulu", "", "", {"Zed Zulu"}},
       {1, "", "", "", {}},
   };
@@ -215,12 +223,12 @@ TEST_F(DonorListsTest, ANewDonorTakesTheDefaults) {
     std::vector<std::string> groupCalls;
   };
   const Case cases[] = {
-      {{}, {}, 1, 1, 1, false, {}},
+      {{}, {}, 0, 0, 0, false, {}},  // no default: no entry chosen
       {{{"status", "4"}, {"assigned-to", "2"}, {"receiptgroup", "3"}, {"receiptdonations", "True"}},
        {"donor_list_status:4", "donor_list_assignedto:2", "donor_list_receiptgroups:3"}, 4, 2, 3, true, {}},
-      {{{"status", "4"}, {"receiptdonations", "0"}}, {}, 1, 1, 1, false, {}},  // a hidden code falls back to 1
-      {{{"groups", "3| |7"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)", "GetGroup(7)"}},
-      {{{"groups", "3|"}}, {}, 1, 1, 1, false, {"GetGroups(0)", "GetGroup(3)"}},
+      {{{"status", "4"}, {"receiptdonations", "0"}}, {}, 0, 0, 0, false, {}},  // a hidden code: none
+      {{{"groups", "3| |7"}}, {}, 0, 0, 0, false, {"GetGroups(0)", "GetGroup(3)", "GetGroup(7)"}},
+      {{{"groups", "3|"}}, {}, 0, 0, 0, false, {"GetGroups(0)", "GetGroup(3)"}},
   };
   for (const auto& c : cases) {
     defaults->defaults = c.stored;
@@ -232,6 +240,8 @@ TEST_F(DonorListsTest, ANewDonorTakesTheDefaults) {
     EXPECT_EQ(com::Get(donor, "AssignedTo").ToInt32(), c.assigned);
     EXPECT_EQ(com::Get(donor, "FKdefaultReceiptGroup").ToInt32(), c.receiptGroup);
     EXPECT_EQ(com::Get(donor, "ReceiptGifts").ToBool(), c.receipt);
+    // The category, source and contact type have no default value: never an entry of their own.
+    for (const char* member : {"FKdonortype", "FKsource", "FKcontactType"}) EXPECT_EQ(com::Get(donor, member).ToInt32(), 0) << member;
     EXPECT_EQ(donormodules::Managers().calls, c.groupCalls);
     EXPECT_TRUE(donor->IsNew());
     EXPECT_FALSE(donor->IsDirty());

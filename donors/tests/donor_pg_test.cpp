@@ -68,7 +68,7 @@ TEST_F(DonorPgTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRou
 
 TEST_F(DonorPgTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
 
-TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
+TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCaseAndAccents) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
   InsertDonor({{"fName", "'John'"}, {"lName", "'O''Brien'"}, {"display", "'O''Brien, John'"}, {"FKstatus", "1"},
                {"deleted", "0"}, {"CompanyName", "'Acme'"}});
@@ -83,6 +83,12 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   EXPECT_EQ(Displays(manage->GetDeletedDonors(Variant(3))), std::vector<std::string>{"Lee, Ann"});
   Variant missing = com::Missing();
   EXPECT_EQ(Displays(manage->GetDonors(missing)), std::vector<std::string>{"O'Brien, John"});
+  // Letters with or without accents, and a donor with no status chosen.
+  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"}});
+  for (const auto& [first, last] : {std::pair{"Lukasz", "Muller"}, std::pair{"ŁUKASZ", "MÜLLER"}, std::pair{"łukasz", "mül"}})
+    EXPECT_EQ(Displays(manage->GetDonorDupes(0, first, Variant(last), com::Missing(), com::Missing())),
+              std::vector<std::string>{"Müller, Łukasz"})
+        << first << " " << last;
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 

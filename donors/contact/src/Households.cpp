@@ -11,6 +11,7 @@
 
 #include "ado/row_reader.h"
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/late.h"
 #include "donors/NameTexts.h"
 #include "ContactHost.h"
@@ -79,7 +80,11 @@ names::NameParts HouseholdNameParts(const std::vector<std::int32_t>& ids, const 
                person.last = Trimmed(TextOf(rows.Value(std::int32_t{4})));
                person.suffix = Trimmed(TextOf(rows.Value(std::int32_t{5})));
              });
-  const names::NameParts one = people[ids[0]], two = people[ids[1]];
+  // The form "Mr and Mrs John Smith" names the man: a couple whose first member is not the "Mr"
+  // while the second is gets its two members the other way round.
+  auto isMister = [](const std::string& prefix) { return Folded(prefix) == "MR" || Folded(prefix) == "MR."; };
+  const bool swap = !isMister(people[ids[0]].prefix) && isMister(people[ids[1]].prefix);
+  const names::NameParts one = people[ids[swap ? 1 : 0]], two = people[ids[swap ? 0 : 1]];
   p.prefix = one.prefix;
   p.first = one.first;
   p.middle = one.middle;
@@ -92,6 +97,22 @@ names::NameParts HouseholdNameParts(const std::vector<std::int32_t>& ids, const 
   p.spouseLast = Folded(two.last) == Folded(p.last) ? p.last : two.last;
   p.spouseSuffix = two.suffix;
   return p;
+}
+
+// The primary address of the donor `from`, copied into the new donor `to` as its primary one.
+void CopyPrimaryAddress(std::int32_t from, const Variant& to) {
+  const Variant primary = Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + Id(from));
+  if (primary.IsEmpty() || primary.IsNull() || primary.ToInt32() <= 0) return;
+  Variant contacts = ServicesMember("ContactManage");
+  const Variant address = com::Call(contacts, "GetAddress", primary.ToInt32());
+  if (!address.IsObject() || address.IsNothing()) return;
+  Variant copy = com::Call(contacts, "GetNewContact", "address");
+  com::Call(copy, "CopyFrom", address);
+  com::Put(copy, "Order", 1);
+  Variant key(0);
+  com::Call(com::Get(to, "Addresses"), "Add", copy, com::Ref(key));
+  com::Put(copy, "id", key);
+  com::Put(to, "FKprimary", key);
 }
 
 }  // namespace
@@ -131,7 +152,8 @@ com::ComPtr<com::Collection> HouseholdFinder::FindHouseholds() {
                const std::string last = TextOf(rows.Value(std::int32_t{2})), line = TextOf(rows.Value(std::int32_t{3}));
                const std::string zip = TextOf(rows.Value(std::int32_t{5}));
                if (Folded(last).empty() || Folded(line).empty()) return;
-               auto& g = groups[{Folded(last), Folded(line), Folded(zip)}];
+               // Written with or without accents, one name at one address.
+               auto& g = groups[{com::FoldForSearch(Trimmed(last)), com::FoldForSearch(Trimmed(line)), Folded(zip)}];
                if (!g) {
                  g = com::MakeObject<HouseholdCandidate>();
                  g->lastName = Trimmed(last);
@@ -184,6 +206,8 @@ std::int32_t HouseholdFinder::CreateHousehold(const Variant& MemberIds, const Va
     com::Put(donor, "Display", name);
     // Its salutations and addressees, as a household entered on the donor pages gets them.
     FillEmptyNameTexts(manage, donor, HouseholdNameParts(ids, last));
+    // The members' address (they share it: that made them a household) is the household's.
+    CopyPrimaryAddress(ids.front(), donor);
     const Variant saved = com::Call(manage, "UpdateDonor", donor, false, true, false);
     household = com::Get(donor, "id").ToInt32();
     if ((!saved.IsEmpty() && !saved.ToBool()) || household <= 0)

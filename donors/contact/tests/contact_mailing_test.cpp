@@ -327,5 +327,35 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// An address, e-mail address or phone number the survivor holds already (written with other
+// case, accents, blanks or punctuation) is not copied a second time; the others are.
+TEST_F(MailingTest, TheMergeCopyLeavesOutWhatTheSurvivorHoldsAlready) {
+  const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
+  InsertAddress(survivor, "Home", "address1, city, zip|'12 Müllerstraße', 'Köln', '50667'");
+  InsertAddress(merged, "Home", "address1, city, zip|'12 MULLERSTRASSE.', 'Koln', '50-667'");
+  InsertAddress(merged, "Work", "address1, city, zip|'1 Domplatz', 'Köln', '50667'");
+  InsertEmail(survivor, "Home", "Lukasz@Example.org");
+  const std::int32_t same = InsertEmail(merged, "Home", " lukasz@example.org");
+  InsertEmail(merged, "Work", "lukasz@work.example");
+  InsertPhone(survivor, "Home", "0221 123456");
+  InsertPhone(merged, "Home", "(0221) 12-34-56");
+  Sql("UPDATE donor_donors SET FKemail2 = " + std::to_string(same) + " WHERE id = " + std::to_string(merged));
+  Variant m = Donor(merged), s = Donor(survivor);
+  const std::int32_t ownEmail = com::Get(com::Call(com::Get(s, "EmailAddresses"), "Item", 1), "id").ToInt32();
+  manage->CopyDonorContactInformation(m, s);
+  auto values = [](const Variant& items, const char* member) {
+    std::vector<std::string> out;
+    com::ForEach(items, [&](const Variant& i) { out.push_back(com::Get(i, member).ToString()); });
+    return out;
+  };
+  EXPECT_EQ(values(com::Get(s, "Addresses"), "Street1"), (std::vector<std::string>{"12 Müllerstraße", "1 Domplatz"}));
+  EXPECT_EQ(values(com::Get(s, "EmailAddresses"), "Address"),
+            (std::vector<std::string>{"Lukasz@Example.org", "lukasz@work.example"}));
+  EXPECT_EQ(values(com::Get(s, "Phones"), "Number"), std::vector<std::string>{"0221 123456"});
+  // The merged donor's second e-mail was the survivor's own: the survivor's link goes to its own.
+  EXPECT_EQ(com::Get(s, "FKemail2").ToInt32(), ownEmail);
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
 }  // namespace donors::contact::testing

@@ -3,6 +3,7 @@
 // household stores one household donor and links each member in the family roles, in one
 // transaction; refusals tell the user and write nothing.
 #include "com/late.h"
+#include "contact/ContactLists.h"
 #include "contact/Households.h"
 #include "donors/DonorNames.h"
 #include "fixture.h"
@@ -141,6 +142,44 @@ TEST_F(HouseholdTest, AHouseholdIsStoredWithItsSalutationsAndAddressees) {
     EXPECT_EQ(StoredTexts(home), c.texts);
     Sql("DELETE FROM donor_donor_relationships");  // the members are free again for the next case
   }
+}
+
+// The household takes its members' address as its primary one, and a couple whose "Mr" comes
+// second is addressed as "Mr and Mrs" with his first name.
+TEST_F(HouseholdTest, AHouseholdTakesItsMembersAddressAndIsAddressedAsACouple) {
+  Variant saved;
+  manage->On("GetNewDonor", [](Args) {
+    auto donor = com::MakeObject<Fake>("donor", nullptr, false);
+    com::Put(Variant(donor), "Addresses", Variant(NewAddresses()));
+    return Variant(donor);
+  });
+  manage->On("UpdateDonor", [&, this](Args a) {
+    saved = a[0].Deref();
+    std::map<std::string, std::string> row = {{"profile", "3"}};
+    for (const auto& [column, member] : kStored) row[column] = Quoted(com::Get(saved, member).ToDisplayString());
+    com::Put(saved, "id", InsertDonor(row));
+    return Variant(true);
+  });
+  const std::int32_t eilidh = InsertDonor({{"display", "'Eilidh Fraser'"}, {"title", "'Mrs'"}, {"fName", "'Eilidh'"},
+                                           {"lName", "'Fraser'"}, {"profile", "0"}, {"deleted", "0"}});
+  const std::int32_t callum = InsertDonor({{"display", "'Callum Fraser'"}, {"title", "'Mr'"}, {"fName", "'Callum'"},
+                                           {"lName", "'Fraser'"}, {"profile", "0"}, {"deleted", "0"}});
+  const std::int32_t home =
+      InsertAddress(eilidh, "Home", "address1, city, zip|'4 Ness Walk', 'Inverness', 'IV3 5SQ'");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(home) + " WHERE id = " + std::to_string(eilidh));
+  const std::int32_t household =
+      finder->CreateHousehold(Variant(std::to_string(eilidh) + "," + std::to_string(callum)), Variant("The Frasers"));
+  ASSERT_GT(household, 0) << (Reports().empty() ? "" : Reports()[0]);
+  EXPECT_EQ(StoredTexts(household),
+            "The Frasers|Fraser|Mr and Mrs Fraser|Callum and Eilidh|Mr and Mrs Callum Fraser|Callum and Eilidh Fraser");
+  const Variant addresses = com::Get(saved, "Addresses");
+  ASSERT_EQ(com::Get(addresses, "Count").ToInt32(), 1);
+  const Variant address = com::Call(addresses, "Item", 1);
+  EXPECT_EQ(com::Get(address, "Street1").ToString(), "4 Ness Walk");
+  EXPECT_EQ(com::Get(address, "City").ToString(), "Inverness");
+  EXPECT_EQ(com::Get(address, "Zip").ToString(), "IV3 5SQ");
+  EXPECT_EQ(com::Get(saved, "FKprimary").ToInt32(), com::Get(address, "id").ToInt32());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(HouseholdTest, RefusalsTellTheUserAndWriteNothing) {

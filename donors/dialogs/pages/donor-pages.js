@@ -13,6 +13,8 @@ function drawPage(form, buttons) {
   document.body.innerHTML = '<h2 id="heading"></h2>' + form + '<div id="message"></div><div class="buttons">' +
       (buttons || '<button class="primary" id="ok" onclick="ok()">OK</button>' +
                   '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div>';
+  // A refusal goes once the user types again.
+  document.body.oninput = function () { var m = byId('message'); if (m) m.style.display = 'none'; };
 }
 function textField(id, label, maxLength) {
   return '<label for="' + id + '">' + escapeHtml(label) + '</label><input type="text" id="' + id + '" maxlength="' +
@@ -87,8 +89,8 @@ function contactPage(c) {
     if (select.selectedIndex < 0) select.value = '0';
   }
   startPage(function () {
-    var size = sizes(), html = {}, order = [], drawn = {}, form = '';
-    c.fields.forEach(function (f) { html[f[0]] = textField(f[0], f[1], size[f[0]] || 100000); order.push(f[0]); });
+    var html = {}, order = [], drawn = {}, form = '';
+    c.fields.forEach(function (f) { html[f[0]] = textField(f[0], f[1], 100000); order.push(f[0]); });
     lists.forEach(function (l) {
       html[l[0]] = '<label for="' + l[0] + '">' + escapeHtml(l[1]) + '</label><select id="' + l[0] + '"></select>';
       if (region && l[0] === region.list) {
@@ -127,6 +129,13 @@ function contactPage(c) {
   });
   window.ok = guarded(function () {
     var value = function (id) { return byId(id).value.trim(); };
+    // A text longer than its column is told, never cut: the field keeps what was typed.
+    var size = sizes(), long = c.fields.filter(function (f) { return size[f[0]] && value(f[0]).length > size[f[0]]; })[0];
+    if (long) {
+      byId(long[0]).focus();
+      return say('The ' + long[1].replace(/ \(.*\)$/, '').toLowerCase() + ' is too long: it has ' + value(long[0]).length +
+                 ' characters, and at most ' + size[long[0]] + ' can be stored.  Shorten it, then try again.');
+    }
     var message = c.check(value);
     if (message) return say(message);
     byId('message').style.display = 'none';
@@ -157,6 +166,7 @@ function phonePage() {
     check: function (value) {
       if (!value('DisplayName')) return 'All phone numbers must specify a display name.';
       if (!value('Number')) return "The '" + value('DisplayName') + "' phone number must not be blank.";
+      if (!isPhoneNumber(value('Number'))) return phoneNumberRule(value('DisplayName'));
     },
     addHeading: 'Add Phone Number', editHeading: 'Edit Phone Number'
   });

@@ -87,6 +87,15 @@ int main(int argc, char** argv) {
       std::printf("jet  %-44s %9.3f ms   by hand %9.3f ms   ratio %5.2f\n", c.what, ms, hand, ms / hand);
       std::fflush(stdout);
     }
+    // The find box's default place: each word anywhere in the names, organization, city, postcode,
+    // e-mail and phone, folded (bv_fold is the program's, so there is no statement by hand): the
+    // display-name index walked in order until a page is found, or to its end when few match.
+    for (const Case& c : {Case{"first page of 50 finding 'kab' anywhere", "kab", ""},
+                          Case{"first page finding a text no donor has", "zzqx", ""}}) {
+      const double ms = Median(9, [&] { finder->Find("any", c.search, 50); });
+      std::printf("jet  %-44s %9.3f ms\n", c.what, ms);
+      std::fflush(stdout);
+    }
     sqlite3_close(raw);
     app->document = nullptr;
     doc = nullptr;

@@ -128,8 +128,8 @@ function isEmptyInput(d, input) {
 // `fields`): the record's member, its caption and its kind: text (with `entries` a typist may
 // pick from), 'list' (a code list's entry, `list` naming the list), 'check' (yes or no) or
 // 'preference' (a contact preference: none, welcome, or not to be contacted that way). A `wide`
-// text takes the page's whole width.
-var kContactPreferences = [[0, 'No preference'], [1, 'Welcome'], [2, 'Do not']];
+// text takes the page's whole width; one with `lines` is a box of that many lines.
+var kContactPreferences = [[0, 'No Preference'], [1, 'Welcome'], [2, 'Do not']];
 var kDonorSections = [
   { key: 'names', heading: 'NAMES', fields: [
     { member: 'FName', caption: 'First name' }, { member: 'LName', caption: 'Last name' },
@@ -146,7 +146,7 @@ var kDonorSections = [
     { member: 'FKdonortype', caption: 'Donor category', kind: 'list', list: 'donortype' },
     { member: 'FKstatus', caption: 'Status', kind: 'list', list: 'status' },
     { member: 'FKsource', caption: 'Source', kind: 'list', list: 'source' },
-    { member: 'Description', caption: 'Notes', wide: true }] },
+    { member: 'Description', caption: 'Notes', wide: true, lines: 5 }] },
   { key: 'contact', heading: 'CONTACT PREFERENCES', fields: [
     { member: 'DoNotCall', caption: 'Phone calls', kind: 'preference' },
     { member: 'DoNotMail', caption: 'Mail', kind: 'preference' },
@@ -170,7 +170,7 @@ var kDonorSections = [
     { member: 'ReceiptGifts', caption: 'Receipts its gifts', kind: 'check' },
     { member: 'FKdefaultReceiptGroup', caption: 'Receipt group', kind: 'list', list: 'receiptgroup' },
     { member: 'AcceptsMatch', caption: 'Gifts are matched', kind: 'check' },
-    { member: 'MatchDescription', caption: 'Matching gifts', wide: true }] }
+    { member: 'MatchDescription', caption: 'Matching gifts', wide: true, lines: 3 }] }
 ];
 var kDonorFields = [].concat.apply([], kDonorSections.map(function (s) { return s.fields; }));
 function fieldKind(f) { return f.kind || 'text'; }

@@ -31,6 +31,8 @@ function showError(e) {
     // The program has reported a stop itself; the page still says that its work was not done.
     box.textContent = stop ? 'The program stopped this action.' : messageText(e);
     box.style.display = 'block';
+    // A long page's message line may be out of sight (Save at its foot).
+    if (box.scrollIntoView) box.scrollIntoView({ block: 'nearest' });
   }
   if (stop) throw e;
 }

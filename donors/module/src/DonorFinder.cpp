@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "ado/row_reader.h"
 #include "com/error.h"
+#include "com/fold.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "host.h"
@@ -52,17 +54,90 @@ com::Variant Run(const std::string& sql) {
 
 }  // namespace
 
+namespace {
+
+// The columns each choice of the find box looks in; "any" looks in all of them.
+struct Place {
+  const char* field;
+  std::vector<const char*> columns;
+};
+const std::vector<Place>& Places() {
+  static const std::vector<Place> places = {
+      {"any", {"display", "fName", "lName", "nickname", "companyName", "city", "zip", "email", "phone"}},
+      {"first", {"fName", "nickname"}},
+      {"last", {"lName"}},
+      {"organization", {"companyName"}},
+      {"city", {"city"}},
+      {"email", {"email"}},
+      {"phone", {"phone"}},
+  };
+  return places;
+}
+
+// The words of `text`, folded as bv_fold folds the columns, without the LIKE wildcards of
+// either engine (a typed "%" or "_" is no pattern).
+std::vector<std::string> FoldedWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : com::FoldForSearch(text) + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else if (c != '%' && c != '_' && c != '[' && c != ']' && c != '*' && c != '?' && c != '#' && c != '|') {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// Every word found, without regard to case or accents, in one of the place's columns: the
+// columns folded into one text by one call ("|" between them, a character no word holds).
+std::string FoundIn(const Place& place, const std::string& text) {
+  std::string columns;
+  for (const char* column : place.columns) columns += (columns.empty() ? "" : ", ") + std::string(column);
+  std::string where;
+  for (const std::string& word : FoldedWords(text)) where += " AND bv_fold(" + columns + ") LIKE " + Literal("%" + word + "%");
+  return where;
+}
+
+}  // namespace
+
+bool DonorFinder::IsField(const std::string& field) {
+  if (field == kBeginsWith) return true;
+  return std::any_of(Places().begin(), Places().end(), [&](const Place& p) { return field == p.field; });
+}
+
 std::string DonorFinder::PageSql(const std::string& search, const std::string* lastDisplay, std::int32_t lastId,
-                                 std::int32_t pageSize, bool) {
+                                 std::int32_t pageSize, bool sqlServer) {
+  return FindSql(kBeginsWith, search, lastDisplay, lastId, pageSize, sqlServer);
+}
+
+std::string DonorFinder::FindSql(const std::string& field, const std::string& search, const std::string* lastDisplay,
+                                 std::int32_t lastId, std::int32_t pageSize, bool sqlServer) {
+  if (!IsField(field)) com::Raise(5, "DonorsModule.DonorFinder", "\"" + field + "\" is not a place the donor list can be searched in.");
   const std::int32_t size = std::clamp(pageSize, 1, 500);
   std::string where = "deleted = 0";
   const std::string text = benivo::TrimBlanks(search);
-  if (!text.empty()) where += " AND " + BeginsWith(text);
+  bool scan = false;
+  if (!text.empty()) {
+    if (field == kBeginsWith) {
+      where += " AND " + BeginsWith(text);
+    } else {
+      for (const Place& place : Places())
+        if (field == place.field) where += FoundIn(place, text);
+      scan = !sqlServer;
+    }
+  }
+  // Words looked for in several columns are read from every row: on a Jet file one pass over
+  // the table and a sort of the page's rows is about four times faster than walking the
+  // display-name index and reading each row it names (the unary + keeps the index out and the
+  // column's collation in). PostgreSQL plans its scan itself.
+  const std::string display = scan ? "+display" : "display";
   if (lastDisplay)
-    where += " AND display >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
+    where += " AND " + display + " >= " + Literal(*lastDisplay) + " AND NOT (display = " + Literal(*lastDisplay) +
              " AND id <= " + std::to_string(lastId) + ")";
-  return "SELECT TOP " + std::to_string(size) +
-         " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " + where + " ORDER BY display, id";
+  return "SELECT TOP " + std::to_string(size) + " id, display, citystate, phone, email, entitytype FROM donor_donors WHERE " +
+         where + " ORDER BY " + display + ", id";
 }
 
 std::string DonorFinder::NamesSql(const std::string& ids) {
@@ -104,18 +179,29 @@ com::Variant DonorFinder::Names(const std::string& ids) {
 }
 
 com::Variant DonorFinder::FirstPage(const std::string& search, std::int32_t pageSize) {
-  return Run(PageSql(search, nullptr, 0, pageSize, host::IsSqlServer()));
+  return Find(kBeginsWith, search, pageSize);
 }
 
 com::Variant DonorFinder::PageAfter(const std::string& search, const std::string& lastDisplay, std::int32_t lastId,
                                     std::int32_t pageSize) {
-  return Run(PageSql(search, &lastDisplay, lastId, pageSize, host::IsSqlServer()));
+  return FindAfter(kBeginsWith, search, lastDisplay, lastId, pageSize);
+}
+
+com::Variant DonorFinder::Find(const std::string& field, const std::string& search, std::int32_t pageSize) {
+  return Run(FindSql(field, search, nullptr, 0, pageSize, host::IsSqlServer()));
+}
+
+com::Variant DonorFinder::FindAfter(const std::string& field, const std::string& search, const std::string& lastDisplay,
+                                    std::int32_t lastId, std::int32_t pageSize) {
+  return Run(FindSql(field, search, &lastDisplay, lastId, pageSize, host::IsSqlServer()));
 }
 
 const com::DispatchTable& DonorFinder::Table() const {
   static const auto table = com::DispatchTable::Build<DonorFinder>("DonorFinder")
                                 .Method("FirstPage", &DonorFinder::FirstPage)
                                 .Method("PageAfter", &DonorFinder::PageAfter)
+                                .Method("Find", &DonorFinder::Find)
+                                .Method("FindAfter", &DonorFinder::FindAfter)
                                 .Method("Names", &DonorFinder::Names)
                                 .Done();
   return table;

@@ -60,10 +60,22 @@ class DonorsDesktop : public ProgramRoad {
     out.field = *field;
     Click(out.window, {field->x, field->y + 6});
   }
+  // The Donors button, then "Find a donor…": the donor list (the overview's and the list's
+  // `loads`-th load).
+  void OpenTheList(int loads) {
+    HostProcess& road = *program;
+    Click(shell, *button);
+    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(find) << road.Stderr();
+    Click(shell, {find->x, find->y - 3});
+    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
+    std::this_thread::sleep_for(1500ms);
+  }
   // On the donor list: `name` typed into its search and the first donor found opened (the
-  // donor page's `loads`-th load), then Edit (the edit page's `loads`-th load); the pictures
-  // `found` and `opened` kept on the way.
-  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+  // donor page's `loads`-th load); the picture `found` kept on the way.
+  void FindAndOpen(const std::string& name, int loads, const char* found) {
     HostProcess& road = *program;
     auto search = WaitForColour(shell, kField, 5s, 200, kBelowBars);
     ASSERT_TRUE(search);
@@ -73,10 +85,15 @@ class DonorsDesktop : public ProgramRoad {
     std::this_thread::sleep_for(1500ms);
     Keep(shell, found);
     auto link = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
-    ASSERT_TRUE(link) << "no donor's name begins with " << name;
+    ASSERT_TRUE(link) << "no donor is found by " << name;
     Click(shell, {link->x, link->y - 3});
     ASSERT_TRUE(WaitForLoads(road, "details-donor.htm", loads, 15s)) << road.Stderr();
     std::this_thread::sleep_for(1500ms);
+  }
+  // FindAndOpen, then Edit (the edit page's `loads`-th load); the picture `opened` kept too.
+  void FindOpenAndEdit(const std::string& name, int loads, const char* found, const char* opened) {
+    HostProcess& road = *program;
+    ASSERT_NO_FATAL_FAILURE(FindAndOpen(name, loads, found));
     auto edit = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(edit);
     Keep(shell, opened);
@@ -173,6 +190,52 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   EXPECT_NE(Query(db, "SELECT display FROM donor_donors WHERE lname = 'Lovelace'").find("Augusta Ada"), std::string::npos);
 }
 
+// The find box finds a donor written with accents when the user types the name without them,
+// and a household lists its members, each a link to the member's page, which links back to it.
+TEST_F(DonorsDesktop, ADonorWithAccentsIsFoundWithoutThemAndAHouseholdLeadsToItsMembers) {
+  const std::string role = "(SELECT id FROM donor_list_roles WHERE [type] = 3 AND [value] = ";
+  const std::vector<std::string> seed = {
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Müller, Łukasz', 'Łukasz', 'Müller', 'Kraków', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, fname, lname, city, deleted, entitytype, profile) VALUES "
+      "('Fraser, Eilidh', 'Eilidh', 'Fraser', 'Inverness', 0, 0, 0)",
+      "INSERT INTO donor_donors (display, lname, city, deleted, entitytype, profile) VALUES "
+      "('The Fraser Household', 'Fraser', 'Inverness', 0, 0, 3)",
+      "INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) SELECT m.id, h.id, " +
+          role + "'Household Member'), " + role + "'Household') FROM donor_donors m, donor_donors h "
+          "WHERE m.lname = 'Fraser' AND m.profile = 0 AND h.profile = 3",
+      "INSERT INTO donor_donor_relationships (FKDonorId, FKRelatedToId, DonorRoleId, DonorRelatedToRoleId) SELECT h.id, m.id, " +
+          role + "'Household'), " + role + "'Household Member') FROM donor_donors m, donor_donors h "
+          "WHERE m.lname = 'Fraser' AND m.profile = 0 AND h.profile = 3"};
+  ASSERT_NO_FATAL_FAILURE(
+      StartRoad(kDonorsButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/donors-find-start-without-buttons.png"));
+  HostProcess& road = *program;
+  const std::string muller = Query(db, "SELECT id FROM donor_donors WHERE profile = 0 AND city = 'Kraków'");
+  const std::string eilidh = Query(db, "SELECT id FROM donor_donors WHERE fname = 'Eilidh'");
+  const std::string household = Query(db, "SELECT id FROM donor_donors WHERE profile = 3");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donor_relationships"), "2");
+  // The donor list, a text typed into its find box, Return, the first donor found opened: `id`.
+  auto findAndOpen = [&](int loads, const std::string& text, const std::string& id, const char* found) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheList(loads));
+    ASSERT_NO_FATAL_FAILURE(FindAndOpen(text, loads, found));
+    ASSERT_TRUE(road.WaitFor("details-donor?id=" + id, 5s)) << "the first donor found by " << text << " is not " << id;
+  };
+  ASSERT_NO_FATAL_FAILURE(findAndOpen(1, "muller krakow", muller, "donors-find-accents.png"));
+  Keep(shell, "donors-find-accents-opened.png");
+
+  // The household's page lists its members; the member's page names its household.
+  ASSERT_NO_FATAL_FAILURE(findAndOpen(2, "fraser household", household, "donors-find-household.png"));
+  Keep(shell, "donors-household.png");
+  auto member = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(member) << "the household lists no member";
+  Click(shell, {member->x, member->y - 3});
+  ASSERT_TRUE(road.WaitFor("details-donor?id=" + eilidh, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donors-household-member.png");
+  auto back = WaitForColour(shell, kDonorLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(back) << "the member's page does not link to the household";
+}
+
 // Waits until no window titled `title` is on the display.
 bool WaitGone(const std::string& title, std::chrono::milliseconds limit = 10s) {
   for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
@@ -188,17 +251,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   ASSERT_NO_FATAL_FAILURE(
       StartRoad(kDonorsButton, {}, "300", std::string(BENIVO_ARTEFACTS) + "/donors-add-start-without-buttons.png"));
   HostProcess& road = *program;
-  auto openList = [&](int loads) {
-    Click(shell, *button);
-    ASSERT_TRUE(WaitForLoads(road, "donor-overview.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-    auto find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-    ASSERT_TRUE(find) << road.Stderr();
-    Click(shell, {find->x, find->y - 3});
-    ASSERT_TRUE(WaitForLoads(road, "donor-view.htm", loads, 15s)) << road.Stderr();
-    std::this_thread::sleep_for(1500ms);
-  };
-  ASSERT_NO_FATAL_FAILURE(openList(1));
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(1));
   Keep(shell, "donors-add-empty-list.png");
 
   // "Add a donor": a name too long for its column is refused on the page, nothing is stored.
@@ -311,7 +364,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Keep(shell, "donors-add-details-contacts.png");
 
   // Found in the list by the beginning of the name, opened, edited.
-  ASSERT_NO_FATAL_FAILURE(openList(2));
+  ASSERT_NO_FATAL_FAILURE(OpenTheList(2));
   ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Hop", 2, "donors-add-found.png", "donors-add-opened.png"));
   first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);

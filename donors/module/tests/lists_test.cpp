@@ -7,6 +7,7 @@
 #include "db_fixture.h"
 #include "donorsmodule/DonorFinder.h"
 #include "donorsmodule/DonorListCache.h"
+#include "finder_cases.h"
 
 namespace donors::module::testing {
 namespace {
@@ -39,6 +40,14 @@ TEST_F(Finder, PagesThroughTheLiveDonorsByName) {
   for (const Case& c : {Case{"bak", {"Baker", "Bakerfield"}}, Case{" BAKERF ", {"Bakerfield"}}, Case{"%", {}},
                         Case{"a'; DROP TABLE donor_donors; --", {}}, Case{"z", {}}})
     EXPECT_EQ(Names(finder->FirstPage(c.search, 10)), c.names) << c.search;
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
+}
+
+TEST_F(Finder, FindsByEveryPlaceWithOrWithoutAccents) {
+  FillFinderFixture([&](const std::string& sql) { Sql(sql); });
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
+  CheckTheDatabaseFoldsAsTheProgram([&](const std::string& sql) { return Scalar(sql); });
+  CheckTheFindBox(*finder);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors").ToInt32(), 6);
 }
 

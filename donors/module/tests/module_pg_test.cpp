@@ -1,11 +1,13 @@
 // The module's statements on a SQL Server database (the test run's PostgreSQL server behind the
-// provider): the donation statistics, the refresh after an import, and the donor item list.
+// provider): the donation statistics, the refresh after an import, the donor item list and the
+// donor list's find box.
 #include <gtest/gtest.h>
 
 #include "com/collection.h"
 #include "com/convert.h"
 #include "db_fixture.h"
 #include "donorsmodule/DonationStats.h"
+#include "finder_cases.h"
 #include "procedures/clock.h"
 #include "testing/server_document.h"
 
@@ -92,6 +94,14 @@ TEST_F(ModulePg, ListsTheLiveDonors) {
   TrustedSqlScope trusted;
   const com::Variant list = services->GetDonors("display <> ''", com::Missing());
   EXPECT_EQ(com::Get(com::Get(list, "Recordset"), "RecordCount").ToInt32(), 1);
+}
+
+TEST_F(ModulePg, TheFindBoxFindsByEveryPlaceWithOrWithoutAccents) {
+  FillFinderFixture([&](const std::string& sql) { Sql(sql); });
+  Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
+  CheckTheDatabaseFoldsAsTheProgram([&](const std::string& sql) { return Scalar(sql); });
+  auto finder = com::MakeObject<DonorFinder>();
+  CheckTheFindBox(*finder);
 }
 
 }  // namespace

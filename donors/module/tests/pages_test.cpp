@@ -449,6 +449,100 @@ TEST(DonorPages, TheSalutationsAndAddresseesFollowTheNamesUntilTheUserTypesHisOw
   EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/details-donor?id=5");
 }
 
+// A new donor is saved as an organization when only the organization's name is typed, unless the
+// user chose; a web address that is none is refused and nothing is saved.
+TEST(DonorPages, ANewDonorsProfileAndWebAddressAreCheckedBeforeTheSave) {
+  const struct {
+    const char* typed;
+    const char* said;     // the refusal, or "" when saved
+    const char* profile;  // the profile saved
+  } cases[] = {
+      {"type('CompanyName', 'Moray Firth Distillers Ltd');", "", "1"},
+      {"type('FName', 'Eilidh'); type('LName', 'Fraser'); type('CompanyName', 'Moray Firth Distillers Ltd');", "", "0"},
+      {"type('CompanyName', 'Fraser Family Trust'); chooseProfile(0, true);", "", "0"},
+      {"type('FName', 'Eilidh'); chooseProfile(1, true); type('CompanyName', 'Fraser & Co');", "", "1"},
+      {"type('LName', 'Fraser'); type('Url', 'www.example.org');", "", "0"},
+      {"type('LName', 'Fraser'); type('Url', 'https://example.org/about?x=1');", "", "0"},
+      {"type('LName', 'Fraser'); type('Url', 'not a url <script>');",
+       "The web address is not one a browser can open. Type it as www.example.org or https://www.example.org/page.", ""},
+      {"type('LName', 'Fraser'); type('Url', 'javascript:alert(1)');",
+       "The web address is not one a browser can open. Type it as www.example.org or https://www.example.org/page.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto page = LoadPage("fulledit-donor.htm");
+    page->ExecuteStatement(kEditPage);
+    RunOnload(*page, "fulledit-donor.htm");
+    EXPECT_EQ(Js(*page, "document.getElementById('profilechoice').style.display"), "block");
+    page->ExecuteStatement(std::string(c.typed) + " saveDonor();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    if (*c.said) {
+      EXPECT_EQ(Js(*page, "__saved.length"), "0");
+      EXPECT_EQ(Js(*page, "document.getElementById('Url').value").empty(), false);  // kept as typed
+    } else {
+      ASSERT_EQ(Js(*page, "__saved.length"), "1");
+      EXPECT_EQ(Js(*page, "String(__saved[0].Profile)"), c.profile);
+    }
+  }
+}
+
+// The phone number dialog refuses a number with other characters than a phone number has, and
+// a text longer than its column, in words, and keeps what was typed.
+TEST(DonorPages, ThePhoneDialogRefusesANumberThatIsNone) {
+  const struct {
+    const char* number;
+    const char* said;
+  } cases[] = {
+      {"abc'; DROP TABLE Donors;--",
+       "The 'Home' phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\"."},
+      {"01463 <b>2</b>",
+       "The 'Home' phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\"."},
+      {"0123456789012345678901234567890", "The number is too long: it has 31 characters, and at most 30 can be stored.  "
+                                          "Shorten it, then try again."},
+      {"+44 (0)1463 222-333 ext. 12", ""},
+      {"01463/222.333 x4", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    auto page = LoadPage("dialog-edit-phone1.htm");
+    page->ExecuteStatement(
+        "var __clip = { action: 'add', type: 0, phones: { added: [], Add: function (i) { this.added.push(i); } } }, __closed = null;"
+        "document.body = new El('body');"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () { __closed = this.ReturnValue; } };"
+        "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
+        "  return { DefinedSize: n === 'value' ? 30 : 50 }; }, Close: function () {} }; } };"
+        "__donor = { ContactManage: { GetNewContact: function () { return {}; } } };");
+    page->ExecuteStatement("window.init();");  // the dialog pages' family sets it on the window
+    page->ExecuteStatement(std::string("byId('Number').value = '") + std::regex_replace(c.number, std::regex("'"), "\\'") +
+                           "'; window.ok();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "__clip.phones.added.length"), *c.said ? "0" : "1");
+    EXPECT_EQ(Js(*page, "byId('Number').value"), c.number);
+  }
+}
+
+// A code list's entry longer than its table holds is told, never cut, and not added.
+TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
+  auto page = LoadPage("manage-data-field-basic.htm");
+  page->ExecuteStatement(
+      "var __added = [];"
+      "__provider = { Codes: { GetLists: function () { return __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]); },"
+      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false, Description: '' }; },"
+      "  GetList: function () { return __list([]); },"
+      "  AddItem: function (k, v, d) { __added.push(k + ':' + v + ':' + d); return true; } } };"
+      "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
+      "  return { DefinedSize: n === 'value' ? 100 : 255 }; }, Close: function () {} }; } };");
+  RunOnload(*page, "manage-data-field-basic.htm");
+  page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
+            "The entry is too long: it has 101 characters, and at most 100 can be stored.  Shorten it, then try again.");
+  EXPECT_EQ(Js(*page, "__added.length"), "0");
+  EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
+  page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
+  EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
+}
+
 // A stored donor: a text that differs from what its names give is the user's and is kept when the
 // names change; one that is what the names give follows them; an empty one shows what the names
 // give as the page opens.
@@ -515,9 +609,17 @@ TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAVal
   auto details = LoadPage("details-donor.htm");
   details->ExecuteStatement(kEditPage);
   details->ExecuteStatement(record);
-  details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };");
+  details->ExecuteStatement("__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+                            "__donor.Relationship = { GetRelationships: function (id) { return __list(id === 7 ? ["
+                            "  { RelDonorId: 9, RelDonorName: 'The Lee Household', RelDonorRole: 'Household' }] : []); } };");
   RunOnload(*details, "details-donor.htm");
   EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+  // The household she belongs to, a link to its page.
+  EXPECT_EQ(Js(*details, "document.getElementById('relationships').children[0].children"
+                         ".map(function (c) { return c.textContent; }).join('')"),
+            "Household: The Lee Household");
+  details->ExecuteStatement("document.getElementById('relationships').children[0].children[1].onclick();");
+  EXPECT_EQ(Js(*details, "__navigated.join()"), "quorvane://donor/details-donor?id=9");
   EXPECT_EQ(Js(*details, "document.getElementById('fields').children.map(function (c) { return c.textContent; }).join('|')"),
             "Name|Lee, Ann|First name|Ann|Last name|Lee|Formal salutation|Ms. Lee|Informal salutation|Ann|"
             "Formal addressee|Ms. Ann Lee|Informal addressee|Ann Lee|Phone calls|Do not|Mail|Welcome|Contact type|Letter|"

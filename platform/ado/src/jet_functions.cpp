@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "com/convert.h"
+#include "com/fold.h"
 #include "com/safearray.h"
 #include "com/strings.h"
 #include "dialect.h"
@@ -902,6 +903,34 @@ void CallAdded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   }
 }
 
+// bv_fold(text, …): the texts that are not Null, "|" between them, folded for searching
+// (com::FoldForSearch: lower case, Latin letters without their marks); "" when every one is
+// Null. PostgreSQL has the same function in its support schema. One call folds all the columns
+// a search looks in; texts of ASCII alone are only lower-cased.
+void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  thread_local std::string joined;
+  joined.clear();
+  bool first = true, ascii = true;
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(argv[i]));
+    if (!first) joined += '|';
+    first = false;
+    for (std::size_t k = 0; k < size; ++k) {
+      const char c = text[k];
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+      joined += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (ascii) {
+    sqlite3_result_text(ctx, joined.data(), static_cast<int>(joined.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  const std::string folded = com::FoldForSearch(joined);
+  sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -944,6 +973,7 @@ void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3_create_function_v2(db, "bv_add", 2, kPure, nullptr, AddExact<1>, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_single_row", 2, kPure, nullptr, SingleRow, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_sub", 2, kPure, nullptr, AddExact<-1>, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "bv_fold", -1, kPure, nullptr, FoldText, nullptr, nullptr, nullptr);
   // These replace the engine's own sum, total and avg, window uses included.
   sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kSum>, ValueSum<SumKind::kSum>, StepSum<-1>, nullptr);

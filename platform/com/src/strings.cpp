@@ -3,6 +3,8 @@
 // Comparisons and hashing decode on the fly so that names compare without allocating.
 #include "com/strings.h"
 
+#include "com/fold.h"
+
 #include <cstdint>
 
 namespace com {
@@ -419,6 +421,41 @@ std::string EscapeMarkup(std::string_view text, MarkupEscape how) {
       default:
         if (how.whitespaceReferences && static_cast<unsigned char>(c) < 0x20) break;
         out += c;
+    }
+  }
+  return out;
+}
+
+// ---- folding for search (com/fold.h) ----
+
+namespace {
+
+// U+00C0 to U+017F without their marks, lower case; "" keeps the character (× and ÷).
+constexpr const char* kFolded[0x180 - 0xC0] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", "", "o", "u", "u", "u", "u", "y", "th", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", "", "o", "u", "u", "u", "u", "y", "th", "y",
+    "a", "a", "a", "a", "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d",
+    "d", "d", "e", "e", "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g",
+    "g", "g", "g", "g", "h", "h", "h", "h", "i", "i", "i", "i", "i", "i", "i", "i",
+    "i", "i", "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l", "l", "l", "l", "l",
+    "l", "l", "l", "n", "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o",
+    "o", "o", "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s",
+    "s", "s", "t", "t", "t", "t", "t", "t", "u", "u", "u", "u", "u", "u", "u", "u",
+    "u", "u", "u", "u", "w", "w", "y", "y", "y", "z", "z", "z", "z", "z", "z", "s"};
+
+}  // namespace
+
+std::string FoldForSearch(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const char32_t c = Decode(s, i);
+    if (c >= 0xC0 && c < 0x180 && *kFolded[c - 0xC0]) {
+      out += kFolded[c - 0xC0];
+    } else {
+      Encode(LowerOf(c), out);
     }
   }
   return out;

@@ -4,6 +4,7 @@
 
 #include <unordered_set>
 
+#include "com/fold.h"
 #include "com/strings.h"
 
 namespace com {
@@ -107,6 +108,17 @@ TEST(StringsTest, CaseMappingCoversEuropeanScripts) {
   EXPECT_EQ(ToUpper("\xC3\x9F"), "\xC3\x9F");        // ß has no single upper case letter
   EXPECT_EQ(ToLower("\xC3\x97"), "\xC3\x97");        // × is no letter
   EXPECT_EQ(AsciiLower("ABC\xC3\x80"), "abc\xC3\x80");
+}
+
+TEST(StringsTest, FoldingForSearchDropsCaseAndAccents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Müller", "muller"},           {"ŁUKASZ", "lukasz"},       {"Ó Súilleabháin", "o suilleabhain"},
+      {"Straße", "strasse"},          {"Æbeltoft", "aebeltoft"},  {"Œuvre", "oeuvre"},
+      {"Þór", "thor"},                {"İstanbul", "istanbul"},   {"Dvořák", "dvorak"},
+      {"3 × 4 ÷ 2", "3 × 4 ÷ 2"},     {"ΑΒΓ", "αβγ"},             {"", ""},
+      {"\xff bad", "\xef\xbf\xbd bad"},  // an invalid byte becomes U+FFFD, as everywhere
+  };
+  for (const auto& [text, folded] : cases) EXPECT_EQ(com::FoldForSearch(text), folded) << text;
 }
 
 TEST(StringsTest, ComparisonWithoutCase) {

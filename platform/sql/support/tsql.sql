@@ -125,6 +125,14 @@ CREATE OR REPLACE FUNCTION tsql."left"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT left(v, greatest(n, 0))::citext $$;
 CREATE OR REPLACE FUNCTION tsql."right"(v text, n integer) RETURNS citext
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT right(v, greatest(n, 0))::citext $$;
+-- bv_fold(text, …): the texts that are not Null, "|" between them, folded for searching as the
+-- program folds a text (com::FoldForSearch, which a Jet file calls as the same function): lower
+-- case, and the Latin letters of Latin-1 and Latin Extended-A without their marks; æ, œ, ß, þ and
+-- ĳ become two letters. One call folds all the columns a search looks in.
+DROP FUNCTION IF EXISTS tsql.bv_fold(text);
+CREATE OR REPLACE FUNCTION tsql.bv_fold(VARIADIC v text[]) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT lower(replace(replace(replace(replace(replace(replace(replace(replace(replace(translate(array_to_string(v, '|'), 'ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝàáâãäåçèéêëìíîïðñòóôõöøùúûüýÿĀāĂăĄąĆćĈĉĊċČčĎďĐđĒēĔĕĖėĘęĚěĜĝĞğĠġĢģĤĥĦħĨĩĪīĬĭĮįİıĴĵĶķĸĹĺĻļĽľĿŀŁłŃńŅņŇňŉŊŋŌōŎŏŐőŔŕŖŗŘřŚśŜŝŞşŠšŢţŤťŦŧŨũŪūŬŭŮůŰűŲųŴŵŶŷŸŹźŻżŽžſ',
+    'aaaaaaceeeeiiiidnoooooouuuuyaaaaaaceeeeiiiidnoooooouuuuyyaaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiijjkkkllllllllllnnnnnnnnnoooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs'), 'Æ', 'ae'), 'æ', 'ae'), 'Þ', 'th'), 'þ', 'th'), 'ß', 'ss'), 'Ĳ', 'ij'), 'ĳ', 'ij'), 'Œ', 'oe'), 'œ', 'oe')) $$;
 CREATE OR REPLACE FUNCTION tsql.charindex(sought text, v text, start integer DEFAULT 1) RETURNS integer
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
   SELECT CASE WHEN p = 0 THEN 0 ELSE p + s - 1 END
