@@ -3,12 +3,15 @@
 // record's log as the importer hands it over, so the page sees the records of this run only.
 #include "core/ImportWizard.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -93,6 +96,53 @@ std::pair<std::string, bool> DestinationConnection() {
   if (path.empty()) Refuse("Open the database to import into first.");
   if (document->DocumentType() != 1) return {ConnectionManagerJet::ConnectionString(path, false), false};
   return {ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password()), true};
+}
+
+// The first column of the statement's first row on the destination; Null when it has no row.
+com::Variant FirstValue(ado::Connection& cn, const std::string& sql) {
+  com::Variant affected;
+  auto rs = cn.Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  com::Variant value = rs->EOF_() ? com::Variant::Null() : rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value();
+  rs->Close();
+  return value;
+}
+
+// What an imported gift is booked to, as a gift entered by hand: the default fund (else the
+// first), which must have its debit and credit accounts for the payment's type (cash), so that
+// the gift's ledger row can be posted. Read once, when the map is written.
+std::int32_t GiftFund(const std::string& connection) {
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+  struct Closing {
+    ado::Connection& cn;
+    ~Closing() {
+      try {
+        cn.Close();
+      } catch (const com::ComError&) {
+      }
+    }
+  } closing{*cn};
+  com::Variant fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE [default] <> 0 AND id <> 1000 ORDER BY [order], id");
+  if (fund.IsNull()) fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE id <> 1000 ORDER BY [order], id");
+  if (fund.IsNull()) Refuse("The database has no fund to book the imported gifts to. Add a fund first.");
+  const std::int32_t id = fund.ToInt32();
+  const com::Variant accounts = FirstValue(
+      *cn, "SELECT COUNT(*) FROM donor_funds_accounts a INNER JOIN donor_list_gifts_payment_subtype s ON s.[type] = "
+           "a.DonationType WHERE s.id = " + std::to_string(kImportPaymentType) + " AND a.FKFund = " + std::to_string(id) +
+           " AND a.FKDebitAccount > 0 AND a.FKCreditAccount > 0");
+  if (accounts.ToInt32() == 0) {
+    const com::Variant name = FirstValue(*cn, "SELECT [value] FROM donor_funds WHERE id = " + std::to_string(id));
+    Refuse("The fund \"" + (name.IsNull() ? std::to_string(id) : name.ToDisplayString()) +
+           "\" has no debit and credit accounts for cash gifts, so the imported gifts could not be posted to the "
+           "accounts. Set the fund's accounts first.");
+  }
+  return id;
+}
+
+// The signed-in user's id; 0 for a program without one.
+std::int32_t CurrentUserId() {
+  const com::Variant user = com::Get(core::AppMember("Security"), "CurrentUser");
+  return user.IsObject() && !user.IsNothing() ? com::Get(user, "id").ToInt32() : 0;
 }
 
 // The import working folder (where the import service reads a text source), made when missing,
@@ -301,6 +351,11 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     contactRoot_ = std::filesystem::path(folder).parent_path().string();
   }
   std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
+  if (plan.target != ImportTarget::updates && std::any_of(plan.columns.begin(), plan.columns.end(),
+                                                          [](const auto& c) { return c.first == "amount"; })) {
+    plan.giftFund = GiftFund(plan.destinationConnection);
+    plan.userId = CurrentUserId();
+  }
   check_ = RecordCheckFor(plan.target);
   const std::string path = MapPath();
   win::WritePrivateFile(path, ImportMapXml(plan));

@@ -22,6 +22,7 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "fixtures.h"
+#include "importhandlers/Register.h"
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
 #include "testing/sqlite_query.h"
@@ -138,6 +139,7 @@ class ImportRunTest : public testds::StoreTest {
       registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
                                                 com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
       contacts::RegisterContactClasses(registry);
+      bvhandler::RegisterHandlerClasses(registry);
       return true;
     }();
     (void)registered;
@@ -204,6 +206,13 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
                   "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
             "25:46095:1");
+  // ... booked to the default fund with its ledger row, as a gift saved by hand: the fund's cash
+  // accounts (debit 1, credit 4) and class, for the whole amount, by the user who imported.
+  EXPECT_EQ(Query("SELECT g.FKfund || ':' || p.FKFund || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || "
+                  "t.FKCreditAccount || ':' || t.FKClass || ':' || t.Amount || ':' || t.[Action] || ':' || t.[Active] || "
+                  "':' || t.Posted FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
+                  "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
+            "1:1:1:1:4:0:25:Gift:-1:0");
   // The row without a name leaves no donor, and no address or e-mail of nobody.
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)") +
                 Query("SELECT COUNT(*) FROM donor_contactInfo_emails WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)"),
@@ -344,6 +353,23 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   EXPECT_EQ(outcome->Records, 3);
   EXPECT_EQ(outcome->Problems, 2);
   EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
+}
+
+// Gifts are booked to a fund with its accounts or not imported at all: a database whose fund
+// has no cash accounts refuses the map before anything runs.
+TEST_F(ImportRunTest, GiftsNeedAFundWithItsAccounts) {
+  Query("DELETE FROM donor_funds_accounts WHERE DonationType = 1");
+  try {
+    ImportDonors(3);
+    ADD_FAILURE() << "the map was written";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The fund \"General Fund\" has no debit and credit accounts for cash gifts, so the imported "
+                               "gifts could not be posted to the accounts. Set the fund's accounts first.");
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lastAction = 'IMPORTED'"), "0");
+  // Donors without gifts need no fund.
+  wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "", "first=First\nlast=Last\n");
+  EXPECT_EQ(wizard->Run(3, 0)->Result, 0);
 }
 
 // A text file is copied where the import service reads text (the working folder, written with
