@@ -448,4 +448,30 @@ std::vector<std::pair<std::string, std::string>> ParseImportColumns(const std::s
 
 std::string ImportMapXml(const ImportPlan& plan) { return MapWriter(plan).Write(); }
 
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value) {
+  const auto dot = tableColumn.find('.');
+  const std::string table = tableColumn.substr(0, dot), column = dot == std::string::npos ? "" : tableColumn.substr(dot + 1);
+  // The field key each column the map writes is filled from.
+  std::string key;
+  if (table == "donor_donors") {
+    for (const auto& [k, c] : DonorColumns())
+      if (com::EqualsNoCase(column, c.name)) key = k;
+  } else {
+    static const std::map<std::string, std::string> columns = {
+        {"amount", "amount"},         {"expectedamount", "amount"}, {"actualamount", "amount"},
+        {"giftdate", "date"},         {"expecteddate", "date"},     {"actualdate", "date"},
+        {"notes", "giftnotes"},       {"address1", "street"},       {"address2", "street2"},
+        {"city", "city"},             {"zip", "zip"}};
+    if (const auto found = columns.find(com::AsciiLower(column)); found != columns.end()) key = found->second;
+    if (com::EqualsNoCase(column, "value")) key = table == "donor_contactInfo_emails" ? "email" : "phone";
+  }
+  std::string field = column;
+  for (const auto& f : ImportFields())
+    if (key == f.key) field = com::AsciiLower(f.caption);
+  const std::string quoted = "\"" + value + "\"";
+  if (key == "amount") return "The " + field + " " + quoted + " is not a number.";
+  if (key == "date") return "The " + field + " " + quoted + " is not a valid date.";
+  return "The " + field + " " + quoted + " cannot be imported into this field.";
+}
+
 }  // namespace benivo

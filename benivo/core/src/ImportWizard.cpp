@@ -192,6 +192,7 @@ const com::DispatchTable& ImportOutcome::Table() const {
     COM_FIELD(b, C, "Message", Message);
     COM_FIELD(b, C, "Records", Records);
     COM_FIELD(b, C, "Problems", Problems);
+    COM_FIELD(b, C, "NotImported", NotImported);
     COM_FIELD(b, C, "Lines", Lines);
     COM_FIELD(b, C, "RecordLogPath", RecordLogPath);
     return b.Done();
@@ -210,32 +211,93 @@ bool Wrote(const xml::Node& record, const std::string& table, const std::string&
   return false;
 }
 
+namespace {
+
+// The importer's messages of a record log node, one a message: a line that starts with the
+// trace log's "WARNING" or "ERROR" starts one, other lines go on with the one before.
+std::vector<std::string> Messages(const xml::Node& record, const char* path) {
+  std::vector<std::string> out;
+  auto nodes = record.SelectNodes(path);
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    std::istringstream lines(nodes->item(i)->text());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (OneLine(line).empty()) continue;
+      if (out.empty() || line.starts_with("WARNING") || line.starts_with("ERROR")) out.push_back(line);
+      else out.back() += " " + line;
+    }
+  }
+  return out;
+}
+
+// An importer's message in the program's words, or "" for one the record log says better (a
+// refused value is named by its own element, the rollback by the row's state): without its
+// code, the advice to call support and the guess that the row went in partly (it did not: a
+// row is written whole or not at all).
+std::string ProgramWords(std::string text) {
+  if (text.starts_with("WARNING") || text.starts_with("ERROR"))
+    if (const auto colon = text.find(": "); colon != std::string::npos) text = text.substr(colon + 2);
+  text = OneLine(text);
+  if (text.starts_with("GetValue Error - ") || text.starts_with("The record was rolled back")) return {};
+  constexpr std::string_view partly = ". This contact may have been partially imported or failed to import.";
+  if (const auto at = text.find(partly); at != std::string::npos) text = text.substr(0, at) + ".";
+  constexpr std::string_view support = "Provide them with the following information: ";
+  if (const auto at = text.find(support); at != std::string::npos) {
+    text = "The row could not be written (" + text.substr(at + support.size()) + ").";
+  }
+  constexpr std::string_view field = "Error while importing field:";
+  if (text.starts_with(field)) {
+    const auto value = text.find(" value:");
+    if (value != std::string::npos) {
+      std::string v = text.substr(value + 7);
+      if (v.ends_with(".")) v.pop_back();
+      text = "The database did not take the value \"" + v + "\" of the column " +
+             text.substr(field.size(), value - field.size()) + ".";
+    }
+  }
+  return OneLine(text);
+}
+
+void AddMessage(std::string& messages, const std::string& text) {
+  if (text.empty() || messages.find(text) != std::string::npos) return;
+  messages += (messages.empty() ? "" : " ") + text;
+}
+
+}  // namespace
+
 void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check) {
   for (const auto& row : rows) {
     ++outcome.Records;
+    const std::string number = "Row " + std::to_string(outcome.Records);
     xml::Document doc;
     if (!doc.LoadXml("<log>" + row + "</log>")) Refuse("The import's record log cannot be read.");
     const auto record = doc.documentElement()->SelectSingleNode("//record");
     if (!record) {
       ++outcome.Problems;
-      outcome.Lines += "Row " + std::to_string(outcome.Records) + "\tnot imported\t" + check.notFound + "\n";
+      ++outcome.NotImported;
+      outcome.Lines += number + "\tnot imported\t" + check.notFound + "\n";
       continue;
     }
-    bool errors = record->Attribute("haserrors").value_or("") == "True";
+    // A value its field's type refuses leaves the row out whole; each one is named.
+    std::string messages;
+    auto refused = record->SelectNodes(".//refused");
+    for (std::int32_t i = 0; i < refused->length(); ++i)
+      AddMessage(messages, RefusedValueText(refused->item(i)->Attribute("key").value_or(""), refused->item(i)->text()));
+    bool errors = record->Attribute("haserrors").value_or("") == "True" || refused->length() > 0;
     const bool warnings = record->Attribute("haswarnings").value_or("") == "True";
     // The row's name: the identifier, else the values its trace fields read.
     const auto identifier = record->SelectSingleNode("identifier");
     std::string name = OneLine(identifier ? identifier->text() : std::string());
     if (name.empty()) name = Texts(*record, ".//elements/field");
-    if (name.empty()) name = "Row " + std::to_string(outcome.Records);
-    std::string messages = Texts(*record, ".//errors");
-    const std::string more = Texts(*record, ".//warnings");
-    if (!more.empty()) messages += (messages.empty() ? "" : " ") + more;
+    name = name.empty() ? number : number + ": " + name;
+    for (const char* path : {".//errors", ".//warnings"})
+      for (const auto& text : Messages(*record, path)) AddMessage(messages, ProgramWords(text));
     if (!check.table.empty() && !errors && !Wrote(*record, check.table, check.action)) {
       errors = true;
       if (messages.empty()) messages = Wrote(*record, "donor_donors", "update") ? check.missingValues : check.notFound;
     }
     if (errors || warnings) ++outcome.Problems;
+    if (errors) ++outcome.NotImported;
     outcome.Lines += name + "\t" + (errors ? "not imported" : warnings ? "warnings" : "imported") + "\t" + messages + "\n";
   }
 }

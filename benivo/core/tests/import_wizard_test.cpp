@@ -220,7 +220,7 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(outcome->Records, 3);
   EXPECT_EQ(outcome->Problems, 1);
   EXPECT_EQ(outcome->Lines,
-            "Ann Lee ann@example.org 25\timported\t\nBo O'Brien\timported\t\n"
+            "Row 1: Ann Lee ann@example.org 25\timported\t\nRow 2: Bo O'Brien\timported\t\n"
             "Row 3\tnot imported\tThe row has no last name, first name or organisation.\n");
   struct stat st {};
   ASSERT_EQ(::stat(ImportWizard::MapPath().c_str(), &st), 0);
@@ -389,6 +389,38 @@ TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
   EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
 }
 
+// A file with one good row and two bad ones (an amount that is no number, a day the calendar
+// does not have): the preview names each bad row and field, the import writes the good row whole
+// (donor, gift, payment and ledger row) and leaves the bad rows out whole, donors included.
+TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
+  app->appDir = dir.string();
+  std::ofstream(dir / "gifts.csv", std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                                         "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "gifts.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", "first=First\nlast=Last\namount=Amount\ndate=Date");
+  const std::string lines =
+      "Row 1: Ann Lee 25\timported\t\n"
+      "Row 2: Bo Ng 12,5x\tnot imported\tThe gift amount \"12,5x\" is not a number.\n"
+      "Row 3: Cy Ode 7\tnot imported\tThe gift date \"2027-02-30\" is not a valid date.\n";
+  for (std::int16_t mode : {2, 3}) {
+    auto outcome = wizard->Run(mode, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->Records, 3) << mode;
+    EXPECT_EQ(outcome->Problems, 2) << mode;
+    EXPECT_EQ(outcome->NotImported, 2) << mode;
+    EXPECT_EQ(outcome->Lines, lines) << mode;
+  }
+  EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors WHERE lastAction = 'IMPORTED'"), "Lee");
+  EXPECT_EQ(Query("SELECT d.lName || ':' || g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || "
+                  "t.FKDebitAccount || ':' || t.FKCreditAccount FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN donor_gifts_payments_transactions t ON "
+                  "t.FKPayment = p.id"),
+            "Lee:25:25:25:1:4");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts") + Query("SELECT COUNT(*) FROM donor_gifts_payments") +
+                Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions"),
+            "111");
+}
+
 // The smart import's edited payments: the file's rows go into a text copy with the edits in
 // place (a value with a comma and quotes kept whole), the import reads the copy, and the file
 // itself is left as it was; an edit naming a column or row the file lacks is refused.
@@ -456,12 +488,53 @@ TEST(ImportRecordLogTest, RowsBecomeThePagesLines) {
                 outcome, check);
   EXPECT_EQ(outcome.Records, 5);
   EXPECT_EQ(outcome.Problems, 4);
+  EXPECT_EQ(outcome.NotImported, 3);
   EXPECT_EQ(outcome.Lines,
-            "Ann Lee\timported\t\n"
-            "bo@example.org 10\twarnings\tField too long: notes\n"
-            "Cy Diaz\tnot imported\tA required field has no value.\n"
-            "Di\tnot imported\tThe row has no gift amount or date.\n"
+            "Row 1: Ann Lee\timported\t\n"
+            "Row 2: bo@example.org 10\twarnings\tField too long: notes\n"
+            "Row 3: Cy Diaz\tnot imported\tA required field has no value.\n"
+            "Row 4: Di\tnot imported\tThe row has no gift amount or date.\n"
             "Row 5\tnot imported\tNo donor was found for this row.\n");
+}
+
+// The importer's own texts become the program's: a refused value names its field as the
+// mapping page does and says why; the codes, the advice to call support and the guess that the
+// row went in partly are left out, since a row is written whole or not at all.
+TEST(ImportRecordLogTest, TheImportersTextsBecomeTheProgramsWords) {
+  const std::string support =
+      "There was an error importing this record.  The record was not imported.  If you need assistance, please contact "
+      "Tessaly support.  Provide them with the following information: ";
+  struct Case {
+    const char* what;
+    std::string inside;
+    const char* line;
+  } cases[] = {
+      {"a refused amount",
+       "<elements><refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused></elements><warnings><![CDATA[WARNING: "
+       "GetValue Error - " + support + "Type mismatch\r\nWARNING: The record was rolled back: none of its rows were "
+       "written.\r\n]]></warnings>",
+       "Row 1: Ann\tnot imported\tThe gift amount \"12,5x\" is not a number.\n"},
+      {"a refused date of the payment", "<elements><refused key='donor_gifts_payments.actualDate'><![CDATA[2027-02-30]]>"
+                                        "</refused></elements>",
+       "Row 1: Ann\tnot imported\tThe gift date \"2027-02-30\" is not a valid date.\n"},
+      {"a value the database did not take",
+       "<errors><![CDATA[ERROR 0: Error while importing field:GiftDate value:x.  This contact may have been partially "
+       "imported or failed to import.\r\n]]></errors>",
+       "Row 1: Ann\tnot imported\tThe database did not take the value \"x\" of the column GiftDate.\n"},
+      {"a row the database refused", "<errors><![CDATA[ERROR 0: Update Field Error - " + support + "Disk full\r\n]]></errors>",
+       "Row 1: Ann\tnot imported\tThe row could not be written (Disk full).\n"},
+  };
+  for (const auto& c : cases) {
+    ImportOutcome outcome;
+    const bool errors = c.inside.find("<errors>") != std::string::npos;
+    ReadRecordLog({std::string("<records><record id='1' description='Row' haswarnings='") +
+                   (errors ? "False" : "True") + "' haserrors='" + (errors ? "True" : "False") +
+                   "'><identifier><![CDATA[Ann]]></identifier><sources><source id='0' description='Row'>" + c.inside +
+                   "</source></sources></record></records>"},
+                  outcome);
+    EXPECT_EQ(outcome.Lines, c.line) << c.what;
+    EXPECT_EQ(outcome.NotImported, 1) << c.what;
+  }
 }
 
 }  // namespace

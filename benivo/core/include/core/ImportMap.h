@@ -49,6 +49,11 @@ struct ImportPlan {
   std::int32_t userId = 0;
 };
 
+// What the record log says of a value the importer refused for the map's `tableColumn`
+// ("donor_gifts.Amount"): the field as the mapping page names it and why its value cannot be
+// imported, e.g. `The gift amount "12,5x" is not a number.`
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value);
+
 // The map file's text. Raises (error 1717) for a field key the target does not offer, a field
 // mapped twice, a column name a handler text cannot hold, a plan that names no donor field
 // (donors) or no amount and date (gifts), or no column to find the donor by.
