@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "com/guid.h"
 #include "com/late.h"
-#include "com/registry.h"
-#include "core/ImportDisplayName.h"
 #include "core/ImportWizard.h"
 #include "datastore/DocumentProvider.h"
-#include "importhandlers/Register.h"
+#include "import_classes.h"
 #include "sql_fixture.h"
-#include "tarvex/Importer.h"
 #include "win/system.h"
 
 namespace benivo::testcore {
@@ -24,16 +20,7 @@ class ImportServerTest : public testds::SqlStoreTest {
  protected:
   void SetUp() override {
     SqlStoreTest::SetUp();
-    static const bool registered = [] {
-      auto& registry = com::ClassRegistry::Instance();
-      registry.RegisterClass<tarvex::Importer>("TARVEX_1_1_59.Importer",
-                                               com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
-      registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
-                                                com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
-      bvhandler::RegisterHandlerClasses(registry);
-      return true;
-    }();
-    (void)registered;
+    RegisterImportClasses();
     win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, (dir / "data").string());
     doc = com::MakeObject<DocumentProvider>();
     doc->SetDocumentType(1, true);

@@ -22,7 +22,7 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "fixtures.h"
-#include "importhandlers/Register.h"
+#include "import_classes.h"
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
 #include "testing/sqlite_query.h"
@@ -132,17 +132,7 @@ class ImportRunTest : public testds::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    static const bool registered = [] {
-      auto& registry = com::ClassRegistry::Instance();
-      registry.RegisterClass<tarvex::Importer>("TARVEX_1_1_59.Importer",
-                                               com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
-      registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
-                                                com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
-      contacts::RegisterContactClasses(registry);
-      bvhandler::RegisterHandlerClasses(registry);
-      return true;
-    }();
-    (void)registered;
+    RegisterImportClasses();
     win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, (dir / "data").string());
     auto store = com::MakeObject<DataStoreJet>();
     store->CreateDatabase("Import Org", dir.string(), "Ada");
