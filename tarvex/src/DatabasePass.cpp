@@ -73,12 +73,15 @@ void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
   });
 }
 
-// Every field is read and converted, also after one that decides the table is left out, so that
-// each value the field's type refuses is named: a "refused" element of the record (the table
-// and field as key, the value as the source holds it). `refused` is set for such a value and
-// for a test that cannot be evaluated: the record is then left out whole.
+// A value the field's type refuses is named as a "refused" element of the record (the table and
+// field as key, the value as the source holds it), and `refused` is set, as for a test that
+// cannot be evaluated: the record is then left out whole. A transfer stops at the first field
+// that fails or leaves the table out, so that no handler does work for a row that is not
+// written; a preview (which writes nothing, and so has no donor for a gift) reads and converts
+// every field, so that each value its type refuses is named.
 bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
   bool ok = true, seenAtLeastOne = false, requiredMissing = false;
+  const bool everyField = table.ImportMode < importTransferData;
   auto& fields = table.cFields;
   for (std::size_t i = 1; i <= fields.Count(); ++i) {
     auto& field = fields.At(i);
@@ -86,6 +89,7 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
       log.CreateRecordElement("refused", table.Name + "." + field.Name, MaskForLog(field.Name, LiteralText(field.SourceValue)));
       refused = true;
       ok = false;
+      if (!everyField) break;
       continue;
     }
     if (requiredMissing) continue;
@@ -94,6 +98,7 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
     if ((field.Required == 1 && blank) || (field.Required == 3 && (v.IsNull() || !com::IsNumeric(v) || v.ToDouble() == 0))) {
       ok = false;
       requiredMissing = true;
+      if (!everyField) break;
       continue;
     }
     // At least one ATLEASTONE field must hold a value: the first one sets the verdict to no,
