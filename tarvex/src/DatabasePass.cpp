@@ -73,24 +73,37 @@ void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
   });
 }
 
-bool CheckTable(xSource& source, xTable& table, TraceLog& log) {
-  bool ok = true, seenAtLeastOne = false;
+// A value the field's type refuses is named as a "refused" element of the record (the table and
+// field as key, the value as the source holds it), and `refused` is set, as for a test that
+// cannot be evaluated: the record is then left out whole. A transfer stops at the first field
+// that fails or leaves the table out, so that no handler does work for a row that is not
+// written; a preview (which writes nothing, and so has no donor for a gift) reads and converts
+// every field, so that each value its type refuses is named.
+bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
+  bool ok = true, seenAtLeastOne = false, requiredMissing = false;
+  const bool everyField = table.ImportMode < importTransferData;
   auto& fields = table.cFields;
   for (std::size_t i = 1; i <= fields.Count(); ++i) {
     auto& field = fields.At(i);
     if (!field.GetValue(source, log)) {
+      log.CreateRecordElement("refused", table.Name + "." + field.Name, MaskForLog(field.Name, LiteralText(field.SourceValue)));
+      refused = true;
       ok = false;
-      break;
+      if (!everyField) break;
+      continue;
     }
+    if (requiredMissing) continue;
     const auto& v = field.Value;
     bool blank = v.IsNull() || (v.Deref().vt() == com::VT_BSTR && v.ToString().empty());
     if ((field.Required == 1 && blank) || (field.Required == 3 && (v.IsNull() || !com::IsNumeric(v) || v.ToDouble() == 0))) {
       ok = false;
-      break;
+      requiredMissing = true;
+      if (!everyField) break;
+      continue;
     }
     // At least one ATLEASTONE field must hold a value: the first one sets the verdict to no,
     // any one with a value back to yes.
-    if (field.Required == 2) {
+    if (field.Required == 2 && !refused) {
       if (!seenAtLeastOne) ok = false, seenAtLeastOne = true;
       if (!blank) ok = true;
     }
@@ -99,8 +112,9 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log) {
     try {
       ok = EvaluateTableTest(source, table, log);
     } catch (const com::ComError& e) {
-      // A test that cannot be evaluated leaves the table out rather than letting the row in.
+      // A test that cannot be evaluated leaves the record out rather than letting the row in.
       ok = false;
+      refused = true;
       log.TraceWarning(0, "Error while evaluating test field (" + e.description() +
                               ").  This contact may have been partially imported or failed to import.");
     }
@@ -180,23 +194,28 @@ void NotifyRowWritten(ImportContext& context, xSource& source, const std::string
   }
 }
 
-enum class TableOutcome { next, skipRecord };
+// `failed`: a value of the record was refused or a row of it could not be written; the record's
+// other tables are not written and what it wrote already is rolled back.
+enum class TableOutcome { next, skipRecord, failed };
 
-// `sinceCompaction`: the records since the output was last compacted (null: a pass that does
-// not compact, the contact pass).
-TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, std::int32_t* sinceCompaction) {
+constexpr const char* kRecordLeftOut = "The record was rolled back: none of its rows were written.";
+
+// `reopen`: the output connection is a new one (after a compaction), the table opens its set
+// again.
+TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, bool reopen) {
   auto& log = context.Trace();
   const auto mode = context.ImportMode;
-  if (sinceCompaction) {
-    if (*sinceCompaction == context.CompactInterval && mode == importTransferData) {
-      context.CompactOutput();
-      *sinceCompaction = 0;
-    }
-    // After a compaction the output connection is a new one: the table opens its set again.
-    if (mode > importCalculateRecords && *sinceCompaction == 0) CloseTable(table);
-  }
+  if (mode > importCalculateRecords && reopen) CloseTable(table);
   StartTableTrace(log, source, table);
-  bool ok = CheckTable(source, table, log);
+  bool refused = false;
+  bool ok = CheckTable(source, table, log, refused);
+  auto fail = [&] {
+    if (mode == importTransferData) log.TraceWarning(0, kRecordLeftOut);
+    table.HasRecord = false;
+    StopTableTrace(log, source, table, false);
+    return TableOutcome::failed;
+  };
+  if (refused) return fail();
   if (ok && mode > importCalculateRecords) {
     if (!OpenTable(table, *context.OutCn(), source, context.OutDBType, mode, log)) {
       table.HasRecord = false;
@@ -213,23 +232,74 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, s
     for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i)
       if (!UpdateField(table.cFields.At(i), table, false, mode, log)) failed = &table.cFields.At(i);
     if (mode == importTransferData) {
-      if (!failed) {
-        table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
-        for (std::size_t i = 1; i <= table.cFields.Count(); ++i)
-          if (!UpdateField(table.cFields.At(i), table, true, mode, log)) break;
-        NotifyRowWritten(context, source, table.Name);
-      } else {
+      if (failed) {
         table.RS->CancelUpdate();
         log.TraceError(0, "Error while importing field:" + failed->Name + " value:" +
                               MaskForLog(failed->Name, LiteralText(failed->Value)) +
                               ".  This contact may have been partially imported or failed to import.");
-        ok = false;
-        table.HasRecord = false;
+        return fail();
       }
+      try {
+        table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
+      } catch (const com::ComError& e) {
+        table.RS->CancelUpdate();
+        log.TraceError(0, "Error while saving the row of " + table.Name + " (" + e.description() +
+                              ").  This contact may have been partially imported or failed to import.");
+        return fail();
+      }
+      for (std::size_t i = 1; i <= table.cFields.Count(); ++i)
+        if (!UpdateField(table.cFields.At(i), table, true, mode, log)) break;
+      NotifyRowWritten(context, source, table.Name);
     }
   }
   StopTableTrace(log, source, table, ok);
   return TableOutcome::next;
+}
+
+// One record of a transfer is written whole or not at all: its rows go into a nested
+// transaction (a savepoint on the output), released when every table step went through and
+// rolled back when one failed. The record sets of the tables are opened again after a rollback,
+// so that none holds a row that is no longer there.
+class RecordUnit {
+ public:
+  explicit RecordUnit(ImportContext& context) : context_(context), on_(context.ImportMode == importTransferData) {
+    if (on_) context_.OutCn()->BeginTrans();
+  }
+  void Finish(xSource& source, bool failed) {
+    if (!on_) return;
+    on_ = false;
+    if (!failed) return context_.OutCn()->CommitTrans();
+    context_.OutCn()->RollbackTrans();
+    for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) CloseTable(source.DestTables.At(t));
+  }
+  // A record left by an error is rolled back too, so that the run's own transaction is the one
+  // open when the pass reports it (the contact pass goes on with the next source).
+  ~RecordUnit() {
+    if (!on_) return;
+    try {
+      context_.OutCn()->RollbackTrans();
+    } catch (const com::ComError&) {
+    }
+  }
+  RecordUnit(const RecordUnit&) = delete;
+  RecordUnit& operator=(const RecordUnit&) = delete;
+ private:
+  ImportContext& context_;
+  bool on_;
+};
+
+// The record's tables in order; true when the record failed (and its rows are to be rolled
+// back).
+bool RecordTables(ImportContext& context, xSource& source, bool reopen) {
+  for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
+    auto& table = source.DestTables.At(t);
+    if (!table.isEnabled) continue;
+    table.ImportMode = context.ImportMode;
+    const auto outcome = TableStep(context, source, table, reopen);
+    if (outcome == TableOutcome::failed) return true;
+    if (outcome == TableOutcome::skipRecord) break;
+  }
+  return false;
 }
 
 // Hands the record's trace to the caller's event handler and empties the tracer; true when
@@ -247,16 +317,11 @@ bool HandOverRecord(ImportContext& context) {
 }
 
 // One contact through the source's named queries, parsers and tables, as a record.
-TableOutcome ImportContact(ImportContext& context, xSource& source) {
+void ImportContact(ImportContext& context, xSource& source) {
+  RecordUnit unit(context);
   RunQueries(context, source);
   RunParsers(source, context.Trace());
-  for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
-    auto& table = source.DestTables.At(t);
-    if (!table.isEnabled) continue;
-    table.ImportMode = context.ImportMode;
-    if (TableStep(context, source, table, nullptr) == TableOutcome::skipRecord) return TableOutcome::skipRecord;
-  }
-  return TableOutcome::next;
+  unit.Finish(source, RecordTables(context, source, false));
 }
 
 }  // namespace
@@ -337,14 +402,18 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       context.SetProgress(at, total, subject);
       for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
+      // A compaction commits what was written so far: it comes between records, never inside
+      // one's savepoint.
+      bool reopen = false;
+      if (sinceCompaction == context.CompactInterval && context.ImportMode == importTransferData) {
+        context.CompactOutput();
+        sinceCompaction = 0;
+        reopen = true;
+      }
+      RecordUnit unit(context);
       RunParsers(source, log);
       RunQueries(context, source);
-      for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
-        auto& table = source.DestTables.At(t);
-        if (!table.isEnabled) continue;
-        table.ImportMode = context.ImportMode;
-        if (TableStep(context, source, table, &sinceCompaction) == TableOutcome::skipRecord) break;
-      }
+      unit.Finish(source, RecordTables(context, source, reopen));
       // Also after an update-only miss: the caller sees this record's trace, and the next
       // record starts with an empty tracer.
       if (HandOverRecord(context)) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "com/convert.h"
+#include "com/error.h"
 #include "com/strings.h"
 #include "tarvex/Errors.h"
 #include "tarvex/ImportModes.h"
@@ -152,6 +153,9 @@ com::Variant ConvertValue(const com::Variant& value, std::int16_t dataType) {
     auto word = com::ToUpper(v.ToString());
     return com::Variant(word == "TRUE" || word == "YES");
   }
+  // A date stays as the source wrote it (the database reads it), but one that names no day of
+  // the calendar ("2027-02-30") is refused here, with the record, rather than by the database.
+  if (dataType == 7 && !com::IsDate(v)) com::RaiseTypeMismatch("TARVEX_1_1_59.xField");
   return v;
 }
 

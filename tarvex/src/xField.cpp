@@ -55,8 +55,10 @@ std::string FirstCharacters(std::string_view s, std::size_t count) {
 
 bool xField::GetValue(xSource& source, TraceLog& trace) {
   try {
+    SourceValue = com::Variant();
     if (Action != 1) {
-      Value = ConvertValue(CallHandler(source, handler_, parse_, Default, &trace), fldType);
+      SourceValue = CallHandler(source, handler_, parse_, Default, &trace);
+      Value = ConvertValue(SourceValue, fldType);
       if (!HandlerFunc.empty()) {
         FieldInlineHost host(source, trace, handler_);
         Value = ApplyInlineFunction({HandlerFunc, fldType, parse_, Default, Name}, Value, host);

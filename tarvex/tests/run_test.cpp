@@ -377,6 +377,58 @@ TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
 }
 
+// A record is written whole or not at all: a value its field's type refuses leaves out the
+// rows the record wrote before it (the donor of a gift whose amount or date is wrong), names
+// the table, field and value, and the other records are written whole. The preview names the
+// same values, although it writes nothing and so has no donor for the gift.
+TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
+  Exec(in, {"CREATE TABLE Gifts (ID LONG, Last TEXT(50), Amount TEXT(20), GiftDate TEXT(20))",
+            "INSERT INTO Gifts VALUES (1, 'Lee', '12.50', '2026-03-01')",
+            "INSERT INTO Gifts VALUES (2, 'Ng', '12,5x', '2026-03-02')",
+            "INSERT INTO Gifts VALUES (3, 'Ode', '7', '2027-02-30')",
+            "INSERT INTO Gifts VALUES (4, 'Poe', '3', '2026-03-04')"});
+  Exec(out, {"CREATE TABLE donor_gifts (id COUNTER PRIMARY KEY, FKdonorId LONG, Amount CURRENCY, GiftDate DATETIME)"});
+  const std::string map =
+      std::string("<import><source type='") + tarvex_test::kOutputType + "' connstr='" + in + "'/><destination type='" +
+      tarvex_test::kOutputType + "' connstr='" + out + "'/>"
+      "<sourcedata name='Gifts' type='TABLE'>"
+      "<trace key='ID' description='Gift row'><tracefield name='ID' handler='field::GIFTS::ID'/></trace>"
+      "<table name='donor_donors' key='donor'>"
+      "<field name='lname' type='VARCHAR' size='50' handler='field::GIFTS::Last' required='YES'/>"
+      "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/>"
+      "<trace key='Name' description='Donor'><tracefield name='Name' handler='field::GIFTS::Last'/></trace></table>"
+      "<table name='donor_gifts' key='gift'>"
+      "<field name='FKdonorId' type='INTEGER' handler='lookup::donor::id' required='NONZERONUMBER'/>"
+      "<field name='Amount' type='CURRENCY' handler='field::GIFTS::Amount' required='YES'/>"
+      "<field name='GiftDate' type='DATE' handler='field::GIFTS::GiftDate' required='YES'/>"
+      "<trace linked='donor'/></table>"
+      "</sourcedata></import>";
+  struct Case {
+    std::int32_t mode;
+    std::int32_t donors, gifts;
+  } cases[] = {{importConvertData, 0, 0}, {importTransferData, 2, 2}};
+  for (const auto& c : cases) {
+    auto events = com::MakeObject<Events>();
+    ASSERT_EQ(Import(map, c.mode, events.get()), 0) << c.mode;
+    ASSERT_EQ(events->recordLogs.size(), 4u) << c.mode;
+    const std::string refused[] = {"", "<refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused>",
+                                   "<refused key='donor_gifts.GiftDate'><![CDATA[2027-02-30]]></refused>", ""};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto& log = events->recordLogs[i];
+      EXPECT_EQ(log.find("<refused") != std::string::npos, !refused[i].empty()) << c.mode << " " << i << log;
+      if (!refused[i].empty()) EXPECT_NE(log.find(refused[i]), std::string::npos) << c.mode << " " << i << log;
+      EXPECT_EQ(log.find("rolled back") != std::string::npos, c.mode == importTransferData && !refused[i].empty())
+          << c.mode << " " << i << log;
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), c.donors) << c.mode;
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_gifts"), c.gifts) << c.mode;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname IN ('Ng', 'Ode')"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_gifts g INNER JOIN donor_donors d ON g.FKdonorId = d.id "
+                  "WHERE d.lname IN ('Lee', 'Poe')"),
+            2);
+}
+
 TEST_F(RunTest, AnImportStartedDuringAnImportIsRefused) {
   auto events = com::MakeObject<Events>();
   events->nestedImporter = importer;

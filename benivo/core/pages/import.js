@@ -212,9 +212,15 @@ function performImport() {
     byId('log').innerHTML = recordLogRows(outcome, { imported: 'imported', warnings: 'imported, with a warning',
                                                      'not imported': 'not imported' });
     byId('summary').textContent = outcome.Records + (outcome.Records === 1 ? ' row was' : ' rows were') + ' read: ' +
-        (outcome.Records - outcome.Problems) + ' imported without a problem, ' + outcome.Problems + ' with problems.';
+        importCounts(outcome, ' imported', ' not imported') + '.';
     byId('after').style.display = 'block';
   } catch (e) { byId('start').disabled = false; showError(e); }
+}
+// How many rows of the outcome are (or would be) imported, those of them with a warning, and
+// how many are left out: "2 imported (1 with a warning), 1 not imported".
+function importCounts(outcome, imported, left) {
+  var out = outcome.Records - outcome.NotImported, warned = outcome.Problems - outcome.NotImported;
+  return out + imported + (warned > 0 ? ' (' + warned + ' with a warning)' : '') + ', ' + outcome.NotImported + left;
 }
 // The donors module brings the imported donors' contact sets and giving figures up to date
 // (the donors its refresh finds by their "IMPORTED" mark); a program without it has nothing to
@@ -232,8 +238,8 @@ function previewImport(rows, edit) {
   byId('log').innerHTML = recordLogRows(outcome, { imported: 'would be imported', warnings: 'would be imported, with a warning',
                                                    'not imported': 'would not be imported' }, edit);
   byId('count').textContent = outcome.Records === 0 ? 'The file has no rows to import.' :
-      (rows ? 'The first ' : 'All ') + outcome.Records + (outcome.Records === 1 ? ' row' : ' rows') + ', ' + outcome.Problems +
-      (outcome.Problems === 1 ? ' with a problem.' : ' with problems.');
+      (rows ? 'The first ' : 'All ') + outcome.Records + (outcome.Records === 1 ? ' row' : ' rows') + ': ' +
+      importCounts(outcome, ' would be imported', ' would not') + '.';
   return outcome;
 }
 // Saves the choices as a configuration file the user names; says where in "saved".

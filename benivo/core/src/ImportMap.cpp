@@ -115,6 +115,8 @@ class MapWriter {
       FoundDonor(out);
     }
     if (plan_.target != ImportTarget::updates) Gift(out);
+    if (plan_.target != ImportTarget::updates && Has("amount"))
+      out += "    <custom name=\"ledger\" progid=\"BVHandler.cFieldHandler\"/>\n";
     if (plan_.target == ImportTarget::donors) {
       out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
       if (Cards()) {
@@ -345,6 +347,7 @@ class MapWriter {
     if (Has("date")) out += Field("GiftDate", "DATE", 0, FieldHandler("date"), " required=\"YES\"");
     else out += Field("GiftDate", "DATE", 0, "command::now");
     if (Has("giftnotes")) out += Field("notes", "LONGVARCHAR", 0, FieldHandler("giftnotes"));
+    out += Field("FKfund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
     out += Field("created", "DATE", 0, "command::now");
     out += Field("dateEntered", "DATE", 0, "command::now");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
@@ -355,13 +358,30 @@ class MapWriter {
     // The gift's payment, as a gift entered by hand has one: received in full on its date.
     out += "    <table name=\"donor_gifts_payments\" key=\"payment\" desc=\"Payment\">\n";
     out += Field("giftId", "INTEGER", 0, "relate::gift::Id", " required=\"NONZERONUMBER\"");
-    out += Field("paymentType", "INTEGER", 0, "command::static::1");
+    out += Field("paymentType", "INTEGER", 0, "command::static::" + std::to_string(kImportPaymentType));
     out += Field("expectedAmount", "CURRENCY", 0, FieldHandler("amount"));
     out += Field("actualAmount", "CURRENCY", 0, FieldHandler("amount"));
     const std::string date = Has("date") ? FieldHandler("date") : std::string("command::now");
     out += Field("expectedDate", "DATE", 0, date);
     out += Field("actualDate", "DATE", 0, date);
+    out += Field("FKFund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
     out += Written("gift") + "      <trace linked=\"donor\"/>\n    </table>\n";
+    // The payment's ledger row, as a gift saved by hand has it: the fund's debit and credit
+    // accounts for the payment's type and the fund's class, which the import handlers' field
+    // handler reads once a run.
+    out += "    <table name=\"donor_gifts_payments_transactions\" key=\"ledger\" desc=\"Ledger\">\n";
+    out += Field("FKPayment", "INTEGER", 0, "relate::payment::id", " required=\"NONZERONUMBER\"");
+    out += Field("FKFund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
+    out += Field("FKDebitAccount", "INTEGER", 0, "custom::ledger::SRC::DEBIT::ACCOUNT::payment::payment");
+    out += Field("FKCreditAccount", "INTEGER", 0, "custom::ledger::SRC::CREDIT::ACCOUNT::payment::payment");
+    out += Field("FKClass", "INTEGER", 0, "custom::ledger::SRC::CLASS::CLASS::payment");
+    out += Field("Amount", "CURRENCY", 0, FieldHandler("amount"));
+    out += Field("Action", "VARCHAR", 50, "command::static::Gift");
+    out += Field("Active", "BOOLEAN", 0, "command::static::True");
+    out += Field("transactionDate", "DATE", 0, "command::now");
+    out += Field("lastActionBy", "INTEGER", 0, "command::static::" + std::to_string(plan_.userId));
+    out += Written("payment") + "      <trace linked=\"donor\"/>\n    </table>\n";
   }
 
   const ImportPlan& plan_;
@@ -427,5 +447,31 @@ std::vector<std::pair<std::string, std::string>> ParseImportColumns(const std::s
 }
 
 std::string ImportMapXml(const ImportPlan& plan) { return MapWriter(plan).Write(); }
+
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value) {
+  const auto dot = tableColumn.find('.');
+  const std::string table = tableColumn.substr(0, dot), column = dot == std::string::npos ? "" : tableColumn.substr(dot + 1);
+  // The field key each column the map writes is filled from.
+  std::string key;
+  if (table == "donor_donors") {
+    for (const auto& [k, c] : DonorColumns())
+      if (com::EqualsNoCase(column, c.name)) key = k;
+  } else {
+    static const std::map<std::string, std::string> columns = {
+        {"amount", "amount"},         {"expectedamount", "amount"}, {"actualamount", "amount"},
+        {"giftdate", "date"},         {"expecteddate", "date"},     {"actualdate", "date"},
+        {"notes", "giftnotes"},       {"address1", "street"},       {"address2", "street2"},
+        {"city", "city"},             {"zip", "zip"}};
+    if (const auto found = columns.find(com::AsciiLower(column)); found != columns.end()) key = found->second;
+    if (com::EqualsNoCase(column, "value")) key = table == "donor_contactInfo_emails" ? "email" : "phone";
+  }
+  std::string field = column;
+  for (const auto& f : ImportFields())
+    if (key == f.key) field = com::AsciiLower(f.caption);
+  const std::string quoted = "\"" + value + "\"";
+  if (key == "amount") return "The " + field + " " + quoted + " is not a number.";
+  if (key == "date") return "The " + field + " " + quoted + " is not a valid date.";
+  return "The " + field + " " + quoted + " cannot be imported into this field.";
+}
 
 }  // namespace benivo

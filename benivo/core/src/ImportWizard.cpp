@@ -3,12 +3,15 @@
 // record's log as the importer hands it over, so the page sees the records of this run only.
 #include "core/ImportWizard.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -95,6 +98,53 @@ std::pair<std::string, bool> DestinationConnection() {
   return {ConnectionManagerSQL::ConnectionString(document->Host(), path, document->Username(), document->password()), true};
 }
 
+// The first column of the statement's first row on the destination; Null when it has no row.
+com::Variant FirstValue(ado::Connection& cn, const std::string& sql) {
+  com::Variant affected;
+  auto rs = cn.Execute(sql, affected, com::Variant(std::int32_t{-1}));
+  com::Variant value = rs->EOF_() ? com::Variant::Null() : rs->GetFields()->Item(com::Variant(std::int32_t{0}))->Value();
+  rs->Close();
+  return value;
+}
+
+// What an imported gift is booked to, as a gift entered by hand: the default fund (else the
+// first), which must have its debit and credit accounts for the payment's type (cash), so that
+// the gift's ledger row can be posted. Read once, when the map is written.
+std::int32_t GiftFund(const std::string& connection) {
+  auto cn = com::MakeObject<ado::Connection>();
+  cn->Open(connection, std::string(), std::string(), std::int32_t{-1});
+  struct Closing {
+    ado::Connection& cn;
+    ~Closing() {
+      try {
+        cn.Close();
+      } catch (const com::ComError&) {
+      }
+    }
+  } closing{*cn};
+  com::Variant fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE [default] <> 0 AND id <> 1000 ORDER BY [order], id");
+  if (fund.IsNull()) fund = FirstValue(*cn, "SELECT id FROM donor_funds WHERE id <> 1000 ORDER BY [order], id");
+  if (fund.IsNull()) Refuse("The database has no fund to book the imported gifts to. Add a fund first.");
+  const std::int32_t id = fund.ToInt32();
+  const com::Variant accounts = FirstValue(
+      *cn, "SELECT COUNT(*) FROM donor_funds_accounts a INNER JOIN donor_list_gifts_payment_subtype s ON s.[type] = "
+           "a.DonationType WHERE s.id = " + std::to_string(kImportPaymentType) + " AND a.FKFund = " + std::to_string(id) +
+           " AND a.FKDebitAccount > 0 AND a.FKCreditAccount > 0");
+  if (accounts.ToInt32() == 0) {
+    const com::Variant name = FirstValue(*cn, "SELECT [value] FROM donor_funds WHERE id = " + std::to_string(id));
+    Refuse("The fund \"" + (name.IsNull() ? std::to_string(id) : name.ToDisplayString()) +
+           "\" has no debit and credit accounts for cash gifts, so the imported gifts could not be posted to the "
+           "accounts. Set the fund's accounts first.");
+  }
+  return id;
+}
+
+// The signed-in user's id; 0 for a program without one.
+std::int32_t CurrentUserId() {
+  const com::Variant user = com::Get(core::AppMember("Security"), "CurrentUser");
+  return user.IsObject() && !user.IsNothing() ? com::Get(user, "id").ToInt32() : 0;
+}
+
 // The import working folder (where the import service reads a text source), made when missing,
 // in the form the files layer takes.
 std::filesystem::path ImportFolder() {
@@ -142,6 +192,7 @@ const com::DispatchTable& ImportOutcome::Table() const {
     COM_FIELD(b, C, "Message", Message);
     COM_FIELD(b, C, "Records", Records);
     COM_FIELD(b, C, "Problems", Problems);
+    COM_FIELD(b, C, "NotImported", NotImported);
     COM_FIELD(b, C, "Lines", Lines);
     COM_FIELD(b, C, "RecordLogPath", RecordLogPath);
     return b.Done();
@@ -160,32 +211,93 @@ bool Wrote(const xml::Node& record, const std::string& table, const std::string&
   return false;
 }
 
+namespace {
+
+// The importer's messages of a record log node, one a message: a line that starts with the
+// trace log's "WARNING" or "ERROR" starts one, other lines go on with the one before.
+std::vector<std::string> Messages(const xml::Node& record, const char* path) {
+  std::vector<std::string> out;
+  auto nodes = record.SelectNodes(path);
+  for (std::int32_t i = 0; i < nodes->length(); ++i) {
+    std::istringstream lines(nodes->item(i)->text());
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (OneLine(line).empty()) continue;
+      if (out.empty() || line.starts_with("WARNING") || line.starts_with("ERROR")) out.push_back(line);
+      else out.back() += " " + line;
+    }
+  }
+  return out;
+}
+
+// An importer's message in the program's words, or "" for one the record log says better (a
+// refused value is named by its own element, the rollback by the row's state): without its
+// code, the advice to call support and the guess that the row went in partly (it did not: a
+// row is written whole or not at all).
+std::string ProgramWords(std::string text) {
+  if (text.starts_with("WARNING") || text.starts_with("ERROR"))
+    if (const auto colon = text.find(": "); colon != std::string::npos) text = text.substr(colon + 2);
+  text = OneLine(text);
+  if (text.starts_with("GetValue Error - ") || text.starts_with("The record was rolled back")) return {};
+  constexpr std::string_view partly = ". This contact may have been partially imported or failed to import.";
+  if (const auto at = text.find(partly); at != std::string::npos) text = text.substr(0, at) + ".";
+  constexpr std::string_view support = "Provide them with the following information: ";
+  if (const auto at = text.find(support); at != std::string::npos) {
+    text = "The row could not be written (" + text.substr(at + support.size()) + ").";
+  }
+  constexpr std::string_view field = "Error while importing field:";
+  if (text.starts_with(field)) {
+    const auto value = text.find(" value:");
+    if (value != std::string::npos) {
+      std::string v = text.substr(value + 7);
+      if (v.ends_with(".")) v.pop_back();
+      text = "The database did not take the value \"" + v + "\" of the column " +
+             text.substr(field.size(), value - field.size()) + ".";
+    }
+  }
+  return OneLine(text);
+}
+
+void AddMessage(std::string& messages, const std::string& text) {
+  if (text.empty() || messages.find(text) != std::string::npos) return;
+  messages += (messages.empty() ? "" : " ") + text;
+}
+
+}  // namespace
+
 void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome, const RecordCheck& check) {
   for (const auto& row : rows) {
     ++outcome.Records;
+    const std::string number = "Row " + std::to_string(outcome.Records);
     xml::Document doc;
     if (!doc.LoadXml("<log>" + row + "</log>")) Refuse("The import's record log cannot be read.");
     const auto record = doc.documentElement()->SelectSingleNode("//record");
     if (!record) {
       ++outcome.Problems;
-      outcome.Lines += "Row " + std::to_string(outcome.Records) + "\tnot imported\t" + check.notFound + "\n";
+      ++outcome.NotImported;
+      outcome.Lines += number + "\tnot imported\t" + check.notFound + "\n";
       continue;
     }
-    bool errors = record->Attribute("haserrors").value_or("") == "True";
+    // A value its field's type refuses leaves the row out whole; each one is named.
+    std::string messages;
+    auto refused = record->SelectNodes(".//refused");
+    for (std::int32_t i = 0; i < refused->length(); ++i)
+      AddMessage(messages, RefusedValueText(refused->item(i)->Attribute("key").value_or(""), refused->item(i)->text()));
+    bool errors = record->Attribute("haserrors").value_or("") == "True" || refused->length() > 0;
     const bool warnings = record->Attribute("haswarnings").value_or("") == "True";
     // The row's name: the identifier, else the values its trace fields read.
     const auto identifier = record->SelectSingleNode("identifier");
     std::string name = OneLine(identifier ? identifier->text() : std::string());
     if (name.empty()) name = Texts(*record, ".//elements/field");
-    if (name.empty()) name = "Row " + std::to_string(outcome.Records);
-    std::string messages = Texts(*record, ".//errors");
-    const std::string more = Texts(*record, ".//warnings");
-    if (!more.empty()) messages += (messages.empty() ? "" : " ") + more;
+    name = name.empty() ? number : number + ": " + name;
+    for (const char* path : {".//errors", ".//warnings"})
+      for (const auto& text : Messages(*record, path)) AddMessage(messages, ProgramWords(text));
     if (!check.table.empty() && !errors && !Wrote(*record, check.table, check.action)) {
       errors = true;
       if (messages.empty()) messages = Wrote(*record, "donor_donors", "update") ? check.missingValues : check.notFound;
     }
     if (errors || warnings) ++outcome.Problems;
+    if (errors) ++outcome.NotImported;
     outcome.Lines += name + "\t" + (errors ? "not imported" : warnings ? "warnings" : "imported") + "\t" + messages + "\n";
   }
 }
@@ -301,6 +413,11 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     contactRoot_ = std::filesystem::path(folder).parent_path().string();
   }
   std::tie(plan.destinationConnection, plan.destinationIsServer) = DestinationConnection();
+  if (plan.target != ImportTarget::updates && std::any_of(plan.columns.begin(), plan.columns.end(),
+                                                          [](const auto& c) { return c.first == "amount"; })) {
+    plan.giftFund = GiftFund(plan.destinationConnection);
+    plan.userId = CurrentUserId();
+  }
   check_ = RecordCheckFor(plan.target);
   const std::string path = MapPath();
   win::WritePrivateFile(path, ImportMapXml(plan));

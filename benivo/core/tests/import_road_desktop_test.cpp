@@ -5,7 +5,8 @@
 // "See the donors" and the imported donor opened from the donor list. Each step is kept as a
 // picture (benivo-import-*.png among the artefacts); the stored rows are read back. The smart
 // import's road: a bank's text file of payments, its columns found by their headers, one payment
-// edited in the review's dialog (its payer and amount), and the gifts written as edited.
+// edited in the review's dialog (its payer and amount), and the gifts written as edited. A text
+// file with two bad rows: the good row written whole with its ledger row, the bad ones left out.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,6 +44,45 @@ class ImportRoad : public ProgramRoad {
     if (!page.empty()) ASSERT_NO_FATAL_FAILURE(WaitForPage(page, count));
   }
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
+  // Settings › Data management › Import from a file, new donors, the file's path typed, its first
+  // rows, what its rows are, the columns matched by their headers, the review and the preview,
+  // each step kept as `pictures` + "-<step>.png". An Access file's first Next lists its tables
+  // and asks for one; a text file has none to list.
+  void ToThePreview(const fs::path& file, bool listsTables, const std::string& pictures) {
+    ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/" + pictures + "-no-settings.png"));
+    ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
+    ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
+    ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "import-decide.htm"));
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-source.htm"));
+    const auto field = WaitForColour(shell, kField, 5s, 200, kBelowBars);
+    ASSERT_TRUE(field);
+    Click(shell, {field->x + 20, field->y + 8});
+    Type(file.string());
+    if (listsTables) {
+      ASSERT_NO_FATAL_FAILURE(PressNext(""));
+      std::this_thread::sleep_for(1500ms);
+      Keep(shell, pictures + "-source.png");
+    }
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-source-preview.htm"));
+    Keep(shell, pictures + "-first-rows.png");
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-options.htm"));
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-mapping.htm"));
+    Keep(shell, pictures + "-mapping.png");
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-review.htm"));
+    Keep(shell, pictures + "-review.png");
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-preview.htm"));
+    Keep(shell, pictures + "-preview.png");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), "0") << "the preview wrote";
+  }
+  // The last step's Next imports; waits until `done` reads "1" and the record log has shown.
+  void ImportAndWait(const std::string& done, const std::string& picture) {
+    ASSERT_NO_FATAL_FAILURE(PressNext("import-perform.htm"));
+    ASSERT_NO_FATAL_FAILURE(PressNext(""));
+    for (auto end = std::chrono::steady_clock::now() + 20s; Query(done) != "1" && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(2s);
+    Keep(shell, picture);
+  }
 };
 
 TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList) {
@@ -55,40 +95,8 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
                  std::string("3/15/2026")}});
   StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-no-toolbar.png");
 
-  // Settings › Data management › Import from a file.
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/benivo-import-no-settings.png"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
-  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 5, "import-decide.htm"));
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-source.htm"));
-
-  // The path typed: the first Next lists the file's one table and asks for it, the second goes on.
-  const auto field = WaitForColour(shell, kField, 5s, 200, kBelowBars);
-  ASSERT_TRUE(field);
-  Click(shell, {field->x + 20, field->y + 8});
-  Type(file.string());
-  ASSERT_NO_FATAL_FAILURE(PressNext(""));
-  std::this_thread::sleep_for(1500ms);
-  Keep(shell, "benivo-import-source.png");
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-source-preview.htm"));
-  Keep(shell, "benivo-import-first-rows.png");
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-options.htm"));
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-mapping.htm"));
-  Keep(shell, "benivo-import-mapping.png");
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-review.htm"));
-  Keep(shell, "benivo-import-review.png");
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-preview.htm"));
-  Keep(shell, "benivo-import-preview.png");
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), "0") << "the preview wrote";
-  ASSERT_NO_FATAL_FAILURE(PressNext("import-perform.htm"));
-
-  // Next on the last step imports; the record log shows under it.
-  ASSERT_NO_FATAL_FAILURE(PressNext(""));
-  for (auto end = std::chrono::steady_clock::now() + 20s;
-       Query("SELECT COUNT(*) FROM donor_gifts_payments") != "1" && std::chrono::steady_clock::now() < end;)
-    std::this_thread::sleep_for(200ms);
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "benivo-import-record-log.png");
+  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, true, "benivo-import"));
+  ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) FROM donor_gifts_payments", "benivo-import-record-log.png"));
   EXPECT_EQ(Query("SELECT display || ':' || fName || ':' || lName || ':' || lastAction FROM donor_donors"),
             "Grace Hopper:Grace:Hopper:IMPORTED");
   EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount FROM donor_gifts g JOIN donor_gifts_payments p ON "
@@ -104,6 +112,24 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
   Keep(shell, "benivo-import-donor.png");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE display = 'Grace Hopper' AND email = 'grace@example.org'"), "1");
+}
+
+// A text file with a good row, an amount that is no number and a day the calendar does not have:
+// the preview and the record log name the bad rows (benivo-import-bad-rows-*.png); the good
+// row is written whole, with its gift's payment and ledger row, and the bad rows leave nothing.
+TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
+  const fs::path file = home / "gifts.csv";
+  std::ofstream(file, std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                           "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
+  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-bad-rows-no-toolbar.png");
+  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, "benivo-import-bad-rows"));
+  ASSERT_NO_FATAL_FAILURE(
+      ImportAndWait("SELECT COUNT(*) FROM donor_gifts_payments_transactions", "benivo-import-bad-rows-record-log.png"));
+  EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors"), "Lee");
+  EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || t.FKDebitAccount || ':' || "
+                  "t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
+                  "donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
+            "25:25:25:1:4");
 }
 
 TEST_F(ImportRoad, APaymentEditedOnTheSmartImportsReviewIsImportedAsEdited) {

@@ -22,6 +22,7 @@
 #include "datastore/DataStoreJet.h"
 #include "datastore/DocumentProvider.h"
 #include "fixtures.h"
+#include "import_classes.h"
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
 #include "testing/sqlite_query.h"
@@ -131,16 +132,7 @@ class ImportRunTest : public testds::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    static const bool registered = [] {
-      auto& registry = com::ClassRegistry::Instance();
-      registry.RegisterClass<tarvex::Importer>("TARVEX_1_1_59.Importer",
-                                               com::MakeGuid("8C4F2A6E-1B3D-4E57-9A20-6D1E7F3B5C81"));
-      registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
-                                                com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
-      contacts::RegisterContactClasses(registry);
-      return true;
-    }();
-    (void)registered;
+    RegisterImportClasses();
     win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, (dir / "data").string());
     auto store = com::MakeObject<DataStoreJet>();
     store->CreateDatabase("Import Org", dir.string(), "Ada");
@@ -204,6 +196,13 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
                   "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
             "25:46095:1");
+  // ... booked to the default fund with its ledger row, as a gift saved by hand: the fund's cash
+  // accounts (debit 1, credit 4) and class, for the whole amount, by the user who imported.
+  EXPECT_EQ(Query("SELECT g.FKfund || ':' || p.FKFund || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || "
+                  "t.FKCreditAccount || ':' || t.FKClass || ':' || t.Amount || ':' || t.[Action] || ':' || t.[Active] || "
+                  "':' || t.Posted FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
+                  "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
+            "1:1:1:1:4:0:25:Gift:-1:0");
   // The row without a name leaves no donor, and no address or e-mail of nobody.
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_contactInfo_addresses WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)") +
                 Query("SELECT COUNT(*) FROM donor_contactInfo_emails WHERE FKdonorId NOT IN (SELECT id FROM donor_donors)"),
@@ -211,7 +210,7 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(outcome->Records, 3);
   EXPECT_EQ(outcome->Problems, 1);
   EXPECT_EQ(outcome->Lines,
-            "Ann Lee ann@example.org 25\timported\t\nBo O'Brien\timported\t\n"
+            "Row 1: Ann Lee ann@example.org 25\timported\t\nRow 2: Bo O'Brien\timported\t\n"
             "Row 3\tnot imported\tThe row has no last name, first name or organisation.\n");
   struct stat st {};
   ASSERT_EQ(::stat(ImportWizard::MapPath().c_str(), &st), 0);
@@ -346,6 +345,23 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   EXPECT_NE(outcome->Lines.find("Row 3\tnot imported\tNo donor was found for this row."), std::string::npos) << outcome->Lines;
 }
 
+// Gifts are booked to a fund with its accounts or not imported at all: a database whose fund
+// has no cash accounts refuses the map before anything runs.
+TEST_F(ImportRunTest, GiftsNeedAFundWithItsAccounts) {
+  Query("DELETE FROM donor_funds_accounts WHERE DonationType = 1");
+  try {
+    ImportDonors(3);
+    ADD_FAILURE() << "the map was written";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "The fund \"General Fund\" has no debit and credit accounts for cash gifts, so the imported "
+                               "gifts could not be posted to the accounts. Set the fund's accounts first.");
+  }
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE lastAction = 'IMPORTED'"), "0");
+  // Donors without gifts need no fund.
+  wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "", "first=First\nlast=Last\n");
+  EXPECT_EQ(wizard->Run(3, 0)->Result, 0);
+}
+
 // A text file is copied where the import service reads text (the working folder, written with
 // either separator as the provider gives it) and imported from there.
 TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
@@ -361,6 +377,38 @@ TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
                   "WHERE d.display = 'Ann Lee'"),
             "25,12.5");
   EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
+}
+
+// A file with one good row and two bad ones (an amount that is no number, a day the calendar
+// does not have): the preview names each bad row and field, the import writes the good row whole
+// (donor, gift, payment and ledger row) and leaves the bad rows out whole, donors included.
+TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
+  app->appDir = dir.string();
+  std::ofstream(dir / "gifts.csv", std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                                         "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "gifts.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", "first=First\nlast=Last\namount=Amount\ndate=Date");
+  const std::string lines =
+      "Row 1: Ann Lee 25\timported\t\n"
+      "Row 2: Bo Ng 12,5x\tnot imported\tThe gift amount \"12,5x\" is not a number.\n"
+      "Row 3: Cy Ode 7\tnot imported\tThe gift date \"2027-02-30\" is not a valid date.\n";
+  for (std::int16_t mode : {2, 3}) {
+    auto outcome = wizard->Run(mode, 0);
+    ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+    EXPECT_EQ(outcome->Records, 3) << mode;
+    EXPECT_EQ(outcome->Problems, 2) << mode;
+    EXPECT_EQ(outcome->NotImported, 2) << mode;
+    EXPECT_EQ(outcome->Lines, lines) << mode;
+  }
+  EXPECT_EQ(Query("SELECT group_concat(lName, ',') FROM donor_donors WHERE lastAction = 'IMPORTED'"), "Lee");
+  EXPECT_EQ(Query("SELECT d.lName || ':' || g.Amount || ':' || p.actualAmount || ':' || t.Amount || ':' || "
+                  "t.FKDebitAccount || ':' || t.FKCreditAccount FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN donor_gifts_payments_transactions t ON "
+                  "t.FKPayment = p.id"),
+            "Lee:25:25:25:1:4");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts") + Query("SELECT COUNT(*) FROM donor_gifts_payments") +
+                Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions"),
+            "111");
 }
 
 // The smart import's edited payments: the file's rows go into a text copy with the edits in
@@ -430,12 +478,53 @@ TEST(ImportRecordLogTest, RowsBecomeThePagesLines) {
                 outcome, check);
   EXPECT_EQ(outcome.Records, 5);
   EXPECT_EQ(outcome.Problems, 4);
+  EXPECT_EQ(outcome.NotImported, 3);
   EXPECT_EQ(outcome.Lines,
-            "Ann Lee\timported\t\n"
-            "bo@example.org 10\twarnings\tField too long: notes\n"
-            "Cy Diaz\tnot imported\tA required field has no value.\n"
-            "Di\tnot imported\tThe row has no gift amount or date.\n"
+            "Row 1: Ann Lee\timported\t\n"
+            "Row 2: bo@example.org 10\twarnings\tField too long: notes\n"
+            "Row 3: Cy Diaz\tnot imported\tA required field has no value.\n"
+            "Row 4: Di\tnot imported\tThe row has no gift amount or date.\n"
             "Row 5\tnot imported\tNo donor was found for this row.\n");
+}
+
+// The importer's own texts become the program's: a refused value names its field as the
+// mapping page does and says why; the codes, the advice to call support and the guess that the
+// row went in partly are left out, since a row is written whole or not at all.
+TEST(ImportRecordLogTest, TheImportersTextsBecomeTheProgramsWords) {
+  const std::string support =
+      "There was an error importing this record.  The record was not imported.  If you need assistance, please contact "
+      "Tessaly support.  Provide them with the following information: ";
+  struct Case {
+    const char* what;
+    std::string inside;
+    const char* line;
+  } cases[] = {
+      {"a refused amount",
+       "<elements><refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused></elements><warnings><![CDATA[WARNING: "
+       "GetValue Error - " + support + "Type mismatch\r\nWARNING: The record was rolled back: none of its rows were "
+       "written.\r\n]]></warnings>",
+       "Row 1: Ann\tnot imported\tThe gift amount \"12,5x\" is not a number.\n"},
+      {"a refused date of the payment", "<elements><refused key='donor_gifts_payments.actualDate'><![CDATA[2027-02-30]]>"
+                                        "</refused></elements>",
+       "Row 1: Ann\tnot imported\tThe gift date \"2027-02-30\" is not a valid date.\n"},
+      {"a value the database did not take",
+       "<errors><![CDATA[ERROR 0: Error while importing field:GiftDate value:x.  This contact may have been partially "
+       "imported or failed to import.\r\n]]></errors>",
+       "Row 1: Ann\tnot imported\tThe database did not take the value \"x\" of the column GiftDate.\n"},
+      {"a row the database refused", "<errors><![CDATA[ERROR 0: Update Field Error - " + support + "Disk full\r\n]]></errors>",
+       "Row 1: Ann\tnot imported\tThe row could not be written (Disk full).\n"},
+  };
+  for (const auto& c : cases) {
+    ImportOutcome outcome;
+    const bool errors = c.inside.find("<errors>") != std::string::npos;
+    ReadRecordLog({std::string("<records><record id='1' description='Row' haswarnings='") +
+                   (errors ? "False" : "True") + "' haserrors='" + (errors ? "True" : "False") +
+                   "'><identifier><![CDATA[Ann]]></identifier><sources><source id='0' description='Row'>" + c.inside +
+                   "</source></sources></record></records>"},
+                  outcome);
+    EXPECT_EQ(outcome.Lines, c.line) << c.what;
+    EXPECT_EQ(outcome.NotImported, 1) << c.what;
+  }
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ class xField : public com::FieldObject<xField> {
   // Computes Value for the current record of `source`: the handler's value converted to the
   // field's type, transformed by the inline function, cut to SIZE. A failure is a warning in
   // `trace`, an empty Value and false.
+  // SourceValue keeps the value as the handler gave it, before the conversion, so that a value the
+  // field's type refuses can be named as the source holds it.
   bool GetValue(xSource& source, TraceLog& trace);
+  com::Variant SourceValue;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xField"; }

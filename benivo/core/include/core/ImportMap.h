@@ -30,6 +30,9 @@ const std::vector<ImportField>& ImportFields();
 // phone and mailing address, with no columns to match.
 inline constexpr std::int16_t kContactFolderSource = 9;
 
+// The payment type of an imported gift's payment: cash, received in full on the gift's date.
+inline constexpr std::int32_t kImportPaymentType = 1;
+
 struct ImportPlan {
   std::int16_t sourceType = 0;  // the import service's numbers: 3/8 Access, 4/7 Excel, 6 text; or 9
   std::string file;             // the file chosen (for text, the copy in the working folder); the folder
@@ -40,7 +43,16 @@ struct ImportPlan {
   std::vector<std::pair<std::string, std::string>> columns;  // field key, the file's column
   std::string destinationConnection;
   bool destinationIsServer = false;
+  // What a gift is booked to, as one entered by hand: the default fund, and the user who
+  // imports (the ledger row's last action).
+  std::int32_t giftFund = 1;
+  std::int32_t userId = 0;
 };
+
+// What the record log says of a value the importer refused for the map's `tableColumn`
+// ("donor_gifts.Amount"): the field as the mapping page names it and why its value cannot be
+// imported, e.g. `The gift amount "12,5x" is not a number.`
+std::string RefusedValueText(const std::string& tableColumn, const std::string& value);
 
 // The map file's text. Raises (error 1717) for a field key the target does not offer, a field
 // mapped twice, a column name a handler text cannot hold, a plan that names no donor field

@@ -18,14 +18,16 @@
 namespace benivo {
 
 // What a run answers the page: the importer's result (0 done, 1 failed, 2 stopped), the error
-// log when it failed, the records seen and those with problems, and the record log as lines of
-// "name<TAB>state<TAB>messages" (state "imported", "warnings" or "not imported").
+// log when it failed, the records seen, those with problems and those left out, and the record
+// log as lines of "Row n: name<TAB>state<TAB>messages" (state "imported", "warnings" or "not
+// imported"; the messages in the program's words: which field's value was refused and why).
 class ImportOutcome : public com::FieldObject<ImportOutcome> {
  public:
   std::int32_t Result = 0;
   std::string Message;
   std::int32_t Records = 0;
   std::int32_t Problems = 0;
+  std::int32_t NotImported = 0;  // of the problems, the rows left out
   std::string Lines;
   std::string RecordLogPath;
 

@@ -1,0 +1,74 @@
+// The import pages' engine into a database on a server (the test run's PostgreSQL server): a
+// file with one good row and two bad ones writes the good row whole, with its gift's payment and
+// ledger row, and leaves each bad row out whole, naming it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "com/late.h"
+#include "core/ImportWizard.h"
+#include "datastore/DocumentProvider.h"
+#include "import_classes.h"
+#include "sql_fixture.h"
+#include "win/system.h"
+
+namespace benivo::testcore {
+namespace {
+
+class ImportServerTest : public testds::SqlStoreTest {
+ protected:
+  void SetUp() override {
+    SqlStoreTest::SetUp();
+    RegisterImportClasses();
+    win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, (dir / "data").string());
+    doc = com::MakeObject<DocumentProvider>();
+    doc->SetDocumentType(1, true);
+    doc->Load(database, "Ada", com::Variant(host), com::Variant(kLogin), com::Variant(kPassword));
+    doc->OpenDataStore();
+    modProvider::SetDocumentProvider(doc);
+  }
+  void TearDown() override {
+    modProvider::SetDocumentProvider(nullptr);
+    doc = nullptr;
+    win::SetFolderOverride(win::CSIDL_LOCAL_APPDATA, {});
+    SqlStoreTest::TearDown();
+  }
+  // The first column of every row, ";" after each.
+  std::string Rows(const std::string& sql) {
+    com::Variant rs = com::Call(doc.get(), "GetDataSet", sql);
+    std::string out;
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      out += com::Get(rs, "Collect", std::int32_t{0}).ToDisplayString() + ";";
+    return out;
+  }
+
+  com::ComPtr<DocumentProvider> doc;
+  com::ComPtr<ImportWizard> wizard = com::MakeObject<ImportWizard>();
+};
+
+TEST_F(ImportServerTest, ABadRowIsLeftOutWholeAndTheGoodOneHasItsLedgerRow) {
+  std::ofstream(dir / "gifts.csv", std::ios::binary) << "First,Last,Amount,Date\r\nAnn,Lee,25,2026-03-14\r\n"
+                                                         "Bo,Ng,\"12,5x\",2026-03-15\r\nCy,Ode,7,2027-02-30\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "gifts.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", "first=First\nlast=Last\namount=Amount\ndate=Date");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->NotImported, 2);
+  EXPECT_EQ(outcome->Lines,
+            "Row 1: Ann Lee 25\timported\t\n"
+            "Row 2: Bo Ng 12,5x\tnot imported\tThe gift amount \"12,5x\" is not a number.\n"
+            "Row 3: Cy Ode 7\tnot imported\tThe gift date \"2027-02-30\" is not a valid date.\n");
+  EXPECT_EQ(Rows("SELECT lName FROM donor_donors WHERE lastAction = 'IMPORTED'"), "Lee;");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_gifts") + Rows("SELECT COUNT(*) FROM donor_gifts_payments") +
+                Rows("SELECT COUNT(*) FROM donor_gifts_payments_transactions"),
+            "1;1;1;");
+  EXPECT_EQ(Rows("SELECT t.FKDebitAccount FROM donor_gifts_payments_transactions t INNER JOIN donor_gifts_payments p ON "
+                 "p.id = t.FKPayment INNER JOIN donor_gifts g ON g.Id = p.giftId INNER JOIN donor_donors d ON d.id = "
+                 "g.DonorId WHERE d.lName = 'Lee' AND t.FKCreditAccount = 4 AND t.FKFund = 1 AND t.Amount = 25 AND "
+                 "t.lastActionBy = 1"),
+            "1;");
+}
+
+}  // namespace
+}  // namespace benivo::testcore
