@@ -343,6 +343,9 @@ struct SmartListEngine::State {
     c += ") ";
     for (auto& cr : Elements(t)) {
       if (cr->nodeName() != "criterion") continue;
+      // A join's criterion may name a category (`except`) whose lists it does not restrict: a
+      // donor's own donation list holds the pledge instalments still expected, other lists do not.
+      if (cr->Attribute("except") && HasCategory(list, Attr(*cr, "except"))) continue;
       AppendSchemaCriterion(*cr, table, "SmartListEngine.AddJoin", true);
     }
     if (!through.empty()) {
@@ -350,6 +353,16 @@ struct SmartListEngine::State {
       AddJoin(entry, through, joined, list);
     }
     fromText += c;
+  }
+
+  // Whether a filter of the list is of the category `cid`.
+  static bool HasCategory(SmartList& list, const std::string& cid) {
+    for (const auto& set : list.FilterSets().items) {
+      if (!set->filters) continue;
+      for (const auto& f : set->filters->items)
+        if (f->filter == cid) return true;
+    }
+    return false;
   }
 
   // A fixed criterion of the schema into CriteriaText; `parenthesised` for a join criterion.

@@ -84,6 +84,7 @@ class BatchUpdatePgTest : public BatchUpdateTest {};
 constexpr const char* kGroups = "SELECT FKdonorId, FKGroupId FROM donor_donorgroups ORDER BY FKGroupId, FKdonorId";
 
 BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
+  const std::string canada = Scalar("SELECT id FROM donor_list_countries WHERE [value] = 'Canada'").ToDisplayString();
   struct Case {
     const char* kind;
     Values values;
@@ -132,7 +133,7 @@ BATCH_TEST(EachKindChangesTheListsRecordsAndNothingElse) {
        "SELECT id, FKEmail, emailName, email, FKEmail2, email2 FROM donor_donors ORDER BY id", 6, 1,
        {"1|2|Work|ann@work.org|1|ann@home.org", "2|||||", "3|||||", "4|||||", "5|||||"}, 1,
        "The donor has no e-mail address named Work."},
-      {"change-country", {{"country", "4"}, {"addresses", "mailing"}}, "ma_nh",
+      {"change-country", {{"country", canada}, {"addresses", "mailing"}}, "ma_nh",
        "SELECT id, country FROM donor_donors ORDER BY id", 2, 2, {"1|Canada", "2|", "3|", "4|", "5|Canada"}, 1,
        "The donor has no mailing address."},
       // Organization profiles show the organization's name.

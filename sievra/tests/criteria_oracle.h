@@ -25,6 +25,7 @@ struct OracleCase {
                             // donor) for donors, on p (the payment) and g (its gift) for donations
   std::size_t count;        // how many it finds in this fixture (so that no case passes empty)
   std::string params = "";
+  bool expectedToo = false;  // a donations list that holds the payments still expected as well
 };
 
 inline std::string DateSql(int y, int m, int d) {
@@ -114,6 +115,8 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
 }
 
 // The received payments of gifts that are not deleted, the money given, by hand.
+// Every payment of gifts that are not deleted, received or still expected.
+inline const char* kGifts = "FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id WHERE g.deleted = 0";
 inline const char* kReceived =
     "FROM donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id WHERE g.deleted = 0 AND p.actualDate IS NOT NULL";
 
@@ -202,7 +205,8 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
       {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
       {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
-      {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 3},
+      // A donor's own list (the donor page's) holds a pledge's instalments still expected too.
+      {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 14, "", true},
   };
   return cases;
 }
@@ -212,7 +216,8 @@ inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c)
   const std::string q =
       c.contentType == "donors"
           ? "SELECT d.id FROM donor_donors d WHERE d.deleted = 0 AND (" + c.oracle + ") ORDER BY d.id"
-          : std::string("SELECT p.Id ") + kReceived + " AND (" + c.oracle + ") ORDER BY p.Id";
+          : std::string("SELECT p.Id ") + (c.expectedToo ? std::string(kGifts) : std::string(kReceived)) + " AND (" +
+                c.oracle + ") ORDER BY p.Id";
   std::vector<std::string> ids;
   for (const auto& r : f.Rows(q, 1)) ids.push_back(r[0]);
   return ids;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "bvcontrols/QueryBuilderDetails.h"
+#include "com/convert.h"
 #include "com/late.h"
 #include "list_cases.h"
 #include "procedures/international.h"
@@ -204,6 +205,37 @@ TEST_F(CriterionEditorTest, TheDatePanelOffersTheFiftyPresetsTheEngineReadsInBot
     }
     EXPECT_EQ(offered[1], (std::pair<std::string, std::string>{"Custom Dates", "999"}));
   }
+}
+
+}  // namespace
+}  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+// A user whose regional settings write days first and money in pounds types as they read: the
+// editor takes "£300" and "29/02/2024", keeps them in the criterion in its fixed forms, and says
+// how to type a day in the user's own order.
+TEST_F(CriterionEditorTest, TheEditorReadsAmountsAndDaysAsTheUsersRegionalSettingsWriteThem) {
+  com::RegionalSettings uk;
+  uk.currencySymbol = "£";
+  uk.dateOrder = "DMY";
+  com::ScopedRegional scope(uk);
+  auto amount = Editor("donor-gift-amount");
+  In(*amount, "CurrencyRadio", 1);
+  In(*amount, "CurrencyEdit1", 0, Variant("£300"));
+  EXPECT_EQ(amount->InputProblem(), "");
+  EXPECT_EQ(amount->GetContext().ToString().rfind("donor-gift-amount:1:300:", 0), 0u) << amount->GetContext().ToString();
+
+  auto day = Editor("donor-gave");
+  Preset(*day, "Custom Dates");
+  In(*day, "DateEdit1", 0, Variant("29/02/2024"));
+  EXPECT_EQ(day->InputProblem(), "");
+  EXPECT_EQ(day->GetContext().ToString(), "donor-gave:0:2/29/2024::0:0");
+  In(*day, "DateEdit1", 0, Variant("30/02/2024"));
+  const std::string problem = day->InputProblem();
+  EXPECT_NE(problem.find("\"30/02/2024\" is not a date. Enter a date as day/month/year, such as 15"), std::string::npos)
+      << problem;
 }
 
 }  // namespace

@@ -57,27 +57,29 @@ std::string USNumber(double v) {
   return std::string(buf, r.ptr);
 }
 
-// The numeric value of an amount entry ("$1,250.50"): 0 when it holds no number.
-double AmountOf(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != '$' && c != ',' && c != ' ') digits += c;
-  if (digits.empty()) return 0;
+// The amount or number a box holds, when the whole text is one, read as the user's regional
+// settings write it ("$1,250.50", "£12.50", "1.250,50 €", "-3", "12").
+std::optional<double> NumberIn(const std::string& text) {
+  if (Trim(text).empty()) return std::nullopt;
   double v = 0;
-  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  return r.ec == std::errc() ? v : 0;
+  if (!com::ParseNumber(text, v) || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
-// The amount or number a box holds, when the whole text is one ("$1,250.50", "-3", "12").
-std::optional<double> NumberIn(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != '$' && c != ',' && c != ' ') digits += c;
-  if (digits.empty()) return std::nullopt;
-  double v = 0;
-  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (r.ec != std::errc() || r.ptr != digits.data() + digits.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
+// The numeric value of an amount entry: 0 when it holds no number.
+double AmountOf(const std::string& text) { return NumberIn(text).value_or(0); }
+
+// How the user types a day, in words and by example ("day/month/year, such as 15/3/2024").
+std::string DateFormHint() {
+  const com::RegionalSettings& r = com::Regional();
+  std::string words;
+  for (char part : r.dateOrder)
+    words += (words.empty() ? "" : r.dateSeparator) + std::string(part == 'M' ? "month" : part == 'D' ? "day" : "year");
+  com::DateParts p;
+  p.year = 2024, p.month = 3, p.day = 15;
+  double days = 0;
+  com::DateFromParts(p, days);
+  return words + ", such as " + com::FormatDate(com::Date{days});
 }
 
 std::optional<double> DateOf(const std::string& text) {
@@ -870,7 +872,7 @@ std::string QueryBuilderDetails::InputProblem() {
         const std::string& text = E(i ? "DateEdit2" : "DateEdit1").text;
         if (Trim(text).empty()) return std::string("Enter ") + (i ? "the second date" : between ? "the first date" : "a date") + " for " + name + ".";
         d[i] = DateOf(text);
-        if (!d[i]) return "\"" + text + "\" is not a date. Enter a date as month/day/year, such as 3/15/2024.";
+        if (!d[i]) return "\"" + text + "\" is not a date. Enter a date as " + DateFormHint() + ".";
       }
       if (between && *d[0] > *d[1]) return "The first date is later than the second: enter the earlier date first.";
       return {};

@@ -195,7 +195,8 @@ TEST_F(SecurityPages, PasswordsTurnedOnThenTheSignInPageRefusesAWrongPasswordAnd
   EXPECT_EQ(Message(*signin), "Type your password.");
   signin->ExecuteStatement("document.getElementById('password').value = 'Secret9'; signIn();");
   EXPECT_TRUE(security->GetSignedIn());
-  EXPECT_EQ(Js(*signin, "__navigated.join()"), "quorvane://provider/startpage");
+  // Signed in, the sign-in route enters the program (its caption, notifications, start page).
+  EXPECT_EQ(Js(*signin, "__navigated.join()"), "quorvane://provider/signin");
 }
 
 TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
