@@ -29,7 +29,7 @@ class LocaleRoad : public ProgramRoad {
  protected:
   // The first white field below the bars (the amount) clicked.
   void ClickTheAmount() {
-    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
     ASSERT_TRUE(field) << program->Stderr();
     Click(shell, {field->x, field->y + 6});
   }
@@ -64,13 +64,11 @@ TEST_F(LocaleRoad, AUserInTheUnitedKingdomEntersAGiftAsHeTypesAmountsAndDays) {
   std::this_thread::sleep_for(500ms);
   Keep(shell, "benivo-locale-new-gift.png");  // today's date in the day-first form
 
-  // 12.50 on a day February 2028 does not have; the donor, five fields on from the amount.
+  // 12.50 on a day February 2028 does not have; the donor found with the Find a Donor dialog.
   ASSERT_NO_FATAL_FAILURE(ClickTheAmount());
   Type("12.50");
   TypeTheDay("30/02/2028");
-  for (int i = 0; i < 4; ++i) Key(XK_Tab);
-  Type("P");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor(kAction, "pankhurst", "benivo-locale"));
   ASSERT_NO_FATAL_FAILURE(ClickSave());
   const auto refused = WaitForColour(shell, kMessage, 10s, 3, kBelowBars);
   Keep(shell, "benivo-locale-bad-day.png");

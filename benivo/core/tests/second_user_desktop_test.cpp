@@ -84,7 +84,7 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
   Click(shell, {add->x, add->y - 3});
   ASSERT_TRUE(WaitForLoads(program, "fulledit-donor.htm", 1, 15s)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);
-  const auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  const auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   const auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << program.Stderr();
   Click(shell, {first->x, first->y + 6});

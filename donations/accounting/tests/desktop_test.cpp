@@ -79,18 +79,17 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
                                      "('Lovelace, Ada', 'Ada', 'Lovelace', 0, 0, 0)"},
                                     "300", std::string(BENIVO_ARTEFACTS) + "/accounting-start-without-buttons.png"));
 
-  // A gift of 25 for Ada: the overview's "Enter a gift…", the amount, the donor five fields on.
+  // A gift of 25 for Ada: the overview's "Enter a gift…", the amount, the donor found with the
+  // donors' Find a Donor dialog.
   Click(shell, *button);
   ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm"));
   ASSERT_NO_FATAL_FAILURE(FollowNthLink(2, "fulledit-donation.htm"));
   std::this_thread::sleep_for(1s);
-  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(field) << program->Stderr();
   Click(shell, {field->x, field->y + 6});
   Type("25");
-  for (int i = 0; i < 5; ++i) Key(XK_Tab);
-  Type("L");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(ChooseTheDonor(kLink, "lovelace", "accounting"));
   Keep(shell, "accounting-gift.png");
   ASSERT_NO_FATAL_FAILURE(Press(shell, kGo, "accounting-gift-no-save.png", kBelowBars));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donation.htm"));
@@ -99,7 +98,7 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
   // The settings: "Financial and accounting settings…", then "QuickBooks configuration…".
   Click(shell, *button);
   ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm", 2));
-  ASSERT_NO_FATAL_FAILURE(FollowNthLink(4, "manage-accounting.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(5, "manage-accounting.htm"));  // after the gift and pledge wizards
   ASSERT_NO_FATAL_FAILURE(FollowNthLink(5, "manage-accounting-quickbooks-configuration.htm"));
   Keep(shell, "accounting-configuration-before.png");
 
@@ -173,7 +172,7 @@ TEST_F(AccountingDesktop, AUserConfiguresQuickBooksMapsTheAccountsAndPostsAGift)
   }
   Click(shell, *button);
   ASSERT_NO_FATAL_FAILURE(WaitForPage("donation-overview.htm", 3));
-  ASSERT_NO_FATAL_FAILURE(FollowNthLink(4, "manage-accounting.htm", 2));
+  ASSERT_NO_FATAL_FAILURE(FollowNthLink(5, "manage-accounting.htm", 2));
   ASSERT_NO_FATAL_FAILURE(FollowNthLink(3, "manage-accounting-transactions.htm"));
   NamedWindow exportDialog;
   ASSERT_NO_FATAL_FAILURE(GoThroughDialog("ledger-rows", "Export Ledger", "export-dialog", exportDialog));

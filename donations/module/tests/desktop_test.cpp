@@ -82,7 +82,7 @@ class DonationsDesktop : public ProgramRoad {
     // donors' Find a Donor dialog finds her), Save.
     ASSERT_TRUE(WaitForLoads(*program, "fulledit-donation.htm", loads, 15s)) << program->Stderr();
     std::this_thread::sleep_for(2s);
-    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
     auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
     if (!field || !save) Keep(shell, (prefix + "-new-gift.png").c_str());
     ASSERT_TRUE(field && save) << program->Stderr();
@@ -98,26 +98,8 @@ class DonationsDesktop : public ProgramRoad {
     ASSERT_TRUE(saved) << "the gift was not saved\n" << program->Stderr();
   }
 
-  // On a gift's edit page: "Choose the donor…" (or "Change the donor…", the page's one blue
-  // button), the donors' Find a Donor dialog, `name` typed and found, the first donor found
-  // chosen; back on the page. The dialog is kept as <prefix>-find-donor.png.
   void ChooseTheDonor(const std::string& name, const std::string& prefix) {
-    auto choose = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
-    ASSERT_TRUE(choose) << "the gift's page offers no donor to choose\n" << program->Stderr();
-    Click(shell, {choose->x + 4, choose->y + 6});
-    const ::Window find = WaitForWindow("Find a Donor", 15s);
-    if (!find) Keep(shell, (prefix + "-no-find-donor.png").c_str());
-    ASSERT_NE(find, 0u) << "no Find a Donor dialog\n" << program->Stderr();
-    std::this_thread::sleep_for(1500ms);
-    Click(find, {245, 53});  // the name's field, under the dialog's heading
-    Type(name);
-    Key(XK_Return);
-    std::this_thread::sleep_for(1500ms);
-    Keep(find, (prefix + "-find-donor.png").c_str());
-    Click(find, {115, 78});  // the first donor found, under the name's field
-    std::this_thread::sleep_for(300ms);
-    Key(XK_Return);
-    std::this_thread::sleep_for(1500ms);
+    ProgramRoad::ChooseTheDonor(kAction, name, prefix);
   }
 
   // From the gift's page (after EnterAGift): "The donor's gifts", the button beside Edit; ends on
@@ -229,7 +211,7 @@ TEST_F(DonationsDesktop, AUserEntersAGiftSeesItAndEditsIt) {
   Click(shell, {edit->x, edit->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-donation.htm", 2, 15s)) << road.Stderr();
   std::this_thread::sleep_for(2s);
-  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(field && save);
   Click(shell, {field->x, field->y + 6});
@@ -494,7 +476,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
                            {"25", "20.12.2026", "donations-road-wrong-date.png"},
                            {"25", "2026-12-20", "donations-road-no-donor.png"}};
   auto typeGift = [&](const Typed& t) {
-    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
     auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
     ASSERT_TRUE(field && save) << road.Stderr();
     Click(shell, {field->x, field->y + 6});
@@ -687,7 +669,7 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   // A gift of 75.00 to it: the amount, the fund two fields on (its initial), the donor found.
   ASSERT_NO_FATAL_FAILURE(fromTheOverview(3, 2, "fulledit-donation.htm", 1));
   std::this_thread::sleep_for(500ms);
-  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(field);
   Click(shell, {field->x, field->y + 6});
   Type("75");

@@ -165,7 +165,7 @@ TEST_F(DonorsDesktop, AUserFindsOpensEditsAndSavesADonor) {
   ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Love", 1, "donors-find.png", "donors-details.png"));
 
   // The first name changed, then Save.
-  auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(field && save) << road.Stderr();
   std::this_thread::sleep_for(800ms);
@@ -260,7 +260,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Click(shell, {add->x, add->y + 6});
   ASSERT_TRUE(WaitForLoads(road, "fulledit-donor.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
-  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << road.Stderr();
   Click(shell, {first->x, first->y + 6});
@@ -273,7 +273,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   Keep(shell, "donors-add-name-too-long.png");
   EXPECT_TRUE(refused) << "the page does not say that the name is too long";
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_donors"), "0");
-  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(first);
   Click(shell, {first->x, first->y + 6});
   Key(XK_Tab);
@@ -366,7 +366,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   // Found in the list by the beginning of the name, opened, edited.
   ASSERT_NO_FATAL_FAILURE(OpenTheList(2));
   ASSERT_NO_FATAL_FAILURE(FindOpenAndEdit("Hop", 2, "donors-add-found.png", "donors-add-opened.png"));
-  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save);
   Click(shell, {first->x, first->y + 6});
@@ -412,7 +412,7 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   ASSERT_TRUE(add);
   Click(shell, {add->x, add->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm"));
-  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   auto save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << road.Stderr();
   Keep(shell, "donors-names-empty.png");
@@ -441,7 +441,7 @@ TEST_F(DonorsDesktop, ADonorsSalutationsAndAddresseesComeFromItsNamesUntilTheUse
   ASSERT_TRUE(edit);
   Click(shell, {edit->x, edit->y + 6});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("fulledit-donor.htm", 2));
-  first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   save = WaitForColour(shell, kSave, 10s, 8, kBelowBars);
   ASSERT_TRUE(first && save) << road.Stderr();
   Click(shell, {first->x, first->y + 6});

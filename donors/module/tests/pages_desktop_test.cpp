@@ -28,6 +28,28 @@ using namespace testing_support::desktop;
 // green buttons (Restore, Find, Merge, Add).
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kAction = 0x2a4d9b, kField = 0xffffff, kGo = 0x1f7a4d;
 
+// The middles of the option buttons along row `y`, left to right: their white insides, a few
+// pixels wide (a table's text has no white), wherever the window's width puts the columns.
+std::vector<int> OptionsAlong(::Window window, int y) {
+  std::vector<int> found;
+  GdkPixbuf* shot = Capture(window);
+  if (!shot) return found;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar* row = gdk_pixbuf_get_pixels(shot) + y * stride;
+  int run = 0;
+  for (int x = 0; x < gdk_pixbuf_get_width(shot); ++x) {
+    const guchar* p = row + x * channels;
+    if (p[0] == 0xff && p[1] == 0xff && p[2] == 0xff) {
+      ++run;
+    } else {
+      if (run >= 4 && run <= 12) found.push_back(x - run / 2 - 1);
+      run = 0;
+    }
+  }
+  g_object_unref(shot);
+  return found;
+}
+
 class DonorPagesDesktop : public ProgramRoad {
  protected:
   std::string Query(const std::string& sql) { return testing_support::SqliteQuery(db, sql); }
@@ -45,7 +67,7 @@ class DonorPagesDesktop : public ProgramRoad {
   }
   // Types the name and the description into the page's two fields and submits them.
   void AddNamed(const std::string& name, const std::string& description) {
-    auto field = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+    auto field = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
     if (!field) Keep(shell, "donorpages-no-field.png");
     ASSERT_TRUE(field) << "no field on the page";
     Click(shell, {field->x + 4, field->y + 6});
@@ -81,7 +103,7 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
 
   // Duplicates: first and last name typed, the two found; the second kept, the first merged into it.
   ASSERT_NO_FATAL_FAILURE(FromOverview(2, 2, "manage-find-dupe-donors-options.htm"));
-  auto first = WaitForColour(shell, kField, 10s, 200, kBelowBars);
+  auto first = WaitForLeftmostColour(shell, kField, 10s, 200, kBelowBars);
   ASSERT_TRUE(first);
   Click(shell, {first->x + 4, first->y + 6});
   Type("Pat");
@@ -96,8 +118,11 @@ TEST_F(DonorPagesDesktop, AUserRestoresADonorMergesTwoDuplicatesAndAddsAGroupAnd
   // second row kept, the first merged.
   auto next = WaitForColour(shell, kGo, 10s, 8, kBelowBars);
   ASSERT_TRUE(next);
-  Click(shell, {next->x - 85, next->y - 22});
-  Click(shell, {next->x + 19, next->y - 50});
+  const std::vector<int> upper = OptionsAlong(shell, next->y - 50), lower = OptionsAlong(shell, next->y - 22);
+  ASSERT_GE(upper.size(), 2u) << "the first row has no Keep and Merge";
+  ASSERT_GE(lower.size(), 1u) << "the second row has no Keep";
+  Click(shell, {lower[0], next->y - 22});
+  Click(shell, {upper[1], next->y - 50});
   std::this_thread::sleep_for(500ms);
   Keep(shell, "donorpages-dupes-chosen.png");
   Click(shell, {next->x, next->y + 6});

@@ -170,6 +170,28 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     return dialog.window;
   }
 
+  // On a gift's edit page: "Choose the donor…" (or "Change the donor…", the page's one button of
+  // the colour `button`), the donors' Find a Donor dialog, `name` typed and found, the first donor
+  // found chosen; back on the page. The dialog is kept as <prefix>-find-donor.png.
+  void ChooseTheDonor(std::uint32_t button, const std::string& name, const std::string& prefix) {
+    auto choose = WaitForColour(shell, button, 10s, 8, kBelowBars);
+    ASSERT_TRUE(choose) << "the gift's page offers no donor to choose\n" << program->Stderr();
+    Click(shell, {choose->x + 4, choose->y + 6});
+    const ::Window find = WaitForWindow("Find a Donor", 15s);
+    if (!find) Keep(shell, prefix + "-no-find-donor.png");
+    ASSERT_NE(find, 0u) << "no Find a Donor dialog\n" << program->Stderr();
+    std::this_thread::sleep_for(1500ms);
+    Click(find, {245, 53});  // the name's field, under the dialog's heading
+    Type(name);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+    Keep(find, prefix + "-find-donor.png");
+    Click(find, {115, 78});  // the first donor found, under the name's field
+    std::this_thread::sleep_for(300ms);
+    Key(XK_Return);
+    std::this_thread::sleep_for(1500ms);
+  }
+
   // `words` typed into the chooser's Find field (clicked first: a window opened from the
   // keyboard need not have it) and Return: the report `key` shown, over the records its page
   // counts (`count`, as "2 records").

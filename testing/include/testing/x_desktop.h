@@ -304,6 +304,45 @@ inline std::optional<NamedWindow> WaitForNamedWindow(const std::string& title, s
   return std::nullopt;
 }
 
+// The leftmost of the runs of `rgb` at least `minRun` long on the first line that has one at or
+// below `fromY` (fields side by side may start a pixel apart: the one on the left is the first
+// in the form's order); the middle of its run, or nothing.
+inline std::optional<Point> FindLeftmostColour(GdkPixbuf* shot, std::uint32_t rgb, int minRun, int fromY) {
+  const auto first = FindColour(shot, rgb, minRun, fromY);
+  if (!first) return std::nullopt;
+  const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+  const guchar r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  std::optional<Point> best;
+  for (int y = first->y; y < std::min(first->y + 4, gdk_pixbuf_get_height(shot)); ++y) {
+    const guchar* row = gdk_pixbuf_get_pixels(shot) + y * stride;
+    int start = -1;
+    for (int x = 0; x <= gdk_pixbuf_get_width(shot); ++x) {
+      const guchar* p = row + x * channels;
+      const bool same = x < gdk_pixbuf_get_width(shot) && p[0] == r && p[1] == g && p[2] == b;
+      if (same && start < 0) start = x;
+      if (!same && start >= 0) {
+        if (x - 1 - start >= minRun && (!best || start < best->x - (x - 1 - start) / 2)) best = Point{(start + x - 1) / 2, y};
+        start = -1;
+      }
+    }
+  }
+  return best;
+}
+
+// Waits until the window shows a field of `rgb` (FindLeftmostColour); where, or nothing.
+inline std::optional<Point> WaitForLeftmostColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit,
+                                                  int minRun, int fromY) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (GdkPixbuf* shot = Capture(window)) {
+      auto at = FindLeftmostColour(shot, rgb, minRun, fromY);
+      g_object_unref(shot);
+      if (at) return at;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
 // Waits until the window shows the colour (FindColour's run); where, or nothing.
 inline std::optional<Point> WaitForColour(::Window window, std::uint32_t rgb, std::chrono::milliseconds limit,
                                           int minRun = 8, int fromY = 0) {
