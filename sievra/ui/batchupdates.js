@@ -76,8 +76,6 @@ function navBack() {
   else if (pageMode === 'select') go(kPages);
   else go('quorvane://sievra/list-overview');
 }
-// What the navigation bar offers: a finished update leads nowhere further.
-function navState() { return { back: !(pageMode === 'update' && pageDone), next: !(pageMode === 'update' && pageDone) }; }
 function heading(text) { var h = byId('heading'); if (h) h.textContent = text; }
 
 // ---- the first page: which update ----
