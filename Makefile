@@ -23,7 +23,9 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && (ctest --output-on-failure -j $(JOBS) --timeout 600 || ctest --output-on-failure --rerun-failed --timeout 600)
 
-run: build
+# The program alone (the target app), without the test executables.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target app
 	@./scripts/run-host $(BUILD_DIR)
 
 bench: configure
