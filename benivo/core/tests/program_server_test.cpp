@@ -46,7 +46,7 @@ class ServerProgramTest : public ProgramTest {
   }
 
   fs::path IdentityFile() const {
-    return home / "data" / "Benivo.Application" / "{5B1E2C3D-0000-4000-8000-00000000A11C}" / "identity.ini";
+    return benivo::testcore::NamedIdentityFile(home);
   }
   // The identity's "provider" settings as the file holds them.
   std::map<std::string, std::string> ProviderSection() const {

@@ -194,8 +194,8 @@ class ShellDesktop : public ProgramRoad {
   }
 };
 
-// The window is as large as the user makes it: the first start opens within the screen; made
-// smaller, it is smaller;
+// The window is as large as the user makes it: the first start opens at the size the pages are
+// laid out for (1024 x 720 with its frame) within the screen; made smaller, it is smaller;
 // maximised and restored, it has that smaller size again, and the next start opens at it; left
 // maximised, the next start opens maximised and its restore gives that size back.
 TEST_F(ShellDesktop, TheWindowTakesTheSizeTheUserGivesItAndTheNextStartKeepsIt) {
@@ -205,6 +205,8 @@ TEST_F(ShellDesktop, TheWindowTakesTheSizeTheUserGivesItAndTheNextStartKeepsIt) 
   const Size first = SizeOf(shell);
   EXPECT_LE(first.width, screenWidth);
   EXPECT_LE(first.height, screenHeight);
+  EXPECT_GE(first.width, std::min(1000, screenWidth - 20)) << "the first window is narrower than its pages";
+  EXPECT_GE(first.height, std::min(640, screenHeight - 80)) << "the first window is lower than its pages";
 
   // Smaller, as the user drags its corner in.
   {

@@ -48,6 +48,40 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+// The screens as GDK sees them, so that work areas, the virtual screen and the windows'
+// default places are the real display's rather than the in-process default.
+win::DisplayDescription RealDisplay(GdkDisplay* display) {
+  win::DisplayDescription d = win::DisplayDescription::Default();
+  const int count = display ? gdk_display_get_n_monitors(display) : 0;
+  if (count <= 0) return d;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  if (!primary) primary = gdk_display_get_monitor(display, 0);
+  d.monitors.clear();
+  for (int i = 0; i < count; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle geometry, work;
+    gdk_monitor_get_geometry(monitor, &geometry);
+    gdk_monitor_get_workarea(monitor, &work);
+    const win::Monitor m{win::RECT{geometry.x, geometry.y, geometry.x + geometry.width, geometry.y + geometry.height},
+                         win::RECT{work.x, work.y, work.x + work.width, work.y + work.height}, monitor == primary};
+    if (m.primary) d.monitors.insert(d.monitors.begin(), m);
+    else d.monitors.push_back(m);
+  }
+  const win::RECT& first = d.monitors.front().rect;
+  d.cursor = win::POINT{first.left + first.Width() / 2, first.top + first.Height() / 2};
+  return d;
+}
+
+void MirrorDisplay(win::Desktop& desktop) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return;
+  win::DisplayDescription d = RealDisplay(display);
+  const win::DisplayDescription before = desktop.Display();
+  d.metrics = before.metrics;
+  d.colors = before.colors;
+  desktop.SetDisplay(std::move(d));
+}
+
 }  // namespace
 
 bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
@@ -59,6 +93,15 @@ bool InstallDesktopBackEnd(const DesktopBackEndOptions& options) {
   g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   auto b = std::make_unique<BackEnd>();
   b->desktop = &win::Desktop::Current();
+  MirrorDisplay(*b->desktop);
+  // A screen plugged in or out, or a panel that moves, changes the work areas.
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    auto changed = +[](GdkDisplay*, GdkMonitor*, gpointer desktop) {
+      MirrorDisplay(*static_cast<win::Desktop*>(desktop));
+    };
+    g_signal_connect(display, "monitor-added", G_CALLBACK(changed), b->desktop);
+    g_signal_connect(display, "monitor-removed", G_CALLBACK(changed), b->desktop);
+  }
   BridgeHost::Options bridge{options.extensionFolder.empty() ? DefaultExtensionFolder()
                                                              : options.extensionFolder,
                              options.ownFolder, options.pageCallTimeoutMs};

@@ -49,6 +49,26 @@ TEST(DesktopBackEndTest, WithoutADisplayNothingChanges) {
   EXPECT_EQ(web::CurrentBrowserEngine(), nullptr);
 }
 
+// Work areas and screen sizes are the display's (the tests' display is larger than the
+// in-process default screen), so windows are placed and centred on the real screen.
+TEST(DesktopBackEndTest, TheDesktopHasTheDisplaysScreens) {
+  win::Desktop desktop;
+  ASSERT_TRUE(InstallDesktopBackEnd());
+  GdkDisplay* display = gdk_display_get_default();
+  ASSERT_NE(display, nullptr);
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  if (!primary) primary = gdk_display_get_monitor(display, 0);
+  GdkRectangle geometry, work;
+  gdk_monitor_get_geometry(primary, &geometry);
+  gdk_monitor_get_workarea(primary, &work);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CXSCREEN), geometry.width);
+  EXPECT_EQ(win::GetSystemMetrics(win::SM_CYSCREEN), geometry.height);
+  EXPECT_EQ(win::GetWorkArea(), (win::RECT{work.x, work.y, work.x + work.width, work.y + work.height}));
+  EXPECT_EQ(desktop.Display().monitors.size(), static_cast<std::size_t>(gdk_display_get_n_monitors(display)));
+  EXPECT_NE(geometry.width, win::DisplayDescription::Default().monitors.front().rect.Width());
+  UninstallDesktopBackEnd();
+}
+
 TEST(DesktopBackEndTest, TheLayersLoopDrivesPagesUntilUninstalled) {
   win::Desktop desktop;
   ASSERT_TRUE(InstallDesktopBackEnd());

@@ -10,12 +10,18 @@
 
 namespace benivo::testcore {
 
+inline constexpr const char* kNamedIdentityId = "{5B1E2C3D-0000-4000-8000-00000000A11C}";
+
+// The settings file of the identity NameIdentity makes (the window's placement among them).
+inline std::filesystem::path NamedIdentityFile(const std::filesystem::path& home) {
+  return home / "data" / "Benivo.Application" / kNamedIdentityId / "identity.ini";
+}
+
 inline void NameIdentity(const std::filesystem::path& home, const std::string& name) {
   const std::filesystem::path root = home / "data" / "Benivo.Application";
-  const std::string id = "{5B1E2C3D-0000-4000-8000-00000000A11C}";
-  std::filesystem::create_directories(root / id);
-  std::ofstream(root / "identities.ini", std::ios::trunc) << "[identity]\ncurrent=" << id << "\n";
-  std::ofstream(root / id / "identity.ini", std::ios::trunc) << "[identity]\nname=" << name << "\n";
+  std::filesystem::create_directories(root / kNamedIdentityId);
+  std::ofstream(root / "identities.ini", std::ios::trunc) << "[identity]\ncurrent=" << kNamedIdentityId << "\n";
+  std::ofstream(NamedIdentityFile(home), std::ios::trunc) << "[identity]\nname=" << name << "\n";
 }
 
 }  // namespace benivo::testcore

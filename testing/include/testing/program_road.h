@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "win/profile.h"
 #include "testing/named_identity.h"
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
@@ -54,6 +55,13 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
       first.WaitExit(30s);
     }
     ASSERT_TRUE(std::filesystem::exists(db));
+    // The roads' finders and pictures are laid out for a window a user has made 768 x 553 at the
+    // screen's corner, as the next start restores it (the first start opens at the pages' own
+    // size, which the shell's tests check).
+    const std::string settings = benivo::testcore::NamedIdentityFile(home).string();
+    for (const auto& [key, value] : {std::pair{"WindowX", "0"}, {"WindowY", "0"}, {"WindowWidth", "768"},
+                                     {"WindowHeight", "553"}, {"State", "1"}})
+      win::WritePrivateProfileString("WindowManager", key, value, settings);
     for (const std::string& statement : seed) SqliteQuery(db, statement);
     for (int attempt = 0; attempt < 4 && !button; ++attempt) {
       program.reset();
