@@ -136,7 +136,9 @@ function contactPage(c) {
       return say('The ' + long[1].replace(/ \(.*\)$/, '').toLowerCase() + ' is too long: it has ' + value(long[0]).length +
                  ' characters, and at most ' + size[long[0]] + ' can be stored.  Shorten it, then try again.');
     }
-    var message = c.check(value);
+    // The check hears the chosen country's name (an address's postal code follows its country).
+    var country = region ? byId(region.country) : null;
+    var message = c.check(value, country && country.selectedIndex > 0 ? country.options[country.selectedIndex].textContent : '');
     if (message) return say(message);
     byId('message').style.display = 'none';
     var item = record || donorModule().ContactManage.GetNewContact(c.kind), names = [];

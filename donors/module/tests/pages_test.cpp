@@ -522,6 +522,50 @@ TEST(DonorPages, ThePhoneDialogRefusesANumberThatIsNone) {
   }
 }
 
+// An address in the United States takes a ZIP Code or a ZIP+4 only; an address abroad, or one
+// with no country, takes its postal code as typed.
+TEST(DonorPages, TheAddressDialogTakesAZipCodeInTheUnitedStatesAndAnyPostcodeAbroad) {
+  const char* kRule = "A ZIP Code in the United States has five digits (12345) or nine as ZIP+4 (12345-6789).";
+  const struct {
+    const char* country;
+    const char* zip;
+    const char* said;
+  } cases[] = {
+      {"1", "04609", ""},
+      {"1", "04609-2210", ""},
+      {"1", "ABCDE-99999999", kRule},
+      {"1", "0460", kRule},
+      {"1", "04609 2210", kRule},
+      {"2", "EH1 1YZ", ""},
+      {"0", "EH1 1YZ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.country) + " " + c.zip);
+    auto page = LoadPage("dialog-edit-address1.htm");
+    page->ExecuteStatement(
+        "var __clip = { action: 'add', type: 0, addresses: { added: [], Add: function (i) { this.added.push(i); } } };"
+        "document.body = new El('body');"
+        "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+        "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () {} };"
+        "window.external.Document = { GetDataSet: function () { return { EOF: true, MoveNext: function () {}, Fields: function () {"
+        "  return { DefinedSize: 50 }; }, Close: function () {} }; }, 'get:Setting': function () { return ''; } };"
+        "__provider = { Codes: function (key) { return key === 'country' ? __list([{ id: 1, Value: 'United States', Visible: true },"
+        "  { id: 2, Value: 'United Kingdom', Visible: true }]) : __list([{ id: 7, Value: 'Maine', Visible: true }]); } };"
+        "__provider.Codes.GetListAttributes = function () { return { Table: 'donor_list_country' }; };"
+        "__donor = { ContactManage: { GetNewContact: function () { return {}; } } };"
+        // The lists as the browser fills them from the codes (the stand-in document keeps no options).
+        "byId('Country').options = [{ value: '0', textContent: '(none)' }, { value: '1', textContent: 'United States' },"
+        "  { value: '2', textContent: 'United Kingdom' }]; byId('Country').selectedIndex = 0;"
+        "byId('State').options = [{ value: '0', textContent: '(none)' }]; byId('State').selectedIndex = 0;");
+    page->ExecuteStatement("window.init();");
+    page->ExecuteStatement(std::string("byId('Country').selectedIndex = ") + c.country + "; byId('Country').value = '" +
+                           c.country + "'; byId('Street1').value = '1 Main St'; byId('Zip').value = '" + c.zip +
+                           "'; window.ok();");
+    EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.said);
+    EXPECT_EQ(Js(*page, "__clip.addresses.added.length"), *c.said ? "0" : "1");
+  }
+}
+
 // A code list's entry longer than its table holds is told, never cut, and not added.
 TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
