@@ -4,6 +4,8 @@
 #include "shell/ShellObject.h"
 
 #include <cstdlib>
+#include <regex>
+#include <utility>
 
 #include "base/ArgConvert.h"
 #include "state/HostState.h"
@@ -43,6 +45,28 @@ std::string BoxText(const com::Variant& message) {
   std::string text;
   if (com::Succeeded(ConvertArg(message, text))) return text;
   return message.IsObject() ? "[object]" : "[undefined]";
+}
+
+// An error's text as the user reads it: the line breaks and emphasis that some messages carry as
+// markup ("<b>…</b><br><br>…") become plain text (a break a new line, emphasis dropped, the
+// entities their characters); a text without those tags is kept exactly, "<" and "&" included.
+std::string MessageText(const std::string& message) {
+  static const std::regex kTag(R"(<\s*(/?)\s*(b|i|u|strong|em|br|p)\s*/?\s*>)", std::regex::icase);
+  if (!std::regex_search(message, kTag)) return message;
+  std::string out;
+  auto last = message.cbegin();
+  for (std::sregex_iterator it(message.begin(), message.end(), kTag), end; it != end; ++it) {
+    out.append(last, (*it)[0].first);
+    const std::string name = com::ToLower((*it)[2].str());
+    if (name == "br" || (name == "p" && !out.empty())) out += '\n';
+    last = (*it)[0].second;
+  }
+  out.append(last, message.cend());
+  for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
+                                          {"&nbsp;", " "}, {"&amp;", "&"}})
+    for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
+      out.replace(at, std::string_view(entity).size(), character);
+  return out;
 }
 
 void CallToolbar(std::string_view function) {
@@ -554,6 +578,7 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   std::string text;
   com::HRESULT hr = ConvertArg(message, text);
   if (com::Failed(hr)) return hr;
+  text = MessageText(text);
   std::int32_t number = -1;
   if (com::Failed(hr = ConvertOptional(code, number, -1))) return hr;
   if (auto error = parts_.lastError ? parts_.lastError() : nullptr) {

@@ -314,6 +314,32 @@ TEST_F(ShellObjectTest, ErrorsStopTheScriptOrReachThePage) {
             com::DISP_E_TYPEMISMATCH);
 }
 
+// A message's line breaks and emphasis written as markup reach the page as plain text; a text
+// that only holds "<" or "&" of its own is kept as it is.
+TEST_F(ShellObjectTest, AnErrorsMarkupReachesThePageAsText) {
+  std::vector<std::string> pageErrors;
+  mainFunctions["OnShellError"] = [&](web::PageCall& c) {
+    pageErrors.push_back(c.Arg(0).ToString());
+    return Variant();
+  };
+  OpenShellWithModules();
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"<b>Database connection is unavailable</b><br><br>The connection was lost.",
+       "Database connection is unavailable\n\nThe connection was lost."},
+      {"Tom &amp; Jerry<BR/>&lt;none&gt;", "Tom & Jerry\n<none>"},
+      {"Dear <>, thank you for your gift of <>.", "Dear <>, thank you for your gift of <>."},
+      {"Smith & Sons <Ltd> &amp; Co", "Smith & Sons <Ltd> &amp; Co"},
+  };
+  for (const auto& c : cases) {
+    pageErrors.clear();
+    EXPECT_EQ(TheShellObject().ErrorUser(Variant(c.message), Variant(1000), Variant(false)).hr, com::S_OK);
+    EXPECT_EQ(pageErrors, std::vector<std::string>{c.shown}) << c.message;
+  }
+}
+
 TEST_F(ShellObjectTest, AnErrorThePageDoesNotHandleTellsTheProvider) {
   OpenShellWithModules();
   EXPECT_EQ(TheShellObject().ErrorUser(Variant("no handler"), Variant::Missing(), Variant(false)).hr, com::S_OK);
