@@ -2,7 +2,8 @@
 // the progress page, keeps a copy of a Jet file, runs the schema steps from the stored version
 // up to the current one, records the new version and the database's identity, and on a failure
 // puts the copy back (Jet) or rolls the whole upgrade back (SQL Server, whose DDL is
-// transactional), naming what was kept in the message.
+// transactional), naming what was kept in the message. A Jet copy left by an upgrade that was
+// stopped part-way is put back before the next try, so no step ever runs twice.
 #include <filesystem>
 #include <map>
 
@@ -52,6 +53,32 @@ std::string NowText() { return Variant::FromDate(com::Now()).ToDisplayString(); 
 Variant TakeDatabaseLock() {
   Variant message(kLockMessage);
   return com::Call(Document(), "GetDatabaseLock", com::Ref(message));
+}
+
+// Puts the upgrade's copy back over the database file: under a temporary name first, so the
+// file is never missing or half written; the copy goes only once the file is back, so a stop
+// on the way leaves it for the next try.
+void PutTheCopyBack(const Variant& document, const std::string& databasePath, const std::string& copy) {
+  const auto fileSystem = AppFiles();
+  com::Call(document, "Disconnect");
+  const std::string restoring = databasePath + ".restoring";
+  fileSystem.CopyFile(copy, restoring, true);
+  fileSystem.ReplaceFile(restoring, databasePath);
+  fileSystem.DeleteFile(copy);
+  com::Call(document, "Connect");
+}
+
+// The schema version the open file records, or `fallback` when it records none.
+std::int16_t StoredSchema(const Variant& document, std::int16_t fallback) {
+  Variant rs = com::Call(document, "GetDataSet",
+                         std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName='db_schema'"));
+  std::int16_t version = fallback;
+  if (!com::Get(rs, "EOF").ToBool()) {
+    const Variant value = com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value");
+    if (!value.IsNull() && !value.IsEmpty()) version = static_cast<std::int16_t>(value.ToInt32());
+  }
+  com::Call(rs, "Close");
+  return version;
 }
 
 // A failure the driver's own clean-up must not handle (the lock it could not take).
@@ -111,8 +138,6 @@ bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string
     dialogs->UpdateDBDialog(true, Variant(version));
     bool result = false;
     if (versionId >= 22 && versionId <= 30 && UpgradeDatabase(versionId, databasePath)) {
-      com::Call(document, "Execute",
-                std::string("UPDATE INTERNAL_settings SET settingValue='31' WHERE settingName = 'db_schema'"));
       versionId = kCurrentSchema;
       result = true;
     }
@@ -150,7 +175,6 @@ bool ProviderServices::UpdateDBSchema(std::int16_t& versionId, const std::string
 }
 
 bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& databasePath) {
-  const std::string versionText = std::to_string(version);
   const bool server = IsServer();
   const std::string copy = UpgradeCopyPath(databasePath);
   std::string archive;
@@ -163,15 +187,27 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     com::Call(script, "SetValue", com::Ref(total));
     com::Call(script, "AddReport", std::string("Progress"), "The database upgrade started - " + NowText());
     if (!server) {
+      // A copy beside the file is the untouched file of an upgrade that never ended (the program
+      // was stopped in a step, or while putting the copy back): the file may hold part of a step,
+      // so the copy goes back first and the upgrade starts again from it. It is never replaced.
+      if (AppFiles().FileExists(copy)) {
+        PutTheCopyBack(document, databasePath, copy);
+        version = StoredSchema(document, version);
+        com::Call(script, "AddReport", std::string("Progress"),
+                  "The database was put back as it was before an upgrade that did not finish - " + NowText());
+      }
       com::Call(script, "Increment", std::string("Backing up database"), databasePath, std::string());
       // The copy comes from the open connection through the engine's online backup: it is
-      // consistent even while other programs still have the file open.
-      AppFiles().DeleteIfPresent(copy);
+      // consistent even while other programs still have the file open. It is written under a
+      // name of its own and renamed when whole, so a copy that exists is complete.
+      const std::string partial = copy + ".part";
+      AppFiles().DeleteIfPresent(partial);
       auto manager = modDocHelper::GetConnectionManager();
       if (!manager) com::Raise(91, "Upgrade Database", "The database is not connected.");
-      ado::AccessDatabase().BackupDatabase(com::Call(manager, "GetConnection"), copy);
+      ado::AccessDatabase().BackupDatabase(com::Call(manager, "GetConnection"), partial);
+      AppFiles().ReplaceFile(partial, copy);
       copied = true;
-      archive = UpgradeArchivePath(databasePath, versionText);
+      archive = UpgradeArchivePath(databasePath, std::to_string(version));
       auto zip = com::MakeObject<zipfile::Zip>();
       zip->Pack(copy, archive, std::nullopt, std::nullopt);
       if (zip->ErrorCode() != 0) com::Raise(1717, "Upgrade Database", zip->ErrorDescription());
@@ -187,9 +223,13 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     }
     for (std::int32_t to = version + 1; version >= 22 && version <= 30 && to <= kCurrentSchema; ++to) {
       auto step = Steps().find(to);
-      if (step == Steps().end() || !step->second(versionText))
+      if (step == Steps().end() || !step->second(std::to_string(version)))
         com::Raise(1717, "Upgrade", "Did not upgrade successfully");
     }
+    // The new version is written while the copy still exists (and, on a server, in the
+    // upgrade's transaction): a stop after this line leaves an upgraded file that says so.
+    com::Call(document, "Execute",
+              std::string("UPDATE INTERNAL_settings SET settingValue='31' WHERE settingName = 'db_schema'"));
     if (inTransaction) {
       com::Call(document, "CommitTrans");
       inTransaction = false;
@@ -221,14 +261,7 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     lock = Variant();  // its row goes after the rollback, and before a file is put back
     const auto fileSystem = AppFiles();
     if (!server && copied && fileSystem.FileExists(copy)) {
-      // The copy goes back under a temporary name first, so the database file is never missing
-      // or half written.
-      com::Call(document, "Disconnect");
-      const std::string restoring = databasePath + ".restoring";
-      fileSystem.CopyFile(copy, restoring, true);
-      fileSystem.ReplaceFile(restoring, databasePath);
-      fileSystem.DeleteFile(copy);
-      com::Call(document, "Connect");
+      PutTheCopyBack(document, databasePath, copy);
       description += " The database was put back as it was before the upgrade; a backup is kept as " + archive + ".";
     }
     com::Raise(1717, "UpdateDBSchemaXX", description);

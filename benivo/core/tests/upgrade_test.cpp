@@ -4,6 +4,10 @@
 // test's own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -124,6 +128,56 @@ TEST_F(UpgradeTest, AFailingStepPutsTheFileBackAndSaysSo) {
   EXPECT_NE(box.message.find(archive.string()), std::string::npos) << box.message;
   // The document works on after the restore.
   EXPECT_EQ(Setting("dbname"), "Friends of the Park");
+}
+
+// An upgrade stopped dead inside a step (the program killed) leaves the file with part of the
+// upgrade and the untouched copy beside it; the next try puts the copy back and runs every step
+// once from the recorded version, and the copy is never replaced by the damaged file.
+TEST_F(UpgradeTest, AnUpgradeKilledInAStepIsRunAgainFromTheUntouchedCopy) {
+  for (const std::int32_t killedIn : {30, 31}) {
+    SCOPED_TRACE("killed in the step to " + std::to_string(killedIn));
+    if (killedIn != 30) {
+      com::Call(doc, "Execute", std::string("DROP TABLE step_30"));
+      com::Call(doc, "Execute", std::string("DROP TABLE step_31"));
+      com::Call(doc, "Execute", std::string("DELETE FROM INTERNAL_settings WHERE settingName='db_schema'"));
+    }
+    StoreVersion("29");
+    ClearUpgradeSteps();
+    for (std::int32_t to = 23; to <= 31; ++to)
+      SetUpgradeStep(to, [this, to, killedIn](const std::string&) {
+        com::Call(doc, "Execute", "CREATE TABLE step_" + std::to_string(to) + " (id LONG)");
+        if (to == killedIn) ::kill(::getpid(), SIGKILL);
+        return true;
+      });
+    auto services = com::MakeObject<ProviderServices>();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::int16_t version = 29;
+      services->UpdateDBSchema(version, path);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the upgrade was not stopped in its step";
+    // What the killed program left: a step's table in a file that still says 29, and the copy.
+    com::Call(doc, "Disconnect");
+    com::Call(doc, "Connect");
+    EXPECT_TRUE(HasTable("step_" + std::to_string(killedIn)));
+    EXPECT_EQ(Setting("db_schema"), "29");
+    ASSERT_TRUE(fs::exists(path + ".bak"));
+
+    ClearUpgradeSteps();
+    ran.clear();
+    RegisterSteps();
+    std::int16_t version = 29;
+    EXPECT_TRUE(services->UpdateDBSchema(version, path));
+    EXPECT_EQ(ran, (std::vector<std::string>{"30<29", "31<29"}));
+    EXPECT_EQ(Setting("db_schema"), "31");
+    EXPECT_TRUE(HasTable("step_30") && HasTable("step_31"));
+    EXPECT_FALSE(fs::exists(path + ".bak"));
+    EXPECT_FALSE(fs::exists(path + ".bak.part"));
+  }
 }
 
 TEST_F(UpgradeTest, DecliningOrNothingToUpgrade) {
