@@ -203,6 +203,21 @@ TEST_F(DonationPagesTest, AGiftsCampaignChoicesKeepTheHiddenOneItNames) {
   EXPECT_EQ(Js("codeName(" + withRowOne + ", 9)"), "");
 }
 
+// The receipted (deductible) amount a saved gift keeps: what the wizard asked for, the whole
+// amount of a new gift or of one receipted whole, a part receipted on purpose left alone.
+TEST_F(DonationPagesTest, AGiftKeepsTheReceiptedAmountTheWizardAskedFor) {
+  page->AddCode(ScriptsOf("fulledit-donation.htm"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"true, 16000, 0, 0, 25000", "16000"},     // the wizard's 160 of 250
+      {"true, NaN, 0, 0, 25000", "25000"},       // a new gift without the question: all of it
+      {"false, NaN, 250, 250, 30000", "30000"},  // receipted whole, the amount changed
+      {"false, NaN, 250, 160, 30000", "null"},   // a part receipted on purpose
+      {"false, 0, 250, 250, 25000", "0"},        // nothing deductible, as asked
+  };
+  for (const auto& [args, receipted] : cases)
+    EXPECT_EQ(Js("String(receiptedCents(" + std::string(args) + "))"), receipted) << args;
+}
+
 // A recurring profile made while a gift is entered starts with the gift's amount; a stored
 // profile, or one whose defaults give an amount, keeps its own.
 TEST_F(DonationPagesTest, ANewRecurringProfileStartsWithTheAmountOfTheGiftBeingEntered) {

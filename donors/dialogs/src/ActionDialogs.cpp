@@ -2,6 +2,8 @@
 // assignees), a saved action opened for editing, and the follow-ups page that both return
 // to. The action pages save the actions themselves; these controllers write nothing.
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "DialogHost.h"
 #include "Members.h"
@@ -269,9 +271,17 @@ void RecordMailingDialog::OnHandleInputValues() {
   com::Put(note, "Reference", templateText);
   com::Put(note, "CreatedTime", Variant(com::Date{com::Now()}));
   com::Put(note, "ChangedTime", Variant(com::Date{com::Now()}));
+  // The recipients are donors: an item of a gift mailing names its record, its merge data the
+  // donor (once however many of the donor's gifts the mailing holds).
+  std::set<std::string> donors;
   com::ForEach(com::Get(process, "Items"), [&](const Variant& item) {
-    if (com::Get(item, "Visible").ToBool() && com::Get(item, "Active").ToBool())
-      AddAssignee(note, com::Get(item, "FKEntityId"), false);
+    if (!com::Get(item, "Visible").ToBool() || !com::Get(item, "Active").ToBool()) return;
+    Variant key(std::string("donorid"));
+    double donor = 0;
+    const Variant id = com::ParseNumber(com::Call(item, "Info", key).ToDisplayString(), donor) && donor > 0
+                           ? Variant(static_cast<std::int32_t>(donor))
+                           : com::Get(item, "FKEntityId");
+    if (donors.insert(id.ToDisplayString()).second) AddAssignee(note, id, false);
   });
   InputValue(com::Get(process, "Name"), "ListName", "list-name");
   InputByRef(note, "Action", "action");

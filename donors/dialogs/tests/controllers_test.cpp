@@ -533,6 +533,21 @@ TEST_F(ControllersTest, ARecordedMailingIsANoteForTheUserAndEachSelectedRecipien
   EXPECT_EQ(AssigneesOf(note), (std::vector<std::string>{"7:user", "21:donor", "24:donor"}));
 }
 
+// A gift mailing's items are payments: the note goes to each payment's donor, once.
+TEST_F(ControllersTest, AGiftMailingIsRecordedForTheDonorsOfItsGifts) {
+  auto process = Mailing({{true, true, 501}, {true, true, 502}, {true, true, 503}, {true, false, 504}});
+  const char* donors[] = {"31", "32", "31", "33"};
+  int i = 0;
+  com::ForEach(process->Get("Items"), [&](const Variant& item) {
+    dynamic_cast<Bag*>(item.RawDispatch())->Field("Info") = Variant(std::string(donors[i++]));
+  });
+  Variant dialog = NewController("recordmailing");
+  com::PutRef(dialog, "MailingProcess", Variant(process));
+  com::Call(dialog, "Create");
+  ASSERT_EQ(host.actions->made.size(), 1u);
+  EXPECT_EQ(AssigneesOf(*host.actions->made[0]), (std::vector<std::string>{"7:user", "31:donor", "32:donor"}));
+}
+
 TEST_F(ControllersTest, AMailingWithoutItsListOrTemplateIsRefused) {
   struct Case {
     const char* member;

@@ -601,6 +601,8 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
                             .Method("GetDonationReceipts", &M::DonationReceiptsMember)
                             .Method("GetHonorariumDonations", &M::HonorariumDonationsMember)
+                            .Method("FinishMailing", &M::FinishMailing)
+                            .Method("ShowReceiptNumbers", &M::ShowReceiptNumbers)
                             .Method("StartMailingProcess", &M::StartMailingProcess)
                             .Method("GetDonorMailingProcess", &M::GetDonorMailingProcess)
                             .Method("LoadDonationMailingListFromSmartList", &M::LoadDonationMailingListFromSmartList)

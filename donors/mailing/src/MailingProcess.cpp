@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ContactHost.h"
+#include "Sources.h"
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -139,6 +140,19 @@ Variant MailingProcess::GetSettings(const Variant& vKey) const {
 void MailingProcess::SetSettings(const Variant& vKey, const Variant& value) {
   settings_[vKey.Deref().ToDisplayString()] = value.Deref().ToDisplayString();
   isDirty = true;
+}
+
+namespace {
+MailingProcess::MergeTextForm& MergeTextHook() {
+  static MailingProcess::MergeTextForm form;
+  return form;
+}
+}  // namespace
+
+void MailingProcess::SetMergeText(MergeTextForm form) { MergeTextHook() = std::move(form); }
+
+std::string MailingProcess::MergeText(const std::string& key, const std::string& value) const {
+  return MergeTextHook() ? MergeTextHook()(key, value) : value;
 }
 
 Variant MailingProcess::Items() {
@@ -352,6 +366,7 @@ class ProcessMembers : public MailingProcess {
   std::int32_t GetConsolidation() const { return consolidation; }
   void SetConsolidation(std::int32_t v) { consolidation = v; }
   Variant SchemeCS() { return LabellingList(0); }
+  bool ReceiptMailing() const { return IsReceiptMailing(*this); }
   Variant L002A() { return LabellingList(1); }
   Variant L002B2() { return LabellingList(2); }
   Variant L002C() { return LabellingList(3); }
@@ -384,6 +399,8 @@ const com::DispatchTable& MailingProcess::Table() const {
                             .Property("ActiveCount", &P::GetActive, &P::SetActive)
                             .Property("OutputCount", &P::GetOutput, &P::SetOutput)
                             .Get("Prepared", &P::Prepared)
+                            .Get("IsReceiptMailing", &P::ReceiptMailing)
+                            .Method("MergeText", &P::MergeText)
                             .Property("PopulateMailingInfo", &P::GetPopulate, &P::SetPopulate)
                             .Property("SortKey", &P::GetSortKey, &P::SetSortKey)
                             .Property("Consolidation", &P::GetConsolidation, &P::SetConsolidation)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/variant.h"
 
@@ -55,5 +56,13 @@ std::int32_t GetMailingContentType(const std::string& listType);
 // Writes the distinct donors of the job's smart list into a table of the job's own
 // (job.customTable); true when it ran or was not needed, false after a reported failure.
 bool ConvertList(MailingProcess& job);
+
+// A receipt mailing: of the receipts list (3) or of one receipt number.
+bool IsReceiptMailing(const MailingProcess& job);
+// The payments a donations job mailed: its active, visible items' records, or for a consolidated
+// job every row of their payment tables; each once, in the mailing's order.
+std::vector<std::int32_t> MailedPayments(MailingProcess& job);
+// Numbers and dates the receipts of `payments` (see Receipts.cpp); the caller holds the transaction.
+std::int32_t MarkReceipts(const std::vector<std::int32_t>& payments);
 
 }  // namespace donors::mailing

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "mailing_fixture.h"
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
+#include "procedures/clock.h"
 #include "services/CustomFields.h"
 #include "testing/contenders.h"
 #include "testing/fake.h"
@@ -367,6 +369,83 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   EXPECT_EQ(LastBox(), "Donation Receipts Mailing: The receipts could not be locked for this mailing: The database is read-only");
   EXPECT_EQ(Column("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = 3"),
             std::vector<std::string>{std::to_string(p3)});
+}
+
+// Finishing a receipt mailing numbers and dates exactly the donations it mailed, after the
+// highest number the database holds, in one transaction with the mailing's note; the letters
+// were shown the same numbers; a second run finds nobody waiting. A note that fails to save
+// leaves every receipt as it was.
+TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 41 WHERE id = " + std::to_string(pOpen));
+  auto waiting = [&] { return Scalar("SELECT Count(*) FROM donor_gifts_payments WHERE receipt <> 0 AND receiptNumber = 0 "
+                                     "AND receiptDate Is Null AND actualDate Is Not Null").ToInt32(); };
+  auto receipts = [&] {
+    const std::string from = " FROM donor_gifts_payments WHERE receiptNumber <> 0 ORDER BY receiptNumber";
+    const auto ids = Column("SELECT id" + from), numbers = Column("SELECT receiptNumber" + from),
+               dates = Column("SELECT receiptDate" + from);
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < ids.size(); ++i) rows.push_back(ids[i] + "|" + numbers[i] + "|" + dates[i]);
+    return rows;
+  };
+  // The receipt dialog chooses every donation still waiting for its receipt.
+  receiptDialog->On("Create", [](std::span<Variant>) { return Variant(true); });
+  auto start = [&]() -> MailingProcess* {
+    session->values.clear();
+    receiptDialog->Set("DonationsRecordSet", mailing->GetDonationReceipts(false));
+    MailingProcess* job = Job(Start(1, Variant(2), Variant(3)));
+    // What the preparation does: the recipients with merge data become visible.
+    if (job) com::ForEach(job->Items(), [](const Variant& i) { dynamic_cast<benivo::ListItem*>(i.RawDispatch())->SetVisible(true); });
+    return job;
+  };
+  ASSERT_EQ(waiting(), 3);
+  MailingProcess* job = start();
+  ASSERT_NE(job, nullptr) << LastBox();
+  EXPECT_TRUE(com::Get(Variant(job), "IsReceiptMailing").ToBool());
+  // Bo's donation is switched off: it is not mailed, so it stays waiting.
+  job->ActivateItem(Variant(std::to_string(p3)), Variant(false));
+
+  auto failing = com::MakeObject<Fake>("note");
+  failing->On("Save", [&](std::span<Variant>) -> Variant {
+    Sql("UPDATE donor_gifts_payments SET receiptNumber = 99 WHERE id = " + std::to_string(p3));
+    com::Raise(5, "Note", "The note could not be saved");
+  });
+  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant(failing)), -1);
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message, "Error Source::FinishMailing::The note could not be saved");
+  EXPECT_EQ(waiting(), 3) << "a failed note leaves the receipts unmarked";
+  EXPECT_EQ(receipts().size(), 1u) << "and undoes what the note's save wrote";
+
+  ASSERT_TRUE(mailing->ShowReceiptNumbers(Variant(job)));
+  std::map<std::string, std::string> shown;
+  com::ForEach(job->Items(), [&](const Variant& i) {
+    auto* item = dynamic_cast<benivo::ListItem*>(i.RawDispatch());
+    if (item->Active()) shown[std::to_string(item->FKEntityId())] = item->Info(Variant(std::string("receiptnumber")));
+  });
+  auto saved = com::MakeObject<Fake>("note");
+  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant(saved)), 2);
+  EXPECT_EQ(saved->calls.size(), 1u);
+  const std::string today = Variant(com::Date{std::floor(benivo::clock::Now())}).ToDisplayString();
+  auto row = [&](std::int32_t id, int number) {
+    return std::to_string(id) + "|" + std::to_string(number) + "|" + (number == 41 ? "<null>" : today);
+  };
+  EXPECT_EQ(receipts(), (std::vector<std::string>{row(pOpen, 41), row(p1, 42), row(p2, 43)}));
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{std::to_string(p1), "42"}, {std::to_string(p2), "43"}}))
+      << "the letters showed other numbers than the receipts got";
+  EXPECT_EQ(waiting(), 1);
+  // Finishing again gives no second number.
+  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant()), 0);
+  EXPECT_EQ(receipts().size(), 3u);
+
+  // The next run: Bo's donation alone is waiting; after it, nobody.
+  job = start();
+  ASSERT_NE(job, nullptr) << LastBox();
+  EXPECT_EQ(ItemIds(*job), std::vector<std::string>{std::to_string(p3)});
+  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant()), 1);
+  EXPECT_EQ(receipts().back(), row(p3, 44));
+  EXPECT_EQ(waiting(), 0);
+  session->values.clear();
+  EXPECT_EQ(start(), nullptr) << "a third run found donations to receipt";
+  EXPECT_EQ(receipts().size(), 4u);
 }
 
 // Two programs start a receipts mailing at once: one gets the job and keeps the lock while it

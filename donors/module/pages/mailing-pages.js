@@ -40,14 +40,78 @@ function mergeValue(item, key) {
   }
   if (key.indexOf('table:') === 0) {
     var parts = key.split(':'), fields = (parts[2] || '2,3').split(',').map(Number);
-    return text(item.Info(parts[1])).split('##').filter(function (row) { return row.trim(); }).map(function (row) {
-      var cells = row.split('::');
-      return fields.map(function (n) { return text(cells[n - 1]).replace(/\{linebreak\}/g, ', '); }).join('    ');
+    return tableRows(item, parts[1]).map(function (cells) {
+      return fields.map(function (n) { return tableCell(parts[1], cells, n); }).join('    ');
     }).join('\n');
   }
+  var special = /^specialtable-donation-paymenttable-(\d+)$/i.exec(key);
+  if (special) return receiptTableText(item, Number(special[1]));
+  var named = namedFieldValue(item, key);
+  if (named !== null) return named;
   var value = text(item.Info(key));
   if (value.indexOf('<table>') === 0) return lookupTableText(value);
-  return value.replace(/\{linebreak\}/g, '\n');
+  return mergeText(key, value).replace(/\{linebreak\}/g, '\n');
+}
+// A merge value in the form a letter shows it (money in the currency form, dates in the short
+// date form), as the running mailing gives it; without a mailing, as stored.
+function mergeText(key, value) {
+  if (!value) return value;
+  var j = mailingJob();
+  return j ? text(j.MergeText(key, value)) : value;
+}
+// The rows of a payment table (`key` of the item) as lists of their fields.
+function tableRows(item, key) {
+  return text(item.Info(key)).split('##').filter(function (row) { return row.trim(); }).map(function (row) { return row.split('::'); });
+}
+// Field `n` (from 1) of a table's row; a payment table's money and dates in their letter forms.
+function tableCell(key, cells, n) {
+  var value = text(cells[n - 1]).replace(/\{linebreak\}/g, ', ');
+  return key.toLowerCase() === 'paymenttable' ? mergeText('PaymentTable:' + n, value) : value;
+}
+// A receipt's table of payments as its stored layout (the field definition `id`) gives it: the
+// captions of its shown columns, then a line per payment. A column's id counts the payment row's
+// fields from 0 after the payment's id (1 the date, 2 the amount, 8 the receipted amount, …).
+function receiptTableText(item, id) {
+  var layout = '';
+  try { layout = text(mailingManage().GetMailingFieldDefinition(id)); } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  var doc = new DOMParser().parseFromString(layout || '<smarttable/>', 'application/xml');
+  var columns = Array.prototype.filter.call(doc.getElementsByTagName('field'), function (f) {
+    return f.getAttribute('visible') !== 'false';
+  }).map(function (f) { return { field: Number(f.getAttribute('id')) + 1, header: f.getAttribute('header') || '' }; });
+  if (!columns.length) columns = [{ field: 2, header: 'Date' }, { field: 3, header: 'Amount' }];
+  var lines = [columns.map(function (c) { return c.header; }).join('    ')];
+  tableRows(item, 'PaymentTable').forEach(function (cells) {
+    lines.push(columns.map(function (c) { return tableCell('PaymentTable', cells, c.field); }).join('    '));
+  });
+  return lines.join('\n');
+}
+// The fields the letters that come with the program name by category ("donation-total",
+// "general-addressblock", "myorganization-name"): the merge key each stands for, the
+// recipient's address block, or the organization's own details. Null for any other field.
+var kNamedFields = {
+  'donation-total': 'DonationTotal', 'donation-receiptedtotal': 'DonationReceiptedTotal',
+  'donation-nonreceiptedtotal': 'DonationNonReceiptedTotal', 'donation-receiptstatus': 'receiptstatus',
+  'donation-receipt': 'receiptnumber', 'donation-receipt-receiptdatelong': 'receiptdate',
+  'general-addresseeformal': 'addresseeFormal', 'general-addresseeinformal': 'addresseeInformal',
+  'general-salutationformal': 'salutationFormal', 'general-salutationinformal': 'salutationInformal'
+};
+function namedFieldValue(item, key) {
+  var k = key.toLowerCase();
+  if (kNamedFields.hasOwnProperty(k)) return mergeValue(item, kNamedFields[k]);
+  var place = function (city, state, zip) { return (city + (city && state ? ', ' : '') + state + (zip ? '  ' + zip : '')).trim(); };
+  if (k === 'general-addressblock') {
+    var v = function (f) { return text(item.Info(f)).replace(/\{linebreak\}/g, '\n').trim(); };
+    return [v('addresseeFormal') ? '' : v('display'), v('address1'), v('address2'), place(v('city'), v('state'), v('zip')), v('country')]
+      .filter(function (line) { return line; }).join('\n');
+  }
+  if (k.indexOf('myorganization-') === 0) {
+    var doc = window.external.Document, setting = function (name) { return text(doc['get:Setting']('organization-' + name)).trim(); };
+    if (k === 'myorganization-addressblock')
+      return [setting('address'), place(setting('city'), setting('state'), setting('postcode')), setting('country')]
+        .filter(function (line) { return line; }).join('\n');
+    return setting(k.substr('myorganization-'.length));
+  }
+  return null;
 }
 // A module's table field as lines of text: the layout's column captions, then a line per row of
 // the values its columns name ("<table><format><header><column display/>…</header><rows><row>
@@ -94,14 +158,17 @@ function letterKeys(editor) {
 // letters that come with the program) gets the escaped values in their place.
 function mergedLetter(editor, content, keys, item) {
   loadLetter(editor, content);
-  if (keys.length) editor.MergeFields(keys, keys.map(function (k) { return mergeValue(item, k).replace(/\n/g, ', '); }));
-  return text(editor.Html).replace(/\{([A-Za-z][A-Za-z0-9_]*)\}/g, function (m, key) {
+  // A value's line breaks travel through the editor as line separators and come out as breaks.
+  if (keys.length) editor.MergeFields(keys, keys.map(function (k) { return mergeValue(item, k).replace(/\n/g, '\u2028'); }));
+  return text(editor.Html).replace(/\u2028/g, '<br>').replace(/\{([A-Za-z][A-Za-z0-9_]*)\}/g, function (m, key) {
     return key.toLowerCase() === 'linebreak' ? '<br>' : escapeHtml(mergeValue(item, key)).replace(/\n/g, '<br>');
   });
 }
 // Prepares the mailing once; false after a failure, which the preparation reported.
+// A receipt mailing's letters then show the receipt numbers finishing the mailing gives.
 function prepared(j) {
   if (!j.Prepared) j.Prepare(true);  // with the progress window while it runs
+  if (j.Prepared && j.IsReceiptMailing && !mailingManage().ShowReceiptNumbers(j)) return false;
   return !!j.Prepared;
 }
 // Ends the mailing: the job leaves the session values and the user goes back where the mailing
