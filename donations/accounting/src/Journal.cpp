@@ -28,6 +28,9 @@ using namespace shared;
 namespace {
 
 constexpr const char* kRowsText = "Posting Transactions to QuickBooks...";
+// The accounting id of rows whose entries are on their way to the package ("pending 12": the
+// post batch), until the marking gives them their entry's id.
+constexpr const char* kPendingLink = "pending ";
 
 tandrel::JournalEntries& EntriesOf(tandrel::Company& company) {
   auto* list = dynamic_cast<tandrel::JournalEntries*>(company.Collection("JournalEntries").get());
@@ -218,6 +221,17 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
       TransactionErrorHandler({}, false, post);
       return;
     }
+    // Before the package takes the entries, their rows carry a pending link in a transaction of
+    // their own: a post stopped dead between the package's commit and the marking below (the
+    // program killed) leaves them pending, so the next post refuses them instead of sending
+    // every entry again. The marking replaces the link with the entry's id.
+    std::vector<std::int32_t> linked;
+    if (!post.repost) {
+      for (const auto& r : rowsOfEntries) linked.push_back(r.rowId);
+      host::OwnTransaction tx;
+      accounting->LinkUnposted(linked, kPendingLink + std::to_string(post.batchId));
+      tx.Commit();
+    }
     committed = true;
     if (entries.Count() > 0 && entries.Commit() != 0) com::Raise(1, "QBManage", "");
     if (!post.repost) {
@@ -256,6 +270,20 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
       } catch (const com::ComError& d) {
         deleteError = d.description();
         undeleted[key] = entry->TxnId();
+      }
+    }
+    // The rows whose entries the package does not keep lose their pending link; the others
+    // get their entry's id below.
+    if (!post.repost) {
+      std::vector<std::int32_t> unlinked;
+      for (const auto& r : rowsOfEntries)
+        if (!undeleted.count(r.entryKey)) unlinked.push_back(r.rowId);
+      try {
+        host::OwnTransaction tx;
+        accounting->LinkUnposted(unlinked, "");
+        tx.Commit();
+      } catch (const com::ComError& w) {
+        post.status.Report("QBManage:CommitTransactions:", w.description());
       }
     }
     if (!deleteError.empty()) {

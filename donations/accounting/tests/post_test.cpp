@@ -5,6 +5,13 @@
 // names with hostile markup, an empty batch.
 #include "export_fixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "com/safearray.h"
 #include "ledger/AccountingManage.h"
 #include "tandrel/Company.h"
@@ -204,6 +211,45 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
   EXPECT_EQ(Posted(), 1);  // only the row marked before; the first row's marking was rolled back
   EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> ''"), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
+}
+
+// A post killed after the package took its entries and before the rows were marked: the rows
+// are left pending with the link written before the entries went, so the next post sends none
+// of them again (before, every entry was sent a second time).
+TEST_F(ExportPost, APostKilledAfterThePackageTookItsEntriesIsNotSentAgain) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  peer->Control({"forget"});
+  // Every reply waits, so the program can be stopped while it waits for the entries' answer,
+  // which the package has committed by then.
+  peer->Control({"delay", "1000"});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Post();
+    ::_exit(0);
+  }
+  bool sent = false;
+  for (int i = 0; i < 600 && !sent; ++i) {
+    for (const std::string& m : peer->Control({"recorded"}))
+      if (m.find("<JournalEntryAddRq") != std::string::npos) sent = true;
+    if (!sent) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(sent) << "the entries never reached the package";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the post ended before it was stopped";
+  peer->Control({"delay", "0"});
+  com::Call(com::ComPtr<com::IDispatch>(doc.get()), "Disconnect");
+  com::Call(com::ComPtr<com::IDispatch>(doc.get()), "Connect");
+
+  EXPECT_EQ(ReadCompany().entries, 2);
+  EXPECT_EQ(Posted(), 0);
+  EXPECT_EQ(manage->CountPendingEntryLinks(), 2);
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("An earlier post sent this transaction to QuickBooks"), std::string::npos) << Clip("message");
+  EXPECT_EQ(ReadCompany().entries, 2);
 }
 
 TEST_F(ExportPost, RefusedNamesAreReportedEscapedAndNothingIsSent) {

@@ -122,6 +122,12 @@ void AccountingManage::MarkPosted(const std::map<std::string, std::vector<std::i
   }
 }
 
+void AccountingManage::LinkUnposted(const std::vector<std::int32_t>& ids, const std::string& link) {
+  for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement)
+    host::Execute("UPDATE donor_gifts_payments_transactions SET accountingid = " + Lit(com::Variant(link), kText) +
+                  " WHERE id IN (" + IdList(ids, from) + ") AND Posted = " + Lit(false, kBool));
+}
+
 com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId) {
   return Reported("GetTransaction", com::Variant(), [&](com::Variant& result) {
     result = com::Variant(LoadTransaction(TransactionId.ToInt32()));

@@ -119,6 +119,10 @@ class AccountingManage : public com::Object {
   // is posted already or does not exist; then the rows are marked a few hundred to a statement
   // and each entry's id written on its rows (one statement per entry, not per row).
   void MarkPosted(const std::map<std::string, std::vector<std::int32_t>>& rowsByEntry, std::int32_t batchId);
+  // Writes `link` as the accounting id of the unposted rows of `ids` ("" clears it), a few
+  // hundred to a statement: the link a post leaves on its rows before the package takes their
+  // entries, so that a post stopped before the marking leaves them pending, never unsent.
+  void LinkUnposted(const std::vector<std::int32_t>& ids, const std::string& link);
   com::ComPtr<Transactions> LoadTransactions(bool onlyActive, std::int32_t paymentId, std::int32_t donationId);
   com::ComPtr<Fund> LoadFund(std::int32_t id);
   // Inserts the line and gives it its new id; the line comes back neither new nor dirty.
