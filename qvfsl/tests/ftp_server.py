@@ -2,7 +2,8 @@
 # written to a log, the port printed once it listens. While the file LOG + ".drop" exists, the
 # next command is answered 421 and the session is closed (the file goes). While the file
 # LOG + ".cut" exists, every transfer's data connection is closed after 1 MiB and the transfer
-# answered with the reply the file holds ("426 …", or "226 …" as if all had gone). Usage:
+# answered with the reply the file holds ("426 …", or "226 …" as if all had gone); an empty
+# file closes the control connection too, with nothing said. Usage:
 #   ftp_server.py HOME LOG
 import os
 import sys
@@ -48,8 +49,11 @@ class CuttingDTPHandler(DTPHandler):
 
     def cut(self, reply):
         self.transfer_finished = False
-        self._resp = (reply, lambda *args: None)
+        self._resp = (reply, lambda *args: None) if reply else None
+        channel = self.cmd_channel
         self.close()
+        if not reply:
+            channel.close()
 
 
 class LoggingHandler(FTPHandler):

@@ -367,8 +367,9 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
 }
 
-// A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426) or
-// saying the transfer is complete: the download's reads raise the transfer's error before the
+// A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426),
+// saying the transfer is complete, or saying nothing and hanging up: the download's reads raise
+// the transfer's error before the
 // file's end, and so does its close; an upload cut the same way raises too. A download the
 // caller stops early closes without an error.
 TEST_F(FtpTest, TransfersTheServerCutsShortRaiseTheirError) {
@@ -391,7 +392,7 @@ TEST_F(FtpTest, TransfersTheServerCutsShortRaiseTheirError) {
     }
     return Raised([&] { com::Call(stream, "CloseStream"); });
   };
-  for (const char* reply : {"426 Connection closed; transfer aborted.", "226 Transfer complete."}) {
+  for (const char* reply : {"426 Connection closed; transfer aborted.", "226 Transfer complete.", ""}) {
     SCOPED_TRACE(reply);
     std::ofstream(At("commands.log.cut")) << reply;
     std::size_t moved = 0;
@@ -405,7 +406,6 @@ TEST_F(FtpTest, TransfersTheServerCutsShortRaiseTheirError) {
     const com::ComError upload = transfer(true, moved);
     EXPECT_NE(upload.hr(), com::S_OK);
     EXPECT_LT(moved, kWhole);
-    EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
     std::filesystem::remove(At("commands.log.cut"));
     Put("big.bin", std::string(kWhole, 'b'));
   }
