@@ -183,12 +183,16 @@ TEST(Mime, HeadersReadBackWithAnIndependentParser) {
                    {"Grüße.txt", "", "Grüße aus Bern"},
                    {"latin1.csv", "", "Gr\xFC\xDF" "e"},
                    {"ascii.txt", "text/plain; charset=us-ascii", "plain"}};
-  const std::string json = ReadWithPython(mail::AssembleMime(m));
-  EXPECT_NE(json.find("\"defects\": []"), std::string::npos) << json;
-  EXPECT_EQ(NumberIn(json, "quoted_words"), 0) << json;
-  EXPECT_LE(NumberIn(json, "longest_header_line"), 78) << json;
+  auto readBack = [](const SmtpMessage& message) {
+    const std::string json = ReadWithPython(mail::AssembleMime(message));
+    EXPECT_NE(json.find("\"defects\": []"), std::string::npos) << json;
+    EXPECT_EQ(NumberIn(json, "quoted_words"), 0) << json;
+    EXPECT_LE(NumberIn(json, "longest_header_line"), 78) << json;
+    EXPECT_LE(NumberIn(json, "longest_word_line"), 76) << json;
+    return json;
+  };
+  const std::string json = readBack(m);
   EXPECT_GT(NumberIn(json, "longest_word_line"), 0) << json;
-  EXPECT_LE(NumberIn(json, "longest_word_line"), 76) << json;
   for (const std::string& expected : {
            "\"subject\": \"" + m.subject + "\"",
            "\"from\": \"" + m.from.name + " <office@example.org>\"",
@@ -200,6 +204,12 @@ TEST(Mime, HeadersReadBackWithAnIndependentParser) {
            std::string("{\"type\": \"text/plain\", \"charset\": \"us-ascii\", \"filename\": \"ascii.txt\""),
        })
     EXPECT_NE(json.find(expected), std::string::npos) << expected << "\nin " << json;
+  // A long ASCII subject is folded at its spaces, which all stay.
+  SmtpMessage plain = Basic();
+  plain.subject = "Thank you for your generous support of the spring concert series  and the youth orchestra in 2026";
+  plain.text = "x";
+  const std::string plainJson = readBack(plain);
+  EXPECT_NE(plainJson.find("\"subject\": \"" + plain.subject + "\""), std::string::npos) << plainJson;
 }
 
 TEST(Mime, HeadersNameEveryVisibleRecipientButNoBlindCopy) {
