@@ -96,7 +96,11 @@ std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
   while (total < bytes) {
     const long n = data->Read({reinterpret_cast<char*>(target) + total, bytes - total});
     if (n < 0) RaiseSystemError(kInternetConnectionReset, kSource);
-    if (n == 0) break;
+    if (n == 0) {
+      // The server closed the data connection: whether the whole file came is its reply's to say.
+      File().CheckTransferEnd();
+      break;
+    }
     total += static_cast<std::size_t>(n);
   }
   return total;

@@ -240,10 +240,17 @@ com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t>
     const std::uint32_t access = accessArg.value_or(0) == 0 ? AccessRead : static_cast<std::uint32_t>(*accessArg);
     // Writing replaces the remote file (STOR).
     const std::string command = ((access & AccessWrite) ? "STOR " : "RETR ") + CanonicalizeUrl(Name());
-    auto data = connection_->OpenData(command, Folder(), asciiTransfer.value_or(false));
+    const bool ascii = asciiTransfer.value_or(false);
+    // A binary download brings the file's size as it is now: a fresh lookup tells it (text
+    // changes its line ends on the way).
+    const bool download = !(access & AccessWrite) && !ascii;
+    if (download) Refresh();
+    std::optional<std::uint64_t> whole;
+    if (download && exists_) whole = record_.size;
+    auto data = connection_->OpenData(command, Folder(), ascii);
     if (!data) RaiseSystemError(0, kSource);
     auto file = com::MakeObject<FtpOpenFile>();
-    file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), access);
+    file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), access, whole);
     auto stream = com::MakeObject<FtpFileStream>();
     stream->Attach(com::Variant(file), asyncronous.value_or(false));
     return stream;

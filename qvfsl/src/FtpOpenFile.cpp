@@ -2,6 +2,7 @@
 #include "FtpOpenFile.h"
 
 #include <atomic>
+#include <string>
 
 #include "Common.h"
 #include "FtpFolderItem.h"
@@ -52,13 +53,15 @@ FtpOpenFile::~FtpOpenFile() {
 }
 
 void FtpOpenFile::AttachHandle(com::ComPtr<FtpConnection> connection, com::ComPtr<FtpFolderItem> folderItem,
-                               std::unique_ptr<net::FtpData> data, std::uint32_t access) {
+                               std::unique_ptr<net::FtpData> data, std::uint32_t access,
+                               std::optional<std::uint64_t> whole) {
   if (!data) RaiseSystemError(0xFFFFFFFFu, kSource);
   if (!folderItem) RaiseInvalidArgument();
   connection_ = std::move(connection);
   item_ = std::move(folderItem);
   data_ = std::move(data);
   access_ = access;
+  whole_ = (access & AccessWrite) ? std::nullopt : whole;
   handle_ = nextHandle.fetch_add(1);
 }
 
@@ -96,15 +99,30 @@ std::string FtpOpenFile::Name() const {
   return item_->Name();
 }
 
-void FtpOpenFile::CloseFile() {
-  if (!data_) return;
-  auto data = std::move(data_);
-  // A download closed before its end is refused by the server (426): that is no failure of
-  // the caller's, an upload the server did not take is.
-  if (!data->Finish() && (access_ & AccessWrite)) {
-    TranslateFtpReply(data->Reply());
+void FtpOpenFile::CheckTransferEnd() {
+  CheckOpen();
+  net::FtpData& data = *data_;
+  if (!data.Finish()) {
+    TranslateFtpReply(data.Reply());
     RaiseSystemError(0, kSource);
   }
+  // A server may close the data connection early and still say the transfer is complete.
+  if (data.Broken()) RaiseSystemError(kInternetConnectionReset, kSource);
+  if (whole_ && data.Transferred() < *whole_)
+    RaiseSystemError(kInternetConnectionReset, kSource,
+                     "The server ended the download after " + std::to_string(data.Transferred()) + " of " +
+                         std::to_string(*whole_) + " bytes");
+}
+
+void FtpOpenFile::CloseFile() {
+  if (!data_) return;
+  // The transfer ends with the file: once it is checked, the file is closed whatever it found.
+  struct Release {
+    std::unique_ptr<net::FtpData>& data;
+    ~Release() { data.reset(); }
+  } release{data_};
+  if ((access_ & AccessWrite) || data_->EndedByServer() || data_->Broken()) CheckTransferEnd();
+  else data_->Finish();
 }
 
 }  // namespace qvfsl

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "FtpConnection.h"
 #include "Interfaces.h"
@@ -22,9 +23,14 @@ class FtpOpenFile : public com::Object {
   std::string_view ErrorSource() const override { return "OpenFile"; }
   ~FtpOpenFile() override;
 
+  // `whole`: the bytes a complete download brings (the size the item's lookup found), when known.
   void AttachHandle(com::ComPtr<FtpConnection> connection, com::ComPtr<FtpFolderItem> folderItem,
-                    std::unique_ptr<net::FtpData> data, std::uint32_t access);
+                    std::unique_ptr<net::FtpData> data, std::uint32_t access,
+                    std::optional<std::uint64_t> whole = std::nullopt);
   net::FtpData* Data() const { return data_.get(); }
+  // After a read found the end of the data: reads the server's closing reply and raises the
+  // transfer's error when the server refused the transfer or ended a download short of its size.
+  void CheckTransferEnd();
 
   std::int32_t Handle() const { return data_ ? handle_ : 0; }
   std::int32_t GetAttributes() const;
@@ -42,8 +48,9 @@ class FtpOpenFile : public com::Object {
   std::int32_t Access() const { return static_cast<std::int32_t>(access_); }
   std::uint32_t AccessBits() const { return access_; }
   std::int32_t OpenFlags() const { return 0; }
-  // Closes the data connection and reads the server's closing reply; a refused transfer
-  // (the server's 426 or 550 at the end) raises.
+  // Closes the data connection and reads the server's closing reply. A refused upload raises,
+  // and so does a download the server ended (refused, or short of its size); a download the
+  // caller stops early is no failure, though the server refuses it (426).
   void CloseFile();
   std::int32_t GetIoBufferSizeHint() const { return 8192; }
   com::ComPtr<com::IDispatch> Object() { return com::ComPtr<com::IDispatch>(this); }
@@ -60,6 +67,7 @@ class FtpOpenFile : public com::Object {
   std::unique_ptr<net::FtpData> data_;
   std::uint32_t access_ = 0;
   std::int32_t handle_ = 0;
+  std::optional<std::uint64_t> whole_;
 };
 
 }  // namespace qvfsl

@@ -1,18 +1,64 @@
 # A local FTP server for the library's tests: one user with a home folder, every command
 # written to a log, the port printed once it listens. While the file LOG + ".drop" exists, the
-# next command is answered 421 and the session is closed (the file goes). Usage:
+# next command is answered 421 and the session is closed (the file goes). While the file
+# LOG + ".cut" exists, every transfer's data connection is closed after 1 MiB and the transfer
+# answered with the reply the file holds ("426 …", or "226 …" as if all had gone); an empty
+# file closes the control connection too, with nothing said. Usage:
 #   ftp_server.py HOME LOG
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 home, log = sys.argv[1], sys.argv[2]
 
 
+CUT_AT = 1 << 20
+
+
+def cut_reply():
+    try:
+        with open(log + ".cut") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+class CuttingDTPHandler(DTPHandler):
+    def use_sendfile(self):
+        return False
+
+    def send(self, data):
+        reply = cut_reply()
+        if reply is None:
+            return super().send(data)
+        sent = super().send(data[:max(CUT_AT - self.tot_bytes_sent, 0)])
+        if self.tot_bytes_sent >= CUT_AT:
+            self.cut(reply)
+        return sent
+
+    def handle_read(self):
+        reply = cut_reply()
+        super().handle_read()
+        if reply is not None and self.tot_bytes_received >= CUT_AT and not self._closed:
+            self.cut(reply)
+
+    handle_read_event = handle_read
+
+    def cut(self, reply):
+        self.transfer_finished = False
+        self._resp = (reply, lambda *args: None) if reply else None
+        channel = self.cmd_channel
+        self.close()
+        if not reply:
+            channel.close()
+
+
 class LoggingHandler(FTPHandler):
+    dtp_handler = CuttingDTPHandler
+
     def pre_process_command(self, line, cmd, arg):
         with open(log, "a") as out:
             out.write((cmd if cmd == "PASS" else line) + "\n")

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -364,6 +365,56 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_EQ(com::Get(async, "AsyncErrorNumber").ToInt32(), 0);
   const com::Variant got = com::Get(async, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
+}
+
+// A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426),
+// saying the transfer is complete, or saying nothing and hanging up: the download's reads raise
+// the transfer's error before the
+// file's end, and so does its close; an upload cut the same way raises too. A download the
+// caller stops early closes without an error.
+TEST_F(FtpTest, TransfersTheServerCutsShortRaiseTheirError) {
+  constexpr std::size_t kWhole = 20u << 20;
+  Put("big.bin", std::string(kWhole, 'b'));
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/big.bin");
+  // Reads (or writes) the whole file in 64 KiB pieces; the error raised on the way or by the
+  // close, and the bytes that came (or went) before it.
+  auto transfer = [&](bool upload, std::size_t& moved) {
+    moved = 0;
+    com::Variant stream = com::Call(item, "OpenStream", static_cast<std::int32_t>(upload ? AccessWrite : 0));
+    com::Variant buffer(com::SafeArray::FromBytes(std::vector<std::uint8_t>(65536, 'u')));
+    try {
+      for (std::int32_t n = 1; n > 0 && moved < kWhole; moved += static_cast<std::size_t>(n))
+        n = com::Call(stream, upload ? "WriteStream" : "ReadStream", com::Ref(buffer)).ToInt32();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(Raised([&] { com::Call(stream, "CloseStream"); }).hr(), e.hr()) << "the close reports it too";
+      return e;
+    }
+    return Raised([&] { com::Call(stream, "CloseStream"); });
+  };
+  for (const char* reply : {"426 Connection closed; transfer aborted.", "226 Transfer complete.", ""}) {
+    SCOPED_TRACE(reply);
+    std::ofstream(At("commands.log.cut")) << reply;
+    std::size_t moved = 0;
+    const com::ComError download = transfer(false, moved);
+    EXPECT_EQ(download.hr(), Win32(12031)) << download.description();
+    EXPECT_EQ(moved, 1u << 20);
+    if (reply[0] == '2')
+      EXPECT_NE(download.description().find("The server ended the download after 1048576 of 20971520 bytes."),
+                std::string::npos)
+          << download.description();
+    const com::ComError upload = transfer(true, moved);
+    EXPECT_NE(upload.hr(), com::S_OK);
+    EXPECT_LT(moved, kWhole);
+    std::filesystem::remove(At("commands.log.cut"));
+    Put("big.bin", std::string(kWhole, 'b'));
+  }
+  // Stopped early: the server's 426 for the rest is expected, and the connection goes on.
+  com::Variant early = com::Call(item, "OpenStream");
+  com::Variant small(com::SafeArray::FromBytes(std::vector<std::uint8_t>(4096)));
+  EXPECT_EQ(com::Call(early, "ReadStream", com::Ref(small)).ToInt32(), 4096);
+  com::Call(early, "CloseStream");
+  EXPECT_TRUE(com::Get(com::Call(connection, "GetFolderItem", "/big.bin"), "Exists").ToBool());
 }
 
 TEST_F(FtpTest, TextStreamsAppendOrReplace) {

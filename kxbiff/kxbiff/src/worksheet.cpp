@@ -276,7 +276,9 @@ void ExcelWorksheet::CreateSheetBuffer() {
           CellData& cell = cells[c];
           if (!cell.present) continue;
           const int type = CellTypeOf(cell.value);
-          if (type == 2) cell.sst = book_->SharedStrings().AddString(cell.value.RawString());
+          // An empty text is written as a blank cell: it takes no string of the table.
+          if (type == 2 && !cell.value.RawString().empty())
+            cell.sst = book_->SharedStrings().AddString(cell.value.RawString());
           if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
           else cell.xf = rowXf != 15 ? rowXf : ColumnXF(static_cast<std::uint16_t>(c));
           WriteCell(*row, static_cast<std::uint16_t>(c), cell);

@@ -274,6 +274,44 @@ TEST(Workbook, TextsLongerThanACellHoldsReadBackCutAndTheStringsAfterThemIntact)
   EXPECT_NE(out.find("[2, 0, 1, \"after\", 15]"), std::string::npos) << out.substr(out.size() - 300);
 }
 
+// The SST record's two counts in a saved file's Workbook stream: every text cell, and every
+// distinct text.
+std::pair<std::uint32_t, std::uint32_t> StringCounts(const fs::path& file) {
+  const auto streams = storage::ReadStreams(file);
+  EXPECT_EQ(streams.size(), 1u);
+  const std::string& b = streams.at(0).bytes;
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8);
+  };
+  for (std::size_t at = 0; at + 4 <= b.size(); at += 4 + u16(at + 2))
+    if (u16(at) == 0xFC) return {u16(at + 4) | u16(at + 6) << 16, u16(at + 8) | u16(at + 10) << 16};
+  ADD_FAILURE() << "no SST record";
+  return {};
+}
+
+// Formulas with exponents and with sheet ranges that need quotes are written, so the workbook
+// is saved, and read back with their values; an empty text is a blank cell that takes no
+// string of the table.
+TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
+  Folder f;
+  auto book = Book();
+  book->CreateSheet("Data")->AddCell(1, 1, Variant(std::int32_t{2}));
+  book->CreateSheet("Other Sheet")->AddCell(1, 1, Variant(std::int32_t{3}));
+  auto sheet = book->CreateSheet("Summary");
+  const char* formulas[] = {"=1E+300*10", "=2.5E-3*4", "=SUM(Data:'Other Sheet'!A1)", "=SUM('Data:Other Sheet'!A1)",
+                            "=4e2+'Other Sheet'!A1"};
+  for (std::int32_t r = 0; r < 5; ++r) sheet->AddCell(1, r + 1, Variant(formulas[r]));
+  for (std::int32_t r = 0; r < 4; ++r) sheet->AddCell(2, r + 1, Variant(r % 3 == 0 ? "" : "Gift"));
+  const SaveResult saved = book->Save((f.dir / "formulas.xls").string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(f.dir / "formulas.xls");
+  for (const char* expected : {"[0, 0, 2, 1e+301, 15]", "[1, 0, 2, 0.01, 15]", "[2, 0, 2, 5.0, 15]", "[3, 0, 2, 5.0, 15]",
+                               "[4, 0, 2, 403.0, 15]", "[0, 1, 6, \"\", 15]", "[1, 1, 1, \"Gift\", 15]",
+                               "[2, 1, 1, \"Gift\", 15]", "[3, 1, 6, \"\", 15]"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
+  EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(2u, 1u));
+}
+
 TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   std::vector<std::string> messages;
   auto book = Book();

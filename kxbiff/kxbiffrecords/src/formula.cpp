@@ -1,8 +1,10 @@
 #include "kxbiffrecords/formula.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "com/convert.h"
 #include "com/strings.h"
@@ -120,11 +122,22 @@ class FormulaParser {
       dot = dot || s_[pos_] == '.';
       ++pos_;
     }
+    if (pos_ - start == 1 && dot) Fail("\".\" is not a number");
+    // An exponent: E, an optional sign, digits (1E+300, 2.5E-3, 4e2).
+    bool exponent = false;
+    if (pos_ < s_.size() && (s_[pos_] == 'E' || s_[pos_] == 'e')) {
+      std::size_t p = pos_ + 1;
+      if (p < s_.size() && (s_[p] == '+' || s_[p] == '-')) ++p;
+      if (p >= s_.size() || !std::isdigit(static_cast<unsigned char>(s_[p]))) Fail("An exponent needs its digits");
+      while (p < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p]))) ++p;
+      pos_ = p;
+      exponent = true;
+    }
     const std::string text = s_.substr(start, pos_ - start);
-    if (text == ".") Fail("\".\" is not a number");
     Formula::Token t{Op::kNumber};
     t.number = std::strtod(text.c_str(), nullptr);
-    t.integer = !dot;
+    if (!std::isfinite(t.number)) Fail("The number " + text + " is too large");
+    t.integer = !dot && !exponent;
     f_.tokens_.push_back(t);
     return false;
   }
@@ -158,17 +171,8 @@ class FormulaParser {
   bool Reference() {
     CellArea a;
     a.firstSheet = a.lastSheet = thisSheet_;
-    const std::size_t bang = SheetPartEnd();
-    if (bang != std::string::npos) {
-      std::string part = s_.substr(pos_, bang - pos_);
-      pos_ = bang + 1;
-      std::string first = part, last = part;
-      if (part.size() >= 2 && part.front() == '\'' && part.back() == '\'') {
-        first = last = part.substr(1, part.size() - 2);
-      } else if (const auto colon = part.find(':'); colon != std::string::npos) {
-        first = part.substr(0, colon);
-        last = part.substr(colon + 1);
-      }
+    std::string first, last;
+    if (SheetPart(first, last)) {
       a.firstSheet = SheetIndex(first);
       a.lastSheet = SheetIndex(last);
       if (a.firstSheet > a.lastSheet) std::swap(a.firstSheet, a.lastSheet);
@@ -196,21 +200,52 @@ class FormulaParser {
     return area;
   }
 
-  // The position of the "!" that ends a sheet part at pos_, or npos.
-  std::size_t SheetPartEnd() const {
-    if (pos_ < s_.size() && s_[pos_] == '\'') {
-      const std::size_t close = s_.find('\'', pos_ + 1);
-      if (close != std::string::npos && close + 1 < s_.size() && s_[close + 1] == '!') return close + 1;
-      return std::string::npos;
+  // A sheet part at pos_ ("Data!", "'Other Sheet'!", "Data:'Other Sheet'!", "'Data:Other Sheet'!"):
+  // true with its first and last sheet's names and pos_ past the "!", else false with pos_ as it
+  // was. A quoted name writes a quote in it twice; a sheet name holds no ":".
+  bool SheetPart(std::string& first, std::string& last) {
+    std::size_t p = pos_;
+    std::vector<std::string> names;
+    for (;;) {
+      std::string name;
+      if (!SheetName(p, name)) return false;
+      // A quoted "first:last" names both ends.
+      for (std::size_t colon; (colon = name.find(':')) != std::string::npos; name.erase(0, colon + 1))
+        names.push_back(name.substr(0, colon));
+      names.push_back(name);
+      if (p < s_.size() && s_[p] == '!') break;
+      if (p >= s_.size() || s_[p] != ':') return false;
+      ++p;
     }
-    for (std::size_t p = pos_; p < s_.size(); ++p) {
-      const char c = s_[p];
-      if (c == '!') return p;
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':' || c == '.' ||
-            static_cast<unsigned char>(c) >= 0x80))
-        return std::string::npos;
+    if (names.size() > 2 || std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
+      Fail("A reference names one sheet or a range of two");
+    first = names.front();
+    last = names.back();
+    pos_ = p + 1;
+    return true;
+  }
+
+  // One sheet name at `p`, quoted or not; `p` moves past it.
+  bool SheetName(std::size_t& p, std::string& name) const {
+    name.clear();
+    if (p < s_.size() && s_[p] == '\'') {
+      for (++p; p < s_.size(); ++p) {
+        if (s_[p] != '\'') {
+          name += s_[p];
+        } else if (p + 1 < s_.size() && s_[p + 1] == '\'') {
+          name += '\'';
+          ++p;
+        } else {
+          ++p;
+          return true;
+        }
+      }
+      return false;
     }
-    return std::string::npos;
+    while (p < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[p])) || s_[p] == '_' || s_[p] == '.' ||
+                             static_cast<unsigned char>(s_[p]) >= 0x80))
+      name += s_[p++];
+    return !name.empty();
   }
 
   std::uint16_t SheetIndex(const std::string& name) {

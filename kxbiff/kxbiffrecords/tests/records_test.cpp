@@ -247,8 +247,8 @@ TEST(Records, TextsLongerThanTheCountHoldsAreCutAtTheirFirst65535Units) {
 struct Sheets : IExternSheet {
   std::vector<tExternSheet> entries;
   std::int32_t SheetNameToIndex(std::string_view n) const override {
-    const char* names[] = {"sheet1", "sheet2", "data"};
-    for (int i = 0; i < 3; ++i) {
+    const char* names[] = {"sheet1", "sheet2", "data", "other sheet", "donor's"};
+    for (int i = 0; i < 5; ++i) {
       std::string l(n);
       for (auto& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (l == names[i]) return i;
@@ -280,6 +280,15 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=70000+1.5", "1F 00 00 00 00 00 17 F1 40 1F 00 00 00 00 00 00 F8 3F 03"},
       {"=-A1", "44 00 00 00 C0 13"},
       {"= A1 \\ 4", "44 00 00 00 C0 1E 04 00 06"},
+      // Numbers with an exponent, as doubles.
+      {"=1E+300*10", "1F 9C 75 00 88 3C E4 37 7E 1E 0A 00 05"},
+      {"=2.5E-3*4", "1F 7B 14 AE 47 E1 7A 64 3F 1E 04 00 05"},
+      {"=4e2", "1F 00 00 00 00 00 00 79 40"},
+      // Sheet ranges whose names need quotes, at either end or around both.
+      {"=SUM(Data:'Other Sheet'!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
+      {"=SUM('Data:Other Sheet'!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
+      {"=SUM('Other Sheet':Data!A1)", "5A 02 00 00 00 00 C0 19 10 00 00"},
+      {"='Donor''s'!B2", "5A 03 00 01 00 01 C0"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Hex(Formula::Parse(c.text, sheets, 0).EncodeTokens(sheets)), c.tokens) << c.text;
@@ -288,7 +297,8 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
 TEST(Formulas, WhatCannotBeExpressedFailsWithAReason) {
   Sheets sheets;
   for (const char* bad : {"=", "=A1+", "=SUM(A1:A2", "=MAX(A1:A2)", "=A1:A2+1", "=Nowhere!A1", "=SUBTOTAL(12,A1:A2)",
-                          "=SUM(A1+B1)", "=A0", "=IW1", "=1+)"})
+                          "=SUM(A1+B1)", "=A0", "=IW1", "=1+)", "=1E", "=1E+*2", "=1E+400",
+                          "=Data:'Other Sheet!A1", "=Data:Sheet1:Sheet2!A1"})
     EXPECT_THROW(Formula::Parse(bad, sheets, 0), FormulaError) << bad;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "com/late.h"
+#include "server_calls.h"
 
 namespace ado::testing {
 namespace {
@@ -26,6 +27,12 @@ class ConnectionTest : public DatabaseTest {
     return affected.ToInt32();
   }
 };
+
+// A NUL in a name is refused whole on the file database, as on the server one.
+TEST_F(ConnectionTest, NulInATextLiteralIsRefusedAlsoInAStatementOfAKnownShape) {
+  Exec("INSERT INTO donors (Name) VALUES ('Ann')");
+  servertest::ExpectNulNameRefused(*conn_);
+}
 
 TEST_F(ConnectionTest, ExecuteReportsRowsAffectedAndStateIsOpen) {
   EXPECT_EQ(conn_->State(), adStateOpen);

@@ -53,6 +53,14 @@ class PgProviderTest : public ::testing::Test {
   com::ComPtr<Connection> conn_;
 };
 
+// A NUL in a name never reaches the server, as on the file database.
+TEST_F(PgProviderTest, NulInATextLiteralIsRefusedAlsoInAStatementOfAKnownShape) {
+  Exec("CREATE TABLE donors (Id int PRIMARY KEY, Name nvarchar(50))");
+  Exec("INSERT INTO donors (Id, Name) VALUES (1, 'Ann')");
+  servertest::ExpectNulNameRefused(*conn_);
+  Exec("DROP TABLE donors");
+}
+
 TEST_F(PgProviderTest, StorageMappingReadsBackAutomationTypes) {
   Exec("CREATE TABLE mapping_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(50), Notes ntext, Active bit, "
        "Rank tinyint, Small smallint, Amount money, Entered datetime, Ratio float)");

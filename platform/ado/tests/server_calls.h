@@ -1,5 +1,6 @@
 // What the server providers' tests ask of a connection: a query's first value, its rows as one
-// text, the HRESULT a call fails with, and statements' failures checked from a table. Header-only.
+// text, the HRESULT a call fails with, and statements' failures checked from a table; the NUL
+// check both engines share. Header-only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -64,6 +65,22 @@ inline void ExpectStatementErrors(Connection& c, std::span<const ErrorCase> case
     EXPECT_EQ(com::Get(c.Errors()->Item(1), "Number").ToInt32(), e.hr) << e.sql;
     if (source) EXPECT_EQ(com::Get(c.Errors()->Item(1), "Source").ToString(), source) << e.sql;
   }
+}
+
+// On a table donors whose row 1 is named "Ann": a NUL in a name is refused whole, also once
+// statements of its shape have been run many times, with the one message of both engines, and
+// nothing changes.
+inline void ExpectNulNameRefused(Connection& c) {
+  using namespace std::string_literals;
+  Variant n;
+  for (const char* name : {"Bea", "Cy", "Dee", "Ann"})
+    c.Execute(std::string("UPDATE donors SET Name = '") + name + "' WHERE Id = 1", n, com::Missing());
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { c.Execute("UPDATE donors SET Name = 'a\0b' WHERE Id = 1"s, n, com::Missing()); }, &why),
+            DB_E_ERRORSINCOMMAND);
+  EXPECT_EQ(why, "Invalid character in query expression 'UPDATE donors SET Name = 'a\0b' WHERE Id = 1': "
+                 "a text holds a NUL character."s);
+  EXPECT_EQ(ScalarOn(c, "SELECT Name FROM donors WHERE Id = 1").ToString(), "Ann");
 }
 
 }  // namespace ado::servertest

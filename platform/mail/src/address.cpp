@@ -7,12 +7,6 @@
 namespace mail {
 namespace {
 
-bool IsAtext(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u <= 0x20 || u >= 0x7F) return false;
-  return std::string_view("()<>[]:;@\\,\".").find(c) == std::string_view::npos;
-}
-
 bool ValidDomain(std::string_view d) {
   if (d.empty() || d.size() > 253 || d.front() == '.' || d.back() == '.') return false;
   char previous = '.';
@@ -29,7 +23,7 @@ bool ValidLocal(std::string_view l) {
   if (l.empty() || l.size() > 64 || l.front() == '.' || l.back() == '.') return false;
   char previous = 'x';
   for (char c : l) {
-    if (c != '.' && !IsAtext(c)) return false;
+    if (c != '.' && !detail::IsAtext(c)) return false;
     if (c == '.' && previous == '.') return false;
     previous = c;
   }
@@ -110,7 +104,7 @@ std::vector<Address> ParseAddressList(std::string_view text) {
 
 std::string FormatAddress(const Address& a) {
   if (a.name.empty()) return a.address;
-  const bool plain = std::all_of(a.name.begin(), a.name.end(), [](char c) { return IsAtext(c) || c == ' '; });
+  const bool plain = std::all_of(a.name.begin(), a.name.end(), [](char c) { return detail::IsAtext(c) || c == ' '; });
   if (plain && a.name.front() != ' ' && a.name.back() != ' ')
     return a.name + " <" + a.address + ">";
   if (detail::IsPrintableAscii(a.name)) {

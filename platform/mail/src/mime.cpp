@@ -1,5 +1,6 @@
 // MIME assembly (see message.h): headers, the body as one part or text and HTML alternatives,
 // attachments in a mixed multipart; boundaries random and checked against 7-bit content.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "com/strings.h"
 #include "crypto/base64.h"
 #include "mail/message.h"
 #include "text.h"
@@ -16,7 +20,9 @@
 namespace mail {
 namespace {
 
-constexpr std::size_t kWordBytes = 45;  // 60 base64 characters: a word of 72
+constexpr std::size_t kLine = 78;      // the longest header line, folded
+constexpr std::size_t kWordLine = 76;  // the longest line that holds an encoded word
+constexpr std::size_t kWordFrame = 12; // "=?UTF-8?B?" and "?="
 
 std::mt19937_64& Random() {
   thread_local std::mt19937_64 engine{std::random_device{}()};
@@ -39,6 +45,154 @@ std::string RandomHex(std::size_t digits) {
 bool NeedsEncoding(std::string_view text) {
   return !detail::IsPrintableAscii(text) || text.find("=?") != std::string_view::npos || text.size() > 900;
 }
+
+// One header value written piece by piece, folded before a piece that would make the line
+// longer than 78 characters (76 with an encoded word). The first piece follows a space.
+class HeaderWriter {
+ public:
+  HeaderWriter(std::string& out, std::size_t column, bool lead) : out_(out), column_(column), lead_(lead) {}
+
+  // A piece that is never broken (a fold goes only before it); an empty one is a space.
+  void Piece(std::string_view piece) {
+    const std::size_t limit = wordOnLine_ ? kWordLine : kLine;
+    if (!piece.empty() && column_ > 1 && column_ + lead_ + piece.size() > limit) Fold();
+    Put(piece);
+  }
+
+  // A display name outside ASCII: its plain words as they are, the runs of others as encoded
+  // words. Readers drop the white space between two encoded words and keep it beside a plain
+  // one, so a run is split only when it is longer than a word can carry.
+  void Phrase(std::string_view text) {
+    auto plain = [](std::string_view word) {
+      return !word.empty() && word.find("=?") == std::string_view::npos &&
+             std::all_of(word.begin(), word.end(), [](char c) { return detail::IsAtext(c); });
+    };
+    std::string run;
+    bool inRun = false;
+    auto flush = [&] {
+      if (inRun) Encoded(run);
+      run.clear();
+      inRun = false;
+    };
+    for (std::size_t at = 0;;) {
+      const std::size_t space = text.find(' ', at);
+      const std::string_view word = text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at);
+      if (plain(word)) {
+        flush();
+        Piece(word);
+      } else {
+        if (inRun) run += ' ';
+        run += word;
+        inRun = true;
+      }
+      if (space == std::string_view::npos) break;
+      at = space + 1;
+    }
+    flush();
+  }
+
+  // Unstructured text: as it is, folded at its spaces, when it is printable ASCII; otherwise as
+  // encoded words, each as long as its line allows, a character's bytes never split.
+  void Text(std::string_view text) {
+    if (!NeedsEncoding(text)) {
+      for (std::size_t at = 0;;) {
+        const std::size_t space = text.find(' ', at);
+        Piece(text.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at));
+        if (space == std::string_view::npos) return;
+        at = space + 1;
+      }
+    }
+    Encoded(text);
+  }
+
+  // `text` as encoded words, each as long as its line allows, a character's bytes never split.
+  void Encoded(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t n = WordBytes();
+      const std::size_t first = CharacterBytes(text[at]);
+      if (n < first) {
+        Fold();
+        n = WordBytes();
+      }
+      n = std::min(n, text.size() - at);
+      // Never split a character: back off from a continuation byte.
+      while (n > first && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
+      Put("=?UTF-8?B?" + crypto::Base64(text.substr(at, n)) + "?=");
+      wordOnLine_ = true;
+      at += n;
+    }
+  }
+
+  // The parameter `key` of a header, in as many pieces as it needs: quoted when printable
+  // ASCII, otherwise in RFC 2231's UTF-8 form (never an encoded word, which has no place in a
+  // quoted text); a value too long for a line goes in numbered continuations.
+  void Parameter(std::string_view key, std::string_view value, bool last) {
+    const bool ascii = detail::IsPrintableAscii(value);
+    std::vector<std::string> units;  // the value's quoted or percent-encoded characters
+    for (std::size_t i = 0; i < value.size();) {
+      const std::size_t n = ascii ? 1 : std::min(CharacterBytes(value[i]), value.size() - i);
+      std::string unit;
+      for (char c : value.substr(i, n)) unit += ascii ? Quoted(c) : Percent(c);
+      units.push_back(std::move(unit));
+      i += n;
+    }
+    const std::string end = last ? "" : ";";
+    const std::string whole = ascii ? std::string(key) + "=\"" + Join(units, 0, units.size()) + "\"" + end
+                                    : std::string(key) + "*=UTF-8''" + Join(units, 0, units.size()) + end;
+    if (1 + whole.size() <= kLine) return Piece(whole);
+    std::size_t at = 0;
+    for (int section = 0; at < units.size(); ++section) {
+      std::string head = std::string(key) + "*" + std::to_string(section) + (ascii ? "=\"" : "*=");
+      if (!ascii && section == 0) head += "UTF-8''";
+      std::size_t size = 1 + head.size() + (ascii ? 1 : 0) + 1;
+      std::size_t to = at;
+      while (to < units.size() && (to == at || size + units[to].size() <= kLine)) size += units[to++].size();
+      Piece(head + Join(units, at, to) + (ascii ? "\"" : "") + (to == units.size() ? end : ";"));
+      at = to;
+    }
+  }
+
+ private:
+  void Fold() {
+    out_ += "\r\n";
+    column_ = 0;
+    lead_ = true;
+    wordOnLine_ = false;
+  }
+  void Put(std::string_view piece) {
+    if (lead_) out_ += ' ';
+    out_ += piece;
+    column_ += lead_ + piece.size();
+    lead_ = true;
+  }
+  // The bytes an encoded word can carry on the current line.
+  std::size_t WordBytes() const {
+    const std::size_t used = column_ + lead_ + kWordFrame;
+    return used >= kWordLine ? 0 : (kWordLine - used) / 4 * 3;
+  }
+  static std::size_t CharacterBytes(char lead) {
+    const auto u = static_cast<unsigned char>(lead);
+    return u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1;
+  }
+  static std::string Quoted(char c) { return c == '"' || c == '\\' ? std::string{'\\', c} : std::string(1, c); }
+  static std::string Percent(char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto u = static_cast<unsigned char>(c);
+    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                      std::string_view("!#$&+-.^_`|~").find(c) != std::string_view::npos;
+    return keep ? std::string(1, c) : std::string{'%', kHex[u >> 4], kHex[u & 15]};
+  }
+  static std::string Join(const std::vector<std::string>& units, std::size_t from, std::size_t to) {
+    std::string out;
+    for (std::size_t i = from; i < to; ++i) out += units[i];
+    return out;
+  }
+
+  std::string& out_;
+  std::size_t column_;
+  bool lead_;
+  bool wordOnLine_ = false;
+};
 
 // Whether `body` can go as 7-bit text: ASCII without NUL, lines of at most 998 bytes.
 bool Is7Bit(std::string_view body) {
@@ -93,55 +247,58 @@ std::string BaseName(std::string_view name) {
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-// The parameter `key` of a header: quoted when ASCII, otherwise in RFC 2231 form (filename)
-// or as an encoded word (name), as mail programs read them.
-std::string Parameter(std::string_view key, std::string_view value, bool extended) {
-  if (detail::IsPrintableAscii(value)) {
-    std::string q = std::string(key) + "=\"";
-    for (char c : value) {
-      if (c == '"' || c == '\\') q += '\\';
-      q += c;
-    }
-    return q + "\"";
-  }
-  if (!extended) return std::string(key) + "=\"" + EncodeHeaderText(value) + "\"";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = std::string(key) + "*=UTF-8''";
-  for (char c : value) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                      std::string_view("!#$&+-.^_`|~").find(c) != std::string_view::npos;
-    if (keep) out += c;
-    else { out += '%'; out += kHex[u >> 4]; out += kHex[u & 15]; }
-  }
-  return out;
+// A header folded as HeaderWriter folds: `write` adds the value's pieces.
+template <class Write>
+void FoldedHeader(std::string& out, std::string_view name, Write&& write) {
+  out += name;
+  out += ':';
+  HeaderWriter value(out, name.size() + 1, true);
+  write(value);
+  out += "\r\n";
+}
+
+void Header(std::string& out, std::string_view name, std::string_view value) {
+  FoldedHeader(out, name, [&](HeaderWriter& w) { w.Piece(value); });
+}
+
+// A text type says its character set: UTF-8 unless it names one.
+bool NeedsCharset(std::string_view type) {
+  std::string lower(type);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return lower.starts_with("text/") && lower.find("charset=") == std::string::npos;
 }
 
 void AppendAttachment(std::string& out, const Attachment& a) {
   const std::string name = BaseName(a.fileName.empty() ? std::string("attachment") : a.fileName);
-  out += "Content-Type: ";
-  out += a.contentType.empty() ? ContentTypeFor(name) : a.contentType;
-  out += "; " + Parameter("name", name, false) + "\r\n";
-  out += "Content-Disposition: attachment; " + Parameter("filename", name, true) + "\r\n";
+  const std::string type = a.contentType.empty() ? ContentTypeFor(name) : a.contentType;
+  FoldedHeader(out, "Content-Type", [&](HeaderWriter& w) {
+    w.Piece(type + ";");
+    if (NeedsCharset(type) && com::IsValidUtf8(a.data)) w.Piece("charset=utf-8;");
+    w.Parameter("name", name, true);
+  });
+  FoldedHeader(out, "Content-Disposition", [&](HeaderWriter& w) {
+    w.Piece("attachment;");
+    w.Parameter("filename", name, true);
+  });
   out += "Content-Transfer-Encoding: base64\r\n\r\n";
   AppendBase64Body(out, a.data);
 }
 
-void Header(std::string& out, std::string_view name, std::string_view value) {
-  out += name;
-  out += ": ";
-  out += value;
-  out += "\r\n";
-}
-
+// The addresses one to a line: a display name outside ASCII as encoded words.
 void AddressHeader(std::string& out, std::string_view name, const std::vector<Address>& list) {
   if (list.empty()) return;
-  std::string value;
-  for (const Address& a : list) {
-    if (!value.empty()) value += ",\r\n ";
-    value += FormatAddress(a);
-  }
-  Header(out, name, value);
+  FoldedHeader(out, name, [&](HeaderWriter& w) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Address& a = list[i];
+      const std::string comma = i + 1 < list.size() ? "," : "";
+      if (a.name.empty() || detail::IsPrintableAscii(a.name)) {
+        w.Piece(FormatAddress(a) + comma);
+      } else {
+        w.Phrase(a.name);
+        w.Piece("<" + a.address + ">" + comma);
+      }
+    }
+  });
 }
 
 void CheckAddress(const Address& a) {
@@ -169,18 +326,10 @@ std::vector<std::string> SmtpMessage::Recipients() const {
 
 std::string EncodeHeaderText(std::string_view text) {
   if (!NeedsEncoding(text)) return std::string(text);
+  // As on a continuation line: each word on a line of its own.
   std::string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t n = std::min(kWordBytes, text.size() - at);
-    // Never split a character: back off from a continuation byte.
-    while (n > 1 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
-    if (!out.empty()) out += "\r\n ";
-    out += "=?UTF-8?B?";
-    out += crypto::Base64(text.substr(at, n));
-    out += "?=";
-    at += n;
-  }
+  HeaderWriter words(out, 1, false);
+  words.Text(text);
   return out;
 }
 
@@ -313,11 +462,11 @@ std::string AssembleMime(const SmtpMessage& m, const MimeOptions& options) {
   out.reserve(size);
 
   Header(out, "Date", FormatDate(options.date.value_or(std::chrono::system_clock::now())));
-  Header(out, "From", FormatAddress(m.from));
-  if (m.replyTo) Header(out, "Reply-To", FormatAddress(*m.replyTo));
+  AddressHeader(out, "From", {m.from});
+  if (m.replyTo) AddressHeader(out, "Reply-To", {*m.replyTo});
   AddressHeader(out, "To", m.to);
   AddressHeader(out, "Cc", m.cc);
-  Header(out, "Subject", EncodeHeaderText(m.subject));
+  FoldedHeader(out, "Subject", [&](HeaderWriter& w) { w.Text(m.subject); });
   const std::string domain = m.from.address.substr(m.from.address.rfind('@') + 1);
   Header(out, "Message-ID", "<" + (options.messageId.empty() ? RandomHex(32) + "@" + domain : options.messageId) + ">");
   Header(out, "MIME-Version", "1.0");

@@ -20,4 +20,11 @@ inline bool IsPrintableAscii(std::string_view s) {
   return true;
 }
 
+// A character of an RFC 5322 atom.
+inline bool IsAtext(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u <= 0x20 || u >= 0x7F) return false;
+  return std::string_view("()<>[]:;@\\,\".").find(c) == std::string_view::npos;
+}
+
 }  // namespace mail::detail

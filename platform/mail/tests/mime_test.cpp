@@ -1,6 +1,10 @@
 // MIME assembly: a table of messages assembled and read back part by part, header words,
 // addresses, and the refusal of line breaks in headers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include "mail/message.h"
 #include "mime_reader.h"
@@ -138,7 +142,74 @@ TEST(Mime, AttachmentsCarryTheirNames) {
   EXPECT_EQ(top.parts[1].Param("content-disposition", "filename"), "Bericht \"2026\".pdf");
   EXPECT_EQ(top.parts[1].Header("content-disposition").rfind("attachment;", 0), 0u);
   EXPECT_EQ(top.parts[2].Param("content-disposition", "filename*"), "UTF-8''Best%C3%A4tigung.pdf");
-  EXPECT_EQ(mail::DecodeHeaderText(top.parts[2].Param("content-type", "name")), "Bestätigung.pdf");
+  EXPECT_EQ(top.parts[2].Param("content-type", "name*"), "UTF-8''Best%C3%A4tigung.pdf");
+  EXPECT_EQ(top.parts[2].Param("content-type", "name"), "");
+}
+
+// What Python's email package reads in `mime`, as JSON (tests/read_mime.py).
+std::string ReadWithPython(const std::string& mime) {
+  const std::string file = ::testing::TempDir() + "mail-" + std::to_string(::getpid()) + ".eml";
+  { std::ofstream(file, std::ios::binary) << mime; }
+  const std::string cmd = std::string("/usr/bin/python3 ") + MAIL_PY_READER + " < '" + file + "' 2>&1";
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  EXPECT_EQ(::pclose(p), 0) << out;
+  std::remove(file.c_str());
+  return out;
+}
+
+// The number after `"key": ` in `json`.
+long NumberIn(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  return at == std::string::npos ? -1 : std::stol(json.substr(at + key.size() + 4));
+}
+
+// Long subjects, display names and attachment names outside ASCII, long ASCII names and text
+// attachments, read back by Python's email package: folded lines (78 at most, 76 with an
+// encoded word), no encoded word inside quotes, names read back whole from RFC 2231
+// continuations, a charset on UTF-8 text attachments, and no defect found.
+TEST(Mime, HeadersReadBackWithAnIndependentParser) {
+  SmtpMessage m = Basic();
+  m.from = {"Förderverein der Städtischen Musikschule Großenhain — Geschäftsstelle", "office@example.org"};
+  m.to = {{"Zoë Brandt", "zoe@example.org"}, {"Smith, Anna", "anna@example.org"}};
+  m.subject = "Spendenbestätigung für Ihre großzügige Unterstützung 2026 — 感謝 𝄞";
+  m.text = "Grüße";
+  const std::string longUnicode = "Spendenbestätigung für Ihre großzügige Unterstützung im Jahr 2026 – 感謝 𝄞.docx";
+  const std::string longAscii = "Annual report of the board of trustees for the financial year 2026 (final version).pdf";
+  m.attachments = {{longUnicode, "", "1"},
+                   {longAscii, "", "2"},
+                   {"Grüße.txt", "", "Grüße aus Bern"},
+                   {"latin1.csv", "", "Gr\xFC\xDF" "e"},
+                   {"ascii.txt", "text/plain; charset=us-ascii", "plain"}};
+  auto readBack = [](const SmtpMessage& message) {
+    const std::string json = ReadWithPython(mail::AssembleMime(message));
+    EXPECT_NE(json.find("\"defects\": []"), std::string::npos) << json;
+    EXPECT_EQ(NumberIn(json, "quoted_words"), 0) << json;
+    EXPECT_LE(NumberIn(json, "longest_header_line"), 78) << json;
+    EXPECT_LE(NumberIn(json, "longest_word_line"), 76) << json;
+    return json;
+  };
+  const std::string json = readBack(m);
+  EXPECT_GT(NumberIn(json, "longest_word_line"), 0) << json;
+  for (const std::string& expected : {
+           "\"subject\": \"" + m.subject + "\"",
+           "\"from\": \"" + m.from.name + " <office@example.org>\"",
+           std::string("\"to\": \"Zoë Brandt <zoe@example.org>, \\\"Smith, Anna\\\" <anna@example.org>\""),
+           "\"filename\": \"" + longUnicode + "\", \"name\": \"" + longUnicode + "\"",
+           "\"filename\": \"" + longAscii + "\", \"name\": \"" + longAscii + "\"",
+           std::string("{\"type\": \"text/plain\", \"charset\": \"utf-8\", \"filename\": \"Grüße.txt\""),
+           std::string("{\"type\": \"text/csv\", \"charset\": null, \"filename\": \"latin1.csv\""),
+           std::string("{\"type\": \"text/plain\", \"charset\": \"us-ascii\", \"filename\": \"ascii.txt\""),
+       })
+    EXPECT_NE(json.find(expected), std::string::npos) << expected << "\nin " << json;
+  // A long ASCII subject is folded at its spaces, which all stay.
+  SmtpMessage plain = Basic();
+  plain.subject = "Thank you for your generous support of the spring concert series  and the youth orchestra in 2026";
+  plain.text = "x";
+  const std::string plainJson = readBack(plain);
+  EXPECT_NE(plainJson.find("\"subject\": \"" + plain.subject + "\""), std::string::npos) << plainJson;
 }
 
 TEST(Mime, HeadersNameEveryVisibleRecipientButNoBlindCopy) {

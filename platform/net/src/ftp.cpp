@@ -228,23 +228,34 @@ FtpData::~FtpData() {
 long FtpData::Read(std::span<char> out) {
   if (fd_ < 0) return 0;
   for (;;) {
-    if (!WaitFor(fd_, POLLIN, session_->timeout_)) return -1;
+    if (!WaitFor(fd_, POLLIN, session_->timeout_)) {
+      broken_ = true;
+      return -1;
+    }
     const ssize_t n = ::recv(fd_, out.data(), out.size(), 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) {
+      broken_ = true;
+      return -1;
+    }
+    if (n == 0) ended_ = true;
     moved_ += static_cast<std::size_t>(n);
     return static_cast<long>(n);
   }
 }
 
 bool FtpData::Write(std::span<const char> data) {
-  if (fd_ < 0 || !SendAll(fd_, data.data(), data.size(), session_->timeout_)) return false;
+  if (fd_ < 0) return false;
+  if (!SendAll(fd_, data.data(), data.size(), session_->timeout_)) {
+    broken_ = true;
+    return false;
+  }
   moved_ += data.size();
   return true;
 }
 
 bool FtpData::Finish() {
-  if (finished_) return session_->reply_.Positive();
+  if (finished_) return positive_;
   finished_ = true;
   --session_->transfers_;
   if (fd_ >= 0) {
@@ -252,7 +263,8 @@ bool FtpData::Finish() {
     ::close(fd_);
     fd_ = -1;
   }
-  return session_->ReadReply() && session_->reply_.Positive();
+  positive_ = session_->ReadReply() && session_->reply_.Positive();
+  return positive_;
 }
 
 }  // namespace net

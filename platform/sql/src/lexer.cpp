@@ -301,13 +301,16 @@ class Lexer {
 
 }  // namespace
 
-Nodes Lex(std::string_view text, Dialect dialect) {
-  // A NUL would end the text at the engine and cut a value in it; bytes that are no UTF-8 match
-  // nothing stored. Either is refused whole, on both engines alike.
+void RequireWholeText(std::string_view text) {
   if (text.find('\0') != std::string_view::npos)
     ThrowSyntax("Invalid character in query expression '" + Excerpt(text, 0) + "': a text holds a NUL character.");
   if (!com::IsValidUtf8(text))
     ThrowSyntax("Invalid character in query expression '" + Excerpt(text, 0) + "': the text is not valid UTF-8.");
+}
+
+Nodes Lex(std::string_view text, Dialect dialect) {
+  // Refused whole, on both engines alike.
+  RequireWholeText(text);
   return Lexer(text, dialect).Run();
 }
 

@@ -17,6 +17,10 @@ namespace sql::detail {
 // cannot be tokenized.
 Nodes Lex(std::string_view text, Dialect dialect = Dialect::Jet);
 
+// Throws the syntax error for a text holding a NUL (which would end the text at the engine and
+// cut a value in it) or bytes that are no UTF-8 (which match nothing stored).
+void RequireWholeText(std::string_view text);
+
 // The lexer's character classes: digits, the first character of a word, any character of one.
 bool IsDigit(unsigned char c);
 bool IsWordStart(unsigned char c);

@@ -311,6 +311,10 @@ std::vector<Step> CachedSteps(std::string_view statement, Dialect from, Target t
     }
   });
   if (found) return steps;
+  // A shape's translation is filled with the literals unread: a literal the translator would
+  // refuse must be refused here.
+  detail::SetErrorSource(from);
+  detail::RequireWholeText(statement);
   detail::MaskedStatement m;
   const bool masked = statement.size() <= kMaxStatement && detail::MaskLiterals(statement, from, m);
   if (masked && FromShape(statement, from, to, m, steps)) {

@@ -97,6 +97,13 @@ TEST(StatementShapes, LiteralsTheTranslatorReadsNeverShareATranslation) {
       {Dialect::TSql, "IF EXISTS (SELECT 1 FROM t WHERE a = {0}) UPDATE t SET b = 1", {{"1"}, {"2"}, {"3"}}, false},
       {Dialect::TSql, "SELECT [a]]b], \"c\" FROM t WHERE x = {0} /* 'y' */", {{"1"}, {"2"}, {"3"}}, true},
       {Dialect::TSql, "SELECT * FROM t WHERE a = {0}", {{"'x"}, {"'y"}}, false},  // an open string: an error each time
+      // A NUL or bytes that are no UTF-8 in a literal: refused each time, however well the shape is known.
+      {Dialect::TSql, "UPDATE t SET a = {0} WHERE id = {1}",
+       {{"N'x'", "1"}, {"'y'", "2"}, {std::string("'a\0b'", 5), "3"}, {"'a\xff'", "4"}, {"'z'", "5"}},
+       true},
+      {Dialect::Jet, "UPDATE t SET a = {0} WHERE id = {1}",
+       {{"'x'", "1"}, {"'y'", "2"}, {std::string("'a\0b'", 5), "3"}, {"'a\xff'", "4"}, {"'z'", "5"}},
+       true},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.pattern);

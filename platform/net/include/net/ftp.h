@@ -92,7 +92,14 @@ class FtpData {
   long Read(std::span<char> out);
   bool Write(std::span<const char> data);
   // Closes the data connection and reads the closing reply (226): true when it is positive.
+  // Called again, answers the same.
   bool Finish();
+  bool Finished() const { return finished_; }
+  // Whether the server closed the data connection (a read found its end): the server ended the
+  // transfer, where a Finish before it stops the transfer early.
+  bool EndedByServer() const { return ended_; }
+  // Whether a read or a write failed: the connection broke, or the server closed it on a write.
+  bool Broken() const { return broken_; }
   std::size_t Transferred() const { return moved_; }
   // The session's last reply (after Finish, the closing one).
   const FtpReply& Reply() const { return session_->LastReply(); }
@@ -104,6 +111,9 @@ class FtpData {
   int fd_;
   std::size_t moved_ = 0;
   bool finished_ = false;
+  bool ended_ = false;
+  bool broken_ = false;
+  bool positive_ = false;  // the closing reply's, once finished
 };
 
 }  // namespace net
