@@ -7,17 +7,18 @@
 
 namespace bvhandler {
 
-AddresseeSettings OrganisationAddresseeSettings() {
+std::string DefaultValueText(const char* key) {
   auto app = benivo::RequireApplication();
   const com::Variant values =
       com::Call(com::Get(com::Get(com::Get(com::Variant(app.get()), "Modules"), "Provider"), "DefaultValues"),
                 "GetDefaultValues");
-  auto read = [&](const char* key) {
-    return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
-  };
+  return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
+}
+
+AddresseeSettings OrganisationAddresseeSettings() {
   AddresseeSettings s;
-  if (std::string layout = read("organizationaddressee"); !layout.empty()) s.layout = layout;
-  if (std::string attention = read("organizationattention"); !attention.empty()) s.attention = attention;
+  if (std::string layout = DefaultValueText("organizationaddressee"); !layout.empty()) s.layout = layout;
+  if (std::string attention = DefaultValueText("organizationattention"); !attention.empty()) s.attention = attention;
   return s;
 }
 

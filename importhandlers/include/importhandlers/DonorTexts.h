@@ -29,6 +29,10 @@ struct AddresseeSettings {
   std::string layout = "1", attention = "ATTN";
 };
 
+// The text of the application's default value `key` (its provider's default values), read on
+// every call; "" for a key it does not hold.
+std::string DefaultValueText(const char* key);
+
 // The application's organisation addressee settings (its default values), read on every call.
 AddresseeSettings OrganisationAddresseeSettings();
 
