@@ -21,7 +21,15 @@ function actionDialog(c) {
       var me = actions().NewAssignee(currentUserId());
       me.IsUser = true;
       action.Assignees.Add(me);
+      // Opened for a donor: the action is that donor's too.
+      var donorId = Number(clipValue('donorId')) || 0;
+      if (donorId) {
+        var donor = actions().NewAssignee(donorId);
+        donor.IsUser = false;
+        action.Assignees.Add(donor);
+      }
     }
+    showDonor();
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
@@ -36,6 +44,15 @@ function actionDialog(c) {
     });
     byId('Title').focus();
   });
+  // The donor the action is for, above its fields.
+  function showDonor() {
+    var box = byId('donor'), assignees = action.Assignees, name = '';
+    if (!box) return;
+    for (var i = 1; i <= assignees.Count; i++)
+      if (!assignees.Item(i).IsUser) { name = actions().DonorName(assignees.Item(i).EntityId); break; }
+    box.textContent = name ? 'Donor: ' + name : '';
+    box.style.display = name ? '' : 'none';
+  }
   window.ok = guarded(function () {
     var title = field('Title').trim();
     if (!title) { byId('Title').focus(); return showError(new Error('Please enter a title.')); }
