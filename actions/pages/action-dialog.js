@@ -1,7 +1,8 @@
 // The dialogs of one action: the action on the clipboard ("action", a stored one being edited)
 // or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
 // the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
-// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
+// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required,
+// and 'now' for one that a new action starts at the present minute]),
 // whether it has a reminder, an alert flag and a completion (`reminder`, `alert`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
@@ -33,7 +34,11 @@ function actionDialog(c) {
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
-    c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[d[0]]); });
+    c.dates.forEach(function (d) {
+      var value = action[d[0]];
+      if (!editing && d[3] === 'now' && isNoDate(value)) { value = new Date(); value.setSeconds(0, 0); }
+      byId(d[0]).value = toInputDateTime(value);
+    });
     if (c.reminder) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
     if (c.alert) byId('IsAlert').checked = !!action.IsAlert;
     byId('Private').checked = action.Sensitivity === 2;

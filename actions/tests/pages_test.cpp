@@ -232,6 +232,15 @@ TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
               "7 true,12 false");
   }
   EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
+  // A new note or file is dated now to start with; a stored one keeps its own date.
+  for (const char* dialog : {"dialog-edit-note.htm", "dialog-edit-file.htm"}) {
+    EXPECT_EQ(Js(*Open(dialog), "byId('CreatedTime').value === toInputDateTime((function () { var d = new Date(); "
+                                "d.setSeconds(0, 0); return d; })())"),
+              "True") << dialog;
+  }
+  EXPECT_EQ(Js(*Open("dialog-edit-note.htm", "__clip.action = __record('Note', { Id: 3, CreatedTime: new Date(2026, 4, 2, 9, 5) });"),
+               "byId('CreatedTime').value"),
+            "2026-05-02T09:05");
   auto stored = Open("dialog-edit-task.htm",
                      "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
                      " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }, { Id: 12, IsUser: false, EntityId: 12 }]) });");

@@ -126,7 +126,7 @@ void ProviderModule::EnsureLoginFrame() {
   if (loginFrame_) return;
   LoadTitlebar("titlebar.htm", 61);
   LoadTaskmenu("loginmenu.htm");
-  NoteWizardTaskmenu(false);
+  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
   // Once signed in, the frame's toolbar carries the modules' buttons.
   bool signedIn = false;
   try {
@@ -184,7 +184,7 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
     taskmenu = com::Get(core::AppMember("Session"), "Value", std::string("import-start-type")).ToDisplayString() == "new";
   if (taskmenu) {
     LoadTaskmenu(kWizardTaskmenu);
-    NoteWizardTaskmenu(true);
+    NoteTaskmenu(kTaskmenuFromModule, kWizardTaskmenu, true);
   }
   LoadPanel(route->panel);
   if (!route->navbar.empty()) LoadNavbar(route->navbar);
@@ -282,7 +282,7 @@ void ProviderModule::PreSignin(bool& saveTask) {
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
-  NoteWizardTaskmenu(false);
+  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
   LoadPanel("signin-simple.htm");
   SetHelpKey("signin-simple");
 }

@@ -1,7 +1,5 @@
-// The wizard's task menu (see WizardTaskmenu.h): one shell per process, so one flag.
+// The wizard's task menu (see WizardTaskmenu.h): one shell per process, so one state.
 #include "core/WizardTaskmenu.h"
-
-#include <string>
 
 #include "com/late.h"
 #include "procedures/accessors.h"
@@ -10,12 +8,34 @@ namespace benivo {
 
 namespace {
 
-bool wizardTaskmenu = false;
+struct Shown {
+  bool wizard = false;
+  // The task menu before the wizard's; a core that noted none gives the program's own.
+  std::int32_t from = kTaskmenuFromUrl;
+  std::string file{kProgramTaskmenu};
+};
+
+Shown& State() {
+  static Shown shown;
+  return shown;
+}
 
 }  // namespace
 
-void NoteWizardTaskmenu(bool shown) { wizardTaskmenu = shown; }
-bool WizardTaskmenuShown() { return wizardTaskmenu; }
+void NoteTaskmenu(std::int32_t from, std::string_view file, bool wizard) {
+  auto& s = State();
+  s.wizard = wizard;
+  if (wizard) return;
+  s.from = from;
+  s.file = std::string(file);
+}
+
+bool WizardTaskmenuShown() { return State().wizard; }
+
+void LoadProgramTaskmenu(const com::Variant& context) {
+  com::Call(context, "LoadTaskmenu", kTaskmenuFromUrl, std::string(kProgramTaskmenu));
+  NoteTaskmenu(kTaskmenuFromUrl, kProgramTaskmenu, false);
+}
 
 bool KeepsWizardTaskmenu(std::string_view url) {
   for (std::string_view kept : {"quorvane://provider/import-", "quorvane://provider/new-database-wizard-"})
@@ -23,19 +43,15 @@ bool KeepsWizardTaskmenu(std::string_view url) {
   return false;
 }
 
-void LoadProgramTaskmenu(const com::Variant& context) {
-  constexpr std::int32_t kUiUrl = 3;
-  com::Call(context, "LoadTaskmenu", kUiUrl, std::string(kProgramTaskmenu));
-  NoteWizardTaskmenu(false);
-}
-
 void LeaveWizardTaskmenu(std::string_view url) {
-  if (!wizardTaskmenu || KeepsWizardTaskmenu(url)) return;
+  auto& s = State();
+  if (!s.wizard || KeepsWizardTaskmenu(url)) return;
   auto app = modQuorvane::GetApplication();
   if (!app || !com::Get(com::Get(com::Variant(app), "Security"), "SignedIn").ToBool()) return;
   auto context = modQuorvane::GetModuleContext();
   if (!context) return;
-  LoadProgramTaskmenu(com::Variant(context));
+  com::Call(com::Variant(context), "LoadTaskmenu", s.from, s.file);
+  s.wizard = false;
 }
 
 }  // namespace benivo

@@ -152,7 +152,7 @@ TEST_F(ServicesTest, TheSignOutPageTakesTheModulesButtonsOffTheToolbar) {
 }
 
 // An import of new donors shows the wizard's task menu on its steps; signed in, the first address
-// outside them (a page of another module here) brings the program's task menu back, once.
+// outside them (a page of another module here) brings back the task menu shown before, once.
 TEST_F(ServicesTest, TheWizardsTaskMenuGoesWithTheLastImportStep) {
   SignIn();
   auto module = com::MakeObject<ProviderModule>();
@@ -166,7 +166,7 @@ TEST_F(ServicesTest, TheWizardsTaskMenuGoesWithTheLastImportStep) {
   };
   bool saveTask = false, go = false;
   ASSERT_EQ(module->Navigate("/startpage", saveTask), com::S_OK);
-  taskmenus();
+  EXPECT_EQ(taskmenus(), std::vector<std::string>{"loginmenu.htm"});
   host.app->fakeSession->values["import-start-type"] = Variant("new");
   ASSERT_EQ(module->Navigate("/import-source", saveTask), com::S_OK);
   EXPECT_EQ(taskmenus(), std::vector<std::string>{"new-database-wizard-taskmenu.htm"});
@@ -175,7 +175,7 @@ TEST_F(ServicesTest, TheWizardsTaskMenuGoesWithTheLastImportStep) {
     std::vector<std::string> taskmenus;
   } steps[] = {{"quorvane://provider/import-source-mapping", {}},
                {"quorvane://provider/import-perform", {}},
-               {"quorvane://donor/donor-view", {"res://qvapui.dll/taskmenu"}},
+               {"quorvane://donor/donor-view", {"loginmenu.htm"}},
                {"quorvane://provider/startpage", {}}};
   for (const auto& step : steps) {
     ASSERT_EQ(provider->NotifyNavigate(step.url, go), com::S_OK);
