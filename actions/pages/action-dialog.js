@@ -1,7 +1,8 @@
 // The dialogs of one action: the action on the clipboard ("action", a stored one being edited)
 // or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
 // the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
-// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
+// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required,
+// and 'now' for one that a new action starts at the present minute]),
 // whether it has a reminder, an alert flag and a completion (`reminder`, `alert`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
@@ -21,11 +22,23 @@ function actionDialog(c) {
       var me = actions().NewAssignee(currentUserId());
       me.IsUser = true;
       action.Assignees.Add(me);
+      // Opened for a donor: the action is that donor's too.
+      var donorId = Number(clipValue('donorId')) || 0;
+      if (donorId) {
+        var donor = actions().NewAssignee(donorId);
+        donor.IsUser = false;
+        action.Assignees.Add(donor);
+      }
     }
+    showDonor();
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
-    c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[d[0]]); });
+    c.dates.forEach(function (d) {
+      var value = action[d[0]];
+      if (!editing && d[3] === 'now' && isNoDate(value)) { value = new Date(); value.setSeconds(0, 0); }
+      byId(d[0]).value = toInputDateTime(value);
+    });
     if (c.reminder) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
     if (c.alert) byId('IsAlert').checked = !!action.IsAlert;
     byId('Private').checked = action.Sensitivity === 2;
@@ -36,6 +49,15 @@ function actionDialog(c) {
     });
     byId('Title').focus();
   });
+  // The donor the action is for, above its fields.
+  function showDonor() {
+    var box = byId('donor'), assignees = action.Assignees, name = '';
+    if (!box) return;
+    for (var i = 1; i <= assignees.Count; i++)
+      if (!assignees.Item(i).IsUser) { name = actions().DonorName(assignees.Item(i).EntityId); break; }
+    box.textContent = name ? 'Donor: ' + name : '';
+    box.style.display = name ? '' : 'none';
+  }
   window.ok = guarded(function () {
     var title = field('Title').trim();
     if (!title) { byId('Title').focus(); return showError(new Error('Please enter a title.')); }

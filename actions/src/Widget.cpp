@@ -264,7 +264,38 @@ bool ShowDialog(const char* page, const char* title) {
 }  // namespace
 
 bool Dialogs::NewEventDialog() { return ShowDialog("dialog-edit-event.htm", "New Event"); }
-bool Dialogs::NewTaskDialog() { return ShowDialog("dialog-edit-task.htm", "New Task"); }
+
+namespace {
+
+// A new action's dialog with the donor it is for on the clipboard ("donorId"), which the page
+// assigns the action to beside the signed-in user.
+bool ShowDonorDialog(const char* page, const char* title, const com::Variant& donorId) {
+  const std::int32_t id = donorId.IsEmpty() || donorId.IsNull() || donorId.IsMissing() ? 0 : donorId.Deref().ToInt32();
+  if (id > 0) {
+    com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
+    com::Put(clipboard, "Value", "donorId", com::Variant(id));
+  }
+  return ShowDialog(page, title);
+}
+
+}  // namespace
+
+bool Dialogs::NewTaskDialog(const com::Variant& donorId) {
+  return ShowDonorDialog("dialog-edit-task.htm", "New Task", donorId);
+}
+
+bool Dialogs::NewNoteDialog(const com::Variant& donorId) {
+  com::Variant id = donorId;
+  if (id.IsEmpty() || id.IsNull() || id.IsMissing() || id.Deref().ToInt32() <= 0) {
+    com::Variant find = DonorDialog("getdonor");
+    com::Put(find, "Title", "New Note");
+    com::Put(find, "Heading", "Find the donor the note is about");
+    if (!com::Call(find, "Create").ToBool()) return false;
+    id = com::Get(find, "donorId");
+    if (id.IsEmpty() || id.IsNull() || id.Deref().ToInt32() <= 0) return false;
+  }
+  return ShowDonorDialog("dialog-edit-note.htm", "New Note", id);
+}
 
 bool Dialogs::EditActionDialog(std::int32_t actionId) {
   // The record as the services object loads it: stored assignees that keep whether they are users.
@@ -291,6 +322,7 @@ const com::DispatchTable& Dialogs::Table() const {
   static const auto table = com::DispatchTable::Build<D>("Dialogs")
                                 .Method("NewEventDialog", &D::NewEventDialog)
                                 .Method("NewTaskDialog", &D::NewTaskDialog)
+                                .Method("NewNoteDialog", &D::NewNoteDialog)
                                 .Method("EditActionDialog", &D::EditActionDialog)
                                 .Done();
   return table;

@@ -261,8 +261,9 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "actions-13-overview.png");
-  const auto links = Runs(shell, kOverviewLink, 3, kBelowBars);  // new task, new event, calendar, tasks, history
-  ASSERT_GE(links.size(), 5u) << "the overview's links are not shown";
+  // new task, new event, new note, calendar, tasks, history
+  const auto links = Runs(shell, kOverviewLink, 3, kBelowBars);
+  ASSERT_GE(links.size(), 6u) << "the overview's links are not shown";
 
   Click(shell, links[0]);
   ::Window task = WaitForDialog("New Task", "dialog-edit-task.htm");
@@ -280,7 +281,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM actions_actions"), "2");
 
   // The tasks page lists the stored task; opened and ticked, it is completed and leaves the list.
-  Click(shell, links[3]);
+  Click(shell, links[4]);
   ASSERT_TRUE(WaitForLoads(*program, "tasks.htm", 1, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "actions-17-tasks.png");
@@ -302,7 +303,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/actions-no-agenda-again.png"));
   ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 2, 15s));
   std::this_thread::sleep_for(1500ms);
-  Click(shell, {links[3].x, links[3].y + 26});  // "History", the line below "Open tasks"
+  Click(shell, {links[4].x, links[4].y + 26});  // "History", the line below "Open tasks"
   const bool history = WaitForLoads(*program, "history.htm", 1, 15s);
   if (!history) Keep(shell, "actions-20-no-history.png");
   ASSERT_TRUE(history) << program->Stderr();

@@ -77,8 +77,11 @@ window.external = {
       return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
     },
     CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
+    ActionDonor: function (id) { return id === 3 ? 'Lee, Ann' : ''; },
+    DonorName: function (id) { return id === 12 ? 'Lee, Ann' : ''; },
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
+               NewNoteDialog: function () { __opened.push('new note'); return __dialogAnswer; },
                EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } } } };
 function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
 // An assignment as the services answer it: members of its own only, as the bridge refuses others.
@@ -214,6 +217,40 @@ TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
   EXPECT_EQ(Js(*page, "__answer + ' ' + __saved.length"), "true 1");
 }
 
+// Opened for a donor (a donor's page, the Agenda after the donor is found), a new note or task is
+// the donor's as well as the signed-in user's, and the dialog names the donor; a stored task
+// names its donor too, and one without a donor names none.
+TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
+  for (const char* dialog : {"dialog-edit-note.htm", "dialog-edit-task.htm"}) {
+    SCOPED_TRACE(dialog);
+    auto page = Open(dialog, "__clip.donorId = 12;");
+    EXPECT_EQ(Js(*page, "byId('donor').textContent + '|' + byId('donor').style.display"), "Donor: Lee, Ann|");
+    page->ExecuteStatement(GoodFields(dialog) + " ok();");
+    EXPECT_EQ(Js(*page, "__message()"), "");
+    EXPECT_EQ(Js(*page, "(function (a) { var s = []; for (var i = 1; i <= a.Count; i++) s.push(a.Item(i).EntityId + ' ' + "
+                        "a.Item(i).IsUser); return s.join(','); })(__saved[0].Assignees)"),
+              "7 true,12 false");
+  }
+  EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
+  // A new note or file is dated now to start with; a stored one keeps its own date.
+  for (const char* dialog : {"dialog-edit-note.htm", "dialog-edit-file.htm"}) {
+    EXPECT_EQ(Js(*Open(dialog), "byId('CreatedTime').value === toInputDateTime((function () { var d = new Date(); "
+                                "d.setSeconds(0, 0); return d; })())"),
+              "True") << dialog;
+  }
+  EXPECT_EQ(Js(*Open("dialog-edit-note.htm", "__clip.action = __record('Note', { Id: 3, CreatedTime: new Date(2026, 4, 2, 9, 5) });"),
+               "byId('CreatedTime').value"),
+            "2026-05-02T09:05");
+  auto stored = Open("dialog-edit-task.htm",
+                     "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
+                     " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }, { Id: 12, IsUser: false, EntityId: 12 }]) });");
+  EXPECT_EQ(Js(*stored, "byId('donor').textContent"), "Donor: Lee, Ann");
+  // The Agenda's "New note…" opens the note dialog (which asks for the donor first).
+  auto overview = Open("overview.htm");
+  overview->ExecuteStatement("newNote();");
+  EXPECT_EQ(Js(*overview, "__opened.join(',')"), "new note");
+}
+
 TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
   auto page = Open("dialog-edit-task.htm",
                    "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
@@ -243,7 +280,7 @@ TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {
   const char* kRows = "__rows = [__row('<img src=x onerror=alert(1)>', new Date(2027, 0, 6, 14, 30))];";
   const Case cases[] = {
       {"tasks.htm", kRows, "UserId=7 ActionType=2 AssignmentState=7 direction=undefined",
-       "&lt;img src=x onerror=alert(1)&gt;</a></td><td>Notes</td>"},
+       "&lt;img src=x onerror=alert(1)&gt;</a></td><td>Lee, Ann</td><td>Notes</td>"},
       {"notifications.htm", kRows, "UserId=7 ActionType=3 WasNotified=true AssignmentState=7 direction=undefined",
        "<td>1/6/2027 2:30 PM</td>"},
       {"history.htm", std::string(kRows) + "byIdValue('search', ' 50%_off ');",

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "actions/Queries.h"
+#include "actions/Service.h"
 #include "com/error.h"
 #include "fixture.h"
 
@@ -109,6 +110,19 @@ TEST_F(QueriesTest, GetAssignmentsByCriteria) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Titles(*queries::GetAssignments(criteria.get(), "ASC", false)), expected);
   }
+}
+
+// The donor a task or note is for, as the task list and the dialogs name it; an action of users
+// only, and a donor id that names nobody, give no name.
+TEST_F(QueriesTest, TheDonorOfAnActionIsNamedByItsDisplayName) {
+  auto services = com::MakeObject<Service>();
+  const struct {
+    std::int32_t action;
+    const char* donor;
+  } actions[] = {{call, "Ann Lee"}, {note, "Ann Lee"}, {board, ""}, {mailing, "Gone Away"}, {0, ""}};
+  for (const auto& a : actions) EXPECT_EQ(services->ActionDonor(a.action), a.donor) << a.action;
+  EXPECT_EQ(services->DonorName(ann), "Ann Lee");
+  EXPECT_EQ(services->DonorName(0), "");
 }
 
 TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {

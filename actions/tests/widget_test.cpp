@@ -186,5 +186,49 @@ TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
   EXPECT_EQ(made.size(), 2u);  // no donor chosen: no task
 }
 
+// A note from the Agenda asks for its donor first (Cancel there opens nothing); one from a donor's
+// page opens at once. Either way the note dialog gets the donor on the clipboard.
+TEST_F(WidgetTest, ANoteIsOpenedForItsDonor) {
+  std::vector<com::ComPtr<Fake>> found;
+  bool chosen = true;
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
+    auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
+    d->On("Create", [&chosen](std::span<com::Variant>) { return com::Variant(chosen); });
+    d->Set("donorId", com::Variant(std::int32_t{42}));
+    found.push_back(d);
+    return V(d);
+  });
+  std::vector<std::string> clipped;
+  app->Child("Shell")->Child("Dialog")->Child("ClipBoard")->On("put:Value", [&](std::span<com::Variant> a) {
+    clipped.push_back(a[0].Deref().ToString() + "=" + a[1].Deref().ToDisplayString());
+    return com::Variant();
+  });
+  app->Child("Shell")->Child("Dialog")->Set("ReturnValue", com::Variant(true));
+  auto dialogs = com::MakeObject<Dialogs>();
+  struct Case {
+    com::Variant donorId;
+    bool chosen;
+    std::size_t asked;  // Find a Donor dialogs opened
+    bool opened;
+    const char* clipped;
+  } cases[] = {{com::Variant::Missing(), true, 1, true, "donorId=42"},
+               {com::Variant::Missing(), false, 1, false, ""},
+               {com::Variant(std::int32_t{7}), true, 0, true, "donorId=7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clipped);
+    found.clear();
+    clipped.clear();
+    chosen = c.chosen;
+    const std::size_t before = context->CallsOf("LoadDialog").size();
+    EXPECT_EQ(dialogs->NewNoteDialog(c.donorId), c.opened);
+    ASSERT_EQ(found.size(), c.asked);
+    if (c.asked) EXPECT_EQ(found[0]->Stored("Heading").ToString(), "Find the donor the note is about");
+    const auto loaded = context->CallsOf("LoadDialog");
+    EXPECT_EQ(loaded.size() - before, c.opened ? 1u : 0u);
+    if (c.opened) EXPECT_EQ(loaded.back(), "LoadDialog(1, dialog-edit-note.htm, New Note, 550, 468)");
+    EXPECT_EQ(clipped.empty() ? std::string() : clipped[0], c.clipped);
+  }
+}
+
 }  // namespace
 }  // namespace actions::testing

@@ -4,7 +4,6 @@
 // (under the accounting right), the summary sections of the details page, the alert-note
 // question, and the display names, salutations, addressees and name forms of DonorNames.h with
 // the organisation's defaults.
-#include <charconv>
 #include <functional>
 #include <optional>
 
@@ -17,7 +16,7 @@
 #include "donors/Donor.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 
@@ -217,14 +216,7 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
 
 // ---- names ----
 
-// A database without the default (or with text that is not an order) names donors "Last, First",
-// as new databases do, rather than failing every name computed.
-std::int32_t DonorManage::GetDisplayNameOrder() {
-  const std::string text = DefaultText(Defaults(), "displayname");
-  std::int32_t order = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), order);
-  return ec == std::errc() && end == text.data() + text.size() ? order : 2;
-}
+std::int32_t DonorManage::GetDisplayNameOrder() { return names::DisplayNameOrder(DefaultText(Defaults(), "displayname")); }
 
 com::Variant DonorManage::GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix,
                                          const std::string& first, const std::string& middle, const std::string& last,

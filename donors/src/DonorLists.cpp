@@ -12,7 +12,7 @@
 #include "donors/DonorCriteria.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "donors/Donors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"

@@ -25,7 +25,7 @@
 #include "donors/Donor.h"
 #include "donors/DonorFields.h"
 #include "donors/DonorManage.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 #include "procedures/row_stamp.h"

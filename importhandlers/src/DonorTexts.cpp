@@ -2,22 +2,23 @@
 
 #include "com/late.h"
 #include "procedures/accessors.h"
-#include "procedures/capitalize.h"
+#include "procedures/donor_names.h"
 #include "procedures/text.h"
 
 namespace bvhandler {
 
-AddresseeSettings OrganisationAddresseeSettings() {
+std::string DefaultValueText(const char* key) {
   auto app = benivo::RequireApplication();
   const com::Variant values =
       com::Call(com::Get(com::Get(com::Get(com::Variant(app.get()), "Modules"), "Provider"), "DefaultValues"),
                 "GetDefaultValues");
-  auto read = [&](const char* key) {
-    return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
-  };
+  return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
+}
+
+AddresseeSettings OrganisationAddresseeSettings() {
   AddresseeSettings s;
-  if (std::string layout = read("organizationaddressee"); !layout.empty()) s.layout = layout;
-  if (std::string attention = read("organizationattention"); !attention.empty()) s.attention = attention;
+  if (std::string layout = DefaultValueText("organizationaddressee"); !layout.empty()) s.layout = layout;
+  if (std::string attention = DefaultValueText("organizationattention"); !attention.empty()) s.attention = attention;
   return s;
 }
 
@@ -25,8 +26,6 @@ namespace {
 
 bool Blank(const std::string& s) { return benivo::TrimBlanks(s).empty(); }
 bool Has(const std::string& s) { return !s.empty(); }
-
-std::string Capitalized(const std::string& s) { return benivo::CapitalizeWords(s); }
 
 // A household needs the donor's first and last names and the spouse's first name.
 std::int32_t CheckHousehold(std::int32_t profile, const DonorName& n) {
@@ -78,37 +77,14 @@ void DefaultSpouseLast(DonorName& n) {
   if (Blank(n.last2) && !Blank(n.last)) n.last2 = n.last;
 }
 
+// The donor naming rules a donor entered by hand is named by.
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n) {
-  if (!Blank(n.given)) return Capitalized(n.given);
-  profile = CheckHousehold(profile, n);
-  if (profile == 0 || profile == 1) {
-    if (profile == 1) return Blank(n.organisation) ? std::string() : Capitalized(n.organisation);
-    std::string natural;
-    for (const std::string* p : {&n.first, &n.middle, &n.last}) {
-      const std::string t = benivo::TrimBlanks(*p);
-      if (t.empty()) continue;
-      natural += (natural.empty() ? "" : " ") + t;
-    }
-    if (format == 1) return natural.empty() ? std::string() : Capitalized(natural);
-    if (format != 2) return {};
-    std::string lastFirst = natural;
-    if (!Blank(n.last) && natural.find(' ') != std::string::npos)
-      lastFirst = benivo::TrimBlanks(benivo::TrimBlanks(n.last) + ", " + benivo::TrimBlanks(n.first) + " " +
-                                     benivo::TrimBlanks(n.middle));
-    return Capitalized(lastFirst);
-  }
-  if (profile == 3) {
-    const bool same = n.last2 == n.last;
-    if (format == 1) {
-      if (same) return n.first + " and " + n.first2 + " " + n.last;
-      return Has(n.last2) ? n.first + " " + n.last + " and " + n.first2 + " " + n.last2 : std::string();
-    }
-    if (format == 2) {
-      if (same) return n.last + ", " + n.first + " and " + n.first2;
-      return Has(n.last2) ? n.last + ", " + n.first + " and " + n.last2 + ", " + n.first2 : std::string();
-    }
-  }
-  return {};
+  donors::names::NameParts p;
+  p.prefix = n.prefix, p.first = n.first, p.middle = n.middle, p.last = n.last, p.suffix = n.suffix;
+  p.company = n.organisation;
+  p.spousePrefix = n.prefix2, p.spouseFirst = n.first2, p.spouseMiddle = n.middle2, p.spouseLast = n.last2;
+  p.spouseSuffix = n.suffix2;
+  return donors::names::DisplayName(static_cast<std::int16_t>(profile), n.given, p, format).value_or(std::string());
 }
 
 std::string ComposeFormalSalutation(std::int16_t profile, const DonorName& n) {

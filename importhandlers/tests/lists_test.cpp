@@ -150,6 +150,9 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   // An unknown kind fails; outside transfer mode and for "?IGNORE?" the default comes back.
   EXPECT_THROW(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::NOSUCHLIST", "RECEIPT"), com::ComError);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "?ignore?", "9").ToString(), "9");
+  // A blank text names no entry: the default comes back and the list keeps its rows.
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToString(), "9");
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"2"});
   handler->Init(node, 2);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
 }

@@ -11,7 +11,7 @@
 #include "core/Settings.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/JetTemplate.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "helpers/helpers.h"
 #include "procedures/accessors.h"
 #include "sievra/Catalogue.h"

@@ -56,7 +56,10 @@ class OpenTasksWidget : public com::Object {
 class Dialogs : public com::Object {
  public:
   bool NewEventDialog();
-  bool NewTaskDialog();
+  // A new task or note, of the donor `donorId` when one is given (a note always has one: without
+  // it the donor is asked for first, and Cancel there answers false).
+  bool NewTaskDialog(const com::Variant& donorId);
+  bool NewNoteDialog(const com::Variant& donorId);
   bool EditActionDialog(std::int32_t actionId);
 
   const com::DispatchTable& Table() const override;
@@ -78,6 +81,10 @@ class Service : public com::Object {
   com::Variant GetAssignments(const com::Variant& criteria, const com::Variant& sortDirection,
                               const com::Variant& includeDeleted);
   com::Variant GetActions(const com::Variant& criteria);
+  // The display name of the donor an action is assigned to, and of a donor by its id ("" when
+  // there is none).
+  std::string ActionDonor(std::int32_t actionId);
+  std::string DonorName(std::int32_t donorId);
 
   com::Variant NewTask() { return Record(ActionRecord::Kind::Task); }
   com::Variant NewEvent() { return Record(ActionRecord::Kind::Event); }

@@ -80,7 +80,7 @@ function guessField(column, fields) {
   var plain = function (t) { return String(t).toLowerCase().replace(/[^a-z0-9]/g, ''); };
   var c = plain(column), words = { firstname: 'first', givenname: 'first', lastname: 'last', surname: 'last',
     familyname: 'last', mail: 'email', emailaddress: 'email', organisation: 'company', organization: 'company',
-    town: 'city', zipcode: 'zip', postcode: 'zip', postalcode: 'zip', address: 'street', address1: 'street',
+    town: 'city', province: 'state', county: 'state', region: 'state', zipcode: 'zip', postcode: 'zip', postalcode: 'zip', address: 'street', address1: 'street',
     address2: 'street2', telephone: 'phone', amount: 'amount', gift: 'amount', giftamount: 'amount', date: 'date',
     giftdate: 'date', given: 'date', donorid: 'number', donornumber: 'number', id: 'number' };
   var wanted = words[c] || c;

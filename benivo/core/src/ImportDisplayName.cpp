@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "importhandlers/Procedures.h"
+#include "procedures/donor_names.h"
 #include "xml/node.h"
 
 namespace benivo {
@@ -40,6 +41,20 @@ const bvhandler::AddresseeSettings& ImportDisplayName::AddresseeSettings() {
   return *settings_;
 }
 
+// The organisation's display name order, read once a run as the donor manager reads it; an
+// application without default values names donors as a database without the value does.
+std::int32_t ImportDisplayName::DisplayNameOrder() {
+  if (!order_) {
+    std::string stored;
+    try {
+      stored = bvhandler::DefaultValueText("displayname");
+    } catch (const com::ComError&) {
+    }
+    order_ = donors::names::DisplayNameOrder(stored);
+  }
+  return *order_;
+}
+
 void ImportDisplayName::Init(com::Variant& node, std::int16_t) {
   const auto* element = xml::Node::FromDispatch(com::DispatchOf(node));
   if (!element) return;
@@ -51,12 +66,19 @@ void ImportDisplayName::Init(com::Variant& node, std::int16_t) {
   company_ = element->Attribute("company").value_or("");
 }
 
-std::string ImportDisplayName::Compose(const std::string& first, const std::string& last, const std::string& company) {
-  std::string person = Trimmed(first);
-  const std::string family = Trimmed(last);
-  if (!person.empty() && !family.empty()) person += " ";
-  person += family;
-  return person.empty() ? Trimmed(company) : person;
+std::string ImportDisplayName::Compose(const std::string& first, const std::string& middle, const std::string& last,
+                                       const std::string& company, std::int32_t order) {
+  donors::names::NameParts parts;
+  parts.first = Trimmed(first);
+  parts.middle = Trimmed(middle);
+  parts.last = Trimmed(last);
+  parts.company = Trimmed(company);
+  bvhandler::DonorName n;
+  n.first = parts.first;
+  n.last = parts.last;
+  n.organisation = parts.company;
+  const auto profile = static_cast<std::int16_t>(bvhandler::ProfileOf(n, false, 0, 0));
+  return donors::names::DisplayName(profile, std::string(), parts, order).value_or(std::string());
 }
 
 com::Variant ImportDisplayName::GetValue(const com::Variant& context, const com::Variant& oSource, const std::string&,
@@ -70,7 +92,7 @@ com::Variant ImportDisplayName::GetValue(const com::Variant& context, const com:
     return name.empty() ? std::string() : Trimmed(bvhandler::ContactText(oSource, com::ToUpper(name)));
   };
   if (sParam2.empty()) {
-    std::string name = Compose(named(first_), named(last_), named(company_));
+    std::string name = Compose(named(first_), named(middle_), named(last_), named(company_), DisplayNameOrder());
     return com::Variant(name.empty() ? defaultValue : name);
   }
   bvhandler::DonorName n;

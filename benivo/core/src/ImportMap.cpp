@@ -62,7 +62,7 @@ class MapWriter {
     for (const auto& [key, column] : plan.columns) {
       const auto* field = Find(key);
       if (!field) Refuse("The field \"" + key + "\" cannot be imported.");
-      if (!Offered(key, *field)) Refuse("The field \"" + std::string(field->caption) + "\" is not imported here.");
+      if (!ImportFieldOffered(*field, plan.target)) Refuse("The field \"" + std::string(field->caption) + "\" is not imported here.");
       CheckColumn(column);
       if (!columns_.emplace(key, column).second)
         Refuse("The field \"" + std::string(field->caption) + "\" is filled from two columns; choose one.");
@@ -117,6 +117,8 @@ class MapWriter {
     if (plan_.target != ImportTarget::updates) Gift(out);
     if (plan_.target != ImportTarget::updates && Has("amount"))
       out += "    <custom name=\"ledger\" progid=\"BVHandler.cFieldHandler\"/>\n";
+    if (plan_.target == ImportTarget::donors && (Has("state") || Has("country")))
+      out += "    <custom name=\"lists\" progid=\"BVHandler.cAttribHandler\"/>\n";
     if (plan_.target == ImportTarget::donors) {
       out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
       if (Cards()) {
@@ -134,16 +136,6 @@ class MapWriter {
   }
 
  private:
-  // New donors take no donor number (the database gives it); updates bring no gift; gifts and
-  // updates may find the donor by name.
-  bool Offered(const std::string& key, const ImportField& field) const {
-    const bool gift = key == "amount" || key == "date" || key == "giftnotes";
-    switch (plan_.target) {
-      case ImportTarget::gifts: return field.gifts;
-      case ImportTarget::updates: return (field.donors && !gift) || key == "name";
-      default: return field.donors && key != "number";
-    }
-  }
   static const ImportField* Find(const std::string& key) {
     for (const auto& f : ImportFields())
       if (key == f.key) return &f;
@@ -242,10 +234,10 @@ class MapWriter {
   void NewDonor(std::string& out) const {
     out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\">\n";
     DonorFields(out, true);
-    out += Field("display", "VARCHAR", 255, Cards() ? "outlook::CONTACTS::FullName" : "custom::display");
+    out += Field("display", "VARCHAR", 255, "custom::display");
     out += Field("entitytype", "INTEGER", 0, "command::static::0");
-    // The profile, salutations and addressees as a donor entered by hand has them (a card's from
-    // its own names; its display name is the one the card gives).
+    // The display name, profile, salutations and addressees as a donor entered by hand has them
+    // (a card's from its own names).
     out += Field("profile", "INTEGER", 0, "custom::display::PROFILE");
     for (const char* text : {"salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal"})
       out += Field(text, "VARCHAR", 255, "custom::display::" + com::ToUpper(text));
@@ -260,9 +252,14 @@ class MapWriter {
     out += "    </table>\n";
   }
 
-  // The donor's address, e-mail and phone as the contact tables hold them.
+  bool HasAddress() const {
+    return Has("street") || Has("street2") || Has("city") || Has("zip") || Has("state") || Has("country");
+  }
+
+  // The donor's address, e-mail and phone as the contact tables hold them; the state and the
+  // country are entries of their code lists, found by their text or added to the list.
   void ContactRows(std::string& out) const {
-    if (Has("street") || Has("street2") || Has("city") || Has("zip")) {
+    if (HasAddress()) {
       out += "    <table name=\"donor_contactInfo_addresses\" key=\"address\" desc=\"Address\">\n";
       out += Field("FKdonorId", "INTEGER", 0, "relate::donor::id", " required=\"NONZERONUMBER\"");
       out += Field("name", "VARCHAR", 255, "command::static::Home");
@@ -271,6 +268,11 @@ class MapWriter {
       for (const auto& [key, column] : parts)
         if (Has(key))
           out += Field(column, "VARCHAR", std::string_view(column) == "zip" ? 50 : 255, FieldHandler(key),
+                       " required=\"ATLEASTONE\"");
+      const std::pair<const char*, const char*> listed[] = {{"state", "FKstate"}, {"country", "FKcountry"}};
+      for (const auto& [key, column] : listed)
+        if (Has(key))
+          out += Field(column, "INTEGER", 0, "custom::lists::SRC::" + columns_.at(key) + "::" + com::ToUpper(key),
                        " required=\"ATLEASTONE\"");
       out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
       out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
@@ -293,7 +295,7 @@ class MapWriter {
   // The new donor's row points at its address, e-mail and phone rows, as the donor's own page
   // and the contact refresh read them: the row is found again by its id and the ids written.
   void ContactLinks(std::string& out) const {
-    const bool address = Has("street") || Has("street2") || Has("city") || Has("zip");
+    const bool address = HasAddress();
     if (!address && !Has("email") && !Has("phone")) return;
     out += "    <table name=\"donor_donors\" key=\"links\" desc=\"Donor\" updateonly=\"true\">\n";
     if (address) {
@@ -407,12 +409,24 @@ const std::vector<ImportField>& ImportFields() {
       {"street2", "Street, second line", false, true},
       {"city", "City", false, true},
       {"zip", "Postal code", false, true},
+      {"state", "State/Province", false, true},
+      {"country", "Country", false, true},
       {"notes", "Notes on the donor", false, true},
       {"amount", "Gift amount", true, true},
       {"date", "Gift date", true, true},
       {"giftnotes", "Notes on the gift", true, true},
   };
   return fields;
+}
+
+bool ImportFieldOffered(const ImportField& field, ImportTarget target) {
+  const std::string_view key = field.key;
+  const bool gift = key == "amount" || key == "date" || key == "giftnotes";
+  switch (target) {
+    case ImportTarget::gifts: return field.gifts;
+    case ImportTarget::updates: return (field.donors && !gift && key != "state" && key != "country") || key == "name";
+    default: return field.donors && key != "number";
+  }
 }
 
 ImportTarget ParseImportTarget(const std::string& word) {

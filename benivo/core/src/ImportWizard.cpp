@@ -316,14 +316,8 @@ std::string ImportWizard::MapPath() { return win::PrivateDataFolder() + "/" + kM
 std::string ImportWizard::Fields(const std::string& target) {
   const ImportTarget t = ParseImportTarget(target);
   std::string out;
-  for (const auto& f : ImportFields()) {
-    const std::string key = f.key;
-    const bool gift = key == "amount" || key == "date" || key == "giftnotes";
-    const bool offered = t == ImportTarget::gifts     ? f.gifts
-                         : t == ImportTarget::updates ? (f.donors && !gift) || key == "name"
-                                                      : f.donors && key != "number";
-    if (offered) out += key + "|" + f.caption + "::";
-  }
+  for (const auto& f : ImportFields())
+    if (ImportFieldOffered(f, t)) out += std::string(f.key) + "|" + f.caption + "::";
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "core/ProviderHandler.h"
 #include "core/SecurityProvider.h"
+#include "core/WizardTaskmenu.h"
 #include "security/NavigationGuard.h"
 #include "core/modHelper.h"
 #include "core/CoreParts.h"
@@ -162,7 +163,9 @@ com::HRESULT Provider::NotifyNavigate(const std::string& url, bool& continueNavi
   continueNavigation = true;
   return core::Guarded([&] {
     continueNavigation = IsNavigationAllowed(*Security(), url);
-    if (continueNavigation) modHelper::UpdateAppMenu();
+    if (!continueNavigation) return;
+    modHelper::UpdateAppMenu();
+    LeaveWizardTaskmenu(url);
   });
 }
 

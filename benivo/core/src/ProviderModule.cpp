@@ -18,6 +18,7 @@
 #include "core/ProviderRoutes.h"
 #include "core/ProviderServices.h"
 #include "core/SecurityProvider.h"
+#include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
@@ -125,6 +126,7 @@ void ProviderModule::EnsureLoginFrame() {
   if (loginFrame_) return;
   LoadTitlebar("titlebar.htm", 61);
   LoadTaskmenu("loginmenu.htm");
+  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
   // Once signed in, the frame's toolbar carries the modules' buttons.
   bool signedIn = false;
   try {
@@ -180,7 +182,10 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
   bool taskmenu = route->wizardTaskmenu;
   if (route->kind == K::ImportSource)
     taskmenu = com::Get(core::AppMember("Session"), "Value", std::string("import-start-type")).ToDisplayString() == "new";
-  if (taskmenu) LoadTaskmenu(kWizardTaskmenu);
+  if (taskmenu) {
+    LoadTaskmenu(kWizardTaskmenu);
+    NoteTaskmenu(kTaskmenuFromModule, kWizardTaskmenu, true);
+  }
   LoadPanel(route->panel);
   if (!route->navbar.empty()) LoadNavbar(route->navbar);
   if (!route->helpKey.empty()) SetHelpKey(route->helpKey);
@@ -277,6 +282,7 @@ void ProviderModule::PreSignin(bool& saveTask) {
   }
   LoadTitlebar("titlebar.htm", 0);
   LoadTaskmenu("loginmenu.htm");
+  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
   LoadPanel("signin-simple.htm");
   SetHelpKey("signin-simple");
 }

@@ -11,6 +11,7 @@
 #include "com/strings.h"
 #include "core/Dialogs.h"
 #include "core/ImportWizard.h"
+#include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
 #include "files/path.h"
 #include "host_access.h"
@@ -115,7 +116,7 @@ void ProviderServices::StartApplication() {
   com::Call(history, "GoHome");
   auto context = modQuorvane::GetModuleContext();
   if (!context) com::Raise(91, std::string(ErrorSource()), "The core module has no context yet.");
-  com::Call(context, "LoadTaskmenu", kUiUrl, std::string("res://qvapui.dll/taskmenu"));
+  LoadProgramTaskmenu(com::Variant(context));
   com::Call(context, "LoadToolbar", kUiUrl, std::string("res://qvapui.dll/toolbar"));
 }
 

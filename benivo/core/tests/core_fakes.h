@@ -316,6 +316,7 @@ class FakeContext : public com::Object {
   void LoadTaskmenu(std::int32_t, const std::string& file) { Record("LoadTaskmenu", file, "", {}, {}, {}, ""); }
   void LoadToolbar(std::int32_t, const std::string& file) { Record("LoadToolbar", file, "", {}, {}, {}, ""); }
   void LoadPanel(std::int32_t, const std::string& file) { Record("LoadPanel", file, "", {}, {}, {}, ""); }
+  void LoadNavbar(std::int32_t, const std::string& file) { Record("LoadNavbar", file, "", {}, {}, {}, ""); }
   void LoadTitlebar(std::int32_t, const std::string& file, const Variant& h) {
     Record("LoadTitlebar", file, "", {}, h, {}, "");
   }
@@ -328,6 +329,7 @@ class FakeContext : public com::Object {
         .Method("LoadTaskmenu", &C::LoadTaskmenu)
         .Method("LoadToolbar", &C::LoadToolbar)
         .Method("LoadPanel", &C::LoadPanel)
+        .Method("LoadNavbar", &C::LoadNavbar)
         .Method("LoadTitlebar", &C::LoadTitlebar)
         .Done();
     return t;

@@ -12,6 +12,15 @@
 
 namespace benivo::testcore {
 
+// New donors from a text file with accented and lower-case names, a state and a country: named
+// and ordered as donors entered by hand ("Last, First"), an existing state and countries found in
+// their lists, a new state added to its list, empty cells pointing at no entry.
+inline constexpr const char* kAddressesCsv =
+    "First,Last,City,State,Country\r\nZoé,Adam,Portland,ME,Canada\r\nAndré,Martin,Québec,Québec,France\r\n"
+    "bo,ng,Bath,,\r\n";
+inline constexpr const char* kAddressesColumns = "first=First\nlast=Last\ncity=City\nstate=State\ncountry=Country";
+inline constexpr const char* kAddressesDisplays = "Adam, Zoé;Martin, André;Ng, Bo;";
+
 inline void RegisterImportClasses() {
   static const bool registered = [] {
     auto& registry = com::ClassRegistry::Instance();

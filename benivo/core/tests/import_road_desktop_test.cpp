@@ -98,7 +98,7 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
   ASSERT_NO_FATAL_FAILURE(ToThePreview(file, true, "benivo-import"));
   ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) FROM donor_gifts_payments", "benivo-import-record-log.png"));
   EXPECT_EQ(Query("SELECT display || ':' || fName || ':' || lName || ':' || lastAction FROM donor_donors"),
-            "Grace Hopper:Grace:Hopper:IMPORTED");
+            "Hopper, Grace:Grace:Hopper:IMPORTED");
   EXPECT_EQ(Query("SELECT g.Amount || ':' || p.actualAmount FROM donor_gifts g JOIN donor_gifts_payments p ON "
                   "p.giftId = g.Id"),
             "50:50");
@@ -111,7 +111,7 @@ TEST_F(ImportRoad, DonorsFromAnAccessFileThroughTheImportPagesAreInTheDonorList)
   Click(shell, OnLink(*listed));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("details-donor.htm"));
   Keep(shell, "benivo-import-donor.png");
-  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE display = 'Grace Hopper' AND email = 'grace@example.org'"), "1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors WHERE display = 'Hopper, Grace' AND email = 'grace@example.org'"), "1");
 }
 
 // A text file with a good row, an amount that is no number and a day the calendar does not have:

@@ -70,5 +70,20 @@ TEST_F(ImportServerTest, ABadRowIsLeftOutWholeAndTheGoodOneHasItsLedgerRow) {
             "1;");
 }
 
+TEST_F(ImportServerTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {
+  std::ofstream(dir / "people.csv", std::ios::binary) << kAddressesCsv;
+  const std::string copy = wizard->PrepareTextSource((dir / "people.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", kAddressesColumns);
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Rows("SELECT display FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY display"), kAddressesDisplays);
+  const std::string addresses = " FROM donor_donors d INNER JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary ";
+  EXPECT_EQ(Rows("SELECT s.[value]" + addresses + "LEFT JOIN donor_list_states s ON s.id = a.FKstate ORDER BY d.display"),
+            "ME;Québec;;");
+  EXPECT_EQ(Rows("SELECT c.[value]" + addresses + "LEFT JOIN donor_list_countries c ON c.id = a.FKcountry ORDER BY d.display"),
+            "Canada;France;;");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM donor_list_states WHERE [value] = 'ME'"), "1;");
+}
+
 }  // namespace
 }  // namespace benivo::testcore

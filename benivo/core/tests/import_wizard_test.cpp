@@ -118,12 +118,18 @@ TEST(ImportMapTest, TheMappingPagesLinesReadAsPairs) {
             (std::vector<std::pair<std::string, std::string>>{{"first", "Given name"}, {"email", "a=b"}}));
 }
 
-TEST(ImportDisplayNameTest, APersonsNamesElseTheOrganisation) {
+// An imported donor is named by the rules and in the order a donor entered by hand is.
+TEST(ImportDisplayNameTest, NamedAsADonorEnteredByHand) {
   struct Case {
-    const char *first, *last, *company, *display;
-  } cases[] = {{"Ann", "Lee", "Lee & Co", "Ann Lee"}, {" Ann ", "", "", "Ann"},   {"", "Lee", "", "Lee"},
-               {"", " ", "Lee & Co", "Lee & Co"},   {"", "", "", ""}};
-  for (const auto& c : cases) EXPECT_EQ(ImportDisplayName::Compose(c.first, c.last, c.company), c.display) << c.first;
+    const char *first, *middle, *last, *company;
+    std::int32_t order;
+    const char* display;
+  } cases[] = {{"Ann", "", "Lee", "Lee & Co", 2, "Lee, Ann"},  {"Ann", "", "Lee", "", 1, "Ann Lee"},
+               {"josé", "", "núñez", "", 2, "Núñez, José"}, {"Ann", "Marie", "Lee", "", 2, "Lee, Ann Marie"},
+               {" Ann ", "", "", "", 2, "Ann"},             {"", "", "Lee", "", 2, "Lee"},
+               {"", "", " ", "Lee & Co", 2, "Lee & Co"},    {"", "", "", "", 2, ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ImportDisplayName::Compose(c.first, c.middle, c.last, c.company, c.order), c.display) << c.first;
 }
 
 // Runs through the wizard into a database made from the program's template, the document
@@ -178,11 +184,11 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), std::to_string(std::stoi(before) + 2));
   EXPECT_EQ(Query("SELECT display || '|' || fName || '|' || lName || '|' || IFNULL(NULLIF(email, ''), '-') || '|' || deleted || "
                   "'|' || lastAction || ';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id"),
-            "Ann Lee|Ann|Lee|ann@example.org|0|IMPORTED;Bo O'Brien|Bo|O'Brien|-|0|IMPORTED;");
+            "Lee, Ann|Ann|Lee|ann@example.org|0|IMPORTED;O'Brien, Bo|Bo|O'Brien|-|0|IMPORTED;");
   EXPECT_EQ(Query("SELECT d.display || ':' || e.[value] || ':' || a.city FROM donor_donors d "
                   "JOIN donor_contactInfo_emails e ON e.FKdonorId = d.id JOIN donor_contactInfo_addresses a ON "
                   "a.FKdonorId = d.id"),
-            "Ann Lee:ann@example.org:Leeds");
+            "Lee, Ann:ann@example.org:Leeds");
   // The donor's row points at its contact rows; Bo has no e-mail row to point at.
   EXPECT_EQ(Query("SELECT d.lName || ':' || IFNULL(e.[value], '-') || ':' || IFNULL(a.city, '-') || ';' FROM donor_donors d "
                   "LEFT JOIN donor_contactInfo_emails e ON e.id = d.FKEmail LEFT JOIN donor_contactInfo_addresses a ON "
@@ -191,7 +197,7 @@ TEST_F(ImportRunTest, DonorsWithTheirContactRowsAndGiftsFromAnAccessTable) {
   // Dates are stored as day numbers (2026-03-14 is day 46095).
   EXPECT_EQ(Query("SELECT d.display || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || g.deleted "
                   "FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId"),
-            "Ann Lee:25:46095:0");
+            "Lee, Ann:25:46095:0");
   // Each gift has its payment, received in full on the gift's date.
   EXPECT_EQ(Query("SELECT p.actualAmount || ':' || CAST(p.actualDate AS INTEGER) || ':' || p.paymentType FROM "
                   "donor_gifts_payments p JOIN donor_gifts g ON g.Id = p.giftId"),
@@ -232,12 +238,12 @@ TEST_F(ImportRunTest, NewDonorsGetTheirSalutationsAndAddressees) {
   EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
                   "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM "
                   "(SELECT * FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id)"),
-            "Ann Lee|0|Dr. Lee|Ann|Dr. Ann Lee|Ann Lee;Acme Trust|1|Acme Trust|Acme Trust|Acme Trust|Acme Trust;"
-            "Bo O'Brien|0|Bo|Bo|Bo O'Brien|Bo O'Brien");
+            "Lee, Ann|0|Dr. Lee|Ann|Dr. Ann Lee|Ann Lee;Acme Trust|1|Acme Trust|Acme Trust|Acme Trust|Acme Trust;"
+            "O'Brien, Bo|0|Bo|Bo|Bo O'Brien|Bo O'Brien");
 }
 
 // The shipped template of an Access table, its connections filled in as the import page fills
-// them: every row is a donor, named "First Last", with the profile, salutations and addressees
+// them: every row is a donor, named "Last, First", with the profile, salutations and addressees
 // the pages' maps give.
 TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
   fx::WriteMdb(dir / "table.mdb", "Donors",
@@ -265,7 +271,7 @@ TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
   EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
                   "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM (SELECT * FROM donor_donors WHERE "
                   "lName IN ('Lee', 'O''Brien') ORDER BY id)"),
-            "Ann Lee|0|Ann|Ann|Ann Lee|Ann Lee;O'Brien|0|O'Brien|O'Brien|O'Brien|O'Brien");
+            "Lee, Ann|0|Ann|Ann|Ann Lee|Ann Lee;O'Brien|0|O'Brien|O'Brien|O'Brien|O'Brien");
 }
 
 // A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
@@ -282,12 +288,12 @@ TEST_F(ImportRunTest, DonorsFromAFolderOfContactCards) {
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT display || ':' || IFNULL(NULLIF(lName, ''), '-') || ':' || IFNULL(NULLIF(CompanyName, ''), '-') || "
                   "';' FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY display"),
-            "Ann Lee:Lee:-;Lee & Co:-:Lee & Co;");
+            "Lee & Co:-:Lee & Co;Lee, Ann:Lee:-;");
   // Each with the profile, salutations and addressees its names give.
   EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
                   "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM (SELECT * FROM donor_donors WHERE "
                   "lastAction = 'IMPORTED' ORDER BY display)"),
-            "Ann Lee|0|Ann|Ann|Ann Lee|Ann Lee;Lee & Co|1|Lee & Co|Lee & Co|Lee & Co|Lee & Co");
+            "Lee & Co|1|Lee & Co|Lee & Co|Lee & Co|Lee & Co;Lee, Ann|0|Ann|Ann|Ann Lee|Ann Lee");
   EXPECT_EQ(Query("SELECT e.[value] || ':' || a.city FROM donor_donors d JOIN donor_contactInfo_emails e ON e.id = d.FKEmail "
                   "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary"),
             "ann@example.org:Leeds");
@@ -337,7 +343,7 @@ TEST_F(ImportRunTest, GiftsFindTheirDonorByEmail) {
   auto outcome = wizard->Run(3, 0);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
-                  "WHERE d.display = 'Ann Lee'"),
+                  "WHERE d.display = 'Lee, Ann'"),
             "25,40");
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "2");
   EXPECT_EQ(outcome->Records, 3);
@@ -374,9 +380,32 @@ TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
   auto outcome = wizard->Run(3, 0);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(Query("SELECT group_concat(g.Amount, ',') FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
-                  "WHERE d.display = 'Ann Lee'"),
+                  "WHERE d.display = 'Lee, Ann'"),
             "25,12.5");
   EXPECT_THROW(wizard->PrepareTextSource((dir / "gone.csv").string()), com::ComError);
+}
+
+TEST_F(ImportRunTest, DonorsAreNamedAsByHandWithTheirStateAndCountry) {
+  app->appDir = dir.string();
+  std::ofstream(dir / "people.csv", std::ios::binary) << kAddressesCsv;
+  const std::string copy = wizard->PrepareTextSource((dir / "people.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", kAddressesColumns);
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(Query("SELECT group_concat(display, ';') || ';' FROM (SELECT display FROM donor_donors WHERE "
+                  "lastAction = 'IMPORTED' ORDER BY display)"),
+            kAddressesDisplays);
+  EXPECT_EQ(Query("SELECT group_concat(d.display || '|' || a.city || '|' || IFNULL(s.[value], '-') || '|' || "
+                  "IFNULL(c.[value], '-'), ';') FROM (SELECT * FROM donor_donors ORDER BY display) d "
+                  "JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary "
+                  "LEFT JOIN donor_list_states s ON s.id = a.FKstate LEFT JOIN donor_list_countries c ON c.id = a.FKcountry"),
+            "Adam, Zoé|Portland|ME|Canada;Martin, André|Québec|Québec|France;Ng, Bo|Bath|-|-");
+  // Found entries are the lists' own; only the state the list did not have was added, visible.
+  EXPECT_EQ(Query("SELECT (SELECT COUNT(*) FROM donor_list_states WHERE [value] = 'ME') || '|' || "
+                  "(SELECT COUNT(*) FROM donor_list_countries WHERE [value] IN ('Canada', 'France')) || '|' || "
+                  "(SELECT visible <> 0 FROM donor_list_states WHERE [value] = 'Québec')"),
+            "1|2|1");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_list_states WHERE [value] = ''"), "1");
 }
 
 // A file with one good row and two bad ones (an amount that is no number, a day the calendar
@@ -428,7 +457,7 @@ TEST_F(ImportRunTest, EditedPaymentsAreImportedFromACopyOfTheFile) {
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
   EXPECT_EQ(outcome->Problems, 0) << outcome->Lines;
   EXPECT_EQ(Query("SELECT group_concat(g.Amount || ':' || COALESCE(g.notes, ''), '|') FROM donor_gifts g "
-                  "JOIN donor_donors d ON d.id = g.DonorId WHERE d.display = 'Ann Lee' AND g.Amount <> 25"),
+                  "JOIN donor_donors d ON d.id = g.DonorId WHERE d.display = 'Lee, Ann' AND g.Amount <> 25"),
             "40:A1|7.25:bank, \"late\"");
   auto rs = com::MakeObject<ImportManage>()->GetImportRS(3, (dir / "bank.mdb").string(), "Payments", true, std::string(),
                                                           std::int16_t{0}, false);

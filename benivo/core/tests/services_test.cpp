@@ -151,6 +151,44 @@ TEST_F(ServicesTest, TheSignOutPageTakesTheModulesButtonsOffTheToolbar) {
   EXPECT_FALSE(module->LoginFrameLoaded());
 }
 
+// An import of new donors shows the wizard's task menu on its steps; signed in, the first address
+// outside them (a page of another module here) brings back the task menu shown before, once.
+TEST_F(ServicesTest, TheWizardsTaskMenuGoesWithTheLastImportStep) {
+  SignIn();
+  auto module = com::MakeObject<ProviderModule>();
+  auto provider = com::MakeObject<Provider>();
+  auto taskmenus = [&] {
+    std::vector<std::string> files;
+    for (const auto& load : host.context->loads)
+      if (load.member == "LoadTaskmenu") files.push_back(load.file);
+    host.context->loads.clear();
+    return files;
+  };
+  bool saveTask = false, go = false;
+  ASSERT_EQ(module->Navigate("/startpage", saveTask), com::S_OK);
+  EXPECT_EQ(taskmenus(), std::vector<std::string>{"loginmenu.htm"});
+  host.app->fakeSession->values["import-start-type"] = Variant("new");
+  ASSERT_EQ(module->Navigate("/import-source", saveTask), com::S_OK);
+  EXPECT_EQ(taskmenus(), std::vector<std::string>{"new-database-wizard-taskmenu.htm"});
+  struct Step {
+    const char* url;
+    std::vector<std::string> taskmenus;
+  } steps[] = {{"quorvane://provider/import-source-mapping", {}},
+               {"quorvane://provider/import-perform", {}},
+               {"quorvane://donor/donor-view", {"loginmenu.htm"}},
+               {"quorvane://provider/startpage", {}}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(provider->NotifyNavigate(step.url, go), com::S_OK);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(taskmenus(), step.taskmenus) << step.url;
+  }
+  // An import of changes keeps the program's task menu all along.
+  host.app->fakeSession->values["import-start-type"] = Variant("update");
+  ASSERT_EQ(module->Navigate("/import-source", saveTask), com::S_OK);
+  ASSERT_EQ(provider->NotifyNavigate("quorvane://donor/donor-view", go), com::S_OK);
+  EXPECT_TRUE(taskmenus().empty());
+}
+
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
   auto module = com::MakeObject<ProviderModule>();
   std::vector<int> polled;

@@ -5,7 +5,7 @@
 #include "com/late.h"
 #include "contact/ContactLists.h"
 #include "contact/Households.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "fixture.h"
 #include "testing/fake.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "com/variant.h"
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 
 namespace donors {
 

@@ -693,6 +693,33 @@ TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
   }
 }
 
+// The details page lists the donor's notes and tasks, newest first, and adds a note or a task of
+// that donor through the actions module's dialogs, the list drawn again after one was saved.
+TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
+  auto details = LoadPage("details-donor.htm");
+  details->ExecuteStatement(kEditPage);
+  details->ExecuteStatement(R"JS(
+    __query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';
+    __donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };
+    var __asked = [], __opened = [], __rows = [
+      { ActionType: 4, Title: '<b>Met</b> at the gala', PrimaryDateTime: new Date(2027, 0, 6) },
+      { ActionType: 2, Title: 'Send the report', PrimaryDateTime: new Date(2027, 0, 2) }];
+    __actions = { NewActionCriteria: function () { return {}; },
+      GetAssignments: function (c, direction) { __asked.push(c.EntityId + ' ' + c.ActionType + ' ' + direction); return __list(__rows); },
+      Dialogs: { NewNoteDialog: function (id) { __opened.push('note ' + id); return true; },
+                 NewTaskDialog: function (id) { __opened.push('task ' + id); return false; } } };
+  )JS");
+  RunOnload(*details, "details-donor.htm");
+  EXPECT_EQ(Js(*details, "document.getElementById('actions').children.map(function (c) { return c.textContent; }).join('|')"),
+            "Note · 1/6/2027 · <b>Met</b> at the gala|Task · 1/2/2027 · Send the report");
+  EXPECT_EQ(Js(*details, "__asked.join(',')"), "7 6 DESC");
+  details->ExecuteStatement("addAction('note'); addAction('task');");
+  EXPECT_EQ(Js(*details, "__opened.join(',')"), "note 7,task 7");
+  EXPECT_EQ(Js(*details, "__asked.length"), "2");  // drawn again after the note only
+  details->ExecuteStatement("__rows = []; showActions();");
+  EXPECT_EQ(Js(*details, "document.getElementById('actions').children[0].textContent"), "No notes or tasks.");
+}
+
 // The quick-add dialog of the find-donor dialogs ("Add a new donor"): the donor it saves is named
 // and greeted as the donor pages name one, a person by the names, an organization by its name.
 TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {

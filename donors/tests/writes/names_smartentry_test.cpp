@@ -1,7 +1,7 @@
 // The naming rules as tables of cases, and smart entry storage: designs round trip with a
 // sort clause limited to their columns, saved entries saved twice without a second row, and
 // only the owner (or anyone the owner allowed) changing an entry.
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 #include "donors/SmartEntry.h"
 #include "procedures/ListItems.h"
 #include "write_fixture.h"

@@ -21,13 +21,18 @@ std::int32_t ProfileOf(const DonorName& n, bool formB, std::int16_t organisation
 // In a couple, a blank spouse last name takes the donor's.
 void DefaultSpouseLast(DonorName& n);
 
-// Format 1 natural order, 2 last name first.
+// Format 1 natural order, 2 last name first: the donor naming rules (procedures/donor_names.h)
+// that name a donor entered by hand.
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n);
 
 // The organisation addressee settings: the layout ("1" to "5") and the attention word.
 struct AddresseeSettings {
   std::string layout = "1", attention = "ATTN";
 };
+
+// The text of the application's default value `key` (its provider's default values), read on
+// every call; "" for a key it does not hold.
+std::string DefaultValueText(const char* key);
 
 // The application's organisation addressee settings (its default values), read on every call.
 AddresseeSettings OrganisationAddresseeSettings();

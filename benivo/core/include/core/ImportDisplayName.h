@@ -2,8 +2,9 @@
 // name for a new donor's display name, profile, salutations and addressees. The map's `custom`
 // element names the file's columns (`title`, `first`, `middle`, `last`, `suffix`, `company`);
 // on a folder of contact cards the element names the card's properties instead ("FirstName", …);
-// the name is "First Last", or the organisation when the row has no person's name, as the donor
-// list shows a donor entered by hand. A field's handler "custom::<name>::<text>" asks for another
+// the name is the one the donor naming rules give a donor entered by hand with these names, in
+// the organisation's display name order ("Last, First" unless the default value "displayname"
+// says first name first), the organisation when the row has no person's name. A field's handler "custom::<name>::<text>" asks for another
 // text: "PROFILE" (an organisation when the row has no person's name), "SALUTATIONFORMAL",
 // "SALUTATIONINFORMAL", "ADDRESSEEFORMAL" or "ADDRESSEEINFORMAL", composed as the import
 // handlers compose them.
@@ -29,16 +30,20 @@ class ImportDisplayName : public com::Object {
                         const std::string& defaultValue);
   void DoAction(com::Variant& context, const std::string& handler, const std::string& tableName) {}
 
-  // The display name of a row's three values.
-  static std::string Compose(const std::string& first, const std::string& last, const std::string& company);
+  // The display name of a row's name values in display name `order` (1 first name first, 2 last
+  // name first).
+  static std::string Compose(const std::string& first, const std::string& middle, const std::string& last,
+                             const std::string& company, std::int32_t order);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ImportDisplayName"; }
 
  private:
   const bvhandler::AddresseeSettings& AddresseeSettings();
+  std::int32_t DisplayNameOrder();
 
   std::optional<bvhandler::AddresseeSettings> settings_;
+  std::optional<std::int32_t> order_;
   std::string title_, first_, middle_, last_, suffix_, company_;
 };
 

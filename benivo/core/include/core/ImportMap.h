@@ -24,6 +24,10 @@ struct ImportField {
   bool donors;          // offered when donors are imported or updated
 };
 const std::vector<ImportField>& ImportFields();
+// Whether the mapping page offers `field` for `target`: new donors take no donor number (the
+// database gives it); changes to donors bring no gift and no address state or country (the
+// address is the donor's own row's there); gifts and changes may find the donor by name.
+bool ImportFieldOffered(const ImportField& field, ImportTarget target);
 
 // A folder of contact cards (vCard files), read with its sub-folders: beside the import
 // service's file kinds, its donors come from each card's name, organisation, e-mail address,

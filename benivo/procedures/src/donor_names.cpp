@@ -1,4 +1,4 @@
-// The naming rules of DonorNames.h. "Empty" is tested exactly (a part of blanks is present)
+// The naming rules of donor_names.h. "Empty" is tested exactly (a part of blanks is present)
 // except where a rule trims first; last names compare exactly in the display names,
 // salutations and addressees, and without regard to case in the name forms of two people.
 //
@@ -7,11 +7,12 @@
 // the individual form, as its salutations and addressees do); and two people with different
 // last names were merged under one ("Mr. and Mrs. Smith" for Mr. John Smith and Mrs. Jones) or
 // got an empty full couple form; they now keep both names.
-#include "donors/DonorNames.h"
+#include "procedures/donor_names.h"
 
 #include "procedures/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <vector>
 
@@ -82,6 +83,12 @@ std::optional<std::string> IndividualDisplay(std::int16_t format, const NamePart
 }
 
 }  // namespace
+
+std::int32_t DisplayNameOrder(const std::string& stored) {
+  std::int32_t order = 0;
+  const auto [end, ec] = std::from_chars(stored.data(), stored.data() + stored.size(), order);
+  return ec == std::errc() && end == stored.data() + stored.size() ? order : 2;
+}
 
 std::optional<std::string> DisplayName(std::int16_t format, const std::string& display, const NameParts& p,
                                        std::int32_t order) {

@@ -1,8 +1,8 @@
 // The donor naming rules: display names, formal and informal salutations and addressees built
 // from the name parts a page holds, and the name forms of one or two people. They are pure
 // functions of their arguments and a few organisation-wide defaults (the display name order,
-// the organisation addressee layout and attention word), which the donor manager reads and
-// passes in; nothing here touches a database. Texts are joined with the fixed separators of
+// the organisation addressee layout and attention word), which the donor manager (and the
+// import, for the donors it adds) reads and passes in; nothing here touches a database. Texts are joined with the fixed separators of
 // the rules, never trimmed or capitalised except where a rule says so.
 #pragma once
 
@@ -26,6 +26,10 @@ inline constexpr std::int16_t kIndividual = 0, kOrganization = 1, kHousehold = 3
 
 // Capitalisation is the shared procedure (procedures/capitalize.h).
 using benivo::CapitalizeWords;
+
+// The display name order of the default value "displayname" as stored: a database without it (or
+// with text that is not a number) names donors "Last, First", as new databases do.
+std::int32_t DisplayNameOrder(const std::string& stored);
 
 // The display name; nullopt where no rule yields one. `order` 1 first name first, 2 last name
 // first.
