@@ -116,7 +116,9 @@ function showMapping(kindName) {
     tr.appendChild(pick);
     body.appendChild(tr);
   });
-  if (!mapping.unmapped.length) body.innerHTML = '<tr><td colspan="2">Every ' + kind.one + ' is linked.</td></tr>';
+  if (!mapping.unmapped.length)
+    body.innerHTML = '<tr><td colspan="2">' + (mapping.mapped.length ? 'Every ' + kind.one + ' is linked.' : 'Benivo has no ' + kind.many + ' yet.') +
+                     '</td></tr>';
 }
 // The records chosen for a link, each with the QuickBooks name it will take.
 function chosenLinks() {

@@ -31,7 +31,8 @@ var __els = {}, __asked = [], __answer = 6, __maps = 0;
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.children = []; this.style = {}; }
 Object.defineProperty(El.prototype, 'id', { get: function () { return this.id_; },
                                            set: function (v) { this.id_ = v; if (v) __els[v] = this; } });
-Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
+Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return this.html || ''; },
+                                                  set: function (v) { this.html = v; this.children = []; } });
 Object.defineProperty(El.prototype, 'options', { get: function () { return this.children; } });
 Object.defineProperty(El.prototype, 'selectedIndex', { get: function () {
   for (var i = 0; i < this.children.length; i++) if (String(this.children[i].value) === String(this.value)) return i;
@@ -82,6 +83,11 @@ TEST_F(MappingPage, AccountsAreShownByTheirNamesNeverByTheirListIds) {
   page->Eval("byId('pick-1').value = '80000008-1798723719'; linkChosen()");
   EXPECT_EQ(Js(*page, "__cells('linked')"), "Checking|1000|Asset / Contributions||Income");
   EXPECT_EQ(Js(*page, "__cells('open')").find("1798723719"), std::string::npos);
+  // Nothing to link: said as what it is, whether every account is linked or there is none.
+  page->Eval("__clip.unmappedaccounts = List([]); showMapping('accounts')");
+  EXPECT_EQ(Js(*page, "byId('open').html"), "<tr><td colspan=\"2\">Every account is linked.</td></tr>");
+  page->Eval("__clip.mappedaccounts = List([]); showMapping('accounts')");
+  EXPECT_EQ(Js(*page, "byId('open').html"), "<tr><td colspan=\"2\">Benivo has no accounts yet.</td></tr>");
 }
 
 TEST_F(MappingPage, ALinkThatRenamesAnAccountIsAskedAboutFirst) {
