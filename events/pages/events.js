@@ -126,7 +126,20 @@ function readDay(dayId, timeId) {
 }
 // A number field as the event's records hold it: money or a whole number of 0 or more, "" as 0;
 // anything else is refused, naming the field, before anything is kept.
-function numberOf(id, label, money) { return money ? moneyField(id, label) : wholeField(id, label, 0, 2147483647, 0); }
+function numberOf(id, label, money) { return money ? moneyField(id, label) : countField(id, label, 0); }
+// A whole-number field of `least` or more, "" as 0. `most`, when given, is the field's own limit
+// (what is left of an activity, say) and is named in the refusal; without it the record's limit
+// still holds, but a refusal names only what the user can mean.
+var kLargestCount = 2147483647;
+function countField(id, label, least, most) {
+  var value = byId(id).value.trim();
+  if (!value) return 0;
+  var n = /^-?\d+$/.test(value) ? Number(value) : NaN, limited = most !== undefined && most !== null;
+  if (n >= least && n <= (limited ? most : kLargestCount)) return n;
+  if (limited) refuseField(id, 'Please enter a whole number from ' + least + ' to ' + most + ' for ' + label + '.');
+  if (n > kLargestCount) refuseField(id, 'That is too large a number for ' + label + '. Please enter a smaller one.');
+  refuseField(id, 'Please enter a whole number of ' + least + ' or more for ' + label + '.');
+}
 // A dialog's heading: the caller's heading, else its title, else `fallback`.
 function dialogHeading(fallback) {
   var h = text(clipValue('heading')) || text(clipValue('title')) || fallback;

@@ -5,8 +5,10 @@
 function membershipForm(box, m, renewing) {
   box.innerHTML =
     '<label>Donor</label><div id="donor"></div>' +
-    '<div class="pair"><div><label for="program">Program</label><select id="program"></select></div>' +
-    '<div><label for="level">Level</label><select id="level"></select></div></div>' +
+    // The program and the level each take a whole row: their names (and the choices' own texts)
+    // are longer than half a dialog's width.
+    '<label for="program">Program</label><select id="program"></select>' +
+    '<label for="level">Level</label><select id="level"></select>' +
     '<div class="pair"><div><label for="dues">Dues</label><input type="text" id="dues" maxlength="20"></div>' +
     '<div><label for="dues-paid">Dues paid</label><input type="text" id="dues-paid" maxlength="20"></div></div>' +
     '<div class="pair"><div><label for="start">Start date</label><input type="date" id="start"></div>' +

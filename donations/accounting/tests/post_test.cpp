@@ -101,6 +101,36 @@ class ExportPost : public ExportFixture {
   com::ComPtr<benivo::ListItems> accountItems, classItems, donorItems, rowItems;
 };
 
+// Linking gives an account the package's name: one linked by the package's list id takes that
+// account's full name (a sub-account's parent and colon included), one found by a name that
+// differs only in letter case takes the package's spelling; an account whose link is gone and
+// whose name the package does not know keeps its own name and is left unlinked.
+TEST_F(ExportPost, ALinkGivesTheAccountThePackagesNameAndAnUnlinkedOneKeepsItsOwn) {
+  std::string individual;
+  const com::Variant income = manage->GetQBAccounts(com::Variant("Income"), com::Variant::Missing());
+  for (std::int32_t i = 1; i <= com::Get(income, "Count").ToInt32(); ++i) {
+    const com::Variant a = com::Call(income, "Item", i);
+    if (com::Get(a, "Name").ToString() == "Contributions:Individual Gifts") individual = com::Get(a, "AccountingId").ToString();
+  }
+  ASSERT_FALSE(individual.empty());
+  Sql("UPDATE donor_list_accounts SET accountingid = '" + individual + "' WHERE id = 3");
+  Sql("UPDATE donor_list_accounts SET [value] = 'CONTRIBUTIONS', accountingid = '' WHERE id = 4");
+  Sql("UPDATE donor_list_accounts SET [value] = 'Petty Cash', accountingid = '8000000A-1798723719' WHERE id = 1");
+  com::Variant none1 = com::Variant::Missing(), none2 = com::Variant::Missing(), none3 = com::Variant::Missing();
+  ASSERT_TRUE(manage->MapAccountsToQB(com::Variant::Missing(), com::Variant::Missing(), none1, none2, none3));
+  struct Case {
+    std::int32_t id;
+    const char* name;
+    bool linked;
+  } cases[] = {{3, "Contributions:Individual Gifts", true}, {4, "Contributions", true}, {1, "Petty Cash", false}};
+  for (const auto& c : cases) {
+    const std::string where = " FROM donor_list_accounts WHERE id = " + std::to_string(c.id);
+    EXPECT_EQ(Scalar("SELECT [value]" + where).ToString(), c.name) << c.id;
+    EXPECT_EQ(!Scalar("SELECT accountingid" + where).ToString().empty(), c.linked) << c.id;
+  }
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 3").ToString(), individual);
+}
+
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
   struct Case {
     std::int32_t id;

@@ -99,7 +99,11 @@ std::string Reservations(const Variant& doc, const std::string& donor, bool canE
       "ra.FKActivityId = a.Id) INNER JOIN events_event_info e ON r.FKEventId = e.Id WHERE r.FKDonorId = " +
           donor + " ORDER BY r.ReservationDate DESC"));
   if (r.AtEnd()) return Empty("No reservations");
-  const std::string span = "<span style=\"text-overflow:ellipsis;overflow:hidden;width:150;cursor:hand;\"";
+  // The name is cut with an ellipsis at the cell's width: the span is a box of its own (an inline
+  // span takes no width, and a long name drew over the next cell).
+  const std::string span =
+      "<span style=\"display:inline-block;vertical-align:bottom;text-overflow:ellipsis;overflow:hidden;width:150px;"
+      "cursor:pointer;\"";
   std::string html;
   for (bool first = true; !r.AtEnd(); r.MoveNext(), first = false) {
     const std::string eventId = std::to_string(Count(r.Value("EventId")));

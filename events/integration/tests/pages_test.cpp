@@ -2,7 +2,8 @@
 // host (an event, an activity, an expense, a reservation's activity): a number field holding
 // what is no amount or no whole number is refused with a message naming it, the cursor put
 // there, and nothing is handed on (no save, the record handed in left as it was, the dialog kept
-// open); amounts written as the program shows them are taken.
+// open); amounts written as the program shows them are taken. A refusal names the limit a
+// field really has (what an activity has left to book), never the record's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +41,7 @@ El.prototype.focus = function () { this.focused = true; };
 El.prototype.select = function () {};
 El.prototype.appendChild = function () {};
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-                 createElement: function () { return new El(''); } };
+                 createElement: function () { return new El(''); }, querySelectorAll: function () { return []; } };
 var __none = function () { return { Count: 0 }; };
 var __services = {
   EventsManage: { GetNewEvent: function () { return __record; }, GetEvent: function () { return __record; },
@@ -80,9 +81,12 @@ TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHande
       {"event-fulledit.htm", "{ action: 'new' }", "save()", "revenuegoal", "12.345",
        "Please enter an amount such as 25 or 25.50 for the revenue goal.", "RevenueGoal", "0"},
       {"event-fulledit.htm", "{ action: 'new' }", "save()", "attendancegoal", "2.5",
-       "Please enter a whole number from 0 to 2147483647 for the attendance goal.", "AttendanceGoal", "0"},
+       "Please enter a whole number of 0 or more for the attendance goal.", "AttendanceGoal", "0"},
+      // A number beyond what the record keeps is refused without naming that limit.
+      {"event-fulledit.htm", "{ action: 'new' }", "save()", "attendancegoal", "99999999999",
+       "That is too large a number for the attendance goal. Please enter a smaller one.", "AttendanceGoal", "0"},
       {"event-fulledit.htm", "{ action: 'new' }", "save()", "maxcapacity", "-4",
-       "Please enter a whole number from 0 to 2147483647 for the most guests.", "MaxCapacity", "0"},
+       "Please enter a whole number of 0 or more for the most guests.", "MaxCapacity", "0"},
       {"event-fulledit.htm", "{ action: 'new' }", "save()", "revenuegoal", "$1,250.50", "", "RevenueGoal", "1250.5"},
       {"dialog-addevent.htm", "{}", "ok()", "goal", "ten",
        "Please enter an amount such as 25 or 25.50 for the revenue goal.", "RevenueGoal", "0"},
@@ -91,9 +95,9 @@ TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHande
       {"dialog-editeventactivity.htm", "{}", "ok()", "price", "free",
        "Please enter an amount such as 25 or 25.50 for the price.", "ListPrice", "20"},
       {"dialog-editeventactivity.htm", "{}", "ok()", "quantity", "a few",
-       "Please enter a whole number from 0 to 2147483647 for the quantity available.", "QuantityAvailable", "3"},
+       "Please enter a whole number of 0 or more for the quantity available.", "QuantityAvailable", "3"},
       {"dialog-editeventreservationactivity.htm", "{}", "ok()", "quantity", "2.5",
-       "Please enter a whole number from 1 to 2147483647 for how many.", "Quantity", "2"},
+       "Please enter a whole number of 1 or more for how many.", "Quantity", "2"},
       {"dialog-editeventreservationactivity.htm", "{}", "ok()", "price", "abc",
        "Please enter an amount such as 25 or 25.50 for the price each.", "Price", "150"},
       {"eventactivity-fulledit.htm", "{ persist: 'eventactivity', action: 'edit' }", "save()", "cost", "-1",
@@ -116,6 +120,34 @@ TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHande
     } else {
       EXPECT_EQ(Js(*page, "__saved.length"), "1");
     }
+  }
+}
+
+// How many of an activity a reservation books is limited by what the activity has left (what it
+// offers less what other reservations hold), and the refusal names that limit; an activity that
+// offers any number (0 available) names none, and one with nothing left leaves it to the save.
+TEST_F(EventPages, HowManyIsLimitedByWhatTheActivityHasLeft) {
+  struct Case {
+    int available, inUse;
+    const char* typed;
+    const char* message;  // empty: taken
+  };
+  const Case cases[] = {
+      {10, 7, "4", "Please enter a whole number from 1 to 3 for how many."},
+      {10, 7, "0", "Please enter a whole number from 1 to 3 for how many."},
+      {10, 7, "3", ""},
+      {0, 7, "500", ""},
+      {0, 0, "0", "Please enter a whole number of 1 or more for how many."},
+      {5, 5, "2", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.available) + " available, " + std::to_string(c.inUse) + " held, \"" + c.typed + "\"");
+    auto page = Run(kHarness, ScriptsOf("dialog-editeventreservationactivity.htm"));
+    page->Eval("__dinner.QuantityAvailable = " + std::to_string(c.available) + "; __dinner.QuantityInUse = function (lineId) {"
+               " return lineId === 0 ? " + std::to_string(c.inUse) + " : -1; }; __record.Id = 0; init();"
+               " byId('quantity').value = '" + c.typed + "'; ok()");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    EXPECT_EQ(Js(*page, "String(__record.Quantity)"), *c.message ? "2" : c.typed);
   }
 }
 

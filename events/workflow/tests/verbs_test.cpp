@@ -1,7 +1,8 @@
 // The verbs against a scripted host: the event's lock held by another user (the verb stops), a
 // record gone (the manager's reason shown, the pages refreshed), a refusal of the manager (no
 // refresh asked), values in addresses and in the reservation list's filter with "&" and "~", and
-// an activity's reservation fields renamed or retyped while reservations include it.
+// an activity's reservation fields renamed or retyped while reservations include it; a payment
+// of a reservation starts the gift wizard on what the reservation still owes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "com/late.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
+#include "procedures/money_text.h"
 #include "procedures/accessors.h"
 #include "records/SubRecords.h"
 #include "testing/fake.h"
@@ -221,6 +223,43 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
             (std::vector<std::string>{
                 "App.shell.navigate(report:events-event-summary" + folder + "7)",
                 "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+}
+
+// "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor
+// with the amount the reservation still owes (its activities' total less what has been paid),
+// in the money form the gift page reads; nothing is filled in when nothing is owed.
+TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnWhatIsStillOwed) {
+  const auto money = [](std::int64_t dollars) { return com::Currency{dollars * com::Currency::kScale}; };
+  record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("EntityType", Variant(0));
+  app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return Variant(donor.get()); });
+  Variant amount, reservationId;
+  int started = 0;
+  app->Child("Modules")->Child("Donation")->Child("Donations")->Child("Wizards")->On("StartDonationWizard", [&](std::span<Variant>) {
+    ++started;
+    amount = dialog->Clip("amount");
+    reservationId = dialog->Clip("donation-reservationId");
+    return Variant();
+  });
+  page = [&] { dialog->clipboard->SetValue("returnaction", Variant("addpayment")); };
+  struct Case {
+    std::int64_t expected, paid;
+    std::string amount;  // empty: none handed on
+  };
+  const Case cases[] = {{300, 100, benivo::MoneyText(money(200))}, {300, 0, benivo::MoneyText(money(300))},
+                        {300, 300, ""}, {300, 350, ""}, {0, 0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.expected) + " expected, " + std::to_string(c.paid) + " paid");
+    record->Child("Activities")->Set("TotalExpected", Variant(money(c.expected)));
+    record->Set("TotalPaid", Variant(money(c.paid)));
+    started = 0;
+    amount = Variant();
+    com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(reservationId.ToString(), "9");
+    EXPECT_EQ(amount.IsEmpty() ? std::string() : amount.ToString(), c.amount);
+  }
 }
 
 // An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.
