@@ -4,7 +4,11 @@
 // the cases for its fixture (derived from UsersFixture).
 #pragma once
 
+#include <unistd.h>
+
+#include "com/late.h"
 #include "crypto/password_hash.h"
+#include "datastore/RecordLock.h"
 #include "security/MailAccount.h"
 #include "security/modSecurityHelper.h"
 #include "security_host.h"
@@ -281,4 +285,31 @@ TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
   EXPECT_EQ(security::SignedInMailAccount()->protectedPassword, ""); \
   user->SetEmailPreferences(no, type, smtp, port, auth, login, password, ssl); \
   EXPECT_FALSE(security::SignedInMailAccount()); \
+} \
+ \
+/* Users another program adds, renames or deletes are seen as the database has them, through \
+   App.Security.Users, without signing out; the session's own user stays one object. A donor \
+   held by a user who joined after this sign-in is refused with her name. */ \
+TEST_F(Fixture, UsersAreReadFromTheDatabase) { \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  const com::Variant provider{com::ComPtr<com::IDispatch>(security)}; \
+  const std::int32_t dee = AddUserRow({"Dee", 2, true, ""}); /* rows the session did not make */ \
+  Sql("UPDATE INTERNAL_users SET fullName = 'Carla' WHERE userId = " + std::to_string(cal)); \
+  auto name = [&](std::int32_t id) { \
+    return com::Get(com::Call(com::Get(provider, "Users"), "FromId", id), "Name").ToDisplayString(); \
+  }; \
+  EXPECT_EQ(name(dee), "Dee"); \
+  EXPECT_EQ(name(cal), "Carla"); \
+  EXPECT_EQ(security->ReadUsers()->FromId(bea).get(), security->GetCurrentUser().get()); \
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [process]) VALUES ('donor', 5, " + \
+      std::to_string(dee) + ", '" + RecordLock::OwnComputerName() + "', " + std::to_string(::getpid()) + ")"); \
+  com::Variant message(std::string("Held by <<LOCKUSER>>.")); \
+  const com::Variant lock = \
+      com::Call(com::Variant(com::ComPtr<com::IDispatch>(document)), "GetLock", std::string("donor"), std::int32_t{5}, \
+                com::Ref(message), false); \
+  EXPECT_FALSE(com::Get(lock, "Locked").ToBool()); \
+  EXPECT_EQ(message.ToDisplayString(), "Held by Dee."); \
+  Sql("UPDATE INTERNAL_users SET deleted = 1 WHERE userId = " + std::to_string(dee)); \
+  EXPECT_FALSE(security->ReadUsers()->Find(dee)); \
+  EXPECT_EQ(security->ReadUsers()->Count(), 3); \
 }
