@@ -287,6 +287,35 @@ TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
   EXPECT_FALSE(security::SignedInMailAccount()); \
 } \
  \
+/* A hint is shown to anybody: one that holds the password is refused wherever a password and \
+   its hint are stored, and nothing changes. */ \
+TEST_F(Fixture, AHintHoldingThePasswordIsRefused) { \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  auto v = [](const std::string& s) { return com::Variant(s); }; \
+  const std::string before = Snapshot(); \
+  const std::pair<const char*, const char*> refused[] = { \
+      {"Secret9", "Secret9"}, {"Secret9", "secret9"}, {"Secret9", " SECRET9 "}, {"Secret9", "it is Secret9!"}}; \
+  for (const auto& [pw, hint] : refused) { \
+    SCOPED_TRACE(hint); \
+    com::Variant old = v("pw-bea"), a = v(pw), b = v(pw), h = v(hint); \
+    EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), benivo::pwHintHoldsPassword); \
+  } \
+  EXPECT_EQ(Snapshot(), before); \
+  com::Variant old = v("pw-bea"), a = v("Secret9"), b = v("Secret9"), h = v("my cat's name"); \
+  EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), 0); \
+  EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), \
+            "my cat's name"); \
+} \
+ \
+TEST_F(Fixture, LeavingProtectionRefusesAHintHoldingThePassword) { \
+  SignIn("protected", "Ada", ""); \
+  const std::string before = Snapshot(); \
+  auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
+  EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("Secret")).ToInt32(), benivo::pwHintHoldsPassword); \
+  EXPECT_EQ(security->GetSecurityModel(), 1); \
+  EXPECT_EQ(Snapshot(), before); \
+} \
+ \
 /* Users another program adds, renames or deletes are seen as the database has them, through \
    App.Security.Users, without signing out; the session's own user stays one object. A donor \
    held by a user who joined after this sign-in is refused with her name. */ \
