@@ -514,7 +514,7 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
                                                        : nullptr;
   if (!value) Unexpected("The security model enumeration is not valid: " + std::to_string(model));
 
-  auto users = GetUsers();
+  auto users = ReadUsers();  // every user the database has, those another program added too
   const std::int32_t roleBefore = currentUser_->Role();
   const bool activeBefore = currentUser_->IsActive();
   std::vector<std::pair<com::ComPtr<User>, std::int32_t>> promoted;

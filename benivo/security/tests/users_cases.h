@@ -194,8 +194,11 @@ TEST_F(Fixture, LeavingProtectionChecksEverythingFirst) { \
   EXPECT_EQ(Snapshot(), before);  /* the role of Cal, Ada's password and role all untouched */ \
   EXPECT_EQ(security->SetSecurityModel(1, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 0); \
  \
+  /* a user without a role whom another program added after this sign-in gets one too */ \
+  const std::int32_t dee = AddUserRow({"Dee", 0, false, ""}); \
   EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("a hint")).ToInt32(), 0); \
   EXPECT_EQ(security->GetSecurityModel(), 2); \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = " + std::to_string(dee)).ToInt32(), 2); \
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), "users"); \
   EXPECT_EQ(security->GetCurrentUser()->Role(), 4); \
   EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = 1").ToInt32(), 4); \
