@@ -27,6 +27,9 @@ function itemsOf(collection) {
 // The categories the modules register, each with its reports ({key, name, description, reports}).
 // The registry is emptied first: the modules add their categories and reports anew at each
 // firing, and a module that adds them without keys would otherwise be listed once per visit.
+// What a category says when the user's rights leave none of its reports.
+var kNoReportOpen = 'None of the reports in this category is open to you: they need a right your ' +
+                    'account does not have. Your administrator can give it to you.';
 function reportCategories() {
   var loader = window.external.Modules.Loader;
   var registered = made(window.external.Modules.Benivo.Reports, 'Categories');

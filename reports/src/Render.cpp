@@ -335,6 +335,13 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   }
 }
 
+bool ReportEngine::Withheld(const std::string& field) const {
+  if (!TableColumns) return false;
+  for (const auto& c : TableColumns->items())
+    if (com::EqualsNoCase(c->Field, field)) return !c->IsAllowed();
+  return false;
+}
+
 com::Variant ReportEngine::InColumnType(const std::string& field, com::Variant value) const {
   if (!value.IsNumber() || !TableColumns) return value;
   for (const auto& c : TableColumns->items())
@@ -391,6 +398,7 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
         out += EscapeFor(escape, TextOf(GetSetting(p.text, std::nullopt, com::Variant::Missing(), std::nullopt)));
         break;
       case TemplatePart::kField:
+        if (Withheld(p.text)) break;
         try {
           out += EscapeFor(escape, TextOf(InColumnType(p.text, reader.Value(p.text))));
         } catch (const com::ComError& e) {

@@ -365,6 +365,50 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
   EXPECT_EQ(com::Variant(best->cells[{0, "total"}]).ToDouble(), 150);
 }
 
+// Without the right to view donations the Donor Summary shows no gift figure: its giving
+// columns are left out of the grid, the export and the HTML view's cells; the donors and
+// their groups stay.
+TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonations) {
+  Donors();
+  const std::string ada = Text("SELECT id FROM donor_donors WHERE city = 'Springfield' AND email = 'ada@example.org'");
+  Sql("INSERT INTO donor_gifts (DonorId, Amount, deleted, pledge) VALUES (" + ada + ", 0, 0, 0)");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) VALUES (" +
+      Text("SELECT MAX(Id) FROM donor_gifts") + ", " + (SqlServer() ? "'2027-01-10', '2027-01-10'" : "#1/10/2027#, #1/10/2027#") +
+      ", 115.5, 115.5)");
+  struct Case {
+    bool mayView;
+    std::vector<std::string> columns;
+  } cases[] = {{true, {"donorname", "total", "gifts", "lastgift", "groups"}}, {false, {"donorname", "groups"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mayView ? "with the right" : "without it");
+    denied.clear();
+    if (!c.mayView) denied.insert("donations/view");
+    columns.clear();
+    auto grid = Grid();
+    auto e = Engine("[module]/donor-summary.rpt");
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, std::nullopt);
+    EXPECT_EQ(columns, c.columns);
+    auto buffer = com::MakeObject<FakeRowBuffer>();
+    buffer->count = 100;
+    e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+    EXPECT_EQ(buffer->cells.count({2, "total"}), c.mayView ? 1u : 0u);
+    com::Variant html, err;
+    ASSERT_EQ(e->RenderReportRTF(html, err, 2, 1), 0) << err.ToString();
+    EXPECT_NE(html.ToString().find("Lovelace, Ada"), std::string::npos);
+    EXPECT_EQ(html.ToString().find("115.5") != std::string::npos, c.mayView) << html.ToString();
+    EXPECT_EQ(html.ToString().find("2027") != std::string::npos, c.mayView);
+    const std::string path = (dir / "summary.csv").string();
+    e->WriteCsv(path);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(CsvRead(text.str()).at(0), c.mayView ? (std::vector<std::string>{"Donor", "Total Given", "Gifts", "Last Gift", "Groups"})
+                                                   : (std::vector<std::string>{"Donor", "Groups"}));
+    EXPECT_EQ(text.str().find("115.5") != std::string::npos, c.mayView);
+  }
+}
+
 // The reports of payments read one row a payment of a live gift (a deleted gift is never shown),
 // with the gift's fund, campaign, appeal and acknowledgement and the donor's name: each filter's
 // rows and their order, in either dialect.

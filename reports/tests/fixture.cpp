@@ -83,7 +83,9 @@ void ReportsFixture::SetUp() {
   auto security = app->Child("Security");
   security->Set("HasSession", com::Variant(true));
   security->Set("SignedIn", com::Variant(true));
-  security->On("IsAllowed", [this](std::span<com::Variant>) { return com::Variant(allowed); });
+  security->On("IsAllowed", [this](std::span<com::Variant> a) {
+    return com::Variant(allowed && !denied.count(a[0].Deref().ToString()));
+  });
   SetUser(7);
   auto modules = app->Child("Modules");
   modules->Set("Reports", com::Variant(static_cast<com::IDispatch*>(services.get())));

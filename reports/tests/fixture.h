@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class ReportsFixture : public ::testing::Test {
   std::vector<CustomField> donorFields, giftFields;
   bool customFieldsFail = false;           // the custom-field service raises
   bool allowed = true;
+  std::set<std::string> denied;            // rights refused even while `allowed`
   // Runs on the new Jet file before the document opens it (the benchmark fills it there).
   std::function<void(const std::string&)> beforeLoad;
   std::filesystem::path dir, appDir;

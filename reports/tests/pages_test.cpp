@@ -377,5 +377,25 @@ TEST_F(ReportPagesTest, AReportWithoutItsDefinitionIsGreyedAndALinkKeepsItsValue
             "&settings-key=mine%20%231");
 }
 
+// A category whose reports the user's rights all leave out says so instead of opening empty.
+TEST_F(ReportPagesTest, ACategoryWithNoReportOpenToTheUserSaysWhy) {
+  Load("report-category.htm");
+  Run("var __listed = []; __el('list').appendChild = function (e) { __listed.push(e.textContent); };"
+      "queryValue = function () { return 'donations'; };");
+  const std::pair<const char*, const char*> cases[] = {
+      {"[]", "None of the reports in this category is open to you: they need a right your account does not have. "
+             "Your administrator can give it to you."},
+      {"[{ key: 'donation-list', name: 'Received Pledges And Gifts', path: '' }]", ""}};
+  for (const auto& [reports, said] : cases) {
+    SCOPED_TRACE(reports);
+    Run(std::string("__el('list').textContent = ''; __listed = [];"
+                    "reportCategories = function () { return [{ key: 'donations', name: 'Donation Reports', "
+                    "description: 'Gifts, pledges and payments', reports: ") + reports + " }]; }; init();");
+    EXPECT_EQ(Js("__el('heading').textContent"), "Donation Reports");
+    EXPECT_EQ(Js("__el('list').textContent"), said);
+    EXPECT_EQ(Js("String(__listed.length)"), std::string(said).empty() ? "1" : "0");
+  }
+}
+
 }  // namespace
 }  // namespace reports::testing

@@ -2,12 +2,15 @@
 // nothing else, stamps them and writes each one's history entry; a donor another program
 // holds is left with its gifts and named; bad values, a list of another type and a missing
 // right are refused in words and leave every table as it was.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "com/error.h"
 #include "com/safearray.h"
 #include "list_cases.h"
 #include "sievra/BatchUpdate.h"
+#include "datastore/RecordLock.h"
 #include "testing/lock_holder_process.h"
 
 namespace sievra::testing {
@@ -399,6 +402,41 @@ TEST_F(BatchUpdateTest, ADonorHeldElsewhereIsLeftAndNamedTheOthersAreEditedWithT
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0) << "the stale row was taken over and let go";
 }
 #endif
+
+// On both engines: a donor another user holds is left out of a run and named with its holder,
+// the others changed. The holder, Bea, took the lock in this program (a second sign-in on its
+// own connection), so her row stands for a live holder on either engine, and outlives the run.
+BATCH_TEST(ADonorAnotherUserHoldsIsLeftOutAndNamed) {
+  auto bea = com::MakeObject<hostdouble::User>();
+  bea->userId = 9, bea->name = "Bea";
+  donorApp->security->users->users.push_back(bea);
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [timestamp], [process]) VALUES ('donor', 1, 9, " +
+      benivo::modCommon::VToSQL(Variant(benivo::RecordLock::OwnComputerName()), benivo::icSTRING) + ", " +
+      benivo::modCommon::VToSQL(Variant(com::Date{benivo::clock::Now()}), benivo::icDATE) + ", " +
+      std::to_string(::getpid()) + ")");
+  struct Case {
+    const char* kind;
+    Values values;
+    std::int32_t list;
+    std::string query;
+    std::int32_t changed;
+    std::vector<std::string> after;
+  } cases[] = {
+      {"change-status", {{"status", "2"}}, ma, "SELECT id, FKstatus FROM donor_donors ORDER BY id", 1,
+       {"1|", "2|", "3|", "4|", "5|2"}},
+      {"change-campaign", {{"campaign", "2"}}, over60, "SELECT Id, FKcampaign FROM donor_gifts ORDER BY Id", 2,
+       {"1|0", "2|0", "3|2", "4|0", "5|2", "6|0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto u = Update(c.kind, c.values);
+    EXPECT_EQ(u->Run(c.list), c.changed);
+    EXPECT_EQ(u->Held(), 1);
+    EXPECT_EQ(u->HeldReason(), "\"Adams, Ann\" is currently being edited by Bea. Run the update again for them when they are free.");
+    EXPECT_EQ(Lines(c.query, 2), c.after);
+    EXPECT_EQ(Lines("SELECT [record], [user] FROM INTERNAL_locks", 2), (std::vector<std::string>{"1|9"}));
+  }
+}
 
 // One user action is one transaction: when a statement of a run fails, what came before it in
 // the same run (the counts, the addresses, the ledger rows) leaves nothing, and every table is

@@ -3,6 +3,7 @@
 
 #include "crypto/password_hash.h"
 #include "host.h"
+#include "passwords.h"
 #include "security/SecurityProvider.h"
 #include "utilities/modModule.h"
 
@@ -58,6 +59,7 @@ com::Variant Protection::EnableProtection(com::Variant& originalPw, com::Variant
   if (Protected() && !Verifies(Text(originalPw), stored)) return com::Variant(std::int32_t{2});
   // A blank area password would open the area to anybody: turning the protection on needs one.
   if (Text(newPw).empty()) return com::Variant(std::int32_t{5});
+  if (security::HintGivesPasswordAway(Text(hint), Text(newPw))) return com::Variant(std::int32_t{pwHintHoldsPassword});
   InTransaction([&] {
     modModule::PutDatabaseSetting(kHint, Text(hint));
     modModule::PutDatabaseSetting(kPassword, crypto::HashPassword(Text(newPw)));

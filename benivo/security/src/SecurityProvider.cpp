@@ -3,6 +3,8 @@
 #include "security/SecurityProvider.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "com/guarded.h"
 #include "com/error.h"
@@ -87,7 +89,7 @@ bool IsRefusalCode(const com::ComError& e) { return e.number() == kRefusalCode; 
 const com::DispatchTable& SecurityProvider::Table() const {
   static const auto table = com::DispatchTable::Build<SecurityProvider>("SecurityProvider")
       .Get("SecurityModel", &SecurityProvider::GetSecurityModel)
-      .Get("Users", &SecurityProvider::GetUsers)
+      .Get("Users", &SecurityProvider::ReadUsers)
       .Get("CurrentUser", &SecurityProvider::GetCurrentUser)
       .Method("Signin", &SecurityProvider::SignIn)
       .Method("Signout", &SecurityProvider::SignOut)
@@ -117,20 +119,28 @@ com::HRESULT SecurityProvider::QueryExtra(const com::IID& iid, void** out) {
 
 // ---- simple readers ----
 
-std::int32_t SecurityProvider::GetSecurityModel() {
-  bool openedAsNew = false;
+bool SecurityProvider::OpenedAsNew() const {
   try {
-    openedAsNew = document_->IsOpenedAsNew();
+    return document_->IsOpenedAsNew();
   } catch (const com::ComError&) {
-    openedAsNew = false;  // no document type yet: nothing was created
+    return false;  // no document type yet: nothing was created
   }
-  if (!openedAsNew && !GetSignedIn()) return 0;
+}
+
+std::int32_t SecurityProvider::GetSecurityModel() {
+  if (!OpenedAsNew() && !GetSignedIn()) return 0;
   return model_;
 }
 
 com::ComPtr<Users> SecurityProvider::GetUsers() {
   if (!users_) users_ = com::MakeObject<benivo::Users>();
   return users_;
+}
+
+com::ComPtr<Users> SecurityProvider::ReadUsers() {
+  // A new database, opened before its first sign-in, has the one user it was made with.
+  if (GetSignedIn() && !signingIn_ && !OpenedAsNew()) LoadUsers();
+  return GetUsers();
 }
 
 void SecurityProvider::AssertSession() const {
@@ -351,11 +361,23 @@ std::int32_t SecurityProvider::IdentifyUser(const com::Variant& password, const 
 
 void SecurityProvider::LoadUsers() {
   auto users = GetUsers();
-  users->RemoveAll();
+  std::map<std::int32_t, com::ComPtr<User>> known;
+  for (std::int32_t i = 1; i <= users->Count(); ++i)
+    if (auto user = com::ComPtr<User>(dynamic_cast<User*>(users->Item(i).ToDispatch().get()))) known[user->id()] = user;
+  if (currentUser_) known[currentUser_->id()] = currentUser_;
+  std::vector<com::ComPtr<User>> read;
   auto rs = DataSet(UsersSelect("") + "WHERE deleted = 0 ORDER BY fullname");
-  for (; rs && !rs->EOF_(); rs->MoveNext())
-    users->AddKeyed(UserFromRow(*rs, "fullName", "userId", "assignToId", "active", "roleId"));
+  for (; rs && !rs->EOF_(); rs->MoveNext()) {
+    auto user = UserFromRow(*rs, "fullName", "userId", "assignToId", "active", "roleId");
+    if (auto found = known.find(user->id()); found != known.end()) {
+      found->second->Init(user->Name(), user->id(), user->AssignToId(), user->IsActive(), user->Role());
+      user = found->second;
+    }
+    read.push_back(user);
+  }
   if (rs) rs->Close();
+  users->RemoveAll();
+  for (const auto& user : read) users->AddKeyed(user);
 }
 
 void SecurityProvider::SigninToNewDatabase(const std::string& path) {
@@ -484,6 +506,7 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
   } else {
     if (Trimmed(newPw).empty()) return com::Variant(std::int16_t{5});
     if (newPw != confirmedPw) return com::Variant(std::int16_t{1});
+    if (security::HintGivesPasswordAway(hint, newPw)) return com::Variant(std::int16_t{pwHintHoldsPassword});
   }
   const char* value = model == securityProtection ? "protected"
                       : model == securityUsers    ? "users"
@@ -491,7 +514,7 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
                                                        : nullptr;
   if (!value) Unexpected("The security model enumeration is not valid: " + std::to_string(model));
 
-  auto users = GetUsers();
+  auto users = ReadUsers();  // every user the database has, those another program added too
   const std::int32_t roleBefore = currentUser_->Role();
   const bool activeBefore = currentUser_->IsActive();
   std::vector<std::pair<com::ComPtr<User>, std::int32_t>> promoted;
@@ -681,8 +704,7 @@ com::HRESULT SecurityProvider::SecurityModel(std::int32_t& model) {
   return Guarded([&] { model = GetSecurityModel(); });
 }
 com::HRESULT SecurityProvider::Users(com::ComPtr<com::IDispatch>& users) {
-  users = com::ComPtr<com::IDispatch>(GetUsers());
-  return com::S_OK;
+  return Guarded([&] { users = com::ComPtr<com::IDispatch>(ReadUsers()); });
 }
 com::HRESULT SecurityProvider::CurrentUser(com::ComPtr<com::IDispatch>& user) {
   user = com::ComPtr<com::IDispatch>(currentUser_);

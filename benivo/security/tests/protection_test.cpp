@@ -53,6 +53,8 @@ TEST_F(ProtectionTest, OnChangedAndOff) {
   EXPECT_TRUE(security->GetIsAllowed(adminPage));
   EXPECT_EQ(Enable("", "Open1", "Open2").ToInt32(), 1);
   EXPECT_EQ(Enable("", "", "").ToInt32(), 5);  // a blank area password opens nothing
+  EXPECT_EQ(Enable("", "Open1", "Open1", "OPEN1").ToInt32(), 7);  // the hint would tell it
+  EXPECT_FALSE(protection->Protected());
   EXPECT_EQ(Enable("", "Open1", "Open1", "the usual").ToInt32(), 0);
   EXPECT_TRUE(protection->Protected());
   EXPECT_TRUE(protection->InProtectedArea());

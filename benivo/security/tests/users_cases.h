@@ -4,7 +4,11 @@
 // the cases for its fixture (derived from UsersFixture).
 #pragma once
 
+#include <unistd.h>
+
+#include "com/late.h"
 #include "crypto/password_hash.h"
+#include "datastore/RecordLock.h"
 #include "security/MailAccount.h"
 #include "security/modSecurityHelper.h"
 #include "security_host.h"
@@ -190,8 +194,11 @@ TEST_F(Fixture, LeavingProtectionChecksEverythingFirst) { \
   EXPECT_EQ(Snapshot(), before);  /* the role of Cal, Ada's password and role all untouched */ \
   EXPECT_EQ(security->SetSecurityModel(1, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 0); \
  \
+  /* a user without a role whom another program added after this sign-in gets one too */ \
+  const std::int32_t dee = AddUserRow({"Dee", 0, false, ""}); \
   EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("a hint")).ToInt32(), 0); \
   EXPECT_EQ(security->GetSecurityModel(), 2); \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = " + std::to_string(dee)).ToInt32(), 2); \
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), "users"); \
   EXPECT_EQ(security->GetCurrentUser()->Role(), 4); \
   EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = 1").ToInt32(), 4); \
@@ -281,4 +288,60 @@ TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
   EXPECT_EQ(security::SignedInMailAccount()->protectedPassword, ""); \
   user->SetEmailPreferences(no, type, smtp, port, auth, login, password, ssl); \
   EXPECT_FALSE(security::SignedInMailAccount()); \
+} \
+ \
+/* A hint is shown to anybody: one that holds the password is refused wherever a password and \
+   its hint are stored, and nothing changes. */ \
+TEST_F(Fixture, AHintHoldingThePasswordIsRefused) { \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  auto v = [](const std::string& s) { return com::Variant(s); }; \
+  const std::string before = Snapshot(); \
+  const std::pair<const char*, const char*> refused[] = { \
+      {"Secret9", "Secret9"}, {"Secret9", "secret9"}, {"Secret9", " SECRET9 "}, {"Secret9", "it is Secret9!"}}; \
+  for (const auto& [pw, hint] : refused) { \
+    SCOPED_TRACE(hint); \
+    com::Variant old = v("pw-bea"), a = v(pw), b = v(pw), h = v(hint); \
+    EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), benivo::pwHintHoldsPassword); \
+  } \
+  EXPECT_EQ(Snapshot(), before); \
+  com::Variant old = v("pw-bea"), a = v("Secret9"), b = v("Secret9"), h = v("my cat's name"); \
+  EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), 0); \
+  EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), \
+            "my cat's name"); \
+} \
+ \
+TEST_F(Fixture, LeavingProtectionRefusesAHintHoldingThePassword) { \
+  SignIn("protected", "Ada", ""); \
+  const std::string before = Snapshot(); \
+  auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
+  EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("Secret")).ToInt32(), benivo::pwHintHoldsPassword); \
+  EXPECT_EQ(security->GetSecurityModel(), 1); \
+  EXPECT_EQ(Snapshot(), before); \
+} \
+ \
+/* Users another program adds, renames or deletes are seen as the database has them, through \
+   App.Security.Users, without signing out; the session's own user stays one object. A donor \
+   held by a user who joined after this sign-in is refused with her name. */ \
+TEST_F(Fixture, UsersAreReadFromTheDatabase) { \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  const com::Variant provider{com::ComPtr<com::IDispatch>(security)}; \
+  const std::int32_t dee = AddUserRow({"Dee", 2, true, ""}); /* rows the session did not make */ \
+  Sql("UPDATE INTERNAL_users SET fullName = 'Carla' WHERE userId = " + std::to_string(cal)); \
+  auto name = [&](std::int32_t id) { \
+    return com::Get(com::Call(com::Get(provider, "Users"), "FromId", id), "Name").ToDisplayString(); \
+  }; \
+  EXPECT_EQ(name(dee), "Dee"); \
+  EXPECT_EQ(name(cal), "Carla"); \
+  EXPECT_EQ(security->ReadUsers()->FromId(bea).get(), security->GetCurrentUser().get()); \
+  Sql("INSERT INTO INTERNAL_locks ([key], [record], [user], computername, [process]) VALUES ('donor', 5, " + \
+      std::to_string(dee) + ", '" + RecordLock::OwnComputerName() + "', " + std::to_string(::getpid()) + ")"); \
+  com::Variant message(std::string("Held by <<LOCKUSER>>.")); \
+  const com::Variant lock = \
+      com::Call(com::Variant(com::ComPtr<com::IDispatch>(document)), "GetLock", std::string("donor"), std::int32_t{5}, \
+                com::Ref(message), false); \
+  EXPECT_FALSE(com::Get(lock, "Locked").ToBool()); \
+  EXPECT_EQ(message.ToDisplayString(), "Held by Dee."); \
+  Sql("UPDATE INTERNAL_users SET deleted = 1 WHERE userId = " + std::to_string(dee)); \
+  EXPECT_FALSE(security->ReadUsers()->Find(dee)); \
+  EXPECT_EQ(security->ReadUsers()->Count(), 3); \
 }

@@ -205,6 +205,7 @@ int Aggregates::Slot(std::string_view key) {
 }
 
 std::string Aggregates::Value(std::int32_t donorId, int slot) const {
+  if (withheld_) return std::string();
   static const Donor none;
   const auto found = donors_.find(donorId);
   const Donor& d = found == donors_.end() ? none : found->second;

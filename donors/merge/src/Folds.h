@@ -52,6 +52,8 @@ class Aggregates {
   // the key's column once, Value gives a donor's value of it.
   static int Slot(std::string_view key);
   std::string Value(std::int32_t donor, int slot) const;
+  // For a user who may not see gifts: every value is the empty text, nothing folded shows.
+  void Withhold() { withheld_ = true; }
 
  private:
   struct Stat {
@@ -74,6 +76,7 @@ class Aggregates {
   static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
   std::unordered_map<std::int32_t, Donor> donors_;
+  bool withheld_ = false;
   Columns paymentColumns_, creditColumns_;
 };
 

@@ -180,8 +180,15 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   FiscalStart(fiscalMonth, fiscalDay);
   const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())});
-  host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
-  host::ForEachRow(s.DonorCredits(t), [&](ado::RowReader& r) { aggregates.AddCredit(r), pump(); });
+  // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
+  // gets their keys empty.
+  const bool giftsShown = host::IsAllowed("donations/view");
+  if (giftsShown) {
+    host::ForEachRow(s.DonorPayments(t), [&](ado::RowReader& r) { aggregates.AddPayment(r), pump(); });
+    host::ForEachRow(s.DonorCredits(t), [&](ado::RowReader& r) { aggregates.AddCredit(r), pump(); });
+  } else {
+    aggregates.Withhold();
+  }
 
   Splits splits(kind == Kind::Donations);
   if (kind != Kind::Donors) {
@@ -201,7 +208,8 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     });
   }
   std::string honorariumTable, honorariumName;
-  if (kind == Kind::Donors && job.sourceType == 6) {
+  if (kind == Kind::Donors && job.sourceType == 6) honorariumName = job.name;
+  if (kind == Kind::Donors && job.sourceType == 6 && giftsShown) {
     Trace(prefix + "Honorarium");
     const auto literal = [](com::Date d) {
       return d.days == 0 ? std::string() : benivo::modCommon::VToSQL(Variant(d), benivo::icDATE);
@@ -212,7 +220,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
                        if (!honorariumTable.empty()) honorariumTable += "##";
                        honorariumTable += HonorariumRow(r);
                      });
-    honorariumName = job.name;
   }
 
   CustomKeys custom;

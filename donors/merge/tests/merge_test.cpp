@@ -501,6 +501,44 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
   }
 }
 
+// A user who may not see gifts prepares a donors mailing without a gift figure: every giving
+// aggregate and the honorarium's payments are empty, the rest of the item as it was.
+TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
+  const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
+  Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
+  auto prepare = [&] {
+    auto job = Job(-1, 0, {ada, bob});
+    job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
+    job->Prepare(Variant(false));
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    return job;
+  };
+  auto shown = prepare();
+  EXPECT_NE(Item(*shown, bob).Info(Variant("DonationTotalSum")), "");
+  EXPECT_NE(Item(*shown, bob).Info(Variant("PaymentTable")), "");
+  app->security->allowAll = false;
+  app->security->allowed = {"donors/view", "donors/edit"};
+  auto withheld = prepare();
+  EXPECT_TRUE(app->security->asked.count("donations/view"));
+  int aggregates = 0;
+  for (std::int32_t donor : {ada, bob}) {
+    SCOPED_TRACE(donor);
+    benivo::ListItem& item = Item(*withheld, donor);
+    for (const MergeKey* k : KeysOf(Kind::Donors)) {
+      const std::string value = item.Info(Variant(std::string(k->key)));
+      if (k->block == Block::Aggregates) {
+        EXPECT_EQ(value, "") << k->key;
+        ++aggregates;
+      } else if (k->key != "PaymentTable") {
+        EXPECT_EQ(value, Item(*shown, donor).Info(Variant(std::string(k->key)))) << k->key;
+      }
+    }
+    EXPECT_EQ(item.Info(Variant("PaymentTable")), "");
+    EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");
+  }
+  EXPECT_EQ(aggregates, 84);
+}
+
 #ifndef BV_MERGE_PG
 // The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
 // (tests/data/aggregates-jet.sql, each run over every donor), except that a donor without rows

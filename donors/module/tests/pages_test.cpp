@@ -720,6 +720,28 @@ TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
   EXPECT_EQ(Js(*details, "document.getElementById('actions').children[0].textContent"), "No notes or tasks.");
 }
 
+// A user without the right to view donations is told so on the donor's page: the statistics
+// are never read, and neither the gifts nor a new gift are offered.
+TEST(DonorPages, AUserWhoMayNotViewDonationsGetsNoGiftFigure) {
+  auto details = LoadPage("details-donor.htm");
+  details->ExecuteStatement(kEditPage);
+  details->ExecuteStatement(
+      "var __asked = [], __read = 0;"
+      "window.external.Security = { IsAllowed: function (k) { __asked.push(k); return k !== 'donations/view'; } };"
+      "__query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';"
+      "__record.Extended = { get DonationStats() { __read++; return { NumReceivedDonations: 2, TotalDonations: 115.5 }; } };"
+      "__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+      "__donor.Relationship = { GetRelationships: function () { return __list([]); } };");
+  RunOnload(*details, "details-donor.htm");
+  EXPECT_EQ(Js(*details, "document.getElementById('message').textContent"), "");
+  EXPECT_EQ(Js(*details, "document.getElementById('giving').textContent"),
+            "You do not have the right to view donations, so the gifts are not shown.");
+  EXPECT_EQ(Js(*details, "__read"), "0");
+  EXPECT_EQ(Js(*details, "String(__asked.indexOf('donations/view') >= 0)"), "true");
+  EXPECT_EQ(Js(*details, "[document.getElementById('gifts').style.display, document.getElementById('addgift').style.display].join()"),
+            "none,none");
+}
+
 // The quick-add dialog of the find-donor dialogs ("Add a new donor"): the donor it saves is named
 // and greeted as the donor pages name one, a person by the names, an organization by its name.
 TEST(DonorPages, ADonorAddedInTheQuickAddDialogHasItsSalutationsAndAddressees) {

@@ -232,6 +232,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // A value of a date column (type 7) that the database hands back as a number (a computed
   // expression on a Jet file carries no column type) becomes the date it stands for.
   com::Variant InColumnType(const std::string& field, com::Variant value) const;
+  // Whether `field` is a column the user's rights leave out (its value shown nowhere).
+  bool Withheld(const std::string& field) const;
   static com::Variant RowObject(const std::vector<std::string>& names, const std::vector<com::Variant>& values);
   const std::vector<TemplatePart>& Compile(const std::string& text);
 

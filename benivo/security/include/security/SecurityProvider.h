@@ -40,7 +40,12 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   // asks it so that a database whose accounts need a password goes straight to the sign-in page.
   // The store is closed again unless a session holds it.
   std::int32_t DatabaseSecurityModel();
+  // The session's users as last read (the sign-in reads them).
   com::ComPtr<benivo::Users> GetUsers();
+  // `Users` for pages and modules: during a session read again from the database, so that a
+  // user another program added, renamed or deleted is seen as the database has it; the objects
+  // of users already known (the current user's among them) stay the same objects.
+  com::ComPtr<benivo::Users> ReadUsers();
   com::ComPtr<User> GetCurrentUser() const { return currentUser_; }
   // Refusals are reported through the shell: before the user is identified as a user error
   // (code 100) that fails the call, afterwards in the "Cannot Sign In" box, the call then
@@ -97,7 +102,10 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   // The user row for the identity's name, with its password checked; 0 when the person
   // abandoned the sign-in.
   std::int32_t IdentifyUser(const com::Variant& password, const com::ComPtr<com::IDispatch>& recordLock);
+  // Reads the undeleted users into the session's collection, keeping the known users' objects.
   void LoadUsers();
+  // Whether the document is a new database opened before its first sign-in.
+  bool OpenedAsNew() const;
   [[noreturn]] void ShowSigninUserError(const std::string& message) const;
   // Adds the user, gives it `role` and stores `newPw` (activating the user) in one transaction.
   com::ComPtr<User> AddUserWith(const com::Variant& name, std::int32_t role, const std::string& newPw,
