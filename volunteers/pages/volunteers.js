@@ -86,10 +86,13 @@ function jobLink(caption, jobId) {
   return actionLink(caption, 'job', function () { workflow().Job.ViewJob(jobId); });
 }
 // The page's table `list` (its body `rows`) with a row per item; when there is none the table
-// is hidden and the note `none` says `empty` in its place.
+// is hidden and the note `none` says `empty` in its place. Every row's cells are made before the
+// table is touched: reading the records may let the program run a page update (OnPageUpdate),
+// which shows the table itself, so a list is never filled twice over.
 function showRows(items, cells, empty, ids) {
   ids = ids || { list: 'list', rows: 'rows', none: 'none' };
-  fillRows(ids.rows, items, cells);
+  var made = items.map(cells);
+  fillRows(ids.rows, made, function (row) { return row; });
   byId(ids.list).style.display = items.length ? '' : 'none';
   var box = byId(ids.none);
   box.textContent = items.length ? '' : empty;
