@@ -238,9 +238,16 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     com::Call(grid, "SetColumnHidden", std::string("blank"), true);
   }
   auto group = [&] {
-    if (com::HasMember(SharpGrid, "ColumnInfo"))
-      if (auto columns = Settings().SelectSingleNode("/settings/columns"))
-        com::PutRef(SharpGrid, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
+    // The report grid itself takes the columns (the page's element may hand it on as its Control).
+    const com::Variant& totals = com::HasMember(grid, "ColumnInfo") ? grid : SharpGrid;
+    if (com::HasMember(totals, "ColumnInfo"))
+      if (auto columns = Settings().SelectSingleNode("/settings/columns")) {
+        // A column without "visible" is shown; the grid totals only the columns it is told are.
+        auto nodes = columns->SelectNodes("column");
+        for (std::int32_t i = 0; i < nodes->length(); ++i)
+          if (auto n = nodes->item(i); !n->Attribute("visible")) n->SetAttribute("visible", "true");
+        com::PutRef(totals, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
+      }
     if (grandTotal) {
       com::Put(grid, "GroupFooters", true);
       com::Call(grid, "AddGroup", std::string("blank"), true);

@@ -470,10 +470,18 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
     calls.push_back(std::string("GroupFooters ") + (a[0].Deref().ToBool() ? "on" : "off"));
     return com::Variant();
   });
+  control->Set("ColumnInfo", com::Variant::Nothing());
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(1, 1);
   EXPECT_NE(std::find(columns.begin(), columns.end(), "blank"), columns.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "GroupFooters on", "AddGroup blank"}));
+  // The grid is told which shown columns it totals: the amount, by its sum.
+  const com::Variant info = control->Stored("ColumnInfo");
+  auto* columnsNode = dynamic_cast<xml::Node*>(info.RawDispatch());
+  ASSERT_NE(columnsNode, nullptr);
+  auto amount = columnsNode->SelectSingleNode("column[@field='amount']");
+  ASSERT_TRUE(amount);
+  EXPECT_EQ(amount->Attribute("visible").value_or("") + " " + amount->Attribute("total").value_or(""), "true Sum");
 }
 
 // The CSV export read back by Python's csv module, as a spreadsheet would read it, holds the
