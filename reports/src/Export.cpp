@@ -27,6 +27,9 @@ namespace reports {
 
 namespace fs = std::filesystem;
 
+// An export of fewer records is over before a progress window could be read.
+constexpr std::int32_t kProgressFrom = 50;
+
 std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std::int32_t view) {
   std::vector<std::pair<std::string, std::string>> columns;
   auto nodes = ViewNode(view)->SelectNodes("columns/column");
@@ -86,7 +89,8 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) 
     } catch (const com::ComError&) {  // a set that cannot count its records shows no progress
     }
     try {
-      if (total > 1) progress = std::make_unique<ProgressWindow>(total, "Export Report", "Exporting", "Export finished.");
+      if (total >= kProgressFrom)
+        progress = std::make_unique<ProgressWindow>(total, "Export Report", "Exporting", "Export finished.");
     } catch (const com::ComError&) {  // a host without the progress window exports all the same
     }
     every = std::max(1, total / 100);

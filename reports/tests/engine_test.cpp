@@ -504,32 +504,43 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
             "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
 }
 
-// The export from the export page shows its progress record by record and says when it is done;
-// stopped in its window, it writes no file and says so.
+// The export from the export page of 50 records or more shows its progress record by record and
+// says when it is done; stopped in its window, it writes no file and says so. Fewer records are
+// written without a window.
 TEST_F(EngineTest, TheExportShowsItsProgressAndAStoppedExportWritesNothing) {
   PaymentsOfFourGifts();
   ProgressDialog fake;
   FakeProgress(fake);
   struct Case {
+    std::int32_t more;  // payments received added to the first gift's
     std::size_t closeAfter;
-    std::vector<std::string> progress;
+    std::vector<std::string> progress;  // the first texts, then the last
+    std::size_t steps;
     const char* message;
     bool written;
   };
   const Case cases[] = {
-      {0, {"Exporting (1 of 3)...", "Exporting (2 of 3)...", "Exporting (3 of 3)...", "Export finished."},
-       "Export has completed successfully.", true},
-      {2, {"Exporting (1 of 3)...", "Exporting (2 of 3)..."}, "The export was stopped; no file was written.", false},
+      {0, 0, {}, 0, "Export has completed successfully.", true},
+      {47, 0, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Export finished."}, 51, "Export has completed successfully.", true},
+      {0, 2, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Exporting (2 of 50)..."}, 2,
+       "The export was stopped; no file was written.", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.closeAfter);
+    SCOPED_TRACE(std::to_string(c.more) + " " + std::to_string(c.closeAfter));
+    for (std::int32_t i = 0; i < c.more; ++i)
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) SELECT giftId, "
+          "expectedDate, actualDate, 5, 5 FROM donor_gifts_payments WHERE Id = (SELECT MIN(Id) FROM donor_gifts_payments)");
     fake.closeAfter = c.closeAfter;
     fake.progress.clear();
     boxes.clear();
-    const std::filesystem::path path = dir / ("export" + std::to_string(c.closeAfter) + ".csv");
+    const std::filesystem::path path = dir / ("export" + std::to_string(c.more) + std::to_string(c.closeAfter) + ".csv");
     auto e = Engine("[module]/donation-history.rpt", "donation-history");
     e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
-    EXPECT_EQ(fake.progress, c.progress);
+    EXPECT_EQ(fake.progress.size(), c.steps);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, fake.progress.size()); ++i) seen.push_back(fake.progress[i]);
+    if (!fake.progress.empty()) seen.push_back(fake.progress.back());
+    EXPECT_EQ(seen, c.progress);
     EXPECT_EQ(boxes, std::vector<std::string>{c.message});
     EXPECT_EQ(std::filesystem::exists(path), c.written);
     EXPECT_FALSE(fake.open) << "the progress window stayed open";

@@ -163,7 +163,7 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   void ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent);
   // Writes the CSV file and answers the number of data lines (no messages), -1 when the view
   // has no columns, -2 when the user stopped it in its progress window (`withProgress`, shown
-  // for more than one record; nothing is written then); raises on failure.
+  // from 50 records on; nothing is written then); raises on failure.
   std::int32_t WriteCsv(const std::string& path, bool withProgress = false);
   bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
                    std::int32_t format);
