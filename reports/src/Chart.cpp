@@ -1,5 +1,6 @@
 // The chart views as SVG (see reports/Chart.h), drawn by the program's chart engine
-// ("plotara.engine"): bars and points in the data's order, pie slices labelled with their values.
+// ("plotara.engine"): bars and points in the data's order on a value axis from 0, pie slices
+// labelled with their values.
 #include "reports/Chart.h"
 
 #include <algorithm>
@@ -82,6 +83,15 @@ std::string ChartSvg(ChartKind kind, const std::string& title, const std::vector
   com::Put(chart, "Heading", title);
   com::Put(chart, "Colours", com::Variant(com::SafeArray::FromVector(std::move(colours))));
   com::Put(chart, "XLabels", com::Variant(com::SafeArray::FromVector(std::move(labels))));
+  if (kind != ChartKind::kPie) {
+    // Counts and amounts are read from 0 up, not from the smallest value the data holds.
+    double low = 0, high = 1;
+    for (const auto& p : points) {
+      low = std::min(low, p.value);
+      high = std::max(high, p.value);
+    }
+    com::Put(chart, "YRange", com::Variant(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant(low), com::Variant(high)})));
+  }
   com::Call(chart, "New", 0, 0, width, height);
   com::Call(chart, kind == ChartKind::kBar ? "Barchart" : kind == ChartKind::kLine ? "Linegraph" : "Pie",
             com::Variant(com::SafeArray::FromVector(std::move(values))));

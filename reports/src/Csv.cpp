@@ -17,7 +17,7 @@ std::string CsvQuote(std::string_view field) {
 std::string CsvLine(const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ", ";
+    if (i) line += ',';
     line += CsvQuote(fields[i]);
   }
   line += "\r\n";
@@ -48,7 +48,6 @@ std::vector<std::vector<std::string>> CsvRead(std::string_view text) {
     } else if (c == ',') {
       fields.push_back(std::move(field));
       field.clear();
-      if (i + 1 < text.size() && text[i + 1] == ' ') ++i;  // the separator's space
     } else if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       fields.push_back(std::move(field));

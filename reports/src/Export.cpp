@@ -1,8 +1,11 @@
 // Export and e-mail of a report (see reports/ReportEngine.h): the export and e-mail details
 // dialogs, the CSV file (the view's export columns, or the shown table columns when the view
 // names none) and the report sent through the mail object with the user's stored account.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -11,6 +14,7 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "host.h"
+#include "progress.h"
 #include "procedures/text.h"
 #include "reports/Template.h"
 #include "reports/Csv.h"
@@ -22,6 +26,9 @@
 namespace reports {
 
 namespace fs = std::filesystem;
+
+// An export of fewer records is over before a progress window could be read.
+constexpr std::int32_t kProgressFrom = 50;
 
 std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std::int32_t view) {
   std::vector<std::pair<std::string, std::string>> columns;
@@ -37,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std
   return columns;
 }
 
-std::int32_t ReportEngine::WriteCsv(const std::string& path) {
+std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) {
   const std::int32_t filter = CurrentFilter(), view = CurrentView();
   const auto columns = ExportColumns(view);
   if (columns.empty()) return -1;
@@ -53,19 +60,60 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
     at.push_back(rows.Column(field));
     line.push_back(heading);
   }
+  // A column with a value list is written as the list shows it (a fund's name, not its id).
+  std::vector<const Column*> listed;
+  for (const auto& [field, heading] : columns)
+    for (const auto& c : TableColumns->items())
+      if (com::EqualsNoCase(c->Field, field)) listed.push_back(c.get());
+  std::map<std::string, std::map<std::string, std::string>> shownAs;  // field (lower case) -> stored -> shown
+  ReadValueLists(listed, [&](const std::string& field, const com::Variant& key, const com::Variant& display) {
+    shownAs[com::AsciiLower(field)][key.IsNull() ? std::string() : key.ToString()] =
+        display.IsNull() || display.IsEmpty() ? std::string() : display.ToString();
+  });
+  std::vector<const std::map<std::string, std::string>*> lists;
+  for (const auto& [field, heading] : columns) {
+    const auto found = shownAs.find(com::AsciiLower(field));
+    lists.push_back(found == shownAs.end() ? nullptr : &found->second);
+  }
   // Written beside the target and put in its place only once complete.
   const fs::path target(path);
   fs::path temp = target;
   temp += ".part" + std::to_string(std::random_device{}() % 100000);
   std::int32_t lines = 0;
+  std::unique_ptr<ProgressWindow> progress;
+  std::int32_t every = 1;  // the window moves a hundred times at most
+  if (withProgress) {
+    std::int32_t total = -1;
+    try {
+      total = com::Get(rs, "RecordCount").ToInt32();
+    } catch (const com::ComError&) {  // a set that cannot count its records shows no progress
+    }
+    try {
+      if (total >= kProgressFrom)
+        progress = std::make_unique<ProgressWindow>(total, "Export Report", "Exporting", "Export finished.");
+    } catch (const com::ComError&) {  // a host without the progress window exports all the same
+    }
+    every = std::max(1, total / 100);
+  }
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" cannot be written: " + std::generic_category().message(errno) + ".");
     std::string chunk = CsvLine(line);
     for (; !rows.AtEnd(); rows.MoveNext(), ++lines) {
+      if (progress && lines % every == 0) {
+        progress->Step(lines + 1);
+        if (progress->Cancelled()) {
+          out.close();
+          std::error_code ec;
+          fs::remove(temp, ec);
+          return -2;
+        }
+      }
       for (std::size_t i = 0; i < at.size(); ++i) {
         const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
+        if (lists[i])
+          if (const auto shown = lists[i]->find(line[i]); shown != lists[i]->end()) line[i] = shown->second;
       }
       chunk += CsvLine(line);
       if (chunk.size() > (1 << 16)) {
@@ -81,6 +129,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
       host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" could not be written completely.");
     }
   }
+  if (progress) progress->Done();
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
@@ -107,7 +156,9 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
     com::Call(host::Shell(), "SetWaitCursor");
   } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same
   }
-  if (WriteCsv(path) < 0) host::MsgBox("The report contains no records. Export has been skipped.");
+  const std::int32_t written = WriteCsv(path, true);
+  if (written == -1) host::MsgBox("The report contains no records. Export has been skipped.");
+  else if (written == -2) host::MsgBox("The export was stopped; no file was written.");
   else host::MsgBox("Export has completed successfully.");
 }
 

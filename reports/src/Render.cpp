@@ -11,7 +11,9 @@
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
+#include "progress.h"
 #include "procedures/common.h"
+#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "reports/Chart.h"
 #include "reports/ReportEngine.h"
@@ -54,89 +56,6 @@ class RedrawGuard {
   com::Variant grid_;
 };
 
-// The progress window of a long section render: the module's progress dialog, opened without
-// waiting (WaitForClose off while it opens), moved on every record and closed however the render
-// ends. The user's close or Cancel shows as the dialog being no longer open.
-class ProgressWindow {
- public:
-  ProgressWindow(std::int32_t total) : total_(total) {
-    const com::Variant dialog = host::Dialog();
-    if (com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
-    const com::Variant progress = com::Call(com::Get(host::Services(), "Dialogs"), "NewDialog", std::string("showprogress"));
-    com::Put(progress, "Title", std::string("Generate Report"));
-    com::Put(progress, "AllowCancel", true);
-    com::Put(dialog, "WaitForClose", false);
-    try {
-      com::Call(progress, "Create");
-    } catch (...) {
-      com::Put(dialog, "WaitForClose", true);
-      throw;
-    }
-    open_ = true;
-    try {
-      // The window paints before the first record: the host runs its events until the page has
-      // loaded (its SetProgress is there then), at most five seconds.
-      com::Call(dialog, "WaitUntilInitialized", std::int32_t{5000});
-    } catch (const com::ComError&) {  // a page that loads late takes the progress it finds
-    }
-  }
-  ~ProgressWindow() { Close(); }
-  ProgressWindow(const ProgressWindow&) = delete;
-  ProgressWindow& operator=(const ProgressWindow&) = delete;
-
-  // Shows the record `count` (and lets the user close the window).
-  void Step(std::int32_t count) {
-    Show(count, total_, "Generating report (" + std::to_string(count) + " of " + std::to_string(total_) + ")...");
-  }
-  // The user's close or Cancel ends the render after the record in hand.
-  bool Cancelled() { return !StillOpen(); }
-  void Done() {
-    if (!StillOpen()) return;
-    Show(100, 100, "Report generated.");
-    Close();
-  }
-
- private:
-  bool StillOpen() {
-    if (!open_) return false;
-    try {
-      open_ = com::Get(host::Dialog(), "IsOpen").ToBool();
-    } catch (const com::ComError&) {
-      open_ = false;
-    }
-    if (!open_) Release();
-    return open_;
-  }
-  void Show(std::int32_t count, std::int32_t total, const std::string& text) {
-    try {
-      com::Call(com::Get(host::Dialog(), "Script"), "SetProgress", count, total, text);
-    } catch (const com::ComError&) {  // a page still loading shows the next record's count
-    }
-    com::Call(host::Shell(), "DoEvents");
-  }
-  void Close() {
-    if (!StillOpen()) return;
-    open_ = false;
-    try {
-      com::Call(host::Dialog(), "Close");
-    } catch (const com::ComError&) {  // a window that is going away closes itself
-    }
-    Release();
-  }
-  // Once the window is gone: the next dialog waits again and finds none of this one's values.
-  void Release() {
-    if (released_) return;
-    released_ = true;
-    try {
-      const com::Variant dialog = host::Dialog();
-      com::Put(dialog, "WaitForClose", true);
-      com::Call(dialog, "ClearClipboard");
-    } catch (const com::ComError&) {  // no host dialog any more: nothing to set back
-    }
-  }
-  std::int32_t total_;
-  bool open_ = false, released_ = false;
-};
 
 // A condition's text: on a SQL Server database the `<name>sql` spelling when the definition
 // has one (a condition on today's date is written once per dialect), else `<name>`.
@@ -311,6 +230,30 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     if (isGroup) groupShown = true;
   }
   FillValueLists(grid, shown);
+  // The grand total: a grouping of every row over a hidden column of the report's caption, its
+  // footer under the last row; the group's footers then hold the subtotals too.
+  const bool grandTotal = host::IsTrue(GetSetting("columns", std::string("footer"), com::Variant(std::string("false")), std::nullopt));
+  if (grandTotal) {
+    com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
+    com::Call(grid, "SetColumnHidden", std::string("blank"), true);
+  }
+  auto group = [&] {
+    // The report grid itself takes the columns (the page's element may hand it on as its Control).
+    const com::Variant& totals = com::HasMember(grid, "ColumnInfo") ? grid : SharpGrid;
+    if (com::HasMember(totals, "ColumnInfo"))
+      if (auto columns = Settings().SelectSingleNode("/settings/columns")) {
+        // A column without "visible" is shown; the grid totals only the columns it is told are.
+        auto nodes = columns->SelectNodes("column");
+        for (std::int32_t i = 0; i < nodes->length(); ++i)
+          if (auto n = nodes->item(i); !n->Attribute("visible")) n->SetAttribute("visible", "true");
+        com::PutRef(totals, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
+      }
+    if (grandTotal) {
+      com::Put(grid, "GroupFooters", true);
+      com::Call(grid, "AddGroup", std::string("blank"), true);
+    }
+    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
+  };
   windows_.clear();
   if (List.IsObject() && !List.IsNothing()) {
     com::Put(List, "CursorType", std::int32_t{1});
@@ -321,17 +264,14 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     keys_.clear();
     com::Call(grid, "SetDataSource", Recordset);
     rowCount_ = recordCount_ = com::Get(Recordset, "RecordCount").ToInt32();
-    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
-    if (com::HasMember(SharpGrid, "ColumnInfo"))
-      if (auto columns = Settings().SelectSingleNode("/settings/columns"))
-        com::PutRef(SharpGrid, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
+    group();
   } else {
     listFields_.clear();
     for (const Column* c : shown) listFields_.push_back(c->Field);
     ReadKeys(filter, groupShown ? groupBy : std::string());
     com::Put(grid, "VirtualRowCount", rowCount_);
     // The grid groups the rows it holds: grouping asks it for every window, one read each.
-    if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
+    group();
   }
 }
 
@@ -340,6 +280,23 @@ bool ReportEngine::Withheld(const std::string& field) const {
   for (const auto& c : TableColumns->items())
     if (com::EqualsNoCase(c->Field, field)) return !c->IsAllowed();
   return false;
+}
+
+bool ReportEngine::IsMoneyColumn(const std::string& field) const {
+  if (!TableColumns) return false;
+  for (const auto& c : TableColumns->items())
+    if (c->DataType == 6 && com::EqualsNoCase(c->Field, field)) return true;
+  return false;
+}
+
+std::string ReportEngine::TemplateText(const std::string& field, const com::Variant& value) const {
+  if (IsMoneyColumn(field) && value.IsNumber()) {
+    try {
+      return benivo::MoneyText(value.ToCurrency());
+    } catch (const com::ComError&) {  // a number beyond money's range is written as it is
+    }
+  }
+  return TextOf(value);
 }
 
 com::Variant ReportEngine::InColumnType(const std::string& field, com::Variant value) const {
@@ -400,11 +357,18 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
       case TemplatePart::kField:
         if (Withheld(p.text)) break;
         try {
-          out += EscapeFor(escape, TextOf(InColumnType(p.text, reader.Value(p.text))));
+          out += EscapeFor(escape, TemplateText(p.text, InColumnType(p.text, reader.Value(p.text))));
         } catch (const com::ComError& e) {
           out += EscapeFor(escape, e.source() + ":" + e.description());
         }
         break;
+      case TemplatePart::kTotal: {
+        if (Withheld(p.text)) break;  // a total shows what its column's right keeps back
+        const auto& sums = reportTotals_ ? reportSums_ : groupSums_;
+        const auto sum = sums.find(com::AsciiLower(p.text));
+        out += EscapeFor(escape, TemplateText(p.text, com::Variant(sum == sums.end() ? com::Currency{0} : sum->second)));
+        break;
+      }
       case TemplatePart::kScript: {
         int status = 0;
         out += EscapeFor(escape, ScriptValue(p.text, p.function, rs, status));
@@ -455,7 +419,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
       total = com::Get(rs, "RecordCount").ToInt32();
     } catch (const com::ComError&) {
     }
-    if (total > 1) progress = std::make_unique<ProgressWindow>(total);
+    if (total > 1) progress = std::make_unique<ProgressWindow>(total, "Generate Report", "Generating report", "Report generated.");
   }
   std::string out;
   out.reserve(64 * 1024);
@@ -467,6 +431,28 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     }
   };
   ignoring(header);
+  // The fields the footers total, summed record by record (a value that is no number adds
+  // nothing).
+  std::vector<std::string> totalled;
+  for (const std::string* text : {&groupFooter, &footer})
+    for (const TemplatePart& p : Compile(*text))
+      if (p.kind == TemplatePart::kTotal && std::find(totalled.begin(), totalled.end(), com::AsciiLower(p.text)) == totalled.end())
+        totalled.push_back(com::AsciiLower(p.text));
+  groupSums_.clear();
+  reportSums_.clear();
+  reportTotals_ = false;
+  auto addTotals = [&] {
+    for (const std::string& field : totalled) {
+      try {
+        const com::Variant v = rows.Value(field);
+        if (!v.IsNumber()) continue;
+        const com::Currency c = v.ToCurrency();
+        groupSums_[field].scaled += c.scaled;
+        reportSums_[field].scaled += c.scaled;
+      } catch (const com::ComError&) {  // a field the rows lack, or a number beyond money's range, adds nothing
+      }
+    }
+  };
   std::string previous = "--";
   std::int32_t count = 0;
   for (; !rows.AtEnd() && !Cancel; rows.MoveNext(), ++count) {
@@ -474,10 +460,12 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
     if (key != previous) {
       if (previous != "--") out += ExpandTemplate(groupFooter, rs, escape) + "\r\n";
+      groupSums_.clear();
       out += ExpandTemplate(groupHeader, rs, escape) + "\r\n";
       previous = key;
     }
     out += ExpandTemplate(item, rs, escape) + "\r\n";
+    addTotals();
     if (progress && progress->Cancelled()) Cancel = true;
   }
   rowCount_ = recordCount_ = count;
@@ -495,7 +483,9 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     com::Call(rs, "MoveFirst");
   } catch (const com::ComError&) {  // a forward-only set stays where it is
   }
+  reportTotals_ = true;
   ignoring(footer);
+  reportTotals_ = false;
   buffer = com::Variant(std::move(out));
   errStr = com::Variant(std::string());
   return 0;

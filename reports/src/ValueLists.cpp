@@ -74,6 +74,12 @@ bool IsReadOnlyQuery(std::string_view sql) {
 }
 
 void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown) {
+  ReadValueLists(shown, [&](const std::string& field, const com::Variant& key, const com::Variant& display) {
+    com::Call(grid, "AddValueItem", field, key, display);
+  });
+}
+
+void ReportEngine::ReadValueLists(const std::vector<const Column*>& shown, const ValueItemSink& add) {
   for (const Column* c : shown) {
     if (c->Source.empty() || (c->Control != ctDropEdit && c->Control != ctDropList)) continue;
     const std::string source = benivo::TrimBlanks(c->Source);
@@ -89,10 +95,10 @@ void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<co
         for (; !rows.AtEnd(); rows.MoveNext()) {
           const com::Variant key = rows.Value(std::size_t{0});
           zero = zero || (key.IsNumber() && key.ToDouble() == 0);
-          com::Call(grid, "AddValueItem", c->Field, key, rows.Value(std::size_t{1}));
+          add(c->Field, key, rows.Value(std::size_t{1}));
         }
         // A stored 0 is "none" (a code list's ids start at 1): blank rather than the bare number.
-        if (!zero) com::Call(grid, "AddValueItem", c->Field, std::int32_t{0}, std::string());
+        if (!zero) add(c->Field, com::Variant(std::int32_t{0}), com::Variant(std::string()));
       } catch (const com::ComError& e) {
         host::ReportUnexpected("The value list of the column \"" + c->Caption + "\" cannot be read: " + e.description());
       }
@@ -108,12 +114,12 @@ void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<co
         bool added = false;
         if (eq != std::string::npos && item.find('=', eq + 1) == std::string::npos) {
           try {
-            com::Call(grid, "AddValueItem", c->Field, com::Variant(item.substr(0, eq)).ToInt32(), item.substr(eq + 1));
+            add(c->Field, com::Variant(com::Variant(item.substr(0, eq)).ToInt32()), com::Variant(item.substr(eq + 1)));
             added = true;
           } catch (const com::ComError&) {  // a value that is no number: the whole item, numbered
           }
         }
-        if (!added) com::Call(grid, "AddValueItem", c->Field, number, item);
+        if (!added) add(c->Field, com::Variant(number), com::Variant(item));
       }
       ++number;
       start = end + 1;

@@ -14,6 +14,7 @@
 #include "com/error.h"
 #include "fixture.h"
 #include "reports/Csv.h"
+#include "testing/command_output.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
@@ -104,6 +105,31 @@ class EngineTest : public ReportsFixture {
     });
     grid->Set("RedrawEnabled", com::Variant(true));
     return grid;
+  }
+  // The progress dialog as the host shows it: open once loaded (the page recorded in `pages`),
+  // each SetProgress text recorded, the user's Cancel after `closeAfter` texts (0: never).
+  struct ProgressDialog {
+    bool open = false;
+    std::size_t closeAfter = 0;
+    std::vector<std::string> pages, progress;
+  };
+  void FakeProgress(ProgressDialog& p) {
+    auto dialog = app->Child("Shell")->Child("Dialog");
+    context->On("LoadDialog", [&p](std::span<com::Variant> a) {
+      p.pages.push_back(a[1].Deref().ToString());
+      p.open = true;
+      return com::Variant();
+    });
+    dialog->On("IsOpen", [&p](std::span<com::Variant>) { return com::Variant(p.open); });
+    dialog->On("Close", [&p](std::span<com::Variant>) {
+      p.open = false;
+      return com::Variant();
+    });
+    dialog->Child("Script")->On("SetProgress", [&p](std::span<com::Variant> a) {
+      p.progress.push_back(a[2].Deref().ToString());
+      if (p.closeAfter && p.progress.size() == p.closeAfter) p.open = false;  // the user's Cancel
+      return com::Variant();
+    });
   }
   void Donors() {
     InsertDonor("Lovelace, Ada", "Springfield", "IL", "ada@example.org");
@@ -237,27 +263,16 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
                          "<filter caption=\"All\"/><filter caption=\"Texas\" where=\"d.state = 'TX'\"/>"));
   auto shell = app->Child("Shell");
   auto dialog = shell->Child("Dialog");
-  bool open = false;
-  std::size_t closeAfter = 0, failAfter = 0;
-  std::vector<std::string> pages, progress;
-  context->On("LoadDialog", [&](std::span<com::Variant> a) {
-    pages.push_back(a[1].Deref().ToString());
-    open = true;
-    return com::Variant();
-  });
+  ProgressDialog fake;
+  FakeProgress(fake);
+  bool& open = fake.open;
+  std::size_t& closeAfter = fake.closeAfter;
+  std::size_t failAfter = 0;
+  std::vector<std::string>& pages = fake.pages;
+  std::vector<std::string>& progress = fake.progress;
   std::map<std::string, std::string> clip;
   dialog->Child("ClipBoard")->On("put:Value", [&](std::span<com::Variant> a) {
     clip[a[0].Deref().ToString()] = a[1].Deref().IsBool() ? (a[1].Deref().ToBool() ? "True" : "False") : a[1].Deref().ToString();
-    return com::Variant();
-  });
-  dialog->On("IsOpen", [&](std::span<com::Variant>) { return com::Variant(open); });
-  dialog->On("Close", [&](std::span<com::Variant>) {
-    open = false;
-    return com::Variant();
-  });
-  dialog->Child("Script")->On("SetProgress", [&](std::span<com::Variant> a) {
-    progress.push_back(a[2].Deref().ToString());
-    if (closeAfter && progress.size() == closeAfter) open = false;  // the user's Cancel
     return com::Variant();
   });
   shell->On("DoEvents", [&](std::span<com::Variant>) {
@@ -469,6 +484,113 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
   EXPECT_NE((buffer->cells[{1, "donationdate"}]).find("2027"), std::string::npos);
   EXPECT_EQ((buffer->cells[{2, "fund"}]), Text("SELECT MIN(Id) FROM donor_funds"));
   EXPECT_EQ((buffer->cells[{2, "campaign"}]), Text("SELECT MIN(id) FROM donor_campaigns"));
+}
+
+// Money in a report: the section view writes amounts in the currency form, a subtotal under
+// each donor's gifts and the grand total at the end; the list view groups every row under a
+// grand total whose footer, with each group's, holds the money column's sum.
+TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTotal) {
+  PaymentsOfFourGifts();
+  auto e = Engine("[module]/donation-history.rpt", "donation-history");
+  com::Variant buffer, err;
+  ASSERT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);  // History by Donor, All Gifts
+  const std::string html = buffer.ToString();
+  std::vector<std::string> cells;  // the money cells in order, each after its row's first cell
+  static const std::regex row(R"(<tr[^>]*><td[^>]*>([^<]*)</td><td class="number">([^<]*)</td></tr>)");
+  for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it)
+    cells.push_back(((*it)[1].str().find('/') != std::string::npos ? std::string("day") : (*it)[1].str()) + " " + (*it)[2].str());
+  EXPECT_EQ(cells, (std::vector<std::string>{"day $1,500.00", "Subtotal $1,500.00", "day $50.00", "day $100.00",
+                                             "Subtotal $150.00", "Total $1,650.00"}));
+
+  auto grid = Grid();
+  auto control = grid->Child("Control");
+  std::vector<std::string> calls;
+  for (const char* name : {"AddGroup", "SetColumnHidden"})
+    control->On(name, [&calls, name](std::span<com::Variant> a) {
+      calls.push_back(std::string(name) + " " + a[0].Deref().ToString());
+      return com::Variant();
+    });
+  control->On("put:GroupFooters", [&calls](std::span<com::Variant> a) {
+    calls.push_back(std::string("GroupFooters ") + (a[0].Deref().ToBool() ? "on" : "off"));
+    return com::Variant();
+  });
+  control->Set("ColumnInfo", com::Variant::Nothing());
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  EXPECT_NE(std::find(columns.begin(), columns.end(), "blank"), columns.end());
+  EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "GroupFooters on", "AddGroup blank"}));
+  // The grid is told which shown columns it totals: the amount, by its sum.
+  const com::Variant info = control->Stored("ColumnInfo");
+  auto* columnsNode = dynamic_cast<xml::Node*>(info.RawDispatch());
+  ASSERT_NE(columnsNode, nullptr);
+  auto amount = columnsNode->SelectSingleNode("column[@field='amount']");
+  ASSERT_TRUE(amount);
+  EXPECT_EQ(amount->Attribute("visible").value_or("") + " " + amount->Attribute("total").value_or(""), "true Sum");
+}
+
+// The CSV export read back by Python's csv module, as a spreadsheet would read it, holds the
+// report's rows: its headings, then each payment's day, donor, amount and its fund and campaign
+// by name (the gifts name the first of each list), one field a cell (a comma inside a name stays
+// inside its field).
+TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
+  PaymentsOfFourGifts();
+  auto e = Engine("[module]/donation-history.rpt", "donation-history");
+  e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
+  const std::string path = (dir / "gifts.csv").string();
+  ASSERT_EQ(e->WriteCsv(path), 3);
+  const std::string read = testing_support::CommandOutput(
+      "python3 -c 'import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): "
+      "print(\"|\".join(row))' " + path);
+  EXPECT_EQ(read,
+            "Date|Donor|Amount|Fund|Campaign\n"
+            "1/13/2027|Babbage, Charles|1500|General Fund|(none)\n"
+            "1/12/2027|Lovelace, Ada|50|General Fund|(none)\n"
+            "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
+}
+
+// The export from the export page of 50 records or more shows its progress record by record and
+// says when it is done; stopped in its window, it writes no file and says so. Fewer records are
+// written without a window.
+TEST_F(EngineTest, TheExportShowsItsProgressAndAStoppedExportWritesNothing) {
+  PaymentsOfFourGifts();
+  ProgressDialog fake;
+  FakeProgress(fake);
+  struct Case {
+    std::int32_t more;  // payments received added to the first gift's
+    std::size_t closeAfter;
+    std::vector<std::string> progress;  // the first texts, then the last
+    std::size_t steps;
+    const char* message;
+    bool written;
+  };
+  const Case cases[] = {
+      {0, 0, {}, 0, "Export has completed successfully.", true},
+      {47, 0, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Export finished."}, 51, "Export has completed successfully.", true},
+      {0, 2, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Exporting (2 of 50)..."}, 2,
+       "The export was stopped; no file was written.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.more) + " " + std::to_string(c.closeAfter));
+    for (std::int32_t i = 0; i < c.more; ++i)
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) SELECT giftId, "
+          "expectedDate, actualDate, 5, 5 FROM donor_gifts_payments WHERE Id = (SELECT MIN(Id) FROM donor_gifts_payments)");
+    fake.closeAfter = c.closeAfter;
+    fake.progress.clear();
+    boxes.clear();
+    const std::filesystem::path path = dir / ("export" + std::to_string(c.more) + std::to_string(c.closeAfter) + ".csv");
+    auto e = Engine("[module]/donation-history.rpt", "donation-history");
+    e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
+    EXPECT_EQ(fake.progress.size(), c.steps);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, fake.progress.size()); ++i) seen.push_back(fake.progress[i]);
+    if (!fake.progress.empty()) seen.push_back(fake.progress.back());
+    EXPECT_EQ(seen, c.progress);
+    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(std::filesystem::exists(path), c.written);
+    EXPECT_FALSE(fake.open) << "the progress window stayed open";
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {

@@ -14,7 +14,7 @@ namespace {
 TEST(Csv, FieldsWithSeparatorsQuotesAndLineBreaksAreQuotedAndReadBack) {
   const std::vector<std::string> fields = {"plain", "a, b", "say \"hi\"", "two\r\nlines", "", "one\nline", "tab\there"};
   const std::string line = CsvLine(fields);
-  EXPECT_EQ(line, "plain, \"a, b\", \"say \"\"hi\"\"\", \"two\r\nlines\", , \"one\nline\", tab\there\r\n");
+  EXPECT_EQ(line, "plain,\"a, b\",\"say \"\"hi\"\"\",\"two\r\nlines\",,\"one\nline\",tab\there\r\n");
   const auto back = CsvRead(line + CsvLine({"x", "y"}));
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0], fields);

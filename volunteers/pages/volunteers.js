@@ -51,26 +51,25 @@ function taskProfile(ids) {
   return null;
 }
 function hasDate(v) { return v instanceof Date && v.getFullYear() > 1900; }
-var dateTimeUtil_ = null;
+// ---- days: shown and typed in the user's short-date form, as the donations pages do it
+// (donation.js, over the core's page helpers); year-month-day is taken too ----
 // A date as the program's pages show it (the user's short date); '' for none.
-function dateText(v) {
-  if (!hasDate(v)) return '';
-  if (!dateTimeUtil_) dateTimeUtil_ = volunteerServices().Utils.DateTimeUtil;
-  return text(dateTimeUtil_.GetShortDate(v));
+function dateText(v) { return hasDate(v) ? shortDate(v) : ''; }
+// The day typed in the field `id` (`what` names it in the message): the day; null for a blank
+// field that may stay blank (`optional`); false once the page has said what is wrong with it
+// (a text in neither form, or a day the calendar does not have) and put the cursor there.
+function readDayField(id, what, optional) {
+  var typed = byId(id).value.trim();
+  if (!typed && optional) return null;
+  var day = readDate(typed, what);
+  return day.date || refuse(id, day.error);
 }
-// A date typed as yyyy-mm-dd (the date field's value): the day, or null when it names none.
-function parseDay(value) {
-  var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(value || '').trim());
-  if (!m) return null;
-  var d = new Date(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
-  return d.getMonth() === Number(m[2]) - 1 && d.getDate() === Number(m[3]) && d.getFullYear() > 1900 ? d : null;
+// The day fields of the page (inputs of the class "day") ask for the user's own form.
+function askDayForm() {
+  var fields = document.querySelectorAll ? document.querySelectorAll('input.day') : [];
+  for (var i = 0; i < fields.length; i++) fields[i].placeholder = shortDatePattern();
 }
-// A date as the date field's value (yyyy-mm-dd); '' for none.
-function dayValue(v) {
-  if (!hasDate(v)) return '';
-  function two(n) { return (n < 10 ? '0' : '') + n; }
-  return v.getFullYear() + '-' + two(v.getMonth() + 1) + '-' + two(v.getDate());
-}
+if (typeof window !== 'undefined' && window.addEventListener) window.addEventListener('DOMContentLoaded', askDayForm);
 // A link with `caption` as its text that runs `action`; its failure shows on the page.
 function actionLink(caption, className, action) {
   var a = document.createElement('a');
@@ -87,10 +86,13 @@ function jobLink(caption, jobId) {
   return actionLink(caption, 'job', function () { workflow().Job.ViewJob(jobId); });
 }
 // The page's table `list` (its body `rows`) with a row per item; when there is none the table
-// is hidden and the note `none` says `empty` in its place.
+// is hidden and the note `none` says `empty` in its place. Every row's cells are made before the
+// table is touched: reading the records may let the program run a page update (OnPageUpdate),
+// which shows the table itself, so a list is never filled twice over.
 function showRows(items, cells, empty, ids) {
   ids = ids || { list: 'list', rows: 'rows', none: 'none' };
-  fillRows(ids.rows, items, cells);
+  var made = items.map(cells);
+  fillRows(ids.rows, made, function (row) { return row; });
   byId(ids.list).style.display = items.length ? '' : 'none';
   var box = byId(ids.none);
   box.textContent = items.length ? '' : empty;
@@ -187,8 +189,8 @@ function searchAgain() {
 // The day, hours and notes of an hours form (fields `day`, `hours`, `notes`) into `entry`;
 // false, with the message by the field at fault, when one will not do.
 function readHourFields(entry) {
-  var day = parseDay(byId('day').value), hours = byId('hours').value.trim();
-  if (!day) return refuse('day', 'Please enter the day the hours were worked, such as 2027-03-01.');
+  var day = readDayField('day', 'the day the hours were worked'), hours = byId('hours').value.trim();
+  if (!day) return false;
   if (day > new Date()) return refuse('day', 'Hours cannot be recorded for a day still to come.');
   if (!/^\d{1,3}(\.\d{1,2})?$/.test(hours) || Number(hours) <= 0 || Number(hours) > 24)
     return refuse('hours', 'The hours must be a number above 0 and at most 24, such as 2.5.');
@@ -239,7 +241,7 @@ function initRecording(idName, fill) {
     recording_ = { entry: manage('HourManage').GetNewHour(), fill: fill };
     fill.init(recording_.entry, id);
     byId('continue').checked = clipValue('savecontinue') === true;
-    byId('day').value = dayValue(new Date());
+    byId('day').value = dateText(new Date());
     byId('hours').focus();
   } catch (e) { showError(e); }
 }
@@ -299,8 +301,8 @@ function showTexts(ownHeading, ownDescription) {
 // volunteer `donorId`; false, with the message by the field at fault, when one will not do. An
 // accepted screening lets an assignment that waited for it go on ("preassignment").
 function screenFromForm(donorId) {
-  var when = parseDay(byId('when').value), result = document.querySelector('input[name=result]:checked');
-  if (!when) return refuse('when', 'Please enter the day of the screening, such as 2027-03-01.');
+  var when = readDayField('when', 'the day of the screening'), result = document.querySelector('input[name=result]:checked');
+  if (!when) return false;
   if (when > new Date()) return refuse('when', 'The screening cannot lie in the future.');
   if (!result) return refuse('accepted', 'Please choose whether the volunteer was accepted or rejected.');
   manage('VolunteerManage').ScreenVolunteerProfile(donorId, when, result.value === '1', byId('notes').value,
@@ -312,8 +314,8 @@ function screenFromForm(donorId) {
 // `notes` fields, saved through the assignment manager (the job's and volunteer's checks run
 // there); false, with the message by the field `at`, when it will not do or was not made.
 function createAssignment(donorId, jobId, at) {
-  var start = parseDay(byId('start').value);
-  if (!start) return refuse('start', 'Please enter the day the assignment starts, such as 2027-03-01.');
+  var start = readDayField('start', 'the day the assignment starts');
+  if (!start) return false;
   var am = manage('AssignmentManage');
   if (!am.GetActiveAssignment(donorId, jobId).IsNew) return refuse(at, 'The volunteer is assigned to this job already.');
   var a = am.GetNewAssignment();
@@ -353,8 +355,8 @@ var scheduleIntervals_ = ['None', 'Day', 'Week', 'Month', 'Quarter', 'Year'];
 function scheduleFields(boxId) {
   var box = byId(boxId);
   box.innerHTML =
-      '<label for="s-start">From</label><input type="text" id="s-start" maxlength="10" placeholder="yyyy-mm-dd">' +
-      '<label for="s-end">Until (blank: no end)</label><input type="text" id="s-end" maxlength="10" placeholder="yyyy-mm-dd">' +
+      '<label for="s-start">From</label><input type="text" class="day" id="s-start" maxlength="10">' +
+      '<label for="s-end">Until (blank: no end)</label><input type="text" class="day" id="s-end" maxlength="10">' +
       '<label for="s-from">Time of day (blank: any time)</label><input type="text" id="s-from" maxlength="5" placeholder="hh:mm" size="5">' +
       ' to <input type="text" id="s-to" maxlength="5" placeholder="hh:mm" size="5">' +
       '<label for="s-hours">Hours</label><input type="text" id="s-hours" maxlength="6" size="6"> in each ' +
@@ -374,6 +376,7 @@ function scheduleFields(boxId) {
     l.appendChild(document.createTextNode(' ' + day.slice(0, 3)));
     byId('s-days').appendChild(l);
   });
+  askDayForm();
 }
 function timeText(v) {
   if (!(v instanceof Date)) return '';
@@ -381,8 +384,8 @@ function timeText(v) {
   return two(v.getHours()) + ':' + two(v.getMinutes());
 }
 function showSchedule(s) {
-  byId('s-start').value = dayValue(s.StartDate);
-  byId('s-end').value = dayValue(s.EndDate);
+  byId('s-start').value = dateText(s.StartDate);
+  byId('s-end').value = dateText(s.EndDate);
   byId('s-from').value = timeText(s.StartTime);
   byId('s-to').value = timeText(s.EndTime);
   byId('s-hours').value = s.Hours ? text(s.Hours) : '';
@@ -401,10 +404,11 @@ function parseTime(value) {
 // The form into the schedule `s`; false, with the message by the field at fault, when a value
 // will not do (nothing is written then).
 function readSchedule(s) {
-  var start = parseDay(byId('s-start').value), endText = byId('s-end').value.trim(), end = endText ? parseDay(endText) : null;
+  var start = readDayField('s-start', 'the first day');
+  if (!start) return false;
+  var end = readDayField('s-end', 'the last day', true);
+  if (end === false) return false;
   var from = parseTime(byId('s-from').value), to = parseTime(byId('s-to').value), hours = byId('s-hours').value.trim();
-  if (!start) return refuse('s-start', 'Please enter the first day, such as 2027-03-01.');
-  if (endText && !end) return refuse('s-end', 'Please enter the last day as yyyy-mm-dd, or leave it blank.');
   if (end && end < start) return refuse('s-end', 'The last day cannot come before the first.');
   if (from === undefined) return refuse('s-from', 'Please enter the time as hh:mm, such as 09:30, or leave it blank.');
   if (to === undefined) return refuse('s-to', 'Please enter the time as hh:mm, such as 17:00, or leave it blank.');
@@ -425,21 +429,23 @@ function readSchedule(s) {
   return true;
 }
 // The schedules of a volunteer or a job (`owner` the manager's name, `id` the record's) in the
-// page's list `schedules`, each to change or remove, and "Add…" (`addId`) for another; each
-// change goes through the owner's verb, which takes the record's lock and stores it at once,
-// and the list is shown again.
+// page's list `schedules`, each with its first and last day, to change or remove, and "Add…"
+// (`addId`) for another; each change goes through the owner's verb, which takes the record's
+// lock and stores it at once, and the list is shown again. Answers the schedules shown.
 function showSchedules(owner, id, addId) {
   var verbs = owner === 'JobManage' ? workflow().Job : workflow().volunteer;
   function again() { showSchedules(owner, id, addId); }
-  showRows(itemsOf(manage(owner).GetSchedules(id)), function (s) {
+  var schedules = itemsOf(manage(owner).GetSchedules(id));
+  showRows(schedules, function (s) {
     var span = document.createElement('span'), scheduleId = s.Id;
     span.appendChild(rowButton('Change…', function () { verbs.EditSchedule(id, scheduleId); again(); }));
     span.appendChild(rowButton('Remove', function () { verbs.RemoveSchedule(id, scheduleId); again(); }));
-    return [text(s.ScheduleString), span];
+    return [text(s.ScheduleString), dateText(s.StartDate), dateText(s.EndDate) || 'No end', span];
   }, 'No schedule yet.', { list: 'schedules', rows: 'schedulerows', none: 'noschedules' });
   byId(addId).onclick = function () {
     try { verbs.EditSchedule(id, 0); again(); } catch (e) { showError(e); }
   };
+  return schedules;
 }
 // The list entry dialog `key` ("projects", "skillscategories") on `entry` (its Name, Description
 // and Visible), `action` "add" or "edit", `dialogType` the skills' kind; true, with the values

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "ado/format.h"
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "grid/export.h"
@@ -83,15 +84,14 @@ void GridObject::AddColumn(const std::string& key, const std::string& caption, c
   if (!dataType.IsMissing() && !dataType.IsEmpty()) c.dataType = dataType.ToInt32();
   const std::int32_t t = c.dataType;
   c.alignment = (t >= 2 && t <= 7) || t == 14 ? 3 : 1;
-  // Money shows its cents, as the program's pages write amounts ("75.00"); a cell that holds no
-  // number shows what it holds.
+  // Money in the regional currency form with its cents, as the program's pages write amounts
+  // ("$75.00") and the totals under it show; a cell that holds no number shows what it holds.
   if (t == kCurrencyType)
     c.format = [](const com::Variant& v) -> std::string {
       if (v.IsNull() || v.IsEmpty()) return {};
+      if (!v.IsNumber()) return v.ToDisplayString();
       try {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.2f", v.ToDouble());
-        return text;
+        return ado::Format(v, "Currency");
       } catch (const com::ComError&) {
         return v.ToDisplayString();
       }

@@ -382,13 +382,13 @@ TEST_F(ReportGridTest, AValueListShowsItsTextsForTheStoredValues) {
   EXPECT_THROW(com::Call(control, "AddValueItem", std::string("nosuch"), 1, std::string("x")), com::ComError);
 }
 
-TEST_F(ReportGridTest, AMoneyColumnShowsItsCents) {
+TEST_F(ReportGridTest, AMoneyColumnShowsItsCentsInTheCurrencyForm) {
   com::Call(control, "AddColumn", std::string("paid"), std::string("Paid"), Variant::Missing(), Variant(1000.0),
             Variant(std::int32_t{6}));
   const struct {
     Variant value;
     const char* shown;
-  } cases[] = {{Variant(75), "75.00"}, {Variant(1234.5), "1234.50"}, {Variant(-3.5), "-3.50"},
+  } cases[] = {{Variant(75), "$75.00"}, {Variant(1234.5), "$1,234.50"}, {Variant(-3.5), "($3.50)"},
                {Variant("n/a"), "n/a"}, {Variant::Null(), ""}};
   for (const auto& c : cases) {
     const Variant p = com::Call(control, "AddRow");

@@ -137,6 +137,34 @@ TEST_F(Lists, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   EXPECT_THROW(figures->CampaignTotals(), com::ComError);
 }
 
+// The start page's Campaigns boxes: a gift counts under the campaign it names; one naming no
+// campaign (0, or the code table's "(none)") is under no box; one naming a campaign that is gone
+// keeps its own box without a name. Rows: campaign, name, gifts, donors, total, largest first.
+TEST_F(Lists, TheCampaignBoxesHoldOnlyTheGiftsGivenToACampaign) {
+  const auto a = Gift(20), b = Gift(30), c = Gift(60);
+  const std::string yes = benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN);
+  Sql("INSERT INTO donor_campaigns (id, [value], [order], visible) VALUES (4, 'Spring Appeal', 1, " + yes + ")");
+  Sql("INSERT INTO donor_campaigns (id, [value], [order], visible) VALUES (5, 'Harbour Fund', 2, " + yes + ")");
+  struct Case {
+    std::int32_t campaigns[3];  // of the gifts of 20, 30 and 60
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {{0, 1, 1}, {}},
+      {{1, 1, 1}, {}},
+      {{4, 1, 0}, {"4", "Spring Appeal", "1", "1", "20"}},
+      {{4, 5, 4}, {"4", "Spring Appeal", "2", "1", "80", "5", "Harbour Fund", "1", "1", "30"}},
+      {{9, 1, 5}, {"5", "Harbour Fund", "1", "1", "60", "9", "", "1", "1", "20"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.campaigns[0]) + " " + std::to_string(k.campaigns[1]) + " " + std::to_string(k.campaigns[2]));
+    const std::pair<std::int32_t, std::int32_t> gifts[] = {a, b, c};
+    for (int i = 0; i < 3; ++i)
+      Sql("UPDATE donor_gifts SET FKcampaign = " + std::to_string(k.campaigns[i]) + " WHERE Id = " + std::to_string(gifts[i].first));
+    EXPECT_EQ(Flat(com::MakeObject<DonationFigures>()->CampaignTotals()), k.boxes);
+  }
+}
+
 // The start page's Donations box, Donation History and campaign figures over the gifts the pages
 // store (a pledge's payment received among them, no gift under a campaign) against what the
 // donors' pages count: the donors' own figures, summed.

@@ -1,6 +1,6 @@
-// The report's CSV lines: fields joined by ", ", lines ended by CR LF, and a field quoted (its
-// quotes doubled) when it holds a comma, a quote or a line break, so a reader gets back the
-// values that were written.
+// The report's CSV lines: fields joined by commas, lines ended by CR LF, and a field quoted (its
+// quotes doubled) when it holds a comma, a quote or a line break, so a spreadsheet or any CSV
+// reader gets back the values that were written.
 #pragma once
 
 #include <string>

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,8 +161,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   bool GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
                        const com::Variant& style);
   void ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent);
-  // Writes the CSV file and answers the number of data lines (no messages); raises on failure.
-  std::int32_t WriteCsv(const std::string& path);
+  // Writes the CSV file and answers the number of data lines (no messages), -1 when the view
+  // has no columns, -2 when the user stopped it in its progress window (`withProgress`, shown
+  // from 50 records on; nothing is written then); raises on failure.
+  std::int32_t WriteCsv(const std::string& path, bool withProgress = false);
   bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
                    std::int32_t format);
 
@@ -206,6 +209,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string ColumnSource(const std::string& field);
   // Fills the value lists of the grid's columns (those `shown`) that carry one.
   void FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown);
+  // Each item of the value lists of `shown` (a column's field, a stored value, its text).
+  using ValueItemSink = std::function<void(const std::string&, const com::Variant&, const com::Variant&)>;
+  void ReadValueLists(const std::vector<const Column*>& shown, const ValueItemSink& add);
 
   // The definition's own data.
   bool HasOwnData();
@@ -234,6 +240,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   com::Variant InColumnType(const std::string& field, com::Variant value) const;
   // Whether `field` is a column the user's rights leave out (its value shown nowhere).
   bool Withheld(const std::string& field) const;
+  // Whether the settings' column of `field` holds money (its data type 6).
+  bool IsMoneyColumn(const std::string& field) const;
+  // A field's value or total as a section template writes it: money in the currency form.
+  std::string TemplateText(const std::string& field, const com::Variant& value) const;
   static com::Variant RowObject(const std::vector<std::string>& names, const std::vector<com::Variant>& values);
   const std::vector<TemplatePart>& Compile(const std::string& text);
 
@@ -243,6 +253,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::map<std::string, std::string> dynamicSources_;  // field (lower case) -> value-list source
   std::map<std::string, com::ComPtr<script::ScriptControl>> controls_;
   std::map<std::string, std::vector<TemplatePart>> compiled_;
+  // The sums the section templates' totals write (field, lower case -> sum): of the group in
+  // hand and of the report so far; `reportTotals_` says which a total reads.
+  std::map<std::string, com::Currency> groupSums_, reportSums_;
+  bool reportTotals_ = false;
   com::ComPtr<ScriptHelper> helper_;
   std::vector<std::int32_t> keys_;
   std::int32_t rowCount_ = 0, recordCount_ = 0, dataFilter_ = 0;

@@ -1,8 +1,9 @@
 // Section templates and report-script texts.
 //
 // A section template is text with markers between "<%" and "%>" (or "%%"): "=Report.caption",
-// "=Report.subcaption", "=Report.settings(\"path\")", "=Field(\"name\")" and
-// "=Script.<id>.<function>". A template is parsed once into literal and marker parts and then
+// "=Report.subcaption", "=Report.settings(\"path\")", "=Field(\"name\")",
+// "=Total(\"name\")" (the sum of a field: over the group in a group footer, over the whole
+// report in the report footer) and "=Script.<id>.<function>". A template is parsed once into literal and marker parts and then
 // expanded for each record; a value entering the output is escaped for the view it enters (HTML
 // or RTF), the columnar and chart views take it as it is.
 //
@@ -25,7 +26,7 @@ std::string EscapeRtf(std::string_view text);
 std::string EscapeFor(Escape mode, std::string_view text);
 
 struct TemplatePart {
-  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kScript, kError, kNothing } kind = kLiteral;
+  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kError, kNothing } kind = kLiteral;
   std::string text;      // the literal, the setting path, the field name or the script id
   std::string function;  // the script's function
 };

@@ -1,0 +1,146 @@
+// The add-in's pages headless on the script host, against a stand-in page document and host: the
+// job dialog reads its schedule's days in the user's short-date form (year-month-day taken too),
+// tells a day the calendar does not have from a text in the wrong form and saves nothing then;
+// the hours pages and dialogs open without a script error, the day shown in the user's form.
+#ifndef BV_HAS_PG  // no database: run once, with the file-database build
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testing/page_scripts.h"
+#include "testing/page_test.h"
+
+namespace volunteers::testing {
+namespace {
+
+const std::filesystem::path kPages = std::filesystem::path(BV_VOLUNTEERS_DIR) / "pages";
+
+std::string ScriptsOf(const std::string& page) {
+  return testing_support::PageScripts(
+      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"../donation/donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}});
+}
+
+// Elements by id, made on first use (a field's value a text, as a page's is); `__form` is the
+// program's text of 22 November 2033, from which the pages learn the user's short-date form.
+// The job manager keeps the jobs it is asked to save (`__saved`); the dialog's clipboard hands
+// the page `__clip`; a job has one volunteer assigned, Ava.
+const char* kHarness = R"JS(
+var window = this;
+var __form = '11/22/2033', __els = {}, __saved = [], __answer = 'open', __query = {}, __focused = '';
+function El(id) { this.id = id; this.value_ = ''; this.textContent = ''; this.innerHTML = ''; this.checked = false;
+  this.style = {}; this.disabled = false; this.options = [{ textContent: 'Ava' }]; this.selectedIndex = 0; }
+Object.defineProperty(El.prototype, 'value', { get: function () { return this.value_; },
+                                              set: function (v) { this.value_ = String(v); } });
+El.prototype.focus = function () { __focused = this.id; };
+El.prototype.appendChild = function () {};
+var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
+                 createElement: function () { return new El(''); }, createTextNode: function () { return new El(''); },
+                 querySelector: function () { return null; } };
+function list(items) { return { Count: items.length, Item: function (i) { return items[i - 1]; } }; }
+var __job = { Id: 7, Title: 'Harbour clean-up', NumberofAssignments: 1, Skills: function () { return list([]); },
+              Assignments: list([{ FKDonorId: 3, FKJobId: 7 }]), StartDate: new Date(2027, 2, 1), EndDate: new Date(1899, 11, 30) };
+var __schedule = { StartDate: new Date(2027, 2, 1), EndDate: new Date(1899, 11, 30), Hours: 0, Interval: 0 };
+var __entry = { FKJobId: 7, FKDonorId: 3, JobTitle: 'Harbour clean-up', Display: 'Ava', Hours: 0, Notes: '',
+                StartDate: new Date(1899, 11, 30) };
+var __clip = { job: __job, schedule: __schedule, hoursentry: __entry, action: 'add', jobid: 7, donorid: 3 };
+var __profile = { Display: 'Ava', IsNew: false, Assignments: list([{ FKDonorId: 3, FKJobId: 7 }]) };
+var __hour = { StartDate: new Date(2027, 2, 3), Display: 'Ava', JobTitle: 'Harbour clean-up', Hours: 2.5, Notes: '', FKDonorId: 3 };
+var __services = {
+  JobManage: { GetJob: function () { return __job; }, GetHours: function () { return list([__hour]); },
+               UpdateJob: function (j) { __saved.push(j); return true; } },
+  VolunteerManage: { GetVolunteerProfile: function () { return __profile; }, GetHours: function () { return list([__hour]); } },
+  HourManage: { GetNewHour: function () { return __entry; }, UpdateHour: function (h) { __saved.push(h); return true; } } };
+window.external = {
+  Modules: { volunteer: { Objects: function (name) { return name === 'Volunteers' ? __services : {}; } } },
+  Provider: { Utils: { FormatDate: function (v, picture) { return picture === 'Currency' ? '' : __form; } } },
+  Shell: { QueryString: { Item: function (n) { return __query[n]; } }, Navigate: function () {},
+           Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function () {} },
+                     set ReturnValue(v) { __answer = v; }, Close: function () {} } } };
+function iso(d) { return d.getFullYear() > 1900 ? isoDate(d) : 'none'; }
+)JS";
+
+class DayPages : public testing_support::PageScriptTest {};
+
+TEST_F(DayPages, TheJobDialogReadsItsDaysInTheUsersFormAndNamesADayTheCalendarLacks) {
+  struct Case {
+    const char* form;  // the program's text of 22 November 2033
+    const char* start;
+    const char* end;
+    const char* message;  // empty: saved
+    const char* field;    // the field with the cursor after a refusal; the days kept after a save
+  };
+  const Case cases[] = {
+      {"11/22/2033", "3/1/2027", "3/31/2027", "", "2027-03-01 2027-03-31"},
+      {"11/22/2033", "3/1/2027", "", "", "2027-03-01 none"},
+      {"11/22/2033", "2027-03-01", "2027-03-31", "", "2027-03-01 2027-03-31"},
+      {"11/22/2033", "2/29/2028", "3/1/2028", "", "2028-02-29 2028-03-01"},  // a leap day
+      {"11/22/2033", "3/1/2027", "2027-02-30", "2027-02-30 is not a day of the calendar: check the month and the day.",
+       "s-end"},
+      {"11/22/2033", "2/29/2027", "", "2/29/2027 is not a day of the calendar: check the month and the day.", "s-start"},
+      {"11/22/2033", "3/1/2027", "31.03.2027", "Type the last day as m/d/yyyy, for example 1/15/2027.", "s-end"},
+      {"11/22/2033", "", "", "Type the first day as m/d/yyyy, for example 1/15/2027.", "s-start"},
+      {"11/22/2033", "3/1/2027", "2/1/2027", "The last day cannot come before the first.", "s-end"},
+      {"22.11.2033", "1.3.2027", "31.03.2027", "", "2027-03-01 2027-03-31"},
+      {"22.11.2033", "1.3.2027", "30.02.2027", "30.02.2027 is not a day of the calendar: check the month and the day.",
+       "s-end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.form) + " " + c.start + " – " + c.end);
+    auto page = Run(kHarness, ScriptsOf("addjob.htm"));
+    page->Eval(std::string("__form = '") + c.form + "'; init(); byId('title').value = 'Harbour clean-up';"
+               " byId('s-Monday').checked = true; byId('s-start').value = '" + c.start + "'; byId('s-end').value = '" +
+               c.end + "'; onOk();");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    if (*c.message) {
+      EXPECT_EQ(Js(*page, "__saved.length + ' ' + __answer + ' ' + __focused"), std::string("0 open ") + c.field);
+    } else {
+      EXPECT_EQ(Js(*page, "__saved.length + ' ' + __answer"), "1 true");
+      EXPECT_EQ(Js(*page, "iso(__schedule.StartDate) + ' ' + iso(__schedule.EndDate)"), c.field);
+    }
+  }
+}
+
+TEST_F(DayPages, TheJobDialogShowsItsDaysInTheUsersForm) {
+  auto page = Run(kHarness, ScriptsOf("addjob.htm"));
+  page->Eval("__schedule.EndDate = new Date(2027, 3, 30); init();");
+  EXPECT_EQ(Js(*page, "byId('s-start').value + ' ' + byId('s-end').value + ' ' + shortDatePattern()"),
+            "3/1/2027 4/30/2027 m/d/yyyy");
+  page = Run(kHarness, ScriptsOf("addjob.htm"));
+  page->Eval("__form = '22.11.2033'; __schedule.EndDate = new Date(2027, 3, 30); init();");
+  EXPECT_EQ(Js(*page, "byId('s-start').value + ' ' + byId('s-end').value + ' ' + shortDatePattern()"),
+            "01.03.2027 30.04.2027 d.m.yyyy");
+}
+
+TEST_F(DayPages, TheHoursPagesOpenWithoutAScriptError) {
+  struct Case {
+    const char* page;
+    const char* action;  // the dialog's "action"
+    const char* focused;
+    const char* shown;  // an element's text, or the day field's value
+    const char* text;
+  };
+  const Case cases[] = {
+      {"editjobhour.htm", "add", "volunteer", "byId('heading').textContent", "Record Hours: Harbour clean-up"},
+      {"editjobhour.htm", "edit", "hours", "byId('day').value", "3/3/2027"},
+      {"createjobhours.htm", "add", "hours", "byId('heading').textContent", "Record Hours: Harbour clean-up"},
+      {"editvolunteerhour.htm", "edit", "hours", "byId('day').value", "3/3/2027"},
+      {"createvolunteerhours.htm", "add", "hours", "byId('heading').textContent", "Record Hours: Ava"},
+      {"job-hours.htm", "", "", "byId('total').textContent", "Total: 2.5 hours"},
+      {"volunteer-hours.htm", "", "", "byId('total').textContent", "Total: 2.5 hours"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.action);
+    auto page = Run(kHarness, ScriptsOf(c.page));
+    page->Eval(std::string("__query = { id: 7 }; __clip.action = '") + c.action +
+               "'; if (__clip.action === 'edit') __entry.StartDate = new Date(2027, 2, 3); init();");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "__focused"), c.focused);
+    EXPECT_EQ(Js(*page, c.shown), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace volunteers::testing
+#endif
