@@ -522,6 +522,40 @@ TEST(DonorPages, ThePhoneDialogRefusesANumberThatIsNone) {
   }
 }
 
+// The merge-field picker finds a field by the words of its caption, in any order and case; the
+// key still finds it.
+TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
+  auto page = LoadPage("dialog-mailing-field-choose.htm");
+  page->ExecuteStatement(
+      "var __clip = { contenttype: -1, fieldid: '' };"
+      "document.body = new El('body');"
+      "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+      "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () {} };"
+      "window.external.CreateObject = function () { return { Fields: function () { return ["
+      "  ['fname', 'First Name', 'Donor'], ['dateLastAction', 'Date of Last Change', 'Donor'],"
+      "  ['lastPaymentDateAll', 'Last Gift Date', 'Giving Totals'], ['lastPaymentAmountAll', 'Last Gift Amount', 'Giving Totals'],"
+      "  ['DonationLastYearSum', 'Total Given Last Year', 'Giving Totals']]; } }; };");
+  page->ExecuteStatement("init();");
+  const struct {
+    const char* words;
+    const char* listed;
+  } cases[] = {
+      {"", "First Name/Date of Last Change/Last Gift Date/Last Gift Amount/Total Given Last Year"},
+      {"last gift", "Last Gift Date/Last Gift Amount"},
+      {"  Gift   LAST amount ", "Last Gift Amount"},
+      {"given year", "Total Given Last Year"},
+      {"totals first", ""},
+      {"lastPaymentAmountAll", "Last Gift Amount"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    page->ExecuteStatement(std::string("byId('search').value = '") + c.words + "'; show();");
+    EXPECT_EQ(Js(*page, "byId('fields').children.map(function (g) { return g.children.map(function (o) {"
+                        " return o.textContent; }).join('/'); }).filter(Boolean).join('/')"),
+              c.listed);
+  }
+}
+
 // A code list's entry longer than its table holds is told, never cut, and not added.
 TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
