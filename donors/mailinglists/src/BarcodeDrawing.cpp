@@ -105,7 +105,7 @@ std::string BarcodeDrawing::AddressBarcode(const std::string& DeliveryPoint, con
   const std::string bars = utils->GetIMBString(com::Variant(digits), readable, error).ToString();
   if (!bars.empty()) return IntelligentMailSvg(bars);
   refusal_ = error.ToString() == MailingUtils::kNoMailerIdentifier
-                 ? "no mailer identifier is set (enter it in Settings, Default Values, under Postal barcodes)"
+                 ? "no mailer identifier is set (enter it under Settings, Organization options and setup, Default values)"
                  : error.ToString();
   return {};
 }

@@ -100,7 +100,7 @@ TEST_F(AddressBarcodeTest, AZipAndAZipPlus4CarryTheBarsZintGives) {
 
 TEST_F(AddressBarcodeTest, AnAddressWithoutABarcodeSaysWhy) {
   const std::int32_t zip = InsertDonor({{"display", "'Quinn, Mara'"}, {"zip", "'04609'"}});
-  const std::string noMailer = "no mailer identifier is set (enter it in Settings, Default Values, under Postal barcodes)";
+  const std::string noMailer = "no mailer identifier is set (enter it under Settings, Organization options and setup, Default values)";
   EXPECT_EQ(Draw(zip), "");
   EXPECT_EQ(drawing->Refusal(), noMailer);
   ASSERT_NO_FATAL_FAILURE(SavePostalIdentifiers("0", ""));
