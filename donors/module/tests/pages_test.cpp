@@ -1057,6 +1057,28 @@ TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
   }
 }
 
+// Envelopes take the organization's saved address for their return address until the mailing
+// is given one of its own.
+TEST(DonorPages, TheEnvelopesReturnAddressIsTheOrganizationsUntilTheMailingHasItsOwn) {
+  auto page = LoadPage("mailing-envelopes.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "var __org = { 'organization-name': 'Harbor Sailing Club', 'organization-address': '1 Quay Street',"
+      "  'organization-city': 'Bar Harbor', 'organization-state': 'ME', 'organization-postcode': '04609',"
+      "  'organization-country': 'United States' }, __own = '';"
+      "window.external.Document = { 'get:Setting': function (k) { return __org[k]; } };"
+      "__job = __letterJob(3); __job.Settings = function (k) { return k === 'mailing-envelope-returnaddress' ? __own : ''; };");
+  RunOnload(*page, "mailing-envelopes.htm");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"),
+            "Harbor Sailing Club / 1 Quay Street / Bar Harbor, ME  04609 / United States (the organization's address)");
+  EXPECT_EQ(Js(*page, "returnAddressOf(__job)"),
+            "Harbor Sailing Club{linebreak}1 Quay Street{linebreak}Bar Harbor, ME  04609{linebreak}United States");
+  page->ExecuteStatement("__own = 'Sailing Office{linebreak}PO Box 9'; show(__job);");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"), "Sailing Office / PO Box 9");
+  page->ExecuteStatement("__own = ''; __org = {}; show(__job);");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"), "none given");
+}
+
 // The agenda's services as the mailing history reads them: two recorded mailings (the query
 // gives the oldest first; each counts its user's assignment), the last query's criteria, and the
 // deleted ones.
