@@ -3,6 +3,8 @@
 
 #include "com/error.h"
 #include "com/guid.h"
+#include "com/object.h"
+#include "mailinglists/MailingUtils.h"
 
 namespace donors::mailinglists {
 
@@ -83,11 +85,38 @@ std::string IntelligentMailSvg(const std::string& bars) {
          "\" height=\"8\" preserveAspectRatio=\"none\"><g fill=\"#000\">" + rects + "</g></svg>";
 }
 
+std::string BarcodeDrawing::AddressBarcode(const std::string& DeliveryPoint, const std::string& Zip) {
+  refusal_.clear();
+  std::string digits = Digits(DeliveryPoint);
+  auto utils = com::MakeObject<MailingUtils>();
+  if (digits.empty()) {
+    const std::string zip = Digits(Zip);
+    if (zip.empty()) {
+      refusal_ = "no ZIP Code";
+      return {};
+    }
+    if (zip.size() != 5 && zip.size() != 9) {
+      refusal_ = "the ZIP Code " + Zip + " is neither a ZIP Code of 5 digits nor a ZIP+4 Code of 9";
+      return {};
+    }
+    digits = utils->GetDeliveryPointBarcode(zip);
+  }
+  com::Variant readable, error;
+  const std::string bars = utils->GetIMBString(com::Variant(digits), readable, error).ToString();
+  if (!bars.empty()) return IntelligentMailSvg(bars);
+  refusal_ = error.ToString() == MailingUtils::kNoMailerIdentifier
+                 ? "no mailer identifier is set (enter it under Settings, Organization options and setup, Default values)"
+                 : error.ToString();
+  return {};
+}
+
 const com::DispatchTable& BarcodeDrawing::Table() const {
   using B = BarcodeDrawing;
   static const auto t = com::DispatchTable::Build<B>("BarcodeDrawing")
                             .Method("I2of5Svg", &B::I2of5)
                             .Method("IntelligentMailSvg", &B::IntelligentMail)
+                            .Method("AddressBarcode", &B::AddressBarcode)
+                            .Get("Refusal", &B::Refusal)
                             .Done();
   return t;
 }

@@ -81,7 +81,7 @@ Variant MailingUtils::GetIMBString(const Variant& deliverypointbarcode, Variant&
   EncodeErrorString = Variant(std::string());
   const std::string mailer = Setting("mailerid");
   if (mailer.empty() || mailer == "0") {
-    EncodeErrorString = Variant(std::string("Mailer Identifier must be setup in Settings area"));
+    EncodeErrorString = Variant(std::string(kNoMailerIdentifier));
     return Variant(std::string());
   }
   const std::string tracking = TrackingCode(mailer, Setting("servicetypeid"));

@@ -24,6 +24,41 @@ function letterFields(kind) {
   for (var i = 0; i < rows.length; i++) out.push({ id: String(rows[i][0]), name: String(rows[i][1]), category: String(rows[i][2]) });
   return out;
 }
+// The merge fields of the letters of `kinds` (a kind, or several when the letter's kind is not
+// known) by their keys in lower case: { id, name }, the first kind that has a key giving it.
+function fieldsByKey(kinds) {
+  var byKey = {};
+  try {
+    [].concat(kinds).forEach(function (kind) {
+      letterFields(kind).forEach(function (f) { if (!(f.id.toLowerCase() in byKey)) byKey[f.id.toLowerCase()] = f; });
+    });
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+  return byKey;
+}
+var kPlaceholder = /\{([A-Za-z][A-Za-z0-9_]*)\}/g;
+// The words of a letter with its merge fields as the editor shows them: a field kept as {key}
+// (the letters that came with the program) becomes <<Caption>>.
+function captionedWords(words, kinds) {
+  words = String(words === null || words === undefined ? '' : words);
+  if (!words.match(kPlaceholder)) return words;
+  var byKey = fieldsByKey(kinds);
+  return words.replace(kPlaceholder, function (all, key) {
+    var f = byKey[key.toLowerCase()];
+    return f ? '<<' + f.name + '>>' : all;
+  });
+}
+// A letter's HTML with each {key} of a merge field made the field the editor inserts for it
+// (shown as <<Caption>>), so that the letters that came with the program show and keep their
+// fields as the editor's own.
+function placeholdersAsFields(html) {
+  if (!html.match(kPlaceholder)) return html;
+  var byKey = fieldsByKey([-1, 2, 4]);
+  var esc = function (t) { return String(t).replace(/[&<>"]/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]; }); };
+  return html.replace(kPlaceholder, function (all, key) {
+    var f = byKey[key.toLowerCase()];
+    return f ? '<span data-field="' + esc(f.id) + '">' + esc('<<' + f.name + '>>') + '</span>' : all;
+  });
+}
 // The fields in `select`, under a heading per category when they carry one; `chosen` selected.
 function fillSelect(select, items, chosen) {
   select.innerHTML = '';
@@ -47,7 +82,7 @@ function fillSelect(select, items, chosen) {
 function loadLetter(editor, content) {
   content = content === null || content === undefined ? '' : String(content);
   if (content.indexOf('{\\rtf') === 0) editor.text = content;
-  else editor.Html = content;
+  else editor.Html = placeholdersAsFields(content);
 }
 // The letter editor's tools, for the pages that hold a letter in `editor`: a merge field of the
 // letter's kind, or a calculated or conditional one, or the gifts table (`startPage` 'table'),

@@ -8,6 +8,21 @@ function mailingJob() {
   } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
 }
 function setSetting(job, key, value) { job['put:Settings'](key, value); }
+// The return address of the mailing's envelopes, lines joined by {linebreak}: the one typed for
+// this mailing, else the organization's own (its name and address as the organization's
+// details keep them).
+function returnAddressOf(job) {
+  var own = String(job.Settings('mailing-envelope-returnaddress') || '');
+  if (own) return own;
+  var get = function (key) {
+    try { var v = window.external.Document['get:Setting'](key); return v === null || v === undefined ? '' : String(v).trim(); }
+    catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return ''; }
+  };
+  var place = [get('organization-city'), get('organization-state')].filter(Boolean).join(', ');
+  var lines = [get('organization-name')].concat(get('organization-address').split(/\r?\n|\{linebreak\}/),
+                                                [(place + '  ' + get('organization-postcode')).trim(), get('organization-country')]);
+  return lines.map(function (l) { return l.trim(); }).filter(Boolean).slice(0, 5).join('{linebreak}');
+}
 // The kind of letter a mailing of `contentType` takes: soft credits write to donations.
 function letterKindOf(contentType) {
   var kind = Number(contentType) || -1;
@@ -78,8 +93,10 @@ function rtfWords(rtf) {
   return out.replace(/\n{3,}/g, '\n\n').trim();
 }
 function htmlWords(html) {
-  // A parsed document of its own runs no script and loads no picture.
-  var doc = new DOMParser().parseFromString(String(html).replace(/<br\s*\/?>|<\/p>/gi, '\n'), 'text/html');
+  // A parsed document of its own runs no script and loads no picture. A merge field as the
+  // editor shows it (<<Salutation (formal)>>) is text, not a tag.
+  var marked = String(html).replace(/<<([^<>]*)>>/g, '&lt;&lt;$1&gt;&gt;').replace(/<br\s*\/?>|<\/p>/gi, '\n');
+  var doc = new DOMParser().parseFromString(marked, 'text/html');
   doc.querySelectorAll('script,style').forEach(function (n) { n.remove(); });
   return doc.body.textContent.trim();
 }

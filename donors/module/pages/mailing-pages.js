@@ -217,19 +217,29 @@ function addressLines(item) {
   if (country) lines.push(country);
   return lines;
 }
-// The postal barcode of a recipient as SVG (the Intelligent Mail barcode of the delivery point),
-// or '' with the reason in `why.text` (the mailer id not set up, no ZIP Code).
-function postalBarcode(j, item, why) {
-  var utils = donorServices().MailingManage.Utils, digits = text(item.Info('dpbc'));
-  if (!digits) {
-    var zip = text(item.Info('zip')).replace(/[^0-9]/g, '');
-    if (zip.length < 5) { why.text = 'no ZIP Code'; return ''; }
-    digits = text(utils.GetDeliveryPointBarcode(zip));
-  }
-  var bars = text(utils.GetIMBString(digits, '', ''));
-  if (!bars) { why.text = 'Mailer Identifier must be setup in Settings area'; return ''; }
-  return text(app().CreateObject('Donors.BarcodeDrawing').IntelligentMailSvg(bars));
+// The postal barcodes of a print: `draw(item)` answers a recipient's Intelligent Mail barcode
+// as SVG (from its delivery point digits, else its ZIP Code), or '' and counts the reason;
+// `note(one, many)` says how many labels or envelopes have none, and why, one sentence a reason.
+function postalBarcodes() {
+  var drawing = app().CreateObject('Donors.BarcodeDrawing'), reasons = {}, order = [];
+  return {
+    draw: function (item) {
+      var svg = text(drawing.AddressBarcode(text(item.Info('dpbc')), text(item.Info('zip'))));
+      if (svg) return svg;
+      var why = text(drawing.Refusal);
+      if (!(why in reasons)) { reasons[why] = 0; order.push(why); }
+      reasons[why]++;
+      return '';
+    },
+    note: function (one, many) {
+      return order.map(function (why) {
+        return counted(reasons[why], one, many) + (reasons[why] === 1 ? ' has' : ' have') + ' no barcode: ' + why + '.';
+      }).join(' ');
+    }
+  };
 }
+// "1 label", "2 labels".
+function counted(n, one, many) { return n + ' ' + (n === 1 ? one : many); }
 // The recipients in presort order: each filed into the tray of the labelling lists that takes
 // its ZIP Code, the trays ordered by level and ZIP and numbered. Answers { items, trays,
 // leftOut } — leftOut names the recipients no tray took, which still print, last.

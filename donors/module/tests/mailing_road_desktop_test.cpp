@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,17 @@ TEST_F(MailingRoadDesktop, LettersFromASmartListArePreviewedAndPrintedAndTheirLa
   const std::string second = testing_support::CommandOutput("pdftotext -f 2 -l 2 '" + letters.string() + "' -");
   EXPECT_NE(first.find("Dear Ms. Byron,"), std::string::npos) << first;
   EXPECT_NE(second.find("Dear Mr. Carver,"), std::string::npos) << second;
+  // The letter's own 1-inch margins, as the PDF places its first word (72 points from the
+  // page's left and top edges).
+  const std::string words = testing_support::CommandOutput("pdftotext -f 1 -l 1 -bbox '" + letters.string() + "' -");
+  const std::smatch place = [&] {
+    std::smatch m;
+    std::regex_search(words, m, std::regex(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)")re"));
+    return m;
+  }();
+  ASSERT_EQ(place.size(), 3u) << words;
+  EXPECT_NEAR(std::stod(place[1].str()), 72, 1.5) << words;
+  EXPECT_NEAR(std::stod(place[2].str()), 72, 1.5) << words;
   EXPECT_EQ(testing_support::CommandOutput("pdfinfo '" + letters.string() + "'").find("Pages:          3"), std::string::npos);
 
   // "Print labels" on the list (the second command): labels in presort order with barcodes.

@@ -566,6 +566,40 @@ TEST(DonorPages, TheAddressDialogTakesAZipCodeInTheUnitedStatesAndAnyPostcodeAbr
   }
 }
 
+// The merge-field picker finds a field by the words of its caption, in any order and case; the
+// key still finds it.
+TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
+  auto page = LoadPage("dialog-mailing-field-choose.htm");
+  page->ExecuteStatement(
+      "var __clip = { contenttype: -1, fieldid: '' };"
+      "document.body = new El('body');"
+      "window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },"
+      "  'put:Value': function (n, v) { __clip[n] = v; } }, Close: function () {} };"
+      "window.external.CreateObject = function () { return { Fields: function () { return ["
+      "  ['fname', 'First Name', 'Donor'], ['dateLastAction', 'Date of Last Change', 'Donor'],"
+      "  ['lastPaymentDateAll', 'Last Gift Date', 'Giving Totals'], ['lastPaymentAmountAll', 'Last Gift Amount', 'Giving Totals'],"
+      "  ['DonationLastYearSum', 'Total Given Last Year', 'Giving Totals']]; } }; };");
+  page->ExecuteStatement("init();");
+  const struct {
+    const char* words;
+    const char* listed;
+  } cases[] = {
+      {"", "First Name/Date of Last Change/Last Gift Date/Last Gift Amount/Total Given Last Year"},
+      {"last gift", "Last Gift Date/Last Gift Amount"},
+      {"  Gift   LAST amount ", "Last Gift Amount"},
+      {"given year", "Total Given Last Year"},
+      {"totals first", ""},
+      {"lastPaymentAmountAll", "Last Gift Amount"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    page->ExecuteStatement(std::string("byId('search').value = '") + c.words + "'; show();");
+    EXPECT_EQ(Js(*page, "byId('fields').children.map(function (g) { return g.children.map(function (o) {"
+                        " return o.textContent; }).join('/'); }).filter(Boolean).join('/')"),
+              c.listed);
+  }
+}
+
 // A code list's entry longer than its table holds is told, never cut, and not added.
 TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
@@ -1114,6 +1148,28 @@ TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
     EXPECT_EQ(Js(*page, "__left.join()"), "quorvane://actions/overview");
     EXPECT_EQ(Js(*page, "[__allow.value, __answer].join()"), "true,true");
   }
+}
+
+// Envelopes take the organization's saved address for their return address until the mailing
+// is given one of its own.
+TEST(DonorPages, TheEnvelopesReturnAddressIsTheOrganizationsUntilTheMailingHasItsOwn) {
+  auto page = LoadPage("mailing-envelopes.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(
+      "var __org = { 'organization-name': 'Harbor Sailing Club', 'organization-address': '1 Quay Street',"
+      "  'organization-city': 'Bar Harbor', 'organization-state': 'ME', 'organization-postcode': '04609',"
+      "  'organization-country': 'United States' }, __own = '';"
+      "window.external.Document = { 'get:Setting': function (k) { return __org[k]; } };"
+      "__job = __letterJob(3); __job.Settings = function (k) { return k === 'mailing-envelope-returnaddress' ? __own : ''; };");
+  RunOnload(*page, "mailing-envelopes.htm");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"),
+            "Harbor Sailing Club / 1 Quay Street / Bar Harbor, ME  04609 / United States (the organization's address)");
+  EXPECT_EQ(Js(*page, "returnAddressOf(__job)"),
+            "Harbor Sailing Club{linebreak}1 Quay Street{linebreak}Bar Harbor, ME  04609{linebreak}United States");
+  page->ExecuteStatement("__own = 'Sailing Office{linebreak}PO Box 9'; show(__job);");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"), "Sailing Office / PO Box 9");
+  page->ExecuteStatement("__own = ''; __org = {}; show(__job);");
+  EXPECT_EQ(Js(*page, "byId('returnaddress').textContent"), "none given");
 }
 
 // The agenda's services as the mailing history reads them: two recorded mailings (the query

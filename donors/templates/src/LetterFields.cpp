@@ -13,6 +13,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "merge/MergeKeys.h"
+#include "templates/FieldCaptions.h"
 
 namespace donors::templates {
 
@@ -25,21 +26,19 @@ std::string Lower(std::string s) {
 
 std::string Text(const com::Variant& v) { return v.IsEmpty() || v.IsNull() || v.IsObject() ? std::string() : v.ToString(); }
 
-// The captions of the keys a letter most often carries, in the order the picker lists them.
-constexpr std::pair<const char*, const char*> kCaptions[] = {
-    {"salutationFormal", "Salutation (formal)"}, {"salutationInformal", "Salutation (informal)"},
-    {"addresseeFormal", "Addressee (formal)"},   {"addresseeInformal", "Addressee (informal)"},
-    {"display", "Display Name"},                 {"fname", "First Name"},
-    {"lname", "Last Name"},                      {"companyname", "Company"},
-    {"address", "Address"},                      {"city", "City"},
-    {"state", "State"},                          {"zip", "ZIP Code"},
-    {"email", "E-mail Address"},                 {"membersince", "Member Since"},
-    {"actualAmount", "Gift Amount"},             {"actualDate", "Gift Date"},
-    {"receiptedAmount", "Receipted Amount"},     {"DonationFund", "Fund"},
-    {"ExpectedAmount", "Pledge Amount"},         {"ExpectedDate", "Pledge Date"},
-    {"PledgeBalance", "Pledge Balance"},         {"PledgeFund", "Pledge Fund"},
-    {"nextPaymentAmount", "Next Payment"},       {"DonationTotalSum", "Total Given"},
+// The keys a letter most often carries, listed first in their groups in this order.
+constexpr const char* kFirst[] = {
+    "salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal", "display", "fname", "lname",
+    "companyname", "address", "city", "state", "zip", "email", "membersince", "actualAmount", "actualDate",
+    "receiptedAmount", "DonationFund", "ExpectedAmount", "ExpectedDate", "PledgeBalance", "PledgeFund",
+    "nextPaymentAmount", "DonationTotalSum",
 };
+
+// The caption the picker shows for a key: its own, else the key itself.
+std::string CaptionOf(const std::string& key) {
+  const std::string_view caption = FieldCaption(key);
+  return caption.empty() ? key : std::string(caption);
+}
 
 // The group a key of the vocabulary is listed under.
 std::string CategoryOf(merge::Block block, bool pledges) {
@@ -101,13 +100,12 @@ std::vector<LetterField> LetterFields::OwnFieldsFor(std::int32_t contentType) {
   }
   std::vector<LetterField> out;
   for (const char* group : {"Donor", "Gift", "Pledge", "Giving Totals"}) {
-    for (const auto& [key, caption] : kCaptions)
+    for (const char* key : kFirst)
       for (const auto& [k, g] : keys)
-        if (g == group && Lower(k) == Lower(key)) out.push_back({k, caption, g});
+        if (g == group && Lower(k) == Lower(key)) out.push_back({k, CaptionOf(k), g});
     for (const auto& [k, g] : keys) {
-      const bool captioned = std::any_of(std::begin(kCaptions), std::end(kCaptions),
-                                         [&](const auto& c) { return Lower(c.first) == Lower(k); });
-      if (g == group && !captioned) out.push_back({k, k, g});
+      const bool first = std::any_of(std::begin(kFirst), std::end(kFirst), [&](const char* f) { return Lower(f) == Lower(k); });
+      if (g == group && !first) out.push_back({k, CaptionOf(k), g});
     }
   }
   return out;

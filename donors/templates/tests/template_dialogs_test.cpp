@@ -13,6 +13,7 @@
 #include "com/registry.h"
 #include "doubles.h"
 #include "fixture.h"
+#include "templates/FieldCaptions.h"
 #include "templates/LetterFields.h"
 #include "templates/TemplateDialogs.h"
 #include "xml/document.h"
@@ -93,6 +94,30 @@ TEST(LetterFields, EachKindOffersTheKeysItsPreparationWritesWithoutTables) {
     const auto keys = LetterFields::KeysFor(c.contentType);
     for (const char* k : c.has) EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
     for (const char* k : c.hasNot) EXPECT_EQ(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
+  }
+}
+
+// The picker shows words, never the keys: every field of every kind has a caption of its own,
+// and no two fields of a kind look alike.
+TEST(LetterFields, EveryFieldOfEachKindIsListedUnderACaptionOfItsOwn) {
+  const std::pair<const char*, const char*> named[] = {
+      {"lastPaymentAmountAll", "Last Gift Amount"}, {"dateLastAction", "Date of Last Change"},
+      {"DonationLastYearSum", "Total Given Last Year"}, {"salutationFormal", "Salutation (formal)"}};
+  for (std::int32_t contentType : {-1, 2, 4, 5}) {
+    SCOPED_TRACE(contentType);
+    const std::vector<LetterField> fields = LetterFields::OwnFieldsFor(contentType);
+    ASSERT_EQ(fields.size(), LetterFields::KeysFor(contentType).size());
+    std::map<std::string, std::string> byCaption;
+    for (const LetterField& f : fields) {
+      EXPECT_EQ(f.name, FieldCaption(f.id)) << f.id;
+      EXPECT_NE(f.name, "") << f.id;
+      EXPECT_TRUE(byCaption.emplace(f.name, f.id).second) << f.name << ": " << f.id << " and " << byCaption[f.name];
+    }
+    for (const auto& [key, caption] : named) {
+      const auto at = std::find_if(fields.begin(), fields.end(), [&](const LetterField& f) { return f.id == key; });
+      ASSERT_NE(at, fields.end()) << key;
+      EXPECT_EQ(at->name, caption);
+    }
   }
 }
 

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "gtk/loop.h"
@@ -19,10 +22,11 @@ namespace {
 
 constexpr int kSendMs = 60000;  // handing the PDF to the printer
 
-// Runs qpdf with these arguments (never through a shell); exit 3 is qpdf's "done, with
-// warnings". `out`, when given, gets what it writes.
-bool Qpdf(std::vector<std::string> args, std::string& error, std::string* out = nullptr) {
-  args.insert(args.begin(), "qpdf");
+// Runs `tool` with these arguments (never through a shell); true when it ends with one of the
+// exit codes `fine`. `out`, when given, gets what it writes.
+bool RunTool(const std::string& tool, std::vector<std::string> args, std::initializer_list<int> fine, std::string& error,
+             std::string* out = nullptr) {
+  args.insert(args.begin(), tool);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -38,15 +42,20 @@ bool Qpdf(std::vector<std::string> args, std::string& error, std::string* out = 
   if (out) *out = written ? written : "";
   g_free(written);
   if (!ran) {
-    error = std::string("qpdf could not be started: ") + (spawnError ? spawnError->message : "unknown") +
+    error = tool + " could not be started: " + (spawnError ? spawnError->message : "unknown") +
             " (scripts/install-deps installs it)";
     if (spawnError) g_error_free(spawnError);
     return false;
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 0 || code == 3) return true;
-  error = "qpdf failed: " + said;
+  if (std::find(fine.begin(), fine.end(), code) != fine.end()) return true;
+  error = tool + " failed: " + said;
   return false;
+}
+
+// qpdf; its exit 3 is "done, with warnings".
+bool Qpdf(std::vector<std::string> args, std::string& error, std::string* out = nullptr) {
+  return RunTool("qpdf", std::move(args), {0, 3}, error, out);
 }
 
 // A folder of its own for the job's files, gone with the job.
@@ -125,7 +134,7 @@ struct Target {
   }
 };
 
-bool ChooseTarget(GtkWindow* parent, const std::string& printer, Target& target) {
+bool ChooseTarget(GtkWindow* parent, const std::string& printer, const std::string& title, Target& target) {
   GtkWidget* dialog = gtk_print_unix_dialog_new("Print", parent);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   // As WebKit's own print dialog: the paper on its page, copies and order offered.
@@ -134,9 +143,11 @@ bool ChooseTarget(GtkWindow* parent, const std::string& printer, Target& target)
       GTK_PRINT_UNIX_DIALOG(dialog),
       static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE |
                                         GTK_PRINT_CAPABILITY_GENERATE_PDF));
-  if (!printer.empty()) {
+  {
     GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, printer.c_str());
+    if (!printer.empty()) gtk_print_settings_set_printer(settings, printer.c_str());
+    // "Print to File" offers a file in the user's documents folder.
+    OfferDefaultPrintFile(settings, title);
     gtk_print_unix_dialog_set_settings(GTK_PRINT_UNIX_DIALOG(dialog), settings);
     g_object_unref(settings);
   }
@@ -202,10 +213,7 @@ PrintOutcome SendPdf(const std::string& pdf, const Target& target, const std::st
     gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
     std::string file = path ? path : "";
     g_free(path);
-    if (file.empty()) {
-      const char* docs = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-      file = (std::filesystem::path(docs ? docs : g_get_home_dir()) / "output.pdf").string();
-    }
+    if (file.empty()) file = DefaultPrintFile(title);
     const std::string pages = PagesAsked(target.settings, pdf, error);
     if (!error.empty()) return PrintOutcome::Failed;
     if (pages.empty()) {
@@ -253,7 +261,7 @@ PrintOutcome PrintJoined(const win::PrintJob& job, GtkWindow* parent, std::strin
   // The dialog first (not when the process prints into its PDF file).
   const std::string& file = PrintToPdf();
   Target target;
-  if (file.empty() && !ChooseTarget(parent, job.printer, target)) return PrintOutcome::Cancelled;
+  if (file.empty() && !ChooseTarget(parent, job.printer, job.title, target)) return PrintOutcome::Cancelled;
   TempFolder folder;
   if (!folder.Made()) {
     error = "No folder for the print job's files";
@@ -278,8 +286,66 @@ bool OverlayPdf(const std::string& body, const std::string& overlay, const std::
   return Qpdf({body, "--overlay", overlay, "--from=", "--repeat=1", "--", out}, error);
 }
 
+// The pages of `pdf` as pictures on a grey desk, one under the other, as they come out of the
+// printer (poppler's pdftoppm draws them, the longer side 740 pixels).
+bool PagesAsPictures(const std::string& pdf, const TempFolder& folder, const std::string& title, std::string& html,
+                     std::string& error) {
+  const std::string prefix = folder.File("sheet");
+  if (!RunTool("pdftoppm", {"-png", "-scale-to", "740", pdf, prefix}, {0}, error)) return false;
+  std::vector<std::filesystem::path> pictures;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(prefix).parent_path(), ec))
+    if (entry.path().filename().string().rfind("sheet-", 0) == 0 && entry.path().extension() == ".png")
+      pictures.push_back(entry.path());
+  // pdftoppm numbers the pages with as many digits as the last one has.
+  std::sort(pictures.begin(), pictures.end());
+  if (pictures.empty()) {
+    error = "pdftoppm drew no page";
+    return false;
+  }
+  gchar* escaped = g_markup_escape_text(title.c_str(), -1);
+  html = std::string("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + escaped +
+         "</title><style>body { margin: 0; padding: 18px 0 0; background: #8a8f96; }"
+         " img { display: block; margin: 0 auto 18px; max-width: calc(100% - 24px); background: #fff;"
+         " box-shadow: 0 2px 6px rgba(0, 0, 0, 0.45); }</style></head><body>";
+  g_free(escaped);
+  for (const auto& picture : pictures) {
+    gchar* bytes = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(picture.c_str(), &bytes, &length, nullptr)) {
+      error = "A page's picture could not be read";
+      return false;
+    }
+    gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(bytes), length);
+    html += std::string("<img alt=\"\" decoding=\"sync\" src=\"data:image/png;base64,") + base64 + "\">";
+    g_free(base64);
+    g_free(bytes);
+  }
+  html += "</body></html>";
+  return true;
+}
+
 PrintOutcome PrintParts(const win::PrintJob& job, GtkWindow* parent, std::string& error) {
   if (!job.preview) return PrintJoined(job, parent, error);
+  // The preview shows the pages as they print: each part on its paper, within its margins,
+  // its header and footer over it.
+  {
+    TempFolder folder;
+    std::string pdf, html;
+    if (folder.Made() && MakeJoinedPdf(job, parent, folder, pdf, error) &&
+        PagesAsPictures(pdf, folder, job.title, html, error)) {
+      OffscreenPage sheets(html, true);
+      {
+        // The pictures are painted once decoded, a moment after the page has loaded.
+        LayerPump pump;
+        RunUntil([] { return false; }, 400);
+      }
+      if (sheets.Loaded())
+        return PreviewView(sheets.View(), parent, {}, error, [&] { return PrintJoined(job, parent, error); });
+    }
+    g_message("The pages could not be drawn for the preview (%s); it shows the document as one page", error.c_str());
+    error.clear();
+  }
   OffscreenPage page(job.content, true);
   if (!page.Loaded()) {
     error = "The document to preview did not load in time";

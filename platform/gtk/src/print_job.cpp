@@ -52,6 +52,29 @@ GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw
   return setup;
 }
 
+std::string DefaultPrintFile(const std::string& title) {
+  std::string name;
+  for (char c : title) name += std::string("/\\:*?\"<>|").find(c) == std::string::npos ? c : '-';
+  if (name.find_first_not_of(" .-") == std::string::npos) name = "Benivo";
+  const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  std::string folder = documents ? documents : "";
+  if (folder.empty()) {
+    char* inHome = g_build_filename(g_get_home_dir(), "Documents", nullptr);
+    folder = g_file_test(inHome, G_FILE_TEST_IS_DIR) ? inHome : g_get_home_dir();
+    g_free(inHome);
+  }
+  char* path = g_build_filename(folder.c_str(), (name + ".pdf").c_str(), nullptr);
+  std::string out = path;
+  g_free(path);
+  return out;
+}
+
+void OfferDefaultPrintFile(GtkPrintSettings* settings, const std::string& title) {
+  char* uri = g_filename_to_uri(DefaultPrintFile(title).c_str(), nullptr, nullptr);
+  if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+}
+
 void SetPrintToPdf(std::string path) { PdfPath() = std::move(path); }
 const std::string& PrintToPdf() { return PdfPath(); }
 
@@ -99,9 +122,12 @@ PrintOutcome PrintView(WebKitWebView* view, GtkWindow* parent, bool prompt, std:
     GtkPrintSettings* settings = PdfSettings(pdf);
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
-  } else if (!printer.empty()) {
+  } else {
     GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, printer.c_str());
+    if (!printer.empty()) gtk_print_settings_set_printer(settings, printer.c_str());
+    // "Print to File" offers a file in the user's documents folder.
+    const gchar* title = webkit_web_view_get_title(view);
+    OfferDefaultPrintFile(settings, title ? title : "");
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
   }

@@ -10,6 +10,7 @@
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkPageSetup GtkPageSetup;
+typedef struct _GtkPrintSettings GtkPrintSettings;
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace gtk {
@@ -20,6 +21,13 @@ enum class PrintOutcome { Printed, Cancelled, Failed };
 // and is turned by the orientation) and its margins, all in twips; the caller unrefs it.
 GtkPageSetup* PageSetupFor(int widthTw, int heightTw, bool landscape, int leftTw, int rightTw, int topTw,
                            int bottomTw);
+
+// The file a print dialog's "Print to File" offers for a document titled `title`: the title as
+// a PDF in the user's documents folder (XDG's, else ~/Documents, else the home folder), never the
+// working folder (the program's); characters a file name cannot hold become "-".
+std::string DefaultPrintFile(const std::string& title);
+// Makes `settings` offer DefaultPrintFile(title) to the dialog's "Print to File".
+void OfferDefaultPrintFile(GtkPrintSettings* settings, const std::string& title);
 
 // `prompt`: the print dialog first (never when printing to a PDF file). `error` says why a
 // job failed. `setup`, when given, is the job's paper and margins; `printer`, when given, the

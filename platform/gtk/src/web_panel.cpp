@@ -2,6 +2,7 @@
 #include "gtk/web_panel.h"
 
 #include <algorithm>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -74,16 +75,24 @@ void OnWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
 }
 
 // A page's own print (window.print) comes out on the paper its program named for it just
-// before, if any (win::SetNextPagePaper); WebKit's print dialog follows as ever. The paper is
-// given as printed and upright: WebKit prints a turned (landscape) page setup blank after its
-// dialog.
-gboolean OnPagePrint(WebKitWebView*, WebKitPrintOperation* op, gpointer) {
+// before, if any (win::SetNextPagePaper); WebKit's print dialog follows as ever, its file
+// printer offering a file in the user's documents folder. The paper is given as printed and
+// upright: WebKit prints a turned (landscape) page setup blank after its dialog.
+gboolean OnPagePrint(WebKitWebView* view, WebKitPrintOperation* op, gpointer) {
   if (const auto paper = win::TakeNextPagePaper(); paper && paper->widthTw > 0 && paper->heightTw > 0) {
-    GtkPageSetup* setup = PageSetupFor(paper->widthTw, paper->heightTw, false, paper->marginTw, paper->marginTw,
-                                       paper->marginTw, paper->marginTw);
+    GtkPageSetup* setup = PageSetupFor(paper->widthTw, paper->heightTw, false, paper->marginLeftTw, paper->marginRightTw,
+                                       paper->marginTopTw, paper->marginBottomTw);
     webkit_print_operation_set_page_setup(op, setup);
     g_object_unref(setup);
   }
+  GtkPrintSettings* given = webkit_print_operation_get_print_settings(op);
+  GtkPrintSettings* settings = given ? gtk_print_settings_copy(given) : gtk_print_settings_new();
+  if (!gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI)) {
+    const gchar* title = webkit_web_view_get_title(view);
+    OfferDefaultPrintFile(settings, title ? title : "");
+  }
+  webkit_print_operation_set_print_settings(op, settings);
+  g_object_unref(settings);
   return FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/command_output.h"
 #include "testing/program_road.h"
@@ -21,9 +22,17 @@ class MailingRoad : public ProgramRoad {
   // The SmartLists button's disc, the pages' green buttons and blue links.
   static constexpr std::uint32_t kSievraButton = 0xC2553F, kGo = 0x1f7a4d, kAction = 0x2a4d9b;
 
-  // The file printer's PDF: where the print dialog's "Print to File" writes it (the program's
-  // folder, the working folder or the home; written after `since`, not among the artefacts), moved
-  // among the artefacts as `name`.
+  // The road's program has the test's folder as its home, so that the print dialog's "Print to
+  // File" (the documents folder, else the home) writes there and never into the tester's own.
+  void StartRoad(std::uint32_t buttonColour, const std::vector<std::string>& seed, const char* runSeconds,
+                 const std::string& missingPicture, int buttonRun = 6, std::vector<std::string> env = {}) {
+    env.push_back("HOME=" + home.string());
+    ProgramRoad::StartRoad(buttonColour, seed, runSeconds, missingPicture, buttonRun, env);
+  }
+
+  // The file printer's PDF: where the print dialog's "Print to File" writes it (the home, the
+  // program's folder or the working folder; written after `since`, not among the artefacts),
+  // moved among the artefacts as `name`.
   std::filesystem::path TakePdf(const std::string& name, std::filesystem::file_time_type since) {
     using namespace std::chrono_literals;
     for (int wait = 0; wait < 60; ++wait) {

@@ -6,7 +6,11 @@
 //   characters dropped, a leading 0 for an odd count), narrow bars one unit, wide bars three,
 //   with the start and stop patterns, as an <svg> element 'width' units per narrow bar wide;
 // - `IntelligentMailSvg(Bars)`: the 65 bars of an Intelligent Mail barcode from their letters
-//   (F full, A ascender, D descender, T tracker); any other letter is refused in words.
+//   (F full, A ascender, D descender, T tracker); any other letter is refused in words;
+// - `AddressBarcode(DeliveryPoint, Zip)`: an address's Intelligent Mail barcode drawn, from
+//   its delivery point digits when it has them, else from its ZIP or ZIP+4 Code (the bars of
+//   MailingUtils.GetIMBString); empty text when there is none, with the reason in `Refusal`
+//   (read after each call; empty after a barcode).
 #pragma once
 
 #include <string>
@@ -29,8 +33,13 @@ class BarcodeDrawing : public com::Object {
  public:
   std::string I2of5(const std::string& DataToEncode) const { return I2of5Svg(DataToEncode); }
   std::string IntelligentMail(const std::string& Bars) const { return IntelligentMailSvg(Bars); }
+  std::string AddressBarcode(const std::string& DeliveryPoint, const std::string& Zip);
+  std::string Refusal() const { return refusal_; }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "BarcodeDrawing"; }
+
+ private:
+  std::string refusal_;
 };
 
 void RegisterBarcodeDrawing(com::ClassRegistry& registry);

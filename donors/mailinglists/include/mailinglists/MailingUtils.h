@@ -26,6 +26,8 @@ class MailingUtils : public com::Object {
                             com::Variant& EncodeErrorString);
   // The tracking code of the mailer identifier and service type (the settings' values).
   static std::string TrackingCode(std::string mailerId, std::string serviceType);
+  // GetIMBString's EncodeErrorString when the settings hold no mailer identifier.
+  static constexpr const char* kNoMailerIdentifier = "Mailer Identifier must be setup in Settings area";
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingUtils"; }

@@ -24,8 +24,8 @@ class LetterFields : public com::Object {
   // The keys of the kind of mailing a template of `contentType` is written for (-1 donors,
   // 4 pledges, 2 or 5 donations), in the order the preparation writes them.
   static std::vector<std::string> KeysFor(std::int32_t contentType);
-  // The same keys captioned and grouped ("Donor", "Giving Totals", "Gift" or "Pledge"), the
-  // fields with a caption of their own first in each group.
+  // The same keys captioned (FieldCaptions.h) and grouped ("Donor", "Giving Totals", "Gift" or
+  // "Pledge"), the keys a letter most often carries first in each group.
   static std::vector<LetterField> OwnFieldsFor(std::int32_t contentType);
   // The fields the modules offer for `contentType`: the merge-field schema holder emptied, the
   // mailing pages' "mailing-fields" event fired, and every document the modules added read

@@ -136,7 +136,7 @@ struct PrintJob {
 // takes it once, so a page printed after it gets the printer's own paper again.
 struct PagePaper {
   int widthTw = 0, heightTw = 0;  // as printed, in twips (an envelope is wider than high)
-  int marginTw = 0;               // on every side
+  int marginTopTw = 0, marginRightTw = 0, marginBottomTw = 0, marginLeftTw = 0;
 };
 void SetNextPagePaper(const PagePaper& paper);
 std::optional<PagePaper> TakeNextPagePaper();
