@@ -151,6 +151,7 @@ var external = {
       maybeFail('UpsizeDatabase');
       rec('upsize ' + name + ' to ' + server + ' as ' + login + '/' + password + ' for ' + user);
       progress.ChangeProgressBar(40);
+      this.UpsizeSummary = 'The database was moved to the server as "benivo_friends": 3 tables with 9 rows.';
       return 'benivo_friends';
     }
   },

@@ -338,10 +338,11 @@ const std::vector<PageCase>& Cases() {
       // The file moves to a new database on the server; the program then signs in there.
       {"the file is moved to a server and opened there", "upsize-database.htm", "external.Security.SignedIn = true;",
        "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
-       "byId('password').value = 'pw'; move();",
+       "byId('password').value = 'pw'; move(); byId('signin').click();",
        "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity\nsignout\ndocument type 1\n"
        "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin",
-       {{"byId('progress').textContent", "Moving the database… 40%"}, {"byId('password').value", ""},
+       {{"byId('result').textContent", "The database was moved to the server as \"benivo_friends\": 3 tables with 9 rows."},
+        {"byId('form').style.display", "none"}, {"byId('password').value", ""},
         {"byId('path').textContent", "/data/Friends.bds"}, {"byId('dbname').value", "Friends of the Park"}}},
       {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
        {{kMessage, "Give the name or address of the database server."}}},

@@ -84,13 +84,13 @@ Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemp
   }
 }
 
-std::string DocumentProviderJet::UpsizeDatabase(const std::string& name, const std::string& server,
+UpsizeResult DocumentProviderJet::UpsizeDatabase(const std::string& name, const std::string& server,
                                                 const std::string& login, const std::string& password,
                                                 const std::string& username, const Variant& progress) {
   Guard();
   datastore::RequireDatabaseRight();
   ConnectOnFirstUse();
-  return benivo::UpsizeDatabase(*store_, {name, server, login, password, username}, progress).database;
+  return benivo::UpsizeDatabase(*store_, {name, server, login, password, username, {}}, progress);
 }
 
 com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {

@@ -11,6 +11,7 @@
 #include "ado/recordset.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "datastore/DatabaseUpsize.h"
 
 namespace benivo {
 
@@ -93,8 +94,8 @@ class DocumentBackEnd {
                                com::Variant& outSize, com::Variant& errorDescription, bool alert);
   virtual com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys();
   // Moves the open file to a new database on a server (DatabaseUpsize.h); answers that
-  // database's name there. The file stays as it was.
-  virtual std::string UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
+  // database's name there and what was carried. The file stays as it was.
+  virtual UpsizeResult UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
                                      const std::string& password, const std::string& username,
                                      const com::Variant& progress);
 
