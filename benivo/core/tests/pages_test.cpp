@@ -338,7 +338,7 @@ const std::vector<PageCase>& Cases() {
       // The file moves to a new database on the server; the program then signs in there.
       {"the file is moved to a server and opened there", "upsize-database.htm", "external.Security.SignedIn = true;",
        "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
-       "byId('password').value = 'pw'; move(); byId('signin').click();",
+       "byId('password').value = 'pw'; move(); signIn();",
        "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity\nsignout\ndocument type 1\n"
        "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin",
        {{"byId('result').textContent", "The database was moved to the server as \"benivo_friends\": 3 tables with 9 rows."},
