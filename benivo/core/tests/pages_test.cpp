@@ -38,6 +38,10 @@ const std::vector<PageCase>& Cases() {
        "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
       {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
        "navigate quorvane://provider/signin", {}},
+      {"the signed-out page tells once what the change before it did", "signout.htm",
+       "fakeSession['provider-notice'] = 'The database was moved to the server as \"riverbend\".';", "",
+       "", {{"byId('notice').textContent", "The database was moved to the server as \"riverbend\"."},
+            {"byId('notice').style.display", "block"}, {"fakeSession['provider-notice']", ""}}},
       // Signed in with the password, the page goes the sign-in's way again, which enters the program.
       {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
        "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
@@ -190,7 +194,8 @@ const std::vector<PageCase>& Cases() {
        "fakeClip.signedin = true; external.Security.SignedIn = true;", "byId('backup').value = '/srv/Friends.bbf'; ok();",
        "prompt Restore Database\nsignout\nrestore /srv/Friends.bbf to /data/Friends.bds\n"
        "load /data/Friends.bds for Main Identity\ndialog closed true",
-       {{"fakeClip.restoredpath", "/data/Friends.bds"}}},
+       {{"fakeClip.restoredpath", "/data/Friends.bds"},
+        {"fakeSession['provider-notice']", "The database /data/Friends.bds was restored from the backup /srv/Friends.bbf."}}},
       {"restore asks before replacing", "dialog-restore-database.htm", "answers.prompt = 7;",
        "byId('backup').value = '/srv/Friends.bbf'; ok();", "prompt Restore Database", {}},
       {"restore needs a backup file", "dialog-restore-database.htm", "", "ok();", "",
@@ -338,11 +343,12 @@ const std::vector<PageCase>& Cases() {
       // The file moves to a new database on the server; the program then signs in there.
       {"the file is moved to a server and opened there", "upsize-database.htm", "external.Security.SignedIn = true;",
        "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
-       "byId('password').value = 'pw'; move(); signIn();",
+       "byId('password').value = 'pw'; move();",
        "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity\nsignout\ndocument type 1\n"
-       "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin",
-       {{"byId('result').textContent", "The database was moved to the server as \"benivo_friends\": 3 tables with 9 rows."},
-        {"byId('form').style.display", "none"}, {"byId('password').value", ""},
+       "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signout",
+       {{"fakeSession['provider-notice']",
+         "The database was moved to the server as \"benivo_friends\": 3 tables with 9 rows."},
+        {"byId('password').value", ""},
         {"byId('path').textContent", "/data/Friends.bds"}, {"byId('dbname').value", "Friends of the Park"}}},
       {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
        {{kMessage, "Give the name or address of the database server."}}},

@@ -95,15 +95,16 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
   zipfile::Pack((dir / "plain.bds.bak").string(), foreign.string());
   struct Case {
     std::string backup, target, message;
+    bool checked;  // refused by the checks made before the user is signed out
   };
   const std::vector<Case> cases = {
-      {(dir / "Org.zip").string(), target.string(), "should be .bbf"},
-      {archive, (dir / "Target.txt").string(), "should be .bds"},
-      {(dir / "missing.bbf").string(), target.string(), "could not be found"},
-      {archive, (dir / "gone" / "Target.bds").string(), "no longer exists"},
-      {notZip.string(), target.string(), "is not a Benivo backup"},
-      {empty.string(), target.string(), "holds no database"},
-      {foreign.string(), target.string(), "does not hold a Benivo database"},
+      {(dir / "Org.zip").string(), target.string(), "should be .bbf", true},
+      {archive, (dir / "Target.txt").string(), "should be .bds", true},
+      {(dir / "missing.bbf").string(), target.string(), "could not be found", true},
+      {archive, (dir / "gone" / "Target.bds").string(), "no longer exists", true},
+      {notZip.string(), target.string(), "is not a Benivo backup", true},
+      {empty.string(), target.string(), "holds no database", true},
+      {foreign.string(), target.string(), "does not hold a Benivo database", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.backup + " -> " + c.target);
@@ -115,6 +116,14 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
       EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
     }
     EXPECT_EQ(ReadFile(target), "the user's file");
+    bool refused = false;
+    try {
+      CheckRestoreFiles(c.backup, c.target);
+    } catch (const com::ComError& e) {
+      refused = true;
+      EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(refused, c.checked);
   }
 }
 
