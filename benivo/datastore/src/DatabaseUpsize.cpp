@@ -67,24 +67,6 @@ bool IsOwnSetting(const std::string& name) {
 
 std::string Bracketed(const std::string& name) { return "[" + name + "]"; }
 
-std::string RefusalText(ServerProblem problem, const UpsizeTarget& target, const std::string& why) {
-  const std::string who = target.login.empty() ? "this computer's account" : "the login \"" + target.login + "\"";
-  std::string text;
-  switch (problem) {
-    case ServerProblem::Unreachable:
-      text = "The database server \"" + target.server +
-             "\" could not be reached. Check the server's name and port, that the server is running and that this "
-             "computer can reach it.";
-      break;
-    case ServerProblem::LoginRefused:
-    case ServerProblem::NoDatabase:
-      text = "The database server \"" + target.server + "\" refused " + who +
-             ". Give a server login that may create databases, and its password.";
-      break;
-  }
-  return text + "\r\n\r\n" + kFileKept + "\r\n\r\nThe server said: " + why;
-}
-
 struct FileTable {
   std::string name;
   std::vector<std::string> columns;
@@ -518,8 +500,10 @@ UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, co
   const std::string server = ConnectionManagerSQL::ServerAddress(target.server);
   {
     std::string why;
-    if (auto problem = AskServer(server, "master", target.login, target.password, why))
-      Refuse(RefusalText(*problem, target, why));
+    if (auto problem = AskServer(server, "master", target.login, target.password, why)) {
+      std::string text = CreationRefusalText(*problem, target.server, target.login, why);
+      Refuse(text.insert(text.find("\r\n\r\nThe server said: "), std::string("\r\n\r\n") + kFileKept));
+    }
   }
 
   // The file to itself from here to the end: nobody changes it while it is copied.
