@@ -279,6 +279,10 @@ std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, cons
 
 void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
   benivo::CheckRestoreFiles(backupFile, restorePath);
+  // Another file than the one this program works in can be asked about before the sign-out.
+  std::error_code ec;
+  const std::string open = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
+  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec)) benivo::CheckNobodyHasOpen(restorePath);
 }
 
 // ---- forwarders ----

@@ -123,6 +123,11 @@ void CheckRestoreFiles(const std::string& backupFile, const std::string& restore
   DatabaseInArchive(backupFile);  // a file that is no backup is refused before anybody is signed out
 }
 
+void CheckNobodyHasOpen(const std::string& restorePath) {
+  std::error_code ec;
+  if (auto held = HoldAlone(fs::absolute(restorePath, ec))) held->Disconnect();
+}
+
 std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
   CheckRestoreFiles(backupFile, restorePath);
   std::error_code ec;

@@ -157,6 +157,13 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   fs::permissions(path, fs::perms(0664));
   auto later = [&] { return ProbeRows(path, "id=9"); };
   try {
+    CheckNobodyHasOpen(path);
+    ADD_FAILURE() << "the check before the sign-out let a database somebody has open through";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("is open in Benivo, on this computer or another"), std::string::npos)
+        << e.description();
+  }
+  try {
     RestoreDatabaseArchive(archive, path);
     ADD_FAILURE() << "restored over a database somebody has open";
   } catch (const com::ComError& e) {
@@ -165,6 +172,7 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   }
   EXPECT_EQ(later(), 1);
   other->Disconnect();
+  EXPECT_NO_THROW(CheckNobodyHasOpen(path));
   EXPECT_EQ(RestoreDatabaseArchive(archive, path), fs::absolute(path).string());
   EXPECT_EQ(ProbeRows(path), 3);
   EXPECT_EQ(later(), 0) << "the row added after the backup is gone";

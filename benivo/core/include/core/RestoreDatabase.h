@@ -18,5 +18,8 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
 // same messages: a caller makes
 // them before it signs the user out for the restore.
 void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath);
+// Refuses, as the restore would, a target database somebody has open (this computer or another);
+// a caller asks before signing out when the target is not the file it works in itself.
+void CheckNobodyHasOpen(const std::string& restorePath);
 
 }  // namespace benivo
