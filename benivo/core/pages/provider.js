@@ -105,13 +105,14 @@ function sessionValue(name) {
   return v === undefined || v === null ? '' : String(v);
 }
 function setSessionValue(name, value) { session()['put:Value'](name, value); }
-// What a change that ends in a sign-out (a move to a server, a restore) did, left for the page
-// that follows to tell once.
+// What a change that ends in a sign-out or a new sign-in (a move to a server, a restore, a new
+// server database) did, left for the pages that follow: the sign-out's page shows it and keeps
+// it (`keep`), the start page after the sign-in shows it and is the last to.
 function leaveNotice(text) { setSessionValue('provider-notice', text); }
-function showNotice(boxId) {
+function showNotice(boxId, keep) {
   var text = sessionValue('provider-notice'), box = byId(boxId);
   if (!text || !box) return;
-  setSessionValue('provider-notice', '');
+  if (!keep) setSessionValue('provider-notice', '');
   box.textContent = text;
   box.style.display = 'block';
 }

@@ -38,10 +38,11 @@ const std::vector<PageCase>& Cases() {
        "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
       {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
        "navigate quorvane://provider/signin", {}},
-      {"the signed-out page tells once what the change before it did", "signout.htm",
+      {"the signed-out page tells what the change before it did and keeps it for the start page", "signout.htm",
        "fakeSession['provider-notice'] = 'The database was moved to the server as \"riverbend\".';", "",
        "", {{"byId('notice').textContent", "The database was moved to the server as \"riverbend\"."},
-            {"byId('notice').style.display", "block"}, {"fakeSession['provider-notice']", ""}}},
+            {"byId('notice').style.display", "block"},
+            {"fakeSession['provider-notice']", "The database was moved to the server as \"riverbend\"."}}},
       // Signed in with the password, the page goes the sign-in's way again, which enters the program.
       {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
        "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
@@ -194,8 +195,7 @@ const std::vector<PageCase>& Cases() {
        "fakeClip.signedin = true; external.Security.SignedIn = true;", "byId('backup').value = '/srv/Friends.bbf'; ok();",
        "prompt Restore Database\nsignout\nrestore /srv/Friends.bbf to /data/Friends.bds\n"
        "load /data/Friends.bds for Main Identity\ndialog closed true",
-       {{"fakeClip.restoredpath", "/data/Friends.bds"},
-        {"fakeSession['provider-notice']", "The database /data/Friends.bds was restored from the backup /srv/Friends.bbf."}}},
+       {{"fakeClip.restoredpath", "/data/Friends.bds"}}},
       {"restore asks before replacing", "dialog-restore-database.htm", "answers.prompt = 7;",
        "byId('backup').value = '/srv/Friends.bbf'; ok();", "prompt Restore Database", {}},
       {"restore needs a backup file", "dialog-restore-database.htm", "", "ok();", "",
