@@ -279,10 +279,15 @@ std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, cons
 
 void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
   benivo::CheckRestoreFiles(backupFile, restorePath);
-  // Another file than the one this program works in can be asked about before the sign-out.
+  // Before the sign-out: another file is asked whether anybody has it open; the file this
+  // program works in, whether anybody but this document has.
   std::error_code ec;
-  const std::string open = com::Get(core::AppMember("Document"), "Path").ToDisplayString();
-  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec)) benivo::CheckNobodyHasOpen(restorePath);
+  const com::Variant document = core::AppMember("Document");
+  const std::string open = com::Get(document, "Path").ToDisplayString();
+  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec))
+    benivo::CheckNobodyHasOpen(restorePath);
+  else if (com::Get(document, "OtherConnections").ToInt32() > 0)
+    benivo::RefuseOpenElsewhere(std::filesystem::absolute(restorePath, ec).string());
 }
 
 // ---- forwarders ----

@@ -65,9 +65,7 @@ com::ComPtr<DataStoreJet> HoldAlone(const fs::path& target) {
   try {
     store->Connect(true);
   } catch (const com::ComError&) {
-    Fail("The database '" + target.string() +
-         "' is open in Benivo, on this computer or another. Everybody must close it before the backup can be restored "
-         "over it. Nothing was changed.");
+    RefuseOpenElsewhere(target.string());
   }
   return store;
 }
@@ -121,6 +119,12 @@ void CheckRestoreFiles(const std::string& backupFile, const std::string& restore
   if (!fileSystem.FolderExists(target.parent_path().string()))
     Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
   DatabaseInArchive(backupFile);  // a file that is no backup is refused before anybody is signed out
+}
+
+void RefuseOpenElsewhere(const std::string& restorePath) {
+  Fail("The database '" + restorePath +
+       "' is open in Benivo, on this computer or another. Everybody must close it before the backup can be restored "
+       "over it. Nothing was changed.");
 }
 
 void CheckNobodyHasOpen(const std::string& restorePath) {

@@ -151,6 +151,7 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("UpsizeDatabase", &D::UpsizeDatabase)
                                 .Get("UpsizeSummary", &D::UpsizeSummary)
                                 .Method("GetTablesWithNoPrimaryKeys", &D::GetTablesWithNoPrimaryKeys)
+                                .Get("OtherConnections", &D::OtherConnections)
                                 .Method("Reload", &D::Reload)
                                 .Method("Connect", &D::Connect)
                                 .Method("Disconnect", &D::Disconnect)

@@ -93,6 +93,12 @@ UpsizeResult DocumentProviderJet::UpsizeDatabase(const std::string& name, const 
   return benivo::UpsizeDatabase(*store_, {name, server, login, password, username, {}}, progress);
 }
 
+std::int16_t DocumentProviderJet::OtherConnections() {
+  Guard();
+  ConnectOnFirstUse();
+  return store_->ConnectedUserCount();
+}
+
 com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {
   Guard();
   datastore::RequireAdministrator();

@@ -574,7 +574,7 @@ TEST_F(DocumentMaintenanceTest, BackupAndCompactionNeedTheDataRightTheTableListT
 
 // Compacting while another user has the file open is refused before anything is written: the
 // refusal comes back in the description the page shows, no backup is made and the file keeps
-// its rows and stays open.
+// its rows and stays open; the document counts that other connection.
 TEST_F(DocumentMaintenanceTest, CompactWhileTheFileIsOpenElsewhereNamesTheRefusalAndLosesNothing) {
   auto other = OpenAsOtherComputer(path);
   const std::string before = com::Call(doc, "Setting", "dbname").ToDisplayString();
@@ -586,7 +586,10 @@ TEST_F(DocumentMaintenanceTest, CompactWhileTheFileIsOpenElsewhereNamesTheRefusa
   EXPECT_FALSE(fs::exists(dir / "Org Data~database~compact.bbf")) << "no backup for a compaction that did not run";
   EXPECT_FALSE(fs::exists(path + ".bak"));
   EXPECT_EQ(com::Call(doc, "Setting", "dbname").ToDisplayString(), before) << "the document is still open";
+  // What a restore asks before it signs anybody out.
+  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 1);
   other->Close();
+  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 0);
 }
 
 TEST_F(DocumentMaintenanceTest, CompactReportsTheSizesAndRefreshesTheDocument) {

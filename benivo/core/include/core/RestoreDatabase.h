@@ -21,5 +21,7 @@ void CheckRestoreFiles(const std::string& backupFile, const std::string& restore
 // Refuses, as the restore would, a target database somebody has open (this computer or another);
 // a caller asks before signing out when the target is not the file it works in itself.
 void CheckNobodyHasOpen(const std::string& restorePath);
+// The refusal for a target database somebody else has open.
+[[noreturn]] void RefuseOpenElsewhere(const std::string& restorePath);
 
 }  // namespace benivo

@@ -103,6 +103,7 @@ class DocumentProvider : public com::Object {
                        const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
                        com::Variant& errorDescription, const com::Variant& alert);
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() { return BackEnd().GetTablesWithNoPrimaryKeys(); }
+  std::int16_t OtherConnections() { return BackEnd().OtherConnections(); }
   void Reload() { BackEnd().Reload(); }
   void Connect() { BackEnd().Connect(); }
   void Disconnect() { BackEnd().Disconnect(); }
