@@ -5,12 +5,6 @@
 // the session under "import-…" names.
 function importService() { return window.external.Modules.Provider.Import; }
 function importWizard() { return window.external.Modules.Provider.ImportWizard; }
-function session() { return window.external.Session; }
-function sessionValue(name) {
-  var v = session().Value(name);
-  return v === undefined || v === null ? '' : String(v);
-}
-function setSessionValue(name, value) { session()['put:Value'](name, value); }
 // The source type of a file the import reads, by its extension: Access (3, 8), Excel (4, 7),
 // text (6); 0 for a file it cannot read.
 // A path whose last part has no extension is a folder of contact cards (9).

@@ -98,6 +98,24 @@ function chooseReports(isList, type, id, caption) {
   } catch (e) { showError(e); }
 }
 function hostDialog() { return window.external.Shell.Dialog; }
+// The session's values, kept from page to page ("" for one not set).
+function session() { return window.external.Session; }
+function sessionValue(name) {
+  var v = session().Value(name);
+  return v === undefined || v === null ? '' : String(v);
+}
+function setSessionValue(name, value) { session()['put:Value'](name, value); }
+// What a change that ends in a sign-out or a new sign-in (a move to a server, a restore, a new
+// server database) did, left for the pages that follow: the sign-out's page shows it and keeps
+// it (`keep`), the start page after the sign-in shows it and is the last to.
+function leaveNotice(text) { setSessionValue('provider-notice', text); }
+function showNotice(boxId, keep) {
+  var text = sessionValue('provider-notice'), box = byId(boxId);
+  if (!text || !box) return;
+  if (!keep) setSessionValue('provider-notice', '');
+  box.textContent = text;
+  box.style.display = 'block';
+}
 // The indexed read is named as one: both the page engine and the script host take that form.
 function clipValue(name) { return hostDialog().ClipBoard['get:Value'](name); }
 function setClipValue(name, value) { hostDialog().ClipBoard["put:Value"](name, value); }

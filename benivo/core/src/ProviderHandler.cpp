@@ -92,22 +92,25 @@ com::ComPtr<com::IDispatch> ProviderHandler::LoadDataStore(const std::string& pa
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStore(const std::string& name, const std::string& path,
                                                              const std::string& username, Variant& dbUsername,
                                                              Variant& dbPassword, Variant& includeSample,
-                                                             Variant& makeCallback, Variant& scriptReference) {
+                                                             Variant& makeCallback, Variant& scriptReference,
+                                                             Variant& databaseName) {
   if (documentType_ == 1)
     return CreateDataStoreSQL(name, path, username, dbUsername, dbPassword, includeSample, makeCallback,
-                              scriptReference);
+                              scriptReference, databaseName);
   return CreateDataStoreJet(name, path, username);
 }
 
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStoreSQL(const std::string& name, const std::string& path,
                                                                 const std::string& username, Variant& dbUsername,
                                                                 Variant& dbPassword, Variant& includeSample,
-                                                                Variant& makeCallback, Variant& scriptReference) {
+                                                                Variant& makeCallback, Variant& scriptReference,
+                                                                Variant& databaseName) {
   auto text = [](const Variant& v) { return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToDisplayString(); };
   auto flag = [](const Variant& v) { return !v.IsMissing() && !v.IsEmpty() && v.ToBool(); };
   auto store = com::MakeObject<DatastoreSQL>();
   store->CreateDatabase(name, path, username, text(dbUsername), text(dbPassword), flag(includeSample),
-                        flag(makeCallback), scriptReference.IsMissing() ? Variant() : scriptReference.Deref());
+                        flag(makeCallback), scriptReference.IsMissing() ? Variant() : scriptReference.Deref(),
+                        text(databaseName));
   return com::ComPtr<com::IDispatch>(store);
 }
 
@@ -276,6 +279,15 @@ std::string ProviderHandler::RestoreDatabase(const std::string& backupFile, cons
 
 void ProviderHandler::CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
   benivo::CheckRestoreFiles(backupFile, restorePath);
+  // Before the sign-out: another file is asked whether anybody has it open; the file this
+  // program works in, whether anybody but this document has.
+  std::error_code ec;
+  const com::Variant document = core::AppMember("Document");
+  const std::string open = com::Get(document, "Path").ToDisplayString();
+  if (open.empty() || !std::filesystem::equivalent(open, restorePath, ec))
+    benivo::CheckNobodyHasOpen(restorePath);
+  else if (com::Get(document, "OtherConnections").ToInt32() > 0)
+    benivo::RefuseOpenElsewhere(std::filesystem::absolute(restorePath, ec).string());
 }
 
 // ---- forwarders ----

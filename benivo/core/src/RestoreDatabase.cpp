@@ -65,9 +65,7 @@ com::ComPtr<DataStoreJet> HoldAlone(const fs::path& target) {
   try {
     store->Connect(true);
   } catch (const com::ComError&) {
-    Fail("The database '" + target.string() +
-         "' is open in Benivo, on this computer or another. Everybody must close it before the backup can be restored "
-         "over it. Nothing was changed.");
+    RefuseOpenElsewhere(target.string());
   }
   return store;
 }
@@ -93,24 +91,9 @@ class PrivateFolder {
 
 }  // namespace
 
-void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
-  if (!EndsWith(backupFile, ".bbf")) Fail("The backup file extension is not correct. It should be .bbf.");
-  if (!EndsWith(restorePath, ".bds")) Fail("The database file extension is not correct. It should be .bds.");
-  std::error_code ec;
-  const auto fileSystem = AppFiles();
-  const fs::path backup = fs::absolute(backupFile, ec);
-  if (ec || !fileSystem.FileExists(backup.string())) Fail("The backup file '" + backupFile + "' could not be found.");
-  const fs::path target = fs::absolute(restorePath, ec);
-  if (!fileSystem.FolderExists(target.parent_path().string()))
-    Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
-}
-
-std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
-  CheckRestoreFiles(backupFile, restorePath);
-  std::error_code ec;
-  const fs::path target = fs::absolute(restorePath, ec);
-
-  // The database copy: the one file at the archive's top level (the stored files are under "files/").
+// The name of the database copy in the archive: the one file at its top level (the stored files
+// are under "files/"). Fails for a file that is no Benivo backup.
+std::string DatabaseInArchive(const std::string& backupFile) {
   std::string copyName;
   try {
     for (const auto& entry : zipfile::Contents(backupFile)) {
@@ -122,6 +105,39 @@ std::string RestoreDatabaseArchive(const std::string& backupFile, const std::str
     Fail("The file '" + backupFile + "' is not a Benivo backup (" + e.what() + ").");
   }
   if (copyName.empty()) Fail("The file '" + backupFile + "' is not a Benivo backup: it holds no database.");
+  return copyName;
+}
+
+void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath) {
+  if (!EndsWith(backupFile, ".bbf")) Fail("The backup file extension is not correct. It should be .bbf.");
+  if (!EndsWith(restorePath, ".bds")) Fail("The database file extension is not correct. It should be .bds.");
+  std::error_code ec;
+  const auto fileSystem = AppFiles();
+  const fs::path backup = fs::absolute(backupFile, ec);
+  if (ec || !fileSystem.FileExists(backup.string())) Fail("The backup file '" + backupFile + "' could not be found.");
+  const fs::path target = fs::absolute(restorePath, ec);
+  if (!fileSystem.FolderExists(target.parent_path().string()))
+    Fail("The folder '" + target.parent_path().string() + "' no longer exists.\r\nPlease choose a valid folder and try again.");
+  DatabaseInArchive(backupFile);  // a file that is no backup is refused before anybody is signed out
+}
+
+void RefuseOpenElsewhere(const std::string& restorePath) {
+  Fail("The database '" + restorePath +
+       "' is open in Benivo, on this computer or another. Everybody must close it before the backup can be restored "
+       "over it. Nothing was changed.");
+}
+
+void CheckNobodyHasOpen(const std::string& restorePath) {
+  std::error_code ec;
+  if (auto held = HoldAlone(fs::absolute(restorePath, ec))) held->Disconnect();
+}
+
+std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath) {
+  CheckRestoreFiles(backupFile, restorePath);
+  std::error_code ec;
+  const fs::path target = fs::absolute(restorePath, ec);
+
+  const std::string copyName = DatabaseInArchive(backupFile);
 
   const auto fileSystem = AppFiles();
   PrivateFolder work(target.parent_path() / (".benivo-restore-" + std::to_string(::getpid())));

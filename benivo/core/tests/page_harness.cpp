@@ -151,6 +151,7 @@ var external = {
       maybeFail('UpsizeDatabase');
       rec('upsize ' + name + ' to ' + server + ' as ' + login + '/' + password + ' for ' + user);
       progress.ChangeProgressBar(40);
+      this.UpsizeSummary = 'The database was moved to the server as "benivo_friends": 3 tables with 9 rows.';
       return 'benivo_friends';
     }
   },
@@ -170,13 +171,14 @@ var external = {
     SetDocumentType: function (t) { rec('document type ' + t); },
     GetSpecialFolderPath: function (n) { return '/home/ada/Documents'; },
     GetDocumentType: function () { return answers.documentType; },
-    CreateDataStore: function (name, folder, user, login, password, sample, callback, script) {
+    CreateDataStore: function (name, folder, user, login, password, sample, callback, script, dbname) {
       maybeFail('CreateDataStore');
       if (arguments.length > 3) {
         rec('create ' + name + ' on ' + folder + ' for ' + user + ' login ' + login + '/' + password + ' sample ' + sample +
-            ' progress ' + callback);
+            ' progress ' + callback + (arguments.length > 8 ? ' named ' + dbname : ''));
         script.ChangeProgressBar(40);
-        return { Path: 'benivo_' + name.toLowerCase(), Disconnect: function () {} };
+        return { Path: 'benivo_' + (arguments.length > 8 ? dbname : name).toLowerCase().replace(/ /g, '-'),
+                 Disconnect: function () {} };
       }
       rec('create ' + name + ' in ' + folder + ' for ' + user);
       return { Path: folder + name + '.bds', Disconnect: function () {} };

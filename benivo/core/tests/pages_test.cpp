@@ -38,6 +38,11 @@ const std::vector<PageCase>& Cases() {
        "error window closed", {{"document.getElementById('where').textContent", "DataStore"}}},
       {"the signed-out page signs in again", "signout.htm", "", "go('quorvane://provider/signin');",
        "navigate quorvane://provider/signin", {}},
+      {"the signed-out page tells what the change before it did and keeps it for the start page", "signout.htm",
+       "fakeSession['provider-notice'] = 'The database was moved to the server as \"riverbend\".';", "",
+       "", {{"byId('notice').textContent", "The database was moved to the server as \"riverbend\"."},
+            {"byId('notice').style.display", "block"},
+            {"fakeSession['provider-notice']", "The database was moved to the server as \"riverbend\"."}}},
       // Signed in with the password, the page goes the sign-in's way again, which enters the program.
       {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
        "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
@@ -268,11 +273,19 @@ const std::vector<PageCase>& Cases() {
         {"byId('notice').textContent", "Connecting Benivo to online social networks is not available in this version yet. Nothing is sent to or read from Twitter."}}},
       // ---- a database on a server, and moving one there ----
       {"server database is created, remembered and signed in to", "new-database-server.htm", "",
-       "byId('name').value = 'Park'; byId('server').value = 'db.example.org'; byId('login').value = 'sa';"
+       "byId('name').value = 'Park'; nameTyped(); byId('server').value = 'db.example.org'; byId('login').value = 'sa';"
        "byId('password').value = 'pw'; byId('sample').checked = true; create();",
-       "document type 1\ncreate Park on db.example.org for Main Identity login sa/pw sample true progress true\n"
+       "document type 1\ncreate Park on db.example.org for Main Identity login sa/pw sample true progress true named Park\n"
        "load benivo_park for Main Identity on db.example.org as sa\nsignin\nstart application",
-       {{"byId('progress').textContent", "Creating the database… 40%"}, {"byId('password').value", ""}}},
+       {{"byId('progress').textContent", "Creating the database… 40%"}, {"byId('password').value", ""},
+        {"fakeSession['provider-notice']",
+         "The database \"benivo_park\" was made on the server \"db.example.org\". Colleagues open it with that name and server."}}},
+      {"server database takes the name given for the server", "new-database-server.htm", "",
+       "byId('name').value = 'Park'; nameTyped(); byId('dbname').value = 'Park Friends'; dbnameGiven = true;"
+       "byId('name').value = 'Park Trust'; nameTyped(); byId('server').value = 'db'; create();",
+       "document type 1\ncreate Park Trust on db for Main Identity login / sample false progress true named Park Friends\n"
+       "load benivo_park-friends for Main Identity on db as \nsignin\nstart application",
+       {{"byId('dbname').value", "Park Friends"}}},
       {"server database needs the server", "new-database-server.htm", "", "byId('name').value = 'Park'; create();", "",
        {{kMessage, "Give the organization, the server and your name."}}},
       {"server database refuses a password without its login", "new-database-server.htm", "",
@@ -280,11 +293,12 @@ const std::vector<PageCase>& Cases() {
        {{kMessage, "Give the server login the password belongs to."}}},
       {"server database shows the server's refusal", "new-database-server.htm",
        "answers.fail.CreateDataStore = 'A database named Park is already on the server.';",
-       "byId('name').value = 'Park'; byId('server').value = 'db'; create();", "document type 1",
-       {{kMessage, "A database named Park is already on the server."}}},
+       "byId('message').textContent = 'an old error'; byId('name').value = 'Park'; byId('server').value = 'db'; create();",
+       "document type 1", {{kMessage, "A database named Park is already on the server."}, {"byId('create').disabled", "false"},
+                           {"byId('progress').textContent", ""}}},
       {"server database whose sign-in is refused goes to the sign-in", "new-database-server.htm", "answers.refuseSignin = true;",
        "byId('name').value = 'Park'; byId('server').value = 'db'; create();",
-       "document type 1\ncreate Park on db for Main Identity login / sample false progress true\n"
+       "document type 1\ncreate Park on db for Main Identity login / sample false progress true named Park\n"
        "load benivo_park for Main Identity on db as \nsignin\nnavigate quorvane://provider/signin", {}},
       {"a server database is opened, remembered and signed in to", "choose-database.htm", "",
        "byId('server').value = ' db.example.org '; byId('database').value = 'benivo_park'; byId('login').value = 'sa';"
@@ -340,8 +354,10 @@ const std::vector<PageCase>& Cases() {
        "byId('server').value = ' db.example.org '; byId('port').value = '5433'; byId('login').value = 'sa';"
        "byId('password').value = 'pw'; move();",
        "upsize Friends of the Park to db.example.org,5433 as sa/pw for Main Identity\nsignout\ndocument type 1\n"
-       "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signin",
-       {{"byId('progress').textContent", "Moving the database… 40%"}, {"byId('password').value", ""},
+       "load benivo_friends for Main Identity on db.example.org,5433 as sa\nnavigate quorvane://provider/signout",
+       {{"fakeSession['provider-notice']",
+         "The database was moved to the server as \"benivo_friends\": 3 tables with 9 rows."},
+        {"byId('password').value", ""},
         {"byId('path').textContent", "/data/Friends.bds"}, {"byId('dbname').value", "Friends of the Park"}}},
       {"moving to a server needs the server", "upsize-database.htm", "", "move();", "",
        {{kMessage, "Give the name or address of the database server."}}},

@@ -95,15 +95,16 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
   zipfile::Pack((dir / "plain.bds.bak").string(), foreign.string());
   struct Case {
     std::string backup, target, message;
+    bool checked;  // refused by the checks made before the user is signed out
   };
   const std::vector<Case> cases = {
-      {(dir / "Org.zip").string(), target.string(), "should be .bbf"},
-      {archive, (dir / "Target.txt").string(), "should be .bds"},
-      {(dir / "missing.bbf").string(), target.string(), "could not be found"},
-      {archive, (dir / "gone" / "Target.bds").string(), "no longer exists"},
-      {notZip.string(), target.string(), "is not a Benivo backup"},
-      {empty.string(), target.string(), "holds no database"},
-      {foreign.string(), target.string(), "does not hold a Benivo database"},
+      {(dir / "Org.zip").string(), target.string(), "should be .bbf", true},
+      {archive, (dir / "Target.txt").string(), "should be .bds", true},
+      {(dir / "missing.bbf").string(), target.string(), "could not be found", true},
+      {archive, (dir / "gone" / "Target.bds").string(), "no longer exists", true},
+      {notZip.string(), target.string(), "is not a Benivo backup", true},
+      {empty.string(), target.string(), "holds no database", true},
+      {foreign.string(), target.string(), "does not hold a Benivo database", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.backup + " -> " + c.target);
@@ -115,6 +116,14 @@ TEST_F(RestoreTest, WhatIsNotABackupIsRefusedAndTheTargetLeftAsItWas) {
       EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
     }
     EXPECT_EQ(ReadFile(target), "the user's file");
+    bool refused = false;
+    try {
+      CheckRestoreFiles(c.backup, c.target);
+    } catch (const com::ComError& e) {
+      refused = true;
+      EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(refused, c.checked);
   }
 }
 
@@ -148,6 +157,13 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   fs::permissions(path, fs::perms(0664));
   auto later = [&] { return ProbeRows(path, "id=9"); };
   try {
+    CheckNobodyHasOpen(path);
+    ADD_FAILURE() << "the check before the sign-out let a database somebody has open through";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("is open in Benivo, on this computer or another"), std::string::npos)
+        << e.description();
+  }
+  try {
     RestoreDatabaseArchive(archive, path);
     ADD_FAILURE() << "restored over a database somebody has open";
   } catch (const com::ComError& e) {
@@ -156,6 +172,7 @@ TEST_F(RestoreTest, ADatabaseSomebodyHasOpenIsLeftAsItIs) {
   }
   EXPECT_EQ(later(), 1);
   other->Disconnect();
+  EXPECT_NO_THROW(CheckNobodyHasOpen(path));
   EXPECT_EQ(RestoreDatabaseArchive(archive, path), fs::absolute(path).string());
   EXPECT_EQ(ProbeRows(path), 3);
   EXPECT_EQ(later(), 0) << "the row added after the backup is gone";

@@ -1,11 +1,15 @@
-// Moving a database file to a server (see DatabaseUpsize.h). The file's tables are read through
-// the file's own store under an exclusive hold; the new server database is made by
-// DatastoreSQL::CreateDatabase and filled on its connection inside one transaction: a table's
-// rows from the creation are replaced by the file's, keys kept (SET IDENTITY_INSERT), in
-// statements of many rows with every value a parameter; each table is counted afterwards.
+// Moving a database file to a server (see DatabaseUpsize.h). The file's tables, views and stored
+// queries are read through the file's own store under an exclusive hold; the new server
+// database is made by DatastoreSQL::CreateDatabase, given the server schema of every add-in
+// whose tables the file holds (the add-in's own data-schema-sql.xml, the newest version the file
+// has all the tables of), and a table no schema makes is made from the file's own columns. It
+// is then filled on its connection inside one transaction: a table's rows from the creation are
+// replaced by the file's, keys kept (SET IDENTITY_INSERT), in statements of many rows with every
+// value a parameter; each table is counted afterwards.
 #include "datastore/DatabaseUpsize.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,6 +18,7 @@
 #include "ado/command.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -23,7 +28,12 @@
 #include "datastore/DatastoreSQL.h"
 #include "datastore/ServerRefusal.h"
 #include "host_calls.h"
+#include "procedures/accessors.h"
+#include "procedures/common.h"
+#include "schema/EventsSchema.h"
 #include "trim.h"
+#include "xml/document.h"
+#include "xml/node.h"
 
 namespace benivo {
 
@@ -57,24 +67,6 @@ bool IsOwnSetting(const std::string& name) {
 
 std::string Bracketed(const std::string& name) { return "[" + name + "]"; }
 
-std::string RefusalText(ServerProblem problem, const UpsizeTarget& target, const std::string& why) {
-  const std::string who = target.login.empty() ? "this computer's account" : "the login \"" + target.login + "\"";
-  std::string text;
-  switch (problem) {
-    case ServerProblem::Unreachable:
-      text = "The database server \"" + target.server +
-             "\" could not be reached. Check the server's name and port, that the server is running and that this "
-             "computer can reach it.";
-      break;
-    case ServerProblem::LoginRefused:
-    case ServerProblem::NoDatabase:
-      text = "The database server \"" + target.server + "\" refused " + who +
-             ". Give a server login that may create databases, and its password.";
-      break;
-  }
-  return text + "\r\n\r\n" + kFileKept + "\r\n\r\nThe server said: " + why;
-}
-
 struct FileTable {
   std::string name;
   std::vector<std::string> columns;
@@ -82,8 +74,24 @@ struct FileTable {
   std::size_t Rows() const { return columns.empty() ? 0 : cells.size() / columns.size(); }
 };
 
-// Every copied table of the file with all its rows, read once.
-std::vector<FileTable> ReadFile(DataStoreJet& file) {
+// The column of a table the move makes from the file's own definition.
+struct FileColumn {
+  std::string name;
+  std::int32_t type = 0;
+  std::int32_t size = 0;
+};
+
+// What the file holds: its copied tables with all their rows, its views, and its stored queries
+// that are not views, each read once.
+struct FileContents {
+  std::vector<FileTable> tables;
+  std::map<std::string, std::vector<FileColumn>> columns;  // by lower-case table name
+  std::map<std::string, std::vector<std::string>> keys;    // a table's primary key columns
+  std::vector<std::string> views, queries;
+};
+
+FileContents ReadFile(DataStoreJet& file) {
+  FileContents out;
   auto catalog = com::MakeObject<ado::Catalog>();
   catalog->SetActiveConnection(Variant(file.Manager()->GetConnection()));
   std::vector<std::string> names;
@@ -92,9 +100,28 @@ std::vector<FileTable> ReadFile(DataStoreJet& file) {
     Variant table = tables->Item(Variant(i));
     if (com::ToLower(datastore::Trim(com::Get(table, "Type").ToDisplayString())) != "table") continue;
     std::string name = com::Get(table, "Name").ToDisplayString();
-    if (IsCopied(name)) names.push_back(name);
+    if (!IsCopied(name)) continue;
+    names.push_back(name);
+    auto& columns = out.columns[Lower(name)];
+    com::ForEach(com::Get(table, "Columns"), [&](const Variant& c) {
+      columns.push_back({com::Get(c, "Name").ToDisplayString(), com::Get(c, "Type").ToInt32(),
+                         com::Get(c, "DefinedSize").ToInt32()});
+    });
+    com::ForEach(com::Get(table, "Indexes"), [&](const Variant& index) {
+      if (!com::Get(index, "PrimaryKey").ToBool()) return;
+      auto& key = out.keys[Lower(name)];
+      com::ForEach(com::Get(index, "Columns"), [&](const Variant& c) { key.push_back(com::Get(c, "Name").ToDisplayString()); });
+    });
   }
-  std::vector<FileTable> out;
+  std::set<std::string> views;
+  com::ForEach(Variant(catalog->Views()), [&](const Variant& v) {
+    const std::string name = com::Get(v, "Name").ToDisplayString();
+    if (views.insert(Lower(name)).second) out.views.push_back(name);
+  });
+  com::ForEach(Variant(catalog->Procedures()), [&](const Variant& q) {
+    const std::string name = com::Get(q, "Name").ToDisplayString();
+    if (!views.count(Lower(name))) out.queries.push_back(name);
+  });
   for (const std::string& name : names) {
     FileTable t{name, {}, {}};
     auto rs = file.Query("SELECT * FROM " + Bracketed(name));
@@ -104,9 +131,184 @@ std::vector<FileTable> ReadFile(DataStoreJet& file) {
     for (; !rs->EOF_(); rs->MoveNext())
       for (std::int32_t c = 0; c < n; ++c) t.cells.push_back(rs->Value(static_cast<std::size_t>(c)));
     rs->Close();
-    out.push_back(std::move(t));
+    out.tables.push_back(std::move(t));
   }
   return out;
+}
+
+std::set<std::string> ServerObjects(DatastoreSQL& server, const char* xtype) {
+  std::set<std::string> out;
+  auto rs = server.Query(std::string("SELECT name FROM sysobjects WHERE xtype = '") + xtype + "'");
+  for (; !rs->EOF_(); rs->MoveNext()) out.insert(Lower(rs->Value(0).ToDisplayString()));
+  rs->Close();
+  return out;
+}
+
+// The table a CREATE TABLE statement makes, lower case and without brackets.
+std::string CreatedTable(const std::string& statement) {
+  const std::string text = Lower(statement);
+  std::size_t at = text.find("create table");
+  if (at == std::string::npos) return {};
+  at = text.find_first_not_of(" \t\r\n", at + 12);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find_first_of(" \t\r\n(", at);
+  std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  std::erase(name, '[');
+  std::erase(name, ']');
+  if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+  return name;
+}
+
+bool IsTrue(const std::optional<std::string>& text) {
+  const std::string t = Lower(datastore::Trim(text.value_or("")));
+  return t == "1" || t == "true" || t == "-1" || t == "yes";
+}
+
+// The install element of the newest version of an add-in's server schema whose tables the file
+// holds every one of; none when the file holds no version whole (the add-in is not installed).
+com::ComPtr<xml::Node> AddinInstall(const std::filesystem::path& schemaFile, const std::set<std::string>& fileTables) {
+  auto document = com::MakeObject<xml::Document>();
+  document->SetProperty("SelectionLanguage", Variant("XPath"));
+  document->put_async(false);
+  if (!document->Load(schemaFile.string()) || !document->documentElement()) {
+    datastore::TraceStore("The add-in schema " + schemaFile.string() + " could not be read; the move goes on without it.");
+    return nullptr;
+  }
+  com::ComPtr<xml::Node> best;
+  std::int32_t bestVersion = -1;
+  for (auto schema = document->documentElement()->firstChild(); schema; schema = schema->nextSibling()) {
+    if (schema->nodeName() != "schema") continue;
+    auto install = schema->SelectSingleNode("install");
+    auto tables = install ? install->SelectSingleNode("tables") : nullptr;
+    if (!tables) continue;
+    bool whole = false;
+    for (auto table = tables->firstChild(); table; table = table->nextSibling()) {
+      const std::string name = CreatedTable(table->text());
+      if (name.empty()) continue;
+      whole = fileTables.count(name) > 0;
+      if (!whole) break;
+    }
+    const std::int32_t version = Variant(schema->Attribute("version").value_or("0")).ToInt32();
+    if (whole && version > bestVersion) {
+      best = install;
+      bestVersion = version;
+    }
+  }
+  return best;
+}
+
+// Runs an add-in's install element on the new database: its tables, indexes and views (a
+// `shared` view is the program's own text, as the add-in makes it); a view the server has
+// already is left as it is. The element's scriptlets only give new tables their first rows,
+// which the file's rows replace.
+void InstallAddin(DatastoreSQL& server, const com::ComPtr<xml::Node>& install) {
+  std::set<std::string> views = ServerObjects(server, "V");
+  for (const char* list : {"tables", "indexes", "views"}) {
+    auto node = install->SelectSingleNode(list);
+    if (!node) continue;
+    for (auto item = node->firstChild(); item; item = item->nextSibling()) {
+      if (item->nodeType() != 1) continue;
+      if (std::string(list) != "views") {
+        if (!datastore::Trim(item->text()).empty()) server.Execute(item->text());
+        continue;
+      }
+      const std::string name = item->Attribute("name").value_or("");
+      if (views.count(Lower(name))) continue;
+      std::string create = IsTrue(item->Attribute("shared")) ? schema::EventsViewStatement(name, true)
+                                                            : "CREATE VIEW " + name + " AS \r\n" + item->text();
+      if (create.empty()) Refuse("The program makes no view " + name + ".");
+      server.Execute(create);
+      views.insert(Lower(name));
+    }
+  }
+}
+
+// Every add-in found under `folder` whose tables the file holds gets its server schema.
+void InstallAddins(DatastoreSQL& server, const std::string& folder, const FileContents& file) {
+  std::set<std::string> fileTables;
+  for (const FileTable& t : file.tables) fileTables.insert(Lower(t.name));
+  std::error_code error;
+  std::vector<std::filesystem::path> schemas;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const auto schemaFile = entry.path() / "data" / "data-schema-sql.xml";
+    if (std::filesystem::is_regular_file(schemaFile, error)) schemas.push_back(schemaFile);
+  }
+  std::sort(schemas.begin(), schemas.end());
+  for (const auto& schemaFile : schemas)
+    if (auto install = AddinInstall(schemaFile, fileTables)) {
+      datastore::TraceStore("The move installs the add-in schema " + schemaFile.string());
+      InstallAddin(server, install);
+    }
+}
+
+// A server column type for a file column (the ADO type the file's catalogue gives).
+std::string ServerType(const FileColumn& c) {
+  switch (c.type) {
+    case 2: return "smallint";
+    case 3: return "int";
+    case 4: return "real";
+    case 5: return "float";
+    case 6: return "money";
+    case 7: case 133: case 134: case 135: return "datetime";
+    case 11: return "bit";
+    case 14: case 131: return "decimal(28, 6)";
+    case 16: case 17: return "tinyint";
+    case 20: return "bigint";
+    case 72: return "uniqueidentifier";
+    case 128: case 204: case 205: return "varbinary(max)";
+    case 129: case 130: case 200: case 202:
+      return c.size > 0 && c.size <= 4000 ? "nvarchar(" + std::to_string(c.size) + ")" : "nvarchar(max)";
+    default: return "nvarchar(max)";
+  }
+}
+
+// Makes on the server each table of the file the server has not got, from the file's own
+// columns and key; a counter of the file stays one.
+void CreateMissingTables(DatastoreSQL& server, DataStoreJet& file, const FileContents& contents) {
+  const std::set<std::string> present = ServerObjects(server, "U");
+  for (const FileTable& t : contents.tables) {
+    const std::string lower = Lower(t.name);
+    if (present.count(lower)) continue;
+    std::string declared;
+    {
+      auto rs = file.Query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = " +
+                           modCommon::ExactTextLiteral(t.name));
+      if (!rs->EOF_()) declared = Lower(rs->Value(0).ToDisplayString());
+      rs->Close();
+    }
+    const auto keyAt = contents.keys.find(lower);
+    const std::vector<std::string> key = keyAt == contents.keys.end() ? std::vector<std::string>{} : keyAt->second;
+    const bool counter = key.size() == 1 && declared.find("autoincrement") != std::string::npos;
+    std::string sql = "CREATE TABLE " + Bracketed(t.name) + " (";
+    bool first = true;
+    for (const FileColumn& c : contents.columns.at(lower)) {
+      const bool keyColumn = std::find_if(key.begin(), key.end(), [&](const std::string& k) {
+                               return Lower(k) == Lower(c.name);
+                             }) != key.end();
+      sql += (first ? "" : ", ") + Bracketed(c.name) + " " + ServerType(c);
+      if (counter && keyColumn) sql += " IDENTITY(1,1)";
+      sql += keyColumn ? " NOT NULL" : " NULL";
+      first = false;
+    }
+    if (!key.empty()) {
+      sql += ", CONSTRAINT " + Bracketed("pk_" + t.name) + " PRIMARY KEY (";
+      for (std::size_t i = 0; i < key.size(); ++i) sql += (i ? ", " : "") + Bracketed(key[i]);
+      sql += ")";
+    }
+    server.Execute(sql + ")");
+    datastore::TraceStore("The move made the table " + t.name + " from the file's columns.");
+  }
+}
+
+// The file's views the server has no view of. The file's other stored queries (those with
+// parameters or changing data) are the program's own, which the server's schema makes as
+// procedures of the same names; the provider reads no catalogue of procedures to count them by.
+std::vector<std::string> MissingViews(DatastoreSQL& server, const FileContents& file) {
+  const std::set<std::string> views = ServerObjects(server, "V");
+  std::vector<std::string> missing;
+  for (const std::string& name : file.views)
+    if (!views.count(Lower(name))) missing.push_back(name);
+  return missing;
 }
 
 // The server's tables, each with its columns, by lower-case name.
@@ -269,6 +471,23 @@ void DropDatabase(const UpsizeTarget& target, const std::string& database) {
 
 }  // namespace
 
+std::int64_t UpsizeResult::Rows() const {
+  std::int64_t rows = 0;
+  for (const UpsizeTable& t : tables) rows += t.rows;
+  return rows;
+}
+
+std::string UpsizeResult::Summary() const {
+  auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "The database was moved to the server as \"" + database + "\": " +
+         counted(tables.size(), "table", "tables") + " with " +
+         counted(static_cast<std::size_t>(Rows()), "row", "rows") + ", " + counted(views.size(), "view", "views") +
+         " and " + counted(queries.size(), "stored query", "stored queries") +
+         ", each table counted equal to the file's. The file itself has not been changed.";
+}
+
 UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, const Variant& progress) {
   UpsizeTarget target = targetIn;
   target.name = datastore::Trim(target.name);
@@ -281,8 +500,10 @@ UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, co
   const std::string server = ConnectionManagerSQL::ServerAddress(target.server);
   {
     std::string why;
-    if (auto problem = AskServer(server, "master", target.login, target.password, why))
-      Refuse(RefusalText(*problem, target, why));
+    if (auto problem = AskServer(server, "master", target.login, target.password, why)) {
+      std::string text = CreationRefusalText(*problem, target.server, target.login, why);
+      Refuse(text.insert(text.find("\r\n\r\nThe server said: "), std::string("\r\n\r\n") + kFileKept));
+    }
   }
 
   // The file to itself from here to the end: nobody changes it while it is copied.
@@ -310,7 +531,8 @@ UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, co
     }
   } shared{file};
 
-  std::vector<FileTable> tables = ReadFile(file);
+  const FileContents contents = ReadFile(file);
+  const std::vector<FileTable>& tables = contents.tables;
   Progress(progress, 5);
 
   auto store = com::MakeObject<DatastoreSQL>();
@@ -318,8 +540,22 @@ UpsizeResult UpsizeDatabase(DataStoreJet& file, const UpsizeTarget& targetIn, co
                         com::Missing());
   UpsizeResult result;
   result.database = store->Path();
-  Progress(progress, 20);
+  Progress(progress, 15);
   try {
+    InstallAddins(*store,
+                  target.addinsFolder.empty() ? com::Get(RequireApplication(), "AppDir").ToString() + "/Modules"
+                                              : target.addinsFolder,
+                  contents);
+    CreateMissingTables(*store, file, contents);
+    if (auto missing = MissingViews(*store, contents); !missing.empty()) {
+      std::string list;
+      for (const std::string& item : missing) list += (list.empty() ? "" : ", ") + item;
+      Refuse("The database cannot be moved: these views of the file cannot be made on the server: " +
+             list + ".\r\n\r\n" + kFileKept);
+    }
+    result.views = contents.views;
+    result.queries = contents.queries;
+    Progress(progress, 20);
     const auto serverTables = ServerTables(*store);
     if (auto lost = WouldBeLost(tables, serverTables); !lost.empty()) {
       std::string list;

@@ -85,7 +85,10 @@ bool DocumentProvider::Backup(const std::string& destFile, const Variant& force,
 std::string DocumentProvider::UpsizeDatabase(const std::string& name, const std::string& server, const Variant& login,
                                              const Variant& password, const Variant& username, const Variant& progress) {
   auto text = [](const Variant& v) { return v.IsMissing() || v.IsNull() ? std::string() : v.ToDisplayString(); };
-  return BackEnd().UpsizeDatabase(name, server, text(login), text(password), text(username), progress);
+  upsizeSummary_.clear();
+  const UpsizeResult moved = BackEnd().UpsizeDatabase(name, server, text(login), text(password), text(username), progress);
+  upsizeSummary_ = moved.Summary();
+  return moved.database;
 }
 
 Variant DocumentProvider::Compact(const Variant& createPermanentBackup, const Variant& createTemporaryBackup,
@@ -146,7 +149,9 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("Backup", &D::Backup)
                                 .Method("Compact", &D::Compact)
                                 .Method("UpsizeDatabase", &D::UpsizeDatabase)
+                                .Get("UpsizeSummary", &D::UpsizeSummary)
                                 .Method("GetTablesWithNoPrimaryKeys", &D::GetTablesWithNoPrimaryKeys)
+                                .Get("OtherConnections", &D::OtherConnections)
                                 .Method("Reload", &D::Reload)
                                 .Method("Connect", &D::Connect)
                                 .Method("Disconnect", &D::Disconnect)

@@ -84,13 +84,19 @@ Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemp
   }
 }
 
-std::string DocumentProviderJet::UpsizeDatabase(const std::string& name, const std::string& server,
+UpsizeResult DocumentProviderJet::UpsizeDatabase(const std::string& name, const std::string& server,
                                                 const std::string& login, const std::string& password,
                                                 const std::string& username, const Variant& progress) {
   Guard();
   datastore::RequireDatabaseRight();
   ConnectOnFirstUse();
-  return benivo::UpsizeDatabase(*store_, {name, server, login, password, username}, progress).database;
+  return benivo::UpsizeDatabase(*store_, {name, server, login, password, username, {}}, progress);
+}
+
+std::int16_t DocumentProviderJet::OtherConnections() {
+  Guard();
+  ConnectOnFirstUse();
+  return store_->ConnectedUserCount();
 }
 
 com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {

@@ -48,6 +48,19 @@ std::string ServerProblemText(ServerProblem problem, const std::string& host, co
          " could not be opened.\r\n\r\nOpen the database where it is now, or create a new one.";
 }
 
+std::string CreationRefusalText(ServerProblem problem, const std::string& host, const std::string& login,
+                                const std::string& why) {
+  const std::string who = login.empty() ? "this computer's account" : "the login \"" + login + "\"";
+  const std::string text =
+      problem == ServerProblem::Unreachable
+          ? "The database server \"" + host +
+                "\" could not be reached. Check the server's name and port, that the server is running and that this "
+                "computer can reach it."
+          : "The database server \"" + host + "\" refused " + who +
+                ". Give a server login that may create databases, and its password.";
+  return text + "\r\n\r\nThe server said: " + why;
+}
+
 std::optional<ServerProblem> AskServer(const std::string& host, const std::string& database,
                                        const std::string& login, const std::string& password, std::string& why) {
   auto connection = com::MakeObject<ado::Connection>();

@@ -572,6 +572,26 @@ TEST_F(DocumentMaintenanceTest, BackupAndCompactionNeedTheDataRightTheTableListT
   }
 }
 
+// Compacting while another user has the file open is refused before anything is written: the
+// refusal comes back in the description the page shows, no backup is made and the file keeps
+// its rows and stays open; the document counts that other connection.
+TEST_F(DocumentMaintenanceTest, CompactWhileTheFileIsOpenElsewhereNamesTheRefusalAndLosesNothing) {
+  auto other = OpenAsOtherComputer(path);
+  const std::string before = com::Call(doc, "Setting", "dbname").ToDisplayString();
+  Variant in, out, description;
+  Variant compacted = com::Call(doc, "Compact", true, false, true, com::Ref(in), com::Ref(out), com::Ref(description), true);
+  EXPECT_TRUE(compacted.IsEmpty());
+  EXPECT_EQ(description.ToString(), "You may not compact the database while other users are connected. There is "
+                                    "currently 1 other users connected to this database.");
+  EXPECT_FALSE(fs::exists(dir / "Org Data~database~compact.bbf")) << "no backup for a compaction that did not run";
+  EXPECT_FALSE(fs::exists(path + ".bak"));
+  EXPECT_EQ(com::Call(doc, "Setting", "dbname").ToDisplayString(), before) << "the document is still open";
+  // What a restore asks before it signs anybody out.
+  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 1);
+  other->Close();
+  EXPECT_EQ(com::Get(doc, "OtherConnections").ToInt32(), 0);
+}
+
 TEST_F(DocumentMaintenanceTest, CompactReportsTheSizesAndRefreshesTheDocument) {
   Variant in, out;
   EXPECT_TRUE(com::Call(doc, "Compact", false, false, true, com::Ref(in), com::Ref(out), com::Missing(), true).ToBool());

@@ -240,6 +240,26 @@ TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
       EXPECT_EQ(ErrorOf([&] { store->Validate(); }), c.message);
     }
   }
+  // Creating a database names the same two refusals apart, with the server's own words after.
+  const std::string wrongPort = guarded.SocketDir().string() + "," + std::to_string(guarded.Port() + 1);
+  const struct {
+    const char* name;
+    std::string host, password, message;
+  } refusals[] = {
+      {"wrong password", guardedHost, "wrong",
+       "The database server \"" + guardedHost + "\" refused the login \"clerk\". Give a server login that may create "
+       "databases, and its password.\r\n\r\nThe server said: "},
+      {"wrong port", wrongPort, "right",
+       "The database server \"" + wrongPort + "\" could not be reached. Check the server's name and port, that the "
+       "server is running and that this computer can reach it.\r\n\r\nThe server said: "},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(c.name);
+    auto maker = com::MakeObject<DatastoreSQL>();
+    const std::string error =
+        ErrorOf([&] { maker->CreateDatabase("Refused Org", c.host, "Ada", "clerk", c.password, false, false, com::Missing()); });
+    EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+  }
 }
 
 // Callers that hold only the registered manager reach it by name, as they do the Jet one.

@@ -5,14 +5,21 @@
 // it was and open again. Refusals leave no server database behind and the file unchanged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 
+#include "ado/catalog.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "datastore/DataStoreJet.h"
 #include "datastore/DatabaseUpsize.h"
+#include "schema/EventsSchema.h"
 #include "sql_fixture.h"
+#include "xml/document.h"
+#include "xml/node.h"
 
 namespace benivo::testds {
 namespace {
@@ -58,7 +65,67 @@ class UpsizeTest : public SqlStoreTest {
     }
     return {};
   }
-  UpsizeTarget Target(const std::string& name) { return {name, host, kLogin, kPassword, "Ada"}; }
+  UpsizeTarget Target(const std::string& name) { return {name, host, kLogin, kPassword, "Ada", Addins()}; }
+  std::string Addins() { return (dir / "app" / "Modules").string(); }
+
+  // Installs an add-in into the file as it installs itself at sign-in (its newest version's
+  // install: tables, indexes, and views as stored queries), and puts its server schema where
+  // the program keeps the add-in.
+  void InstallAddin(const std::string& folder, const std::string& addin) {
+    const auto data = dir / "app" / "Modules" / addin / "data";
+    std::filesystem::create_directories(data);
+    std::filesystem::copy_file(std::filesystem::path(folder) / "data-schema-sql.xml", data / "data-schema-sql.xml");
+    auto document = com::MakeObject<xml::Document>();
+    document->SetProperty("SelectionLanguage", com::Variant("XPath"));
+    document->put_async(false);
+    ASSERT_TRUE(document->Load(folder + "/data-schema.xml"));
+    com::ComPtr<xml::Node> install;
+    for (auto schema = document->documentElement()->firstChild(); schema; schema = schema->nextSibling())
+      if (schema->nodeName() == "schema" && schema->SelectSingleNode("install/tables/table"))
+        install = schema->SelectSingleNode("install");
+    ASSERT_TRUE(install);
+    for (const char* list : {"tables", "indexes", "views"})
+      if (auto node = install->SelectSingleNode(list))
+        for (auto item = node->firstChild(); item; item = item->nextSibling()) {
+          if (item->nodeType() != 1) continue;
+          const std::string name = item->Attribute("name").value_or("");
+          if (std::string(list) != "views") file->Execute(item->text());
+          else if (item->Attribute("shared")) file->Execute(schema::EventsViewStatement(name, false));
+          else file->Execute("CREATE PROCEDURE " + name + " AS " + item->text());
+        }
+  }
+  // A row in every table of the file whose name is one of `prefixes`, each column given a value
+  // of its type (keys far above any list's first rows).
+  void RowInEachTable(const std::vector<std::string>& prefixes) {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    catalog->SetActiveConnection(com::Variant(file->Manager()->GetConnection()));
+    com::ForEach(com::Variant(catalog->Tables()), [&](const com::Variant& table) {
+      const std::string name = com::Get(table, "Name").ToDisplayString();
+      if (com::Get(table, "Type").ToDisplayString() != "TABLE") return;
+      bool added = false;
+      for (const std::string& p : prefixes) added = added || com::ToLower(name).find(p) != std::string::npos;
+      if (!added) return;
+      std::string columns, values;
+      com::ForEach(com::Get(table, "Columns"), [&](const com::Variant& c) {
+        std::string v;
+        switch (com::Get(c, "Type").ToInt32()) {
+          case 7: v = "#1/2/2026 10:30:00#"; break;
+          case 11: v = "-1"; break;
+          case 6: case 5: case 4: case 131: v = "12.5"; break;
+          case 2: case 3: case 16: case 17: case 20: v = "9001"; break;
+          case 72: v = "'{3F2504E0-4F89-11D3-9A0C-0305E82C3301}'"; break;
+          case 128: case 204: case 205: v = "NULL"; break;
+          default: v = "'x'";
+        }
+        columns += (columns.empty() ? "[" : ", [") + com::Get(c, "Name").ToDisplayString() + "]";
+        values += (values.empty() ? "" : ", ") + v;
+      });
+      file->Execute("INSERT INTO [" + name + "] (" + columns + ") VALUES (" + values + ")");
+      ++addinTables;
+    });
+  }
+  std::string FileCount(const std::string& table) { return FileValue("SELECT COUNT(*) FROM [" + table + "]"); }
+  int addinTables = 0;
 
   com::ComPtr<DataStoreJet> file;
 };
@@ -115,6 +182,57 @@ TEST_F(UpsizeTest, EveryRowArrivesWithItsKeyAndValueAndTheFileStaysAsItWas) {
   file->Execute("UPDATE donor_donors SET fname = 'Zoe' WHERE id = 7");
 }
 
+// A file with every add-in installed and a row in each of their tables: the move makes every
+// table, view and stored query on the server, each table counted equal to the file's, and the
+// summary the user is shown names the counts.
+TEST_F(UpsizeTest, EveryAddinsTablesViewsAndStoredQueriesGoToTheServer) {
+  InstallAddin(BV_EVENTS_SCHEMA_DIR, "BVEvents");
+  InstallAddin(BV_VOLUNTEERS_SCHEMA_DIR, "BVVolunteers");
+  // The donor the add-ins' rows point at.
+  file->Execute("INSERT INTO donor_donors (id, [display], deleted) VALUES (9001, 'Helper, Hana', 0)");
+  RowInEachTable({"events_", "volunteer_", "membership", "grant"});
+  EXPECT_GT(addinTables, 30) << "events, volunteers, memberships and grants each have tables";
+
+  const UpsizeResult moved = UpsizeDatabase(*file, Target("Every Addin"), com::Missing());
+  testing_support::PgClient server(com::ToLower(moved.database));
+  std::set<std::string> copied;
+  for (const UpsizeTable& t : moved.tables) copied.insert(com::ToLower(t.name));
+  auto catalog = com::MakeObject<ado::Catalog>();
+  catalog->SetActiveConnection(com::Variant(file->Manager()->GetConnection()));
+  int tables = 0;
+  com::ForEach(com::Variant(catalog->Tables()), [&](const com::Variant& table) {
+    const std::string name = com::Get(table, "Name").ToDisplayString();
+    const std::string lower = com::ToLower(name);
+    if (com::Get(table, "Type").ToDisplayString() != "TABLE" || lower[0] == '_' || lower.rfind("sqlite_", 0) == 0 ||
+        lower == "internal_locks")
+      return;
+    ++tables;
+    EXPECT_TRUE(copied.count(lower)) << name;
+    if (lower != "internal_settings")
+      EXPECT_EQ(server.Value("SELECT count(*) FROM dbo." + lower), FileCount(name)) << name;
+  });
+  EXPECT_EQ(static_cast<int>(moved.tables.size()), tables);
+  const std::vector<std::string>& views = moved.views;
+  for (const char* view : {"vw_events_events", "vw_events_donor_summary", "vw_volunteer_profiles", "vw_volunteer_jobs"})
+    EXPECT_NE(std::find(views.begin(), views.end(), view), views.end()) << view;
+  for (const std::string& query : moved.queries)  // the file's action queries are the server's procedures
+    EXPECT_EQ(server.Value("SELECT count(*) FROM pg_proc WHERE proname = '" + com::ToLower(query) + "'"), "1") << query;
+  for (const std::string& view : views) {
+    EXPECT_EQ(server.Value("SELECT count(*) FROM pg_views WHERE schemaname = 'dbo' AND viewname = '" +
+                           com::ToLower(view) + "'"),
+              "1")
+        << view;
+    EXPECT_NO_THROW(server.Value("SELECT count(*) FROM dbo." + com::ToLower(view))) << view;
+  }
+  EXPECT_EQ(server.Value("SELECT count(*) FROM dbo.vw_volunteer_profiles WHERE fkdonorid = 9001"), "1");
+  EXPECT_EQ(server.Value("SELECT name FROM dbo.events_event_info WHERE id = 9001"), "x");
+  const std::string summary = moved.Summary();
+  for (const std::string& figure :
+       {std::to_string(tables) + " tables with " + std::to_string(moved.Rows()) + " rows",
+        std::to_string(moved.views.size()) + " views", "\"" + moved.database + "\""})
+    EXPECT_NE(summary.find(figure), std::string::npos) << summary;
+}
+
 // Each refusal names what is wrong, says the file is as it was, and leaves no database behind.
 TEST_F(UpsizeTest, ARefusedMoveLeavesNoServerDatabaseAndTheFileAsItWas) {
   struct Case {
@@ -126,23 +244,23 @@ TEST_F(UpsizeTest, ARefusedMoveLeavesNoServerDatabaseAndTheFileAsItWas) {
   };
   const std::string unreachable = (dir / "no-server").string() + ",5999";
   const Case cases[] = {
-      {"no server at that address", [] {}, {"Gone", unreachable, kLogin, kPassword, "Ada"},
+      {"no server at that address", [] {}, {"Gone", unreachable, kLogin, kPassword, "Ada", {}},
        "could not be reached. Check the server's name and port", "gone"},
-      {"a blank name", [] {}, {"  ", host, kLogin, kPassword, "Ada"},
+      {"a blank name", [] {}, {"  ", host, kLogin, kPassword, "Ada", {}},
        "Give the name the database is to have on the server.", ""},
-      {"a password without its login", [] {}, {"Pw", host, "", "pw", "Ada"},
+      {"a password without its login", [] {}, {"Pw", host, "", "pw", "Ada", {}},
        "Give the server login the password belongs to.", ""},
-      {"the name is taken", [] {}, {displayName, host, kLogin, kPassword, "Ada"},
+      {"the name is taken", [] {}, {displayName, host, kLogin, kPassword, "Ada", {}},
        "A database with that name already exists", ""},
       {"a row the server refuses half-way", [&] {
          file->Execute("INSERT INTO INTERNAL_users (fullName) VALUES (NULL)");
        },
-       {"Half", host, kLogin, kPassword, "Ada"}, "The database could not be moved to the server: ", "half"},
+       {"Half", host, kLogin, kPassword, "Ada", {}}, "The database could not be moved to the server: ", "half"},
       {"a column the server has no place for", [&] {
          file->Execute("ALTER TABLE donor_donors ADD COLUMN extraNote TEXT(20)");
          file->Execute("INSERT INTO donor_donors ([display], extraNote) VALUES ('Kept', 'only here')");
        },
-       {"Extra", host, kLogin, kPassword, "Ada"}, "has no place for these data of the file: donor_donors.extraNote",
+       {"Extra", host, kLogin, kPassword, "Ada", {}}, "has no place for these data of the file: donor_donors.extraNote",
        "extra"},
   };
   for (const Case& c : cases) {

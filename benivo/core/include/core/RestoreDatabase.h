@@ -14,8 +14,14 @@ namespace benivo {
 // folder is missing, or the copy is not a database; `restorePath` is then left as it was.
 std::string RestoreDatabaseArchive(const std::string& backupFile, const std::string& restorePath);
 // The checks RestoreDatabaseArchive makes before it touches anything (the two extensions, the
-// backup file there, the target's folder there), raising the same messages: a caller makes
+// backup file there, the target's folder there, the archive holding one database), raising the
+// same messages: a caller makes
 // them before it signs the user out for the restore.
 void CheckRestoreFiles(const std::string& backupFile, const std::string& restorePath);
+// Refuses, as the restore would, a target database somebody has open (this computer or another);
+// a caller asks before signing out when the target is not the file it works in itself.
+void CheckNobodyHasOpen(const std::string& restorePath);
+// The refusal for a target database somebody else has open.
+[[noreturn]] void RefuseOpenElsewhere(const std::string& restorePath);
 
 }  // namespace benivo

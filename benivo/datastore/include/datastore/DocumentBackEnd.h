@@ -11,6 +11,7 @@
 #include "ado/recordset.h"
 #include "com/object.h"
 #include "com/variant.h"
+#include "datastore/DatabaseUpsize.h"
 
 namespace benivo {
 
@@ -92,9 +93,12 @@ class DocumentBackEnd {
   virtual com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
                                com::Variant& outSize, com::Variant& errorDescription, bool alert);
   virtual com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys();
+  // The connections to the file other than this document's (another computer, another program
+  // or user of this one); 0 for a database on a server, which many share by design.
+  virtual std::int16_t OtherConnections() { return 0; }
   // Moves the open file to a new database on a server (DatabaseUpsize.h); answers that
-  // database's name there. The file stays as it was.
-  virtual std::string UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
+  // database's name there and what was carried. The file stays as it was.
+  virtual UpsizeResult UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
                                      const std::string& password, const std::string& username,
                                      const com::Variant& progress);
 

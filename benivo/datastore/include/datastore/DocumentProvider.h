@@ -97,10 +97,13 @@ class DocumentProvider : public com::Object {
   // The open file moved to a new database on a server; its name there (DatabaseUpsize.h).
   std::string UpsizeDatabase(const std::string& name, const std::string& server, const com::Variant& login,
                              const com::Variant& password, const com::Variant& username, const com::Variant& progress);
+  // What the last move carried, as the user is told it (empty before a move succeeds).
+  std::string UpsizeSummary() const { return upsizeSummary_; }
   com::Variant Compact(const com::Variant& createPermanentBackup, const com::Variant& createTemporaryBackup,
                        const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
                        com::Variant& errorDescription, const com::Variant& alert);
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() { return BackEnd().GetTablesWithNoPrimaryKeys(); }
+  std::int16_t OtherConnections() { return BackEnd().OtherConnections(); }
   void Reload() { BackEnd().Reload(); }
   void Connect() { BackEnd().Connect(); }
   void Disconnect() { BackEnd().Disconnect(); }
@@ -125,6 +128,7 @@ class DocumentProvider : public com::Object {
  private:
   std::unique_ptr<DocumentBackEnd> backEnd_;
   std::int32_t documentType_ = 0;
+  std::string upsizeSummary_;
 };
 
 }  // namespace benivo

@@ -19,6 +19,12 @@ ServerProblem ClassifyServerFailure(std::string_view description);
 std::string ServerProblemText(ServerProblem problem, const std::string& host, const std::string& database,
                               const std::string& label, const std::string& login);
 
+// Why a new database cannot be made on the server (the move to a server, a new server
+// database): the server cannot be reached, or it refuses the login; the server's own words
+// follow in a paragraph of their own.
+std::string CreationRefusalText(ServerProblem problem, const std::string& host, const std::string& login,
+                                const std::string& why);
+
 // Opens a connection of its own to the database; the problem when the server would not open
 // it, with the server's own words in `why`.
 std::optional<ServerProblem> AskServer(const std::string& host, const std::string& database,
