@@ -393,7 +393,8 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
   struct Case {
     bool mayView;
     std::vector<std::string> columns;
-  } cases[] = {{true, {"donorname", "total", "gifts", "lastgift", "groups"}}, {false, {"donorname", "groups"}}};
+  } cases[] = {{true, {"donorname", "total", "gifts", "lastgift", "groups", "blank"}},  // "blank": the grand total's
+               {false, {"donorname", "groups", "blank"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mayView ? "with the right" : "without it");
     denied.clear();
