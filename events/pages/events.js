@@ -107,23 +107,38 @@ function fillSelect(id, list, selected) {
   sel.value = String(Number(selected) || 0);
   if (sel.value === '') sel.value = '0';
 }
-// A day of the program as a date field's value ("yyyy-mm-dd"), '' for none.
+// ---- days: shown and typed in the user's short-date form as the donations pages do it
+// (donation.js over the core's page helpers; year-month-day is taken too), times as hh:mm ----
+// A day of the program as its day field shows it, '' for none.
 function dayValue(v) {
   if (!(v instanceof Date) || v.getFullYear() <= 1900) return '';
-  return v.getFullYear() + '-' + ('0' + (v.getMonth() + 1)).slice(-2) + '-' + ('0' + v.getDate()).slice(-2);
+  return dayText(v);
 }
 function timeValue(v) {
   if (!(v instanceof Date) || v.getFullYear() <= 1900 || (v.getHours() === 0 && v.getMinutes() === 0)) return '';
   return ('0' + v.getHours()).slice(-2) + ':' + ('0' + v.getMinutes()).slice(-2);
 }
-// The date (and time) typed in the fields `dayId` (and `timeId`) as a date; null for none.
-function readDay(dayId, timeId) {
-  var d = byId(dayId).value, t = timeId ? byId(timeId).value : '';
-  var m = /^(\d{4})-(\d{1,2})-(\d{1,2})$/.exec(d);
-  if (!m) return null;
-  var hm = /^(\d{1,2}):(\d{2})/.exec(t);
-  return new Date(+m[1], +m[2] - 1, +m[3], hm ? +hm[1] : 0, hm ? +hm[2] : 0);
+// The date (and time) typed in the fields `dayId` (and `timeId`) as a date; null for a blank
+// day. A text in neither form, a day the calendar does not have or a time that is none is
+// refused, naming the field (`what`), with the cursor put there.
+function readDay(dayId, timeId, what) {
+  var typed = byId(dayId).value.trim();
+  if (!typed) return null;
+  var day = readDate(typed, what || 'the day');
+  if (!day.date) refuseField(dayId, day.error);
+  var t = timeId ? byId(timeId).value.trim() : '', hm = /^(\d{1,2}):(\d{2})$/.exec(t);
+  if (t && (!hm || +hm[1] > 23 || +hm[2] > 59)) refuseField(timeId, 'Type the time as hh:mm, for example 18:30.');
+  if (hm) day.date.setHours(+hm[1], +hm[2]);
+  return day.date;
 }
+// The day fields (inputs of the class "day") ask for the user's own form; time fields for hh:mm.
+function askDayForms() {
+  var days = document.querySelectorAll ? document.querySelectorAll('input.day') : [];
+  for (var i = 0; i < days.length; i++) days[i].placeholder = shortDatePattern();
+  var times = document.querySelectorAll ? document.querySelectorAll('input.time') : [];
+  for (var j = 0; j < times.length; j++) times[j].placeholder = 'hh:mm';
+}
+if (typeof window !== 'undefined' && window.addEventListener) window.addEventListener('DOMContentLoaded', askDayForms);
 // A number field as the event's records hold it: money or a whole number of 0 or more, "" as 0;
 // anything else is refused, naming the field, before anything is kept.
 function numberOf(id, label, money) { return money ? moneyField(id, label) : countField(id, label, 0); }
@@ -156,8 +171,9 @@ function statusText(s) {
 function giftCodes() {
   var codes = window.external.CreateObject('Donations.Campaigns'), a = codes.List() || [], s = codes.GiftSources() || [];
   var out = { campaigns: [], appeals: [] };
-  for (var i = 0; i + 5 < a.length; i += 6) out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
-  for (var j = 0; j + 1 < s.length; j += 2) out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
+  // The lists' own "(none)" rows are the select's none already (fillSelect puts it first).
+  for (var i = 0; i + 5 < a.length; i += 6) if (text(a[i + 1]) !== '(none)') out.campaigns.push({ Id: a[i], Name: text(a[i + 1]) });
+  for (var j = 0; j + 1 < s.length; j += 2) if (text(s[j + 1]) !== '(none)') out.appeals.push({ Id: s[j], Name: text(s[j + 1]) });
   return out;
 }
 // The campaign and appeal selects (`campaignId`, `appealId`) of `record`; a code that is gone

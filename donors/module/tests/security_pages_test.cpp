@@ -223,7 +223,7 @@ TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
   page->ExecuteStatement("var box = document.getElementById('rights').children[0].children[2].children[0];"
                          "box.checked = false; box.onchange();");
   EXPECT_EQ(Message(*page), "");
-  EXPECT_EQ(Done(*page), "Refused: Add and edit donors");
+  EXPECT_EQ(Done(*page), "Add and edit donors is now refused.");
   EXPECT_EQ(Rows("SELECT mapRightId, mapZoneKey, mapOperationKey, mapRoleId FROM INTERNAL_rolemap"), "0|donors|edit|3|\n");
   EXPECT_EQ(Js(*page, rows), "Add and edit donors|false|false|Refused;Delete donors|true|false|Refused: needs Add and edit "
                              "donors;Security|false|true|Fixed");

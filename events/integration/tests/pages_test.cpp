@@ -18,8 +18,9 @@ namespace {
 const std::filesystem::path kPages = BV_EVENTS_PAGES;
 
 std::string ScriptsOf(const std::string& page) {
-  return testing_support::PageScripts(kPages / page,
-                                      {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"}});
+  return testing_support::PageScripts(
+      kPages / page, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                      {"../donation/donation.js", kPages / ".." / ".." / "donations" / "ledger" / "pages" / "donation.js"}});
 }
 
 // Elements by id made on first use (a field's value a text, as a page's is); the event manager keeps what it is asked to save
@@ -119,6 +120,42 @@ TEST_F(EventPages, ANumberFieldThatHoldsNoNumberIsRefusedByNameAndNothingIsHande
       EXPECT_EQ(Js(*page, "__record.Name"), "Gala") << "a refused form changed the record handed in";
     } else {
       EXPECT_EQ(Js(*page, "__saved.length"), "1");
+    }
+  }
+}
+
+// An event's days are typed in the user's short-date form (or year-month-day) and its times as
+// hh:mm; a day the calendar lacks, a text in neither form or a time that is none is refused by
+// name with nothing kept, and so are fewer guests at most than at least.
+TEST_F(EventPages, AnEventsDaysAndGuestsAreReadAsTheUserTypesThem) {
+  const struct {
+    const char* fields;  // statements filling the form
+    const char* message;
+    const char* focused;
+    const char* start;   // the start kept: "month/day/year hour:minute"
+  } cases[] = {
+      {"byId('startday').value = '2/29/2028'; byId('starttime').value = '18:30';", "", "", "2/29/2028 18:30"},
+      {"byId('startday').value = '2028-03-01';", "", "", "3/1/2028 0:0"},
+      {"byId('startday').value = '2027-02-30';", "2027-02-30 is not a day of the calendar: check the month and the day.",
+       "startday", ""},
+      {"byId('endday').value = 'soon';", "Type the end day as m/d/yyyy, for example 1/15/2027.", "endday", ""},
+      {"byId('startday').value = '1/1/2027'; byId('starttime').value = '25:00';",
+       "Type the time as hh:mm, for example 18:30.", "starttime", ""},
+      {"byId('maxcapacity').value = '50'; byId('mincapacity').value = '200';",
+       "The fewest guests (200) cannot be more than the most guests (50).", "mincapacity", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    auto page = Run(kHarness, ScriptsOf("event-fulledit.htm"));
+    page->Eval(std::string("__query = { action: 'new' }; init(); byId('name').value = 'Spring Gala'; ") + c.fields + " save();");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    if (*c.message) {
+      EXPECT_EQ(Js(*page, "__saved.length"), "0");
+      EXPECT_EQ(Js(*page, std::string("byId('") + c.focused + "').focused"), "True");
+    } else {
+      EXPECT_EQ(Js(*page, "var d = __saved[0].StartDateTime; (d.getMonth() + 1) + '/' + d.getDate() + '/' + d.getFullYear() + "
+                          "' ' + d.getHours() + ':' + d.getMinutes()"),
+                c.start);
     }
   }
 }

@@ -85,15 +85,11 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "event-fulledit.htm"));
   Type("Spring Gala");
   // A revenue goal that is no amount ("lots", the field after the four lists), then its start,
-  // 1 January 2027: an empty date's parts take their first value from Up, then the year's digits.
+  // 1 January 2027, typed in the user's short-date form.
   for (int i = 0; i < 5; ++i) Key(XK_Tab);
   Type("lots");
   Key(XK_Tab);
-  for (int part = 0; part < 3; ++part) {
-    if (part) Key(XK_Tab);
-    Key(XK_Up);
-  }
-  for (KeySym digit : {XK_2, XK_0, XK_2, XK_7}) Key(digit);
+  Type("1/1/2027");
   std::this_thread::sleep_for(500ms);
   Keep(shell, "events-workflow-01-new-event.png");
   ASSERT_NO_FATAL_FAILURE(PressGo(shell, kBelowBars));
