@@ -4,9 +4,6 @@ function say(message) { showError({ message: message }); }
 function showHeading(fallback) {
   var h = byId('heading');
   if (h) h.textContent = text(clipValue('heading')) || text(clipValue('title')) || fallback || '';
-  // The caller's title is the window's caption too ("Add a Volunteer" over the find-donor page).
-  var title = text(clipValue('title'));
-  if (title) document.title = title;
 }
 // Runs `work` and shows what it throws.
 function guarded(work) {
