@@ -22,6 +22,7 @@
 #include "core/modHelper.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
+#include "imports/served_source.h"
 #include "host_access.h"
 #include "net/url.h"
 #include "modkit/HostLink.h"
@@ -102,6 +103,8 @@ const com::DispatchTable& ProviderModule::Table() const {
 
 void ProviderModule::OnInitialize() {
   core::Trace("PROVIDER", "Initialized called");
+  // An import's copy of its source that a program killed meanwhile left behind goes now.
+  imports::ServedSource::RemoveLeftCopies();
   try {
     com::Variant startPage = com::Get(core::Shell(), "StartPage");
     com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));

@@ -2,6 +2,12 @@
 // transaction, every value bound as a parameter.
 #include "imports/served_source.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 #include <fstream>
 
 #include "ado/catalog.h"
@@ -57,8 +63,14 @@ bool IsDocumentFile(const std::filesystem::path& path) {
   return in.gcount() == sizeof head && std::string_view(head, sizeof head) == std::string_view("SQLite format 3\0", 16);
 }
 
+// A copy's folder is "benivo-import-<process>-XXXXXX", so that a copy whose program ended can be
+// told from one in use.
+constexpr std::string_view kCopyPrefix = "benivo-import-";
+
 std::filesystem::path PrivateFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "benivo-import-XXXXXX").string();
+  ServedSource::RemoveLeftCopies();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(kCopyPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) detail::RaiseProvider("Could not make a temporary folder for the import source.");
   return pattern;  // mkdtemp makes it 0700
 }
@@ -99,6 +111,32 @@ bool ServedSource::NeedsServing(std::string_view connectionString) {
   const auto path = files::NativePath(ado::ConnectionStringValue(connectionString, "Data Source").value_or(""));
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec) && !IsDocumentFile(path);
+}
+
+void ServedSource::RemoveLeftCopies() {
+  std::error_code ec;
+  const auto temp = std::filesystem::temp_directory_path(ec);
+  if (ec) return;
+  for (std::filesystem::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kCopyPrefix, 0) != 0) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    // "<process>-XXXXXX" after the prefix; a folder of the earlier form ("XXXXXX" alone) has no
+    // owner to ask and goes once it is a day old.
+    const std::string rest = name.substr(kCopyPrefix.size());
+    const std::size_t dash = rest.find('-');
+    bool ended = false;
+    if (dash != std::string::npos && dash > 0 && dash <= 9 && rest.find_first_not_of("0123456789") == dash) {
+      const pid_t owner = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+      ended = owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
+    } else {
+      ended = std::time(nullptr) - st.st_mtime > 24 * 60 * 60;
+    }
+    if (!ended) continue;
+    std::error_code removed;
+    std::filesystem::remove_all(it->path(), removed);  // one that cannot go is tried at the next start
+  }
 }
 
 ServedSource::ServedSource(std::string_view connectionString) {

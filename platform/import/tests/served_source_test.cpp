@@ -3,6 +3,11 @@
 // a column list), the index made once, and the copy gone with the object.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "ado/catalog.h"
@@ -108,6 +113,42 @@ TEST_F(Served, TheCopyIsReadOnlyAndGoesWithTheObject) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).parent_path()));
   std::ofstream(dir / "bad.mdb") << "not a database";
   EXPECT_THROW(ServedSource(Jet("bad.mdb")), com::ComError);
+}
+
+
+// The copies programs that ended left in the temporary folder go (a killed import's copy of the
+// source's rows); a running program's, an earlier form's copy younger than a day and other
+// folders stay.
+TEST_F(Served, CopiesThatEndedProgramsLeftGoAndTheOthersStay) {
+  const std::filesystem::path temp = dir / "tmp";
+  std::filesystem::create_directories(temp);
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", temp.c_str(), 1);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const struct {
+    std::string name;
+    bool old, stays;
+  } cases[] = {
+      {"benivo-import-" + std::to_string(ended) + "-a1b2c3", false, false},
+      {"benivo-import-" + std::to_string(::getpid()) + "-d4e5f6", false, true},
+      {"benivo-import-Q1w2E3", false, true},
+      {"benivo-import-Z9y8X7", true, false},
+      {"benivo-import-99999999999999999999-x", false, true},
+      {"other-folder", true, true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(temp / c.name);
+    std::ofstream(temp / c.name / "source.bds") << "rows";
+    if (c.old)
+      std::filesystem::last_write_time(temp / c.name, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  }
+  ServedSource::RemoveLeftCopies();
+  for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(temp / c.name), c.stays) << c.name;
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 }  // namespace

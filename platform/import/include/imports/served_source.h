@@ -33,6 +33,11 @@ class ServedSource {
   // a text folder, or an Access file (a Jet Data Source that is not a document file).
   static bool NeedsServing(std::string_view connectionString);
 
+  // Removes the copies that programs which have ended left in the temporary folder (a program
+  // killed during an import keeps its copy of the source's rows there): this user's folders of
+  // a process that no longer runs. The program calls it as it starts; every import does too.
+  static void RemoveLeftCopies();
+
   // The Jet connection string of the copy, read-only.
   std::string ConnectionString() const;
 
