@@ -46,8 +46,11 @@ void GenerateJet(const std::string& path, Size size) {
                 "CASE WHEN i % 10 = 0 THEN 'Company ' || i ELSE NULL END FROM (SELECT i, char(65 + i % 26) || "
                 "char(97 + (i / 26) % 26) || char(97 + (i / 676) % 26) || 'son' AS l, 'First' || (i % 997) AS f FROM n)");
     Run(db, Rows(size.gifts) +
-                "INSERT INTO donor_gifts (DonorId, Amount, GiftDate, Acknowledged) SELECT 1 + (i * 7919) % " + n +
-                ", 10 + i % 200, 42000 + i % 3000, CASE WHEN i % 10 = 0 THEN 0 ELSE -1 END FROM n");
+                "INSERT INTO donor_gifts (DonorId, Amount, GiftDate, created, Acknowledged) SELECT 1 + (i * 7919) % " + n +
+                ", 10 + i % 200, 42000 + i % 3000, 42000 + i % 3000, CASE WHEN i % 10 = 0 THEN 0 ELSE -1 END FROM n");
+    // One payment of the whole amount on each gift's date, as the gift save writes it.
+    Run(db, "INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount) "
+            "SELECT Id, 2, GiftDate, GiftDate, Amount, Amount FROM donor_gifts ORDER BY Id");
     Run(db, Rows(size.donors / 3) + "INSERT INTO donor_donorgroups (FKdonorId, FKGroupId) SELECT i * 3, 1 + i % 10 FROM n");
     Run(db, "COMMIT");
     Run(db, "ANALYZE");
@@ -80,10 +83,10 @@ void GeneratePg(const std::string& database, Size size) {
       "chr(97 + ((i / 26) % 26)::int) || chr(97 + ((i / 676) % 26)::int) || 'son' AS l, 'First' || (i % 997) AS f "
       "FROM generate_series(1::bigint, " + n + ") i) s");
   // Every third gift a pledge; the dates run back from today, so this and last year hold gifts.
-  client.Exec("INSERT INTO donor_gifts (donorid, pledge, amount, giftdate, acknowledged) SELECT 1 + (i * 7919) % " + n +
-              ", (i % 3 = 0)::int, CASE WHEN i % 3 = 0 THEN 20 ELSE 10 + i % 200 END, "
-              "date_trunc('day', localtimestamp) - (i % 3000) * interval '1 day', CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END "
-              "FROM generate_series(1::bigint, " + std::to_string(size.gifts) + ") i");
+  client.Exec("INSERT INTO donor_gifts (donorid, pledge, amount, giftdate, created, acknowledged) SELECT 1 + (i * 7919) % " + n +
+              ", (i % 3 = 0)::int, CASE WHEN i % 3 = 0 THEN 20 ELSE 10 + i % 200 END, d, d, CASE WHEN i % 10 = 0 THEN 0 ELSE 1 END "
+              "FROM (SELECT i, date_trunc('day', localtimestamp) - (i % 3000) * interval '1 day' AS d "
+              "FROM generate_series(1::bigint, " + std::to_string(size.gifts) + ") i) s");
   // The payments: a pledge's three instalments of 10 a month apart from its date (the first two
   // received, the third still expected), one payment of the whole amount on the date of every
   // other gift; each gift's amount and date are already those of the money received.

@@ -82,7 +82,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     generation = Millis([&] { donors::bench::GenerateJet(path, size); });
     sqlite3_open(path.c_str(), &raw);
     // The last gift of the generated history falls on today.
-    sqlite3_exec(raw, ("UPDATE donor_gifts SET GiftDate = GiftDate + " + std::to_string(today - 44999) + "; ANALYZE").c_str(),
+    const std::string shift = std::to_string(today - 44999);
+    sqlite3_exec(raw, ("UPDATE donor_gifts SET GiftDate = GiftDate + " + shift + "; UPDATE donor_gifts_payments SET actualDate = "
+                       "actualDate + " + shift + ", expectedDate = expectedDate + " + shift + "; ANALYZE").c_str(),
                  nullptr, nullptr, nullptr);
     host.doc = com::MakeObject<benivo::DocumentProvider>();
     host.doc->SetDocumentType(0, true);
@@ -97,8 +99,11 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     generation = Millis([&] { donors::bench::GeneratePg(database, size); });
     client = std::make_unique<testing_support::PgClient>(database);
     client->Exec("SET search_path = dbo, public, tsql");
-    client->Exec("UPDATE donor_gifts SET giftdate = giftdate + (current_date - date '2023-03-16') * interval '1 day'");
+    const std::string shift = " + (current_date - date '2023-03-16') * interval '1 day'";
+    client->Exec("UPDATE donor_gifts SET giftdate = giftdate" + shift);
+    client->Exec("UPDATE donor_gifts_payments SET actualdate = actualdate" + shift + ", expecteddate = expecteddate" + shift);
     client->Exec("VACUUM ANALYZE donor_gifts");
+    client->Exec("VACUUM ANALYZE donor_gifts_payments");
     host.doc = com::MakeObject<benivo::DocumentProvider>();
     host.doc->SetDocumentType(1, true);
     host.doc->Load(database, "Ada", com::Variant(pgHost), com::Variant("postgres"), com::Variant("pw"));
@@ -112,101 +117,111 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
               static_cast<long long>(size.gifts), generation / 1000);
 
-  // The list as a user builds it.
-  sievra::testing::ListCase c{"gave in the last 12 months", "donors",
-                              {{{"donor-gave", sievra::testing::Preset(pg, "Last 12 Months")}}}, {}, {"donor_display"},
-                              sievra::testing::Sort("donor_display", "ASC"), {}};
-  auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
-  com::Variant items;
-  const double generate = Median(21, [&] { items = list->ItemList(); });
-  com::Put(items, "BasePerPage", 100);
-  com::Put(items, "BasePageNumber", 1);
-  const std::string pageSql = com::Get(items, "PageSql").ToString();
-  const std::string countSql = "SELECT COUNT(*) FROM (" + com::Get(items, "sqltext").ToString() + ") [countQuery]";
-  auto translate = [&](const std::string& text) {
-    return pg ? sql::Translate(text, sql::Dialect::TSql, sql::Target::PostgreSQL) : sql::Translate(text, sql::Dialect::Jet, sql::Target::SQLite);
-  };
-  // Our path: a fresh item list each time, its page through the document's record set.
-  std::int64_t pageRows = 0, counted = 0;
-  auto page = [&] {
-    com::Variant fresh = list->ItemList();
-    com::Put(fresh, "BasePerPage", 100);
-    com::Put(fresh, "BasePageNumber", 1);
-    com::Variant rs = com::Get(fresh, "Recordset");
-    pageRows = com::Get(rs, "RecordCount").ToInt32();
-    com::Call(rs, "Close");
-  };
-  auto count = [&] {
-    com::Variant rs = com::Call(host.app->Get("Document"), "Execute", countSql);
-    counted = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
-    com::Call(rs, "Close");
-  };
-  const bool pagesOnly = std::getenv("BV_BENCH_PAGES_ONLY") != nullptr;
-  page();
-  if (!pagesOnly) count();
-  const double ourPage = Median(9, page), ourCount = pagesOnly ? 1 : Median(5, count);
-
-  // By hand: the same records and order, the engine's own dialect, the fastest of several forms.
+  RawQuery run = pg ? RawQuery([&](const std::string& s) { return static_cast<std::int64_t>(client->Rows(s).size()); }) : SqliteQuery(raw);
+  // The lists as a user builds them, each with the statements written by hand for its first page
+  // (and its count): the same records and order, the engine's own dialect.
   const std::string from = pg ? "(current_date - interval '12 months')" : std::to_string(today - 365);
   const std::string to = pg ? "(current_date + interval '1 day' - interval '1 second')" : std::to_string(today + 86399.0 / 86400.0);
-  const std::string gave = "SELECT DonorId FROM donor_gifts WHERE GiftDate >= " + from + " AND GiftDate <= " + to;
-  const std::vector<std::string> pages = {
-      "SELECT d.display, d.id FROM donor_donors d WHERE d.deleted = 0 AND d.id IN (" + gave + ") ORDER BY d.display" +
-          (pg ? " NULLS FIRST" : "") + " LIMIT 100",
-      "SELECT d.display, d.id FROM donor_donors d WHERE d.deleted = 0 AND EXISTS (SELECT 1 FROM donor_gifts g WHERE g.DonorId = d.id "
-      "AND g.GiftDate >= " + from + " AND g.GiftDate <= " + to + ") ORDER BY d.display" + (pg ? " NULLS FIRST" : "") + " LIMIT 100"};
-  const std::vector<std::string> counts = {
-      "SELECT COUNT(*) FROM donor_donors d WHERE d.deleted = 0 AND d.id IN (" + gave + ")",
-      "SELECT COUNT(*) FROM donor_donors d WHERE d.deleted = 0 AND EXISTS (SELECT 1 FROM donor_gifts g WHERE g.DonorId = d.id AND "
-      "g.GiftDate >= " + from + " AND g.GiftDate <= " + to + ")",
-      "SELECT COUNT(*) FROM (SELECT DISTINCT g.DonorId FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId WHERE d.deleted = 0 "
-      "AND g.GiftDate >= " + from + " AND g.GiftDate <= " + to + ") x"};
-  RawQuery run = pg ? RawQuery([&](const std::string& s) { return static_cast<std::int64_t>(client->Rows(s).size()); }) : SqliteQuery(raw);
-  auto best = [&](const std::vector<std::string>& forms, int runs) {
-    double b = 1e300;
-    for (const auto& f : forms) {
-      run(f);
-      const double t = Median(runs, [&] { run(f); });
-      if (std::getenv("BV_BENCH_DEBUG")) std::printf("debug: by hand %.3f ms: %s\n", t, f.c_str());
-      b = std::min(b, t);
-    }
-    return b;
+  const std::string nullsFirst = pg ? " NULLS FIRST" : "", nullsLast = pg ? " NULLS LAST" : "";
+  // A donor gave in the period when money of a gift that is not deleted came in then.
+  const std::string cameIn = "p.actualDate >= " + from + " AND p.actualDate <= " + to;
+  const std::string gave = "SELECT g.DonorId FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id WHERE g.deleted = 0 AND " + cameIn;
+  struct PageCase {
+    sievra::testing::ListCase list;
+    std::vector<std::string> pages, counts;  // no counts: the first page alone
   };
-  const double handPage = best(pages, 9), handCount = pagesOnly ? 1 : best(counts, 5);
-  if (std::getenv("BV_BENCH_DEBUG")) {
-    const double viaDoc = Median(9, [&] { com::Call(com::Call(host.app->Get("Document"), "Execute", pageSql), "Close"); });
-    std::printf("debug: page statement through the document %.3f ms\n%s\n%s\n", viaDoc, pageSql.c_str(), translate(pageSql).c_str());
-    if (raw) {
-      sqlite3_stmt* st = nullptr;
-      for (const std::string& q : {pages[0], translate(pageSql)}) {
-        sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + q).c_str(), -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) std::printf("plan: %s\n", sqlite3_column_text(st, 3));
-        sqlite3_finalize(st);
-        std::printf("--\n");
+  const std::vector<PageCase> cases = {
+      {{"gave in the last 12 months", "donors", {{{"donor-gave", sievra::testing::Preset(pg, "Last 12 Months")}}}, {},
+        {"donor_display"}, sievra::testing::Sort("donor_display", "ASC"), {}},
+       {"SELECT d.display, d.id FROM donor_donors d WHERE d.deleted = 0 AND d.id IN (" + gave + ") ORDER BY d.display" +
+            nullsFirst + " LIMIT 100",
+        "SELECT d.display, d.id FROM donor_donors d WHERE d.deleted = 0 AND EXISTS (SELECT 1 FROM donor_gifts g JOIN "
+        "donor_gifts_payments p ON p.giftId = g.Id WHERE g.DonorId = d.id AND g.deleted = 0 AND " + cameIn + ") ORDER BY d.display" +
+            nullsFirst + " LIMIT 100"},
+       {"SELECT COUNT(*) FROM donor_donors d WHERE d.deleted = 0 AND d.id IN (" + gave + ")",
+        "SELECT COUNT(*) FROM donor_donors d WHERE d.deleted = 0 AND EXISTS (SELECT 1 FROM donor_gifts g JOIN donor_gifts_payments p "
+        "ON p.giftId = g.Id WHERE g.DonorId = d.id AND g.deleted = 0 AND " + cameIn + ")",
+        "SELECT COUNT(*) FROM (SELECT DISTINCT g.DonorId FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
+        "donor_donors d ON d.id = g.DonorId WHERE d.deleted = 0 AND g.deleted = 0 AND " + cameIn + ") x"}},
+  };
+  for (const PageCase& pc : cases) {
+    const sievra::testing::ListCase& c = pc.list;
+    const bool pagesOnly = std::getenv("BV_BENCH_PAGES_ONLY") != nullptr || pc.counts.empty();
+    auto list = sievra::testing::StoreList(host.ServicesVariant(), c);
+    com::Variant items;
+    const double generate = Median(21, [&] { items = list->ItemList(); });
+    com::Put(items, "BasePerPage", 100);
+    com::Put(items, "BasePageNumber", 1);
+    const std::string pageSql = com::Get(items, "PageSql").ToString();
+    const std::string countSql = "SELECT COUNT(*) FROM (" + com::Get(items, "sqltext").ToString() + ") [countQuery]";
+    auto translate = [&](const std::string& text) {
+      return pg ? sql::Translate(text, sql::Dialect::TSql, sql::Target::PostgreSQL) : sql::Translate(text, sql::Dialect::Jet, sql::Target::SQLite);
+    };
+    // Our path: a fresh item list each time, its page through the document's record set.
+    std::int64_t pageRows = 0, counted = 0;
+    auto page = [&] {
+      com::Variant fresh = list->ItemList();
+      com::Put(fresh, "BasePerPage", 100);
+      com::Put(fresh, "BasePageNumber", 1);
+      com::Variant rs = com::Get(fresh, "Recordset");
+      pageRows = com::Get(rs, "RecordCount").ToInt32();
+      com::Call(rs, "Close");
+    };
+    auto count = [&] {
+      com::Variant rs = com::Call(host.app->Get("Document"), "Execute", countSql);
+      counted = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
+      com::Call(rs, "Close");
+    };
+    page();
+    if (!pagesOnly) count();
+    const double ourPage = Median(9, page), ourCount = pagesOnly ? 1 : Median(5, count);
+
+    auto best = [&](const std::vector<std::string>& forms, int runs) {
+      double b = 1e300;
+      for (const auto& f : forms) {
+        run(f);
+        const double t = Median(runs, [&] { run(f); });
+        if (std::getenv("BV_BENCH_DEBUG")) std::printf("debug: by hand %.3f ms: %s\n", t, f.c_str());
+        b = std::min(b, t);
+      }
+      return b;
+    };
+    const double handPage = best(pc.pages, 9), handCount = pagesOnly ? 1 : best(pc.counts, 5);
+    if (std::getenv("BV_BENCH_DEBUG")) {
+      const double viaDoc = Median(9, [&] { com::Call(com::Call(host.app->Get("Document"), "Execute", pageSql), "Close"); });
+      std::printf("debug: page statement through the document %.3f ms\n%s\n%s\n", viaDoc, pageSql.c_str(), translate(pageSql).c_str());
+      if (raw) {
+        sqlite3_stmt* st = nullptr;
+        for (const std::string& q : {pc.pages[0], translate(pageSql)}) {
+          sqlite3_prepare_v2(raw, ("EXPLAIN QUERY PLAN " + q).c_str(), -1, &st, nullptr);
+          while (sqlite3_step(st) == SQLITE_ROW) std::printf("plan: %s\n", sqlite3_column_text(st, 3));
+          sqlite3_finalize(st);
+          std::printf("--\n");
+        }
       }
     }
-  }
-  // Our statements run the same way, to tell the statement from the record set around it.
-  double ourRawPage = 0, ourRawCount = 0;
-  {
-    const std::string rawPage = translate(pageSql), rawCount = translate(countSql);
-    run(rawPage);
-    ourRawPage = Median(9, [&] { run(rawPage); });
-    ourRawCount = pagesOnly ? 1 : Median(5, [&] { run(rawCount); });
-  }
+    // Our statements run the same way, to tell the statement from the record set around it.
+    double ourRawPage = 0, ourRawCount = 0;
+    {
+      const std::string rawPage = translate(pageSql), rawCount = translate(countSql);
+      run(rawPage);
+      ourRawPage = Median(9, [&] { run(rawPage); });
+      ourRawCount = pagesOnly ? 1 : Median(5, [&] { run(rawCount); });
+    }
 
-  std::printf("%-4s the list has %lld donors; its first page %lld rows\n", name.c_str(), static_cast<long long>(counted),
-              static_cast<long long>(pageRows));
-  Report(name, "generation of the statement", generate, handPage);
-  Report(name, "first page of 100 (item list, record set)", ourPage, handPage);
-  Report(name, "first page of 100 (our statement, raw)", ourRawPage, handPage);
-  if (!pagesOnly) {
-    Report(name, "exact count (document)", ourCount, handCount);
-    Report(name, "exact count (our statement, raw)", ourRawCount, handCount);
+    std::printf("%-4s the list \"%s\" has %lld records; its first page %lld rows\n", name.c_str(), c.name, static_cast<long long>(counted),
+                static_cast<long long>(pageRows));
+    Report(name, "generation of the statement", generate, handPage);
+    Report(name, "first page of 100 (item list, record set)", ourPage, handPage);
+    Report(name, "first page of 100 (our statement, raw)", ourRawPage, handPage);
+    if (!pagesOnly) {
+      Report(name, "exact count (document)", ourCount, handCount);
+      Report(name, "exact count (our statement, raw)", ourRawCount, handCount);
+    }
+    list = nullptr;
+    items = com::Variant();
   }
   if (raw) sqlite3_close(raw);
-  list = nullptr;
-  items = com::Variant();
   host.TearDown();
 }
 
