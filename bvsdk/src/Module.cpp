@@ -37,13 +37,9 @@ void Benivo::OnInitialize(com::Variant& application, com::Variant& context) {
   if (!context.Deref().IsMissing()) benivo::modQuorvane::SetModuleContext(context.Deref().ToDispatch());
 }
 
-com::ComPtr<com::IDispatch> Benivo::Donor() { return Object("Donors"); }
-
 const com::DispatchTable& Benivo::Table() const {
   static const auto table = com::DispatchTable::Build<Benivo>("Benivo")
                                 .Method("OnInitialize", &Benivo::OnInitialize)
-                                // The donors module reaches the donor summary as Benivo.Donor.
-                                .Get("Donor", &Benivo::Donor)
                                 .Done();
   return table;
 }

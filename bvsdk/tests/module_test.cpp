@@ -65,7 +65,7 @@ TEST_F(ModuleTest, RegistriesAreMadeOnceAndShared) {
                            "HomePage", "Widgets", "RecurringProfiles"}) {
     EXPECT_EQ(Registry(name).RawDispatch(), Registry(name).RawDispatch()) << name;
   }
-  EXPECT_EQ(Registry("Donor").RawDispatch(), Registry("Donors").RawDispatch());
+  EXPECT_THROW(Registry("Donor"), com::ComError);  // the donors registry has one name
   com::Call(com::Get(Registry("Widgets"), "Widgets"), "Add", com::Call(Registry("Widgets"), "GetNewWidget", "w"), "w");
   EXPECT_EQ(Count("Widgets", "Widgets"), 1);
 }

@@ -23,8 +23,6 @@ class Benivo : public Record {
   Benivo();
   // Keeps the host's application object and the module context as the module-wide references.
   void OnInitialize(com::Variant& application, com::Variant& context);
-  // The donors registry under the name the donor summary's callers use.
-  com::ComPtr<com::IDispatch> Donor();
   const com::DispatchTable& Table() const override;
 };
 
