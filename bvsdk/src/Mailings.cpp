@@ -84,16 +84,6 @@ void MailingInfo::AddFieldLookup(const std::string& fieldId, const std::string& 
   });
 }
 
-void MailingInfo::Remove(const std::string& id) {
-  if (queries_->Exists(id)) queries_->Remove(id);
-  if (fields_->Exists(id)) fields_->Remove(id);
-}
-
-void MailingInfo::RemoveAll() {
-  queries_->Clear();
-  fields_->Clear();
-}
-
 const com::DispatchTable& MailingInfo::Table() const {
   static const auto table = com::DispatchTable::Build<MailingInfo>("MailingInfo")
                                 .Method("AddQuery", &MailingInfo::AddQuery)

@@ -1,8 +1,9 @@
 // The mailing extension objects (App.Modules.Benivo.Mailings): the merge-field schema
 // documents modules add for "mailing-fields", and the merge data they register for
 // "mailing-data" (select-list and join pieces, field mappings and lookups). The SDK only
-// stores them; the raiser empties them (FieldSchema.Init, Info.Reset) before it fires the
-// event, so one mailing's entries never reach the next.
+// stores them. The merge data lives as long as the root: a module registers its entries under
+// the same ids in every preparation, replacing the earlier ones, so the collections do not grow;
+// the schema documents are emptied by the raiser (FieldSchema.Init) before it fires.
 #pragma once
 
 #include <string>
@@ -44,11 +45,11 @@ class MailingInfo : public com::Object {
                       const com::Variant& mailingTypes);
   com::Variant FieldMappings() const { return com::Variant(fields_); }
   com::Variant QueryCount() const { return com::Variant(static_cast<std::int32_t>(queries_->Count())); }
-  // Removes the query and the field registered under `id` (either may be absent).
-  void Remove(const std::string& id);
-  // Removes every query and field.
-  void RemoveAll();
-  void Reset() { RemoveAll(); }
+  // Members callers of the registry have always found; they leave the entries as they are
+  // (modules replace their entries by id instead).
+  void Remove(const std::string&) {}
+  void RemoveAll() {}
+  void Reset() {}
   com::ComPtr<com::IEnumVARIANT> NewEnum() const { return queries_->NewEnum(); }
 
   const com::DispatchTable& Table() const override;

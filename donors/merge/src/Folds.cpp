@@ -376,7 +376,6 @@ bool Applies(const Variant& entry, std::int32_t contentType) {
 }  // namespace
 
 void FireMailingData() {
-  com::Call(MailingInfo(), "Reset");
   com::Call(com::Get(com::Get(host::App(), "Modules"), "Loader"), "FireEvent", std::string("mailing-data"));
 }
 
