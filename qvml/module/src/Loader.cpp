@@ -1,6 +1,6 @@
 // The loader module. Its start scans the modules folder: every reference file that names an
 // enabled add-in the host does not have yet is registered and loaded as "QVML:<key>"; an
-// add-in that fails to load is traced and the scan goes on with the next file.
+// add-in the host fails to create ends the scan with the host's error.
 #include "qvml/Loader.h"
 
 
@@ -72,16 +72,16 @@ void Loader::Start(com::IDispatch* context) {
     com::ComPtr<ModuleDef> def = NewModuleDef(file, *info);
     bool loaded = false;
     if (def->enabled && !com::Call(modules, "IsModuleLoaded", def->key).ToBool() && !Globals::HasModuleDef(def->key)) {
+      Globals::AddModuleDef(def);
       try {
-        Globals::AddModuleDef(def);
         com::Call(modules, "Load", "QVML:" + def->key);
-        loaded = true;
-      } catch (const com::ComError& e) {
-        // One add-in that cannot be created does not keep the others from loading.
+      } catch (const com::ComError&) {
+        // The host's failure ends the scan and the loader's start: the host reports it and goes
+        // on with its next module. The entry goes, so a later load of the add-in can add it again.
         Globals::RemoveModuleDef(def->key);
-        Tracing::TraceLoader("Found module (FAILED): " + def->key + " (" + entry + ") " + e.description());
-        continue;
+        throw;
       }
+      loaded = true;
     }
     Tracing::TraceLoader(std::string(loaded ? "Found module (ENABLED): " : "Found module (DISABLED): ") + def->key +
                          " (" + entry + ")");

@@ -149,28 +149,27 @@ TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
   EXPECT_EQ(app->shell->TraceLines("LOADER:EVENTS"), std::vector<std::string>{"x"});
 }
 
-TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndGoesOnPastFailures) {
+TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndStopsAtOneTheHostCannotCreate) {
   Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'/>");
   Reference("2.module", "<qvml id='beta' url='/x'/>");
   Reference("3.module", "<qvml id='gamma' enabled='false' url='/x'/>");
   Reference("4.module", "not xml");
-  Reference("5.module", "<qvml id='broken' enabled='true' url='/x'/>");
-  Reference("6.module", "<qvml id='delta' enabled='true' url='/x'/>");
-  Reference("7.module", "<qvml id='ALPHA' enabled='true' url='/x'/>");
+  Reference("5.module", "<qvml id='ALPHA' enabled='true' url='/x'/>");
+  Reference("6.module", "<qvml id='broken' enabled='true' url='/x'/>");
+  Reference("7.module", "<qvml id='delta' enabled='true' url='/x'/>");
   app->modules->failingKeys.insert("broken");
   auto loader = com::MakeObject<qvml::Loader>();
-  ASSERT_EQ(loader->Initialize(app.get(), nullptr), com::S_OK);
+  // The host's error is the loader's: the host reports the loader's start as failed.
+  EXPECT_NE(loader->Initialize(app.get(), nullptr), com::S_OK);
   EXPECT_EQ(app->shell->TraceLines("LOADER"),
             (std::vector<std::string>{"Module loader is initializing", "Module directory located: " + ModulesFolder(),
                                       "Found module (ENABLED): alpha (1.module)",
                                       "Found module (DISABLED): beta (2.module)",
                                       "Found module (DISABLED): gamma (3.module)",
                                       "Found module (INVALID): (4.module) DISABLED",
-                                      "Found module (FAILED): broken (5.module) Failed init QVML Module",
-                                      "Found module (ENABLED): delta (6.module)",
-                                      "Found module (DISABLED): ALPHA (7.module)"}));
+                                      "Found module (DISABLED): ALPHA (5.module)"}));
   EXPECT_TRUE(app->modules->IsModuleLoaded("alpha"));
-  EXPECT_TRUE(app->modules->IsModuleLoaded("delta"));
+  EXPECT_FALSE(app->modules->IsModuleLoaded("delta"));  // after the failure nothing more is looked at
   EXPECT_FALSE(qvml::Globals::HasModuleDef("beta"));
   EXPECT_FALSE(qvml::Globals::HasModuleDef("broken"));
   EXPECT_EQ(loader->Functions().ModuleDisplayName(), "Module");
