@@ -264,14 +264,13 @@ std::int16_t LoaderFunctions::LoadModule(const com::Variant& moduleId, com::Vari
     // why); a module that did not initialise is a failed load, not a loaded one.
     if (!Globals::GetModuleDef(id)->initialized)
       com::Raise(3, "Qvml.LoaderFunctions.LoadModule", "The module's definition could not be read.");
-  } catch (const com::ComError& e) {
+  } catch (const com::ComError&) {
     try {
       com::Call(modules, "Unload", id);
     } catch (const com::ComError&) {
       // The host may have nothing to unload when creating the wrapper failed.
     }
     if (added) Globals::RemoveModuleDef(id);
-    Tracing::TraceLoader("Loading module failed: " + id + ", " + e.description());
     errStr = "The " + displayName_ + " failed to load.";
     return 3;
   }
@@ -319,12 +318,8 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
   info.description = TextAt(*doc, "/qvml/info/description").value_or("");
   info.publisher = TextAt(*doc, "/qvml/info/publisher").value_or("");
   info.website = TextAt(*doc, "/qvml/info/website").value_or("");
-  try {
-    if (auto t = TextAt(*doc, "/qvml/info/restrictedinstall")) info.restrictedInstall = DefinitionBool(*t);
-  } catch (const com::ComError&) {
-    errStr = "The " + name + " is not valid and cannot be installed. More information: restrictedinstall is not a Boolean.";
-    return 3;
-  }
+  // A flag that is not a Boolean text raises the conversion's error to the caller.
+  if (auto t = TextAt(*doc, "/qvml/info/restrictedinstall")) info.restrictedInstall = DefinitionBool(*t);
   com::Variant existing;
   if (ModuleLoaded(*id) || GetModuleFile(moduleId, existing)) {
     errStr = "The " + name + " you are attempting to install is already installed.";

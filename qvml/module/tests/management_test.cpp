@@ -119,6 +119,10 @@ TEST_F(Management, InstallAnswersItsCodes) {
   WriteAll(dir.path() / "badid.module", "<qvml id='../../escape'/>");
   EXPECT_EQ(Install((dir.path() / "badid.module").string(), nullptr, &err), 3);
   EXPECT_EQ(err, "The Module is not valid and cannot be installed. More information: The Id is not valid.");
+  // A restricted-install flag that is no Boolean is the conversion's error, and nothing is written.
+  WriteAll(dir.path() / "maybe.module", "<qvml id='m'><info><restrictedinstall>maybe</restrictedinstall></info></qvml>");
+  EXPECT_THROW(Install((dir.path() / "maybe.module").string()), com::ComError);
+  EXPECT_TRUE(ReferenceFiles().empty());
   app->security->signedIn = true;
   EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
   EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
