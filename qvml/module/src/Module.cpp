@@ -107,33 +107,28 @@ bool Module::DoNavigate(const std::string& url) {
   if (!def->initialized) return true;
   if (IsRemoteUrl(def->url) && !HostShell::Online()) return true;
   const std::string id = url.empty() ? std::string() : url.substr(1);
-  com::ComPtr<xml::Node> page;
-  if (IsSafeId(id)) page = def->dom->SelectSingleNode("./pages/page[@id=" + xml::XPathLiteral(id) + "]");
-  if (!page) {
-    // Only the pages a definition lists are served; anything else gets the not-found page.
-    Tracing::TraceModule(service.key, "Page is not listed in the module file: " + id);
-    if (!def->notFoundPage.empty() && Globals::Files().FileExists(def->notFoundPage))
-      com::Call(def->ctxt, "LoadPanel", uiURL, "file://" + def->notFoundPage);
+  // The id becomes a file name under the add-in's base: one that could leave it (or change the
+  // page look-up) is refused.
+  if (!IsSafeId(id)) {
+    Tracing::TraceModule(service.key, "The page address is not valid: " + id);
     return true;
   }
-  const std::optional<std::string> auth = page->Attribute("auth");
-  if (!service.IsItemAllowed(PageItem, service.authkey, auth ? com::Variant(*auth) : com::Variant())) return true;
-  auto defaulted = [&](const char* name) {
-    std::optional<std::string> value = page->Attribute(name);
-    if (!value) Tracing::TraceModule(service.key, std::string("Page ") + id + " has no " + name + "; none is used");
-    return value.value_or("");
-  };
-  const std::string titlebar = defaulted("titlebar");
-  const std::string navbar = defaulted("navbar");
+  // A page the definition does not list is shown as it is, without bars.
+  std::string titlebar, navbar, address = id;
   std::int16_t height = 0;
-  try {
-    height = com::Variant(defaulted("titlebarheight")).ToInt16();
-  } catch (const com::ComError&) {
-    Tracing::TraceModule(service.key, "Page " + id + " has no valid titlebarheight; 0 is used");
+  bool cache = false, keep = true;
+  if (com::ComPtr<xml::Node> page = def->dom->SelectSingleNode("./pages/page[@id=" + xml::XPathLiteral(id) + "]")) {
+    const std::optional<std::string> auth = page->Attribute("auth");
+    if (!service.IsItemAllowed(PageItem, service.authkey, auth ? com::Variant(*auth) : com::Variant())) return true;
+    // A listed page names its bars and the title bar's height: a missing one is the
+    // conversion's error, which goes back to the host.
+    titlebar = RequiredAttr(*page, "titlebar");
+    navbar = RequiredAttr(*page, "navbar");
+    height = static_cast<std::int16_t>(IntAttr(*page, "titlebarheight"));
+    address = page->Attribute("url").value_or(id);
+    cache = page->Attribute("cache").value_or("true") != "false";
+    keep = page->Attribute("usehistory").value_or("true") != "false";
   }
-  const std::string address = page->Attribute("url").value_or(id);
-  const bool cache = page->Attribute("cache").value_or("true") != "false";
-  const bool keep = page->Attribute("usehistory").value_or("true") != "false";
   if (!processor_) processor_ = com::MakeObject<Processor>();
   std::string err;
   if (processor_->ProcessURL(id, address, *def, err, titlebar, height, navbar, cache) != 0)

@@ -114,8 +114,7 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
         "LoadNavbar file://" + base + "navbar.htm"}},
       {"/secret", true, {}},
       {"/nohistory", false, {"LoadPanel file://" + base + "home.htm"}},
-      {"/bare", true, {"LoadPanel file://" + base + "home.htm"}},
-      {"/unlisted", true, {}},
+      {"/w.htm", true, {"LoadPanel file://" + base + "w.htm"}},  // not listed: shown as it is, without bars
       {"/../../etc/passwd", true, {}},
       {"/x']|//page[@id='home", true, {}},
   };
@@ -124,6 +123,9 @@ TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
     EXPECT_EQ(Navigate(c.path), c.keep) << c.path;
     EXPECT_EQ(Shown(), c.shown) << c.path;
   }
+  // A listed page without its bars and height is the conversion's error, back to the host.
+  bool keep = true;
+  EXPECT_NE(module->Navigate("/bare", keep), com::S_OK);
   EXPECT_TRUE(UserReports().empty());
   Navigate("/missing");
   ASSERT_EQ(UserReports().size(), 1u);
