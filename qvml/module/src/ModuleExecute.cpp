@@ -126,10 +126,9 @@ void Module::ComposeTaskMenu(ModuleDef& def) {
   for (const auto& menu : menus) {
     if (!ScopeApplies(menu->Attribute("scope"), online)) continue;
     const std::string menuAuth = menu->Attribute("auth").value_or("");
-    // An add-in without an authorisation object has no rights to ask: its menus apply.
-    if (!menuAuth.empty() && !authkey.empty() &&
-        !com::Call(service.Object(authkey), "IsTaskItemAllowed", menuAuth).ToBool())
-      continue;
+    // A menu's right is asked of the authorisation object even when the definition names none
+    // (the look-up then fails and the add-in is disabled); an item's right only when it does.
+    if (!menuAuth.empty() && !com::Call(service.Object(authkey), "IsTaskItemAllowed", menuAuth).ToBool()) continue;
     auto doc = com::MakeObject<xml::Document>();
     doc->put_async(false);
     if (!doc->LoadXml(com::Get(taskmenu, "Xml").ToString()))
