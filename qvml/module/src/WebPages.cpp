@@ -72,7 +72,9 @@ int OpenChecked(const std::string& url, const std::string& query, std::unique_pt
     errText = "Could not get status code while downloading";
     return 6;
   }
-  if (status != 200) {
+  // Every answer below 300 is content (201, 204 with an empty body); a redirect the transfer
+  // did not follow, and every error, is a failure.
+  if (status >= 300) {
     errText = "Invalid status code returned: " + std::to_string(status);
     return 7;
   }

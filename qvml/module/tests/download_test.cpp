@@ -45,7 +45,7 @@ class Downloads : public EngineTest {
   qvml::WebPages::Limits saved;
 };
 
-TEST_F(Downloads, OnlyACompleteOkAnswerIsWritten) {
+TEST_F(Downloads, OnlyACompleteAnswerBelowThreeHundredIsWritten) {
   server.On("/ok", Answer(200, "OK", "<p>page</p>"));
   server.On("/empty", Answer(204, "No Content", ""));
   server.On("/cached", Answer(304, "Not Modified", ""));
@@ -59,10 +59,10 @@ TEST_F(Downloads, OnlyACompleteOkAnswerIsWritten) {
   struct Case {
     const char* path;
     int code;
-    const char* text;  // the start of the error text
+    const char* text;  // the start of the error text, or the file's content
   } cases[] = {
-      {"/ok", 0, ""},
-      {"/empty", 7, "Invalid status code returned: 204"},
+      {"/ok", 0, "<p>page</p>"},
+      {"/empty", 0, ""},
       {"/cached", 7, "Invalid status code returned: 304"},
       {"/missing", 7, "Invalid status code returned: 404"},
       {"/cut", 9, "InternetReadFile call failed: "},
@@ -74,10 +74,10 @@ TEST_F(Downloads, OnlyACompleteOkAnswerIsWritten) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(qvml::WebPages::DownloadFile(server.Url(c.path), Local(), err), c.code) << c.path << " " << err;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.path;
-    EXPECT_EQ(err.rfind(c.text, 0), 0u) << c.path << ": " << err;
     if (c.code == 0) {
-      EXPECT_EQ(ReadAll(Local()), "<p>page</p>");
+      EXPECT_EQ(ReadAll(Local()), c.text) << c.path;
     } else {
+      EXPECT_EQ(err.rfind(c.text, 0), 0u) << c.path << ": " << err;
       EXPECT_FALSE(std::filesystem::exists(Local())) << c.path;
     }
   }
