@@ -314,11 +314,7 @@ std::string HistoryManage::HistoryByEntitySql(const Variant& EntityId, const Var
       "LEFT OUTER JOIN INTERNAL_users users ON users.userId = history.UserId "
       "WHERE history_entities.EntityId = " + modCommon::VToSQL(EntityId, icNUMBER) +
       " AND history_entities.EntityCategory = " + modCommon::VToSQL(EntityCategory, icNUMBER);
-  if (!Action.IsMissing() && !Action.IsEmpty()) {
-    std::int32_t action = 0;
-    if (!ParseWhole(Action.ToString(), action)) InvalidArgument("The history action must be a whole number.");
-    sql += " AND action = " + std::to_string(action);
-  }
+  if (!Action.IsMissing() && !Action.IsEmpty()) sql += " AND action = " + modCommon::VToSQL(Action, icSTRING);
   if (GrantsHidden()) sql += " AND [Group] <> " + std::to_string(kGrantsGroup) + " ";
   sql += " ORDER BY [EntryDate] " + direction + ", history.Id " + direction;
   return sql;
