@@ -99,7 +99,8 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   std::string empty = (dir / "empty.bds").string(), foreign = (dir / "foreign.bds").string(),
-              damaged = (dir / "damaged.bds").string(), indexDamaged = (dir / "index.bds").string();
+              damaged = (dir / "damaged.bds").string(), indexDamaged = (dir / "index.bds").string(),
+              midFile = (dir / "mid-file.bds").string();
   std::ofstream(empty, std::ios::binary).flush();
   {
     auto catalog = com::MakeObject<ado::Catalog>();
@@ -130,13 +131,26 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     for (std::size_t at = 4096; at + 64 < image.size(); at += 512) image.replace(at, 64, 64, '\x5a');
     std::ofstream(damaged, std::ios::binary) << image;
   }
-  for (const std::string& file : {empty, foreign, damaged, indexDamaged}) {
+  {
+    // Pages of a table in the middle of the file overwritten, the settings sound: every check of
+    // the settings passes, and the first read of those rows would fail as "malformed".
+    std::filesystem::copy_file(path, midFile);
+    auto store = OpenStore(midFile);
+    for (int i = 0; i < 60; ++i)
+      store->Execute("INSERT INTO probe (id, note, picture) VALUES (" + std::to_string(i) + ", 'row', randomblob(3000))");
+    store->Disconnect();
+    std::string image = bytes(midFile);
+    const std::size_t page = image.size() / 4096 * 3 / 4;
+    image.replace(page * 4096, 4096, 4096, '\x5a');
+    std::ofstream(midFile, std::ios::binary | std::ios::trunc) << image;
+  }
+  for (const std::string& file : {empty, foreign, damaged, indexDamaged, midFile}) {
     SCOPED_TRACE(file);
     std::string before = bytes(file);
     auto store = OpenStore(file);
     std::string message;
     EXPECT_FALSE(store->IsValid(&message));
-    if (file == damaged || file == indexDamaged)
+    if (file == damaged || file == indexDamaged || file == midFile)
       EXPECT_NE(message.find("appears to be corrupt"), std::string::npos) << message;
     EXPECT_THROW(store->Connect(), com::ComError);
     store = nullptr;
