@@ -742,10 +742,8 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     std::string text = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    if (presence_ && !rosterExisted && presence_->Others().empty()) {
-      presence_.reset();
-      std::filesystem::remove(roster, ec);
-    }
+    presence_.reset();
+    if (!rosterExisted) Presence::RemoveIfIdle(options_.path);
     if ((probe & 0xff) == SQLITE_BUSY || (probe & 0xff) == SQLITE_LOCKED)  // another program's lock outlasted the wait
       RaiseProvider(com::E_FAIL, "Could not use '" + options_.path + "'; file already in use.");
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
