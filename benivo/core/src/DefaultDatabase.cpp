@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "ado/connection.h"
 #include "com/error.h"
@@ -158,6 +159,15 @@ RememberedDatabase ReadRememberedDatabase() {
     // No preferences: nothing was chosen.
   }
   return db;
+}
+
+void RemoveLeftRosters() {
+  std::vector<std::string> folders{DefaultDatabaseFolder()};
+  if (const RememberedDatabase db = ReadRememberedDatabase(); !db.OnServer() && !db.path.empty())
+    folders.push_back(fs::path(db.path).parent_path().string());
+  std::error_code ec;
+  if (folders.size() == 2 && fs::equivalent(folders[0], folders[1], ec)) folders.pop_back();
+  for (const std::string& folder : folders) DataStoreJet::RemoveRefusedRosters(folder);
 }
 
 }  // namespace benivo

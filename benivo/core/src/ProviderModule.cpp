@@ -105,6 +105,8 @@ void ProviderModule::OnInitialize() {
   core::Trace("PROVIDER", "Initialized called");
   // An import's copy of its source that a program killed meanwhile left behind goes now.
   imports::ServedSource::RemoveLeftCopies();
+  // So does a roster beside a file the store refused, left by a program that ended first.
+  RemoveLeftRosters();
   try {
     com::Variant startPage = com::Get(core::Shell(), "StartPage");
     com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));

@@ -2,7 +2,10 @@
 #include "datastore/DataStoreJet.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
+#include "ado/access_database.h"
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/strings.h"
@@ -64,6 +67,7 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
   message.clear();
   std::string ext = path.size() >= 3 ? com::ToLower(path.substr(path.size() - 3)) : com::ToLower(path);
   com::ComPtr<ado::Connection> probe;
+  bool protectedFile = false;
   if (ext != "bds") {
     message = "This file is not a valid Benivo database. The file extension .bds is expected.";
   } else if (!modWinFunctions::FileExists(path_)) {
@@ -78,7 +82,7 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
     } catch (const com::ComError& e) {
       if (datastore::IsBusyFile(e)) error = e.description();
       // A protected file whose kept password this installation cannot use says why.
-      if (e.hr() == ado::DB_SEC_E_AUTH_FAILED) message = e.description();
+      if (e.hr() == ado::DB_SEC_E_AUTH_FAILED) message = e.description(), protectedFile = true;
     }
     if (!message.empty()) {
     } else if (!probe && error.empty()) {
@@ -97,7 +101,48 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
     if (message.empty() && !error.empty())
       message = datastore::IsBusyText(error) ? DataStoreJet::kFileInUse : "The Benivo database could not be read: " + error;
   }
-  return datastore::EndValidation(probe, message, path_);
+  const bool valid = datastore::EndValidation(probe, message, path_);
+  // The probe joined the file's roster: a file refused for what it is keeps nothing of that
+  // beside it (nor of a program that ended while it held the file). A file in use or protected
+  // is a database somebody works with, whose roster stays.
+  if (!valid && ext == "bds" && !protectedFile && message != DataStoreJet::kFileInUse) ado::RemoveIdleRoster(path_);
+  return valid;
+}
+
+namespace {
+
+// Whether the store refuses the file at `path` for what it is, read without the file checks:
+// gone, empty, not a database, or a database without the settings table.
+bool RefusedForWhatItIs(const std::filesystem::path& path, const ConnectionManagerJet& manager) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return !std::filesystem::exists(path, ec);
+  if (std::filesystem::file_size(path, ec) == 0) return true;
+  char header[16] = {};
+  std::ifstream(path, std::ios::binary).read(header, sizeof header);
+  if (std::string_view(header, sizeof header) != std::string_view("SQLite format 3\0", 16)) return true;
+  try {
+    std::string error;
+    auto probe = manager.CreateOpenConnection(path.string(), false, {}, true);
+    return datastore::ReadSettingsTableOn(*probe, false, error) == datastore::SettingsTable::kMissing;
+  } catch (const com::ComError&) {
+    return false;  // busy, protected, unreadable: somebody's database, not ours to judge now
+  }
+}
+
+}  // namespace
+
+void DataStoreJet::RemoveRefusedRosters(const std::string& folder) {
+  std::error_code ec;
+  const auto manager = com::MakeObject<ConnectionManagerJet>();
+  constexpr std::string_view kSuffix = ".presence";
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
+    const std::filesystem::path database = it->path().parent_path() / name.substr(0, name.size() - kSuffix.size());
+    if (database.extension() != ".bds" && std::filesystem::exists(database, ec)) continue;  // another file's
+    if (RefusedForWhatItIs(database, *manager) && ado::RemoveIdleRoster(database.string()))
+      datastore::TraceStore("Removed the roster left beside " + database.string());
+  }
 }
 
 void DataStoreJet::Connect(bool exclusive) {

@@ -217,16 +217,23 @@ SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::s
       if (rs && rs->State() == ado::adStateOpen) rs->Close();
     });
     if (!checkFile) return SettingsTable::kSound;
+    auto verdict = [&](const char* check) {
+      return RetryWhileBusy([&] {
+        com::Variant affected;
+        auto rs = probe.Execute(check, affected, com::Variant(-1));
+        std::string first = rs->EOF_() ? "" : rs->Value(0).ToString();
+        rs->Close();
+        return first;
+      });
+    };
+    // Every page of the file, before anything writes to it: a damaged page elsewhere would
+    // pass the settings' checks and fail only after the sign-in had written to the file. The
+    // quick form reads each page once (a fifth of a second for 150 MB) and leaves out the
+    // comparison of every index with its table.
+    if (verdict("PRAGMA quick_check(1)") != "ok") return SettingsTable::kMissing;
     // The rows read whole say nothing of the index the store's lookups go through: a damaged
     // one would have the store write a second identity into the file.
-    const std::string verdict = RetryWhileBusy([&] {
-      com::Variant affected;
-      auto rs = probe.Execute("PRAGMA integrity_check(INTERNAL_settings)", affected, com::Variant(-1));
-      std::string first = rs->EOF_() ? "" : rs->Value(0).ToString();
-      rs->Close();
-      return first;
-    });
-    return verdict == "ok" ? SettingsTable::kSound : SettingsTable::kMissing;
+    return verdict("PRAGMA integrity_check(INTERNAL_settings)") == "ok" ? SettingsTable::kSound : SettingsTable::kMissing;
   } catch (const com::ComError& e) {
     const std::string& d = e.description();
     if (e.hr() == ado::DB_E_NOTABLE || d.find("malformed") != std::string::npos ||

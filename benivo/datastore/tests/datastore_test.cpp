@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "ado/catalog.h"
 #include "ado/connection.h"
@@ -99,7 +100,8 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
   std::string empty = (dir / "empty.bds").string(), foreign = (dir / "foreign.bds").string(),
-              damaged = (dir / "damaged.bds").string(), indexDamaged = (dir / "index.bds").string();
+              damaged = (dir / "damaged.bds").string(), indexDamaged = (dir / "index.bds").string(),
+              midFile = (dir / "mid-file.bds").string();
   std::ofstream(empty, std::ios::binary).flush();
   {
     auto catalog = com::MakeObject<ado::Catalog>();
@@ -130,20 +132,78 @@ TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
     for (std::size_t at = 4096; at + 64 < image.size(); at += 512) image.replace(at, 64, 64, '\x5a');
     std::ofstream(damaged, std::ios::binary) << image;
   }
-  for (const std::string& file : {empty, foreign, damaged, indexDamaged}) {
+  {
+    // Pages of a table in the middle of the file overwritten, the settings sound: every check of
+    // the settings passes, and the first read of those rows would fail as "malformed".
+    std::filesystem::copy_file(path, midFile);
+    auto store = OpenStore(midFile);
+    for (int i = 0; i < 60; ++i)
+      store->Execute("INSERT INTO probe (id, note, picture) VALUES (" + std::to_string(i) + ", 'row', randomblob(3000))");
+    store->Disconnect();
+    std::string image = bytes(midFile);
+    const std::size_t page = image.size() / 4096 * 3 / 4;
+    image.replace(page * 4096, 4096, 4096, '\x5a');
+    std::ofstream(midFile, std::ios::binary | std::ios::trunc) << image;
+  }
+  for (const std::string& file : {empty, foreign, damaged, indexDamaged, midFile}) {
     SCOPED_TRACE(file);
     std::string before = bytes(file);
     auto store = OpenStore(file);
     std::string message;
     EXPECT_FALSE(store->IsValid(&message));
-    if (file == damaged || file == indexDamaged)
+    if (file == damaged || file == indexDamaged || file == midFile)
       EXPECT_NE(message.find("appears to be corrupt"), std::string::npos) << message;
     EXPECT_THROW(store->Connect(), com::ComError);
     store = nullptr;
     EXPECT_TRUE(bytes(file) == before) << "the file was written to";
-    for (const char* companion : {"-journal", "-wal", "-shm"})
+    for (const char* companion : {"-journal", "-wal", "-shm", ".presence"})
       EXPECT_FALSE(std::filesystem::exists(file + companion)) << companion;
   }
+}
+
+// The rosters that programs which ended left beside files the store refuses go at the next
+// start; those of a sound database, of a file somebody has open and of other files stay.
+TEST_F(StoreTest, RostersLeftBesideRefusedFilesGoAndTheOthersStay) {
+  auto made = [&](const char* name) { return (dir / name).string(); };
+  const std::string foreign = made("foreign.bds"), held = made("held.bds"), other = made("scratch.db"),
+                    empty = made("empty.bds"), text = made("notes.bds"), gone = made("gone.bds");
+  for (const std::string& file : {foreign, held, other}) {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    auto c = catalog->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + file + "\";");
+    RunSql(*c, "CREATE TABLE inventory (sku TEXT(20), qty LONG)");
+    c->Close();
+  }
+  std::ofstream(empty, std::ios::binary).flush();
+  std::ofstream(text) << "just some text, not a database";
+  // A program that opened the files and ended without closing them: its records stay in the rosters.
+  if (pid_t child = fork(); child == 0) {
+    std::vector<com::ComPtr<ado::Connection>> open;
+    for (const std::string& file : {foreign, held, other, path}) {
+      open.push_back(com::MakeObject<ado::Connection>());
+      open.back()->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + file + "\";"), com::Variant(""),
+                        com::Variant(""), com::Missing());
+    }
+    _exit(0);
+  } else {
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // The files SQLite cannot open never had a roster that stayed; ones left by earlier versions.
+  for (const std::string& file : {empty, text, gone}) std::ofstream(file + ".presence").flush();
+  auto keeper = com::MakeObject<ado::Connection>();
+  keeper->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + held + "\";"), com::Variant(""),
+               com::Variant(""), com::Missing());
+
+  DataStoreJet::RemoveRefusedRosters(dir.string());
+
+  struct Case { std::string file; bool stays; };
+  const Case cases[] = {{foreign, false}, {empty, false}, {text, false}, {gone, false},
+                        {path, true},     {held, true},   {other, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(std::filesystem::exists(c.file + ".presence"), c.stays) << c.file;
+  EXPECT_TRUE(OpenStore(path)->IsValid());
+  keeper->Close();
 }
 
 // A sound file another program holds busy while validation reads it (a writer committing, a

@@ -16,6 +16,8 @@ namespace ado {
 
 std::string PresenceFilePath(const std::string& databasePath) { return detail::Presence::PathFor(databasePath); }
 
+bool RemoveIdleRoster(const std::string& databasePath) { return detail::Presence::RemoveIfIdle(databasePath); }
+
 using com::Variant;
 
 namespace {

@@ -67,7 +67,7 @@ void SqliteEngine::SetColumnDefault(const std::string& table, const std::string&
   }
   if (!seen) RaiseNotFound(column);
   edited += sql.substr(copied);
-  Exec("SAVEPOINT bv_default");
+  BeginSavepoint("bv_default");
   try {
     ResultSet version;
     Run("PRAGMA schema_version", {}, &version);
@@ -79,10 +79,10 @@ void SqliteEngine::SetColumnDefault(const std::string& table, const std::string&
     Exec("PRAGMA writable_schema = OFF");
     ResultSet check;
     Run("PRAGMA table_info(" + QuoteIdentifier(name) + ")", {}, &check);  // the edited statement reads back
-    Exec("RELEASE bv_default");
+    EndSavepoint("bv_default", true);
   } catch (...) {
     sqlite3_exec(db_, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "ROLLBACK TO bv_default; RELEASE bv_default", nullptr, nullptr, nullptr);
+    EndSavepoint("bv_default", false);
     throw;
   }
   keptIndex_.clear();  // statements prepared before read the old schema until they step

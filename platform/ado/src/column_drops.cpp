@@ -125,7 +125,7 @@ bool SqliteEngine::DropColumnsAtOnce(const ColumnDrops& drops) {
         if (com::EqualsNoCase(columns.cells[c].ToString(), d)) return false;  // SQLite's own error
   }
 
-  Exec("SAVEPOINT bv_drops");
+  BeginSavepoint("bv_drops");
   try {
     DdlShape readers{DdlShape::Rename, table, {}};
     SetAsideViews(readers);  // the rename below refuses while a view reads the old table
@@ -146,9 +146,9 @@ bool SqliteEngine::DropColumnsAtOnce(const ColumnDrops& drops) {
     }
     EnsureMoneyRounding();
     RecreatePendingViews();
-    Exec("RELEASE bv_drops");
+    EndSavepoint("bv_drops", true);
   } catch (...) {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK TO bv_drops; RELEASE bv_drops", nullptr, nullptr, nullptr);
+    EndSavepoint("bv_drops", false);
     pendingTableKnown_ = false;
     throw;
   }

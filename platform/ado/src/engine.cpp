@@ -468,12 +468,51 @@ void SqliteEngine::InsertReadBack(const std::string& insert, std::span<const Var
   Run("SELECT " + select + " FROM " + QuoteIdentifier(table) + " WHERE rowid = ?", rowid, &back);
 }
 
-void SqliteEngine::BeginUnit() { Exec("SAVEPOINT bv_recordset"); }
+void SqliteEngine::BeginUnit() { BeginSavepoint("bv_recordset"); }
 
-void SqliteEngine::EndUnit(bool commit) {
-  if (!commit) sqlite3_exec(db_, "ROLLBACK TO bv_recordset", nullptr, nullptr, nullptr);
-  if (commit) Exec("RELEASE bv_recordset");
-  else sqlite3_exec(db_, "RELEASE bv_recordset", nullptr, nullptr, nullptr);
+void SqliteEngine::EndUnit(bool commit) { EndSavepoint("bv_recordset", commit); }
+
+void SqliteEngine::BeginSavepoint(const std::string& name) {
+  const bool begins = units_.empty() && !options_.readOnly && sqlite3_get_autocommit(db_);
+  if (begins) Exec("BEGIN IMMEDIATE");
+  const int rc = sqlite3_exec(db_, ("SAVEPOINT " + name).c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    try {
+      Fail(rc, FailContext::Statement);
+    } catch (...) {
+      if (begins) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  if (units_.empty()) unitsBegan_ = begins;
+  units_.push_back(name);
+}
+
+void SqliteEngine::EndSavepoint(const std::string& name, bool keep) {
+  // A unit already ended (its commit failed and rolled it back) is not ended twice.
+  if (units_.empty() || units_.back() != name) return;
+  const bool owner = units_.size() == 1 && unitsBegan_;
+  if (keep) {
+    int rc = sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) Fail(rc, FailContext::Statement);  // still open: the caller undoes it
+    units_.pop_back();
+    if (!owner) return;
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    // The transaction the unit began is not left open behind the failure.
+    try {
+      Fail(rc, FailContext::Statement);
+    } catch (...) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  units_.pop_back();
+  if (!sqlite3_get_autocommit(db_)) {
+    sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+    if (owner) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 EngineText SqliteEngine::Translate(std::string_view text) {
@@ -631,17 +670,14 @@ std::int64_t SqliteEngine::RunInto(const EngineText& t, std::span<const Variant>
       if (!decl.empty()) columns += " " + decl;
     }
   }
-  Exec("SAVEPOINT bv_into");
+  BeginSavepoint("bv_into");
   try {
     Run("CREATE TABLE " + t.into + " (" + columns + ")", {}, nullptr, ctx);
     std::int64_t n = Run("INSERT INTO " + t.into + " " + t.query, params, nullptr, ctx);
-    Exec("RELEASE bv_into");
+    EndSavepoint("bv_into", true);
     return n;
   } catch (...) {
-    if (!sqlite3_get_autocommit(db_)) {
-      sqlite3_exec(db_, "ROLLBACK TO bv_into", nullptr, nullptr, nullptr);
-      sqlite3_exec(db_, "RELEASE bv_into", nullptr, nullptr, nullptr);
-    }
+    EndSavepoint("bv_into", false);
     throw;
   }
 }
@@ -706,10 +742,8 @@ SqliteEngine::SqliteEngine(const OpenOptions& options) : options_(options) {
     std::string text = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    if (presence_ && !rosterExisted && presence_->Others().empty()) {
-      presence_.reset();
-      std::filesystem::remove(roster, ec);
-    }
+    presence_.reset();
+    if (!rosterExisted) Presence::RemoveIfIdle(options_.path);
     if ((probe & 0xff) == SQLITE_BUSY || (probe & 0xff) == SQLITE_LOCKED)  // another program's lock outlasted the wait
       RaiseProvider(com::E_FAIL, "Could not use '" + options_.path + "'; file already in use.");
     RaiseProvider(com::E_FAIL, notDb ? "Unrecognized database format '" + options_.path + "'."
@@ -914,7 +948,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
         // More statements follow: run them as one unit.
         std::string_view rest(tail, static_cast<std::size_t>(end - tail));
         if (rest.find_first_not_of(" \t\r\n;") != std::string_view::npos) {
-          Exec("SAVEPOINT bv_batch");
+          BeginSavepoint("bv_batch");
           batch = true;
         }
       }
@@ -945,11 +979,10 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       }
     }
     if (schemaChanged) EnsureMoneyRounding();
-    if (batch) Exec("RELEASE bv_batch");
+    if (batch) EndSavepoint("bv_batch", true);
   } catch (...) {
-    if (batch && !sqlite3_get_autocommit(db_)) {
-      sqlite3_exec(db_, "ROLLBACK TO bv_batch", nullptr, nullptr, nullptr);
-      sqlite3_exec(db_, "RELEASE bv_batch", nullptr, nullptr, nullptr);
+    if (batch) {
+      EndSavepoint("bv_batch", false);
       // An earlier statement of the text may have made the table of waiting views.
       pendingTableKnown_ = false;
     }
@@ -1011,51 +1044,56 @@ void SqliteEngine::EnsureMoneyRounding() {
   }
   bool opened = false;
   auto open = [&] {
-    if (!opened) Exec("SAVEPOINT bv_money");
+    if (!opened) BeginSavepoint("bv_money");
     opened = true;
   };
-  for (std::size_t t = 0; t < tables.rows; ++t) {
-    const std::string table = tables.cells[t].ToString();
-    ResultSet info;
-    Run("PRAGMA table_info(" + QuoteIdentifier(table) + ")", {}, &info);  // cid, name, type, …
-    std::vector<std::string> columns;
-    for (std::size_t r = 0; r < info.rows; ++r) {
-      std::int32_t size;
-      if (MapDeclaredType(info.cells[r * info.columns.size() + 2].ToDisplayString(), size) == adCurrency)
-        columns.push_back(QuoteIdentifier(info.cells[r * info.columns.size() + 1].ToString()));
-    }
-    std::vector<std::pair<std::string, std::string>> wanted;  // name, statement
-    if (!columns.empty()) {
-      std::string when, sets, list;
-      for (const std::string& c : columns) {
-        when += (when.empty() ? "" : " OR ") +
-                ("(NEW." + c + " <> CAST(NEW." + c + " AS INTEGER) AND NEW." + c + " <> \"Round\"(NEW." + c + ", 4))");
-        sets += (sets.empty() ? "" : ", ") + c + " = CASE WHEN " + c + " <> \"Round\"(" + c + ", 4) THEN \"Round\"(" + c +
-                ", 4) ELSE " + c + " END";
-        list += (list.empty() ? "" : ", ") + c;
+  try {
+    for (std::size_t t = 0; t < tables.rows; ++t) {
+      const std::string table = tables.cells[t].ToString();
+      ResultSet info;
+      Run("PRAGMA table_info(" + QuoteIdentifier(table) + ")", {}, &info);  // cid, name, type, …
+      std::vector<std::string> columns;
+      for (std::size_t r = 0; r < info.rows; ++r) {
+        std::int32_t size;
+        if (MapDeclaredType(info.cells[r * info.columns.size() + 2].ToDisplayString(), size) == adCurrency)
+          columns.push_back(QuoteIdentifier(info.cells[r * info.columns.size() + 1].ToString()));
       }
-      const std::string fix = " ON " + QuoteIdentifier(table) + " WHEN " + when + " BEGIN UPDATE " + QuoteIdentifier(table) +
-                              " SET " + sets + " WHERE rowid = NEW.rowid; END";
-      // SQLite keeps a trigger's statement as "CREATE TRIGGER " and the text from its name on.
-      wanted.emplace_back(table + ".money_insert",
-                          "CREATE TRIGGER " + QuoteIdentifier(table + ".money_insert") + " AFTER INSERT" + fix);
-      wanted.emplace_back(table + ".money_update",
-                          "CREATE TRIGGER " + QuoteIdentifier(table + ".money_update") + " AFTER UPDATE OF " + list + fix);
+      std::vector<std::pair<std::string, std::string>> wanted;  // name, statement
+      if (!columns.empty()) {
+        std::string when, sets, list;
+        for (const std::string& c : columns) {
+          when += (when.empty() ? "" : " OR ") +
+                  ("(NEW." + c + " <> CAST(NEW." + c + " AS INTEGER) AND NEW." + c + " <> \"Round\"(NEW." + c + ", 4))");
+          sets += (sets.empty() ? "" : ", ") + c + " = CASE WHEN " + c + " <> \"Round\"(" + c + ", 4) THEN \"Round\"(" + c +
+                  ", 4) ELSE " + c + " END";
+          list += (list.empty() ? "" : ", ") + c;
+        }
+        const std::string fix = " ON " + QuoteIdentifier(table) + " WHEN " + when + " BEGIN UPDATE " + QuoteIdentifier(table) +
+                                " SET " + sets + " WHERE rowid = NEW.rowid; END";
+        // SQLite keeps a trigger's statement as "CREATE TRIGGER " and the text from its name on.
+        wanted.emplace_back(table + ".money_insert",
+                            "CREATE TRIGGER " + QuoteIdentifier(table + ".money_insert") + " AFTER INSERT" + fix);
+        wanted.emplace_back(table + ".money_update",
+                            "CREATE TRIGGER " + QuoteIdentifier(table + ".money_update") + " AFTER UPDATE OF " + list + fix);
+      }
+      bool current = true;
+      for (const auto& [name, statement] : wanted) {
+        auto it = existing.find(name);
+        current = current && it != existing.end() && it->second == statement;
+      }
+      auto found = ofTable.find(table);
+      const std::size_t have = found == ofTable.end() ? 0 : found->second.size();
+      if (current && have == wanted.size()) continue;
+      open();
+      if (found != ofTable.end())
+        for (const std::string& name : found->second) Exec(("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name)).c_str());
+      for (const auto& [name, statement] : wanted) Exec(statement.c_str());
     }
-    bool current = true;
-    for (const auto& [name, statement] : wanted) {
-      auto it = existing.find(name);
-      current = current && it != existing.end() && it->second == statement;
-    }
-    auto found = ofTable.find(table);
-    const std::size_t have = found == ofTable.end() ? 0 : found->second.size();
-    if (current && have == wanted.size()) continue;
-    open();
-    if (found != ofTable.end())
-      for (const std::string& name : found->second) Exec(("DROP TRIGGER IF EXISTS " + QuoteIdentifier(name)).c_str());
-    for (const auto& [name, statement] : wanted) Exec(statement.c_str());
+  } catch (...) {
+    if (opened) EndSavepoint("bv_money", false);
+    throw;
   }
-  if (opened) Exec("RELEASE bv_money");
+  if (opened) EndSavepoint("bv_money", true);
 }
 
 void SqliteEngine::UpgradeMoneyRounding() {
@@ -1073,7 +1111,6 @@ void SqliteEngine::UpgradeMoneyRounding() {
     EnsureMoneyRounding();
   } catch (const com::ComError&) {
     // another program is writing the file: its triggers round as before, the next opening replaces them
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK TO bv_money; RELEASE bv_money", nullptr, nullptr, nullptr);
   }
   SetBusyTimeout(options_.busyTimeoutMs);
 }

@@ -219,6 +219,13 @@ class SqliteEngine final : public Engine {
   std::optional<std::string> StoredPasswordHash();
   void StorePassword(const std::string& password);
   void Exec(const char* sql);
+  // A unit of statements that stands or falls whole, named `name` (a savepoint). Outside a
+  // transaction a writable connection takes the write lock as the unit begins (BEGIN
+  // IMMEDIATE, waiting as long as the busy time-out allows): a unit begun deferred and reading
+  // first would be refused the lock at its first write, at once and without waiting, whenever
+  // another program holds it. Ending it keeps (`keep`) or undoes its work; undoing never raises.
+  void BeginSavepoint(const std::string& name);
+  void EndSavepoint(const std::string& name, bool keep);
   // SELECT … INTO: the new table gets the source columns' declared types (and expression
   // columns the type the dialect gives them) before the query fills it, as one unit.
   std::int64_t RunInto(const EngineText& text, std::span<const com::Variant> params, FailContext ctx);
@@ -301,6 +308,8 @@ class SqliteEngine final : public Engine {
   std::list<KeptStatement> kept_;
   std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;
   bool inSchemaHook_ = false;
+  std::vector<std::string> units_;  // the open units, innermost last
+  bool unitsBegan_ = false;         // the outermost unit began the engine's transaction
 };
 
 // Whether `sql` is one plain SELECT, INSERT, UPDATE or DELETE: the statements the engines keep

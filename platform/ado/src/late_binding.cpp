@@ -177,22 +177,21 @@ void SqliteEngine::RecreatePendingViews() {
     for (std::size_t r = 0; r < pending.rows; ++r) {
       if (made[r]) continue;
       const std::string name = pending.cells[r * 3 + 1].ToString();
-      Exec("SAVEPOINT bv_view");
+      BeginSavepoint("bv_view");
       std::optional<std::string> error;
       if (sqlite3_exec(db_, pending.cells[r * 3 + 2].ToString().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         error = sqlite3_errmsg(db_);
       else
         error = ViewCompileError(name);
       if (error) {
-        Exec("ROLLBACK TO bv_view");
-        Exec("RELEASE bv_view");
+        EndSavepoint("bv_view", false);
         Variant args[] = {Variant(*error), pending.cells[r * 3]};
         Run(std::string("UPDATE ") + kPendingTable + " SET error = ? WHERE seq = ?", args, nullptr);
         continue;
       }
       Variant args[] = {pending.cells[r * 3]};
       Run(std::string("DELETE FROM ") + kPendingTable + " WHERE seq = ?", args, nullptr);
-      Exec("RELEASE bv_view");
+      EndSavepoint("bv_view", true);
       made[r] = true;
       progress = true;
     }
@@ -223,7 +222,7 @@ std::vector<std::string> SqliteEngine::PendingViews() {
 std::int64_t SqliteEngine::RunDefinition(sqlite3_stmt* raw, std::string_view text, FailContext ctx) {
   const DdlShape shape = ReadDdlShape(text);
   if (shape.kind == DdlShape::None || inSchemaHook_) return RunPrepared(raw, ctx);
-  Exec("SAVEPOINT bv_late");
+  BeginSavepoint("bv_late");
   try {
     if (shape.kind == DdlShape::DropColumn || shape.kind == DdlShape::Rename) SetAsideViews(shape);
     if (shape.kind == DdlShape::CreateView) ForgetPendingView(shape.table);
@@ -232,17 +231,14 @@ std::int64_t SqliteEngine::RunDefinition(sqlite3_stmt* raw, std::string_view tex
     if (shape.kind == DdlShape::DropObject) SetAsideViews(shape);
     if (shape.kind == DdlShape::CreateView) SetAsideViews(shape, shape.table);
     RecreatePendingViews();
-    Exec("RELEASE bv_late");
+    EndSavepoint("bv_late", true);
     // A kept statement describes its columns as prepared: SQLite prepares it again only when it
     // next steps, after its result was described, so a view made again would read as it was.
     keptIndex_.clear();
     kept_.clear();
     return changed;
   } catch (...) {
-    if (!sqlite3_get_autocommit(db_)) {
-      sqlite3_exec(db_, "ROLLBACK TO bv_late", nullptr, nullptr, nullptr);
-      sqlite3_exec(db_, "RELEASE bv_late", nullptr, nullptr, nullptr);
-    }
+    EndSavepoint("bv_late", false);
     pendingTableKnown_ = false;  // the savepoint may have taken the table with it
     throw;
   }

@@ -72,6 +72,17 @@ void WriteRecord(int fd, int slot, const std::string& computer, pid_t process) {
 
 std::string Presence::PathFor(const std::string& dbPath) { return dbPath + ".presence"; }
 
+bool Presence::RemoveIfIdle(const std::string& dbPath) {
+  const std::string roster = PathFor(dbPath);
+  const int fd = open(roster.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Every connection holds the gate, shared or exclusive: taking it exclusively means none.
+  const bool idle = LockByte(fd, kGate, F_WRLCK);
+  const bool removed = idle && unlink(roster.c_str()) == 0;
+  close(fd);
+  return removed;
+}
+
 Presence::Presence(const std::string& dbPath, const std::string& computerName, bool exclusive)
     : computer_(computerName), process_(getpid()) {
   fd_ = open(PathFor(dbPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

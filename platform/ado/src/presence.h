@@ -32,6 +32,9 @@ class Presence {
   // The connections other than this one.
   std::vector<Holder> Others() const;
   static std::string PathFor(const std::string& dbPath);
+  // Removes the roster of `dbPath` when no connection holds it (the gate is taken exclusively
+  // while it goes, so nobody joins meanwhile); false when there is none or it is held.
+  static bool RemoveIfIdle(const std::string& dbPath);
 
  private:
   int fd_ = -1;

@@ -39,6 +39,9 @@ struct RememberedDatabase {
 // The default database's folder and file.
 std::string DefaultDatabaseFolder();
 std::string DefaultDatabasePath();
+// Removes the rosters programs that ended left beside files the store refuses, in the default
+// database's folder and the remembered file's folder (DataStoreJet::RemoveRefusedRosters).
+void RemoveLeftRosters();
 
 // Creates the file when it is missing, validates it otherwise, and loads it into the document
 // (document type 0) for `preferredUser` (the identity's user; the database's first user when

@@ -49,6 +49,11 @@ class DataStoreJet : public DataStoreBase<DataStoreJet, ConnectionManagerJet, Re
   bool Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, double* inSize = nullptr,
                double* outSize = nullptr);
 
+  // Removes the rosters in `folder` that nobody holds beside files the store refuses for what
+  // they are (gone, empty, no database, another program's database), left by programs that
+  // ended before they could remove them; rosters of other files stay.
+  static void RemoveRefusedRosters(const std::string& folder);
+
   // The normalised, lower-case form of a path: for comparing paths, never for opening them.
   static std::string PathKey(const std::string& path);
   com::ComPtr<ConnectionManagerJet> Manager() const { return manager_; }

@@ -16,6 +16,10 @@ namespace ado {
 // The file beside a database file that holds its connection roster. It stays when the last
 // connection closes; only a file nobody else ever opens may have it removed with it.
 std::string PresenceFilePath(const std::string& databasePath);
+// Removes the roster beside `databasePath` when no connection holds it (a program that ended,
+// crashed or not, holds nothing), for a file its caller refuses: nothing of the refusal stays
+// beside the file. False when there is none or a connection has the file open.
+bool RemoveIdleRoster(const std::string& databasePath);
 
 class AccessDatabase : public com::Object {
  public:
