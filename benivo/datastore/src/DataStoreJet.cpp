@@ -54,7 +54,7 @@ bool DataStoreJet::HasSettingsTable(const std::string& path) const {
     throw;  // named as it is: no file, no right to read it, …
   }
   std::string error;
-  switch (datastore::ReadSettingsTableOn(*probe, true, error)) {
+  switch (datastore::ReadSettingsTableOn(*probe, true, error, path)) {
     case datastore::SettingsTable::kSound: return true;
     case datastore::SettingsTable::kMissing: return false;
     case datastore::SettingsTable::kFailed: break;
@@ -88,7 +88,7 @@ bool DataStoreJet::ValidateDatabase(const std::string& path, std::string& messag
     } else if (!probe && error.empty()) {
       message = "This file is not a valid Benivo database. Make sure you select the correct database.";
     } else if (probe) {
-      switch (datastore::ReadSettingsTableOn(*probe, true, error)) {
+      switch (datastore::ReadSettingsTableOn(*probe, true, error, path_)) {
         case datastore::SettingsTable::kSound: break;
         case datastore::SettingsTable::kMissing:
           message = "This Benivo database appears to be corrupt. Make sure you select the correct database.";

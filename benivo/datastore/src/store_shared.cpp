@@ -1,5 +1,6 @@
 // The store's shared pieces (see store_shared.h).
 #include "store_shared.h"
+#include "checked_files.h"
 #include "store_users.h"
 
 #include "com/late.h"
@@ -202,7 +203,7 @@ bool IsBusyText(const std::string& d) {
 
 void PauseForBusyFile() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 
-SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error) {
+SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error, const std::string& file) {
   struct Closer {
     ado::Connection& c;
     ~Closer() {
@@ -229,8 +230,12 @@ SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::s
     // Every page of the file, before anything writes to it: a damaged page elsewhere would
     // pass the settings' checks and fail only after the sign-in had written to the file. The
     // quick form reads each page once (a fifth of a second for 150 MB) and leaves out the
-    // comparison of every index with its table.
-    if (verdict("PRAGMA quick_check(1)") != "ok") return SettingsTable::kMissing;
+    // comparison of every index with its table. A large file takes seconds: one found sound in
+    // this run and not changed since is not read again.
+    if (file.empty() || !KnownSound(file)) {
+      if (verdict("PRAGMA quick_check(1)") != "ok") return SettingsTable::kMissing;
+      if (!file.empty()) RememberSound(file);
+    }
     // The rows read whole say nothing of the index the store's lookups go through: a damaged
     // one would have the store write a second identity into the file.
     return verdict("PRAGMA integrity_check(INTERNAL_settings)") == "ok" ? SettingsTable::kSound : SettingsTable::kMissing;

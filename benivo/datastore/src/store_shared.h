@@ -65,10 +65,13 @@ enum class SettingsTable {
   kMissing,  // no such table, or a file whose pages are damaged: "appears to be corrupt"
   kFailed,   // another failure (a file that stayed busy, a lost server): its description
 };
-// Reads the settings table on `probe` and closes it; `checkFile` also has the engine check the
-// table's pages and index on a file. A busy or locked file is read again for a while (see
-// RetryWhileBusy); `error` receives the description of a failure that is no damage.
-SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error);
+// Reads the settings table on `probe` and closes it; `checkFile` also has the engine check
+// every page of the file and the table's index. The whole-file check is left out for `file`
+// when this run found it sound and it has not changed since (checked_files.h). A busy or locked file
+// is read again for a while (see RetryWhileBusy); `error` receives the description of a
+// failure that is no damage.
+SettingsTable ReadSettingsTableOn(ado::Connection& probe, bool checkFile, std::string& error,
+                                  const std::string& file = {});
 
 // Whether `e` is a file busy or locked by another program (or a journal another program left
 // that is not rolled back yet): something that passes, not a fault of the file.
