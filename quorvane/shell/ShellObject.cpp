@@ -81,8 +81,10 @@ struct PlainError {
 };
 
 PlainError PlainErrorText(const std::string& message) {
-  // Code names, each with one or two colons, directly before the cause: "DonorManage:GetDonor:".
-  static const std::regex kSource(R"(^\s*(?:[A-Za-z_][A-Za-z0-9_.]*::?)+(?=[A-Za-z\[]))");
+  // Code names, each with one or two colons, directly before the cause: "DonorManage:GetDonor:",
+  // and a routine's own frame "Error Source::UpdateDonorMailingListsAggregates::".
+  static const std::regex kSource(
+      R"(^\s*(?:[A-Za-z_][A-Za-z0-9_.]*::?|[A-Za-z_][A-Za-z0-9_. ]*::)+(?=[A-Za-z\[]))");
   // A data provider's vendor tag and the tags that follow it.
   static const std::regex kProvider(R"(\[(?:DBNETLIB|Microsoft)\](?:\[[^\]]*\])*)", std::regex::icase);
   constexpr const char* kRefused =
@@ -106,6 +108,10 @@ PlainError PlainErrorText(const std::string& message) {
     out.detailed = true;
   } else if (out.text.starts_with("Timeout expired")) {
     out.text = "The database took too long to answer. Try again in a moment.";
+    out.detailed = true;
+  } else if (out.text.starts_with("The database engine ") || out.text.starts_with("Syntax error")) {
+    // The file engine's own words ("…cannot find the input table or query 'x'…").
+    out.text = kRefused;
     out.detailed = true;
   } else if (out.text.starts_with("Violation of ")) {
     out.text = "The database refused the change: another record already holds the same value.";

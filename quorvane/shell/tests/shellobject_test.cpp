@@ -371,6 +371,12 @@ TEST_F(ShellObjectTest, AnUnexpectedErrorTellsTheUserInPlainWordsAndTracesTheDet
       {"ErrorUnexpected", "EventManage:GetEvent:relation \"events_list_eventcategories\" does not exist", refused,
        true},
       {"ErrorUnexpected", "getvalue::no such table: vw_volunteer_profiles", refused, true},
+      {"ErrorUnexpected",
+       "DonorManage:EditDonor:Error Source::UpdateDonorMailingListsAggregates::The database engine cannot find the "
+       "input table or query 'donor_ext_aggregates'. Make sure it exists and that its name is spelled correctly.",
+       refused, true},
+      {"ErrorUnexpected", "DonorManage:EditDonor:Error Source::Save::The donor's last name is required.",
+       "The donor's last name is required.", true},
       {"ErrorUnexpected", "DonationManage:Save:Timeout expired", "The database took too long to answer. Try again in a moment.",
        true},
       {"ErrorUnexpected", "A valid dialog key must be provided.", "A valid dialog key must be provided.", false},
