@@ -3,6 +3,7 @@
 // progress, and the error members pages and modules stop their scripts with.
 #include "shell/ShellObject.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <utility>
@@ -66,6 +67,61 @@ std::string MessageText(const std::string& message) {
                                           {"&nbsp;", " "}, {"&amp;", "&"}})
     for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
       out.replace(at, std::string_view(entity).size(), character);
+  return out;
+}
+
+// An unexpected or system error as the user reads it. Modules put their own source before the
+// cause ("DonorManage:GetDonor:…") and often pass on the database's own words ("[DBNETLIB]
+// [ConnectionOpen (Connect()).]SQL Server does not exist…", "relation \"x\" does not exist"):
+// the source is left out, and a database's words become a sentence that says what went wrong.
+// `detailed` tells the caller that the text said more than the user is shown.
+struct PlainError {
+  std::string text;
+  bool detailed = false;
+};
+
+PlainError PlainErrorText(const std::string& message) {
+  // Code names, each with one or two colons, directly before the cause: "DonorManage:GetDonor:",
+  // and a routine's own frame "Error Source::UpdateDonorMailingListsAggregates::".
+  static const std::regex kSource(
+      R"(^\s*(?:[A-Za-z_][A-Za-z0-9_.]*::?|[A-Za-z_][A-Za-z0-9_. ]*::)+(?=[A-Za-z\[]))");
+  // A data provider's vendor tag and the tags that follow it.
+  static const std::regex kProvider(R"(\[(?:DBNETLIB|Microsoft)\](?:\[[^\]]*\])*)", std::regex::icase);
+  constexpr const char* kRefused =
+      "The database could not carry out this step. Try it again; if it fails again, your database administrator "
+      "can find the details in the program's trace log.";
+  PlainError out{message, false};
+  std::smatch m;
+  if (std::regex_search(out.text, m, kSource)) {
+    out.text = m.suffix().str();
+    out.detailed = true;
+  }
+  if (std::regex_search(out.text, m, kProvider)) {
+    const std::string tags = m.str();
+    if (tags.find("ConnectionOpen") != std::string::npos)
+      out.text = "The database server could not be reached, or it refused the login. Check that the server is "
+                 "running and can be reached from this computer, then try again.";
+    else if (tags.find("ConnectionWrite") != std::string::npos || tags.find("ConnectionRead") != std::string::npos)
+      out.text = "The connection to the database server was lost. Try again once the server can be reached.";
+    else
+      out.text = kRefused;
+    out.detailed = true;
+  } else if (out.text.starts_with("Timeout expired")) {
+    out.text = "The database took too long to answer. Try again in a moment.";
+    out.detailed = true;
+  } else if (out.text.starts_with("The database engine ") || out.text.starts_with("Syntax error")) {
+    // The file engine's own words ("…cannot find the input table or query 'x'…").
+    out.text = kRefused;
+    out.detailed = true;
+  } else if (out.text.starts_with("Violation of ")) {
+    out.text = "The database refused the change: another record already holds the same value.";
+    out.detailed = true;
+  } else if (!out.text.empty() && std::islower(static_cast<unsigned char>(out.text.front()))) {
+    // Our own messages are sentences; the database engines write theirs in lower case.
+    out.text = kRefused;
+    out.detailed = true;
+  }
+  if (out.text.empty()) out.text = kRefused;
   return out;
 }
 
@@ -581,6 +637,12 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   text = MessageText(text);
   std::int32_t number = -1;
   if (com::Failed(hr = ConvertOptional(code, number, -1))) return hr;
+  if (type != kErrorTypeUser) {
+    // The user is told in plain words; the source and the database's own words stay in the trace.
+    PlainError plain = PlainErrorText(text);
+    if (plain.detailed) TraceWrite(TRACE_SHELL, "Error %d: %s", number, text.c_str());
+    text = std::move(plain.text);
+  }
   if (auto error = parts_.lastError ? parts_.lastError() : nullptr) {
     try {
       com::Call(error, "SetCode", com::Variant(number), com::Variant(type));

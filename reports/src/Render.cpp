@@ -346,7 +346,9 @@ const std::vector<TemplatePart>& ReportEngine::Compile(const std::string& text) 
 std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Variant& rs, Escape escape) {
   std::string out;
   ado::RowReader reader(rs, false);
-  for (const TemplatePart& p : Compile(text)) {
+  const auto& parts = Compile(text);
+  for (auto it = parts.begin(); it != parts.end(); ++it) {
+    const TemplatePart& p = *it;
     switch (p.kind) {
       case TemplatePart::kLiteral: out += p.text; break;
       case TemplatePart::kCaption: out += EscapeFor(escape, Caption()); break;
@@ -375,7 +377,15 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
         if (status == 2) return out;  // a script that cannot be added ends the text
         break;
       }
+      case TemplatePart::kColumn:
+        // A withheld column's heading, cells and total go, up to the fence's end (the whole
+        // rest of the text when it has none).
+        if (Withheld(p.text))
+          while (std::next(it) != parts.end() && (++it)->kind != TemplatePart::kEndColumn) {
+          }
+        break;
       case TemplatePart::kError: out += "##ERROR##"; break;
+      case TemplatePart::kEndColumn:
       case TemplatePart::kNothing: break;
     }
   }

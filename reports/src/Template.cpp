@@ -104,6 +104,11 @@ TemplatePart Marker(std::string_view m) {
   } else if (m.substr(0, 8) == "=Total(\"") {
     part.text = Quoted(m, 6);
     part.kind = part.text.empty() ? TemplatePart::kNothing : TemplatePart::kTotal;
+  } else if (m.substr(0, 8) == "Column(\"") {
+    part.text = Quoted(m, 6);
+    part.kind = part.text.empty() ? TemplatePart::kNothing : TemplatePart::kColumn;
+  } else if (Lower(m) == "end column") {
+    part.kind = TemplatePart::kEndColumn;
   } else if (m.substr(0, 8) == "=Script.") {
     const std::string_view ref = m.substr(8);
     const std::size_t dot = ref.find('.');

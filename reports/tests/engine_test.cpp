@@ -414,6 +414,20 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
     EXPECT_NE(html.ToString().find("Lovelace, Ada"), std::string::npos);
     EXPECT_EQ(html.ToString().find("115.5") != std::string::npos, c.mayView) << html.ToString();
     EXPECT_EQ(html.ToString().find("2027") != std::string::npos, c.mayView);
+    // The summary's headings, each row's cells and the total row have one place a column.
+    const std::string page = html.ToString();
+    auto count = [](std::string_view text, std::string_view what) {
+      std::size_t n = 0;
+      for (auto at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    const std::size_t places = c.mayView ? 4 : 1;
+    EXPECT_EQ(count(page, "<th>"), places) << page;
+    EXPECT_EQ(page.find("Total Given") != std::string::npos, c.mayView);
+    for (std::size_t row = page.find("<tr><td>"); row != std::string::npos; row = page.find("<tr", row + 1)) {
+      const std::string_view cells = std::string_view(page).substr(row, page.find("</tr>", row) - row);
+      EXPECT_EQ(count(cells, "<td"), places) << cells;
+    }
     const std::string path = (dir / "summary.csv").string();
     e->WriteCsv(path);
     std::ifstream in(path, std::ios::binary);

@@ -35,6 +35,9 @@ TEST(Template, MarkersAreParsedOnceIntoParts) {
       {"<%=Field(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},
       {"<%=Script.fmt.upper%>", {{TemplatePart::kScript, "fmt"}}},
       {"<%=Script.fmt%>", {{TemplatePart::kError, ""}}},  // no function: an error text, the render goes on
+      {"<%Column(\"total\")%><th>Total</th><%End Column%>",
+       {{TemplatePart::kColumn, "total"}, {TemplatePart::kLiteral, "<th>Total</th>"}, {TemplatePart::kEndColumn, ""}}},
+      {"<%Column(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},
       {"<%=Script.%>", {}},
       {"<%something else%>", {}},
   };

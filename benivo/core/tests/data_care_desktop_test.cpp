@@ -2,9 +2,12 @@
 // private Xvfb: "Back up this database…" writes the backup through its dialog; after more work
 // in the database, "Restore a database from a backup…" puts the backed-up database back over
 // it (the user is signed out meanwhile and signed in again after), and the work done since the
-// backup is gone. Each step is kept as a picture (benivo-care-*.png among the artefacts).
+// backup is gone. A restore from an archive whose database is damaged fails after the sign-out:
+// the user is signed in to the database they had again, told why, and nothing of it is lost.
+// Each step is kept as a picture (benivo-care-*.png among the artefacts).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -72,6 +75,42 @@ class DataCareDesktop : public ProgramRoad {
     }
     Key(XK_Return);
   }
+
+  // Starts the restore from `archive` over the database and answers Yes to the question
+  // before the database is replaced.
+  void RestoreFrom(const fs::path& archive, const char* picture) {
+    // Restore is the fifth action; the backup typed into the first field, the database
+    // proposed as the target; Restore is four steps on.
+    ASSERT_TRUE(ClickStartPageAction(4)) << "no restore action on the start page";
+    ASSERT_TRUE(program->WaitFor("dialog-restore-database.htm", 15s)) << program->Stderr();
+    const ::Window restore = WaitForDialog("Restore Database");
+    ASSERT_NE(restore, 0u);
+    FillAndPress(restore, archive.string(), 4);
+    // The question carries the dialog's title: a second window of that name.
+    bool asked = false;
+    for (auto end = std::chrono::steady_clock::now() + 10s; !asked && std::chrono::steady_clock::now() < end;) {
+      int named = 0;
+      for (const auto& top : TopLevels()) named += top.title == "Restore Database";
+      asked = named >= 2;
+      if (!asked) std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(1s);
+    Keep(restore, picture);
+    ASSERT_TRUE(asked) << program->Stderr();
+    Key(XK_Return);  // Yes, the button the question starts on
+  }
+
+  // Waits until the program has signed out and then signed in to the database again.
+  bool SignedOutAndInAgain() {
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+      const std::string trace = program->Stderr();
+      const auto out = trace.find("application-signout");
+      if (out != std::string::npos && trace.find("PROVIDER:Signed in to " + db.string(), out) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
 };
 
 TEST_F(DataCareDesktop, ADatabaseBackedUpIsRestoredFromTheStartPage) {
@@ -97,39 +136,34 @@ TEST_F(DataCareDesktop, ADatabaseBackedUpIsRestoredFromTheStartPage) {
   testing_support::SqliteQuery(db, "INSERT INTO donor_donors (display, deleted) VALUES ('Added Later', 0)");
   ASSERT_EQ(Donors(db), "Kept Donor, Added Later");
 
-  // Restore: the backup typed into the first field, the database proposed as the target;
-  // Restore is four steps on; the question before the database is replaced answered Yes.
-  ASSERT_TRUE(ClickStartPageAction(4)) << "no restore action on the start page";
-  ASSERT_TRUE(program->WaitFor("dialog-restore-database.htm", 15s)) << program->Stderr();
-  const ::Window restore = WaitForDialog("Restore Database");
-  ASSERT_NE(restore, 0u);
-  FillAndPress(restore, archive.string(), 4);
-  // The question carries the dialog's title: a second window of that name.
-  bool asked = false;
-  for (auto end = std::chrono::steady_clock::now() + 10s; !asked && std::chrono::steady_clock::now() < end;) {
-    int named = 0;
-    for (const auto& top : TopLevels()) named += top.title == "Restore Database";
-    asked = named >= 2;
-    if (!asked) std::this_thread::sleep_for(100ms);
-  }
-  std::this_thread::sleep_for(1s);
-  Keep(restore, "benivo-care-restore.png");
-  ASSERT_TRUE(asked) << program->Stderr();
-  Key(XK_Return);  // Yes, the button the question starts on
-
+  RestoreFrom(archive, "benivo-care-restore.png");
   // Signed out, restored, and signed in again to the restored database.
-  bool again = false;
-  for (auto end = std::chrono::steady_clock::now() + 30s; !again && std::chrono::steady_clock::now() < end;) {
-    const std::string trace = program->Stderr();
-    const auto out = trace.find("application-signout");
-    again = out != std::string::npos && trace.find("PROVIDER:Signed in to " + db.string(), out) != std::string::npos;
-    if (!again) std::this_thread::sleep_for(100ms);
-  }
-  ASSERT_TRUE(again) << program->Stderr();
+  ASSERT_TRUE(SignedOutAndInAgain()) << program->Stderr();
   ASSERT_TRUE(WaitForLoads(*program, "startpage.htm", 2, 20s)) << program->Stderr();
   std::this_thread::sleep_for(2s);
   Keep(shell, "benivo-care-restored.png");
   EXPECT_EQ(Donors(db), "Kept Donor");
+}
+
+TEST_F(DataCareDesktop, ARestoreThatFailsAfterTheSignOutSignsTheUserInToTheDatabaseAgain) {
+  StartRoad(kDonorsButton, {"INSERT INTO donor_donors (display, deleted) VALUES ('Kept Donor', 0)"}, "120",
+            std::string(BENIVO_ARTEFACTS) + "/benivo-care-failed-no-toolbar.png");
+  // An archive of the backup's shape whose database is no database: refused only once the
+  // copy is unpacked and opened, after the sign-out.
+  const fs::path archive = db.parent_path() / "damaged.bbf";
+  const std::string pack = "python3 -c \"import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').writestr("
+                           "'benivo.bds.bak', 'not a database')\" '" + archive.string() + "'";
+  ASSERT_EQ(std::system(pack.c_str()), 0);
+  ASSERT_TRUE(fs::exists(archive));
+
+  RestoreFrom(archive, "benivo-care-failed-restore.png");
+  // Signed out for the restore, then in again to the database the user had, whose data is there.
+  ASSERT_TRUE(SignedOutAndInAgain()) << program->Stderr();
+  ASSERT_TRUE(WaitForLoads(*program, "startpage.htm", 2, 20s)) << program->Stderr();
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "benivo-care-failed-restored.png");
+  EXPECT_EQ(Donors(db), "Kept Donor");
+  for (const auto& top : TopLevels()) EXPECT_NE(top.title, "Restore Database") << "the dialog is still open";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -318,14 +320,13 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
 }
 
 #ifdef BV_CORE_DESKTOP_PG
-// A user creates the organisation's database on a server (the test run's PostgreSQL server)
-// through the server form, works in it, and closes the program; the next start opens that
-// database on the server again and signs them in: the start page of the database on the server
-// is kept as benivo-server-database.png.
-TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere) {
+// Through the server form of a new database, the organisation's database made on the test run's
+// PostgreSQL server and its user signed in there; then the program is closed as its close box
+// would close it.
+void CreateOnTheServer(const fs::path& home, const std::string& organisation, const char* label) {
   const std::string server = testing_support::PgServer::Shared().SocketDir().string();
   {
-    HostProcess program(home, "server-create", "120", true, {"HOME=" + home.string()});
+    HostProcess program(home, label, "120", true, {"HOME=" + home.string()});
     ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
     const ::Window shell = WaitForShell();
     ASSERT_NE(shell, 0u);
@@ -348,7 +349,7 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     g_object_unref(form);
     ASSERT_EQ(fields.size(), 5u);
     ASSERT_TRUE(button);
-    const std::string texts[] = {"river trust", server, std::to_string(testing_support::PgServer::Shared().Port()),
+    const std::string texts[] = {organisation, server, std::to_string(testing_support::PgServer::Shared().Port()),
                                  "postgres", "pw"};
     for (std::size_t i = 0; i < fields.size(); ++i) {
       Click(shell, {fields[i].first, fields[i].second + 8});
@@ -365,6 +366,15 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
     program.Signal(SIGTERM);  // closed as its close box would, the settings written
     ASSERT_EQ(program.WaitExit(30s), 0) << program.Stderr();
   }
+}
+
+// A user creates the organisation's database on a server (the test run's PostgreSQL server)
+// through the server form, works in it, and closes the program; the next start opens that
+// database on the server again and signs them in: the start page of the database on the server
+// is kept as benivo-server-database.png.
+TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere) {
+  const std::string server = testing_support::PgServer::Shared().SocketDir().string();
+  ASSERT_NO_FATAL_FAILURE(CreateOnTheServer(home, "river trust", "server-create"));
   // The next start opens the database on the server and signs its user in.
   HostProcess again(home, "server-again", "60", true, {"HOME=" + home.string()});
   ASSERT_TRUE(again.WaitFor("PROVIDER:Signed in to ", 40s)) << again.Stderr();
@@ -388,6 +398,39 @@ TEST_F(DesktopProgram, AUserCreatesADatabaseOnAServerAndTheNextStartOpensItThere
   ASSERT_NE(shot, nullptr);
   Save(shot, "benivo-server-database.png");
   g_object_unref(shot);
+}
+
+// A database on a server whose security setting asks each user for a password ("Users"): the
+// next start shows the sign-in page, and its toolbar offers none of the modules' buttons before
+// the password (kept as benivo-server-signin.png).
+TEST_F(DesktopProgram, ADatabaseOnAServerThatAsksForPasswordsOffersNoModuleBeforeTheSignIn) {
+  const std::string organisation = "harbour trust " + std::to_string(::getpid());
+  ASSERT_NO_FATAL_FAILURE(CreateOnTheServer(home, organisation, "server-users"));
+  std::string database;
+  {
+    testing_support::PgClient postgres;
+    database = postgres.Value("SELECT datname FROM pg_database WHERE datname LIKE 'harbour-trust-" +
+                              std::to_string(::getpid()) + "%'");
+  }
+  ASSERT_FALSE(database.empty());
+  {
+    testing_support::PgClient client(database);
+    ASSERT_EQ(client.Exec("DELETE FROM dbo.INTERNAL_settings WHERE settingName = 'security'"), "");
+    ASSERT_EQ(client.Exec("INSERT INTO dbo.INTERNAL_settings (settingName, settingValue) VALUES ('security', 'users')"), "");
+  }
+  HostProcess again(home, "server-signin", "60", true, {"HOME=" + home.string()});
+  ASSERT_TRUE(again.WaitFor("signin-simple.htm", 40s)) << again.Stderr();
+  EXPECT_NE(again.Stderr().find("The database asks for a password: " + database), std::string::npos) << again.Stderr();
+  const ::Window shell = WaitForShell();
+  ASSERT_NE(shell, 0u);
+  std::this_thread::sleep_for(3s);  // the toolbar and the page paint
+  GdkPixbuf* shot = WaitForPictureWith(shell, 0xffffff, 10s);  // the password's field
+  ASSERT_NE(shot, nullptr) << again.Stderr();
+  Save(shot, "benivo-server-signin.png");
+  // The Donors button's disc is a module's button: none on the toolbar while nobody is signed in.
+  EXPECT_FALSE(FindColour(shot, 0xD9A441)) << "a module's button is on the toolbar before the sign-in";
+  g_object_unref(shot);
+  EXPECT_EQ(again.Stderr().find("PROVIDER:Signed in to "), std::string::npos) << again.Stderr();
 }
 // "Open another database…" from the start page, the server part of the page: the server and its
 // port each in their own field, a login the server does not know. The server's refusal is said

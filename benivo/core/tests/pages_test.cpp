@@ -43,6 +43,11 @@ const std::vector<PageCase>& Cases() {
        "", {{"byId('notice').textContent", "The database was moved to the server as \"riverbend\"."},
             {"byId('notice').style.display", "block"},
             {"fakeSession['provider-notice']", "The database was moved to the server as \"riverbend\"."}}},
+      {"the sign-in page tells what the change before it did and keeps it for the start page", "signin-simple.htm",
+       "fakeSession['provider-notice'] = 'The restore from the backup did not finish: The disk is full.';", "", "",
+       {{"byId('notice').textContent", "The restore from the backup did not finish: The disk is full."},
+        {"byId('notice').style.display", "block"},
+        {"fakeSession['provider-notice']", "The restore from the backup did not finish: The disk is full."}}},
       // Signed in with the password, the page goes the sign-in's way again, which enters the program.
       {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
        "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
@@ -209,6 +214,26 @@ const std::vector<PageCase>& Cases() {
        "answers.fail.RestoreDatabase = 'The file is not a Benivo backup.';",
        "byId('backup').value = '/srv/x.bbf'; ok();", "prompt Restore Database",
        {{kMessage, "The file is not a Benivo backup."}}},
+      // A restore that fails once the user is signed out opens the database the user had again
+      // and leaves what failed for the pages after the sign-out.
+      {"a restore that fails after the sign-out opens the database again and says what failed",
+       "dialog-restore-database.htm",
+       "fakeClip.signedin = true; external.Security.SignedIn = true;"
+       "answers.fail.RestoreDatabase = \"The backup '/srv/x.bbf' does not hold a Benivo database: it has no tables.\";",
+       "byId('backup').value = '/srv/x.bbf'; ok();",
+       "prompt Restore Database\nsignout\nload /data/Friends.bds for Main Identity\ndialog closed false",
+       {{"fakeSession['provider-notice']",
+         "The restore from the backup did not finish: The backup '/srv/x.bbf' does not hold a Benivo database: it has "
+         "no tables. Your database /data/Friends.bds is open again: sign in to go on working in it."},
+        {kMessage, ""}}},
+      {"a restore whose database cannot be opened again after the sign-out names both failures",
+       "dialog-restore-database.htm",
+       "fakeClip.signedin = true; external.Security.SignedIn = true;"
+       "answers.fail.RestoreDatabase = 'The disk is full.'; answers.fail.Load = 'The file is locked.';",
+       "byId('backup').value = '/srv/x.bbf'; ok();", "prompt Restore Database\nsignout\ndialog closed false",
+       {{"fakeSession['provider-notice']",
+         "The restore from the backup did not finish: The disk is full. Your database /data/Friends.bds could not be "
+         "opened again: The file is locked."}, {kMessage, ""}}},
       {"restore chooses both files", "dialog-restore-database.htm", "answers.chosenFile = '/srv/chosen';",
        "browseBackup(); browseTarget();", "choose backup true\nchoose restore",
        {{"byId('backup').value", "/srv/chosen"}, {"byId('target').value", "/srv/chosen"}}},

@@ -474,7 +474,7 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   const double section = Median(3, [&] {
     for (std::int32_t i = 0; i < kSectionDonors; ++i) {
       const auto rows = integration::BuildEventsInfoRows(Variant(doc.get()), static_cast<std::int32_t>(donorAt(i)),
-                                                         sqlServer, true);
+                                                         sqlServer, true, true);
       cells += rows.totalSpent.size() + rows.invitations.size() + rows.attended.size() + rows.reservations.size();
     }
   });

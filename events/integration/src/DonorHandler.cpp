@@ -90,7 +90,7 @@ std::string Attended(const Variant& doc, const std::string& donor) {
   return html + "</td></tr></table>";
 }
 
-std::string Reservations(const Variant& doc, const std::string& donor, bool canEdit) {
+std::string Reservations(const Variant& doc, const std::string& donor, bool canEdit, bool mayViewMoney) {
   ado::RowReader r(com::Call(
       doc, "GetDataSet",
       "SELECT e.Name AS EventName, e.Id AS EventId, r.Id AS ReservationId, a.Name AS ActivityName, "
@@ -115,7 +115,8 @@ std::string Reservations(const Variant& doc, const std::string& donor, bool canE
             eventName + "</nobr></span></a></td>";
     html += "<td width=\"150\" style=\"padding-right:10px;\">" + span + " title=\"" + activity + "\"><nobr>" +
             benivo::WholeNumberText(Count(r.Value("Quantity"))) + " - " + activity + "</nobr></span></td>";
-    html += "<td>" + benivo::MoneyText(Money(r.Value("Amount")));
+    html += "<td>";
+    if (mayViewMoney) html += benivo::MoneyText(Money(r.Value("Amount")));
     if (canEdit)
       html += "<span style=\"padding-left:15px;\"><a href=\"" + std::string(kWorkflow) + "EditEventReservation(" +
               eventId + "," + std::to_string(Count(r.Value("ReservationId"))) + ");\">" + span + ">Edit</span></a>";
@@ -134,10 +135,11 @@ void RemoveFromEvents(const Variant& donorId) {
 
 }  // namespace
 
-EventsInfoRows BuildEventsInfoRows(const Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit) {
+EventsInfoRows BuildEventsInfoRows(const Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit,
+                                   bool mayViewMoney) {
   const std::string donor = kit::VToSQL(Variant(donorId), benivo::icFOREIGN_KEY);
-  return {TotalSpent(document, donor), Invitations(document, donor, sqlServer), Attended(document, donor),
-          Reservations(document, donor, canEdit)};
+  return {mayViewMoney ? TotalSpent(document, donor) : std::string(), Invitations(document, donor, sqlServer),
+          Attended(document, donor), Reservations(document, donor, canEdit, mayViewMoney)};
 }
 
 void DonorHandler::EventHandler(com::Variant& Ev) {
@@ -162,9 +164,10 @@ void DonorHandler::RenderDonorDetailsPageDetailSections() {
 
   const Variant section = kit::AddPageSection(page, "detail", "Events Info", "EventsInfo");
 
-  const EventsInfoRows rows =
-      BuildEventsInfoRows(com::Get(app, "Document"), donorId, sqlServer, modkit::IsAllowed("events/edit"));
-  kit::AddSectionRow(page, section, "Total Spent", rows.totalSpent);
+  // What the donor spent is giving: a user without the right to view donations sees none of it.
+  const EventsInfoRows rows = BuildEventsInfoRows(com::Get(app, "Document"), donorId, sqlServer,
+                                                  modkit::IsAllowed("events/edit"), modkit::IsAllowed("donations/view"));
+  if (!rows.totalSpent.empty()) kit::AddSectionRow(page, section, "Total Spent", rows.totalSpent);
   kit::AddSectionRow(page, section, "Invitations", rows.invitations);
   kit::AddSectionRow(page, section, "Attended", rows.attended);
   kit::AddSectionRow(page, section, "Reservations", rows.reservations);

@@ -40,8 +40,8 @@ class DonorSection : public EventsDb {
     Sql("INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Attended) VALUES (" + event + ", " +
         std::to_string(donor) + ", " + std::to_string(status) + ", " + (attended ? True() : "0") + ")");
   }
-  EventsInfoRows Section(std::int32_t donor, bool canEdit = true) {
-    return BuildEventsInfoRows(Variant(doc.get()), donor, SqlServer(), canEdit);
+  EventsInfoRows Section(std::int32_t donor, bool canEdit = true, bool mayViewMoney = true) {
+    return BuildEventsInfoRows(Variant(doc.get()), donor, SqlServer(), canEdit, mayViewMoney);
   }
   Variant DeleteData(std::int32_t donor, int deleteType, const std::string& type = "", const std::string& user = "") {
     auto data = com::MakeObject<Fake>("DonorDeleteEventData");
@@ -87,6 +87,31 @@ TEST_F(DonorSection, HostileNamesAreEscapedInTextAndAttributes) {
   EXPECT_NE(rows.reservations.find("<td>" + benivo::MoneyText(com::Currency{250000})), std::string::npos);
   EXPECT_NE(rows.reservations.find("EditEventReservation(" + gala + "," + reservation + ");"), std::string::npos);
   EXPECT_EQ(Section(donor, false).reservations.find("EditEventReservation"), std::string::npos);
+}
+
+// A user without the right to view donations gets no money figure of the donor's events: no
+// total spent and no reservation's amount; the counts, names and edit links stay.
+TEST_F(DonorSection, AUserWhoMayNotViewDonationsGetsNoMoneyFigure) {
+  const std::int32_t donor = InsertDonor("Ann");
+  const std::string gala = Event("Harbour Gala");
+  Participate(gala, donor, 2, true);
+  Sql("INSERT INTO events_event_activities (FKEventId, Name) VALUES (" + gala + ", 'Dinner')");
+  Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId) VALUES (" + gala + ", " + std::to_string(donor) + ")");
+  const std::string reservation = Text("SELECT MAX(Id) FROM events_event_reservations");
+  Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity, Price) VALUES (" +
+      reservation + ", " + Text("SELECT MAX(Id) FROM events_event_activities") + ", 3, 41.25)");
+  const std::string amount = benivo::MoneyText(com::Currency{1237500});
+  for (const bool mayView : {true, false}) {
+    SCOPED_TRACE(mayView ? "with the right" : "without it");
+    const EventsInfoRows rows = Section(donor, true, mayView);
+    EXPECT_EQ(rows.totalSpent.empty(), !mayView) << rows.totalSpent;
+    EXPECT_EQ(rows.reservations.find(amount) != std::string::npos, mayView) << rows.reservations;
+    EXPECT_EQ(rows.reservations.find('$') != std::string::npos, mayView) << rows.reservations;
+    EXPECT_NE(rows.reservations.find("3 - Dinner"), std::string::npos);
+    EXPECT_NE(rows.reservations.find("EditEventReservation(" + gala + "," + reservation + ");"), std::string::npos);
+    EXPECT_NE(rows.attended.find("Harbour Gala"), std::string::npos);
+    EXPECT_NE(rows.invitations.find("<td width=100px>1</td>"), std::string::npos);
+  }
 }
 
 TEST_F(DonorSection, InvitationsCountStatusesOneToThreeOnly) {
@@ -201,6 +226,11 @@ TEST_F(DonorSection, TheDetailTabGetsTheSectionAndOtherTabsNothing) {
   EXPECT_EQ(added, (std::vector<std::string>{"tab detail", "Events Info/EventsInfo"}));
   EXPECT_EQ(section->Stored("Key").ToString(), "EventsInfo");
   EXPECT_EQ(rowNames, (std::vector<std::string>{"Total Spent", "Invitations", "Attended", "Reservations"}));
+  // Without the right to view donations the section has no row of what the donor spent.
+  refused.insert("donations/view");
+  rowNames.clear();
+  h.EventHandler(ref);
+  EXPECT_EQ(rowNames, (std::vector<std::string>{"Invitations", "Attended", "Reservations"}));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // A section template is text with markers between "<%" and "%>" (or "%%"): "=Report.caption",
 // "=Report.subcaption", "=Report.settings(\"path\")", "=Field(\"name\")",
 // "=Total(\"name\")" (the sum of a field: over the group in a group footer, over the whole
-// report in the report footer) and "=Script.<id>.<function>". A template is parsed once into literal and marker parts and then
+// report in the report footer) and "=Script.<id>.<function>". "Column(\"name\")" and "End Column"
+// fence what belongs to one column (its heading, its cell, its total): the fenced text is left
+// out for a user whose rights withhold the column. A template is parsed once into literal and marker parts and then
 // expanded for each record; a value entering the output is escaped for the view it enters (HTML
 // or RTF), the columnar and chart views take it as it is.
 //
@@ -26,8 +28,9 @@ std::string EscapeRtf(std::string_view text);
 std::string EscapeFor(Escape mode, std::string_view text);
 
 struct TemplatePart {
-  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kError, kNothing } kind = kLiteral;
-  std::string text;      // the literal, the setting path, the field name or the script id
+  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kColumn, kEndColumn, kError, kNothing } kind =
+      kLiteral;
+  std::string text;      // the literal, the setting path, the field (or fenced column's) name or the script id
   std::string function;  // the script's function
 };
 

@@ -23,11 +23,14 @@ namespace events::integration {
 using kit::IsPlainIdentifier;
 
 // The four rows' values of the section for `donorId` on the open document (`sqlServer`: the
-// dialect of the invitation counts); `canEdit` adds the reservations' edit links.
+// dialect of the invitation counts); `canEdit` adds the reservations' edit links. Without
+// `mayViewMoney` (the right to view donations) no money figure is read or shown: no total spent
+// (empty, the row left out) and no reservation's amount.
 struct EventsInfoRows {
   std::string totalSpent, invitations, attended, reservations;
 };
-EventsInfoRows BuildEventsInfoRows(const com::Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit);
+EventsInfoRows BuildEventsInfoRows(const com::Variant& document, std::int32_t donorId, bool sqlServer, bool canEdit,
+                                   bool mayViewMoney);
 
 class DonorHandler : public HandlerObject {
  public:
