@@ -7,6 +7,14 @@
 
 namespace qvfsl {
 
+// How a proxy login is made up (published with the settings; no member takes or returns it).
+enum ProxyMethods : std::int32_t {
+  ProxyUseIeSettings = 0,
+  ProxyHost = 1,
+  ProxyUserAndHost = 1,
+  ProxyUserHostAndPort = 2,
+};
+
 class ProxySettings : public com::Object {
  public:
   const com::DispatchTable& Table() const override {
