@@ -1,4 +1,6 @@
-// Proxy settings for FTP connections; the password is held in memory only.
+// Proxy settings for FTP connections; the password is held in memory only. Its dispatch
+// interface, `_ProxySettings`, is a get and a put for each property in the table's order; a put
+// stores the value as given.
 #pragma once
 
 #include <string>
