@@ -2,7 +2,10 @@
 // interface by name, and tells through IsSupported what it can carry out.
 #include <map>
 
+#include <thread>
+
 #include "Impersonator.h"
+#include "ProxySettings.h"
 #include "Interfaces.h"
 #include "com/registry.h"
 #include "fixture.h"
@@ -96,6 +99,28 @@ TEST(InterfaceClassesTest, TheImpersonatorAnswersItsInterfaceById) {
   ASSERT_EQ(impersonator->QueryInterface(IID__Impersonator, &out), com::S_OK);
   EXPECT_EQ(out, static_cast<com::IDispatch*>(impersonator.get()));
   static_cast<com::IDispatch*>(out)->Release();
+}
+
+// Proxy settings start at their defaults, keep what is put (an empty text too), and no thread
+// has a default proxy.
+TEST_F(InterfacesTest, ProxySettingsKeepWhatIsPutAndNoThreadHasADefault) {
+  const com::Variant settings(com::MakeObject<ProxySettings>().get());
+  const struct {
+    const char* name;
+    const char* initially;
+  } properties[] = {{"ProxyAddress", "127.0.0.1"}, {"ProxyBypass", ""}, {"UserIdDelimeter", "@"},
+                    {"PortDelimeter", ":"},        {"UserID", ""},      {"Password", ""}};
+  for (const auto& p : properties) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), p.initially);
+    com::Put(settings, p.name, " x ");
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), " x ");
+    com::Put(settings, p.name, "");
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), "");
+  }
+  EXPECT_EQ(com::Get(settings, "LocalPort").ToInt32(), 0);
+  std::thread([&] { EXPECT_TRUE(com::Get(fs_, "DefaultProxy").IsNothing()); }).join();
+  EXPECT_TRUE(com::Get(fs_, "DefaultProxy").IsNothing());
 }
 
 }  // namespace
