@@ -3,7 +3,7 @@
 // description, shown or hidden). Each change is saved at once through the grants' ListManage,
 // which tells a repeated name or a failure itself; the page then reads the list again.
 var listKey = '', entries = null, chosen = -1;
-var statusTypes = [[1, 'In Process'], [2, 'Submitted'], [3, 'Approved'], [4, 'Closed-Declined'], [5, 'Closed-Approved'], [6, 'Closed']];
+var statusTypes = [[0, 'New'], [1, 'In Process'], [2, 'Submitted'], [3, 'Approved'], [4, 'Closed-Declined'], [5, 'Closed-Approved'], [6, 'Closed']];
 function isDonorList() { return listKey === 'grantmanager' || listKey === 'grantwriter'; }
 function readList() {
   var lists = grantLists();

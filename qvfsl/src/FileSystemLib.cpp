@@ -10,6 +10,7 @@
 #include "FolderEnumerator.h"
 #include "FolderItem.h"
 #include "Impersonator.h"
+#include "Interfaces.h"
 #include "MFileSystemLib.h"
 #include "Path.h"
 #include "TextStream.h"
@@ -287,6 +288,7 @@ void RegisterFileSystemClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<Volumes>("QVFSL.Volumes", com::MakeGuid("FADF5CBE-F6A2-4639-B8ED-CD81765E62BF"));
   registry.RegisterClass<FtpFileStream>("QVFSL.FtpFileStream", com::MakeGuid("5C3A9E12-7B4D-4E81-A0F6-2D9B8C417E53"));
   registry.RegisterClass<Volume>("QVFSL.Volume", com::MakeGuid("D2016DEB-3809-4A46-9C56-643F51AD5286"));
+  RegisterInterfaceClasses(registry);
 }
 
 }  // namespace qvfsl

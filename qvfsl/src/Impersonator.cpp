@@ -68,6 +68,15 @@ const com::DispatchTable& Impersonator::Table() const {
   return table;
 }
 
+com::HRESULT Impersonator::QueryExtra(const com::IID& iid, void** out) {
+  if (iid == IID__Impersonator) {
+    *out = static_cast<com::IDispatch*>(this);
+    AddRef();
+    return com::S_OK;
+  }
+  return com::Object::QueryExtra(iid, out);
+}
+
 Impersonator::~Impersonator() {
   try {
     if (impersonating_) RevertToSelf();
@@ -78,10 +87,12 @@ Impersonator::~Impersonator() {
 void Impersonator::ImpersonateUser(const std::string& domain, const std::string& userId, const std::string& password,
                                    std::optional<std::int32_t> logonType) {
   (void)domain;  // one user database here; the domain names no other
-  const std::int32_t type = logonType.value_or(0) == 0 ? 2 : *logonType;
-  if (type < 2 || type > 5) RaiseInvalidArgument(kSource);
+  const std::int32_t type = logonType.value_or(0) == 0 ? InteractiveLogon : *logonType;
   if (!CapabilityHeld(CAP_SETUID, true) || !CapabilityHeld(CAP_SETGID, true)) RaiseSystemError(1314, kSource);
+  // A second call replaces the first: the earlier identity ends before the new logon, also when
+  // that logon then fails.
   if (impersonating_) RevertToSelf();
+  if (type < InteractiveLogon || type > ServiceLogon) RaiseSystemError(87, kSource);
 
   struct passwd entry {};
   struct passwd* found = nullptr;

@@ -11,6 +11,13 @@
 
 namespace qvfsl {
 
+// The kinds of logon `ImpersonateUser` takes (0 stands for InteractiveLogon). Every kind is the
+// same password check here.
+enum LogonTypes : std::int32_t { InteractiveLogon = 2, NetworkLogon = 3, BatchLogon = 4, ServiceLogon = 5 };
+
+// The object's dispatch interface `_Impersonator`, which it also answers by this id.
+constexpr com::IID IID__Impersonator = com::MakeGuid("457E5F96-AE08-4C03-B173-DD456EEAEF52");
+
 class Impersonator : public com::Object {
  public:
   ~Impersonator() override;
@@ -24,6 +31,9 @@ class Impersonator : public com::Object {
 
   // The PAM service and, for tests, a folder of PAM configurations instead of /etc/pam.d.
   static void SetPamService(std::string service, std::string configFolder);
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override;
 
  private:
   bool impersonating_ = false;

@@ -3,13 +3,22 @@
 // (`IPath`). Callers reach every object late-bound, by member name, so an interface here is its
 // list of member names in slot order: every implementation answers each of them (the folder
 // copy, the backup streams and the modules call nothing else), and `IsSupported` tells which
-// members a kind of object can carry out. Nothing is registered for an interface itself: no
-// client creates one, and the library only ever hands out implementations.
+// members a kind of object can carry out. The library only ever hands out implementations.
+//
+// `IFolderItem`, `IFolderEnumerator`, `IOpenFile` and `IFileStream` are also classes of their
+// own, registered as `QVFSL.<name>`, which only define their interface (`_IFolderItem`, …): each
+// answers every member of the interface and does nothing, answering an empty value (0, an empty
+// text, False, Nothing, day 0 or Empty for a Variant).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+
+#include "com/dispatch.h"
+#include "com/registry.h"
 
 namespace qvfsl {
 
@@ -41,9 +50,46 @@ enum QueueStatus : std::int32_t {
 struct InterfaceMembers {
   std::string_view name;
   std::span<const std::string_view> members;  // slot order; a property's get and let share one name
+  std::string_view dispatchInterface;         // the interface's own name: "_IFolderItem", …
 };
 
 // `IFolderItem`, `IFolderEnumerator`, `IOpenFile`, `IFileStream` and `IPath`.
 std::span<const InterfaceMembers> SharedInterfaces();
+
+// The members every class that only defines an interface answers with.
+class InterfaceClass : public com::Object {
+ public:
+  using Arg = const com::Variant&;  // any value; an omitted one arrives as Missing
+  std::int32_t Zero(Arg, Arg, Arg, Arg, Arg) { return 0; }
+  std::string NoText(Arg, Arg, Arg, Arg, Arg) { return {}; }
+  bool False(Arg, Arg, Arg, Arg, Arg) { return false; }
+  com::Variant NoObject(Arg, Arg, Arg, Arg, Arg) { return com::Variant::Nothing(); }
+  com::Date NoDay(Arg, Arg, Arg, Arg, Arg) { return {}; }
+  com::Variant NoValue(Arg, Arg, Arg, Arg, Arg) { return {}; }
+  void DoNothing(Arg, Arg, Arg, Arg, Arg) {}
+};
+
+class IFolderItemClass final : public InterfaceClass {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "IFolderItem"; }
+};
+class IFolderEnumeratorClass final : public InterfaceClass {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "IFolderEnumerator"; }
+};
+class IOpenFileClass final : public InterfaceClass {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "IOpenFile"; }
+};
+class IFileStreamClass final : public InterfaceClass {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "IFileStream"; }
+};
+
+void RegisterInterfaceClasses(com::ClassRegistry& registry);
 
 }  // namespace qvfsl

@@ -1,4 +1,6 @@
-// Proxy settings for FTP connections; the password is held in memory only.
+// Proxy settings for FTP connections; the password is held in memory only. Its dispatch
+// interface, `_ProxySettings`, is a get and a put for each property in the table's order; a put
+// stores the value as given.
 #pragma once
 
 #include <string>
@@ -6,6 +8,14 @@
 #include "com/dispatch.h"
 
 namespace qvfsl {
+
+// How a proxy login is made up (published with the settings; no member takes or returns it).
+enum ProxyMethods : std::int32_t {
+  ProxyUseIeSettings = 0,
+  ProxyHost = 1,
+  ProxyUserAndHost = 1,
+  ProxyUserHostAndPort = 2,
+};
 
 class ProxySettings : public com::Object {
  public:

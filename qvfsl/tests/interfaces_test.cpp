@@ -2,8 +2,14 @@
 // interface by name, and tells through IsSupported what it can carry out.
 #include <map>
 
+#include <thread>
+
+#include "Impersonator.h"
+#include "ProxySettings.h"
 #include "Interfaces.h"
+#include "com/registry.h"
 #include "fixture.h"
+#include "qvfsl/qvfsl.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -35,6 +41,86 @@ TEST_F(InterfacesTest, IsSupportedNamesWhatTheLocalObjectsCarryOut) {
   for (std::int32_t member = iofHandle; member <= iofObject; ++member)
     EXPECT_EQ(com::Call(file, "IsSupported", member).ToBool(), member != iofSetCreationTime) << "open-file member " << member;
   com::Call(stream, "CloseStream");
+}
+
+// The classes that only define an interface: made by their names, each answers exactly its
+// interface's members in slot order, and every member gives an empty value and changes nothing.
+TEST(InterfaceClassesTest, EachAnswersItsInterfacesMembersWithEmptyValues) {
+  com::ClassRegistry registry;
+  RegisterFileSystemClasses(registry);
+  std::map<std::string_view, com::Variant> classes;
+  for (const auto& shared : SharedInterfaces()) {
+    if (shared.name == "IPath") continue;  // a path is always a real one
+    com::ComPtr<com::IUnknown> made;
+    ASSERT_EQ(registry.CreateInstance("QVFSL." + std::string(shared.name), made), com::S_OK) << shared.name;
+    const com::Variant object(made.As<com::IDispatch>().get());
+    const com::DispatchTable& table = dynamic_cast<com::Object&>(*object.RawDispatch()).Table();
+    EXPECT_EQ(table.ClassName(), shared.name);
+    std::vector<std::string_view> names;
+    for (const auto& member : table.members()) names.push_back(member.name);
+    EXPECT_EQ(names, std::vector<std::string_view>(shared.members.begin(), shared.members.end())) << shared.name;
+    EXPECT_EQ(shared.dispatchInterface, "_" + std::string(shared.name));
+    classes.emplace(shared.name, object);
+  }
+  const struct {
+    const char *interfaceName, *member;
+    com::Variant expected;
+  } cases[] = {
+      {"IFolderItem", "Name", com::Variant(std::string())},   {"IFolderItem", "Exists", com::Variant(false)},
+      {"IFolderItem", "Attributes", com::Variant(std::int32_t{0})}, {"IFolderItem", "Path", com::Variant::Nothing()},
+      {"IFolderItem", "Size", com::Variant()},                {"IFolderItem", "CreationTime", com::Variant(com::Date{})},
+      {"IFolderEnumerator", "IsOpen", com::Variant(false)},   {"IFolderEnumerator", "Handle", com::Variant(std::int32_t{0})},
+      {"IFolderEnumerator", "GetNextItem", com::Variant(false)},
+      {"IOpenFile", "FolderItem", com::Variant::Nothing()},   {"IOpenFile", "Access", com::Variant(std::int32_t{0})},
+      {"IFileStream", "CanRead", com::Variant(false)},        {"IFileStream", "AsyncErrorDescription", com::Variant(std::string())},
+      {"IFileStream", "Length", com::Variant()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.interfaceName) + "." + c.member);
+    const com::Variant got = com::Get(classes.at(c.interfaceName), c.member);
+    EXPECT_EQ(got.vt(), c.expected.vt());
+    if (c.expected.IsObject()) EXPECT_TRUE(got.IsNothing());
+    else if (got.vt() == com::VT_DATE) EXPECT_EQ(got.ToDate(), c.expected.ToDate());
+    else EXPECT_EQ(got.ToDisplayString(), c.expected.ToDisplayString());
+  }
+  // Arguments are taken and nothing changes: a name or attributes put, a read into a buffer.
+  com::Put(classes.at("IFolderItem"), "Name", "renamed.txt");
+  EXPECT_EQ(com::Get(classes.at("IFolderItem"), "Name").ToString(), "");
+  com::Variant buffer("abc");
+  EXPECT_EQ(com::Call(classes.at("IFileStream"), "ReadStream", buffer, 0, 3).ToInt32(), 0);
+  EXPECT_EQ(buffer.ToString(), "abc");
+  EXPECT_FALSE(com::Call(classes.at("IFolderItem"), "IsSupported", std::int32_t{ifiName}).ToBool());
+}
+
+// The impersonator answers its own interface by its id.
+TEST(InterfaceClassesTest, TheImpersonatorAnswersItsInterfaceById) {
+  const auto impersonator = com::MakeObject<Impersonator>();
+  void* out = nullptr;
+  ASSERT_EQ(impersonator->QueryInterface(IID__Impersonator, &out), com::S_OK);
+  EXPECT_EQ(out, static_cast<com::IDispatch*>(impersonator.get()));
+  static_cast<com::IDispatch*>(out)->Release();
+}
+
+// Proxy settings start at their defaults, keep what is put (an empty text too), and no thread
+// has a default proxy.
+TEST_F(InterfacesTest, ProxySettingsKeepWhatIsPutAndNoThreadHasADefault) {
+  const com::Variant settings(com::MakeObject<ProxySettings>().get());
+  const struct {
+    const char* name;
+    const char* initially;
+  } properties[] = {{"ProxyAddress", "127.0.0.1"}, {"ProxyBypass", ""}, {"UserIdDelimeter", "@"},
+                    {"PortDelimeter", ":"},        {"UserID", ""},      {"Password", ""}};
+  for (const auto& p : properties) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), p.initially);
+    com::Put(settings, p.name, " x ");
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), " x ");
+    com::Put(settings, p.name, "");
+    EXPECT_EQ(com::Get(settings, p.name).ToString(), "");
+  }
+  EXPECT_EQ(com::Get(settings, "LocalPort").ToInt32(), 0);
+  std::thread([&] { EXPECT_TRUE(com::Get(fs_, "DefaultProxy").IsNothing()); }).join();
+  EXPECT_TRUE(com::Get(fs_, "DefaultProxy").IsNothing());
 }
 
 }  // namespace

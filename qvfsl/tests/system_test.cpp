@@ -147,6 +147,17 @@ TEST_F(SystemTest, ImpersonationChecksThePasswordThroughPam) {
   struct stat st {};
   ASSERT_EQ(::stat(At("shared/made.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534u);
+  // A second call ends the first identity before its own logon, also when that logon fails (a
+  // kind of logon there is none of); each named kind and 0 (interactive) log on.
+  com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret", std::int32_t{NetworkLogon});
+  EXPECT_EQ(ErrorOf([&] { com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret", std::int32_t{9}); }),
+            Win32(87));
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
+  for (std::int32_t kind : {0, int{InteractiveLogon}, int{BatchLogon}, int{ServiceLogon}}) {
+    com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret", kind);
+    EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "nobody") << kind;
+  }
+  com::Call(impersonator, "RevertToSelf");
   Impersonator::SetPamService("qvfsl", "");
 }
 

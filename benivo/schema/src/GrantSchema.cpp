@@ -97,14 +97,13 @@ std::vector<LookupList> GrantLists() {
   };
   std::vector<LookupList> out;
   for (const auto& list : lists) out.push_back(Make(list));
-  // The statuses: no empty item, every status a default, the six the grants module knows with
-  // their types 1 to 6 (a grant's state follows the type; "In Process" is item 1, where a new
-  // grant starts).
+  // The statuses: no empty item, every status a default, seven statuses from "New" (type 0, item 1,
+  // where a new grant starts) to "Closed" (type 6); a grant's state follows the type.
   auto& statuses = out[5];
   statuses.extraColumns = {{"statustype", "StatusType", "[int] NULL", "INT DEFAULT 0", "((0))"}};
   statuses.seedRows.clear();
-  const char* names[] = {"In Process", "Submitted", "Approved", "Closed-Declined", "Closed-Approved", "Closed"};
-  for (std::int32_t i = 0; i < 6; ++i) statuses.seedRows.push_back({names[i], true, i + 1, true, {com::Variant(i + 1)}});
+  const char* names[] = {"New", "In Process", "Submitted", "Approved", "Closed-Declined", "Closed-Approved", "Closed"};
+  for (std::int32_t i = 0; i < 7; ++i) statuses.seedRows.push_back({names[i], true, i + 1, true, {com::Variant(i)}});
   return out;
 }
 

@@ -26,7 +26,7 @@ TEST(ModuleSchemaTest, TheStatementCountsByDialect) {
     bool server;
     std::size_t grants, memberships, all;
   };
-  for (const Case& c : {Case{false, 127, 42, 183}, Case{true, 181, 85, 286}}) {
+  for (const Case& c : {Case{false, 128, 42, 184}, Case{true, 182, 85, 287}}) {
     EXPECT_EQ(GrantSchemaStatements(Of(c.server)).size(), c.grants) << c.server;
     EXPECT_EQ(MembershipSchemaStatements(Of(c.server)).size(), c.memberships) << c.server;
     EXPECT_EQ(ModuleSchemaStatements(Of(c.server)).size(), c.all) << c.server;
@@ -35,7 +35,7 @@ TEST(ModuleSchemaTest, TheStatementCountsByDialect) {
 
 TEST(ModuleSchemaTest, ANewDatabaseTakesTheListsFirstItemsOfTheStep) {
   // The first seed of each list on a file: the five plain grant lists open with the empty
-  // default item, the statuses with "In Process" (type 1), the letter categories with "Uncategorized".
+  // default item, the statuses with "New" (type 0), the letter categories with "Uncategorized".
   struct Case {
     const char* table;
     const char* first;
@@ -45,7 +45,7 @@ TEST(ModuleSchemaTest, ANewDatabaseTakesTheListsFirstItemsOfTheStep) {
       {"donor_list_grant_ratings",
        "INSERT INTO donor_list_grant_ratings ([Value], [Default], [Order], [Visible]) VALUES ('',-1,1,-1)"},
       {"donor_list_grant_statuses", "INSERT INTO donor_list_grant_statuses ([Value], [Default], [Order], [Visible], "
-                                    "[StatusType]) VALUES ('In Process',-1,1,-1,1)"},
+                                    "[StatusType]) VALUES ('New',-1,1,-1,0)"},
       {"donor_list_membership_statuses", "INSERT INTO donor_list_membership_statuses ([Value], [Default], [Order], "
                                          "[Visible], [StatusType]) VALUES ('Active',-1,1,-1,1)"},
       {"donor_mailing_template_categories", "INSERT INTO donor_mailing_template_categories ([Value], [Order], [Default], "

@@ -155,4 +155,8 @@ std::string GetInformalAddressee(const NameParts& p, const OrganizationSettings&
   return p.FirstName + " " + p.LastName + " and " + p.SpouseFirstName + " " + p.SpouseLastName;
 }
 
+std::string GetFormalAddressee(const NameParts& p) { return GetFormalAddressee(p, ReadOrganizationSettings()); }
+
+std::string GetInformalAddressee(const NameParts& p) { return GetInformalAddressee(p, ReadOrganizationSettings()); }
+
 }  // namespace benivo::modUpgrade

@@ -58,8 +58,6 @@ void Schema23Run::CopyInitialData() {
     return;
   }
   if (mailing != "benivo") return;
-  // Nothing changes the two organization settings while the step runs: read them once.
-  const OrganizationSettings settings = ReadOrganizationSettings();
   ado::RowReader rows(GetDataSet(std::string("SELECT donor_donors.id, donor_donors.title, donor_donors.fname, "
                                              "donor_donors.mname, donor_donors.lname, donor_donors.suffix, "
                                              "donor_donors.companyname FROM ") +
@@ -78,8 +76,8 @@ void Schema23Run::CopyInitialData() {
     parts.CompanyName = TextOf(rows.Value(company));
     Execute("UPDATE donor_donors SET salutationFormal = " + VToSQL(com::Variant(GetFormalSalutation(parts)), icSTRING) +
             ", salutationInformal = " + VToSQL(com::Variant(GetInformalSalutation(parts)), icSTRING) +
-            ", addresseeFormal = " + VToSQL(com::Variant(GetFormalAddressee(parts, settings)), icSTRING) +
-            ", addresseeInformal = " + VToSQL(com::Variant(GetInformalAddressee(parts, settings)), icSTRING) +
+            ", addresseeFormal = " + VToSQL(com::Variant(GetFormalAddressee(parts)), icSTRING) +
+            ", addresseeInformal = " + VToSQL(com::Variant(GetInformalAddressee(parts)), icSTRING) +
             " WHERE donor_donors.Id = " + VToSQL(rows.Value(id), icNUMBER));
   }
 }

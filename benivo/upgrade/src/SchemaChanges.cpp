@@ -380,29 +380,9 @@ void FixLastBackupSetting() {
 }
 
 void RebuildForeignKeyIndexes() {
-  const bool server = modCommon::IsSqlServerDocument();
   for (const auto& table : ForeignKeyTables()) {
-    // On a file database an index already there under its name over its one column, not
-    // unique, is the index the rebuild would make: it stays, and the table is not re-indexed
-    // for it.
-    std::set<std::string> kept;
-    if (server) {
-      DropTableIndexes(table.table, "");
-    } else {
-      for (const auto& index : CatalogIndexes(table.table)) {
-        if (index.primaryKey) continue;
-        const auto wanted = std::find_if(table.indexes.begin(), table.indexes.end(), [&](const ForeignKeyIndex& f) {
-          return com::EqualsNoCase(f.name, index.name);
-        });
-        if (wanted != table.indexes.end() && !index.unique && index.columns.size() == 1 &&
-            com::EqualsNoCase(index.columns.front(), wanted->column))
-          kept.insert(com::ToLower(index.name));
-        else
-          DropIndexOn(index.name, table.table);
-      }
-    }
-    for (const auto& index : table.indexes)
-      if (!kept.count(com::ToLower(index.name))) RecreateIndex(index.name, table.table, index.column, false);
+    DropTableIndexes(table.table, "");
+    for (const auto& index : table.indexes) RecreateIndex(index.name, table.table, index.column, false);
   }
 }
 

@@ -121,5 +121,33 @@ TEST_F(OrganizationSettingsTest, ReadFromTheDefaultValuesAndTheCacheReset) {
   EXPECT_EQ(read.attention, "Attn:");
 }
 
+TEST_F(OrganizationSettingsTest, EachAddresseeCallReadsTheSettingsAnew) {
+  const NameParts org = Person(kOutputOrganization, "Mr.", "John", "", "Smith", "", "Acme Inc");
+  EXPECT_EQ(GetFormalAddressee(org), "Acme Inc\r\nATTN Mr. John Smith");
+  EXPECT_EQ(GetInformalAddressee(org), "Acme Inc\r\nATTN John Smith");
+  NameParts other = org;
+  other.outputFormat = 2;
+  const struct {
+    const char *layout, *attention, *formal, *informal;
+  } changes[] = {
+      {"2", "Attn:", "Attn: Mr. John Smith\r\nAcme Inc", "Attn: John Smith\r\nAcme Inc"},
+      {"4", "Attn:", "Mr. John Smith\r\nAcme Inc", "John Smith\r\nAcme Inc"},
+      {"", "", "Acme Inc\r\nATTN Mr. John Smith", "Acme Inc\r\nATTN John Smith"},
+  };
+  Exec("INSERT INTO donor_list_defaultvalues (contenttype, [value], defaultvalue) VALUES (0, 'organizationaddressee', '1')");
+  Exec("INSERT INTO donor_list_defaultvalues (contenttype, [value], defaultvalue) VALUES (0, 'organizationattention', '')");
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.layout);
+    // Changed between two calls, through a call of another kind (which reads too and gives nothing).
+    Exec(std::string("UPDATE donor_list_defaultvalues SET defaultvalue = '") + c.layout +
+         "' WHERE [value] = 'organizationaddressee'");
+    Exec(std::string("UPDATE donor_list_defaultvalues SET defaultvalue = '") + c.attention +
+         "' WHERE [value] = 'organizationattention'");
+    EXPECT_EQ(GetFormalAddressee(other), "");
+    EXPECT_EQ(GetFormalAddressee(org), c.formal);
+    EXPECT_EQ(GetInformalAddressee(org), c.informal);
+  }
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -339,7 +339,7 @@ namespace {
 // Every list the step installs, by the number of its statements on a file: the drop, the table,
 // the indexes, the seed items and the registration (the server's counts are in the server test).
 const std::pair<const char*, std::size_t> kListCounts[] = {
-    {"donor_list_recurringtitles", 6},     {"donor_list_grant_fundertypes", 15},   {"donor_list_grant_statuses", 11},
+    {"donor_list_recurringtitles", 6},     {"donor_list_grant_fundertypes", 15},   {"donor_list_grant_statuses", 12},
     {"donor_list_grant_managers", 4},      {"donor_list_membership_statuses", 8},  {"donor_list_membership_benefits", 5},
     {"donor_list_membership_levels", 6},   {"donor_list_membership_programs", 5},  {"donor_mailing_template_categories", 8},
 };

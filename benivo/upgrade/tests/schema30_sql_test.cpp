@@ -186,7 +186,7 @@ TEST_F(Schema30SqlTest, TheGrantListsOnTheServer) {
   }));
   EXPECT_EQ(Rows("SELECT COUNT(*), MIN(id), MAX(id) FROM donor_list_grant_types"), (std::vector<std::string>{"34|1|34"}));
   EXPECT_EQ(Rows("SELECT value, [default], statustype FROM donor_list_grant_statuses ORDER BY id"),
-            (std::vector<std::string>{"In Process|True|1", "Submitted|True|2", "Approved|True|3", "Closed-Declined|True|4",
+            (std::vector<std::string>{"New|True|0", "In Process|True|1", "Submitted|True|2", "Approved|True|3", "Closed-Declined|True|4",
                                       "Closed-Approved|True|5", "Closed|True|6"}));
   EXPECT_EQ(Rows("SELECT [system], [readonly], special, emptyvalue, moduleid FROM donor_lists WHERE [key] = "
                  "'grantmanager'"),
@@ -657,7 +657,7 @@ TEST_F(Schema30SqlTest, TheInstallersStatementCountsOnTheServer) {
   for (const auto& list : MembershipLists()) lists.push_back(list);
   lists.push_back(LetterCategoriesList());
   const std::pair<const char*, std::size_t> counts[] = {
-      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 17},
+      {"donor_list_recurringtitles", 11},     {"donor_list_grant_fundertypes", 20},  {"donor_list_grant_statuses", 18},
       {"donor_list_grant_managers", 7},       {"donor_list_membership_statuses", 14}, {"donor_list_membership_benefits", 11},
       {"donor_list_membership_levels", 16},   {"donor_list_membership_programs", 13}, {"donor_mailing_template_categories", 14}};
   for (const auto& [table, count] : counts) {

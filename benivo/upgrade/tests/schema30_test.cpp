@@ -111,7 +111,8 @@ TEST_F(Schema30Test, PreparingSchema30OnAFileTwice) {
   std::vector<std::int32_t> gates;
   for (std::int32_t n = 701; n <= 707; ++n) gates.push_back(n);
   EXPECT_EQ(page().asked, gates);
-  EXPECT_EQ(donors->calls, (std::vector<std::string>{"mailing-list aggregates of 3 donors from 1"}));
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"mailing-list aggregates of 1", "mailing-list aggregates of 2",
+                                                     "mailing-list aggregates of 3"}));
   EXPECT_EQ(Rows("SELECT DISTINCT moduleId FROM donor_lists"), (std::vector<std::string>{""}));
   EXPECT_EQ(Rows("SELECT FKListId, FKContentId, ListGuid FROM donor_mailing_lists"), (std::vector<std::string>{"3|1|"}));
   Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')");
@@ -164,13 +165,14 @@ TEST_F(Schema30Test, TheGrantListsWithOneGateRefused) {
     const char* count;
   } counts[] = {{"donor_list_grant_fundertypes", "10"}, {"donor_list_grant_ratings", "5"},
                 {"donor_list_grant_targets", "14"},     {"donor_list_grant_responsereasons", "9"},
-                {"donor_list_grant_statuses", "6"},     {"donor_list_grant_managers", "0"},
+                {"donor_list_grant_statuses", "7"},     {"donor_list_grant_managers", "0"},
                 {"donor_list_grant_writers", "0"}};
   for (const auto& c : counts) EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM ") + c.table), c.count) << c.table;
   EXPECT_EQ(Rows("SELECT Id, [Value], [Default] FROM donor_list_grant_fundertypes WHERE Id IN (1, 10) ORDER BY Id"),
             (std::vector<std::string>{"1||True", "10|State Grants and Loans|False"}));
-  EXPECT_EQ(Rows("SELECT [Value], [Default], StatusType FROM donor_list_grant_statuses WHERE Id IN (1, 6) ORDER BY Id"),
-            (std::vector<std::string>{"In Process|True|1", "Closed|True|6"}));
+  EXPECT_EQ(Rows("SELECT [Value], [Default], StatusType FROM donor_list_grant_statuses ORDER BY Id"),
+            (std::vector<std::string>{"New|True|0", "In Process|True|1", "Submitted|True|2", "Approved|True|3",
+                                      "Closed-Declined|True|4", "Closed-Approved|True|5", "Closed|True|6"}));
   EXPECT_EQ(Rows("SELECT [Key], [System], [ReadOnly], Special, DefaultValue, EmptyValue, UpdateQuery1, UpdateQuery2, "
                  "moduleId FROM donor_lists WHERE [Key] IN ('grantfundertype', 'grantresponsereason', 'grantwriter') "
                  "ORDER BY [Key]"),

@@ -149,6 +149,9 @@ TEST_F(SchemaChangesTest, TheForeignKeyIndexesAreRebuiltPlain) {
   }
   auto gifts = IndexNames("donor_gifts");
   EXPECT_EQ(std::count(gifts.begin(), gifts.end(), "idx_old"), 0);
+  // An index already there under its name (in another case) is made anew as the rebuild names it.
+  EXPECT_EQ(std::count(gifts.begin(), gifts.end(), "idx_FKfund"), 1);
+  EXPECT_EQ(std::count(gifts.begin(), gifts.end(), "idx_fkfund"), 0);
   Exec("INSERT INTO donor_gifts (pledge) VALUES (1)");
   Exec("INSERT INTO donor_gifts (pledge) VALUES (1)");  // idx_pledge is plain now
   RebuildForeignKeyIndexes();                            // and again: the same indexes

@@ -19,13 +19,13 @@ TEST_F(GrantTest, StateFollowsTheStatusTypeAndTheStatusIsLookedUpOnlyWhenNotGive
   for (const Case c : {Case{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 3}, {7, 1}, {-1, 1}})
     EXPECT_EQ(StateOfStatusType(c.type), c.state) << c.type;
   auto g = com::MakeObject<cGrant>();
-  g->Put("FKGrantStatus", Variant(std::int32_t{3}));  // Approved
+  g->Put("FKGrantStatus", Variant(std::int32_t{4}));  // Approved
   EXPECT_EQ(g->StatusType(), 3);
   EXPECT_TRUE(g->IsDirty());
   g->Put("FKGrantStatus", Variant(std::int32_t{99}));  // no such status
   EXPECT_EQ(g->StatusType(), 0);
   g->SetStatusType(Variant(std::int32_t{5}));
-  g->Put("FKGrantStatus", Variant(std::int32_t{2}));  // the given type stands
+  g->Put("FKGrantStatus", Variant(std::int32_t{3}));  // the given type stands
   EXPECT_EQ(g->StatusType(), 5);
   // The type, the history flag and the audit fields never mark the grant changed.
   auto h = com::MakeObject<cGrant>();
@@ -72,8 +72,8 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
 // already keeps them.
 TEST_F(GrantTest, DonorFiguresReadEveryGrantsGiftsAtOnce) {
   const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
-  const std::int32_t mural = InsertGrant(donor, "Mural", 3, 400), roof = InsertGrant(donor, "Roof", 3, 300),
-                     bare = InsertGrant(donor, "Bare", 1), elsewhere = InsertGrant(other, "Mill", 3, 900);
+  const std::int32_t mural = InsertGrant(donor, "Mural", 4, 400), roof = InsertGrant(donor, "Roof", 4, 300),
+                     bare = InsertGrant(donor, "Bare", 1), elsewhere = InsertGrant(other, "Mill", 4, 900);
   InsertGift(mural, donor, false, 100, kMarch5, 0);
   InsertGift(mural, donor, true, 60, 0, kMarch5 + 3);  // expected only
   InsertGift(roof, donor, false, 250, kMarch5 + 1, 0);
@@ -110,7 +110,7 @@ TEST_F(GrantTest, DonorFiguresReadEveryGrantsGiftsAtOnce) {
 
 TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
-  InsertGrant(donor, "Arts council mural", 3);
+  InsertGrant(donor, "Arts council mural", 4);
   InsertGrant(donor, "O'Hara fund", 1);
   InsertGrant(other, "Arts council roof", 99);  // a status without its row: open
   auto c = com::MakeObject<cGrantsCriteria>();
@@ -125,7 +125,7 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   EXPECT_EQ(com::Get(all, "ActiveGrants").ToInt32(), 1);
   const Variant first = com::Call(all, "Item", std::int32_t{1});
   EXPECT_EQ(com::Get(first, "Name").ToString(), "Arts council mural");
-  EXPECT_EQ(com::Get(first, "StatusType").ToInt32(), 3);
+  EXPECT_EQ(com::Get(first, "StatusType").ToInt32(), 3);  // Approved
   EXPECT_FALSE(com::Get(first, "StatusTypeLoaded").ToBool());
   auto words = com::MakeObject<cGrantsCriteria>();
   words->Field("SearchString") = Variant("o'hara");
@@ -139,7 +139,7 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
 
 TEST_F(GrantTest, TheFundersViewCountsAndSumsTheirGrantsForTheSmartLists) {
   const std::int32_t donor = InsertDonor("Arts Council"), other = InsertDonor("Mill Trust");
-  InsertGrant(donor, "Mural", 3, 4000);
+  InsertGrant(donor, "Mural", 4, 4000);
   InsertGrant(donor, "Roof", 1, 0);
   const auto rows = Rows("SELECT NumberGrants, CAST(TotalRequested AS INTEGER), CAST(TotalAwarded AS INTEGER) FROM "
                          "vw_donor_grant_summary WHERE FKDonorId = " + std::to_string(donor));
@@ -189,7 +189,7 @@ TEST_F(GrantTest, NewGrantTakesTheListDefaultsAndTheFundersOwn) {
   for (const char* f : {"FKGrantType", "FKGrantStatus", "FKGrantTarget", "FKGrantRating", "FKCampaign", "FKAppeal"})
     EXPECT_EQ(G(g).Int(f), 1) << f;
   EXPECT_EQ(G(g).Int("FKFund"), 0);
-  EXPECT_EQ(G(g).StatusType(), 1);  // In Process
+  EXPECT_EQ(G(g).StatusType(), 0);  // New
 }
 
 TEST_F(GrantTest, AlertNotesAndTheNextTask) {

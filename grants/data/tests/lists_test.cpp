@@ -18,8 +18,8 @@ cFieldItem& Item(const Variant& v) { return *dynamic_cast<cFieldItem*>(v.Deref()
 
 TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
   const Variant statuses = lists->GetGrantStatuses("grantstatus", Variant(""), Variant(false));
-  ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 6);
-  Variant approved = com::Call(statuses, "Item", std::int32_t{3});
+  ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 7);
+  Variant approved = com::Call(statuses, "Item", std::int32_t{4});
   EXPECT_EQ(Item(approved).value, "Approved");
   EXPECT_EQ(Item(approved).itemType, 3);
   EXPECT_FALSE(Item(approved).isDirty);
@@ -36,7 +36,7 @@ TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
   com::Put(wrong, "ObjectTable", "INTERNAL_users");
   com::Put(wrong, "Value", "x");
   EXPECT_FALSE(lists->UpdateGrantStatus(wrong));
-  EXPECT_EQ(Count("donor_list_grant_statuses"), "6");
+  EXPECT_EQ(Count("donor_list_grant_statuses"), "7");
 }
 
 TEST_F(ListsTest, PlainListsStartWithTheirPlaceholderAndHiddenItemsOnlyWhenAsked) {

@@ -63,12 +63,12 @@ TEST_F(SaveTest, ValidationRulesInOrder) {
       {"fund gone", set("FKFund", Variant(std::int32_t{77})), 1513, "The selected fund no longer exists." + gone},
       {"campaign gone", set("FKCampaign", Variant(std::int32_t{77})), 1514, "The selected campaign no longer exists." + gone},
       {"appeal gone", set("FKAppeal", Variant(std::int32_t{77})), 1515, "The selected appeal no longer exists." + gone},
-      {"submitted without date", status(2), 1517, "The submitted date is required if the grant status type indicates the grant has been submitted."},
-      {"submitted with date", status(2, "submittedDate"), 0, ""},
-      {"approved without response", status(3), 1518, "The response date is required if the grant status type indicates the grant has been approved or declined."},
-      {"response while submitted", [](cGrant& g) { g.Put("FKGrantStatus", Variant(2)), g.Put("submittedDate", Variant(com::Date{kMarch5})), g.Put("responseDate", Variant(com::Date{kMarch5})); }, 1519, "The response date is not valid unless the grant status type indicates the grant has been approved or declined."},
-      {"declined with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(4)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 1520, "The award amount cannot be greater than zero unless the grant status type indicates the grant has been approved."},
-      {"closed-approved with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(5)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 0, ""},
+      {"submitted without date", status(3), 1517, "The submitted date is required if the grant status type indicates the grant has been submitted."},
+      {"submitted with date", status(3, "submittedDate"), 0, ""},
+      {"approved without response", status(4), 1518, "The response date is required if the grant status type indicates the grant has been approved or declined."},
+      {"response while submitted", [](cGrant& g) { g.Put("FKGrantStatus", Variant(3)), g.Put("submittedDate", Variant(com::Date{kMarch5})), g.Put("responseDate", Variant(com::Date{kMarch5})); }, 1519, "The response date is not valid unless the grant status type indicates the grant has been approved or declined."},
+      {"declined with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(5)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 1520, "The award amount cannot be greater than zero unless the grant status type indicates the grant has been approved."},
+      {"closed-approved with an award", [](cGrant& g) { g.Put("FKGrantStatus", Variant(6)), g.Put("responseDate", Variant(com::Date{kMarch5})), g.Put("awardedAmount", Variant(100)); }, 0, ""},
   };
   for (const Case& c : cases) {
     userErrors.clear();
@@ -79,7 +79,7 @@ TEST_F(SaveTest, ValidationRulesInOrder) {
   }
   // A new grant starts new or in process; the same grant stored may move on.
   Variant adding = Valid(true);
-  G(adding).Put("FKGrantStatus", Variant(std::int32_t{2}));
+  G(adding).Put("FKGrantStatus", Variant(std::int32_t{3}));
   G(adding).Put("submittedDate", Variant(com::Date{kMarch5}));
   userErrors.clear();
   EXPECT_FALSE(manage->ValidateGrant(adding));

@@ -3,8 +3,9 @@
 // stores what they answer. No part is trimmed: a part of blanks only is present and copied.
 //
 // The addressee builders place an organization's company name, contact and attention word by
-// two organization settings. The schema step reads those once (ReadOrganizationSettings) and
-// hands them to every call; nothing changes them while the step runs.
+// two organization settings. The one-argument addressee builders read those settings anew on
+// every call, for every kind of donor, and reset the default values' cache after; the forms that
+// take the settings build the text from settings already read.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +41,7 @@ std::string GetFormalSalutation(const NameParts& parts);
 std::string GetInformalSalutation(const NameParts& parts);
 std::string GetFormalAddressee(const NameParts& parts, const OrganizationSettings& settings);
 std::string GetInformalAddressee(const NameParts& parts, const OrganizationSettings& settings);
+std::string GetFormalAddressee(const NameParts& parts);
+std::string GetInformalAddressee(const NameParts& parts);
 
 }  // namespace benivo::modUpgrade

@@ -34,7 +34,7 @@ class ModuleFiles : public GrantsDb {
 
 TEST_F(ModuleFiles, EveryDefinitionsRowsFiltersOrdersAndChartsRun) {
   const std::int32_t funder = InsertDonor("Foundation");
-  const std::int32_t grant = InsertGrant(funder, "Roof", 2, 400);
+  const std::int32_t grant = InsertGrant(funder, "Roof", 3, 400);  // Submitted
   InsertGift(grant, funder, false, 250, kMarch5, 0);
   InsertAction(grant, "Task");
   EXPECT_EQ(Reports().RunEvery(Dir(), std::to_string(grant)), 11);
@@ -43,7 +43,7 @@ TEST_F(ModuleFiles, EveryDefinitionsRowsFiltersOrdersAndChartsRun) {
 // The four reports on one grant, on two grants of two funders: each gives its grant's rows only.
 TEST_F(ModuleFiles, EachReportOnOneGrantGivesThatGrantsRowsOnly) {
   const std::int32_t ann = InsertDonor("Ann Trust"), bob = InsertDonor("Bob Fund");
-  const std::int32_t roof = InsertGrant(ann, "Roof", 3, 900), van = InsertGrant(bob, "Van", 1);
+  const std::int32_t roof = InsertGrant(ann, "Roof", 4, 900), van = InsertGrant(bob, "Van", 1);
   InsertGift(roof, ann, false, 300, kMarch5, 0);
   InsertGift(roof, ann, false, 200, kMarch5 + 30, 0);
   InsertGift(roof, ann, true, 400, 0, kMarch5 + 60);  // due, not received: not in the history
@@ -83,7 +83,7 @@ TEST_F(ModuleFiles, TheMergeQueryGivesEachRecipientsGrantAndFunderFields) {
   const std::string type = Text("SELECT MAX(Id) FROM donor_list_grant_fundertypes");
   Sql("UPDATE donor_donors SET grantFunder = " + True() + ", FKGrantFunderType = " + type + ", FKGrantRating = 1, FKGrantManager = " +
       std::to_string(mia) + ", FKGrantWriter = " + std::to_string(wes) + " WHERE id = " + std::to_string(ann));
-  const std::int32_t roof = InsertGrant(ann, "Roof", 3, 900);
+  const std::int32_t roof = InsertGrant(ann, "Roof", 4, 900);
   const std::int32_t paid = InsertGift(roof, ann, false, 300, kMarch5, 0), plain = InsertGift(0, bob, false, 20, kMarch5, 0);
   const std::string base =
       "(SELECT g.DonorId AS DonorId, g.Id AS Giftid FROM donor_gifts g WHERE g.Id IN (" + std::to_string(paid) + ", " +
