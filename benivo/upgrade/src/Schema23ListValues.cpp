@@ -4,7 +4,7 @@
 // and group members move to it through the donors module, the others get new values
 // ("<first 25 characters> DELETED-<n>"), and the list gets its unique index. Every donor's copied
 // contact information is refreshed at the end, as states and countries may have moved. Step 15:
-// the donors module writes every donor's group aggregates.
+// every donor's group aggregates, as the donors module writes them, for all donors at once.
 #include <vector>
 
 #include "ado/row_reader.h"
@@ -147,21 +147,20 @@ void Schema23Run::FixListDuplicates() {
 
 void Schema23Run::CreateAggregates() {
   Progress("create aggregates");
-  // Every donor's row of group aggregates, deleted donors too, written by the donors module one
-  // donor at a time, the user interface let catch up before each.
-  std::vector<com::Variant> donors;
-  {
-    ado::RowReader rows(GetDataSet("SELECT donor_donors.Id FROM donor_donors "));
-    for (; !rows.AtEnd(); rows.MoveNext()) donors.push_back(rows.Value(std::size_t{0}));
-  }
-  if (donors.empty()) return;
-  com::Variant shell = com::Get(modQuorvane::GetApplication(), "Shell");
-  com::Variant donorManage = DonorModule("DonorManage"), groupManage = DonorModule("GroupManage");
-  for (const com::Variant& id : donors) {
-    com::Call(shell, "DoEvents");
-    com::Variant donor = com::Call(donorManage, "GetSmallDonor", id);
-    com::Call(groupManage, "UpdateDonorGroupsAggregates", com::Get(donor, "id"), com::Get(donor, "Groups"));
-  }
+  // Every donor's row of group aggregates as the donors module writes it one donor at a time (the
+  // group keys as "~id~" each and the names joined by ", ", both in the groups' list order, ""
+  // without groups; deleted donors too), here in five statements for all donors at once.
+  const std::string work = "temp.upgrade_group_aggregates";
+  Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) SELECT d.id, '', '' FROM "
+          "donor_donors AS d WHERE NOT EXISTS (SELECT x.FKDonorId FROM donor_ext_aggregates AS x WHERE x.FKDonorId = d.id)");
+  Execute("SELECT g.FKDonorId, group_concat('~' & g.FKGroupId & '~', '') AS Ids, group_concat(g.[value], ', ') AS Names "
+          "INTO " + work + " FROM (SELECT m.FKDonorId, m.FKGroupId, l.[value] FROM donor_donorgroups AS m INNER JOIN "
+          "donor_list_group AS l ON l.id = m.FKGroupId ORDER BY m.FKDonorId, l.[order], l.id) AS g GROUP BY g.FKDonorId");
+  Execute("UPDATE donor_ext_aggregates SET FKGroupIdString = '', GroupNameString = '' WHERE (FKGroupIdString <> '' OR "
+          "GroupNameString <> '') AND FKDonorId NOT IN (SELECT n.FKDonorId FROM " + work + " AS n)");
+  Execute("UPDATE donor_ext_aggregates AS a INNER JOIN " + work + " AS n ON n.FKDonorId = a.FKDonorId SET "
+          "a.FKGroupIdString = n.Ids, a.GroupNameString = n.Names");
+  Execute("DROP TABLE " + work);
 }
 
 }  // namespace benivo::modUpgrade

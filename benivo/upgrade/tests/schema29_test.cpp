@@ -238,10 +238,10 @@ TEST_F(Schema29Test, AWholeRunFrom22KeepsTheRecords) {
     if (q.columns) EXPECT_EQ(std::count(columns.begin(), columns.end(), ' ') + 1, q.columns) << q.query;
     EXPECT_EQ(One(std::string("SELECT COUNT(*) FROM ") + q.query), "3") << q.query;
   }
-  // Step 15 left the group aggregates to the donors module, a stand-in here that writes none.
+  // Step 15 gave every donor its group aggregates: none of them is in a group.
   EXPECT_EQ(Rows("SELECT PaymentID, AnonymousDisplay, createdBy, GroupNameString FROM vw_donor_donation_history ORDER BY "
                  "PaymentID"),
-            (std::vector<std::string>{"1|Donor 1|1|<null>", "2|Donor 2|2|<null>", "3|Donor 3|3|<null>"}));
+            (std::vector<std::string>{"1|Donor 1|1|", "2|Donor 2|2|", "3|Donor 3|3|"}));
 }
 
 }  // namespace

@@ -479,17 +479,24 @@ TEST_F(StepsTest, Step11KeepsOneItemOfEachValueAndMovesWhatReferredToTheOthers) 
   EXPECT_THROW(Exec("INSERT INTO donor_list_gifts_custom3 ([value]) VALUES ('x'), ('X')"), com::ComError);
 }
 
-TEST_F(StepsTest, Step15HasTheDonorsModuleWriteEveryDonorsGroupAggregates) {
+TEST_F(StepsTest, Step15WritesEveryDonorsGroupAggregatesInTheGroupsOrder) {
   RunSteps({4, 15});
-  EXPECT_TRUE(donors->calls.empty()) << "no donors, no call";
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_ext_aggregates"), "0");
   Exec("INSERT INTO donor_donors (id, [type], display, deleted) VALUES (3, 0, 'Lee, Ann', 0)");
   Exec("INSERT INTO donor_donors (id, [type], display, deleted) VALUES (5, 0, 'Gone', -1)");
   Exec("INSERT INTO donor_donors (id, [type], display, deleted) VALUES (7, 0, 'Moved, Max', 0)");
+  Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (5, 'Board', 2)");
+  Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (6, 'Friends', 1)");
+  Exec("INSERT INTO donor_list_group (id, [value], [order]) VALUES (8, 'Staff', 2)");
+  for (const char* member : {"(3, 5)", "(3, 6)", "(3, 8)", "(5, 6)", "(5, 99)"})  // 99: a group that is gone
+    Exec(std::string("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES ") + member);
+  // A row left from before that no longer holds: donor 7 is in no group.
+  Exec("INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) VALUES (7, '~5~', 'Board')");
   ClearPage();
   RunSteps({15});
-  // Each donor, deleted ones too, read through GetSmallDonor and handed back with its groups.
-  EXPECT_EQ(donors->calls, (std::vector<std::string>{"aggregates 3 groups of 3", "aggregates 5 groups of 5",
-                                                     "aggregates 7 groups of 7"}));
+  EXPECT_EQ(Rows("SELECT FKDonorId, FKGroupIdString, GroupNameString FROM donor_ext_aggregates ORDER BY FKDonorId"),
+            (std::vector<std::string>{"3|~6~~5~~8~|Friends, Board, Staff", "5|~6~|Friends", "7||"}));
+  EXPECT_TRUE(donors->calls.empty());
   EXPECT_EQ(page().Steps().back(), "create aggregates|Step 4 of 53");
   EXPECT_TRUE(page().Reports("Donors").empty());
 }
