@@ -58,16 +58,21 @@ void AddMailingListAggregates() {
                   "ALTER TABLE donor_ext_aggregates ADD [FKMailingListIdString] MEMO WITH COMPRESSION NULL DEFAULT \"\", "
                   "[MailingListNameString] TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\""));
   if (Server()) return;
-  // Each donor's aggregates through the donors module, one call per donor, the user interface
-  // let catch up before each.
+  std::vector<std::int32_t> donors;
   Variant rs = GetDataSet("SELECT donor_donors.Id FROM donor_donors ");
-  if (!rs.IsObject() || rs.IsNothing()) return;
-  Variant lists = DonorModule("ListManage");
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
-    com::Call(com::Get(modQuorvane::GetApplication(), "Shell"), "DoEvents");
-    com::Call(lists, "UpdateDonorMailingListsAggregates", com::Get(com::Call(rs, "Fields", std::string("id")), "Value"));
+  if (rs.IsObject() && !rs.IsNothing()) {
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      donors.push_back(com::Get(com::Call(rs, "Fields", std::int32_t{0}), "Value").ToInt32());
+    com::Call(rs, "Close");
   }
-  com::Call(rs, "Close");
+  constexpr std::size_t kChunk = 5000;
+  Variant lists = DonorModule("ListManage");
+  for (std::size_t at = 0; at < donors.size(); at += kChunk) {
+    com::Call(com::Get(modQuorvane::GetApplication(), "Shell"), "DoEvents");
+    std::vector<Variant> ids;
+    for (std::size_t i = at; i < std::min(donors.size(), at + kChunk); ++i) ids.emplace_back(donors[i]);
+    com::Call(lists, "WriteDonorsMailingListsAggregates", Variant(com::SafeArray::FromVector(std::move(ids))));
+  }
 }
 
 void AddRecurringProfiles() {

@@ -111,8 +111,7 @@ TEST_F(Schema30Test, PreparingSchema30OnAFileTwice) {
   std::vector<std::int32_t> gates;
   for (std::int32_t n = 701; n <= 707; ++n) gates.push_back(n);
   EXPECT_EQ(page().asked, gates);
-  EXPECT_EQ(donors->calls, (std::vector<std::string>{"mailing-list aggregates of 1", "mailing-list aggregates of 2",
-                                                     "mailing-list aggregates of 3"}));
+  EXPECT_EQ(donors->calls, (std::vector<std::string>{"mailing-list aggregates of 3 donors from 1"}));
   EXPECT_EQ(Rows("SELECT DISTINCT moduleId FROM donor_lists"), (std::vector<std::string>{""}));
   EXPECT_EQ(Rows("SELECT FKListId, FKContentId, ListGuid FROM donor_mailing_lists"), (std::vector<std::string>{"3|1|"}));
   Exec("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, 1, '{guid}')");

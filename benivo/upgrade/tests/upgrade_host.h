@@ -129,10 +129,11 @@ class DonorModuleDouble : public com::Object {
   void InsertDonorGroup(const Variant& group, const Variant& donor, const Variant&, const Variant&) {
     calls.push_back("put " + T(donor) + " in " + T(group));
   }
-  // Keeps "mailing-list aggregates of <id>" per call.
-  bool UpdateDonorMailingListsAggregates(const Variant& donor) {
-    calls.push_back("mailing-list aggregates of " + T(donor));
-    return true;
+  // Keeps "mailing-list aggregates of <n> donors from <first>" per call.
+  void WriteDonorsMailingListsAggregates(const Variant& ids) {
+    const auto* items = ids.Deref().RawArray();
+    calls.push_back("mailing-list aggregates of " + std::to_string(items->size()) + " donors from " +
+                    T(items->size() ? items->items().front() : Variant()));
   }
   void UpdateDonorsContactInformation(const Variant& a, const Variant& b, const Variant& c, const Variant& d) {
     calls.push_back("contact information " + T(a) + T(b) + T(c) + T(d));
@@ -161,7 +162,7 @@ class DonorModuleDouble : public com::Object {
                               .Get("ContactManage", &D::Self)
                               .Get("DonorManage", &D::Self)
                               .Get("ListManage", &D::Self)
-                              .Method("UpdateDonorMailingListsAggregates", &D::UpdateDonorMailingListsAggregates)
+                              .Method("WriteDonorsMailingListsAggregates", &D::WriteDonorsMailingListsAggregates)
                               .Method("RemoveFromMailingList", &D::RemoveFromMailingList)
                               .Method("AddToMailingList", &D::AddToMailingList)
                               .Method("GetGroup", &D::GetGroup)
