@@ -85,10 +85,22 @@ com::ComPtr<Service> Context::AccountsService() const {
 void Context::Authenticate(const std::string& username, const std::string& password, const com::Variant& endpoint,
                            const com::Variant& secure) {
   user_ = username;
-  // Without a default host the endpoint is empty, and the sign-in fails as a call that cannot be
-  // delivered.
-  endpoint_ = endpoint.IsMissing() ? DefaultHost() : endpoint.Deref().ToDisplayString();
+  if (endpoint.IsMissing()) {
+    const auto host = DefaultHost();
+    if (!host)
+      com::Raise(5, "Connect.Context.Authenticate",
+                 "No accounts service host is set: give Endpoint, or set DefaultHost under HKEY_CURRENT_USER\\" +
+                     std::string(kSettingsKey) + ".");
+    endpoint_ = *host;
+  } else {
+    endpoint_ = endpoint.Deref().ToDisplayString();
+  }
   secure_ = secure.IsMissing() ? true : secure.Deref().ToBool();
+  // The password would cross the network readable by anyone on the way.
+  if (!secure_ && !AllowPlainHttp())
+    com::Raise(5, "Connect.Context.Authenticate",
+               "Signing in over plain HTTP is turned off: the accounts service is reached over HTTPS unless the "
+               "setting AllowPlainHttp (for test servers) is 1.");
 
   auto method = AccountsService()->NewMethod("Authenticate", com::Variant(false), com::Variant(false));
   com::Call(method->Params(), "AddString", username);

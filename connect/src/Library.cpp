@@ -55,6 +55,15 @@ void RaiseError(std::int32_t number, const std::string& source) {
   com::Raise(number, source, message);
 }
 
-std::string DefaultHost() { return Setting("DefaultHost").value_or(std::string()); }
+std::optional<std::string> DefaultHost() {
+  auto host = Setting("DefaultHost");
+  if (host && host->empty()) return std::nullopt;
+  return host;
+}
+
+bool AllowPlainHttp() {
+  const auto value = Setting("AllowPlainHttp");
+  return value && (*value == "1" || *value == "True" || *value == "true");
+}
 
 }  // namespace connect

@@ -21,9 +21,11 @@ com::ComPtr<com::IDispatch> NewWebService(const std::string& url);
 [[noreturn]] void RaiseError(std::int32_t number, const std::string& source);
 
 // The library's settings, read from HKEY_CURRENT_USER and then HKEY_LOCAL_MACHINE under
-// "Software\Benivo\Connect": "DefaultHost", the accounts service's host when Authenticate is
-// given none (none is set by default: the empty text).
+// "Software\Benivo\Connect": "DefaultHost" (the accounts service's host when Authenticate is
+// given none; none is set by default) and "AllowPlainHttp" (1 lets a sign-in go over plain
+// HTTP, for test servers; off by default).
 inline constexpr const char* kSettingsKey = "Software\\Benivo\\Connect";
-std::string DefaultHost();
+std::optional<std::string> DefaultHost();
+bool AllowPlainHttp();
 
 }  // namespace connect

@@ -84,6 +84,7 @@ class ConnectTest : public ::testing::Test {
   }
   void RequireResponder() {
     if (!responder_.Running()) GTEST_SKIP() << "python3 could not start the responder";
+    SetSetting("AllowPlainHttp", "1");
     std::string services = kTwoServices;
     for (auto at = services.find("HOST"); at != std::string::npos; at = services.find("HOST"))
       services.replace(at, 4, responder_.Host());
@@ -329,17 +330,25 @@ TEST_F(ConnectTest, AuthenticatedMethodOfASignedOutContextSendsNothing) {
   EXPECT_EQ(responder_.Calls(), before);
 }
 
-TEST_F(ConnectTest, ASignInWithoutEndpointGoesToTheDefaultHost) {
-  RequireResponder();
-  // None set: the endpoint is empty and the call, to "https:///connect/accounts.rem", fails as
-  // an undeliverable one, with nothing raised and nothing sent.
-  context_->Authenticate("ada", "right", com::Variant::Missing(), com::Variant::Missing());
-  EXPECT_FALSE(context_->Authenticated());
-  EXPECT_EQ(context_->Endpoint(), "");
-  EXPECT_TRUE(context_->LastResult()->Failed());
-  EXPECT_EQ(context_->LastResult()->ErrorCode().rfind("RuntimeError.", 0), 0u) << context_->LastResult()->ErrorCode();
-  EXPECT_EQ(responder_.Calls(), "");
+TEST_F(ConnectTest, SettingsGuardPlainHttpAndNameTheDefaultHost) {
+  if (!responder_.Running()) GTEST_SKIP() << "python3 could not start the responder";
+  auto refused = [&](auto&& signIn) {
+    try {
+      signIn();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+      return e.description();
+    }
+    ADD_FAILURE() << "nothing was refused";
+    return std::string();
+  };
+  EXPECT_NE(refused([&] { SignIn(); }).find("plain HTTP"), std::string::npos);
+  EXPECT_EQ(responder_.Calls(), "");  // the password never left
+  EXPECT_NE(refused([&] { context_->Authenticate("ada", "right", com::Variant::Missing(), com::Variant(false)); })
+                .find("DefaultHost"),
+            std::string::npos);
 
+  RequireResponder();
   SetSetting("DefaultHost", responder_.Host());
   context_->Authenticate("ada", "right", com::Variant::Missing(), com::Variant(false));
   EXPECT_TRUE(context_->Authenticated());
