@@ -67,7 +67,10 @@ class RoutePagesTest : public SievraFixture {
         std::string src = (*it)[1];
         if (src.rfind("../sievra/", 0) == 0) src = src.substr(10);
         // The program's page helpers come from the core's folder beside this module's.
-        const fs::path file = src == "../provider/provider.js" ? fs::path(BV_PROVIDER_JS) : ui / src;
+        // The donors module's shared scripts, as the program installs them.
+        const fs::path file = src == "../provider/provider.js"  ? fs::path(BV_PROVIDER_JS)
+                              : src.rfind("../donor/", 0) == 0 ? fs::path(BV_APP_DIR) / "Cache/1033/donor" / src.substr(9)
+                                                               : ui / src;
         script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(file));
       }
       std::smatch onload;
@@ -108,10 +111,6 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     files.insert(dialog);
 
-  // Updates whose records belong to parts not installed yet: the program's one "not available"
-  // page, installed under their names.
-  const std::set<std::string> waiting = {"manage-batchupdates-add-note.htm", "manage-batchupdates-add-task.htm",
-                                         "manage-batchupdates-complete-task.htm", "manage-batchupdates-add-mailing.htm"};
   const std::string marker = R"(<meta name="page-kind" content="not-available">)";
   // The builder's pages show the list of a run.
   context->On("LoadDialog", [this](auto) {
@@ -134,14 +133,11 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
       EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / file.substr(9)));
       continue;
     }
-    if (waiting.count(file)) {
-      EXPECT_FALSE(fs::exists(fs::path(BV_SIEVRA_UI) / file)) << "a page of its own";
-      EXPECT_NE(ReadFile(fs::path(BV_APP_DIR) / "Cache/1033/sievra" / file).find(marker), std::string::npos);
-      continue;
-    }
     ASSERT_TRUE(fs::exists(fs::path(BV_SIEVRA_UI) / file));
     const std::string html = ReadFile(fs::path(BV_SIEVRA_UI) / file);
     EXPECT_EQ(html.find(marker), std::string::npos);
+    // Every route has a page of its own in the program too: none is the "not available" page.
+    EXPECT_EQ(ReadFile(fs::path(BV_APP_DIR) / "Cache/1033/sievra" / file).find(marker), std::string::npos);
     EXPECT_EQ(html.find("data-until"), std::string::npos);
     if (file == "list-browse-list.htm") continue;  // opened with a list's id in its address, walked on the desktop
     EXPECT_EQ(Load(file), "");
@@ -150,6 +146,35 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
   for (const char* dialog : {"list-dialog-delete-personal.htm", "list-dialog-delete-personal2.htm",
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / dialog)) << dialog;
+}
+
+// The notes, tasks and mailing pages refuse what is missing or wrong in words, before they ask
+// or run anything: the fields the user filled are the page's named values.
+TEST_F(RoutePagesTest, TheActionAndMailingUpdatesRefuseBadValuesInWords) {
+  session->Set("Value|batch-updates-smartlist", com::Variant(std::to_string(donorList)));
+  const struct {
+    const char* page;
+    const char* fields;  // name: value, as the page's fields hold them
+    const char* message;
+  } cases[] = {
+      {"manage-batchupdates-add-note.htm", "{ title: '  ', body: 'Called' }", "Enter the Title."},
+      {"manage-batchupdates-add-task.htm", "{ title: 'Call', due: '2/30/2025', user: '' }",
+       "Enter the Due Date as a date (month/day/year), such as 3/15/2024."},
+      {"manage-batchupdates-add-task.htm", "{ title: 'Call', due: '3/1/2025', user: '' }", "Choose the User."},
+      {"manage-batchupdates-complete-task.htm", "{ title: '' }", "Choose the Task."},
+      {"manage-batchupdates-add-mailing.htm", "{}", "Choose what the mailing makes: letters or e-mail, labels or envelopes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    // The fields as the page's document gives them; the mailing page's choice is none.
+    const std::string then =
+        std::string("var given = ") + c.fields + "; document.querySelectorAll = function () { return Object.keys(given).map("
+        "function (k) { return { value: given[k], getAttribute: function () { return k; } }; }); };"
+        " document.querySelector = function () { return null; };"
+        " mailingManager = function () { return {}; }; initMailing && pageMode === 'mailing' && initMailing(); navNext();";
+    EXPECT_EQ(Load(c.page, then), c.message);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM actions_actions").ToInt32(), 0);
 }
 
 TEST_F(RoutePagesTest, ASmartListNameThatIsBlankOrTooLongIsRefusedAndTheListKeepsItsName) {
