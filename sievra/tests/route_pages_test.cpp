@@ -57,6 +57,8 @@ class RoutePagesTest : public SievraFixture {
   std::string Load(const std::string& file, const std::string& then = "") {
     const fs::path ui = BV_SIEVRA_UI;
     const std::string html = ReadFile(ui / file);
+    // A page of another module (named by its whole path) loads its scripts from its own folder.
+    const fs::path folder = (ui / file).parent_path();
     auto script = com::MakeObject<script::ScriptControl>();
     script->SetLanguage("JavaScript");
     script->AddObject("external", app.get(), false);
@@ -70,7 +72,7 @@ class RoutePagesTest : public SievraFixture {
         // The donors module's shared scripts, as the program installs them.
         const fs::path file = src == "../provider/provider.js"  ? fs::path(BV_PROVIDER_JS)
                               : src.rfind("../donor/", 0) == 0 ? fs::path(BV_APP_DIR) / "Cache/1033/donor" / src.substr(9)
-                                                               : ui / src;
+                                                               : folder / src;
         script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(file));
       }
       std::smatch onload;
@@ -175,6 +177,33 @@ TEST_F(RoutePagesTest, TheActionAndMailingUpdatesRefuseBadValuesInWords) {
     EXPECT_EQ(Load(c.page, then), c.message);
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM actions_actions").ToInt32(), 0);
+}
+
+// The donors module's dialog that adds a SmartList's donors to a mailing list runs this module's
+// batch update: no list chosen is refused in words; a list chosen adds the donors, and the
+// dialog says how many.
+TEST_F(RoutePagesTest, TheDialogAddingASmartListsDonorsToAMailingListAddsThemOnce) {
+  auto listManage = NewBag();
+  listManage->On("WriteDonorsMailingListsAggregates", [](auto) { return com::Variant(); });
+  auto donorModule = NewBag(modules->Get("donor").ToDispatch());
+  donorModule->Set("ListManage", AsVariant(listManage));
+  modules->Set("donor", AsVariant(donorModule));
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('News', -1)");
+  const std::string news = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'News'").ToDisplayString();
+  clipboard->Set("Value|ListId", com::Variant(std::to_string(donorList)));
+  const std::string page = std::string(BV_APP_DIR) + "/Cache/1033/donor/dialog-add-donorto-mailinglist.htm";
+  const std::string members = "SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = " + news;
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = ''; ok();"), "Choose the Mailing List.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 0);
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = '" + news + "'; ok();"
+                       " parts.message = { textContent: document.getElementById('about').textContent };"),
+            "2 donors were added.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 2);
+  // A second time none is added twice.
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = '" + news + "'; ok();"
+                       " parts.message = { textContent: document.getElementById('about').textContent };"),
+            "No donor was added: every donor of the SmartList is on the mailing list already.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 2);
 }
 
 TEST_F(RoutePagesTest, ASmartListNameThatIsBlankOrTooLongIsRefusedAndTheListKeepsItsName) {

@@ -3,7 +3,8 @@
 // says what is wrong with them, asks, runs the update and says how many records it changed.
 // The choice and the list travel between the pages as the session values "batch-updates-choice"
 // and "batch-updates-smartlist"; an update whose part of the program is not installed yet
-// (`until` names it) opens the program's one "not available" page under its own name.
+// (`until` names it) opens the program's one "not available" page under its own name; `done`
+// says what an update that writes records of its own did to one record and to several.
 var kUpdates = [
   { key: 'addto-groups', name: 'Add to a Group', type: 'donors', text: 'Adds every donor of the SmartList to a group.' },
   { key: 'removefrom-groups', name: 'Remove from a Group', type: 'donors', text: 'Removes every donor of the SmartList from a group.' },
@@ -26,9 +27,9 @@ var kUpdates = [
   { key: 'change-address', name: 'Change Address', type: 'donors', text: 'Changes the address of the donors.' },
   { key: 'change-donorreceiptdefaults', name: 'Change Receipt Defaults', type: 'donors', text: 'Sets whether the donors\' gifts are receipted, and their receipt group.' },
   { key: 'change-donorcustomfield', name: 'Change a Custom Field', type: 'donors', text: 'Sets one of the donors\' custom fields to the same value.' },
-  { key: 'add-note', name: 'Add a Note', type: 'donors', text: 'Adds a note to every donor of the SmartList.' },
-  { key: 'add-task', name: 'Add a Task', type: 'donors', text: 'Adds a task for every donor of the SmartList.' },
-  { key: 'complete-task', name: 'Complete Tasks', type: 'donors', text: 'Marks the tasks of the donors of the SmartList complete.' },
+  { key: 'add-note', name: 'Add a Note', type: 'donors', done: ['was given the note', 'were given the note'], text: 'Adds a note to every donor of the SmartList.' },
+  { key: 'add-task', name: 'Add a Task', type: 'donors', done: ['was given the task', 'were given the task'], text: 'Adds a task for every donor of the SmartList.' },
+  { key: 'complete-task', name: 'Complete Tasks', type: 'donors', done: ['had the task completed', 'had the task completed'], text: 'Marks the tasks of the donors of the SmartList complete.' },
   { key: 'add-mailing', name: 'Add a Mailing', type: 'donors', text: 'Starts a mailing (letters or e-mail, labels or envelopes) to every donor of the SmartList.' },
   { key: 'acknowledge-donations', name: 'Acknowledge Donations', type: 'donations', text: 'Marks every donation of the SmartList acknowledged.' },
   { key: 'change-campaign', name: 'Change Campaign', type: 'donations', text: 'Gives every donation of the SmartList the same campaign.' },
@@ -268,7 +269,9 @@ function navNextUpdate() {
     pageDone = true;
     byId('update').style.display = 'none';
     var done = byId('about'), left = Number(pageUpdate.Skipped) || 0, held = Number(pageUpdate.Held) || 0;
-    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + (changed === 1 ? ' was' : ' were') + ' changed.' +
+    // The updates that write records of their own (`done`) leave the donors unedited.
+    var did = c.done || ['was changed', 'were changed'];
+    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + ' ' + did[changed === 1 ? 0 : 1] + '.' +
         (left ? ' ' + words(c.type, left) + (left === 1 ? ' was' : ' were') + ' left as before: ' + pageUpdate.SkipReason : '') +
         (held ? ' ' + words(c.type, held) + (held === 1 ? ' was' : ' were') + ' not changed, held by another user: ' + pageUpdate.HeldReason : '');
     var list = pageList, next = document.createElement('div');
@@ -276,7 +279,7 @@ function navNextUpdate() {
     next.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
     next.appendChild(button('Another Batch Update', function () { go(kPages); }));
     // Each record changed has its history entry, as its own save would write it.
-    if (changed) next.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
+    if (changed && !c.done) next.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
     done.appendChild(next);
   } catch (e) { showError(e); }
 }
