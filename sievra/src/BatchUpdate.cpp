@@ -26,8 +26,9 @@ namespace {
 enum class Records { Donors, Gifts };
 enum class Op { Set, AddLink, RemoveLink, Custom };
 // Choice: one of the values `table` lists ("0|1|3"); Named: a name the rows of `table` carry;
-// Amount: money above 0.
-enum class Value { Code, Date, Text, YesNo, Flag, CustomField, CustomValue, Choice, Named, Amount };
+// Amount: money above 0; Memo: a note's body, up to 30,000 characters; User: a user who can sign in,
+// active; TaskTitle: the title of an open task.
+enum class Value { Code, Date, Text, YesNo, Flag, CustomField, CustomValue, Choice, Named, Amount, Memo, User, TaskTitle };
 
 struct FieldSpec {
   const char* name;     // the page's name for the value
@@ -121,6 +122,17 @@ const std::vector<BatchUpdateKind>& Kinds() {
        "Choose at least one of the salutations and addressees to write."},
       {"change-organizationname", "donors", Records::Donors, Op::Custom,
        {{"name", "Organization Name", "", Value::Text}}, nullptr, nullptr, nullptr, batch::ChangeOrganizationName},
+      {"add-note", "donors", Records::Donors, Op::Custom,
+       {{"title", "Title", "", Value::Text}, {"body", "Note", "", Value::Memo, nullptr, nullptr, false}}, nullptr, nullptr,
+       nullptr, batch::AddNote},
+      {"add-task", "donors", Records::Donors, Op::Custom,
+       {{"title", "Title", "", Value::Text},
+        {"due", "Due Date", "", Value::Date},
+        {"user", "User", "", Value::User},
+        {"body", "Description", "", Value::Memo, nullptr, nullptr, false}},
+       nullptr, nullptr, nullptr, batch::AddTask},
+      {"complete-task", "donors", Records::Donors, Op::Custom, {{"title", "Task", "", Value::TaskTitle}}, nullptr, nullptr,
+       nullptr, batch::CompleteTasks},
       {"change-fund", "donations", Records::Gifts, Op::Custom, {{"fund", "Fund", "", Value::Code, "donor_funds"}}, nullptr,
        nullptr, nullptr, batch::ChangeFund},
       {"change-donation-amount", "donations", Records::Gifts, Op::Custom, {{"amount", "New Amount", "", Value::Amount}},
@@ -202,9 +214,22 @@ CustomType CustomTypeOf(std::int32_t id) {
   if ((id >= 150 && id <= 159) || (id >= 200 && id <= 209)) return CustomType::Number;
   return CustomType::None;
 }
+constexpr std::size_t kMemoLength = 30000;
+constexpr const char* kActiveUsers = "SELECT COUNT(*) FROM INTERNAL_users WHERE deleted = 0 AND active <> 0";
+// The tasks not completed by every assignee and not deleted, of any donor.
+constexpr const char* kOpenTasks =
+    "actionType = 2 AND actionState <> 16 AND actionTitle IS NOT NULL AND actionTitle <> '' AND EXISTS (SELECT 1 FROM "
+    "actions_assignments s WHERE s.assignFKActionId = actionId AND s.assignIsUser = 0 AND s.assignState <> 8)";
+
 constexpr const char* kCustomIds = "(id BETWEEN 1 AND 25 OR id BETWEEN 50 AND 59 OR id BETWEEN 150 AND 159 OR id BETWEEN 200 AND 209)";
 
 }  // namespace
+
+std::string batch::DateLiteral(const std::string& usDate) {
+  com::Date d;
+  if (!ParseDate(usDate, d)) host::Fail("BatchUpdate.Run", "\"" + usDate + "\" is not a date (month/day/year).");
+  return VToSQL(com::Variant(d), benivo::icDATE);
+}
 
 const com::DispatchTable& BatchUpdate::Table() const {
   static const auto table = com::DispatchTable::Build<BatchUpdate>("BatchUpdate")
@@ -269,7 +294,8 @@ std::string BatchUpdate::Problem() {
     }
     if (v.empty()) {
       if (!f.required) continue;
-      if (f.kind == Value::Code || f.kind == Value::CustomField || f.kind == Value::Choice || f.kind == Value::Named)
+      if (f.kind == Value::Code || f.kind == Value::CustomField || f.kind == Value::Choice || f.kind == Value::Named ||
+          f.kind == Value::User || f.kind == Value::TaskTitle)
         return "Choose the " + caption + ".";
       return "Enter the " + caption + ".";
     }
@@ -312,6 +338,19 @@ std::string BatchUpdate::Problem() {
         if (!batch::ParseAmount(v, n)) return "Enter the " + caption + " as an amount of money above 0, such as 25 or 12.50.";
         break;
       }
+      case Value::Memo:
+        if (v.size() > kMemoLength) return "The " + caption + " is longer than " + std::to_string(kMemoLength) + " characters.";
+        break;
+      case Value::User:
+        if (!WholeNumber(v)) return "Choose the " + caption + " from its list.";
+        if (Count(std::string(kActiveUsers) + " AND userId = " + VToSQL(com::Variant(std::stoi(v)), benivo::icNUMBER)) == 0)
+          return "The " + caption + " chosen can no longer sign in; choose another.";
+        break;
+      case Value::TaskTitle:
+        if (v.size() > 255 || Count("SELECT COUNT(*) FROM actions_actions WHERE " + std::string(kOpenTasks) +
+                                    " AND actionTitle = " + batch::Text(v)) == 0)
+          return "No open task is titled \"" + v + "\"; choose one from the list.";
+        break;
       case Value::CustomValue:
         break;
     }
@@ -336,6 +375,11 @@ com::Variant BatchUpdate::Choices(const std::string& name) {
     else if (f.kind == Value::Named)
       sql = std::string("SELECT DISTINCT [name] AS id, [name] AS [value] FROM ") + f.table +
             " WHERE [name] IS NOT NULL AND [name] <> '' ORDER BY [name]";
+    else if (f.kind == Value::User)
+      sql = "SELECT userId AS id, fullName AS [value] FROM INTERNAL_users WHERE deleted = 0 AND active <> 0 ORDER BY fullName";
+    else if (f.kind == Value::TaskTitle)
+      sql = std::string("SELECT DISTINCT actionTitle AS id, actionTitle AS [value] FROM actions_actions WHERE ") + kOpenTasks +
+            " ORDER BY actionTitle";
     else if (f.kind == Value::CustomField)
       sql = std::string("SELECT id, caption FROM ") + f.table + " WHERE visible <> 0 AND " + kCustomIds + " ORDER BY [order], id";
     else
@@ -493,6 +537,9 @@ std::int32_t BatchUpdate::Change(batch::Run& run) {
         case Value::CustomValue:
         case Value::Named:
         case Value::Amount:
+        case Value::Memo:
+        case Value::User:
+        case Value::TaskTitle:
           break;
       }
     }

@@ -83,6 +83,14 @@ std::int32_t ChangeOrganizationName(Run& run);
 std::int32_t ChangeFund(Run& run);
 std::int32_t ChangeDonationAmount(Run& run);
 std::int32_t ResetReceipts(Run& run);
+// The actions module's records for the donors (BatchUpdateActions.cpp).
+std::int32_t AddNote(Run& run);
+std::int32_t AddTask(Run& run);
+std::int32_t CompleteTasks(Run& run);
+
+// A US date (month/day/year) the page gave, as the literal helper writes it; raises for one
+// that does not exist.
+std::string DateLiteral(const std::string& usDate);
 
 // A US amount of money: digits with at most two decimals, above 0 and below a billion.
 bool ParseAmount(const std::string& s, double& out);

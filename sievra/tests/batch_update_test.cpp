@@ -275,6 +275,58 @@ BATCH_TEST(MailingListsChangeOnlyTheSavedListsMembers) {
   EXPECT_EQ(Lines(members, 3), (std::vector<std::string>{news + "|5|{RUN}", service + "|1|"}));
 }
 
+// Notes and tasks are the actions module's rows: one action for each donor of the list, assigned
+// to it (a task to its user too), and the donors themselves not edited; completing tasks by
+// title completes each of their assignments and names the donors that had none open.
+BATCH_TEST(NotesAndTasksAreWrittenForEachDonorAndCompletedByTitle) {
+  Sql("INSERT INTO INTERNAL_users (fullName, roleId) VALUES ('Bo Admin', 1)");
+  const std::string bo = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Bo Admin'").ToDisplayString();
+  const std::int32_t entries = Scalar("SELECT COUNT(*) FROM history").ToInt32();
+  const auto donorsBefore = Lines("SELECT * FROM donor_donors ORDER BY id", 30);
+  const std::string actions =
+      "SELECT a.actionType, a.actionTitle, a.actionBody, a.actionGroup, a.actionOwner, a.actionFKPaymentId, s.assignFKEntityId, "
+      "s.assignIsUser, s.assignState FROM actions_actions a INNER JOIN actions_assignments s ON s.assignFKActionId = a.actionId "
+      "ORDER BY a.actionType, s.assignFKEntityId";
+  // Each dialect orders yes and no its own way: the rows are compared sorted.
+  auto sorted = [this](const std::string& query, std::size_t columns) {
+    std::vector<std::string> rows = Lines(query, columns);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+
+  EXPECT_EQ(Update("add-note", {{"title", "Called"}, {"body", "Left a message; O'Neil's number"}})->Run(ma), 2);
+  EXPECT_EQ(Update("add-task", {{"title", "Thank"}, {"due", "3/15/2025"}, {"user", bo}})->Run(maNh), 3);
+  const std::string task = "2|Thank||Task|7|0|", note = "4|Called|Left a message; O'Neil's number|Note|7|0|";
+  std::vector<std::string> written = {task + "1|False|1", task + "2|False|1", task + "5|False|1", task + bo + "|True|1",
+                                      task + bo + "|True|1", task + bo + "|True|1", note + "1|False|1", note + "5|False|1"};
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(sorted(actions, 9), written);
+  EXPECT_EQ(Lines("SELECT DISTINCT actionDateTimePrimary FROM actions_actions WHERE actionType = 2", 1),
+            std::vector<std::string>{"3/15/2025"});
+  // The task's title is offered while a donor has it open.
+  std::vector<std::string> offered;
+  for (const auto& row : Rows(Update("complete-task", {})->Choices("title"))) offered.push_back(row[1]);
+  EXPECT_EQ(offered, std::vector<std::string>{"Thank"});
+
+  // Each task: its donor, the donor's and the user's assignment states, who completed it.
+  const std::string states =
+      "SELECT d.assignFKEntityId, d.assignState, u.assignState, a.actionCompletedBy FROM (actions_actions a INNER JOIN "
+      "actions_assignments d ON d.assignFKActionId = a.actionId) INNER JOIN actions_assignments u ON u.assignFKActionId = "
+      "a.actionId WHERE a.actionType = 2 AND d.assignIsUser = 0 AND u.assignIsUser <> 0 ORDER BY d.assignFKEntityId";
+  auto complete = Update("complete-task", {{"title", "Thank"}});
+  EXPECT_EQ(complete->Run(ma), 2);
+  EXPECT_EQ(complete->Skipped(), 0);
+  EXPECT_EQ(Lines(states, 4), (std::vector<std::string>{"1|8|8|7", "2|1|1|0", "5|8|8|7"}));
+  complete = Update("complete-task", {{"title", "Thank"}});
+  EXPECT_EQ(complete->Run(maNh), 1);
+  EXPECT_EQ(complete->Skipped(), 2);
+  EXPECT_EQ(complete->SkipReason(), "The donors have no open task titled \"Thank\".");
+  EXPECT_TRUE(Rows(Update("complete-task", {})->Choices("title")).empty());
+
+  EXPECT_EQ(Lines("SELECT * FROM donor_donors ORDER BY id", 30), donorsBefore);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history").ToInt32(), entries);
+}
+
 BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
   struct Case {
     const char* kind;
@@ -307,6 +359,15 @@ BATCH_TEST(RefusalsNameTheFieldAndChangeNothing) {
       {"change-fund", {{"fund", "9"}}, "The Fund chosen no longer exists; choose another."},
       {"change-donation-amount", {{"amount", "-5"}}, "Enter the New Amount as an amount of money above 0, such as 25 or 12.50."},
       {"change-donation-amount", {{"amount", "12.345"}}, "Enter the New Amount as an amount of money above 0, such as 25 or 12.50."},
+      {"add-note", {{"body", "Met at the gala"}}, "Enter the Title."},
+      {"add-note", {{"title", "Met"}, {"body", std::string(30001, 'x')}}, "The Note is longer than 30000 characters."},
+      {"add-task", {{"title", "Call"}, {"due", "2/30/2025"}, {"user", "7"}},
+       "Enter the Due Date as a date (month/day/year), such as 3/15/2024."},
+      {"add-task", {{"title", "Call"}, {"due", "3/1/2025"}}, "Choose the User."},
+      {"add-task", {{"title", "Call"}, {"due", "3/1/2025"}, {"user", "999"}},
+       "The User chosen can no longer sign in; choose another."},
+      {"complete-task", {{"title", "Nothing'; DROP TABLE x"}},
+       "No open task is titled \"Nothing'; DROP TABLE x\"; choose one from the list."},
       {"change-status", {{"status", "1"}}, "The SmartList \"over60\" is not a list of donors.", true},
   };
   const auto donorsBefore = Lines("SELECT * FROM donor_donors ORDER BY id", 30);

@@ -277,21 +277,54 @@ class SievraDesktop : public ProgramRoad {
   // SmartLists"), "Add to a Group" (the first choice, below the DONORS heading of the table),
   // Next: the list choice, with no list yet.
   void ChooseAddToAGroup(const std::string& prefix) {
+    ASSERT_NO_FATAL_FAILURE(ChooseUpdate(prefix, 0, 1));
+    ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-select-smartlist.htm", 1));
+    Keep(shell, prefix + "-no-list.png");
+  }
+  // From the Sievra button (the `visit`-th time): the overview's "Batch Updates", and the update
+  // `downs` below "Add to a Group" chosen by the arrow keys; Next is the caller's.
+  void ChooseUpdate(const std::string& prefix, int downs, int visit) {
     Click(shell, *button);
-    ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", 1, 15s)) << program->Stderr();
+    ASSERT_TRUE(WaitForLoads(*program, "list-overview.htm", visit, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     auto manage = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
     ASSERT_TRUE(manage);
     Click(shell, {RunEnd(shell, kAction, *manage) + 40, manage->y + 6});
-    ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates.htm", 1, 15s)) << program->Stderr();
+    ASSERT_TRUE(WaitForLoads(*program, "manage-batchupdates.htm", visit, 15s)) << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     Keep(shell, prefix + "-choice.png");
     auto group = WaitForColour(shell, kHeading, 5s, 100, kBelowBars);
     ASSERT_TRUE(group) << "no updates on the page";
     Click(shell, {group->x - 60, group->y + 34});
+    for (int i = 0; i < downs; ++i) Key(XK_Down);
     std::this_thread::sleep_for(500ms);
-    ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-select-smartlist.htm", 1));
-    Keep(shell, prefix + "-no-list.png");
+  }
+
+  // `text` typed into the update page's first field, then Next: the page answers in words (`what`
+  // names the refusal in a failure). The field, to type into again.
+  std::optional<Point> TypedAndRefused(const std::string& text, const std::string& picture, const std::string& what) {
+    auto field = WaitForColour(shell, kField, 5s, 300, kBelowBars);
+    EXPECT_TRUE(field) << "the update has no field";
+    if (!field) return field;
+    Click(shell, {field->x, field->y + 6});
+    Type(text);
+    PressNext(nullptr, 0);
+    Keep(shell, picture);
+    EXPECT_TRUE(WaitForColour(shell, kError, 3s, 3, kBelowBars)) << what << " is not answered";
+    return field;
+  }
+
+  // The update's question (its window titled `title`) answered Yes: the update runs, and the page
+  // then shows no error.
+  void AnswerYes(const char* title, const std::string& askPicture, const std::string& donePicture) {
+    const auto ask = WaitForNamedWindow(title, 5s);
+    ASSERT_TRUE(ask) << "the update does not ask before it runs\n" << program->Stderr();
+    std::this_thread::sleep_for(500ms);
+    Keep(ask->window, askPicture);
+    Click(ask->window, {ask->width / 4, ask->height - 16});
+    std::this_thread::sleep_for(2s);
+    Keep(shell, donePicture);
+    EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the update shows an error";
   }
 
   // The `index`-th button (from 0) of the row under a batch update's message: "Open the
@@ -591,14 +624,7 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   std::this_thread::sleep_for(500ms);
   Keep(shell, "sievra-batch-board.png");
   ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
-  const auto ask = WaitForNamedWindow("Add to a Group", 5s);
-  ASSERT_TRUE(ask) << "the update does not ask before it runs\n" << road.Stderr();
-  std::this_thread::sleep_for(500ms);
-  Keep(ask->window, "sievra-batch-ask.png");
-  Click(ask->window, {ask->width / 4, ask->height - 16});
-  std::this_thread::sleep_for(2s);
-  Keep(shell, "sievra-batch-done.png");
-  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the update shows an error";
+  ASSERT_NO_FATAL_FAILURE(AnswerYes("Add to a Group", "sievra-batch-ask.png", "sievra-batch-done.png"));
   EXPECT_EQ(testing_support::SqliteQuery(
                 db, "SELECT group_concat(lname, ',') FROM (SELECT d.lname FROM donor_donorgroups AS g JOIN donor_donors AS d "
                     "ON d.id = g.FKdonorId JOIN donor_list_group AS l ON l.id = g.FKGroupId WHERE l.[value] = 'Board' "
@@ -621,13 +647,9 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
   std::this_thread::sleep_for(500ms);
   Keep(shell, "sievra-batch-choice-membersince.png");
   ASSERT_NO_FATAL_FAILURE(next("manage-batchupdates-change-membersince.htm", 1));
-  auto date = WaitForColour(shell, kField, 5s, 300, kBelowBars);
-  ASSERT_TRUE(date) << "the update has no date field";
-  Click(shell, {date->x, date->y + 6});
-  Type("2/30/2024");
-  ASSERT_NO_FATAL_FAILURE(next(nullptr, 0));
-  Keep(shell, "sievra-batch-bad-date.png");
-  EXPECT_TRUE(WaitForColour(shell, kError, 3s, 3, kBelowBars)) << "an impossible date is not answered";
+  std::optional<Point> date;
+  ASSERT_NO_FATAL_FAILURE(date = TypedAndRefused("2/30/2024", "sievra-batch-bad-date.png", "an impossible date"));
+  ASSERT_TRUE(date);
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM donor_donors WHERE memberSince IS NOT NULL"), "0");
   Click(shell, {date->x, date->y + 6});
   Key(XK_a, true);
@@ -683,6 +705,54 @@ TEST_F(SievraDesktop, ABatchUpdateAddsTheDonorsOfASmartListToAGroup) {
                                              "(SELECT lname, [profile], lastAction FROM donor_donors WHERE [profile] = 3 "
                                              "ORDER BY lname)"),
             "Lovelace:3:Edited,Lovell:3:Edited");
+}
+
+// Notes and tasks for a SmartList's donors: "Lov names" made from the list choice, then "Add a
+// Note" (21 below the first choice) over it: Next without a title is answered in words and
+// writes nothing; "Called about the gala", Next, Yes: each of the two donors has the note, the
+// third has none. Then "Add a Task" (one further down) refused without its due date, and
+// "Complete Tasks" refused without a task chosen.
+TEST_F(SievraDesktop, ABatchUpdateGivesEachDonorOfASmartListANote) {
+  const std::vector<std::string> seed = DonorRows(
+      {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
+      "display, fname, lname");
+  StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-note-start-without-buttons.png");
+  ASSERT_NO_FATAL_FAILURE(ChooseUpdate("sievra-note", 21, 1));
+  Keep(shell, "sievra-note-choice-note.png");
+  ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-select-smartlist.htm", 1));
+  ASSERT_NO_FATAL_FAILURE(ListFromTheChoice("sievra-note"));
+  ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-add-note.htm", 1));
+  Keep(shell, "sievra-note-update.png");
+
+  ASSERT_NO_FATAL_FAILURE(PressNext(nullptr, 0));
+  Keep(shell, "sievra-note-no-title.png");
+  EXPECT_TRUE(WaitForColour(shell, kError, 3s, 3, kBelowBars)) << "Next without a title is not answered";
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM actions_actions"), "0");
+
+  auto title = WaitForColour(shell, kField, 5s, 300, kBelowBars);
+  ASSERT_TRUE(title) << "the note has no title field";
+  Click(shell, {title->x, title->y + 6});
+  Type("Called about the gala");
+  ASSERT_NO_FATAL_FAILURE(PressNext(nullptr, 0));
+  ASSERT_NO_FATAL_FAILURE(AnswerYes("Add a Note", "sievra-note-ask.png", "sievra-note-done.png"));
+  EXPECT_EQ(testing_support::SqliteQuery(
+                db, "SELECT group_concat(lname || ':' || actionTitle, ',') FROM (SELECT d.lname, a.actionTitle FROM "
+                    "actions_actions AS a JOIN actions_assignments AS s ON s.assignFKActionId = a.actionId JOIN donor_donors "
+                    "AS d ON d.id = s.assignFKEntityId WHERE a.actionType = 4 AND s.assignIsUser = 0 ORDER BY d.lname)"),
+            "Lovelace:Called about the gala,Lovell:Called about the gala");
+
+  // "Add a Task": the list is the same; a title without a due date is answered in words.
+  ASSERT_NO_FATAL_FAILURE(ChooseUpdate("sievra-task", 22, 2));
+  ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-add-task.htm", 1));
+  ASSERT_NO_FATAL_FAILURE(TypedAndRefused("Thank them", "sievra-task-no-due-date.png", "a task without a due date"));
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM actions_actions WHERE actionType = 2"), "0");
+
+  // "Complete Tasks" without a task chosen (there is none open) is answered in words.
+  ASSERT_NO_FATAL_FAILURE(ChooseUpdate("sievra-complete", 23, 3));
+  ASSERT_NO_FATAL_FAILURE(PressNext("manage-batchupdates-complete-task.htm", 1));
+  ASSERT_NO_FATAL_FAILURE(PressNext(nullptr, 0));
+  Keep(shell, "sievra-complete-no-task.png");
+  EXPECT_TRUE(WaitForColour(shell, kError, 3s, 3, kBelowBars)) << "Next without a task is not answered";
 }
 
 // A batch update meets the lock of another program: a second program (a child process with a

@@ -57,6 +57,8 @@ class RoutePagesTest : public SievraFixture {
   std::string Load(const std::string& file, const std::string& then = "") {
     const fs::path ui = BV_SIEVRA_UI;
     const std::string html = ReadFile(ui / file);
+    // A page of another module (named by its whole path) loads its scripts from its own folder.
+    const fs::path folder = (ui / file).parent_path();
     auto script = com::MakeObject<script::ScriptControl>();
     script->SetLanguage("JavaScript");
     script->AddObject("external", app.get(), false);
@@ -67,7 +69,10 @@ class RoutePagesTest : public SievraFixture {
         std::string src = (*it)[1];
         if (src.rfind("../sievra/", 0) == 0) src = src.substr(10);
         // The program's page helpers come from the core's folder beside this module's.
-        const fs::path file = src == "../provider/provider.js" ? fs::path(BV_PROVIDER_JS) : ui / src;
+        // The donors module's shared scripts, as the program installs them.
+        const fs::path file = src == "../provider/provider.js"  ? fs::path(BV_PROVIDER_JS)
+                              : src.rfind("../donor/", 0) == 0 ? fs::path(BV_APP_DIR) / "Cache/1033/donor" / src.substr(9)
+                                                               : folder / src;
         script->AddCode(src.empty() ? (*it)[2].str() : ReadFile(file));
       }
       std::smatch onload;
@@ -108,10 +113,6 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     files.insert(dialog);
 
-  // Updates whose records belong to parts not installed yet: the program's one "not available"
-  // page, installed under their names.
-  const std::set<std::string> waiting = {"manage-batchupdates-add-note.htm", "manage-batchupdates-add-task.htm",
-                                         "manage-batchupdates-complete-task.htm", "manage-batchupdates-add-mailing.htm"};
   const std::string marker = R"(<meta name="page-kind" content="not-available">)";
   // The builder's pages show the list of a run.
   context->On("LoadDialog", [this](auto) {
@@ -134,14 +135,11 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
       EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / file.substr(9)));
       continue;
     }
-    if (waiting.count(file)) {
-      EXPECT_FALSE(fs::exists(fs::path(BV_SIEVRA_UI) / file)) << "a page of its own";
-      EXPECT_NE(ReadFile(fs::path(BV_APP_DIR) / "Cache/1033/sievra" / file).find(marker), std::string::npos);
-      continue;
-    }
     ASSERT_TRUE(fs::exists(fs::path(BV_SIEVRA_UI) / file));
     const std::string html = ReadFile(fs::path(BV_SIEVRA_UI) / file);
     EXPECT_EQ(html.find(marker), std::string::npos);
+    // Every route has a page of its own in the program too: none is the "not available" page.
+    EXPECT_EQ(ReadFile(fs::path(BV_APP_DIR) / "Cache/1033/sievra" / file).find(marker), std::string::npos);
     EXPECT_EQ(html.find("data-until"), std::string::npos);
     if (file == "list-browse-list.htm") continue;  // opened with a list's id in its address, walked on the desktop
     EXPECT_EQ(Load(file), "");
@@ -150,6 +148,62 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
   for (const char* dialog : {"list-dialog-delete-personal.htm", "list-dialog-delete-personal2.htm",
                              "list-dialog-rename-personal.htm", "list-dialog-rename-personal2.htm"})
     EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / dialog)) << dialog;
+}
+
+// The notes, tasks and mailing pages refuse what is missing or wrong in words, before they ask
+// or run anything: the fields the user filled are the page's named values.
+TEST_F(RoutePagesTest, TheActionAndMailingUpdatesRefuseBadValuesInWords) {
+  session->Set("Value|batch-updates-smartlist", com::Variant(std::to_string(donorList)));
+  const struct {
+    const char* page;
+    const char* fields;  // name: value, as the page's fields hold them
+    const char* message;
+  } cases[] = {
+      {"manage-batchupdates-add-note.htm", "{ title: '  ', body: 'Called' }", "Enter the Title."},
+      {"manage-batchupdates-add-task.htm", "{ title: 'Call', due: '2/30/2025', user: '' }",
+       "Enter the Due Date as a date (month/day/year), such as 3/15/2024."},
+      {"manage-batchupdates-add-task.htm", "{ title: 'Call', due: '3/1/2025', user: '' }", "Choose the User."},
+      {"manage-batchupdates-complete-task.htm", "{ title: '' }", "Choose the Task."},
+      {"manage-batchupdates-add-mailing.htm", "{}", "Choose what the mailing makes: letters or e-mail, labels or envelopes."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    // The fields as the page's document gives them; the mailing page's choice is none.
+    const std::string then =
+        std::string("var given = ") + c.fields + "; document.querySelectorAll = function () { return Object.keys(given).map("
+        "function (k) { return { value: given[k], getAttribute: function () { return k; } }; }); };"
+        " document.querySelector = function () { return null; };"
+        " mailingManager = function () { return {}; }; initMailing && pageMode === 'mailing' && initMailing(); navNext();";
+    EXPECT_EQ(Load(c.page, then), c.message);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM actions_actions").ToInt32(), 0);
+}
+
+// The donors module's dialog that adds a SmartList's donors to a mailing list runs this module's
+// batch update: no list chosen is refused in words; a list chosen adds the donors, and the
+// dialog says how many.
+TEST_F(RoutePagesTest, TheDialogAddingASmartListsDonorsToAMailingListAddsThemOnce) {
+  auto listManage = NewBag();
+  listManage->On("WriteDonorsMailingListsAggregates", [](auto) { return com::Variant(); });
+  auto donorModule = NewBag(modules->Get("donor").ToDispatch());
+  donorModule->Set("ListManage", AsVariant(listManage));
+  modules->Set("donor", AsVariant(donorModule));
+  Sql("INSERT INTO donor_list_mailinglists ([value], contentType) VALUES ('News', -1)");
+  const std::string news = Scalar("SELECT Max(id) FROM donor_list_mailinglists WHERE [value] = 'News'").ToDisplayString();
+  clipboard->Set("Value|ListId", com::Variant(std::to_string(donorList)));
+  const std::string page = std::string(BV_APP_DIR) + "/Cache/1033/donor/dialog-add-donorto-mailinglist.htm";
+  const std::string members = "SELECT COUNT(*) FROM donor_mailing_lists WHERE FKListId = " + news;
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = ''; ok();"), "Choose the Mailing List.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 0);
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = '" + news + "'; ok();"
+                       " parts.message = { textContent: document.getElementById('about').textContent };"),
+            "2 donors were added.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 2);
+  // A second time none is added twice.
+  EXPECT_EQ(Load(page, "document.getElementById('list').value = '" + news + "'; ok();"
+                       " parts.message = { textContent: document.getElementById('about').textContent };"),
+            "No donor was added: every donor of the SmartList is on the mailing list already.");
+  EXPECT_EQ(Scalar(members).ToInt32(), 2);
 }
 
 TEST_F(RoutePagesTest, ASmartListNameThatIsBlankOrTooLongIsRefusedAndTheListKeepsItsName) {

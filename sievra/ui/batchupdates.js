@@ -3,7 +3,8 @@
 // says what is wrong with them, asks, runs the update and says how many records it changed.
 // The choice and the list travel between the pages as the session values "batch-updates-choice"
 // and "batch-updates-smartlist"; an update whose part of the program is not installed yet
-// (`until` names it) opens the program's one "not available" page under its own name.
+// (`until` names it) opens the program's one "not available" page under its own name; `done`
+// says what an update that writes records of its own did to one record and to several.
 var kUpdates = [
   { key: 'addto-groups', name: 'Add to a Group', type: 'donors', text: 'Adds every donor of the SmartList to a group.' },
   { key: 'removefrom-groups', name: 'Remove from a Group', type: 'donors', text: 'Removes every donor of the SmartList from a group.' },
@@ -26,10 +27,10 @@ var kUpdates = [
   { key: 'change-address', name: 'Change Address', type: 'donors', text: 'Changes the address of the donors.' },
   { key: 'change-donorreceiptdefaults', name: 'Change Receipt Defaults', type: 'donors', text: 'Sets whether the donors\' gifts are receipted, and their receipt group.' },
   { key: 'change-donorcustomfield', name: 'Change a Custom Field', type: 'donors', text: 'Sets one of the donors\' custom fields to the same value.' },
-  { key: 'add-note', name: 'Add a Note', type: 'donors', until: 'actions', text: 'Adds a note to every donor of the SmartList.' },
-  { key: 'add-task', name: 'Add a Task', type: 'donors', until: 'actions', text: 'Adds a task for every donor of the SmartList.' },
-  { key: 'complete-task', name: 'Complete Tasks', type: 'donors', until: 'actions', text: 'Marks the tasks of the donors of the SmartList complete.' },
-  { key: 'add-mailing', name: 'Add a Mailing', type: 'donors', until: 'mailings', text: 'Records a mailing to every donor of the SmartList.' },
+  { key: 'add-note', name: 'Add a Note', type: 'donors', done: ['was given the note', 'were given the note'], text: 'Adds a note to every donor of the SmartList.' },
+  { key: 'add-task', name: 'Add a Task', type: 'donors', done: ['was given the task', 'were given the task'], text: 'Adds a task for every donor of the SmartList.' },
+  { key: 'complete-task', name: 'Complete Tasks', type: 'donors', done: ['had the task completed', 'had the task completed'], text: 'Marks the tasks of the donors of the SmartList complete.' },
+  { key: 'add-mailing', name: 'Add a Mailing', type: 'donors', text: 'Starts a mailing (letters or e-mail, labels or envelopes) to every donor of the SmartList.' },
   { key: 'acknowledge-donations', name: 'Acknowledge Donations', type: 'donations', text: 'Marks every donation of the SmartList acknowledged.' },
   { key: 'change-campaign', name: 'Change Campaign', type: 'donations', text: 'Gives every donation of the SmartList the same campaign.' },
   { key: 'change-appeal', name: 'Change Appeal', type: 'donations', text: 'Gives every donation of the SmartList the same appeal.' },
@@ -67,12 +68,13 @@ function navNext() {
   if (pageMode === 'choice') navNextChoice();
   else if (pageMode === 'select') navNextSelect();
   else if (pageMode === 'update') navNextUpdate();
+  else if (pageMode === 'mailing') navNextMailing();
   else go(kPages);
 }
 // Back goes one step up the row: the update's page to the list choice, the choice to the
 // updates, the updates to the SmartLists overview.
 function navBack() {
-  if (pageMode === 'update') go(kPages + '-select-smartlist');
+  if (pageMode === 'update' || pageMode === 'mailing') go(kPages + '-select-smartlist');
   else if (pageMode === 'select') go(kPages);
   else go('quorvane://sievra/list-overview');
 }
@@ -206,6 +208,17 @@ function navNextSelect() {
 // ---- an update's page ----
 
 var pageUpdate = null, pageList = null, pageDone = false;
+// The SmartList the update `c` runs over, kept as the page's; without one the page offers to
+// choose it instead of its fields.
+function listOfPage(c) {
+  pageList = chosenList(c.type);
+  if (pageList) return pageList;
+  var about = byId('about');
+  byId('update').style.display = 'none';
+  about.textContent = c.text + ' Choose its SmartList first.';
+  about.appendChild(button('Choose a SmartList', function () { go(kPages + '-select-smartlist'); }));
+  return null;
+}
 function initUpdate(key) {
   pageMode = 'update';
   try {
@@ -213,14 +226,8 @@ function initUpdate(key) {
     heading(c.name);
     setSession('batch-updates-choice', key);
     pageUpdate = sievra().NewBatchUpdate(key);
-    pageList = chosenList(c.type);
+    if (!listOfPage(c)) return;
     var about = byId('about');
-    if (!pageList) {
-      byId('update').style.display = 'none';
-      about.textContent = c.text + ' Choose its SmartList first.';
-      about.appendChild(button('Choose a SmartList', function () { go(kPages + '-select-smartlist'); }));
-      return;
-    }
     var n = pageUpdate.RecordCount(pageList.id);
     about.textContent = c.text + ' SmartList: ' + pageList.Name + ' (' + words(c.type, n) + ').';
     var fields = document.querySelectorAll('[data-choices]');
@@ -262,7 +269,9 @@ function navNextUpdate() {
     pageDone = true;
     byId('update').style.display = 'none';
     var done = byId('about'), left = Number(pageUpdate.Skipped) || 0, held = Number(pageUpdate.Held) || 0;
-    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + (changed === 1 ? ' was' : ' were') + ' changed.' +
+    // The updates that write records of their own (`done`) leave the donors unedited.
+    var did = c.done || ['was changed', 'were changed'];
+    done.textContent = '"' + c.name + '" is done: ' + words(c.type, changed) + ' ' + did[changed === 1 ? 0 : 1] + '.' +
         (left ? ' ' + words(c.type, left) + (left === 1 ? ' was' : ' were') + ' left as before: ' + pageUpdate.SkipReason : '') +
         (held ? ' ' + words(c.type, held) + (held === 1 ? ' was' : ' were') + ' not changed, held by another user: ' + pageUpdate.HeldReason : '');
     var list = pageList, next = document.createElement('div');
@@ -270,7 +279,37 @@ function navNextUpdate() {
     next.appendChild(button('Open the SmartList', function () { go('quorvane://sievra/list-browse-list?id=' + list.id); }));
     next.appendChild(button('Another Batch Update', function () { go(kPages); }));
     // Each record changed has its history entry, as its own save would write it.
-    if (changed) next.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
+    if (changed && !c.done) next.appendChild(button('See the History', function () { go('quorvane://donor/manage-benivo-history'); }));
     done.appendChild(next);
+  } catch (e) { showError(e); }
+}
+
+// ---- a mailing to the SmartList's donors ----
+
+// The mailing is the donors module's: its manager checks the right of the kind chosen, builds
+// the recipients from the SmartList and moves on to the mailing's own pages.
+function initMailing() {
+  pageMode = 'mailing';
+  try {
+    var c = updateOf('add-mailing');
+    setSession('batch-updates-choice', c.key);
+    if (!listOfPage(c)) return;
+    var about = byId('about');
+    if (!mailingManager()) {
+      byId('update').style.display = 'none';
+      about.textContent = 'Mailings are not installed in this copy of Benivo.';
+      return;
+    }
+    // Counted as the donors' updates count the SmartList's donors.
+    var n = sievra().NewBatchUpdate('addto-groups').RecordCount(pageList.id);
+    about.textContent = c.text + ' SmartList: ' + pageList.Name + ' (' + words(c.type, n) + ').';
+  } catch (e) { showError(e); }
+}
+function navNextMailing() {
+  try {
+    if (!pageList) { go(kPages + '-select-smartlist'); return; }
+    var chosen = document.querySelector('[data-mailing]:checked');
+    if (!chosen) { showError(new Error('Choose what the mailing makes: letters or e-mail, labels or envelopes.')); return; }
+    startMailing(Number(chosen.value), 1, Number(pageList.id));
   } catch (e) { showError(e); }
 }

@@ -5,6 +5,14 @@
 // the session under "import-…" names.
 function importService() { return window.external.Modules.Provider.Import; }
 function importWizard() { return window.external.Modules.Provider.ImportWizard; }
+// Starts an import of the kind chosen: "new" donors and their gifts, "update" changes to donors
+// already stored (both choose their file next), or "smart" gifts from a bank or payment-service
+// file, which has steps of its own.
+function startImport(kind) {
+  if (kind === 'smart') { go('quorvane://provider/import-smartimport1'); return; }
+  setSessionValue('import-start-type', kind);
+  go('quorvane://provider/import-source');
+}
 // The source type of a file the import reads, by its extension: Access (3, 8), Excel (4, 7),
 // text (6); 0 for a file it cannot read.
 // A path whose last part has no extension is a folder of contact cards (9).

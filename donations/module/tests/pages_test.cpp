@@ -245,5 +245,47 @@ TEST_F(DonationPagesTest, AReceiptIsAddressedToTheDonorsFormalAddressee) {
     EXPECT_EQ(Js("donorLines(" + std::string(donor) + ").split('\\n').join('|')"), shown) << donor;
 }
 
+// Resetting receipt numbers: the days typed in the user's form, refused in words when either is
+// no day or they run the wrong way; a good range asked about, then handed to the gift manager as
+// year-month-day with the choice to receipt them again, and what it did said; what the manager
+// refuses (the receipts another user manages) is shown as it says it.
+TEST_F(DonationPagesTest, ResettingReceiptNumbersTakesARangeOfDaysTypedInTheUsersForm) {
+  page->AddCode(ScriptsOf("manage-accounting-reset-receipts.htm"));
+  page->AddCode(R"JS(
+    var __calls = [], __refuse = '';
+    window.external.Shell = { MsgPrompt: function () { return 6; } };
+    window.external.Modules = { donation: { Donations: { ResetReceipts: function (from, to, again) {
+      if (__refuse) throw new Error(__refuse);
+      __calls.push(from + '..' + to + (again ? ' again' : '')); return 2; } } } };
+    function run(from, to, again) {
+      __els = {}; __calls = [];
+      byId('from').value = from; byId('to').value = to; byId('again').checked = again;
+      reset();
+      return [byId('message').textContent, byId('done').textContent, __calls.join(';')].join('|');
+    }
+  )JS");
+  const std::string lock = "Receipts may only be managed by one user at a time.  Bo Admin is currently managing receipts.";
+  const struct {
+    const char *from, *to;
+    bool again;
+    const char* refusal;  // what the manager raises, if anything
+    std::string seen;     // message | done | the manager's calls
+  } cases[] = {
+      {"3/1/2023", "3/31/2023", true, "",
+       "|2 payments were reset and will be receipted with the next receipt mailing.|2023-03-01..2023-03-31 again"},
+      {"2023-04-01", "4/1/2023", false, "", "|2 payments were reset.|2023-04-01..2023-04-01"},
+      {"2/30/2023", "3/31/2023", true, "", "2/30/2023 is not a day of the calendar: check the month and the day.||"},
+      {"march", "3/31/2023", true, "", "Type the first day as m/d/yyyy, for example 1/15/2027.||"},
+      {"3/1/2023", "", true, "", "Type the last day as m/d/yyyy, for example 1/15/2027.||"},
+      {"3/31/2023", "3/1/2023", true, "", "Please choose a date range.||"},
+      {"3/1/2023", "3/31/2023", true, "lock", lock + "||"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+    Js("__refuse = '" + std::string(*c.refusal ? lock : "") + "'");
+    EXPECT_EQ(Js("run('" + std::string(c.from) + "', '" + c.to + "', " + (c.again ? "true" : "false") + ")"), c.seen);
+  }
+}
+
 }  // namespace
 }  // namespace donations::module

@@ -75,9 +75,9 @@ std::string BodyOnload(const std::string& html) {
 }
 
 TEST(RoutePages, EveryNamedPageExistsLoadsAndIsNotAvailableOnlyWhereItsPartIsNotInstalled) {
-  // The steps of the receipt mailing's numbering and of the online download.
+  // The steps of the online download.
   const std::set<std::string> notInstalled = {
-      "/manage-accounting-reset-receipts", "/varedidadid-download-donations-1", "/varedidadid-download-donations-2",
+      "/varedidadid-download-donations-1", "/varedidadid-download-donations-2",
       "/varedidadid-download-donations-25", "/varedidadid-download-donations-3",
       "/varedidadid-download-donations-4"};
   const std::vector<PageUse> pages = NamedPages();

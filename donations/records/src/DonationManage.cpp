@@ -37,6 +37,7 @@ const com::DispatchTable& DonationManage::Table() const {
           .Method("RemovePaymentFromMailingLists", &DonationManage::RemovePaymentFromMailingLists)
           .Method("IsMatchingDonation", &DonationManage::IsMatchingDonation)
           .Method("HasReceipt", &DonationManage::HasReceipt)
+          .Method("ResetReceipts", &DonationManage::ResetReceipts)
           .Method("DeleteDonation", &DonationManage::DeleteDonation)
           .Method("DeleteDonationById", &DonationManage::DeleteDonationById)
           .Method("CopyPayment", &DonationManage::CopyPayment)

@@ -160,6 +160,60 @@ TEST_F(GiftDeleteTest, ReceiptsCountOnlyForReceivedPaymentsOfLiveGifts) {
   EXPECT_FALSE(manage->IsMatchingDonation(com::Variant(999)));
 }
 
+// Resetting receipt numbers takes the payments received in the range of days (both ends
+// included) off their receipts, and may mark them to be receipted again; a day that does not
+// exist, a range the wrong way round or a user without the right change nothing.
+TEST_F(GiftDeleteTest, ResettingReceiptNumbersClearsThePaymentsReceivedInTheRange) {
+  const std::int32_t march1 = PaymentOf(Stored({{7, 10}})), march31 = PaymentOf(Stored({{7, 20}})),
+                     april1 = PaymentOf(Stored({{7, 30}})), deleted = Stored({{7, 40}});
+  Sql("UPDATE donor_gifts_payments SET actualDate = #3/31/2023 11:30:00 PM# WHERE Id = " + std::to_string(march31));
+  Sql("UPDATE donor_gifts_payments SET actualDate = #4/1/2023# WHERE Id = " + std::to_string(april1));
+  Sql("UPDATE donor_gifts SET deleted = -1 WHERE Id = " + std::to_string(deleted));
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = Id + 100, receiptDate = #4/5/2023#, receipt = 0");
+  auto receipts = [&] {
+    std::vector<std::string> out;
+    for (std::int32_t p : {march1, march31, april1, PaymentOf(deleted)})
+      out.push_back(Scalar("SELECT receiptNumber FROM donor_gifts_payments WHERE Id = " + std::to_string(p)).ToDisplayString() + "|" +
+                    Scalar("SELECT receipt FROM donor_gifts_payments WHERE Id = " + std::to_string(p)).ToDisplayString());
+    return out;
+  };
+  const std::vector<std::string> before = receipts();
+
+  const struct {
+    const char *from, *to, *message;
+  } refused[] = {
+      {"2023-02-30", "2023-03-31", "The first day is not a day of the calendar."},
+      {"", "2023-03-31", "The first day is not a day of the calendar."},
+      {"2023-03-01", "31/3/2023", "The last day is not a day of the calendar."},
+      {"2023-03-31", "2023-03-01", "The first day comes after the last day."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.message);
+    try {
+      manage->ResetReceipts(com::Variant(c.from), com::Variant(c.to), com::Variant(true));
+      ADD_FAILURE() << "reset";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), c.message);
+    }
+  }
+  const bool everyRight = app->security->allowAll;
+  app->security->allowAll = false;
+  app->security->allowed.clear();
+  EXPECT_THROW(manage->ResetReceipts(com::Variant("2023-03-01"), com::Variant("2023-03-31"), com::Variant(true)), com::ComError);
+  EXPECT_EQ(receipts(), before);
+
+  app->security->allowAll = everyRight;
+  app->security->allowed.insert("settings/accounting");
+  EXPECT_EQ(manage->ResetReceipts(com::Variant("2023-03-01"), com::Variant("2023-03-31"), com::Variant(true)), 2);
+  const std::string keptApril = std::to_string(april1 + 100) + "|False", keptDeleted = std::to_string(PaymentOf(deleted) + 100) + "|False";
+  EXPECT_EQ(receipts(), (std::vector<std::string>{"0|True", "0|True", keptApril, keptDeleted}));
+  EXPECT_EQ(Count("donor_gifts_payments", "receiptDate IS NULL"), 2);
+  // Without marking them again, only the number and date go.
+  EXPECT_EQ(manage->ResetReceipts(com::Variant("2023-04-01"), com::Variant("2023-04-01"), com::Variant(false)), 1);
+  EXPECT_EQ(receipts(), (std::vector<std::string>{"0|True", "0|True", "0|False", keptDeleted}));
+  EXPECT_EQ(manage->ResetReceipts(com::Variant("2023-04-01"), com::Variant("2023-04-01"), com::Variant(false)), 0);
+}
+
 TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
   EXPECT_EQ(DonationManage::BuildMailingListRemovalSQL(5, 2, false),
             "DELETE donor_mailing_lists.* FROM donor_mailing_lists WHERE FKContentId = 5 AND FKListId IN (SELECT Id From "

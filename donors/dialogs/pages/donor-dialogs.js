@@ -59,9 +59,10 @@ function showChoices(ul, items, pick, confirm) {
     ul.appendChild(li);
   });
 }
-// The rows of a fixed query of the open database: [{ id, name }].
+// The rows of a fixed query of the open database, or of a record set of the same two columns
+// handed over: [{ id, name }].
 function codeRows(sql) {
-  var rs = window.external.Document.GetDataSet(sql), rows = [];
+  var rs = typeof sql === 'string' ? window.external.Document.GetDataSet(sql) : sql, rows = [];
   while (!rs.EOF) {
     rows.push({ id: rs.Fields('id').Value, name: text(rs.Fields('value').Value) });
     rs.MoveNext();

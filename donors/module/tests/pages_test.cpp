@@ -35,8 +35,8 @@ std::string PanelFile(const DonorRoute& r) {
   }
 }
 
-// The routes that open the not-available page: their parts of the program are not installed
-// (mailings, actions, the online services, importing), or their pages are not built yet.
+// The routes that open the not-available page: the online services this program cannot reach,
+// or pages of installed parts not built yet.
 const std::set<std::string> kNotAvailable = {
     // mailings and the e-mail service
     "manage-emailservice-campaigns", "manage-emailservice-options",
@@ -49,8 +49,6 @@ const std::set<std::string> kNotAvailable = {
     "varedidadid-download-registrations-2", "varedidadid-download-registrations-25",
     "varedidadid-download-registrations-3", "varedidadid-download-registrations-4", "import-donations",
     "import-donations-perform",
-    // importing
-    "manage-import", "manage-database-import-source",
     // pages of installed parts not built yet
     "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode"};
 
@@ -155,8 +153,8 @@ TEST(DonorPages, EveryRoutesPageLoadsAndOnlyTheRoutesNotBuiltAreTheNotAvailableP
   for (const auto& name : kNotAvailable) EXPECT_TRUE(seen.count(name + ".htm")) << name << " is no route's page";
 }
 
-// The dialog pages whose part of the program is not built yet: the mailing manager's list page.
-const std::set<std::string> kDialogsNotBuilt = {"dialog-add-donorto-mailinglist.htm"};
+// The dialog pages whose part of the program is not built yet: none.
+const std::set<std::string> kDialogsNotBuilt = {};
 
 // Every page the donors module's dialogs open (named in the dialog code) is installed in the
 // module's folder (the dialog tests run them); a dialog whose part is not built is the
@@ -204,15 +202,33 @@ TEST(DonorPages, NoHandlerInAFormCallsAFunctionThatAControlOfTheFormHides) {
   }
 }
 
+// The first step of importing donors and gifts refuses Next without a kind, in words, and hands
+// the kind chosen to the import's own steps, which choose the file next.
+TEST(DonorPages, TheImportOfDonorsAndGiftsStartsTheImportOfTheKindChosen) {
+  auto page = LoadPage("manage-database-import-source.htm");
+  RunOnload(*page, "manage-database-import-source.htm");
+  page->ExecuteStatement("var __session = {}; window.external.Session = { 'put:Value': function (n, v) { __session[n] = v; } };"
+                         " var __chosen = null; document.querySelector = function () { return __chosen; };");
+  page->ExecuteStatement("next();");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
+            "Choose what the file holds: new donors and their gifts, or changes to donors.");
+  EXPECT_EQ(Js(*page, "__navigated.length"), "0");
+  for (const char* kind : {"new", "update"}) {
+    page->ExecuteStatement(std::string("__navigated = []; __chosen = { value: '") + kind + "' }; next();");
+    EXPECT_EQ(Js(*page, "__session['import-start-type']"), kind);
+    EXPECT_EQ(Js(*page, "__navigated.join(',')"), "quorvane://provider/import-source");
+  }
+}
+
 TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
   const struct {
     const char* file;
     const char* starts;
   } cases[] = {
-      {"manage-emailservice-campaigns.htm", "Mailings: this page"},
-      {"../sievra/manage-batchupdates-add-task.htm", "Actions and tasks: this page"},
+      {"manage-emailservice-campaigns.htm", "The e-mail service: this page"},
       {"manage-artez.htm", "Online services: this page"},
-      {"manage-import.htm", "Importing: this page"},
+      {"import-donations.htm", "Online services: this page"},
+      {"feedback.htm", "Online services: this page"},
       {"manage-data-database-checkup.htm", "This page"},
   };
   for (const auto& c : cases) {

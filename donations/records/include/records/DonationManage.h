@@ -99,6 +99,12 @@ class DonationManage : public com::Object {
   static std::string BuildMailingListRemovalSQL(std::int32_t contentId, std::int32_t contentType, bool sqlServer);
   bool IsMatchingDonation(const com::Variant& giftId);
   bool HasReceipt(const com::Variant& id, const com::Variant& isPledge);
+  // The payments received from `fromDay` to `toDay` ("yyyy-mm-dd", both included) of gifts not
+  // deleted lose their receipt number and date, and with `receiptAgain` are marked to be
+  // receipted again; under the receipts lock, in one transaction. Answers how many were reset;
+  // raises, changing nothing, for a day that does not exist, a range the wrong way round, a
+  // user without the right "settings/accounting" or a lock another user holds.
+  std::int32_t ResetReceipts(const com::Variant& fromDay, const com::Variant& toDay, const com::Variant& receiptAgain);
   bool DeleteDonation(const com::Variant& donation, const com::Variant& deleteType, const com::Variant& refresh);
   bool DeleteDonationById(const com::Variant& id, const com::Variant& deleteType, const com::Variant& refresh);
 
