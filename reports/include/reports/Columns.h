@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/enum.h"
 #include "com/object.h"
 #include "com/variant.h"
 #include "reports/FieldObject.h"
@@ -54,11 +55,15 @@ class Columns final : public com::Object {
                           std::int32_t sortOrder, const std::string& key, const std::string& total,
                           const std::string& totalAlignment, const std::string& moduleId = {},
                           const std::string& operation = {});
-  // By 1-based position or by field name; Empty for an unknown field.
+  // By 1-based position or by field name (any letter case); error 9 for a position outside
+  // the list, 5 for a field no column has.
   com::Variant Item(const com::Variant& index);
+  void Remove(const com::Variant& index);
+  void RemoveAll();
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;  // the columns in order
   Column* Find(const std::string& field) const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  void Clear() { items_.clear(); }
+  void Clear() { RemoveAll(); }
   const std::vector<com::ComPtr<Column>>& items() const { return items_; }
 
   const com::DispatchTable& Table() const override;
@@ -70,6 +75,7 @@ class Columns final : public com::Object {
                                 const com::Variant& dataType, const com::Variant& sortOrder, const com::Variant& key,
                                 const com::Variant& total, const com::Variant& totalAlignment,
                                 const std::optional<std::string>& moduleId, const std::optional<std::string>& operation);
+  std::size_t Position(const com::Variant& index) const;
   std::vector<com::ComPtr<Column>> items_;
 };
 
