@@ -409,6 +409,38 @@ TEST(Workbook, TheHelperWritesReferenceTextsAndRefusesASheetTheWorkbookHasNot) {
   EXPECT_EQ(held->ConvertColRowToRef(2, 3, Variant("Data")), "Data!B3");
 }
 
+TEST(Workbook, AFontsFlagsHoldItalicAndStruckOutAndBoldIsItsWeight) {
+  const struct {
+    bool bold, italic, struckout;
+    std::uint16_t flags, weight;
+  } cases[] = {{false, false, false, 0x00, 400}, {true, false, false, 0x00, 700}, {false, true, false, 0x02, 400},
+               {true, true, true, 0x0A, 700}, {false, false, true, 0x08, 400}};
+  for (const auto& c : cases) {
+    auto font = com::MakeObject<ExcelFont>();
+    font->SetItalic(true);  // set and cleared again: no flag is left behind
+    font->SetItalic(c.italic);
+    font->SetBold(c.bold);
+    font->SetStruckout(c.struckout);
+    const Font r = font->Record();
+    EXPECT_EQ(r.Attributes, c.flags) << c.bold << c.italic << c.struckout;
+    EXPECT_EQ(r.Weight, c.weight) << c.bold << c.italic << c.struckout;
+  }
+}
+
+TEST(Workbook, ANumberFormatOver250CharactersFailsWhenItIsWritten) {
+  Folder f;
+  for (const std::size_t length : {250u, 251u}) {
+    auto book = Book();
+    auto style = com::MakeObject<ExcelCellStyle>();
+    style->Format()->SetFormatString(std::string(length, '0'));  // taken whatever its length
+    EXPECT_EQ(style->Format()->FormatString().size(), length);
+    book->CreateSheet()->AddCell(1, 1, com::Variant(std::int32_t{5}), style);
+    const SaveResult r = book->Save((f.dir / ("f" + std::to_string(length) + ".xls")).string());
+    EXPECT_EQ(static_cast<bool>(r), length == 250) << r.message;
+    if (length > 250) EXPECT_NE(r.message.find("longer than 250 characters"), std::string::npos) << r.message;
+  }
+}
+
 TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   Folder f;
   const fs::path target = f.dir / "old.xls";
