@@ -217,7 +217,7 @@ void ReportEngine::ParseTableColumns() {
     const std::int32_t control = number("control", ctGeneral);
     TableColumns->Add(caption, *field, width, visible,
                       control == ctDropEdit || control == ctDropList ? n->Attribute("src").value_or("") : std::string(),
-                      control, number("type", 8), soNone, std::string(), n->Attribute("total").value_or(""),
+                      control, number("type", dtString), sortNone, std::string(), n->Attribute("total").value_or(""),
                       n->Attribute("aligntotal").value_or(""), n->Attribute("moduleid").value_or(""),
                       n->Attribute("operation").value_or(""));
   }

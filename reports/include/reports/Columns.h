@@ -18,8 +18,13 @@
 
 namespace reports {
 
-enum ControlTypes : std::int32_t { ctGeneral = 0, ctCheckBox = 1, ctLink = 2, ctDropEdit = 3, ctDropList = 4 };
-enum SortOrderTypes : std::int32_t { soDescending = -1, soNone = 0, soAscending = 1 };
+// The column enumerations, names and values as the settings and callers know them.
+enum ControlTypes : std::int32_t { ctGeneral = 0, ctTextBox = 1, ctCheckBox = 2, ctDropEdit = 3, ctDropList = 4 };
+enum DataTypes : std::int32_t {
+  dtEmtpy = 0, dtShort = 2, dtLong = 3, dtFloat = 4, dtDouble = 5, dtCurrency = 6, dtDateTime = 7, dtString = 8,
+  dtBool = 11, dtDecimal = 14, dtByte = 17, dtBinary = 65
+};
+enum SortOrderTypes : std::int32_t { sortDescending = -1, sortNone = 0, sortAscending = 1 };
 
 // A total kind and a total alignment as the settings store them ("Sum", "Right") and as the
 // SDK's columns hold them (ColumnTotalType, ColumnAlignment). A number without a text gives
@@ -38,7 +43,7 @@ class Column final : public FieldObject<Column> {
   std::string Caption, Field, Source, Key, Total, TotalAlignment, ModuleId, Operation;
   double Width = 0;  // twips
   bool Visible = true;
-  std::int32_t Control = ctGeneral, DataType = 8, SortOrder = soNone;
+  std::int32_t Control = ctGeneral, DataType = dtString, SortOrder = sortNone;
 
   // True when the column needs no right or the signed-in user holds it.
   bool IsAllowed() const;
