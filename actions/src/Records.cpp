@@ -281,9 +281,6 @@ void ActionRecord::Save() {
           host::Close(rs);
           host::Fail(source, "The action " + Num(id) + " is no longer stored.");
         }
-        // A private action is changed only by its owner.
-        state::CheckPrivateOwner(host::GetItemLong(rs, "actionSensitivity"), host::GetItemLong(rs, "actionOwner"),
-                                 source);
       }
       const double now = host::Now();
       if (kind != Kind::Event) {

@@ -105,13 +105,6 @@ void Service::DeleteAction(std::int32_t actionId, const com::Variant& permanentl
     state::SetActionState(state::GetAssignmentsByAction(actionId, false, com::Variant(false)), stateDeleted);
     return;
   }
-  // A private action goes only by its owner's hand; an id without a row deletes nothing.
-  com::Variant rs = host::DataSet("SELECT actionSensitivity, actionOwner FROM actions_actions WHERE actionId = " +
-                                  std::to_string(actionId));
-  if (!host::Eof(rs))
-    state::CheckPrivateOwner(host::GetItemLong(rs, "actionSensitivity"), host::GetItemLong(rs, "actionOwner"),
-                             "Service.DeleteAction");
-  host::Close(rs);
   state::DeleteActionPermanently(com::Variant(actionId));
 }
 

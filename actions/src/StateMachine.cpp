@@ -25,16 +25,10 @@ AssignmentList Lookup(bool byAction, std::int32_t id, bool checkOwner, const com
     host::Fail(source, byAction ? "The specified action does not exist" : "The specified assignment does not exist");
   if (checkOwner && host::CurrentUserId() != found.front()->owner)
     host::Fail(source, "You must be owner to modify this action");
-  CheckPrivateOwner(found.front()->sensitivity, found.front()->owner, source);
   return found;
 }
 
 }  // namespace
-
-void CheckPrivateOwner(std::int32_t sensitivity, std::int32_t owner, std::string_view source) {
-  if (sensitivity == sensitivityPrivate && host::CurrentUserId() != owner)
-    host::Fail(source, "You must be owner to modify this action");
-}
 
 com::ComPtr<Assignment> GetAssignmentToEdit(std::int32_t assignId, bool checkOwner, const com::Variant& includeDeleted) {
   return Lookup(false, assignId, checkOwner, includeDeleted).front();

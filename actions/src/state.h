@@ -15,9 +15,6 @@ namespace actions::state {
 
 using AssignmentList = std::vector<com::ComPtr<Assignment>>;
 
-// Error 1000 "You must be owner to modify this action" when a private action is not the
-// signed-in user's.
-void CheckPrivateOwner(std::int32_t sensitivity, std::int32_t owner, std::string_view source);
 
 com::ComPtr<Assignment> GetAssignmentToEdit(std::int32_t assignId, bool checkOwner, const com::Variant& includeDeleted);
 AssignmentList GetAssignmentsByAction(std::int32_t actionId, bool checkOwner, const com::Variant& includeDeleted);

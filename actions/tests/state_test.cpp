@@ -185,17 +185,22 @@ TEST_F(StateTest, DeletingAssignmentsRemovesOneOrTheWholeAction) {
   EXPECT_TRUE(AssignStates(id).empty());
 }
 
-TEST_F(StateTest, APrivateActionIsChangedOnlyByItsOwner) {
+TEST_F(StateTest, OnlyTheCallerAsksForTheOwnerAndAPrivateActionIsSharedLikeAnother) {
   const auto id = InsertAction(2, "Task", "Private matter", kToday, 7, 1, 2);
   const auto mine = InsertAssignment(id, 7, true, 4);
   SetUser(9);
-  EXPECT_EQ(Error([&] { com::Call(S(), "CompleteAssignment", mine, true); }), "You must be owner to modify this action");
-  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id); }), "You must be owner to modify this action");
-  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id, true); }), "You must be owner to modify this action");
-  EXPECT_EQ(ActionState(id), "1");
-  SetUser(7);
+  for (const bool byAction : {false, true}) {
+    const auto look = [&] {
+      byAction ? (void)state::GetAssignmentsByAction(id, true, com::Variant(false))
+               : (void)state::GetAssignmentToEdit(mine, true, com::Variant(false));
+    };
+    EXPECT_EQ(Error(look), "You must be owner to modify this action") << byAction;
+  }
+  // The service's members ask for no owner, whatever the action's sensitivity.
   com::Call(S(), "CompleteAssignment", mine, true);
   EXPECT_EQ(AssignStates(id)[0][1], "8");
+  com::Call(S(), "DeleteAction", id);
+  EXPECT_EQ(ActionState(id), "16");
 }
 
 // Reminders on a driven clock: due once, at or after its time, never at midnight, not after a

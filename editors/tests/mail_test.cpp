@@ -475,7 +475,11 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   EXPECT_EQ(row.ToInt32(), 0);
   EXPECT_EQ(column.ToInt32(), 6);
   EXPECT_TRUE(editor->GetRow(7).IsEmpty());
-  EXPECT_EQ(editor->GetRow(0).ToString().rfind("Hello ", 0), 0u);
+  // A line comes in its 1000-character buffer: the text, its NUL, then spaces.
+  const std::u16string line = com::Utf8ToUtf16(editor->GetRow(0).ToString());
+  ASSERT_EQ(line.size(), 1000u);
+  EXPECT_EQ(line.substr(0, line.find(u'\0')).rfind(u"Hello ", 0), 0u);
+  EXPECT_EQ(line.find_first_not_of(u' ', line.find(u'\0') + 1), std::u16string::npos);
   EXPECT_EQ(editor->Buffer().ToString(), editor->GetText().ToString());
   // Bullets become text.
   const_cast<richtext::Paragraph*>(editor->Doc().LineParagraph(0))->bullet = true;

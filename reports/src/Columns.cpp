@@ -1,6 +1,7 @@
 // The report's table columns (see reports/Columns.h).
 #include "reports/Columns.h"
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
@@ -74,15 +75,32 @@ Column* Columns::Find(const std::string& field) const {
   return nullptr;
 }
 
-com::Variant Columns::Item(const com::Variant& index) {
+std::size_t Columns::Position(const com::Variant& index) const {
   const com::Variant& i = index.Deref();
   if (i.IsString()) {
-    Column* c = Find(i.ToString());
-    return c ? com::Variant(static_cast<com::IDispatch*>(c)) : com::Variant();
+    for (std::size_t at = 0; at < items_.size(); ++at)
+      if (com::EqualsNoCase(items_[at]->Field, i.ToString())) return at;
+    com::Raise(5, "Columns", "Invalid procedure call or argument");
   }
   const std::int32_t n = i.ToInt32();
-  if (n < 1 || n > Count()) com::Raise(9, "Columns.Item", "Subscript out of range");
-  return com::Variant(static_cast<com::IDispatch*>(items_[static_cast<std::size_t>(n - 1)].get()));
+  if (n < 1 || n > Count()) com::Raise(9, "Columns", "Subscript out of range");
+  return static_cast<std::size_t>(n - 1);
+}
+
+com::Variant Columns::Item(const com::Variant& index) {
+  return com::Variant(static_cast<com::IDispatch*>(items_[Position(index)].get()));
+}
+
+void Columns::Remove(const com::Variant& index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(Position(index))); }
+
+void Columns::RemoveAll() {
+  while (!items_.empty()) items_.erase(items_.begin());
+}
+
+com::ComPtr<com::IEnumVARIANT> Columns::NewEnum() const {
+  std::vector<com::Variant> copy;
+  for (const auto& c : items_) copy.emplace_back(com::ComPtr<com::IDispatch>(c));
+  return com::MakeSnapshotEnum(std::move(copy));
 }
 
 const com::DispatchTable& Columns::Table() const {
@@ -90,7 +108,10 @@ const com::DispatchTable& Columns::Table() const {
                                 .Method("Item", &Columns::Item, com::DISPID_VALUE)
                                 .Get("Count", &Columns::Count)
                                 .Method("Add", &Columns::AddMember)
-                                .Method("Clear", &Columns::Clear)
+                                .Method("Remove", &Columns::Remove)
+                                .Method("RemoveAll", &Columns::RemoveAll)
+                                .NewEnum(&Columns::NewEnum)
+                                .Get("NewEnum", &Columns::NewEnum)
                                 .Done();
   return table;
 }

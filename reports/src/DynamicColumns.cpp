@@ -156,8 +156,7 @@ com::Variant ReportEngine::GetDynamicColumns(xml::Document& settings, const std:
       com::Put(c, "TotalAlign", TotalAlignNumber(com::AsciiLower(Attr(*n, "aligntotal"))));
       const std::int32_t control = NumberOr(n->Attribute("control"), 0);
       com::Put(c, "ControlType", control);
-      // The module column's value list is the definition's, whatever the stored copy says.
-      if (control == ctDropEdit || control == ctDropList) com::Put(c, "DataSource", ColumnSource(field));
+      if (control == ctDropEdit || control == ctDropList) com::Put(c, "DataSource", Attr(*n, "src"));
       com::Put(c, "Operation", Attr(*n, "operation"));
       com::Put(c, "ModuleId", module);
       com::Call(list, "Add", c);
@@ -206,11 +205,9 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       if (found) {
         com::Put(*found, "Reserved", true);
         write(*n, *found);
-      } else if (com::AsciiLower(module) == "donor") {
-        if (auto parent = n->parentNode()) parent->RemoveChild(*n);  // a deleted custom field
+      } else if (auto parent = n->parentNode()) {
+        parent->RemoveChild(*n);  // a deleted custom field, or a module that is not loaded
       }
-      // Any other module's column is not in the list only while its module is not loaded: it
-      // stays as the user left it.
     }
     for (const auto& c : list) {
       if (!com::Get(c, "Reserved").IsEmpty()) continue;
@@ -222,10 +219,6 @@ void ReportEngine::LoadDynamicColumns(com::ComPtr<xml::Document>& settings, cons
       write(*n, c);
       columnsNode->AppendChild(*n);
     }
-    dynamicSources_.clear();
-    for (const auto& c : list)
-      if (const std::string src = com::Get(c, "DataSource").ToString(); !src.empty())
-        dynamicSources_[com::AsciiLower(com::Get(c, "DataField").ToString())] = src;
     // The column script is the definition's own (a stored copy's is not run).
     auto scriptNode = Definition().SelectSingleNode("/report/settings/columnscript");
     com::Variant text(scriptNode ? scriptNode->text() : std::string());
@@ -260,15 +253,6 @@ void ReportEngine::MergeDynamicColumns(com::ComPtr<xml::Document>& settings) {
   const std::string primary = GetCustomFieldsType(*settings);
   const std::string secondary = GetCustomFields2Type(*settings);
   LoadDynamicColumns(settings, GetDynamicColumns(*settings, primary, secondary));
-}
-
-std::string ReportEngine::ColumnSource(const std::string& field) {
-  const std::string key = com::AsciiLower(field);
-  auto defaults = Definition().SelectNodes("/report/settings/columns/column[@src]");
-  for (std::int32_t i = 0; i < defaults->length(); ++i)
-    if (com::AsciiLower(Attr(*defaults->item(i), "field")) == key) return Attr(*defaults->item(i), "src");
-  const auto found = dynamicSources_.find(key);
-  return found == dynamicSources_.end() ? std::string() : found->second;
 }
 
 }  // namespace reports

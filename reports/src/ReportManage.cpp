@@ -120,9 +120,6 @@ com::ComPtr<cSavedReport> FromRow(ado::RowReader& rows) {
   return r;
 }
 
-// The rows the signed-in user may see: their own and the shared ones.
-std::string Visible(std::int32_t user) { return "(UserId = " + Num(user) + " OR Shared <> 0)"; }
-
 }  // namespace
 
 com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
@@ -139,7 +136,7 @@ com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
   }
   try {
     ado::RowReader rows(host::DataSet("SELECT Id, UserId, ReportKey, Name, Description, Shared FROM donor_saved_reports "
-                                      "WHERE Id = " + Num(n) + " AND " + Visible(host::CurrentUserId())));
+                                      "WHERE Id = " + Num(n)));
     if (rows.AtEnd()) return com::Variant::Nothing();
     return com::Variant(static_cast<com::IDispatch*>(FromRow(rows).get()));
   } catch (const com::ComError& e) {
@@ -151,12 +148,14 @@ com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
 com::ComPtr<cSavedReports> ReportManage::GetSavedReportsBySearch(const cSavedReportsCriteria& c) {
   auto list = com::MakeObject<cSavedReports>();
   try {
-    std::string sql = "SELECT Id, UserId, ReportKey, Name, Description, Shared FROM donor_saved_reports WHERE " +
-                      Visible(host::CurrentUserId());
-    if (c.ReportId > 0) sql += " AND Id = " + Num(c.ReportId);
-    if (c.UserId > 0) sql += " AND UserId = " + Num(c.UserId);
-    if (c.SharedFlag) sql += " AND Shared <> 0";
-    if (!c.CustomWhere.empty()) sql += " AND (" + c.CustomWhere + ")";
+    // Every user's saved reports: the criteria choose, no visibility rule applies.
+    std::vector<std::string> conditions;
+    if (c.ReportId > 0) conditions.push_back("Id = " + Num(c.ReportId));
+    if (c.UserId > 0) conditions.push_back("UserId = " + Num(c.UserId));
+    if (c.SharedFlag) conditions.push_back("Shared <> 0");
+    if (!c.CustomWhere.empty()) conditions.push_back("(" + c.CustomWhere + ")");
+    std::string sql = "SELECT Id, UserId, ReportKey, Name, Description, Shared FROM donor_saved_reports";
+    for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
     sql += " ORDER BY " + (c.CustomOrderBy.empty() ? std::string("Name, Id") : c.CustomOrderBy);
     const std::string prefix = c.ReportKey.empty() ? std::string() : BaseName(c.ReportKey) + "-" + kMarker;
     ado::RowReader rows(host::DataSet(sql));
@@ -222,13 +221,14 @@ bool ReportManage::UpdateSavedReport(const com::Variant& value) {
         r->UserId = user;
         r->ReportKey = key;
       } else {
-        ado::RowReader owner(host::DataSet("SELECT UserId FROM donor_saved_reports WHERE Id = " + Num(r->Id)));
-        if (owner.AtEnd()) host::Fail("ReportManage", "The saved report no longer exists.");
-        if (owner.Value(std::size_t{0}).ToInt32() != user)
-          host::Fail("ReportManage", "Only the owner of a saved report can change it.");
-        host::Execute("UPDATE donor_saved_reports SET Name = " + benivo::modCommon::ExactTextLiteral(name) +
+        ado::RowReader row(host::DataSet("SELECT Id FROM donor_saved_reports WHERE Id = " + Num(r->Id)));
+        if (row.AtEnd()) host::Fail("ReportManage", "The saved report no longer exists.");
+        row.Close();
+        host::Execute("UPDATE donor_saved_reports SET UserId = " + Num(r->UserId) +
+                      ", ReportKey = " + benivo::modCommon::ExactTextLiteral(r->ReportKey) +
+                      ", Name = " + benivo::modCommon::ExactTextLiteral(name) +
                       ", Description = " + benivo::modCommon::ExactTextLiteral(r->Description) +
-                      ", Shared = " + Truth(r->SharedFlag) + " WHERE Id = " + Num(r->Id) + " AND UserId = " + Num(user));
+                      ", Shared = " + Truth(r->SharedFlag) + " WHERE Id = " + Num(r->Id));
         if (hasEngine) com::Call(r->ReportEngine, "SaveSettings", r->ReportKey);
       }
     });
@@ -250,27 +250,19 @@ bool ReportManage::UpdateSavedReports(const com::Variant& reports) {
   return all;
 }
 
-bool ReportManage::DeleteSavedReport(const com::Variant& id) {
-  std::int32_t n = 0;
-  try {
-    n = id.Deref().ToInt32();
-  } catch (const com::ComError&) {
+bool ReportManage::DeleteSavedReport(const com::Variant& savedReport) {
+  const com::Variant& v = savedReport.Deref();
+  auto* r = v.IsObject() && !v.IsNothing() ? dynamic_cast<cSavedReport*>(v.RawDispatch()) : nullptr;
+  if (!r) {
+    host::ReportUnexpected("The DeleteSavedReport method requires a valid saved report object", false);
+    return false;
   }
+  if (r->IsNew) return false;  // never stored
   try {
-    const std::int32_t user = host::CurrentUserId();
-    ado::RowReader row(host::DataSet("SELECT UserId, ReportKey FROM donor_saved_reports WHERE Id = " + Num(n)));
-    if (row.AtEnd()) host::Fail("ReportManage", "The saved report no longer exists.");
-    if (row.Value(std::size_t{0}).ToInt32() != user)
-      host::Fail("ReportManage", "Only the owner of a saved report can delete it.");
-    const std::string key = benivo::ValueText(row.Value(std::size_t{1}));
-    row.Close();
+    // The row and its settings go; the favourites keep its key (the page shows it as gone).
     host::InTransaction([&] {
-      if (!key.empty()) host::SetPreferencesBlob(ReportEngine::kSettingsCategory, key, "");
-      host::Execute("DELETE FROM donor_saved_reports WHERE Id = " + Num(n) + " AND UserId = " + Num(user));
-      std::string favourites = host::Preference("userdata", "report-favorites2-default");
-      if (!key.empty())
-        for (std::size_t at; (at = favourites.find(key + ";")) != std::string::npos;) favourites.erase(at, key.size() + 1);
-      host::SetPreference("userdata", "report-favorites2-default", favourites);
+      host::SetPreferencesBlob(ReportEngine::kSettingsCategory, r->ReportKey, "");
+      host::Execute("DELETE FROM donor_saved_reports WHERE Id = " + Num(r->Id));
     });
     host::ForceUpdate();
     return true;

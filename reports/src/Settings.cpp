@@ -1,8 +1,7 @@
 // The user's copy of a report's settings and the table columns read from it (see
 // reports/ReportEngine.h). The copy is the whole `settings` element, one preference blob per
 // settings key; it is used while its revision is the definition's, else the definition's
-// defaults are. Columns of a module that is not loaded are hidden while it is absent and kept
-// in the copy as the user left them.
+// defaults are.
 #include <cmath>
 #include <map>
 #include <regex>
@@ -28,12 +27,6 @@ std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
   } catch (const com::ComError&) {
     return std::nullopt;
   }
-}
-
-// Custom-field columns ("donor") are the program's own; other modules' columns show while their
-// module is loaded.
-bool ModulePresent(const std::string& module) {
-  return module.empty() || com::AsciiLower(module) == "donor" || host::IsModuleLoaded(module);
 }
 
 bool IsSimplePath(const std::string& path) {
@@ -151,14 +144,31 @@ void ReportEngine::SaveSettings(const std::optional<std::string>& reportKey) {
 }
 
 void ReportEngine::SaveTableColumns() {
-  auto nodes = Settings().SelectNodes("/settings/columns/column");
-  for (std::int32_t i = 0; i < nodes->length(); ++i) {
-    auto node = nodes->item(i);
-    const Column* c = TableColumns->Find(node->Attribute("field").value_or(""));
-    if (!c) continue;
-    node->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
-    const std::string module = node->Attribute("moduleid").value_or("");
-    if (ModulePresent(module)) node->SetAttribute("visible", c->Visible ? "true" : "false");
+  xml::Document& doc = Settings();
+  auto nodes = doc.SelectNodes("/settings/columns/column");
+  for (std::int32_t i = 0; i < nodes->length(); ++i)
+    if (auto parent = nodes->item(i)->parentNode()) parent->RemoveChild(*nodes->item(i));
+  auto columns = doc.SelectSingleNode("/settings/columns");
+  if (!columns) {
+    auto root = doc.documentElement();
+    if (!root) host::Fail("ReportEngine.SaveTableColumns", "The settings have no root element.");
+    columns = root->AppendChild(*doc.CreateElement("columns"));
+  }
+  // Every column is written whole, in the collection's order; its sort order and key are not kept.
+  for (const auto& c : TableColumns->items()) {
+    auto n = doc.CreateElement("column");
+    n->put_text(c->Caption);
+    n->SetAttribute("field", c->Field);
+    n->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
+    n->SetAttribute("visible", c->Visible ? "true" : "false");
+    n->SetAttribute("control", std::to_string(c->Control));
+    n->SetAttribute("src", c->Source);
+    n->SetAttribute("type", std::to_string(c->DataType));
+    n->SetAttribute("total", c->Total);
+    n->SetAttribute("aligntotal", c->TotalAlignment);
+    n->SetAttribute("operation", c->Operation);
+    n->SetAttribute("moduleid", c->ModuleId);
+    columns->AppendChild(*n);
   }
 }
 
@@ -171,20 +181,20 @@ void ReportEngine::ResetSettings() {
 }
 
 void ReportEngine::ParseTableColumns() {
-  TableColumns->Clear();
-  // Settings first: their load fills the dynamic list's value-list sources.
+  TableColumns->RemoveAll();
   auto nodes = Settings().SelectNodes("/settings/columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
-    const std::string field = n->Attribute("field").value_or("");
-    if (field.empty() || TableColumns->Find(field)) continue;
-    const auto width = n->Attribute("width");
-    double twips = 150;
-    if (width) {
+    // The caption and the field have no fallback: a column without them cannot be listed.
+    const auto field = n->Attribute("field");
+    const std::string caption = n->text();
+    if (!field || caption.empty()) com::Raise(94, "ReportEngine.ParseTableColumns", "Invalid use of Null");
+    double width = 150;
+    if (const auto w = n->Attribute("width")) {
       try {
-        twips = std::nearbyint(benivo::modInternational::USStringToDouble(*width) * 12);
+        width = std::nearbyint(benivo::modInternational::USStringToDouble(*w) * 12);
       } catch (const com::ComError&) {
-        twips = 150;
+        width = 150;
       }
     }
     auto number = [&](const char* attr, std::int32_t fallback) {
@@ -195,13 +205,20 @@ void ReportEngine::ParseTableColumns() {
         return fallback;
       }
     };
+    // "true"/"false" in any letter case or a number, 0 being false; anything else shows.
+    bool visible = true;
+    if (const auto v = n->Attribute("visible")) {
+      try {
+        visible = com::Variant(benivo::TrimBlanks(*v)).ToBool();
+      } catch (const com::ComError&) {
+        visible = true;
+      }
+    }
     const std::int32_t control = number("control", ctGeneral);
-    const std::string module = n->Attribute("moduleid").value_or("");
-    const bool present = ModulePresent(module);
-    TableColumns->Add(n->text(), field, twips, present && !com::EqualsNoCase(n->Attribute("visible").value_or(""), "false"),
-                      control == ctDropEdit || control == ctDropList ? ColumnSource(field) : std::string(),
-                      control, number("type", 8), soNone, n->Attribute("key").value_or(""),
-                      n->Attribute("total").value_or(""), n->Attribute("aligntotal").value_or(""), module,
+    TableColumns->Add(caption, *field, width, visible,
+                      control == ctDropEdit || control == ctDropList ? n->Attribute("src").value_or("") : std::string(),
+                      control, number("type", dtString), sortNone, std::string(), n->Attribute("total").value_or(""),
+                      n->Attribute("aligntotal").value_or(""), n->Attribute("moduleid").value_or(""),
                       n->Attribute("operation").value_or(""));
   }
 }

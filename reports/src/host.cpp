@@ -30,8 +30,9 @@ std::filesystem::path PagesDir() { return AppDir() / "Cache" / "1033" / "reports
 
 void ForceUpdate() { com::Call(Document(), "ForceUpdate"); }
 
-void ReportUnexpected(const std::string& message) {
-  com::Call(Shell(), "ErrorUnexpected", message, std::int32_t{1717});
+void ReportUnexpected(const std::string& message, bool withCode) {
+  if (withCode) com::Call(Shell(), "ErrorUnexpected", message, std::int32_t{1717});
+  else com::Call(Shell(), "ErrorUnexpected", message);
 }
 
 void MsgBox(const std::string& message) { com::Call(Shell(), "MsgBox", message, std::string("Reports")); }

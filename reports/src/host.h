@@ -37,8 +37,8 @@ std::int32_t CurrentUserId();
 std::filesystem::path AppDir();
 std::filesystem::path PagesDir();  // <AppDir>/Cache/1033/reports
 void ForceUpdate();
-// App.Shell.ErrorUnexpected(message, 1717).
-void ReportUnexpected(const std::string& message);
+// App.Shell.ErrorUnexpected(message, 1717), or without a code.
+void ReportUnexpected(const std::string& message, bool withCode = true);
 void MsgBox(const std::string& message);
 // Error 1000 of `source`.
 [[noreturn]] void Fail(std::string_view source, const std::string& message);

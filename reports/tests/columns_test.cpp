@@ -1,6 +1,6 @@
 // Dynamic report columns on a real document: custom fields of each kind merged into the settings
 // as golden documents, a user's copy refreshed (deleted fields gone, widths back to 150, module
-// columns' totals written as texts, an absent module's column kept), the definition's column
+// columns' totals written as texts, an absent module's column removed), the definition's column
 // script, the failures' messages, value lists in the grid (a query run only when it only
 // reads) and a custom field's values read with the rows.
 #include <gtest/gtest.h>
@@ -45,7 +45,13 @@ class ColumnsTest : public ReportsFixture {
   }
   std::vector<std::string> Fields(ReportEngine& e) {
     std::vector<std::string> out;
-    for (const auto& c : e.TableColumns->items()) out.push_back(c->Field + (c->Visible ? "" : "-") + "/" + c->Key);
+    // The merge's key stays in the settings; the column read from them has none.
+    auto settings = dynamic_cast<xml::Document*>(e.GetSettings().RawDispatch());
+    for (const auto& c : e.TableColumns->items()) {
+      EXPECT_EQ(c->Key, "") << c->Field;
+      auto n = settings->SelectSingleNode("/settings/columns/column[@field='" + c->Field + "']");
+      out.push_back(c->Field + (c->Visible ? "" : "-") + "/" + (n ? n->Attribute("key").value_or("") : std::string("?")));
+    }
     return out;
   }
 
@@ -125,15 +131,16 @@ TEST_F(ColumnsTest, AUsersCopyIsRefreshedAndKeepsWhatTheUserChose) {
             "type=\"5\" total=\"Sum\" aligntotal=\"Right\">Score</column>"
             "<column field=\"customer\" moduleid=\"\">Customer</column>"
             "<column field=\"grantfunder\" width=\"150\" moduleid=\"grants\" total=\"Sum\" aligntotal=\"Center\" "
-            "control=\"4\" src=\"SELECT id, name FROM grants_funders\" key=\"grantfunder\" type=\"8\">Funder</column>"
+            "control=\"4\" src=\"DELETE FROM donor_donors\" key=\"grantfunder\" type=\"8\">Funder</column>"
             "<column field=\"grantsum\" moduleid=\"grants\" total=\"None\" type=\"6\" key=\"grantsum\" width=\"150\" "
             "control=\"0\" src=\"\" aligntotal=\"General\">Amount</column>"
-            "<column field=\"eventname\" width=\"70\" moduleid=\"events\" total=\"weird\">Event</column>"
             "<column field=\"FKcustom101\" key=\"custom101\" width=\"150\" visible=\"false\" control=\"4\" "
             "src=\"SELECT id, value FROM donor_list_custom101\" type=\"0\" total=\"None\" aligntotal=\"General\" "
             "moduleid=\"donor\">Region</column></columns>");
-  EXPECT_EQ(e->TableColumns->Find("grantfunder")->Source, "SELECT id, name FROM grants_funders");
-  EXPECT_FALSE(e->TableColumns->Find("eventname")->Visible);  // its module is absent
+  // The copy's own value list is the column's (the grid runs only a query that reads); the
+  // column of a module that is not loaded is gone.
+  EXPECT_EQ(e->TableColumns->Find("grantfunder")->Source, "DELETE FROM donor_donors");
+  EXPECT_EQ(e->TableColumns->Find("eventname"), nullptr);
   EXPECT_EQ(e->GetSetting("hacked", std::nullopt, com::Variant("not run"), std::nullopt).ToString(), "not run");
 }
 
@@ -177,6 +184,101 @@ TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
   customFieldsFail = false;
   loaded = {"grants"};
   EXPECT_THROW(Engine(Url(Report("", R"(<column field="grantfunder" moduleid="grants"></column>)"))), com::ComError);
+}
+
+TEST_F(ColumnsTest, TheColumnListIsReadFromTheSettingsAndWrittenBackWhole) {
+  auto e = Engine(Url(Report(" customfields=\"none\"",
+                             R"(<column field="amount" width="10" type="6" control="1" src="1=One" total="Sum" )"
+                             R"(aligntotal="Right" operation="donations/view" key="k1">Amount</column>)"
+                             R"(<column field="fund" width="10.5" visible="0" control="4" src="1=General;2=Building">Fund</column>)"
+                             R"(<column field="note" visible="FALSE" width="x">Note</column>)")));
+  struct Read {
+    std::string field, caption, source, total, align, operation;
+    double width;
+    bool visible;
+    std::int32_t control, type;
+    bool operator==(const Read&) const = default;
+  };
+  auto read = [&] {
+    std::vector<Read> out;
+    for (const auto& c : e->TableColumns->items()) {
+      EXPECT_EQ(c->Key, "") << c->Field;
+      EXPECT_EQ(c->SortOrder, 0) << c->Field;
+      out.push_back({c->Field, c->Caption, c->Source, c->Total, c->TotalAlignment, c->Operation, c->Width, c->Visible,
+                     c->Control, c->DataType});
+    }
+    return out;
+  };
+  const std::vector<Read> first = {
+      {"donorname", "Donor", "", "", "", "", 2400, true, 0, 8},
+      {"amount", "Amount", "", "Sum", "Right", "donations/view", 120, true, 1, 6},  // no value list for a text box
+      {"fund", "Fund", "1=General;2=Building", "", "", "", 126, false, 4, 8},
+      {"note", "Note", "", "", "", "", 150, false, 0, 8},
+  };
+  EXPECT_EQ(read(), first);
+  // A width that is no multiple of 12, a new order, a caption changed and a column added come back
+  // as they were saved; no key is written.
+  e->TableColumns->Find("note")->Width = 155;
+  e->TableColumns->Find("amount")->Caption = "Gift";
+  com::Variant columns(static_cast<com::IDispatch*>(e->TableColumns.get()));
+  std::vector<com::Variant> order;
+  com::ForEach(columns, [&](const com::Variant& c) { order.push_back(c); });
+  ASSERT_EQ(order.size(), 4u);
+  com::Call(columns, "RemoveAll");
+  EXPECT_EQ(e->TableColumns->Count(), 0);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const auto* c = dynamic_cast<Column*>(it->RawDispatch());
+    e->TableColumns->Add(c->Caption, c->Field, c->Width, c->Visible, c->Source, c->Control, c->DataType, c->SortOrder,
+                         c->Key, c->Total, c->TotalAlignment, c->ModuleId, c->Operation);
+  }
+  com::Call(columns, "Add", std::string("City"), std::string("city"), 240, true, std::string(""), 0, 8, 1,
+            std::string("ignored"), std::string("Count"), std::string("Left"));
+  e->SaveTableColumns();
+  EXPECT_EQ(Columns(*e).find("key="), std::string::npos) << Columns(*e);
+  e->ParseTableColumns();
+  std::vector<Read> expected = {first[3], first[2], first[1], first[0], {"city", "City", "", "Count", "Left", "", 240, true, 0, 8}};
+  expected[0].width = 155;
+  expected[2].caption = "Gift";
+  EXPECT_EQ(read(), expected);
+
+  // The collection's members by position and by field in any letter case.
+  EXPECT_EQ(com::Get(com::Call(columns, "Item", std::string("FUND")), "Caption").ToString(), "Fund");
+  com::Call(columns, "Remove", std::string("Fund"));
+  com::Call(columns, "Remove", 1);
+  EXPECT_EQ(com::Get(columns, "Count").ToInt32(), 3);
+  EXPECT_EQ(com::Get(com::Call(columns, "Item", 1), "Field").ToString(), "amount");
+  for (const com::Variant& missing : {com::Variant("fund"), com::Variant(0), com::Variant(4)})
+    EXPECT_THROW(com::Call(columns, "Item", missing), com::ComError) << missing.ToDisplayString();
+
+  // A second column of one field (in other letter case), or a column without its field or caption,
+  // cannot be listed: the columns before it stay.
+  const struct {
+    const char* column;
+    std::int32_t error;
+  } refused[] = {{R"(<column field="DonorName">Again</column>)", 1717},
+                 {R"(<column width="10">No field</column>)", 94},
+                 {R"(<column field="empty"></column>)", 94}};
+  for (const auto& r : refused) {
+    try {
+      Engine(Url(Report(" customfields=\"none\"", std::string(R"(<column field="city">City</column>)") + r.column +
+                                                  R"(<column field="state">State</column>)")),
+             "refused");
+      ADD_FAILURE() << r.column << " was listed";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.number(), r.error) << r.column;
+      if (r.error == 1717) {
+        EXPECT_EQ(x.source(), "Columns.Add");
+        EXPECT_EQ(x.description(), "The field 'DonorName' has already been added to the Columns collection.");
+      }
+    }
+  }
+  auto copy = dynamic_cast<xml::Document*>(e->GetSettings().RawDispatch());
+  auto twin = copy->CreateElement("column");
+  twin->SetAttribute("field", "CITY");
+  twin->put_text("Town");
+  copy->SelectSingleNode("/settings/columns")->AppendChild(*twin);
+  EXPECT_THROW(e->ParseTableColumns(), com::ComError);
+  EXPECT_EQ(e->TableColumns->Count(), 5);
 }
 
 TEST(ReadOnlyQuery, OnlyOneReadingSelectIsTaken) {
@@ -226,14 +328,14 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   const std::string north = Text("SELECT MIN(id) FROM donor_list_custom101"), south = Text("SELECT MAX(id) FROM donor_list_custom101");
   const std::string ada = std::to_string(InsertDonor("Lovelace, Ada", "Springfield", "IL"));
   Sql("UPDATE donor_donors SET FKcustom101 = " + south + " WHERE id = " + ada);
-  // The user shows the region; the copy's own value list for the level column is ignored.
+  // The user shows the region; the copy's own value list for the level column is the one shown.
   doc->SetPreferencesBlob(
       "reports-settings", "test-report",
       com::Variant(R"(<settings revision="1"><columns><column field="donorname">Donor</column>)"
-                   R"(<column field="level" control="4" src="SELECT id, value FROM donor_list_custom101; DELETE FROM donor_donors">Level</column>)"
+                   R"(<column field="level" control="4" src="1=Gold;2=Silver;Bronze; ;x=Tin">Level</column>)"
                    R"(<column field="FKcustom101" moduleid="donor" visible="true">Region</column></columns></settings>)"));
   auto e = Engine(ReportsFixture::Definition(
-      "values.rpt", Report("", R"(<column field="level" control="4" src="1=Gold;2=Silver;Bronze; ;x=Tin">Level</column>)")));
+      "values.rpt", Report("", R"(<column field="level" control="4" src="9=Unused">Level</column>)")));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);

@@ -638,12 +638,12 @@ TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
   EXPECT_EQ(ok->Caption(), "Shared");
 }
 
-TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndKeepAnAbsentModulesColumns) {
+TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumns) {
   const std::string url = Definition("test.rpt", kDefinition);
   auto e = Engine(url);
-  // The module's column is hidden while the module is absent.
-  ASSERT_EQ(e->TableColumns->Count(), 4);
-  EXPECT_FALSE(e->TableColumns->Find("grantfunder")->Visible);
+  // The module's column is left out while the module is absent.
+  ASSERT_EQ(e->TableColumns->Count(), 3);
+  EXPECT_EQ(e->TableColumns->Find("grantfunder"), nullptr);
   EXPECT_EQ(e->TableColumns->Find("donorname")->Width, 2400);
   e->TableColumns->Find("city")->Visible = false;
   e->TableColumns->Find("donorname")->Width = 3000;
@@ -652,21 +652,21 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndKeepAnAbsentModulesColumns) {
   e->SaveSettings(std::nullopt);
   const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
                                                std::regex(">\\s+<"), "><");
+  const std::string rest = "control=\"0\" src=\"\" type=\"8\" total=\"\" aligntotal=\"\" operation=\"\" moduleid=\"\"";
   EXPECT_EQ(saved,
             "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/><groupby field=\"state\"/>"
             "<title>Donors &amp; friends</title><columns>"
-            "<column field=\"donorname\" width=\"250\" visible=\"true\">Donor</column>"
-            "<column field=\"city\" width=\"100\" visible=\"false\">City</column>"
-            "<column field=\"state\" width=\"50\" visible=\"true\">State</column>"
-            "<column field=\"grantfunder\" width=\"80\" moduleid=\"grants\">Funder</column>"
+            "<column field=\"donorname\" width=\"250\" visible=\"true\" " + rest + ">Donor</column>"
+            "<column field=\"city\" width=\"100\" visible=\"false\" " + rest + ">City</column>"
+            "<column field=\"state\" width=\"50\" visible=\"true\" " + rest + ">State</column>"
             "</columns><new><deeper flag=\"true\"/></new></settings>");
-  // The copy is read back while its revision is the definition's; with the module loaded its
-  // column shows again.
+  // The copy is read back while its revision is the definition's; the module's column comes back
+  // only from the defaults.
   loaded = {"grants"};
   auto again = Engine(url);
   EXPECT_TRUE(again->AreSettingsCustomized());
   EXPECT_FALSE(again->TableColumns->Find("city")->Visible);
-  EXPECT_TRUE(again->TableColumns->Find("grantfunder")->Visible);
+  EXPECT_EQ(again->TableColumns->Find("grantfunder"), nullptr);
   EXPECT_EQ(again->GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt).ToString(), "state");
   EXPECT_EQ(again->GetSetting("view", std::string("index"), com::Variant::Missing(), 2).ToInt32(), 1);
   EXPECT_EQ(again->GetSetting("nothing", std::nullopt, com::Variant("fallback"), std::nullopt).ToString(), "fallback");
@@ -676,6 +676,7 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndKeepAnAbsentModulesColumns) {
   auto old = Engine(url);
   EXPECT_FALSE(old->AreSettingsCustomized());
   EXPECT_EQ(old->TableColumns->Count(), 4);
+  EXPECT_TRUE(old->TableColumns->Find("grantfunder")->Visible);
   old->ResetSettings();
   EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), "");
 }
@@ -1139,15 +1140,22 @@ TEST_F(EngineTest, LapsedDonorsAndExpectedPaymentsAreCountedFromToday) {
   }
 }
 
-TEST_F(EngineTest, AValueListsSourceComesFromTheDefinitionNeverFromTheUsersCopy) {
+TEST_F(EngineTest, AValueListsSourceIsTheSettingsOwnAndOnlyADropControlHasOne) {
   const std::string url = Definition("lists.rpt", R"QVDF(<report caption="Lists" name="lists">
     <settings revision="1"><columns><column field="state" control="4" src="1=One;2=Two">State</column></columns></settings>
     <views><view type="columnar" caption="List"/></views></report>)QVDF");
-  doc->SetPreferencesBlob("reports-settings", "lists", com::Variant(
-      "<settings revision=\"1\"><columns><column field=\"state\" control=\"4\" src=\"DELETE FROM donor_donors\">State</column></columns></settings>"));
-  auto e = Engine(url, "lists");
-  ASSERT_EQ(e->TableColumns->Count(), 1);
-  EXPECT_EQ(e->TableColumns->Find("state")->Source, "1=One;2=Two");
+  const struct {
+    const char* control;
+    const char* source;
+  } cases[] = {{"4", "1=Uno;2=Dos"}, {"3", "1=Uno;2=Dos"}, {"1", ""}, {"0", ""}};
+  for (const auto& c : cases) {
+    doc->SetPreferencesBlob("reports-settings", "lists", com::Variant(
+        std::string("<settings revision=\"1\"><columns><column field=\"state\" control=\"") + c.control +
+        "\" src=\"1=Uno;2=Dos\">State</column></columns></settings>"));
+    auto e = Engine(url, "lists");
+    ASSERT_EQ(e->TableColumns->Count(), 1);
+    EXPECT_EQ(e->TableColumns->Find("state")->Source, c.source) << c.control;
+  }
 }
 
 TEST_F(EngineTest, ACallersRecordSetIsBoundAndTheRedrawComesBackOnAFailure) {

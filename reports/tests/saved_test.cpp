@@ -1,6 +1,6 @@
 // Saved reports on the back end this build tests (Jet here, SQL Server in the pg build): a new
-// one is stored with its key, settings and favourite; others see it only when shared; only its
-// owner changes or deletes it; failures are reported and answered False or no object.
+// one is stored with its key, settings and favourite; every user's are found and changed (the
+// manager checks no right); failures are reported and answered False or no object.
 #include <gtest/gtest.h>
 
 #include "com/error.h"
@@ -70,29 +70,27 @@ TEST_F(SavedTest, ANewSavedReportGetsItsKeySettingsAndFavourite) {
   EXPECT_EQ(Text("SELECT Name FROM donor_saved_reports"), "Mine, renamed");
 }
 
-TEST_F(SavedTest, OthersSeeOnlySharedReportsAndOnlyTheOwnerChangesOrDeletes) {
+TEST_F(SavedTest, EveryUsersSavedReportsAreFoundChangedAndDeletedAlike) {
   auto mine = Save("Private one", false);
   auto shared = Save("Shared one", true);
   SetUser(8);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Shared one"}));
-  auto manage = services->GetReportManage();
-  EXPECT_TRUE(manage->GetSavedReport(com::Variant(mine->Id)).IsNothing());
-  EXPECT_FALSE(manage->GetSavedReport(com::Variant(shared->Id)).IsNothing());
-  shared->Name = "Taken over";
-  EXPECT_FALSE(manage->UpdateSavedReport(com::Variant(static_cast<com::IDispatch*>(shared.get()))));
-  EXPECT_FALSE(manage->DeleteSavedReport(com::Variant(shared->Id)));
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "ReportManage:UpdateSavedReport:Only the owner of a saved report can change it.");
-  EXPECT_EQ(errors[1], "ReportManage:DeleteSavedReport:Only the owner of a saved report can delete it.");
-  EXPECT_EQ(Text("SELECT Name FROM donor_saved_reports WHERE Id = " + std::to_string(shared->Id)), "Shared one");
-  // The owner deletes it, with its settings and its favourite.
-  SetUser(7);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Private one", "Shared one"}));
-  EXPECT_TRUE(manage->DeleteSavedReport(com::Variant(shared->Id)));
+  auto manage = services->GetReportManage();
+  EXPECT_FALSE(manage->GetSavedReport(com::Variant(mine->Id)).IsNothing());
+  shared->Name = "Taken over";
+  EXPECT_TRUE(manage->UpdateSavedReport(com::Variant(static_cast<com::IDispatch*>(shared.get())))) << ErrorsText();
+  EXPECT_EQ(Text("SELECT Name FROM donor_saved_reports WHERE Id = " + std::to_string(shared->Id)), "Taken over");
+  EXPECT_EQ(Text("SELECT UserId FROM donor_saved_reports WHERE Id = " + std::to_string(shared->Id)), "7");
+  // A delete takes the saved report itself: the row and its settings go, its favourite stays.
+  EXPECT_FALSE(manage->DeleteSavedReport(com::Variant(shared->Id)));
+  EXPECT_FALSE(manage->DeleteSavedReport(com::Variant(static_cast<com::IDispatch*>(manage->GetNewSavedReport().get()))));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "The DeleteSavedReport method requires a valid saved report object");
+  EXPECT_TRUE(manage->DeleteSavedReport(com::Variant(static_cast<com::IDispatch*>(shared.get()))));
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_saved_reports"), "1");
   EXPECT_EQ(doc->PreferencesBlob("reports-settings", shared->ReportKey).ToString(), "");
   EXPECT_EQ(doc->Preferences("userdata", "report-favorites2-default", com::Variant::Missing()).ToString(),
-            mine->ReportKey + ";");
+            mine->ReportKey + ";" + shared->ReportKey + ";");
   EXPECT_EQ(Engine(url, shared->ReportKey)->Caption(), "Saved Base (Saved Report Does Not Exist)");
 }
 

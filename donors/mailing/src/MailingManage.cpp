@@ -105,12 +105,6 @@ bool MayManageLibrary() {
 
 std::string Guid(const Variant& listGuid) { return host::Text(Variant(TextArg(listGuid))); }
 
-bool IsMember(std::int32_t entity, std::int32_t list, const Variant& listGuid) {
-  return host::Scalar("SELECT Count(*) FROM donor_mailing_lists WHERE FKListId = " + host::Id(list) +
-                      " AND FKContentId = " + host::Id(entity) + " AND ListGuid = " + Guid(listGuid))
-             .ToInt32() > 0;
-}
-
 void StampDonor(std::int32_t donor) {
   host::Execute("UPDATE donor_donors SET mailinglistdatelastupdate = " +
                 benivo::modCommon::VToSQL(com::Variant(com::Date{benivo::clock::Now()}), benivo::icDATE) +
@@ -308,33 +302,37 @@ bool MailingManage::AddToMailingList(const Variant& EntityId, std::int32_t ListI
   HandleEmailServiceError = Variant(false);
   try {
     const std::int32_t entity = Given(EntityId) ? EntityId.Deref().ToInt32() : 0;
-    // A member of no list, or nobody in a list, is no membership.
-    if (entity == 0 || ListId == 0) return false;
-    if (IsMember(entity, ListId, ListGuid)) {
-      if (Flag(DisplayError, true))
-        host::MsgBox("This donor/donation is already in the mailing list you have selected", "Add to Mailing List");
-      return false;
-    }
-    const Variant list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", ListId);
-    if (!list.IsObject() || list.IsNothing()) com::Raise(5, "MailingManage", "There is no mailing list " + std::to_string(ListId) + ".");
-    const bool service = com::Get(list, "IsEmailServiceList").ToBool();
-    const bool donorList = com::Get(list, "ContentType").ToInt32() == -1;
-    if (service && donorList) {
-      const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetSmallDonor", entity);
-      if (com::Get(donor, "FKemail").ToInt32() == 0) {
-        HandleEmailServiceError = Variant(true);
-        if (showServiceError)
-          host::MsgBox(com::Get(donor, "Display").ToString() + " does not have a primary email and cannot be added to the " +
-                           com::Get(list, "NameWithEmailService").ToString() + " mailing list.",
-                       "Add to Mailing List");
-        return false;
+    // Only a new member of a real list is checked; a member under another GUID (or list 0, entity 0) goes
+    // straight to the insert, where the key refuses a repeat under the same GUID.
+    Variant list;
+    bool service = false;
+    if (ListId != 0 && entity != 0 && !IsInMailingList(Variant(entity), ListId)) {
+      list = com::Call(host::ServicesMember("ListManage"), "GetMailingList", ListId);
+      if (!list.IsObject() || list.IsNothing())
+        com::Raise(5, "MailingManage", "There is no mailing list " + std::to_string(ListId) + ".");
+      service = com::Get(list, "IsEmailServiceList").ToBool();
+      if (service && com::Get(list, "ContentType").ToInt32() == -1) {
+        const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetSmallDonor", entity);
+        if (com::Get(donor, "FKemail").ToInt32() == 0) {
+          HandleEmailServiceError = Variant(true);
+          if (showServiceError)
+            host::MsgBox(com::Get(donor, "Display").ToString() + " does not have a primary email and cannot be added to the " +
+                             com::Get(list, "NameWithEmailService").ToString() + " mailing list.",
+                         "Add to Mailing List");
+          return false;
+        }
       }
     }
     host::InTransaction([&] {
       host::Execute("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + host::Id(ListId) + ", " +
                     host::Id(entity) + ", " + Guid(ListGuid) + ")");
-      if (service && donorList) StampDonor(entity);
-      if (IsDonorList(list)) mailinglists::ListManage::WriteAggregates({entity});
+      if (service) StampDonor(entity);
+      // The donor's list texts follow the saved list's members (the empty GUID) of a donor list.
+      if (TextArg(ListGuid).empty() && entity != 0) {
+        const Variant type = host::Scalar("SELECT contentType FROM donor_list_mailinglists WHERE id = " + host::Id(ListId));
+        if (!type.IsEmpty() && !type.IsNull() && (type.ToInt32() == -1 || type.ToInt32() == 0))
+          mailinglists::ListManage::WriteAggregates({entity});
+      }
     });
     return true;
   } catch (const com::ComError& e) {
@@ -372,19 +370,21 @@ bool MailingManage::RemoveFromMailingList(const Variant& EntityId, const Variant
       const bool donorList = list.IsObject() && !list.IsNothing() && IsDonorList(list);
       if (donorList)
         host::ForEachRow(members, [&](ado::RowReader& rows) { donors.push_back(rows.Value(std::int32_t{0}).ToInt32()); });
-      // The acknowledgement flags go with the removed members, one or all, before the rows go.
-      if (listId == 4) host::Execute("UPDATE donor_gifts SET acknowledgedMailingList = 0 WHERE id IN (" + members + ")");
+      // The acknowledgement flags go with the entity named, member or not; a list emptied in one call
+      // clears its members' flags before the rows go.
+      const std::string entities = one ? " = " + host::Num(EntityId.Deref()) : " IN (" + members + ")";
+      if (listId == 4) host::Execute("UPDATE donor_gifts SET acknowledgedMailingList = 0 WHERE id" + entities);
       if (listId == 2) {
         const std::string no = host::Bool(Variant(false));
         if (sqlServer)
           host::Execute("UPDATE donor_gifts SET acknowledgedMailingList = 0 FROM donor_gifts INNER JOIN donor_gifts_payments "
                         "ON donor_gifts.id = donor_gifts_payments.giftId WHERE donor_gifts.pledge = " + no +
-                        " AND donor_gifts_payments.id IN (" + members + ")");
+                        " AND donor_gifts_payments.id" + entities);
         else
           host::Execute("UPDATE donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts.id = donor_gifts_payments.giftId "
                         "SET donor_gifts.acknowledgedMailingList = 0 WHERE donor_gifts.pledge = " + no +
-                        " AND donor_gifts_payments.id IN (" + members + ")");
-        host::Execute("UPDATE donor_gifts_payments SET acknowledgedMailingList = 0 WHERE id IN (" + members + ")");
+                        " AND donor_gifts_payments.id" + entities);
+        host::Execute("UPDATE donor_gifts_payments SET acknowledgedMailingList = 0 WHERE id" + entities);
       }
       host::Execute("DELETE FROM donor_mailing_lists" + which);
       if (one && service) StampDonor(EntityId.Deref().ToInt32());

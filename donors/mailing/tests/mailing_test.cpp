@@ -267,37 +267,54 @@ TEST_F(MailingTest, MembershipRules) {
       " WHERE id = " + std::to_string(withMail));
   const std::int32_t noMail = InsertDonor({{"display", "'Bo Nomail'"}});
   const std::int32_t plain = NewList("Board", 1), service = NewList("Newsletter", 2, -1, true, "svc-17");
+  // Bo already in the service list under a run's GUID (put there before the service was bound).
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(service) + ", " +
+      std::to_string(noMail) + ", 'RUN-0')");
   const struct {
     const char* what;
     std::int32_t donor, list;
     const char* guid;
-    bool show, added;
+    bool show, added, refused;
     const char* box;
   } cases[] = {
-      {"first add", noMail, plain, "", false, true, nullptr},
-      {"again under the same GUID", noMail, plain, "", false, false,
+      {"first add", noMail, plain, "", false, true, false, nullptr},
+      {"again under the same GUID", noMail, plain, "", false, false, false,
        "Add to Mailing List: This donor/donation is already in the mailing list you have selected"},
-      {"again under a run's GUID", noMail, plain, "RUN-1", false, true, nullptr},
-      {"no primary address, no message", noMail, service, "", false, false, nullptr},
-      {"no primary address under a run's GUID, with the message", noMail, service, "RUN-1", true, false,
-       "Add to Mailing List: Bo Nomail does not have a primary email and cannot be added to the Newsletter mailing list."},
-      {"a primary address", withMail, service, "", false, true, nullptr},
-      {"list 0", withMail, 0, "", false, false, nullptr},
+      {"again under a run's GUID", noMail, plain, "RUN-1", false, true, false, nullptr},
+      {"a primary address under a run's GUID", withMail, service, "RUN-9", false, true, false, nullptr},
+      {"a member under another GUID is not checked again", noMail, service, "RUN-2", true, true, false, nullptr},
+      {"a primary address, already a member", withMail, service, "", false, true, false, nullptr},
+      {"list 0 takes the row unchecked", withMail, 0, "", false, true, false, nullptr},
+      {"entity 0 takes the row unchecked", 0, service, "", true, true, false, nullptr},
   };
+  const std::int32_t newcomer = InsertDonor({{"display", "'Cy Nomail'"}});
   for (const auto& c : cases) {
     app->shell->messageBoxes.clear();
     Variant handle(c.show);
     EXPECT_EQ(mailing->AddToMailingList(Variant(c.donor), c.list, Variant::Missing(), handle, Variant(c.guid)), c.added)
         << c.what;
     EXPECT_EQ(Boxes(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.what;
-    EXPECT_EQ(handle.ToBool(), c.list == service && c.donor == noMail) << c.what;
+    EXPECT_EQ(handle.ToBool(), c.refused) << c.what;
   }
+  // A new member of the service list without a primary address is refused, with the message when asked.
+  for (const bool show : {false, true}) {
+    app->shell->messageBoxes.clear();
+    Variant handle(show);
+    EXPECT_FALSE(mailing->AddToMailingList(Variant(newcomer), service, Variant::Missing(), handle, Variant("")));
+    EXPECT_TRUE(handle.ToBool());
+    EXPECT_EQ(Boxes(), show ? std::vector<std::string>{"Add to Mailing List: Cy Nomail does not have a primary email and "
+                                                       "cannot be added to the Newsletter mailing list."}
+                            : std::vector<std::string>{});
+  }
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(newcomer)), "0");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 0"), "1");
   EXPECT_TRUE(mailing->IsInMailingList(Variant(noMail), plain));
-  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(noMail)), "2");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKContentId = " + std::to_string(noMail)), "4");
   EXPECT_FALSE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(withMail)).IsNull());
+  // Only a new member of a service list is stamped.
   EXPECT_TRUE(Scalar("SELECT mailinglistdatelastupdate FROM donor_donors WHERE id = " + std::to_string(noMail)).IsNull());
   EXPECT_TRUE(mailing->IsInEmailServiceMailingList(Variant(withMail)));
-  EXPECT_FALSE(mailing->IsInEmailServiceMailingList(Variant(noMail)));
+  EXPECT_FALSE(mailing->IsInEmailServiceMailingList(Variant(newcomer)));
 
   // An e-mail-service list is never emptied in one call; an ordinary list keeps the runs' rows.
   EXPECT_FALSE(mailing->RemoveFromMailingList(Variant::Missing(), Variant(service), Variant::Missing()));
@@ -396,7 +413,15 @@ TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag
   // The pledge's own gift keeps its flag when its payment leaves list 2; an untouched pledge too.
   EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts ORDER BY Id"),
             (std::vector<std::string>{"False", "True", "False", "True"}));
-  (void)other;
+  // An entity named that is no longer a member still has its flag cleared.
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant(other), Variant(4), Variant::Missing()));
+  const std::int32_t p3 = payment(g1);
+  Sql("UPDATE donor_gifts SET acknowledgedMailingList = " + True() + " WHERE id = " + std::to_string(g1));
+  ASSERT_TRUE(mailing->RemoveFromMailingList(Variant(p3), Variant(2), Variant::Missing()));
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts ORDER BY Id"),
+            (std::vector<std::string>{"False", "True", "False", "False"}));
+  EXPECT_EQ(Column("SELECT acknowledgedMailingList FROM donor_gifts_payments ORDER BY Id"),
+            (std::vector<std::string>{"False", "False", "False"}));
   EXPECT_EQ(Count("donor_mailing_lists"), "0");
 }
 

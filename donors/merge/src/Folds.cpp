@@ -420,6 +420,7 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<cons
   shell_ = com::Get(host::App(), "Shell");
   traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
   rowTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace mailing fields";
+  moduleTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace module fields";
   slots_.resize(keys.size(), -1);
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i]->block == Block::Aggregates) slots_[i] = Aggregates::Slot(keys[i]->key);
@@ -437,9 +438,7 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
     return found->second ? ValueText(r.Value(*found->second)) : std::string();
   };
   const Variant actual = c.Value(r, "actualAmount"), receipted = c.Value(r, "receiptedAmount");
-  std::string description = v("PaymentType");
-  if (const std::string check = v("CheckNumber"); !check.empty()) description += " #" + check;
-  if (const std::string card = v("creditaccountnumber"); !card.empty()) description += " ending in " + card;
+  const std::string description = mailing::GetPaymentDescription(r, paymentTypes_);
   const std::string fields[42] = {
       v("PaymentId"), v("actualDate"), v("actualAmount"), v("DonationFund"), v("DonationCampaign"), v("PaymentType"),
       v("expectedAmount"), v("expectedDate"), v("receiptedAmount"), v("PrimaryDisplay"), "", "",
@@ -570,6 +569,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
         case Rule::Computed: break;
       }
     }
+    // The row's last step: the modules' fields.
+    com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
     for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
   }
   // What the group gathers from each of its rows.

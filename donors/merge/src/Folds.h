@@ -12,6 +12,7 @@
 
 #include "com/variant.h"
 #include "merge/MergeEngine.h"
+#include "mailing/MergeItems.h"
 #include "merge/MergeKeys.h"
 
 namespace ado {
@@ -157,12 +158,13 @@ class RowWriter {
   bool grants_ = false, events_ = false, memberships_ = false;
   std::string honorariumTable_, honorariumName_, templateText_;
   ReceiptWording wording_;
+  mailing::PaymentTypeFields paymentTypes_;  // each payment type's detail fields, read once a run
   std::vector<int> slots_;  // the aggregate column of each key, by position
   std::vector<std::optional<std::size_t>> keyColumns_, keyColumns2_;  // each key's columns, by position
   std::unordered_map<const char*, std::optional<std::size_t>> rowColumns_;  // the payment row's, by its literal names
   com::Variant shell_;
   com::DISPID traceId_ = 0;
-  std::string rowTrace_;
+  std::string rowTrace_, moduleTrace_;
   Columns columns_;
   std::int32_t visible_ = 0;
 

@@ -28,6 +28,8 @@
 #include "merge/MergeKeys.h"
 #include "merge/Statements.h"
 #include "procedures/ListItems.h"
+#include "testing/fake.h"
+#include "com/collection.h"
 
 namespace donors::merge::testing {
 
@@ -92,6 +94,15 @@ class MergeTest : public ContactFixture {
     sdk->donors = app->sdk->Donors();
     app->modules->Register("Benivo", sdk);
     app->modules->Register("Loader", loader);
+    // The check payment type shows its check and the free description.
+    app->modules->Register("donation", donation);
+    donation->Child("AttributeManage")->On("GetPaymentType", [](std::span<Variant>) {
+      auto fields = com::MakeObject<com::Collection>();
+      for (std::int32_t code : {5, 2}) fields->Add(Variant(code));
+      auto type = com::MakeObject<testing_support::Fake>("type");
+      type->Set("Fields", Variant(fields));
+      return testing_support::V(type);
+    });
     InstallMergePreparers();
 #ifdef BV_MERGE_PG
     UseDocument(contact::testing::OpenServerDocument(*app, dir, "Merge"), 1);
@@ -215,6 +226,7 @@ class MergeTest : public ContactFixture {
 
   com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
   com::ComPtr<Loader> loader = com::MakeObject<Loader>();
+  com::ComPtr<testing_support::Fake> donation = com::MakeObject<testing_support::Fake>("donation");
   std::int32_t fund = 0, otherFund = 0, campaign = 0, check = 0, ada = 0, bob = 0, gift = 0, payment = 0, pledge = 0,
                bobGift = 0, bobPayment = 0, creditToAda = 0, creditToBob = 0, deletedPayment = 0;
   std::int32_t installments[3] = {};
@@ -294,6 +306,18 @@ TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), kServer && std::string(line) == "PrepareMailing()" ? "PrepareMailingSQL()" : line),
               lines.end())
         << line;
+  // Each merge row starts with its mailing fields and ends with the modules' fields.
+  std::map<std::string, std::vector<std::string>> rowSteps;
+  for (const std::string& line : lines)
+    if (const std::size_t at = line.find(" mailing - Replace "); at != std::string::npos)
+      rowSteps[line.substr(0, at)].push_back(line.substr(at + 19));
+  const std::map<std::string, std::size_t> rows = {{"Prepare donors", 2}, {"Prepare pledges", 1}, {"Prepare donations", 5},
+                                                   {"Prepare consolidated donations", 2}};
+  for (const auto& [kind, count] : rows) {
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < count; ++i) expected.insert(expected.end(), {"mailing fields", "module fields"});
+    EXPECT_EQ(rowSteps[kind], expected) << kind;
+  }
 }
 
 TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
@@ -321,6 +345,12 @@ TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
   for (std::size_t at = 0; (at = row.find("::", at)) != std::string::npos; at += 2) ++fields;
   EXPECT_EQ(fields, 42u) << row;
   EXPECT_NE(row.find("Paid # # in full"), std::string::npos) << row;
+  // Field 35 says how the payment was made, by the lines its payment type shows.
+  std::vector<std::string> cells;
+  for (std::size_t from = 0, at; (at = row.find("::", from)) != std::string::npos; from = at + 2)
+    cells.push_back(row.substr(from, at - from));
+  ASSERT_EQ(cells.size(), 42u);
+  EXPECT_EQ(cells[34], "Check number 1234{linebreak}Paid # # in full");
   // A payment without a campaign still gets its letter; the pledge payment carries its pledge.
   EXPECT_TRUE(Item(*job, bobPayment).Visible());
   EXPECT_EQ(Item(*job, bobPayment).Info(Variant("DonationCampaign")), "");

@@ -220,7 +220,13 @@ void MailEditor::GetCursorPosition(Variant& row, Variant& column) {
 Variant MailEditor::GetRow(std::int32_t row) const {
   auto& doc = const_cast<MailEditor*>(this)->Doc();
   if (row < 0 || row >= doc.LineCount()) return Variant();
-  return Variant(com::Utf16ToUtf8(doc.LineText(row)));
+  // The line's text in a buffer of 1000 characters: the text (at most 999 of them), the NUL that
+  // ends it and the spaces the buffer started with.
+  constexpr std::size_t kBuffer = 1000;
+  std::u16string buffer = doc.LineText(row).substr(0, kBuffer - 1);
+  buffer.push_back(u'\0');
+  buffer.resize(kBuffer, u' ');
+  return Variant(com::Utf16ToUtf8(buffer));
 }
 
 void MailEditor::ScrollBars(const Variant&, const Variant&) {

@@ -103,7 +103,7 @@ com::Variant FormulaCell::CalculateCell(const com::Variant& sheetCells) const {
   const com::Variant& cells = sheetCells.Deref();
   const bool any = cells.IsObject() && !cells.IsNothing();
   const CellValue v = f.Calculate([&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
-    if (!any) return {};
+    if (!any) return CellValue::Absent();
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%03u!", static_cast<unsigned>(sheet));
     com::Variant cell;
@@ -111,7 +111,7 @@ com::Variant FormulaCell::CalculateCell(const com::Variant& sheetCells) const {
       cell = com::Call(cells, "Item", std::string(prefix) + ColumnLetters(static_cast<std::uint16_t>(column + 1)) +
                                          std::to_string(row + 1));
     } catch (const com::ComError&) {
-      return {};  // no such key: an empty cell
+      return CellValue::Absent();  // no such key: no such cell
     }
     if (!cell.IsObject() || cell.IsNothing()) return ValueOf(cell);
     return ValueOf(com::Get(cell, "ResolvedValue"));

@@ -55,10 +55,10 @@ com::ComPtr<ExcelFont> ExcelFont::Clone() const {
 Font ExcelFont::Record() const {
   Font r;
   r.HeightTwips = static_cast<std::uint16_t>(f_.size * 20);
-  // Bold is the weight; bit 0x01 says it too, for readers that look only at the flags.
-  r.Attributes = static_cast<std::uint16_t>((f_.bold ? 0x01 : 0) | (f_.italic ? 0x02 : 0) | (f_.struckout ? 0x08 : 0));
+  // Bold is the weight only; the option flags hold italic and struck out.
+  r.Attributes = static_cast<std::uint16_t>((f_.italic ? attItalic : 0) | (f_.struckout ? attStruckOut : 0));
   r.ColourIndex = static_cast<std::uint16_t>(f_.colour);
-  r.Weight = f_.bold ? 700 : 400;
+  r.Weight = f_.bold ? cc_700_Bold : cc_400_Normal;
   r.Escapement = static_cast<std::uint16_t>(f_.escapement);
   r.Underline = static_cast<std::uint8_t>(f_.underline);
   r.Family = static_cast<std::uint8_t>(f_.family);
@@ -85,7 +85,7 @@ const com::DispatchTable& ExcelFont::Table() const {
 }
 
 void ExcelFormat::SetFormatString(const std::string& v) {
-  if (BiffString(v).Count() > 255) throw BiffError(kErrOverflow, "A number format has at most 255 characters");
+  // Any length is taken; a format over 250 characters fails when its record is written.
   format_ = v;
   changed_ = true;
 }

@@ -227,21 +227,16 @@ void ExcelWorkbook::Calculate() {
       }
     }
   auto valueAt = [&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
-    if (sheet >= sheets_.size()) return CellValue::Error(kErrorRef);
+    if (sheet >= sheets_.size()) return CellValue::Absent();
     auto& rows = sheets_[sheet]->Rows();
-    if (row >= rows.size() || !rows[row]) return {};
+    if (row >= rows.size() || !rows[row]) return CellValue::Absent();
     const CellData* c = rows[row]->Find(column);
-    if (!c) return {};
+    if (!c) return CellValue::Absent();
     const com::Variant& v = c->value;
     switch (CellTypeOf(v)) {
       case 1: return {};
       case 2: return CellValue::Text(v.RawString());
-      case 4: {
-        CellValue r = c->result;
-        const auto it = byKey.find(key(sheet, row, column));
-        r.subtotal = it != byKey.end() && nodes[it->second].formula.HasSubtotal();
-        return r;
-      }
+      case 4: return c->result;
       case 5: return CellValue::Number(v.RawDate().days);
       default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
     }

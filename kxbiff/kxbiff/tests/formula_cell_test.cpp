@@ -101,8 +101,10 @@ TEST(FormulaFace, TheValueIsCalculatedOverTheKeyedCells) {
   struct Case {
     const char* formula;
     Variant value;  // Empty: no number
-  } cases[] = {{"=SUM(A1:A3)", Variant(6.0)},     {"=AVERAGE(A1:A2)", Variant(3.0)}, {"=COUNT(A1:A4)", Variant(2.0)},
-               {"=Summary!B2+A1*2", Variant(14.0)}, {"=A1/A9", Variant()},           {"=2^3-1", Variant(7.0)}};
+  } cases[] = {{"=SUM(A1:A2)", Variant(6.0)},      {"=SUM(A1:A3)", Variant()},  // a text that is no number
+               {"=AVERAGE(A1:A2)", Variant(3.0)},  {"=COUNT(A1:A4)", Variant(3.0)},  // A4 has no key
+               {"=Summary!B2+A1*2", Variant(14.0)}, {"=A1/A9", Variant(0.0)},         {"=2^3-1", Variant(7.0)},
+               {"=SUBTOTAL(9,A1:A2)", Variant()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
     com::Put(face, "formulaString", c.formula);
@@ -114,7 +116,7 @@ TEST(FormulaFace, TheValueIsCalculatedOverTheKeyedCells) {
       EXPECT_DOUBLE_EQ(v.ToDouble(), c.value.ToDouble());
     }
   }
-  // Without cells every reference reads as empty.
+  // Without cells no cell exists, and each counts 0.
   com::Put(face, "formulaString", "=SUM(A1:A3)+1");
   EXPECT_DOUBLE_EQ(com::Call(face, "CalculateCell", Variant()).ToDouble(), 1.0);
 }

@@ -9,14 +9,15 @@ import xlrd
 
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 out = {"sheets": [], "fonts": [], "formats": {}, "xfs": []}
+# Bold is the font's weight (700); the option flags' first bit is not part of the record's meaning.
 for f in book.font_list:
-    out["fonts"].append({"name": f.name, "height": f.height, "bold": bool(f.bold), "italic": bool(f.italic),
+    out["fonts"].append({"name": f.name, "height": f.height, "bold": f.weight >= 700, "italic": bool(f.italic),
                          "colour": f.colour_index})
 for k, f in book.format_map.items():
     out["formats"][str(k)] = f.format_str
 for x in book.xf_list:
     out["xfs"].append({"font": x.font_index, "format": x.format_key, "style": bool(x.is_style),
-                       "halign": x.alignment.hor_align, "bold": bool(book.font_list[x.font_index].bold)})
+                       "halign": x.alignment.hor_align, "bold": book.font_list[x.font_index].weight >= 700})
 for s in book.sheets():
     sheet = {"name": s.name, "rows": s.nrows, "cols": s.ncols, "cells": [], "merged": [list(m) for m in s.merged_cells],
              "widths": {str(k): v.width for k, v in s.colinfo_map.items()}}

@@ -357,167 +357,128 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
 
 namespace {
 
-struct Slot {
-  CellValue value;
-  const CellArea* area = nullptr;
-};
+// The largest count of cells a function walks, and of values the stack holds.
+constexpr std::uint64_t kMaxAreaCells = 32767;
+constexpr std::size_t kMaxStack = 100;
 
-// A value as an operand of arithmetic: a number, or the error it yields.
-bool AsNumber(const CellValue& v, double& out, CellValue& error) {
-  switch (v.kind) {
-    case CellValue::Kind::kEmpty: out = 0; return true;
-    case CellValue::Kind::kNumber:
-    case CellValue::Kind::kBool: out = v.number; return true;
-    case CellValue::Kind::kText:
-      if (com::ParseNumber(v.text, out)) return true;
-      error = CellValue::Error(kErrorValue);
-      return false;
-    case CellValue::Kind::kError: error = v; return false;
-  }
-  return false;
+// An arithmetic result: an overflow fails, as does an operation without a real result.
+double Checked(double v) {
+  if (std::isnan(v)) throw BiffError(5, "Invalid procedure call or argument");
+  if (!std::isfinite(v)) throw BiffError(kErrOverflow, "Overflow");
+  return v;
 }
 
-CellValue Finite(double v) { return std::isfinite(v) ? CellValue::Number(v) : CellValue::Error(kErrorNum); }
+// A cell's value pushed as a number; a text that reads as none is a type mismatch.
+double NumberOf(const CellValue& v) {
+  double x = 0;
+  switch (v.kind) {
+    case CellValue::Kind::kNumber:
+    case CellValue::Kind::kBool: return v.number;
+    case CellValue::Kind::kText:
+      if (com::ParseNumber(v.text, x)) return x;
+      break;
+    default: break;
+  }
+  throw BiffError(kErrTypeMismatch, "Type mismatch");
+}
 
 }  // namespace
 
-bool Formula::HasSubtotal() const noexcept {
-  for (const Token& t : tokens_)
-    if (t.op == Op::kSubtotal) return true;
-  return false;
-}
-
 CellValue Formula::Calculate(
     const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) const {
+  struct Slot {
+    double value = 0;
+    const CellArea* area = nullptr;  // a range of cells, the argument of a function
+  };
   std::vector<Slot> stack;
-  stack.reserve(tokens_.size());
+  auto push = [&](Slot s) {
+    if (stack.size() >= kMaxStack) throw BiffError(kErrSubscript, "Subscript out of range");
+    stack.push_back(s);
+  };
   auto pop = [&] {
-    Slot s = std::move(stack.back());
+    if (stack.empty()) throw BiffError(kErrSubscript, "Subscript out of range");
+    Slot s = stack.back();
     stack.pop_back();
     return s;
   };
+  // SUM's walk: every cell of the area that exists is counted, and its value added. A text that
+  // reads as no number, or an area of too many cells, makes the sum empty.
+  auto sumRange = [&](const CellArea& a, std::uint64_t& count) -> std::optional<double> {
+    const std::uint64_t cells = (std::uint64_t{a.lastRow} - a.firstRow + 1) * (std::uint64_t{a.lastColumn} - a.firstColumn + 1);
+    if (cells > kMaxAreaCells) return std::nullopt;
+    double total = 0;
+    for (std::uint32_t sh = a.firstSheet; sh <= a.lastSheet; ++sh)
+      for (std::uint32_t r = a.firstRow; r <= a.lastRow; ++r)
+        for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c) {
+          const CellValue v = valueAt(static_cast<std::uint16_t>(sh), r, static_cast<std::uint16_t>(c));
+          if (v.absent) continue;
+          if (++count > kMaxAreaCells) return std::nullopt;
+          if (v.kind == CellValue::Kind::kEmpty) continue;
+          double x = 0;
+          if (v.kind == CellValue::Kind::kNumber || v.kind == CellValue::Kind::kBool) x = v.number;
+          else if (v.kind != CellValue::Kind::kText || !com::ParseNumber(v.text, x)) return std::nullopt;
+          total += x;
+        }
+    return total;
+  };
   for (const Token& t : tokens_) {
     switch (t.op) {
-      case Op::kNumber: stack.push_back({CellValue::Number(t.number)}); break;
+      case Op::kNumber: push({t.number}); break;
       case Op::kRef: {
         const CellArea& a = areas_[t.area];
-        stack.push_back({valueAt(a.firstSheet, a.firstRow, a.firstColumn), &a});
+        const CellValue v = valueAt(a.firstSheet, a.firstRow, a.firstColumn);
+        // A cell that does not exist counts 0; one whose value is not known yet ends the formula.
+        if (v.absent) push({0});
+        else if (v.kind == CellValue::Kind::kEmpty) return {};
+        else push({NumberOf(v)});
         break;
       }
-      case Op::kArea: stack.push_back({{}, &areas_[t.area]}); break;
+      case Op::kArea: push({0, &areas_[t.area]}); break;
       case Op::kParen:
       case Op::kPlus: break;
-      case Op::kNeg: {
-        Slot s = pop();
-        double x;
-        CellValue err;
-        stack.push_back({AsNumber(s.value, x, err) ? CellValue::Number(-x) : err});
-        break;
-      }
+      case Op::kNeg: push({-pop().value}); break;
       case Op::kAdd:
       case Op::kSub:
       case Op::kMul:
       case Op::kDiv:
       case Op::kPower: {
-        Slot b = pop(), a = pop();
-        double x, y;
-        CellValue err;
-        if (!AsNumber(a.value, x, err) || !AsNumber(b.value, y, err)) {
-          stack.push_back({err});
-          break;
-        }
-        CellValue r;
+        const double b = pop().value, a = pop().value;
+        double r = 0;
         switch (t.op) {
-          case Op::kAdd: r = Finite(x + y); break;
-          case Op::kSub: r = Finite(x - y); break;
-          case Op::kMul: r = Finite(x * y); break;
-          case Op::kDiv: r = y == 0 ? CellValue::Error(kErrorDiv0) : Finite(x / y); break;
-          default: r = (x == 0 && y < 0) ? CellValue::Error(kErrorDiv0) : Finite(std::pow(x, y)); break;
+          case Op::kAdd: r = a + b; break;
+          case Op::kSub: r = a - b; break;
+          case Op::kMul: r = a * b; break;
+          case Op::kDiv: r = b == 0 ? 0 : a / b; break;
+          default: r = std::pow(a, b); break;
         }
-        stack.push_back({r});
+        push({Checked(r)});
         break;
       }
       case Op::kSum:
       case Op::kAverage:
       case Op::kCount:
       case Op::kSubtotal: {
-        Slot s = pop();
-        const CellArea& a = *s.area;
-        int fn = t.op == Op::kSum ? 9 : t.op == Op::kAverage ? 1 : t.op == Op::kCount ? 2 : static_cast<int>(t.number);
-        std::vector<double> xs;
-        std::size_t nonEmpty = 0;
-        CellValue firstError;
-        bool error = false;
-        for (std::uint32_t sh = a.firstSheet; sh <= a.lastSheet; ++sh)
-          for (std::uint32_t r = a.firstRow; r <= a.lastRow; ++r)
-            for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c) {
-              const CellValue v = valueAt(static_cast<std::uint16_t>(sh), r, static_cast<std::uint16_t>(c));
-              if (v.subtotal && t.op == Op::kSubtotal) continue;
-              if (v.kind != CellValue::Kind::kEmpty) ++nonEmpty;
-              if (v.kind == CellValue::Kind::kNumber) xs.push_back(v.number);
-              if (v.kind == CellValue::Kind::kError && !error) {
-                error = true;
-                firstError = v;
-              }
-            }
-        // COUNT and COUNTA pass over errors; the others take the first one.
-        if (error && fn != 2 && fn != 3) {
-          stack.push_back({firstError});
-          break;
+        const Slot argument = pop();
+        // SUBTOTAL is written, not computed; a function of one cell has no value either.
+        if (t.op == Op::kSubtotal || !argument.area) return {};
+        std::uint64_t count = 0;
+        const std::optional<double> sum = sumRange(*argument.area, count);
+        if (t.op == Op::kCount) {
+          if (count > kMaxAreaCells) return {};
+          push({static_cast<double>(count)});
+        } else if (!sum) {
+          return {};
+        } else if (t.op == Op::kAverage) {
+          if (count == 0) return {};
+          push({*sum / static_cast<double>(count)});
+        } else {
+          push({*sum});
         }
-        double sum = 0;
-        for (double x : xs) sum += x;
-        const double n = static_cast<double>(xs.size());
-        auto variance = [&](bool sample) -> CellValue {
-          if (xs.size() < (sample ? 2u : 1u)) return CellValue::Error(kErrorDiv0);
-          const double mean = sum / n;
-          double q = 0;
-          for (double x : xs) q += (x - mean) * (x - mean);
-          return CellValue::Number(q / (sample ? n - 1 : n));
-        };
-        CellValue r;
-        switch (fn) {
-          case 1: r = xs.empty() ? CellValue::Error(kErrorDiv0) : CellValue::Number(sum / n); break;
-          case 2: r = CellValue::Number(n); break;
-          case 3: r = CellValue::Number(static_cast<double>(nonEmpty)); break;
-          case 4: {
-            double m = xs.empty() ? 0 : xs[0];
-            for (double x : xs) m = std::max(m, x);
-            r = CellValue::Number(m);
-            break;
-          }
-          case 5: {
-            double m = xs.empty() ? 0 : xs[0];
-            for (double x : xs) m = std::min(m, x);
-            r = CellValue::Number(m);
-            break;
-          }
-          case 6: {
-            double p = xs.empty() ? 0 : 1;
-            for (double x : xs) p *= x;
-            r = Finite(p);
-            break;
-          }
-          case 7:
-          case 8: {
-            r = variance(fn == 7);
-            if (r.kind == CellValue::Kind::kNumber) r.number = std::sqrt(r.number);
-            break;
-          }
-          case 9: r = Finite(sum); break;
-          case 10: r = variance(true); break;
-          default: r = variance(false); break;
-        }
-        stack.push_back({r});
         break;
       }
     }
   }
-  if (stack.size() != 1) throw FormulaError("The formula does not reduce to one value");
-  CellValue v = std::move(stack.back().value);
-  // A formula that is a single reference to an empty cell shows 0.
-  if (v.kind == CellValue::Kind::kEmpty) v = CellValue::Number(0);
-  return v;
+  return CellValue::Number(stack.empty() ? 0 : stack.front().value);
 }
 
 void WriteFormulaRecord(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf,

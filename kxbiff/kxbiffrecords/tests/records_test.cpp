@@ -304,67 +304,70 @@ TEST(Formulas, WhatCannotBeExpressedFailsWithAReason) {
 
 TEST(Formulas, ResultsAsTheFormulasCompute) {
   Sheets sheets;
-  // A1..A4 hold 1, 2, "x", empty; B1 holds 0.
+  // On the first sheet A1 1, A2 a cell without a value yet, A3 2, A4 "x", A5 "7", B1 0; other
+  // sheets 100 in every cell of A1:A2; nothing else exists.
   auto at = [](std::uint16_t s, std::uint32_t r, std::uint16_t c) -> CellValue {
-    if (s != 0) return CellValue::Number(100);
-    if (c == 0 && r == 0) return CellValue::Number(1);
-    if (c == 0 && r == 1) return CellValue::Number(2);
-    if (c == 0 && r == 2) return CellValue::Text("x");
+    if (s != 0) return r < 2 && c == 0 ? CellValue::Number(100) : CellValue::Absent();
     if (c == 1 && r == 0) return CellValue::Number(0);
-    return {};
+    if (c != 0) return CellValue::Absent();
+    switch (r) {
+      case 0: return CellValue::Number(1);
+      case 1: return {};
+      case 2: return CellValue::Number(2);
+      case 3: return CellValue::Text("x");
+      case 4: return CellValue::Text("7");
+      default: return CellValue::Absent();
+    }
   };
+  const auto number = CellValue::Kind::kNumber, empty = CellValue::Kind::kEmpty;
   struct Case {
     const char* text;
     CellValue::Kind kind;
     double value;
   } cases[] = {
-      {"=A1+A2*2", CellValue::Kind::kNumber, 5},
-      {"=(A1+A2)*2", CellValue::Kind::kNumber, 6},
-      {"=2^3^2", CellValue::Kind::kNumber, 64},
-      {"=-A2^2", CellValue::Kind::kNumber, 4},
-      {"=SUM(A1:A4)", CellValue::Kind::kNumber, 3},
-      {"=COUNT(A1:A4)", CellValue::Kind::kNumber, 2},
-      {"=AVERAGE(A1:A4)", CellValue::Kind::kNumber, 1.5},
-      {"=A1/B1", CellValue::Kind::kError, kErrorDiv0},
-      {"=A3+1", CellValue::Kind::kError, kErrorValue},
-      {"=A4", CellValue::Kind::kNumber, 0},
-      {"=SUBTOTAL(1,A1:A4)", CellValue::Kind::kNumber, 1.5},
-      {"=SUBTOTAL(2,A1:A4)", CellValue::Kind::kNumber, 2},
-      {"=SUBTOTAL(3,A1:A4)", CellValue::Kind::kNumber, 3},
-      {"=SUBTOTAL(4,A1:A4)", CellValue::Kind::kNumber, 2},
-      {"=SUBTOTAL(5,A1:A4)", CellValue::Kind::kNumber, 1},
-      {"=SUBTOTAL(6,A1:A4)", CellValue::Kind::kNumber, 2},
-      {"=SUBTOTAL(8,A1:A2)", CellValue::Kind::kNumber, 0.5},
-      {"=SUBTOTAL(9,A1:A4)", CellValue::Kind::kNumber, 3},
-      {"=SUBTOTAL(10,A1:A2)", CellValue::Kind::kNumber, 0.5},
-      {"=SUBTOTAL(11,A1:A2)", CellValue::Kind::kNumber, 0.25},
-      {"=SUM(Sheet2:Data!A1:A2)", CellValue::Kind::kNumber, 400},
+      {"=A1+A3*2", number, 5},
+      {"=(A1+A3)*2", number, 6},
+      {"=2^3^2", number, 64},
+      {"=-A3^2", number, 4},
+      {"=A1/B1", number, 0},                 // a division by 0 gives 0
+      {"=A5*2", number, 14},                 // a text that reads as a number
+      {"=C9", number, 0},                    // a cell that does not exist counts 0
+      {"=C9+1", number, 1},
+      {"=A2", empty, 0},                     // a cell not computed yet ends the formula
+      {"=A2+1", empty, 0},
+      {"=SUM(A1:A3)", number, 3},
+      {"=COUNT(A1:A3)", number, 3},          // the cells that exist, whatever their values
+      {"=AVERAGE(A1:A3)", number, 1},
+      {"=SUM(A3:A5)", empty, 0},             // a text that reads as no number
+      {"=AVERAGE(A1:A4)", empty, 0},
+      {"=COUNT(A1:A5)", number, 4},          // the walk stops at the text
+      {"=SUM(A5:A5)", number, 7},
+      {"=SUM(C1:C3)", number, 0},
+      {"=COUNT(C1:C3)", number, 0},
+      {"=AVERAGE(C1:C3)", empty, 0},         // no cell to divide by
+      {"=SUM(A1)", empty, 0},                // a function of one cell
+      {"=SUM(A1:A40000)", empty, 0},         // more cells than a walk takes
+      {"=SUBTOTAL(9,A1:A3)", empty, 0},      // written, not computed
+      {"=1+SUBTOTAL(9,A1:A3)", empty, 0},
+      {"=SUM(Sheet2:Data!A1:A2)", number, 400},
   };
   for (const Case& c : cases) {
     const CellValue v = Formula::Parse(c.text, sheets, 0).Calculate(at);
     EXPECT_EQ(v.kind, c.kind) << c.text;
     EXPECT_DOUBLE_EQ(v.number, c.value) << c.text;
   }
-  EXPECT_NEAR(Formula::Parse("=SUBTOTAL(7,A1:A2)", sheets, 0).Calculate(at).number, 0.70710678, 1e-7);
-}
-
-TEST(Formulas, SubtotalsPassOverTheSubtotalsInTheirArea) {
-  Sheets sheets;
-  // A1 1, A2 2, A3 a subtotal's 3, A4 a plain formula's 10.
-  auto at = [](std::uint16_t, std::uint32_t r, std::uint16_t) -> CellValue {
-    CellValue v = CellValue::Number(r == 2 ? 3 : r == 3 ? 10 : r + 1.0);
-    v.subtotal = r == 2;
-    return r < 4 ? v : CellValue{};
-  };
-  struct Case {
+  const struct {
     const char* text;
-    double value;
-  } cases[] = {{"=SUBTOTAL(9,A1:A4)", 13}, {"=SUBTOTAL(2,A1:A4)", 3}, {"=SUBTOTAL(3,A1:A4)", 3},
-               {"=SUBTOTAL(4,A1:A3)", 2}, {"=SUBTOTAL(9,A3)", 0},     {"=SUM(A1:A4)", 16},
-               {"=COUNT(A1:A4)", 4},      {"=A3+SUBTOTAL(9,A1:A3)", 6}};
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(Formula::Parse(c.text, sheets, 0).Calculate(at).number, c.value) << c.text;
-  EXPECT_TRUE(Formula::Parse("=1+SUBTOTAL(9,A1:A2)", sheets, 0).HasSubtotal());
-  EXPECT_FALSE(Formula::Parse("=SUM(A1:A2)", sheets, 0).HasSubtotal());
+    std::int32_t error;
+  } failures[] = {{"=A4+1", 13}, {"=10^400", 6}};
+  for (const auto& f : failures) {
+    try {
+      Formula::Parse(f.text, sheets, 0).Calculate(at);
+      ADD_FAILURE() << f.text << " computed";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), f.error) << f.text;
+    }
+  }
 }
 
 }  // namespace

@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/enum.h"
 #include "com/object.h"
 #include "com/variant.h"
 #include "reports/FieldObject.h"
 
 namespace reports {
 
-enum ControlTypes : std::int32_t { ctGeneral = 0, ctCheckBox = 1, ctLink = 2, ctDropEdit = 3, ctDropList = 4 };
-enum SortOrderTypes : std::int32_t { soDescending = -1, soNone = 0, soAscending = 1 };
+// The column enumerations, names and values as the settings and callers know them.
+enum ControlTypes : std::int32_t { ctGeneral = 0, ctTextBox = 1, ctCheckBox = 2, ctDropEdit = 3, ctDropList = 4 };
+enum DataTypes : std::int32_t {
+  dtEmtpy = 0, dtShort = 2, dtLong = 3, dtFloat = 4, dtDouble = 5, dtCurrency = 6, dtDateTime = 7, dtString = 8,
+  dtBool = 11, dtDecimal = 14, dtByte = 17, dtBinary = 65
+};
+enum SortOrderTypes : std::int32_t { sortDescending = -1, sortNone = 0, sortAscending = 1 };
 
 // A total kind and a total alignment as the settings store them ("Sum", "Right") and as the
 // SDK's columns hold them (ColumnTotalType, ColumnAlignment). A number without a text gives
@@ -37,7 +43,7 @@ class Column final : public FieldObject<Column> {
   std::string Caption, Field, Source, Key, Total, TotalAlignment, ModuleId, Operation;
   double Width = 0;  // twips
   bool Visible = true;
-  std::int32_t Control = ctGeneral, DataType = 8, SortOrder = soNone;
+  std::int32_t Control = ctGeneral, DataType = dtString, SortOrder = sortNone;
 
   // True when the column needs no right or the signed-in user holds it.
   bool IsAllowed() const;
@@ -54,11 +60,15 @@ class Columns final : public com::Object {
                           std::int32_t sortOrder, const std::string& key, const std::string& total,
                           const std::string& totalAlignment, const std::string& moduleId = {},
                           const std::string& operation = {});
-  // By 1-based position or by field name; Empty for an unknown field.
+  // By 1-based position or by field name (any letter case); error 9 for a position outside
+  // the list, 5 for a field no column has.
   com::Variant Item(const com::Variant& index);
+  void Remove(const com::Variant& index);
+  void RemoveAll();
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;  // the columns in order
   Column* Find(const std::string& field) const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  void Clear() { items_.clear(); }
+  void Clear() { RemoveAll(); }
   const std::vector<com::ComPtr<Column>>& items() const { return items_; }
 
   const com::DispatchTable& Table() const override;
@@ -70,6 +80,7 @@ class Columns final : public com::Object {
                                 const com::Variant& dataType, const com::Variant& sortOrder, const com::Variant& key,
                                 const com::Variant& total, const com::Variant& totalAlignment,
                                 const std::optional<std::string>& moduleId, const std::optional<std::string>& operation);
+  std::size_t Position(const com::Variant& index) const;
   std::vector<com::ComPtr<Column>> items_;
 };
 

@@ -204,9 +204,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   void LoadDynamicColumns(com::ComPtr<xml::Document>& settings, const com::Variant& columns);
   // GetCustomFieldsType .. LoadDynamicColumns on a freshly read settings document.
   void MergeDynamicColumns(com::ComPtr<xml::Document>& settings);
-  // The value-list source of a column: the definition's, else the dynamic list's; never the
-  // user's copy's.
-  std::string ColumnSource(const std::string& field);
   // Fills the value lists of the grid's columns (those `shown`) that carry one.
   void FillValueLists(const com::Variant& grid, const std::vector<const Column*>& shown);
   // Each item of the value lists of `shown` (a column's field, a stored value, its text).
@@ -250,7 +247,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string reportUrl_;
   com::ComPtr<xml::Document> definition_, settings_;
   std::map<std::string, std::string> scripts_;  // id (lower case) -> text
-  std::map<std::string, std::string> dynamicSources_;  // field (lower case) -> value-list source
   std::map<std::string, com::ComPtr<script::ScriptControl>> controls_;
   std::map<std::string, std::vector<TemplatePart>> compiled_;
   // The sums the section templates' totals write (field, lower case -> sum): of the group in

@@ -61,7 +61,7 @@ class ReportManage final : public com::Object {
   com::ComPtr<cSavedReports> GetSavedReportsBySearch(const cSavedReportsCriteria& criteria);
   bool UpdateSavedReport(const com::Variant& report);
   bool UpdateSavedReports(const com::Variant& reports);
-  bool DeleteSavedReport(const com::Variant& id);
+  bool DeleteSavedReport(const com::Variant& savedReport);
   static std::string BaseName(const std::string& key);
   static bool IsSavedReportKey(const std::string& key);
   static std::int32_t IdOfKey(const std::string& key);

@@ -30,10 +30,48 @@ com::ComPtr<T> ObjectOf(const com::Variant& v) {
   return com::ComPtr<T>(p);
 }
 
-enum enumLineStyle : std::int32_t { xfbtNone = 0, xfbtThin = 1, xfbtMedium = 2, xfbtDashed = 3, xfbtDotted = 4,
-                                    xfbtThick = 5, xfbtDouble = 6, xfbtHair = 7 };
-enum enumColours : std::int32_t { cBlack = 8, cWhite = 9, cRed = 10, cBlue = 12, cSystemBorder = 64,
-                                  cSystemBackground = 65, cSystemText = 32767 };
+// The enumerations published with the formatting classes, names and values as callers know them.
+enum enumLineStyle : std::int32_t {
+  xfbtNone = 0, xfbtThin = 1, xfbtMedium = 2, xfbtDashed = 3, xfbtDotted = 4, xfbtThick = 5, xfbtDouble = 6,
+  xfbtHair = 7, xfbtMedium_Dashed = 8, xfbtDashDot = 9, xfbtMedium_DashDot = 10, xfbtDashDotDot = 11,
+  xfbtMedium_DashDotDot = 12, xfbtSlanted_DashDot = 13
+};
+enum enum_H_Alignment : std::int32_t {
+  xfhaGeneral = 0, xfhaLeft = 1, xfhaCenter = 2, xfhaRight = 3, xfhaFill = 4, xfhaJustify = 5, xfhaCenterSelection = 6
+};
+enum enum_V_Alignment : std::int32_t { xfvaTop = 0, xfvaCenter = 1, xfvaBottom = 2, xfvaJustify = 3 };
+enum enumFill : std::int32_t {
+  xffNone = 0, xffSolid = 1, xffFineDots = 2, xffAltBars = 3, xffSparseDots = 4, xffThickHorizontalBands = 5,
+  xffThickVerticalBands = 6, xffThickBackwardDiag = 7, xffThickForwardDiag = 8, xffBigSpots = 9, xffBricks = 10,
+  xffThinHorizontalBands = 11, xffThinVerticalBands = 12, xffThinBackwardDiag = 13, xffThinForwardDiag = 14,
+  xffSquares = 15, xffDiamonds = 16
+};
+enum enumType : std::int32_t { xftCell = 0, xftStyle = 1 };
+enum enumUsedAttrib : std::int32_t {
+  xfuDontUseParentNumberFormat = 1, xfuDontUseParentFont = 2, xfuDontUseParentAlignment = 4,
+  xfuDontUseParentBorderLines = 8, xfuDontUseParentBackgroundStyle = 16, xfuDontUseParentCellProtection = 32
+};
+enum enumFontEscapement : std::int32_t { escNone = 0, escSuperScript = 1, escSubScript = 2 };
+enum enumFontUnderlineType : std::int32_t { uNone = 0, uSingle = 1, uDouble = 2, uSingleAccounting = 33, uDoubleAccounting = 34 };
+enum enumFontFamily : std::int32_t { ffNone = 0, ffRoman = 1, ffSwiss = 2, ffModern = 3, ffScript = 4, ffDecorative = 5 };
+enum enumFontCharacterSet : std::int32_t {
+  csANSI = 0, csSymbol = 2, csAppleRoman = 77, csASNI_Japanese = 128, csANSI_Korean_Hangul = 129,
+  csANSI_Korean_Johab = 130, csANSI_Chinese_Simplified = 134, csANSI_Chinese_Traditional = 136, csANSI_Greek = 161,
+  csANSI_Turkish = 162, csANSI_Vietnamese = 163, csANSI_Hebrew = 177, csANSI_Arabic = 178, csANSI_Baltic = 186,
+  csANSI_Cyrillic = 204, csANSI_Thai = 222, csANSI_LatinII = 238, csANSI_LatinI = 255
+};
+enum enumFontAttributes : std::int32_t { attNormal = 0, attBold = 1, attItalic = 2, attUnderlined = 4, attStruckOut = 8 };
+enum enumFontBoldWeight : std::int32_t { cc_400_Normal = 400, cc_700_Bold = 700 };
+// Indexes into the default colour palette, and the system colours; cGrey_40 stands before cBlueGrey.
+enum enumColours : std::int32_t {
+  cBlack = 8, cWhite = 9, cRed = 10, cBrightGreen = 11, cBlue = 12, cYellow = 13, cPink = 14, cTurquoise = 15,
+  cDarkRed = 16, cGreen = 17, cDarkBlue = 18, cDarkYellow = 19, cViolet = 20, cTeal = 21, cGrey_25 = 22, cGrey_50 = 23,
+  cPeriwinkle = 24, cIvory = 26, cDarkPurple = 28, cCoral = 29, cSkyBlue = 40, cLightTurquoise = 41, cLightGreen = 42,
+  cLightYellow = 43, cPaleBlue = 44, cRose = 45, cLavender = 46, cTan = 47, cLightBlue = 48, cAqua = 49, cLime = 50,
+  cGold = 51, cLightOrange = 52, cOrange = 53, cGrey_40 = 55, cBlueGrey = 54, cDarkTeal = 56, cSeaGreen = 57,
+  cDarkGreen = 58, cOliveGreen = 59, cBrown = 60, cPlum = 61, cIndigo = 62, cGrey_80 = 63, cSystemBorder = 64,
+  cSystemBackground = 65, cSystemText = 32767
+};
 
 class ExcelFont : public com::Object {
  public:

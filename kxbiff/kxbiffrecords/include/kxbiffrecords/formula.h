@@ -29,7 +29,8 @@ struct CellValue {
   Kind kind = Kind::kEmpty;
   double number = 0;     // the number, the Boolean as 0/1, or the error code
   std::string text;
-  bool subtotal = false;  // the value of a formula that holds a SUBTOTAL (other SUBTOTALs pass over it)
+  bool absent = false;  // no such cell (a cell that exists may still be empty)
+  static CellValue Absent() { return {Kind::kEmpty, 0, {}, true}; }
   static CellValue Number(double v) { return {Kind::kNumber, v, {}, false}; }
   static CellValue Error(std::uint8_t code) { return {Kind::kError, static_cast<double>(code), {}, false}; }
   static CellValue Bool(bool b) { return {Kind::kBool, b ? 1.0 : 0.0, {}, false}; }
@@ -63,9 +64,13 @@ class Formula {
 
   // The token bytes (without their count); references to other sheets take entries.
   Bytes EncodeTokens(IExternSheet& sheets) const;
-  // The value of the formula; `valueAt(sheet, row, column)` answers a cell (Empty when none).
-  // SUBTOTAL passes over the cells whose value is marked as a SUBTOTAL's, so totals of
-  // subtotals are not counted twice.
+  // The value of the formula, a number or Empty; `valueAt(sheet, row, column)` answers a cell
+  // (`CellValue::Absent()` when there is none). A cell that does not exist counts 0, one whose
+  // value is Empty (a formula not computed yet) makes the value Empty; x / 0 is 0. SUM adds the
+  // area's cells (texts that read as numbers too), COUNT counts the cells that exist, AVERAGE
+  // divides the two; a text that reads as no number, a single cell as the argument, an area of
+  // more than 32,767 cells and SUBTOTAL give Empty. More than 100 values on the stack fail with
+  // error 9, an overflow with 6, a single reference to a text that is no number with 13.
   CellValue Calculate(const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) const;
   // Every cell area the formula reads.
   const std::vector<CellArea>& References() const noexcept { return areas_; }
@@ -80,7 +85,6 @@ class Formula {
   };
   const std::vector<Token>& Tokens() const noexcept { return tokens_; }
   // Whether a SUBTOTAL stands anywhere in the formula.
-  bool HasSubtotal() const noexcept;
 
  private:
   std::vector<Token> tokens_;
