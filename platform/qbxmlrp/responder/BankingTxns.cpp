@@ -312,8 +312,6 @@ Status BankingQuery(RequestContext& ctx, const KindOf& k) {
       {"names", "r.list_id = t.payee_id OR r.list_id IN (SELECT customer_id FROM banking_lines WHERE txn_id = t.txn_id)"},
       {"accounts",
        "r.list_id = t.account_id OR r.list_id IN (SELECT account_id FROM banking_lines WHERE txn_id = t.txn_id)"});
-  // Money paid out or back is settled when it is written: nothing is left unpaid.
-  if (ChildText(rq, "PaidStatus").value_or("All") == "NotPaidOnly") w.And("0");
   const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
   return WriteTxns(ctx, k, w.Clause(), w.params, limit, lines) ? Ok() : NothingFound();
 }
@@ -368,7 +366,7 @@ void AddBankingKinds(Kinds& k) {
   const std::string checkLines = "ExpenseLineAdd*:ExpenseLineAdd ItemLineAdd*:ItemLineAdd ";
   d.Define("CheckAdd", "AccountRef!:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo Address:BankingAddress "
                        "IsToBePrinted:bool " + checkLines + taxes);
-  d.Define("CheckMod", "TxnID!:id EditSequence! AccountRef:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo "
+  d.Define("CheckMod", "TxnID!:id EditSequence!:text(16) AccountRef:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo "
                        "Address:BankingAddress IsToBePrinted:bool ExpenseLineMod*:ExpenseLineMod "
                        "ItemLineMod*:ItemLineMod " + taxes);
   const std::string card = "AccountRef!:Ref PayeeEntityRef:Ref TxnDate:date RefNumber Memo " + checkLines + taxes;
@@ -378,13 +376,13 @@ void AddBankingKinds(Kinds& k) {
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly) IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0";
-  k.Add("CheckAddRq", "CheckAdd!:CheckAdd IncludeRetElement*@4.0", AddOf<0>);
-  k.Add("CheckModRq", "CheckMod!:CheckMod IncludeRetElement*@4.0", CheckMod);
+      "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
+  k.Add("CheckAddRq", "CheckAdd!:CheckAdd IncludeRetElement*:text(50)@4.0", AddOf<0>);
+  k.Add("CheckModRq", "CheckMod!:CheckMod IncludeRetElement*:text(50)@4.0", CheckMod);
   k.Add("CheckQueryRq", query, QueryOf<0>);
-  k.Add("CreditCardChargeAddRq", "CreditCardChargeAdd!:CreditCardChargeAdd IncludeRetElement*@4.0", AddOf<1>);
+  k.Add("CreditCardChargeAddRq", "CreditCardChargeAdd!:CreditCardChargeAdd IncludeRetElement*:text(50)@4.0", AddOf<1>);
   k.Add("CreditCardChargeQueryRq", query, QueryOf<1>);
-  k.Add("CreditCardCreditAddRq", "CreditCardCreditAdd!:CreditCardCreditAdd IncludeRetElement*@4.0", AddOf<2>);
+  k.Add("CreditCardCreditAddRq", "CreditCardCreditAdd!:CreditCardCreditAdd IncludeRetElement*:text(50)@4.0", AddOf<2>);
   k.Add("CreditCardCreditQueryRq", query, QueryOf<2>);
 }
 

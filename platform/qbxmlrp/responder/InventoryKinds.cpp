@@ -291,28 +291,29 @@ void RemoveInventoryTxn(CompanyFile& c, const std::string& txnId) {
 
 void AddInventoryKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
-  d.Define("QuantityAdjustment", "QuantityDifference!:amount");
-  d.Define("ValueAdjustment", "NewQuantity:amount NewValue:amount");
+  d.Define("QuantityAdjustment", "QuantityDifference!:quantity");
+  // From 10.0 on a value adjustment takes the new quantity alone.
+  d.Define("ValueAdjustment", "NewQuantity:quantity NewValue:amount^10.0");
   d.Define("InventoryAdjustmentLineAdd",
            "ItemRef!:Ref QuantityAdjustment:QuantityAdjustment|ValueAdjustment:ValueAdjustment");
   d.Define("InventoryAdjustmentAdd",
            "AccountRef!:Ref TxnDate:date RefNumber CustomerRef:Ref ClassRef:Ref Memo "
            "InventoryAdjustmentLineAdd*:InventoryAdjustmentLineAdd");
-  kinds.Add("InventoryAdjustmentAddRq", "InventoryAdjustmentAdd!:InventoryAdjustmentAdd IncludeRetElement*@4.0",
+  kinds.Add("InventoryAdjustmentAddRq", "InventoryAdjustmentAdd!:InventoryAdjustmentAdd IncludeRetElement*:text(50)@4.0",
             AdjustmentAdd);
   d.Define("BuildAssemblyAdd",
-           "ItemInventoryAssemblyRef!:Ref TxnDate:date RefNumber Memo QuantityToBuild!:amount MarkPendingIfRequired:bool");
-  kinds.Add("BuildAssemblyAddRq", "BuildAssemblyAdd!:BuildAssemblyAdd IncludeRetElement*@4.0", BuildAdd);
+           "ItemInventoryAssemblyRef!:Ref TxnDate:date RefNumber Memo QuantityToBuild!:quantity MarkPendingIfRequired:bool");
+  kinds.Add("BuildAssemblyAddRq", "BuildAssemblyAdd!:BuildAssemblyAdd IncludeRetElement*:text(50)@4.0", BuildAdd);
   const std::string filters =
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter ";
   const std::string tail = " RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter ";
   kinds.Add("InventoryAdjustmentQueryRq",
             filters + "EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter ItemFilter:TxnNameFilter" + tail +
-                "IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+                "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
             [](RequestContext& ctx) { return Query(ctx, "InventoryAdjustment"); });
   kinds.Add("BuildAssemblyQueryRq",
-            filters + "ItemFilter:TxnNameFilter" + tail + "IncludeComponentLineItems:bool IncludeRetElement*@4.0",
+            filters + "ItemFilter:TxnNameFilter" + tail + "IncludeComponentLineItems:bool IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) { return Query(ctx, "BuildAssembly"); });
 }
 

@@ -560,7 +560,7 @@ const char* const kAddLines[] = {
     "ShipAddress:SalesAddress PONumber TermsRef:Ref DueDate:date SalesRepRef:Ref FOB ShipDate:date ShipMethodRef:Ref "
     "ItemSalesTaxRef:Ref IsManuallyClosed:bool Memo CustomerMsgRef:Ref IsToBePrinted:bool IsToBeEmailed:bool@6.0 "
     "CustomerSalesTaxCodeRef:Ref|CustomerTaxCodeRef:Ref Other@6.0",
-    "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:amount Amount:amount Desc ARAccountRef:Ref "
+    "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:price Amount:amount Desc ARAccountRef:Ref "
     "ClassRef:Ref BilledDate:date DueDate:date OverrideItemAccountRef:Ref",
     "VendorRef!:Ref APAccountRef:Ref TxnDate:date DueDate:date RefNumber TermsRef:Ref Memo LinkToTxnID*:id",
     "VendorRef!:Ref APAccountRef:Ref TxnDate:date RefNumber Memo",
@@ -676,12 +676,16 @@ void AddSalesKinds(Kinds& kinds) {
   d.Define("SalesAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country "
                            "Note@6.0");
   const std::string taxes = " Tax1Total:amount Tax2Total:amount AmountIncludesVAT:bool|IsTaxIncluded:bool@6.0";
-  const std::string query =
-      "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
-      "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
-      "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
-      "OwnerID*:guid@2.0";
+  // Only invoices, bills and statement charges are asked for by paid status; a statement
+  // charge has no lines to include.
+  const auto query = [](const std::string& kind) {
+    const bool paid = kind == "Invoice" || kind == "Bill" || kind == "Charge";
+    return std::string("TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
+                       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
+                       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter ") +
+           (paid ? "PaidStatus:enum(All,PaidOnly,NotPaidOnly) " : "") +
+           (kind == "Charge" ? "" : "IncludeLineItems:bool ") + "IncludeLinkedTxns:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
+  };
   const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>, AddOf<6>, AddOf<7>, AddOf<8>,
                           AddOf<9>};
   const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>, ModOf<5>, ModOf<6>, ModOf<7>, ModOf<8>,
@@ -700,14 +704,14 @@ void AddSalesKinds(Kinds& kinds) {
     };
     const std::string lines = lineSet("Add"), modLines = lineSet("Mod");
     d.Define(kind + "Add", std::string(kAddLines[i]) + lines);
-    kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0", adds[i]);
+    kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0", adds[i]);
     if (kSales[i].modifiable) {
-      d.Define(kind + "Mod", "TxnID!:id EditSequence! " + std::string(kAddLines[i]) + modLines);
-      kinds.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0", mods[i]);
+      d.Define(kind + "Mod", "TxnID!:id EditSequence!:text(16) " + std::string(kAddLines[i]) + modLines);
+      kinds.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*:text(50)@4.0", mods[i]);
     }
-    kinds.Add(kind + "QueryRq", query, queries[i]);
+    kinds.Add(kind + "QueryRq", query(kind), queries[i]);
   }
-  kinds.Add("BillToPayQueryRq", "PayeeEntityRef!:Ref APAccountRef:Ref DueDate:date IncludeRetElement*@4.0",
+  kinds.Add("BillToPayQueryRq", "PayeeEntityRef!:Ref APAccountRef:Ref DueDate:date IncludeRetElement*:text(50)@4.0",
             BillToPayQuery);
 }
 

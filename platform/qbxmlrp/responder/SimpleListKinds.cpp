@@ -126,14 +126,20 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
   taxCodes.addable = false;
   t.push_back(std::move(taxCodes));
 
-  // The per-item prices kept as sent, answered as `PriceLevelPerItemRet`.
+  // The per-item prices kept as sent, answered as `PriceLevelPerItemRet`. The add names no
+  // type: a level is of the kind its add holds, a fixed percentage or prices per item.
   auto levels = Simple("PriceLevel", "price_levels", false,
                        {{"PriceLevelType", "price_level_type", "enum(FixedPercentage,PerItem)"},
-                        {"PriceLevelFixedPercentage", "fixed_percentage", "text"},
+                        {"PriceLevelFixedPercentage", "fixed_percentage", "percent"},
                         {"PriceLevelPerItem", "per_item_prices", "kept", false, false, "PriceLevelPerItem",
                          "PriceLevelPerItemRet"}});
   levels.addTail = " PriceLevelPerItem*:any";
   levels.modTail = " PriceLevelPerItem*:any";
+  levels.fields[0].inAdd = levels.fields[0].inMod = false;
+  levels.complete = [](RequestContext&, std::vector<std::optional<std::string>>& values) -> std::optional<Status> {
+    values[0] = values[1] ? "FixedPercentage" : "PerItem";
+    return std::nullopt;
+  };
   t.push_back(std::move(levels));
 
   std::vector<ListField> wage{{"WageType", "wage_type", kWageTypes, true}};
@@ -199,7 +205,7 @@ void AddTermsKinds(Kinds& kinds) {
   kinds.Add("TermsQueryRq",
             "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
-            "IncludeRetElement*@4.0",
+            "IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) {
               return UnionQuery(ctx, {FindListKind("StandardTerms"), FindListKind("DateDrivenTerms")});
             });

@@ -102,8 +102,8 @@ void AddSubscriptionKinds(Kinds& k) {
     const std::string p = kind.prefix;
     k.Add(p + "SubscriptionAddRq", p + "SubscriptionAdd!:" + p + "SubscriptionAdd",
           [&kind](RequestContext& c) { return AddSubscription(c, kind); }, Kinds::Set::Subscription);
-    k.Add(p + "SubscriptionQueryRq", "SubscriberID:guid",
-          [&kind](RequestContext& c) { return QuerySubscriptions(c, kind); }, Kinds::Set::Both);
+    k.Add(p + "SubscriptionQueryRq", "SubscriberID!:guid@3.0",
+          [&kind](RequestContext& c) { return QuerySubscriptions(c, kind); }, Kinds::Set::Subscription);
   }
   k.Add("SubscriptionDelRq", "SubscriberID!:guid SubscriptionType!:enum(Data,UI,UIExtension)", DeleteSubscription,
         Kinds::Set::Subscription);
