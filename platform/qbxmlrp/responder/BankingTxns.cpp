@@ -351,7 +351,7 @@ void VoidBankingTxn(CompanyFile& c, const std::string& txnId, const std::string&
 
 void AddBankingKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("BankingAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country");
+  d.Define("BankingAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country Note@6.0");
   const std::string expense = "AccountRef:Ref Amount:amount Memo CustomerRef:Ref ClassRef:Ref "
                               "BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 TaxCodeRef:Ref";
   const std::string item = "ItemRef:Ref Desc Quantity Cost Amount:amount CustomerRef:Ref ClassRef:Ref "

@@ -13,6 +13,11 @@ namespace qbxmlrp {
 namespace {
 
 constexpr const char* kTypes = "enum(AMTTYPE,DATETIMETYPE,INTTYPE,PERCENTTYPE,PRICETYPE,QUANTYPE,STR1024TYPE,STR255TYPE)";
+// The transactions a value may extend (only journal entries are found here yet).
+constexpr const char* kTxnTypes =
+    "enum(ARRefundCreditCard,Bill,BillPaymentCheck,BillPaymentCreditCard,BuildAssembly,Charge,Check,CreditCardCharge,"
+    "CreditCardCredit,CreditMemo,Deposit,Estimate,InventoryAdjustment,Invoice,ItemReceipt,JournalEntry,PurchaseOrder,"
+    "ReceivePayment,SalesOrder,SalesReceipt,SalesTaxPaymentCheck,VendorCredit)";
 constexpr const char* kObjects =
     "enum(Account,Class,Company,Customer,Employee,OtherName,Vendor,JournalEntry)";
 
@@ -227,7 +232,7 @@ void AddDataExtKinds(Kinds& k) {
   d.Define("DataExtDefMod", std::string("OwnerID!:guid DataExtName!:text(31) DataExtNewName:text(31) AssignToObject*:") +
                                 kObjects + " RemoveFromObject*:" + kObjects);
   const std::string value = std::string("OwnerID!:guid DataExtName!:text(31) ListDataExtType:") + kObjects +
-                            "|TxnDataExtType:" + kObjects + "|OtherDataExtType:enum(Company) ListObjRef:Ref|TxnID:id";
+                            "|TxnDataExtType:" + kTxnTypes + "|OtherDataExtType:enum(Company) ListObjRef:Ref|TxnID:id";
   d.Define("DataExtAdd", value + " DataExtValue!");
   d.Define("DataExtMod", value + " DataExtValue!");
   d.Define("DataExtDel", value);

@@ -641,7 +641,7 @@ void AddItemKinds(Kinds& k) {
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
   d.Define("ItemSubtotalAdd", "Name!:text(31) IsActive:bool ItemDesc");
-  d.Define("ItemSubtotalMod", "ListID!:id EditSequence!:text(16) Name:text(31) ItemDesc");
+  d.Define("ItemSubtotalMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ItemDesc");
   d.Define("ItemDiscountAdd", "Name!:text(31) IsActive:bool ParentRef:Ref ItemDesc SalesTaxCodeRef:Ref "
                               "DiscountRate:price|DiscountRatePercent:percent AccountRef!:Ref");
   d.Define("ItemPaymentAdd", "Name!:text(31) IsActive:bool ItemDesc DepositToAccountRef:Ref PaymentMethodRef:Ref");

@@ -84,7 +84,8 @@ std::vector<ListKind> MakeTable() {
                                   {"Salutation", "salutation", "text"},
                                   {"FirstName", "first_name", "text"},
                                   {"MiddleName", "middle_name", "text"},
-                                  {"LastName", "last_name", "text"}};
+                                  {"LastName", "last_name", "text"},
+                                  {"Suffix", "suffix", "text"}};
   for (const char* side : {"Bill", "Ship"}) {
     const std::string tag = std::string(side) + "Address/", col = side == std::string("Bill") ? "bill_" : "ship_";
     for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"}) {

@@ -677,14 +677,15 @@ void AddSalesKinds(Kinds& kinds) {
                            "Note@6.0");
   const std::string taxes = " Tax1Total:amount Tax2Total:amount AmountIncludesVAT:bool|IsTaxIncluded:bool@6.0";
   // Only invoices, bills and statement charges are asked for by paid status; a statement
-  // charge has no lines to include.
+  // charge has no lines to include from 2.0 on.
   const auto query = [](const std::string& kind) {
     const bool paid = kind == "Invoice" || kind == "Bill" || kind == "Charge";
     return std::string("TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
                        "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
                        "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter ") +
            (paid ? "PaidStatus:enum(All,PaidOnly,NotPaidOnly) " : "") +
-           (kind == "Charge" ? "" : "IncludeLineItems:bool ") + "IncludeLinkedTxns:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
+           (kind == "Charge" ? "IncludeLineItems:bool^2.0 " : "IncludeLineItems:bool ") +
+           "IncludeLinkedTxns:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
   };
   const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>, AddOf<6>, AddOf<7>, AddOf<8>,
                           AddOf<9>};

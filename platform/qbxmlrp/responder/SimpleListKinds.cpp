@@ -95,7 +95,7 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
                      {{"Notes", "notes", "text", true}, {"IsDone", "is_done", "bool"}, {"ReminderDate", "reminder_date", "date"}});
   todo.nameElement.clear();
   todo.uniqueNames = false;
-  todo.addLine = "Notes!:text IsActive:bool IsDone:bool ReminderDate:date";
+  todo.addLine = "Notes!:text(4095) IsActive:bool IsDone:bool ReminderDate:date";
   todo.queryFilters = "DoneStatus:enum(All,DoneOnly,NotDoneOnly)";
   todo.filter = [](const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions) {
     const std::string done = ChildText(rq, "DoneStatus").value_or("All");
@@ -110,12 +110,12 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
 
   auto standard = Simple("StandardTerms", "standard_terms", false,
                          {{"StdDueDays", "due_days", "int"}, {"StdDiscountDays", "discount_days", "int"},
-                          {"DiscountPct", "discount_pct", "amount"}});
+                          {"DiscountPct", "discount_pct", "percent"}});
   standard.nameShared = {"DateDrivenTerms"};
   t.push_back(std::move(standard));
   auto dateDriven = Simple("DateDrivenTerms", "date_driven_terms", false,
                            {{"DayOfMonthDue", "day_of_month_due", "int"}, {"DueNextMonthDays", "due_next_month_days", "int"},
-                            {"DiscountDayOfMonth", "discount_day_of_month", "int"}, {"DiscountPct", "discount_pct", "amount"}});
+                            {"DiscountDayOfMonth", "discount_day_of_month", "int"}, {"DiscountPct", "discount_pct", "percent"}});
   dateDriven.nameShared = {"StandardTerms"};
   t.push_back(std::move(dateDriven));
 

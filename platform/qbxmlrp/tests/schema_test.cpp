@@ -51,6 +51,16 @@ const Case kCases[] = {
     {"13.0", "<TxnVoidRq><TxnVoidType>Charge</TxnVoidType><TxnID>1-1</TxnID></TxnVoidRq>", true},
     {"13.0", "<DataEventSubscriptionQueryRq><SubscriberID>{6B063959-81B0-4B9C-B2A7-8B4E6E2E0D6A}</SubscriberID>"
              "</DataEventSubscriptionQueryRq>", true, true},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Ada Brandt Jr</Name><FirstName>Ada</FirstName><LastName>Brandt</LastName>"
+             "<Suffix>Jr</Suffix></CustomerAdd></CustomerAddRq>", true},
+    {"13.0", "<StandardTermsAddRq><StandardTermsAdd><Name>2% 10 Net 30</Name><StdDueDays>30</StdDueDays><StdDiscountDays>10"
+             "</StdDiscountDays><DiscountPct>2.5</DiscountPct></StandardTermsAdd></StandardTermsAddRq>", true},
+    {"13.0", "<DataExtAddRq><DataExtAdd><OwnerID>0</OwnerID><DataExtName>Appeal</DataExtName><TxnDataExtType>Invoice"
+             "</TxnDataExtType><TxnID>1-1</TxnID><DataExtValue>Spring</DataExtValue></DataExtAdd></DataExtAddRq>", true},
+    {"1.0", "<ChargeQueryRq><IncludeLineItems>true</IncludeLineItems></ChargeQueryRq>", true},
+    {"13.0", "<CheckAddRq><CheckAdd><AccountRef><FullName>Checking</FullName></AccountRef><Address><Addr1>1 Main St</Addr1>"
+             "<Note>Side door</Note></Address><ExpenseLineAdd><AccountRef><FullName>Program Expenses</FullName></AccountRef>"
+             "<Amount>5.00</Amount></ExpenseLineAdd></CheckAdd></CheckAddRq>", true},
     // What the schema refuses.
     {"13.0", "<CustomerQueryRq><TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100.005</Amount>"
              "</TotalBalanceFilter></CustomerQueryRq>", false},
@@ -72,6 +82,7 @@ const Case kCases[] = {
     {"13.0", "<AgingReportQueryRq><AgingReportType>ARAgingSummary</AgingReportType><ReportBasis>Cash</ReportBasis>"
              "</AgingReportQueryRq>", false},
     {"13.0", "<TxnVoidRq><TxnVoidType>SalesOrder</TxnVoidType><TxnID>1-1</TxnID></TxnVoidRq>", false},
+    {"2.0", "<ChargeQueryRq><IncludeLineItems>true</IncludeLineItems></ChargeQueryRq>", false},
     {"13.0", "<InventoryAdjustmentAddRq><InventoryAdjustmentAdd><AccountRef><FullName>Cost of Goods Sold</FullName>"
              "</AccountRef><InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef><ValueAdjustment>"
              "<NewQuantity>10</NewQuantity><NewValue>25.00</NewValue></ValueAdjustment></InventoryAdjustmentLineAdd>"
