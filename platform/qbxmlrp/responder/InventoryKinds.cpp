@@ -178,8 +178,9 @@ Status AdjustmentAdd(RequestContext& ctx) {
       return Invalid("Item", itemRef, kind);
     Change ch{*stock};
     if (auto q = Child(*line, "QuantityAdjustment")) {
-      // The value moves with the quantity at the average cost.
-      ch.quantity = std::atof(ChildText(*q, "QuantityDifference").value_or("0").c_str());
+      // The value moves with the quantity at the average cost; a new quantity is its difference.
+      if (auto next = ChildText(*q, "NewQuantity")) ch.quantity = std::atof(next->c_str()) - stock->quantity;
+      else ch.quantity = std::atof(ChildText(*q, "QuantityDifference").value_or("0").c_str());
       ch.value = stock->quantity != 0 ? ch.quantity * stock->value / stock->quantity : 0;
     } else if (auto v = Child(*line, "ValueAdjustment")) {
       ch.quantity = ChildText(*v, "NewQuantity") ? std::atof(ChildText(*v, "NewQuantity")->c_str()) - stock->quantity : 0;
@@ -291,7 +292,7 @@ void RemoveInventoryTxn(CompanyFile& c, const std::string& txnId) {
 
 void AddInventoryKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
-  d.Define("QuantityAdjustment", "QuantityDifference!:quantity");
+  d.Define("QuantityAdjustment", "NewQuantity:quantity|QuantityDifference:quantity");
   // From 10.0 on a value adjustment takes the new quantity alone.
   d.Define("ValueAdjustment", "NewQuantity:quantity NewValue:amount^10.0");
   d.Define("InventoryAdjustmentLineAdd",

@@ -99,6 +99,7 @@ std::vector<ListKind> MakeTable() {
     customer.push_back({tag + "/ListID", column + "_id", "text"});
     customer.push_back({tag + "/FullName", column, "text"});
   };
+  customer.push_back({"PrintAs", "print_as", "text"});
   for (const char* f : {"Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
     std::string column;
     for (const char* c = f; *c; ++c) {
@@ -156,7 +157,7 @@ std::vector<ListKind> MakeTable() {
   // An employee's fields in the order of its add request; the national id of each edition.
   std::vector<ListField> employee;
   for (const char* f : {"Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) employee.push_back({f, ColumnOf(f), "text"});
-  for (const char* part : {"Addr1", "Addr2", "City", "State", "PostalCode"})
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "City", "State", "PostalCode", "Country"})
     employee.push_back({std::string("EmployeeAddress/") + part, "address_" + ColumnOf(part), "text"});
   for (const char* f : {"PrintAs", "Phone", "Mobile", "Pager", "PagerPIN", "AltPhone"}) employee.push_back({f, ColumnOf(f), "text"});
   employee.push_back({"SSN", "ssn", "text#US", false, true});

@@ -58,6 +58,15 @@ const Case kCases[] = {
     {"13.0", "<DataExtAddRq><DataExtAdd><OwnerID>0</OwnerID><DataExtName>Appeal</DataExtName><TxnDataExtType>Invoice"
              "</TxnDataExtType><TxnID>1-1</TxnID><DataExtValue>Spring</DataExtValue></DataExtAdd></DataExtAddRq>", true},
     {"1.0", "<ChargeQueryRq><IncludeLineItems>true</IncludeLineItems></ChargeQueryRq>", true},
+    {"2.0", "<EmployeeAddRq><EmployeeAdd><FirstName>Eve</FirstName><EmployeeAddress><Addr1>Flat 2</Addr1><Addr2>Mill House"
+            "</Addr2><Addr3>Mill Lane</Addr3><City>York</City><Country>UK</Country></EmployeeAddress></EmployeeAdd>"
+            "</EmployeeAddRq>", true},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Printed As</Name><PrintAs>P. As</PrintAs><Phone>1</Phone></CustomerAdd>"
+             "</CustomerAddRq>", true},
+    {"13.0", "<InventoryAdjustmentAddRq><InventoryAdjustmentAdd><AccountRef><FullName>Cost of Goods Sold</FullName>"
+             "</AccountRef><InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef><QuantityAdjustment>"
+             "<NewQuantity>5</NewQuantity></QuantityAdjustment></InventoryAdjustmentLineAdd></InventoryAdjustmentAdd>"
+             "</InventoryAdjustmentAddRq>", true},
     {"13.0", "<CheckAddRq><CheckAdd><AccountRef><FullName>Checking</FullName></AccountRef><Address><Addr1>1 Main St</Addr1>"
              "<Note>Side door</Note></Address><ExpenseLineAdd><AccountRef><FullName>Program Expenses</FullName></AccountRef>"
              "<Amount>5.00</Amount></ExpenseLineAdd></CheckAdd></CheckAddRq>", true},
