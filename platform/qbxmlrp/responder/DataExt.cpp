@@ -227,8 +227,7 @@ void WriteDataExtRets(RequestContext& ctx, const std::string& objectId, const st
 
 void AddDataExtKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("DataExtDefAdd", std::string("OwnerID!:guid DataExtName!:text(31) DataExtType!:") + kTypes + " AssignToObject*:" + kObjects +
-                                " DisplayOnForm");
+  d.Define("DataExtDefAdd", std::string("OwnerID!:guid DataExtName!:text(31) DataExtType!:") + kTypes + " AssignToObject*:" + kObjects);
   d.Define("DataExtDefMod", std::string("OwnerID!:guid DataExtName!:text(31) DataExtNewName:text(31) AssignToObject*:") +
                                 kObjects + " RemoveFromObject*:" + kObjects);
   const std::string value = std::string("OwnerID!:guid DataExtName!:text(31) ListDataExtType:") + kObjects +

@@ -105,6 +105,8 @@ const Case kCases[] = {
              "</CustomerMod></CustomerModRq>", false},
     {"13.0", "<CustomerAddRq><CustomerAdd><IsActive>true</IsActive><Name>Out of Order</Name></CustomerAdd></CustomerAddRq>", false},
     {"13.0", "<CustomerAddRq><CustomerAdd><Name>Unknown</Name><Nickname>Un</Nickname></CustomerAdd></CustomerAddRq>", false},
+    {"13.0", "<DataExtDefAddRq><DataExtDefAdd><OwnerID>0</OwnerID><DataExtName>Region</DataExtName><DataExtType>STR255TYPE"
+             "</DataExtType><DisplayOnForm>true</DisplayOnForm></DataExtDefAdd></DataExtDefAddRq>", false},
 };
 
 std::string MessageOf(const Case& c) {
