@@ -87,7 +87,7 @@ Status DeleteSubscription(RequestContext& ctx) {
 
 void AddSubscriptionKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("COMCallbackInfo", "AppName! ProgID|CLSID");
+  d.Define("COMCallbackInfo", "AppName!:text(128) ProgID:text(128)|CLSID");
   d.Define("ListEventSubscription", "ListEventType!* ListEventOperation!*:enum(Add,Modify,Delete,Merge)");
   d.Define("TxnEventSubscription", "TxnEventType!* TxnEventOperation!*:enum(Add,Modify,Delete)");
   d.Define("CompanyFileEventSubscription", "CompanyFileEventOperation!*:enum(Open,Close)");
