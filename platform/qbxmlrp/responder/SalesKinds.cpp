@@ -671,6 +671,31 @@ void VoidSalesTxn(CompanyFile& c, const std::string& txnId, const std::string& n
   c.db().Prepare("UPDATE sales_lines SET amount = 0 WHERE txn_id = ?").Bind(1, std::string_view(txnId)).Run();
 }
 
+// The lines of the sales kinds, in the package's order, with the version each element came
+// with; `add` the add's line, otherwise the modify's (which names its line and keeps no
+// data extensions).
+std::string SalesLine(const std::string& kind, bool add) {
+  const bool estimate = kind == "Estimate", order = kind == "SalesOrder", memo = kind == "CreditMemo";
+  std::string line = add ? "" : "TxnLineID!:id ";
+  line += "ItemRef:Ref Desc:text(4095) Quantity:quantity UnitOfMeasure:text(31)@13.0 ";
+  if (!add) line += "OverrideUOMSetRef:Ref@13.0 ";
+  line += estimate ? "Rate:price|RatePercent:percent " : "Rate:price|RatePercent:percent|PriceLevelRef:Ref@4.0 ";
+  line += "ClassRef:Ref Amount:amount TaxAmount:amount@13.0 ";
+  if (!memo) line += "OptionForPriceRuleConflict:enum(Zero,BasePrice)@13.0 ";
+  line += "InventorySiteRef:Ref@13.0 InventorySiteLocationRef:Ref@13.0 ";
+  if (!estimate) line += "SerialNumber:text(4095)@13.0|LotNumber:text(40)@13.0 ";
+  line += estimate || order ? "SalesTaxCodeRef:Ref " : "ServiceDate:date SalesTaxCodeRef:Ref ";
+  if (estimate) line += "MarkupRate:price|MarkupRatePercent:percent|PriceLevelRef:Ref@13.0 ";
+  if (order) line += "IsManuallyClosed:bool ";
+  else if (add && !estimate) line += "IsTaxable:bool@4.0 OverrideItemAccountRef:Ref@2.0 ";
+  else if (add || !estimate) line += add ? "OverrideItemAccountRef:Ref@2.0 " : "OverrideItemAccountRef:Ref ";
+  line += "Other1:text(29)@6.0 Other2:text(29)@6.0";
+  if (!add) return line;
+  if (kind == "Invoice") line += " LinkToTxn:any@6.0";
+  if (kind == "SalesReceipt" || memo) line += " CreditCardTxnInfo:any@13.0";
+  return line + " DataExt*:any@5.0";
+}
+
 void AddSalesKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
   d.Define("SalesAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country "
@@ -701,7 +726,13 @@ void AddSalesKinds(Kinds& kinds) {
       if (single) return std::string();
       if (kSales[i].purchaseLines)
         return std::string(" ExpenseLine") + form + "*:any ItemLine" + form + "*:any|ItemGroupLine" + form + "*:any" + taxes;
-      return " " + kind + "Line" + form + "*:any|" + kind + "LineGroup" + form + "*:any" + taxes;
+      // A purchase order's lines are kept as sent.
+      std::string lineForm = "any";
+      if (kind != "PurchaseOrder") {
+        lineForm = kind + "Line" + form;
+        d.Define(lineForm, SalesLine(kind, form == std::string("Add")));
+      }
+      return " " + kind + "Line" + form + "*:" + lineForm + "|" + kind + "LineGroup" + form + "*:any" + taxes;
     };
     const std::string lines = lineSet("Add"), modLines = lineSet("Mod");
     d.Define(kind + "Add", std::string(kAddLines[i]) + lines);

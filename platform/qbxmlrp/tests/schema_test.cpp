@@ -43,6 +43,9 @@ const Case kCases[] = {
     {"13.0", "<ItemServiceAddRq><ItemServiceAdd><Name>Tuition</Name><SalesOrPurchase><Price>12.34567</Price><AccountRef>"
              "<FullName>Program Income</FullName></AccountRef></SalesOrPurchase></ItemServiceAdd></ItemServiceAddRq>", true},
     {"13.0", "<InvoiceQueryRq><PaidStatus>NotPaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems></InvoiceQueryRq>", true},
+    {"13.0", "<InvoiceAddRq><InvoiceAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><InvoiceLineAdd><ItemRef><FullName>"
+             "Tuition</FullName></ItemRef><Quantity>2</Quantity><Rate>12.34567</Rate><Amount>24.69</Amount></InvoiceLineAdd>"
+             "</InvoiceAdd></InvoiceAddRq>", true},
     {"13.0", "<CheckQueryRq><MaxReturned>5</MaxReturned><IncludeLineItems>true</IncludeLineItems></CheckQueryRq>", true},
     {"6.0", "<InventoryAdjustmentAddRq><InventoryAdjustmentAdd><AccountRef><FullName>Cost of Goods Sold</FullName></AccountRef>"
             "<InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef><ValueAdjustment><NewQuantity>10"
@@ -83,6 +86,11 @@ const Case kCases[] = {
              "</SalesOrPurchase></ItemServiceAdd></ItemServiceAddRq>", false},
     {"13.0", "<PriceLevelAddRq><PriceLevelAdd><Name>Members</Name><PriceLevelType>FixedPercentage</PriceLevelType>"
              "<PriceLevelFixedPercentage>-10</PriceLevelFixedPercentage></PriceLevelAdd></PriceLevelAddRq>", false},
+    {"13.0", "<InvoiceAddRq><InvoiceAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><InvoiceLineAdd><ItemRef><FullName>"
+             "Tuition</FullName></ItemRef><Amount>24.695</Amount></InvoiceLineAdd></InvoiceAdd></InvoiceAddRq>", false},
+    {"2.0", "<SalesReceiptAddRq><SalesReceiptAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><SalesReceiptLineAdd>"
+            "<ItemRef><FullName>Tuition</FullName></ItemRef><Other1>x</Other1></SalesReceiptLineAdd></SalesReceiptAdd>"
+            "</SalesReceiptAddRq>", false},
     {"13.0", "<CheckQueryRq><PaidStatus>NotPaidOnly</PaidStatus></CheckQueryRq>", false},
     {"13.0", "<SalesReceiptQueryRq><PaidStatus>PaidOnly</PaidStatus></SalesReceiptQueryRq>", false},
     {"13.0", "<ChargeQueryRq><IncludeLineItems>true</IncludeLineItems></ChargeQueryRq>", false},
