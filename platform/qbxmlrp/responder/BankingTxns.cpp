@@ -352,16 +352,22 @@ void VoidBankingTxn(CompanyFile& c, const std::string& txnId, const std::string&
 void AddBankingKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
   d.Define("BankingAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country Note@6.0");
-  const std::string expense = "AccountRef:Ref Amount:amount Memo CustomerRef:Ref ClassRef:Ref "
-                              "BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 TaxCodeRef:Ref";
-  const std::string item = "ItemRef:Ref Desc Quantity Cost Amount:amount CustomerRef:Ref ClassRef:Ref "
-                           "BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 TaxCodeRef:Ref "
-                           "LinkToTxn:LinkToTxn";
+  // The lines in the package's order with the version each element came with; the other
+  // editions' tax code beside the sales-tax code of the US one.
+  const std::string billable = "SalesTaxCodeRef:Ref@6.0 BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 "
+                               "TaxCodeRef:Ref ";
+  const std::string expense = "AccountRef:Ref Amount:amount TaxAmount:amount@13.0 Memo:text(4095) CustomerRef:Ref "
+                              "ClassRef:Ref " + billable + "SalesRepRef:Ref@13.0";
+  const std::string itemHead = "ItemRef:Ref InventorySiteRef:Ref@13.0 InventorySiteLocationRef:Ref@13.0 "
+                               "SerialNumber:text(4095)@13.0|LotNumber:text(40)@13.0 Desc:text(4095) Quantity:quantity "
+                               "UnitOfMeasure:text(31)@13.0 ";
+  const std::string itemTail = "Cost:price Amount:amount TaxAmount:amount@13.0 CustomerRef:Ref ClassRef:Ref " + billable +
+                               "OverrideItemAccountRef:Ref@2.0 ";
   d.Define("LinkToTxn", "TxnID!:id TxnLineID!:id");
-  d.Define("ExpenseLineAdd", expense);
+  d.Define("ExpenseLineAdd", expense + " DataExt*:any@13.0");
   d.Define("ExpenseLineMod", "TxnLineID!:id " + expense);
-  d.Define("ItemLineAdd", item);
-  d.Define("ItemLineMod", "TxnLineID!:id " + item);
+  d.Define("ItemLineAdd", itemHead + itemTail + "LinkToTxn:LinkToTxn@4.0 SalesRepRef:Ref@13.0 DataExt*:any@13.0");
+  d.Define("ItemLineMod", "TxnLineID!:id " + itemHead + "OverrideUOMSetRef:Ref@13.0 " + itemTail + "SalesRepRef:Ref@13.0");
   const std::string taxes = "Tax1Total:amount Tax2Total:amount AmountIncludesVAT:bool|IsTaxIncluded:bool@6.0";
   const std::string checkLines = "ExpenseLineAdd*:ExpenseLineAdd ItemLineAdd*:ItemLineAdd ";
   d.Define("CheckAdd", "AccountRef!:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo Address:BankingAddress "

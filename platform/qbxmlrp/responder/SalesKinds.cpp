@@ -725,7 +725,8 @@ void AddSalesKinds(Kinds& kinds) {
     const auto lineSet = [&](const char* form) {
       if (single) return std::string();
       if (kSales[i].purchaseLines)
-        return std::string(" ExpenseLine") + form + "*:any ItemLine" + form + "*:any|ItemGroupLine" + form + "*:any" + taxes;
+        return std::string(" ExpenseLine") + form + "*:ExpenseLine" + form + " ItemLine" + form + "*:ItemLine" + form +
+               "|ItemGroupLine" + form + "*:any" + taxes;
       // A purchase order's lines are kept as sent.
       std::string lineForm = "any";
       if (kind != "PurchaseOrder") {

@@ -47,6 +47,10 @@ const Case kCases[] = {
              "Tuition</FullName></ItemRef><Quantity>2</Quantity><Rate>12.34567</Rate><Amount>24.69</Amount></InvoiceLineAdd>"
              "</InvoiceAdd></InvoiceAddRq>", true},
     {"13.0", "<CheckQueryRq><MaxReturned>5</MaxReturned><IncludeLineItems>true</IncludeLineItems></CheckQueryRq>", true},
+    {"6.0", "<BillAddRq><BillAdd><VendorRef><FullName>Print Co</FullName></VendorRef><ExpenseLineAdd><AccountRef><FullName>"
+            "Program Expenses</FullName></AccountRef><Amount>5.10</Amount><SalesTaxCodeRef><FullName>Non</FullName>"
+            "</SalesTaxCodeRef><BillableStatus>NotBillable</BillableStatus></ExpenseLineAdd><ItemLineAdd><ItemRef><FullName>"
+            "Paper</FullName></ItemRef><Quantity>2.5</Quantity><Cost>1.23456</Cost></ItemLineAdd></BillAdd></BillAddRq>", true},
     {"6.0", "<InventoryAdjustmentAddRq><InventoryAdjustmentAdd><AccountRef><FullName>Cost of Goods Sold</FullName></AccountRef>"
             "<InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef><ValueAdjustment><NewQuantity>10"
             "</NewQuantity><NewValue>25.00</NewValue></ValueAdjustment></InventoryAdjustmentLineAdd></InventoryAdjustmentAdd>"
@@ -91,6 +95,8 @@ const Case kCases[] = {
     {"2.0", "<SalesReceiptAddRq><SalesReceiptAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><SalesReceiptLineAdd>"
             "<ItemRef><FullName>Tuition</FullName></ItemRef><Other1>x</Other1></SalesReceiptLineAdd></SalesReceiptAdd>"
             "</SalesReceiptAddRq>", false},
+    {"6.0", "<BillAddRq><BillAdd><VendorRef><FullName>Print Co</FullName></VendorRef><ExpenseLineAdd><AccountRef><FullName>"
+            "Program Expenses</FullName></AccountRef><Amount>5.125</Amount></ExpenseLineAdd></BillAdd></BillAddRq>", false},
     {"13.0", "<CheckQueryRq><PaidStatus>NotPaidOnly</PaidStatus></CheckQueryRq>", false},
     {"13.0", "<SalesReceiptQueryRq><PaidStatus>PaidOnly</PaidStatus></SalesReceiptQueryRq>", false},
     {"13.0", "<ChargeQueryRq><IncludeLineItems>true</IncludeLineItems></ChargeQueryRq>", false},
