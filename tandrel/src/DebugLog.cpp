@@ -32,7 +32,7 @@ std::string RemoveDeclarations(std::string_view text) {
     std::array<std::string, 12> r{"<?xml version=\"1.0\" ?>"};
     const char* versions[] = {"1.0", "1.1", "2.0", "CA2.0", "CA3.0", "2.1", "3.0", "4.0", "4.1", "5.0", "6.0"};
     for (std::size_t i = 0; i < 11; ++i)
-      r[i + 1] = std::string("<!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD ") + versions[i] + "//EN' >";
+      r[i + 1] = std::string("<?qbxml version=\"") + versions[i] + "\"?>";
     return r;
   }();
   std::string out(text);

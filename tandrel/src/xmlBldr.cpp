@@ -55,12 +55,14 @@ void xmlBldr::CreateRptTop() { pieces_ += "<?xml version=\"1.0\" ?>"; }
 void xmlBldr::CreateTop() {
   StartMessage();
   const std::string& version = State().session.qbxmlVersion;
+  // The package's own instruction names the version: a well-formed header, which every XML
+  // reader and the package's schema check take.
   if (version.empty() || version == "1.0") {
-    pieces_ += "<?xml version=\"1.0\" ?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >";
+    pieces_ += "<?xml version=\"1.0\" ?><?qbxml version=\"1.0\"?>";
   } else {
-    pieces_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD ";
+    pieces_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><?qbxml version=\"";
     pieces_ += version;
-    pieces_ += "//EN' >";
+    pieces_ += "\"?>";
   }
 }
 

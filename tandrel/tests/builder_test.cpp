@@ -21,7 +21,7 @@ namespace {
 using testing::FakeProcessor;
 
 constexpr const char* kTop60 =
-    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 6.0//EN' >";
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><?qbxml version=\"6.0\"?>";
 
 class Builder : public ::testing::Test {
  protected:
@@ -60,9 +60,9 @@ TEST_F(Builder, EnvelopesAndAggregates) {
     const char* top;
   };
   const TopCase tops[] = {
-      {"", "<?xml version=\"1.0\" ?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >"},
-      {"1.0", "<?xml version=\"1.0\" ?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >"},
-      {"CA3.0", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD CA3.0//EN' >"},
+      {"", "<?xml version=\"1.0\" ?><?qbxml version=\"1.0\"?>"},
+      {"1.0", "<?xml version=\"1.0\" ?><?qbxml version=\"1.0\"?>"},
+      {"CA3.0", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><?qbxml version=\"CA3.0\"?>"},
   };
   for (const auto& t : tops) {
     Session(t.version, 30000);

@@ -223,7 +223,7 @@ TEST_F(PurchasingAgainstThePackage, NumberedOrdersGoThroughTheSecondConnectionAn
   EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
   auto sent = peer->Control({"recorded"});
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].find("QBD 2.1"), std::string::npos);
+  EXPECT_NE(sent[0].find("<?qbxml version=\"2.1\"?>"), std::string::npos);
   EXPECT_EQ(session.qbxmlVersion, version);
   EXPECT_EQ(session.processor.get(), processor.get());
   peer->Control({"forget"});
@@ -236,7 +236,7 @@ TEST_F(PurchasingAgainstThePackage, NumberedOrdersGoThroughTheSecondConnectionAn
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[0].find("PurchaseOrderAddRq"), std::string::npos);
   EXPECT_NE(sent[1].find("PurchaseOrderModRq"), std::string::npos);
-  EXPECT_NE(sent[1].find("QBD " + version), std::string::npos);
+  EXPECT_NE(sent[1].find("<?qbxml version=\"" + version + "\"?>"), std::string::npos);
   EXPECT_EQ(taken->Text<F::RefNumber>(), "1");
   EXPECT_EQ(session.qbxmlVersion, version);
 

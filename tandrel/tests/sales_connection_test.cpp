@@ -204,7 +204,7 @@ TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTh
   EXPECT_EQ(refused->ObjectState(), qoObjectStateNew);
   auto sent = peer->Control({"recorded"});
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_NE(sent[0].find("QBD 2.1"), std::string::npos);
+  EXPECT_NE(sent[0].find("<?qbxml version=\"2.1\"?>"), std::string::npos);
   EXPECT_EQ(session.qbxmlVersion, version);
   EXPECT_EQ(session.processor.get(), processor.get());
   peer->Control({"forget"});
@@ -216,9 +216,9 @@ TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTh
   sent = peer->Control({"recorded"});
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_NE(sent[0].find("InvoiceAddRq"), std::string::npos);
-  EXPECT_NE(sent[0].find("QBD 2.1"), std::string::npos);
+  EXPECT_NE(sent[0].find("<?qbxml version=\"2.1\"?>"), std::string::npos);
   EXPECT_NE(sent[1].find("InvoiceModRq"), std::string::npos);
-  EXPECT_NE(sent[1].find("QBD " + version), std::string::npos);
+  EXPECT_NE(sent[1].find("<?qbxml version=\"" + version + "\"?>"), std::string::npos);
   EXPECT_EQ(taken->ObjectState(), qoObjectStateClean);
   EXPECT_FALSE(taken->Text<TxnField::RefNumber>().empty());
   EXPECT_EQ(session.qbxmlVersion, version);

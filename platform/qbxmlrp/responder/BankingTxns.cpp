@@ -312,8 +312,6 @@ Status BankingQuery(RequestContext& ctx, const KindOf& k) {
       {"names", "r.list_id = t.payee_id OR r.list_id IN (SELECT customer_id FROM banking_lines WHERE txn_id = t.txn_id)"},
       {"accounts",
        "r.list_id = t.account_id OR r.list_id IN (SELECT account_id FROM banking_lines WHERE txn_id = t.txn_id)"});
-  // Money paid out or back is settled when it is written: nothing is left unpaid.
-  if (ChildText(rq, "PaidStatus").value_or("All") == "NotPaidOnly") w.And("0");
   const bool lines = IsTrue(ChildText(rq, "IncludeLineItems").value_or("false"));
   return WriteTxns(ctx, k, w.Clause(), w.params, limit, lines) ? Ok() : NothingFound();
 }
@@ -353,22 +351,28 @@ void VoidBankingTxn(CompanyFile& c, const std::string& txnId, const std::string&
 
 void AddBankingKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("BankingAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country");
-  const std::string expense = "AccountRef:Ref Amount:amount Memo CustomerRef:Ref ClassRef:Ref "
-                              "BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 TaxCodeRef:Ref";
-  const std::string item = "ItemRef:Ref Desc Quantity Cost Amount:amount CustomerRef:Ref ClassRef:Ref "
-                           "BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 TaxCodeRef:Ref "
-                           "LinkToTxn:LinkToTxn";
+  d.Define("BankingAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country Note@6.0");
+  // The lines in the package's order with the version each element came with; the other
+  // editions' tax code beside the sales-tax code of the US one.
+  const std::string billable = "SalesTaxCodeRef:Ref@6.0 BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@2.0 "
+                               "TaxCodeRef:Ref ";
+  const std::string expense = "AccountRef:Ref Amount:amount TaxAmount:amount@13.0 Memo:text(4095) CustomerRef:Ref "
+                              "ClassRef:Ref " + billable + "SalesRepRef:Ref@13.0";
+  const std::string itemHead = "ItemRef:Ref InventorySiteRef:Ref@13.0 InventorySiteLocationRef:Ref@13.0 "
+                               "SerialNumber:text(4095)@13.0|LotNumber:text(40)@13.0 Desc:text(4095) Quantity:quantity "
+                               "UnitOfMeasure:text(31)@13.0 ";
+  const std::string itemTail = "Cost:price Amount:amount TaxAmount:amount@13.0 CustomerRef:Ref ClassRef:Ref " + billable +
+                               "OverrideItemAccountRef:Ref@2.0 ";
   d.Define("LinkToTxn", "TxnID!:id TxnLineID!:id");
-  d.Define("ExpenseLineAdd", expense);
+  d.Define("ExpenseLineAdd", expense + " DataExt*:any@13.0");
   d.Define("ExpenseLineMod", "TxnLineID!:id " + expense);
-  d.Define("ItemLineAdd", item);
-  d.Define("ItemLineMod", "TxnLineID!:id " + item);
+  d.Define("ItemLineAdd", itemHead + itemTail + "LinkToTxn:LinkToTxn@4.0 SalesRepRef:Ref@13.0 DataExt*:any@13.0");
+  d.Define("ItemLineMod", "TxnLineID!:id " + itemHead + "OverrideUOMSetRef:Ref@13.0 " + itemTail + "SalesRepRef:Ref@13.0");
   const std::string taxes = "Tax1Total:amount Tax2Total:amount AmountIncludesVAT:bool|IsTaxIncluded:bool@6.0";
   const std::string checkLines = "ExpenseLineAdd*:ExpenseLineAdd ItemLineAdd*:ItemLineAdd ";
   d.Define("CheckAdd", "AccountRef!:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo Address:BankingAddress "
                        "IsToBePrinted:bool " + checkLines + taxes);
-  d.Define("CheckMod", "TxnID!:id EditSequence! AccountRef:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo "
+  d.Define("CheckMod", "TxnID!:id EditSequence!:text(16) AccountRef:Ref PayeeEntityRef:Ref RefNumber TxnDate:date Memo "
                        "Address:BankingAddress IsToBePrinted:bool ExpenseLineMod*:ExpenseLineMod "
                        "ItemLineMod*:ItemLineMod " + taxes);
   const std::string card = "AccountRef!:Ref PayeeEntityRef:Ref TxnDate:date RefNumber Memo " + checkLines + taxes;
@@ -378,13 +382,13 @@ void AddBankingKinds(Kinds& k) {
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly) IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0";
-  k.Add("CheckAddRq", "CheckAdd!:CheckAdd IncludeRetElement*@4.0", AddOf<0>);
-  k.Add("CheckModRq", "CheckMod!:CheckMod IncludeRetElement*@4.0", CheckMod);
+      "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
+  k.Add("CheckAddRq", "CheckAdd!:CheckAdd IncludeRetElement*:text(50)@4.0", AddOf<0>);
+  k.Add("CheckModRq", "CheckMod!:CheckMod IncludeRetElement*:text(50)@4.0", CheckMod);
   k.Add("CheckQueryRq", query, QueryOf<0>);
-  k.Add("CreditCardChargeAddRq", "CreditCardChargeAdd!:CreditCardChargeAdd IncludeRetElement*@4.0", AddOf<1>);
+  k.Add("CreditCardChargeAddRq", "CreditCardChargeAdd!:CreditCardChargeAdd IncludeRetElement*:text(50)@4.0", AddOf<1>);
   k.Add("CreditCardChargeQueryRq", query, QueryOf<1>);
-  k.Add("CreditCardCreditAddRq", "CreditCardCreditAdd!:CreditCardCreditAdd IncludeRetElement*@4.0", AddOf<2>);
+  k.Add("CreditCardCreditAddRq", "CreditCardCreditAdd!:CreditCardCreditAdd IncludeRetElement*:text(50)@4.0", AddOf<2>);
   k.Add("CreditCardCreditQueryRq", query, QueryOf<2>);
 }
 

@@ -161,16 +161,16 @@ void AddBillPaymentKinds(Kinds& kinds) {
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0";
+      "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
   d.Define("BillPaymentCheckAdd",
            "PayeeEntityRef!:Ref APAccountRef:Ref TxnDate:date BankAccountRef!:Ref IsToBePrinted:bool|RefNumber Memo "
            "AppliedToTxnAdd*:BillAppliedToTxnAdd");
   d.Define("BillPaymentCreditCardAdd",
            "PayeeEntityRef!:Ref APAccountRef:Ref TxnDate:date CreditCardAccountRef!:Ref RefNumber Memo "
            "AppliedToTxnAdd*:BillAppliedToTxnAdd");
-  kinds.Add("BillPaymentCheckAddRq", "BillPaymentCheckAdd!:BillPaymentCheckAdd IncludeRetElement*@4.0",
+  kinds.Add("BillPaymentCheckAddRq", "BillPaymentCheckAdd!:BillPaymentCheckAdd IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) { return PaymentAdd(ctx, kCheck); });
-  kinds.Add("BillPaymentCreditCardAddRq", "BillPaymentCreditCardAdd!:BillPaymentCreditCardAdd IncludeRetElement*@4.0",
+  kinds.Add("BillPaymentCreditCardAddRq", "BillPaymentCreditCardAdd!:BillPaymentCreditCardAdd IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) { return PaymentAdd(ctx, kCard); });
   kinds.Add("BillPaymentCheckQueryRq", query, [](RequestContext& ctx) { return PaymentQuery(ctx, kCheck); });
   kinds.Add("BillPaymentCreditCardQueryRq", query, [](RequestContext& ctx) { return PaymentQuery(ctx, kCard); });

@@ -80,10 +80,10 @@ Status Display(RequestContext& ctx) {
 }  // namespace
 
 void AddCompanyKinds(Kinds& k) {
-  k.Add("HostQueryRq", "IncludeRetElement*@4.0", HostQuery);
-  k.Add("CompanyQueryRq", "IncludeRetElement*@4.0 OwnerID*:guid@2.0", CompanyQuery);
-  k.Add("PreferencesQueryRq", "IncludeRetElement*@4.0", PreferencesQuery);
-  k.Add("CompanyActivityQueryRq", "IncludeRetElement*@4.0", CompanyActivityQuery);
+  k.Add("HostQueryRq", "IncludeRetElement*:text(50)@4.0", HostQuery);
+  k.Add("CompanyQueryRq", "IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0", CompanyQuery);
+  k.Add("PreferencesQueryRq", "IncludeRetElement*:text(50)@4.0", PreferencesQuery);
+  k.Add("CompanyActivityQueryRq", "IncludeRetElement*:text(50)@4.0", CompanyActivityQuery);
   k.Add("TxnDisplayAddRq", "TxnDisplayAddType!", Display);
   k.Add("TxnDisplayModRq", "TxnDisplayModType! TxnID!:id", Display);
   k.Add("ListDisplayAddRq", "ListDisplayAddType!", Display);

@@ -1,4 +1,4 @@
-// Data-extension definitions and values: DataExtDefAddRq, DataExtDefQueryRq,
+// Data-extension definitions and values: DataExtDefAddRq, DataExtDefModRq, DataExtDefQueryRq,
 // DataExtDefDelRq, DataExtAddRq, DataExtModRq, DataExtDelRq, and the DataExtRet elements
 // of the records they extend.
 #include "DataExt.h"
@@ -7,11 +7,17 @@
 
 #include "Kinds.h"
 #include "ListKinds.h"
+#include "Sql.h"
 
 namespace qbxmlrp {
 namespace {
 
 constexpr const char* kTypes = "enum(AMTTYPE,DATETIMETYPE,INTTYPE,PERCENTTYPE,PRICETYPE,QUANTYPE,STR1024TYPE,STR255TYPE)";
+// The transactions a value may extend (only journal entries are found here yet).
+constexpr const char* kTxnTypes =
+    "enum(ARRefundCreditCard,Bill,BillPaymentCheck,BillPaymentCreditCard,BuildAssembly,Charge,Check,CreditCardCharge,"
+    "CreditCardCredit,CreditMemo,Deposit,Estimate,InventoryAdjustment,Invoice,ItemReceipt,JournalEntry,PurchaseOrder,"
+    "ReceivePayment,SalesOrder,SalesReceipt,SalesTaxPaymentCheck,VendorCredit)";
 constexpr const char* kObjects =
     "enum(Account,Class,Company,Customer,Employee,OtherName,Vendor,JournalEntry)";
 
@@ -19,6 +25,27 @@ std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (auto& x : v) s += (s.empty() ? "" : ",") + x;
   return s;
+}
+
+std::vector<std::string> Split(const std::string& joined) {
+  std::vector<std::string> out;
+  for (std::size_t start = 0; start < joined.size();) {
+    std::size_t comma = joined.find(',', start);
+    if (comma == std::string::npos) comma = joined.size();
+    out.push_back(joined.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return out;
+}
+
+// The answer of one definition from its row (owner, name, type, the objects it is assigned to).
+void WriteDef(RequestContext& ctx, const Statement& s) {
+  ctx.out.Open("DataExtDefRet");
+  ctx.out.Leaf("OwnerID", s.Text(0));
+  ctx.out.Leaf("DataExtName", s.Text(1));
+  ctx.out.Leaf("DataExtType", s.Text(2));
+  for (const auto& a : Split(s.Text(3))) ctx.out.Leaf("AssignToObject", a);
+  ctx.out.Close("DataExtDefRet");
 }
 
 Status DefAdd(RequestContext& ctx) {
@@ -51,26 +78,52 @@ Status DefQuery(RequestContext& ctx) {
   while (s.Step()) {
     const std::string owner = s.Text(0);
     if (!owners.empty() && std::find(owners.begin(), owners.end(), owner) == owners.end()) continue;
-    ctx.out.Open("DataExtDefRet");
-    ctx.out.Leaf("OwnerID", owner);
-    ctx.out.Leaf("DataExtName", s.Text(1));
-    ctx.out.Leaf("DataExtType", s.Text(2));
-    std::string assign = s.Text(3);
-    for (std::size_t start = 0; start < assign.size();) {
-      std::size_t comma = assign.find(',', start);
-      if (comma == std::string::npos) comma = assign.size();
-      ctx.out.Leaf("AssignToObject", assign.substr(start, comma - start));
-      start = comma + 1;
-    }
-    ctx.out.Close("DataExtDefRet");
+    WriteDef(ctx, s);
     ++n;
   }
   return n ? Ok() : NothingFound();
 }
 
-Status DefDel(RequestContext& ctx) {
+// A definition renamed, assigned to more objects or taken off some; its values follow a new name.
+Status DefMod(RequestContext& ctx) {
   auto body = FirstElement(ctx.rq);
+  Database& db = ctx.company.db();
   const std::string owner = ChildText(*body, "OwnerID").value_or(""), name = ChildText(*body, "DataExtName").value_or("");
+  auto& def = db.Prepare("SELECT assign_to FROM data_ext_defs WHERE owner_id = ? AND name = ?");
+  def.Bind(1, std::string_view(owner)).Bind(2, std::string_view(name));
+  if (!def.Step()) {
+    def.Reset();
+    return Error(3120, "Object \"" + name + "\" specified in the request cannot be found.");
+  }
+  std::vector<std::string> assigned = Split(def.Text(0));
+  def.Reset();
+  const std::string newName = ChildText(*body, "DataExtNewName").value_or(name);
+  if (newName != name) {
+    auto& taken = db.Prepare("SELECT 1 FROM data_ext_defs WHERE owner_id = ? AND name = ?");
+    taken.Bind(1, std::string_view(owner)).Bind(2, std::string_view(newName));
+    const bool inUse = taken.Step();
+    taken.Reset();
+    if (inUse) return Error(3100, "The name \"" + newName + "\" of the list element is already in use.");
+  }
+  for (const auto& a : ChildTexts(*body, "AssignToObject"))
+    if (std::find(assigned.begin(), assigned.end(), a) == assigned.end()) assigned.push_back(a);
+  for (const auto& r : ChildTexts(*body, "RemoveFromObject")) std::erase(assigned, r);
+  db.Prepare("UPDATE data_ext_defs SET name = ?, assign_to = ? WHERE owner_id = ? AND name = ?")
+      .Bind(1, std::string_view(newName)).Bind(2, std::string_view(Join(assigned))).Bind(3, std::string_view(owner))
+      .Bind(4, std::string_view(name)).Run();
+  db.Prepare("UPDATE data_ext_values SET name = ? WHERE owner_id = ? AND name = ?")
+      .Bind(1, std::string_view(newName)).Bind(2, std::string_view(owner)).Bind(3, std::string_view(name)).Run();
+  auto& row = db.Prepare("SELECT owner_id, name, data_ext_type, assign_to FROM data_ext_defs WHERE owner_id = ? AND name = ?");
+  row.Bind(1, std::string_view(owner)).Bind(2, std::string_view(newName));
+  row.Step();
+  WriteDef(ctx, row);
+  row.Reset();
+  return Ok();
+}
+
+// The definition's owner and name stand in the request itself.
+Status DefDel(RequestContext& ctx) {
+  const std::string owner = ChildText(ctx.rq, "OwnerID").value_or(""), name = ChildText(ctx.rq, "DataExtName").value_or("");
   ctx.company.db().Prepare("DELETE FROM data_ext_defs WHERE owner_id = ? AND name = ?")
       .Bind(1, std::string_view(owner)).Bind(2, std::string_view(name)).Run();
   if (ctx.company.db().Changes() == 0) return Error(3120, "Object \"" + name + "\" specified in the request cannot be found.");
@@ -174,17 +227,18 @@ void WriteDataExtRets(RequestContext& ctx, const std::string& objectId, const st
 
 void AddDataExtKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("DataExtDefAdd", std::string("OwnerID!:guid DataExtName! DataExtType!:") + kTypes + " AssignToObject*:" + kObjects +
-                                " DisplayOnForm");
-  d.Define("DataExtDefDel", "OwnerID!:guid DataExtName!");
-  const std::string value = std::string("OwnerID!:guid DataExtName! ListDataExtType:") + kObjects +
-                            "|TxnDataExtType:" + kObjects + "|OtherDataExtType:enum(Company) ListObjRef:Ref|TxnID:id";
+  d.Define("DataExtDefAdd", std::string("OwnerID!:guid DataExtName!:text(31) DataExtType!:") + kTypes + " AssignToObject*:" + kObjects);
+  d.Define("DataExtDefMod", std::string("OwnerID!:guid DataExtName!:text(31) DataExtNewName:text(31) AssignToObject*:") +
+                                kObjects + " RemoveFromObject*:" + kObjects);
+  const std::string value = std::string("OwnerID!:guid DataExtName!:text(31) ListDataExtType:") + kObjects +
+                            "|TxnDataExtType:" + kTxnTypes + "|OtherDataExtType:enum(Company) ListObjRef:Ref|TxnID:id";
   d.Define("DataExtAdd", value + " DataExtValue!");
   d.Define("DataExtMod", value + " DataExtValue!");
   d.Define("DataExtDel", value);
   k.Add("DataExtDefAddRq", "DataExtDefAdd!:DataExtDefAdd@2.0", DefAdd);
+  k.Add("DataExtDefModRq", "DataExtDefMod!:DataExtDefMod@2.0 IncludeRetElement*:text(50)@4.0", DefMod);
   k.Add("DataExtDefQueryRq", "OwnerID*:guid AssignToObject*", DefQuery);
-  k.Add("DataExtDefDelRq", "DataExtDefDel!:DataExtDefDel", DefDel);
+  k.Add("DataExtDefDelRq", "OwnerID!:guid@2.0 DataExtName!:text(31)", DefDel);
   k.Add("DataExtAddRq", "DataExtAdd!:DataExtAdd@2.0", [](RequestContext& c) { return ValueSet(c, true); });
   k.Add("DataExtModRq", "DataExtMod!:DataExtMod", [](RequestContext& c) { return ValueSet(c, false); });
   k.Add("DataExtDelRq", "DataExtDel!:DataExtDel", ValueDel);

@@ -22,11 +22,38 @@ bool IsDate(const std::string& s) {
   return s.size() == 10 && AllDigits(s, 0, 4) && s[4] == '-' && AllDigits(s, 5, 7) && s[7] == '-' && AllDigits(s, 8, 10);
 }
 
-bool IsAmount(const std::string& s) {
-  std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
-  std::size_t dot = s.find('.');
-  if (dot == std::string::npos) return AllDigits(s, i, s.size());
-  return (dot == i || AllDigits(s, i, dot)) && s.size() - dot - 1 <= 5 && (s.size() == dot + 1 || AllDigits(s, dot + 1, s.size()));
+// A signed decimal of `whole` digits at most and, after a point, `fraction` at most (exactly
+// `fraction` when `exact`; the point may be left out when `pointOptional`). The empty text
+// is the package's "no value" and fits every number form.
+bool IsDecimal(const std::string& s, std::size_t whole, std::size_t fraction, bool exact, bool pointOptional) {
+  if (s.empty()) return true;
+  const std::size_t from = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+  const std::size_t dot = s.find('.');
+  const std::size_t end = dot == std::string::npos ? s.size() : dot;
+  if (!AllDigits(s, from, end) || end - from > whole) return false;
+  if (dot == std::string::npos) return pointOptional;
+  const std::size_t digits = s.size() - dot - 1;
+  return AllDigits(s, dot + 1, s.size()) && (exact ? digits == fraction : digits <= fraction);
+}
+
+// The package's number forms, which widened at 7.0: an amount has two decimals (which may be
+// left out from then on), a price, quantity or percentage up to five.
+bool IsAmount(const std::string& s, double version) {
+  return version < 7.0 ? IsDecimal(s, 8, 2, true, false) : IsDecimal(s, 13, 2, true, true);
+}
+bool IsPrice(const std::string& s, double version) {
+  if (version >= 7.0) return IsDecimal(s, 10, 5, false, true);
+  return IsDecimal(s, 7, 5, false, true) || IsDecimal(s, 8, 2, false, true);
+}
+bool IsQuantity(const std::string& s, double version) {
+  return version < 7.0 ? IsDecimal(s, 7, 5, false, true) : IsDecimal(s, 10, 5, false, true);
+}
+
+// Characters, not bytes: the package counts a name's length in characters.
+std::size_t Characters(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
 }
 
 }  // namespace
@@ -52,6 +79,10 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         r.edition = t.substr(hash + 1);
         t.resize(hash);
       }
+      if (auto caret = t.find('^'); caret != std::string::npos) {
+        r.until = std::atof(t.c_str() + caret + 1);
+        t.resize(caret);
+      }
       if (auto at = t.find('@'); at != std::string::npos) {
         r.since = std::atof(t.c_str() + at + 1);
         t.resize(at);
@@ -65,16 +96,19 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         t.pop_back();
       }
       r.name = t;
-      if (r.form.rfind("enum(", 0) == 0) {
+      if (r.form.rfind("text(", 0) == 0) {
+        r.maxLength = std::strtoul(r.form.c_str() + 5, nullptr, 10);
+        r.form = "text";
+      } else if (r.form.rfind("enum(", 0) == 0) {
         std::string list = r.form.substr(5, r.form.size() - 6);
         std::istringstream vs(list);
         for (std::string v; std::getline(vs, v, ',');) r.values.push_back(v);
         r.form = "enum";
       }
       // The value forms are told from aggregate names once, not at every element checked.
-      for (const char* f : {"text", "bool", "int", "amount", "date", "datetime", "id", "guid", "enum"})
+      for (const char* f : {"text", "bool", "int", "amount", "price", "quantity", "percent", "date", "datetime", "id", "guid", "enum"})
         r.valueForm = r.valueForm || r.form == f;
-      r.anyText = r.form == "text";
+      r.anyText = r.form == "text" && r.maxLength == 0;
       r.anyContent = r.form == "any";
       place.push_back(std::move(r));
       if (bar == std::string::npos) break;
@@ -85,11 +119,15 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
   rules_[aggregate] = std::move(places);
 }
 
-std::string Descriptions::CheckValue(const Rule& r, const std::string& v) const {
+std::string Descriptions::CheckValue(const Rule& r, const std::string& v, double version) const {
+  if (r.maxLength && Characters(v) > r.maxLength)
+    return "the value of " + r.name + " is longer than " + std::to_string(r.maxLength) + " characters";
   bool ok = true;
   if (r.form == "bool") ok = v == "true" || v == "false" || v == "1" || v == "0";
   else if (r.form == "int") ok = AllDigits(v, (!v.empty() && v[0] == '-') ? 1 : 0, v.size());
-  else if (r.form == "amount") ok = IsAmount(v);
+  else if (r.form == "amount") ok = IsAmount(v, version);
+  else if (r.form == "price") ok = IsPrice(v, version);
+  else if (r.form == "quantity" || r.form == "percent") ok = IsQuantity(v, version);
   else if (r.form == "date") ok = IsDate(v);
   else if (r.form == "datetime") ok = IsDate(v.substr(0, 10)) && (v.size() == 10 || (v.size() >= 19 && v[10] == 'T'));
   else if (r.form == "id") ok = !v.empty() && v.size() <= 36;
@@ -145,6 +183,8 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
       if (!groupRepeats) return rule->name + " is repeated in " + aggregate;
     }
     if (rule->since > version + 1e-9) return rule->name + " needs version " + std::to_string(rule->since).substr(0, 4);
+    if (rule->until > 0 && version >= rule->until - 1e-9)
+      return rule->name + " is not taken from version " + std::to_string(rule->until).substr(0, 4) + " on";
     if (!rule->edition.empty() && rule->edition != country) return rule->name + " belongs to the " + rule->edition + " edition";
     ++counts[p];
     at = p;
@@ -154,7 +194,7 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
     } else {
       if (child.HasElementChildren()) return rule->name + " holds elements where a value belongs";
       if (rule->anyText) continue;
-      if (auto why = CheckValue(*rule, child.Text()); !why.empty()) return why;
+      if (auto why = CheckValue(*rule, child.Text(), version); !why.empty()) return why;
     }
   }
   for (std::size_t p = 0; p < places.size(); ++p)

@@ -3,10 +3,13 @@
 // with. A request is checked against it before anything runs; a misfit makes the whole
 // message a parse error, as the package's schema check does.
 //
-// An aggregate is described by one line of tokens, `Name[!][*][:form][@version][#EDITION]`,
-// where `!` is required, `*` repeats, `#US` (`#CA`, `#UK`, `#AU`) limits it to that edition, the form is text (the default), bool, int, amount, date,
-// datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another described
-// aggregate; tokens joined by `|` share one place and may come in any mix.
+// An aggregate is described by one line of tokens, `Name[!][*][:form][@version][^version][#EDITION]`,
+// where `!` is required, `*` repeats, `@` names the version an element came with and `^` the
+// one it was dropped at, `#US` (`#CA`, `#UK`, `#AU`) limits it to that edition, the form is text (the default), text(N)
+// (at most N characters), bool, int, amount (two decimals), price, quantity, percent (up to
+// five), date, datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another
+// described aggregate; tokens joined by `|` share one place and may come in any mix. The
+// number forms follow the version: they widened at 7.0.
 #pragma once
 
 #include <string>
@@ -39,8 +42,10 @@ class Descriptions {
     std::string name;
     bool required = false, repeat = false;
     std::string form = "text";
+    std::size_t maxLength = 0;  // characters; 0 for any length
     std::vector<std::string> values;
     double since = 0;
+    double until = 0;  // 0 for never dropped
     std::string edition;  // "" for every edition
     bool valueForm = false;  // a value form, not the name of a described aggregate
     bool anyText = false;    // the form "text": every value fits, none need be read
@@ -50,7 +55,7 @@ class Descriptions {
   template <class View>
   std::string CheckView(View element, const std::string& aggregate, const std::vector<Place>& places, double version,
                         const std::string& country) const;
-  std::string CheckValue(const Rule& rule, const std::string& text) const;
+  std::string CheckValue(const Rule& rule, const std::string& text, double version) const;
   // Looked up for every aggregate of every request: hashed, not searched in order.
   std::unordered_map<std::string, std::vector<Place>> rules_;
 };

@@ -178,8 +178,9 @@ Status AdjustmentAdd(RequestContext& ctx) {
       return Invalid("Item", itemRef, kind);
     Change ch{*stock};
     if (auto q = Child(*line, "QuantityAdjustment")) {
-      // The value moves with the quantity at the average cost.
-      ch.quantity = std::atof(ChildText(*q, "QuantityDifference").value_or("0").c_str());
+      // The value moves with the quantity at the average cost; a new quantity is its difference.
+      if (auto next = ChildText(*q, "NewQuantity")) ch.quantity = std::atof(next->c_str()) - stock->quantity;
+      else ch.quantity = std::atof(ChildText(*q, "QuantityDifference").value_or("0").c_str());
       ch.value = stock->quantity != 0 ? ch.quantity * stock->value / stock->quantity : 0;
     } else if (auto v = Child(*line, "ValueAdjustment")) {
       ch.quantity = ChildText(*v, "NewQuantity") ? std::atof(ChildText(*v, "NewQuantity")->c_str()) - stock->quantity : 0;
@@ -291,28 +292,29 @@ void RemoveInventoryTxn(CompanyFile& c, const std::string& txnId) {
 
 void AddInventoryKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
-  d.Define("QuantityAdjustment", "QuantityDifference!:amount");
-  d.Define("ValueAdjustment", "NewQuantity:amount NewValue:amount");
+  d.Define("QuantityAdjustment", "NewQuantity:quantity|QuantityDifference:quantity");
+  // From 10.0 on a value adjustment takes the new quantity alone.
+  d.Define("ValueAdjustment", "NewQuantity:quantity NewValue:amount^10.0");
   d.Define("InventoryAdjustmentLineAdd",
            "ItemRef!:Ref QuantityAdjustment:QuantityAdjustment|ValueAdjustment:ValueAdjustment");
   d.Define("InventoryAdjustmentAdd",
            "AccountRef!:Ref TxnDate:date RefNumber CustomerRef:Ref ClassRef:Ref Memo "
            "InventoryAdjustmentLineAdd*:InventoryAdjustmentLineAdd");
-  kinds.Add("InventoryAdjustmentAddRq", "InventoryAdjustmentAdd!:InventoryAdjustmentAdd IncludeRetElement*@4.0",
+  kinds.Add("InventoryAdjustmentAddRq", "InventoryAdjustmentAdd!:InventoryAdjustmentAdd IncludeRetElement*:text(50)@4.0",
             AdjustmentAdd);
   d.Define("BuildAssemblyAdd",
-           "ItemInventoryAssemblyRef!:Ref TxnDate:date RefNumber Memo QuantityToBuild!:amount MarkPendingIfRequired:bool");
-  kinds.Add("BuildAssemblyAddRq", "BuildAssemblyAdd!:BuildAssemblyAdd IncludeRetElement*@4.0", BuildAdd);
+           "ItemInventoryAssemblyRef!:Ref TxnDate:date RefNumber Memo QuantityToBuild!:quantity MarkPendingIfRequired:bool");
+  kinds.Add("BuildAssemblyAddRq", "BuildAssemblyAdd!:BuildAssemblyAdd IncludeRetElement*:text(50)@4.0", BuildAdd);
   const std::string filters =
       "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
       "TxnDateRangeFilter:TxnDateRangeFilter ";
   const std::string tail = " RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter ";
   kinds.Add("InventoryAdjustmentQueryRq",
             filters + "EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter ItemFilter:TxnNameFilter" + tail +
-                "IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+                "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
             [](RequestContext& ctx) { return Query(ctx, "InventoryAdjustment"); });
   kinds.Add("BuildAssemblyQueryRq",
-            filters + "ItemFilter:TxnNameFilter" + tail + "IncludeComponentLineItems:bool IncludeRetElement*@4.0",
+            filters + "ItemFilter:TxnNameFilter" + tail + "IncludeComponentLineItems:bool IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) { return Query(ctx, "BuildAssembly"); });
 }
 

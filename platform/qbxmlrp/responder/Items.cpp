@@ -616,75 +616,75 @@ std::optional<Status> DeleteItem(RequestContext& ctx, const std::string& type, c
 
 void AddItemKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("SalesOrPurchase", "Desc Price:amount|PricePercent:amount AccountRef:Ref");
-  d.Define("SalesOrPurchaseMod", "Desc Price:amount|PricePercent:amount AccountRef:Ref");
+  d.Define("SalesOrPurchase", "Desc Price:price|PricePercent:percent AccountRef:Ref");
+  d.Define("SalesOrPurchaseMod", "Desc Price:price|PricePercent:percent AccountRef:Ref");
   d.Define("SalesAndPurchase",
-           "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount ExpenseAccountRef:Ref "
+           "SalesDesc SalesPrice:price IncomeAccountRef:Ref PurchaseDesc PurchaseCost:price ExpenseAccountRef:Ref "
            "PrefVendorRef:Ref");
   d.Define("SalesAndPurchaseMod",
-           "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount ExpenseAccountRef:Ref "
+           "SalesDesc SalesPrice:price IncomeAccountRef:Ref PurchaseDesc PurchaseCost:price ExpenseAccountRef:Ref "
            "PrefVendorRef:Ref");
   const std::string taxCodes = "SalesTaxCodeRef:Ref#US TaxCodeForPurchaseRef:Ref TaxCodeForSaleRef:Ref ";
   const std::string query =
       "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
       "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
-      "IncludeRetElement*@4.0 OwnerID*:guid@2.0";
+      "IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
   for (const std::string kind : kKinds) {
-    d.Define(kind + "Add", "Name! IsActive:bool ParentRef:Ref " + taxCodes +
+    d.Define(kind + "Add", "Name!:text(31) IsActive:bool ParentRef:Ref " + taxCodes +
                                "SalesOrPurchase:SalesOrPurchase|SalesAndPurchase:SalesAndPurchase");
-    d.Define(kind + "Mod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes +
+    d.Define(kind + "Mod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ParentRef:Ref " + taxCodes +
                                "SalesOrPurchaseMod:SalesOrPurchaseMod|SalesAndPurchaseMod:SalesAndPurchaseMod");
-    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
-    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
-  d.Define("ItemSubtotalAdd", "Name! IsActive:bool ItemDesc");
-  d.Define("ItemSubtotalMod", "ListID!:id EditSequence! Name ItemDesc");
-  d.Define("ItemDiscountAdd", "Name! IsActive:bool ParentRef:Ref ItemDesc SalesTaxCodeRef:Ref "
-                              "DiscountRate:amount|DiscountRatePercent:amount AccountRef!:Ref");
-  d.Define("ItemPaymentAdd", "Name! IsActive:bool ItemDesc DepositToAccountRef:Ref PaymentMethodRef:Ref");
-  d.Define("ItemSalesTaxAdd", "Name! IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
-  d.Define("ItemGroupLine", "ItemRef:Ref Quantity:amount");
-  d.Define("ItemGroupAdd", "Name! IsActive:bool ItemDesc IsPrintItemsInGroup:bool ItemGroupLine*:ItemGroupLine");
-  d.Define("ItemSalesTaxGroupAdd", "Name! IsActive:bool ItemDesc ItemSalesTaxRef*:Ref");
-  d.Define("ItemSalesTaxMod", "ListID!:id EditSequence! Name IsActive:bool ItemDesc TaxRate:amount TaxVendorRef:Ref");
+  d.Define("ItemSubtotalAdd", "Name!:text(31) IsActive:bool ItemDesc");
+  d.Define("ItemSubtotalMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ItemDesc");
+  d.Define("ItemDiscountAdd", "Name!:text(31) IsActive:bool ParentRef:Ref ItemDesc SalesTaxCodeRef:Ref "
+                              "DiscountRate:price|DiscountRatePercent:percent AccountRef!:Ref");
+  d.Define("ItemPaymentAdd", "Name!:text(31) IsActive:bool ItemDesc DepositToAccountRef:Ref PaymentMethodRef:Ref");
+  d.Define("ItemSalesTaxAdd", "Name!:text(31) IsActive:bool ItemDesc TaxRate:percent TaxVendorRef:Ref");
+  d.Define("ItemGroupLine", "ItemRef:Ref Quantity:quantity");
+  d.Define("ItemGroupAdd", "Name!:text(31) IsActive:bool ItemDesc IsPrintItemsInGroup:bool ItemGroupLine*:ItemGroupLine");
+  d.Define("ItemSalesTaxGroupAdd", "Name!:text(31) IsActive:bool ItemDesc ItemSalesTaxRef*:Ref");
+  d.Define("ItemSalesTaxMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ItemDesc TaxRate:percent TaxVendorRef:Ref");
   for (const std::string kind : kPlainKinds) {
-    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
     if (kind == "ItemSubtotal" || kind == "ItemSalesTax")
-      k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+      k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*:text(50)@4.0",
             [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }
   // Inventory parts and assemblies: their own prices and accounts, the stock figures on an add.
-  const std::string stock = "SalesDesc SalesPrice:amount IncomeAccountRef:Ref PurchaseDesc PurchaseCost:amount "
+  const std::string stock = "SalesDesc SalesPrice:price IncomeAccountRef:Ref PurchaseDesc PurchaseCost:price "
                             "COGSAccountRef:Ref PrefVendorRef:Ref AssetAccountRef:Ref ";
-  const std::string figures = "QuantityOnHand:amount TotalValue:amount InventoryDate:date ";
-  d.Define("ItemInventoryAdd", "Name! IsActive:bool ParentRef:Ref " + taxCodes + stock + "ReorderPoint:amount " + figures);
-  d.Define("ItemInventoryMod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes + stock +
-                                   "ReorderPoint:amount");
-  d.Define("ItemInventoryAssemblyLine", "ItemInventoryRef:Ref Quantity:amount");
+  const std::string figures = "QuantityOnHand:quantity TotalValue:amount InventoryDate:date ";
+  d.Define("ItemInventoryAdd", "Name!:text(31) IsActive:bool ParentRef:Ref " + taxCodes + stock + "ReorderPoint:quantity " + figures);
+  d.Define("ItemInventoryMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ParentRef:Ref " + taxCodes + stock +
+                                   "ReorderPoint:quantity");
+  d.Define("ItemInventoryAssemblyLine", "ItemInventoryRef:Ref Quantity:quantity");
   const std::string components = "ItemInventoryAssemblyLine*:ItemInventoryAssemblyLine";
   d.Define("ItemInventoryAssemblyAdd",
-           "Name! IsActive:bool ParentRef:Ref " + taxCodes + stock + "BuildPoint:amount " + figures + components);
-  d.Define("ItemInventoryAssemblyMod", "ListID!:id EditSequence! Name IsActive:bool ParentRef:Ref " + taxCodes + stock +
-                                           "BuildPoint:amount " + components);
+           "Name!:text(31) IsActive:bool ParentRef:Ref " + taxCodes + stock + "BuildPoint:quantity " + figures + components);
+  d.Define("ItemInventoryAssemblyMod", "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool ParentRef:Ref " + taxCodes + stock +
+                                           "BuildPoint:quantity " + components);
   // Fixed assets: most elements from qbXML 3.0; a modify may clear a text with an empty one.
-  d.Define("FixedAssetSalesInfo", "SalesDesc@3.0 SalesDate:date@3.0 SalesPrice:amount@3.0 SalesExpense:amount@3.0");
+  d.Define("FixedAssetSalesInfo", "SalesDesc@3.0 SalesDate:date@3.0 SalesPrice:price@3.0 SalesExpense:price@3.0");
   const std::string asset =
-      "PurchaseDate:date@3.0 PurchaseCost:amount VendorOrPayeeName@3.0 AssetAccountRef:Ref "
+      "PurchaseDate:date@3.0 PurchaseCost:price VendorOrPayeeName@3.0 AssetAccountRef:Ref "
       "FixedAssetSalesInfo:FixedAssetSalesInfo AssetDesc@3.0 Location@3.0 PONumber@3.0 SerialNumber@3.0 "
       "WarrantyExpDate:date@3.0 Notes@3.0 AssetNumber@3.0 CostBasis:amount@3.0 "
       "YearEndAccumulatedDepreciation:amount@3.0 YearEndBookValue:amount@3.0";
-  d.Define("ItemFixedAssetAdd", "Name! IsActive:bool AcquiredAs!:enum(New,Old) PurchaseDesc! " + asset);
+  d.Define("ItemFixedAssetAdd", "Name!:text(31) IsActive:bool AcquiredAs!:enum(New,Old) PurchaseDesc! " + asset);
   d.Define("ItemFixedAssetMod",
-           "ListID!:id EditSequence! Name IsActive:bool AcquiredAs:enum(New,Old) PurchaseDesc " + asset);
+           "ListID!:id EditSequence!:text(16) Name:text(31) IsActive:bool AcquiredAs:enum(New,Old) PurchaseDesc " + asset);
   for (const std::string kind : {"ItemInventory", "ItemInventoryAssembly", "ItemFixedAsset"}) {
-    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0",
+    k.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemAdd(ctx, kind); });
-    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0",
+    k.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*:text(50)@4.0",
           [kind](RequestContext& ctx) { return ItemMod(ctx, kind); });
     k.Add(kind + "QueryRq", query, [kind](RequestContext& ctx) { return ItemQuery(ctx, kind); });
   }

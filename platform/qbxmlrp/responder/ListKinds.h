@@ -27,6 +27,9 @@ struct ListField {
   // modify (which replace what was kept), kept whole and answered as `retElement` elements
   // after the other fields. Its description is the kind's add and modify tail.
   std::string modElement{}, retElement{};
+  // Where the field appears: an opening balance only in the add, a price level's type only in
+  // the answer.
+  bool inAdd = true, inMod = true, answered = true;
 };
 
 struct ListKind {

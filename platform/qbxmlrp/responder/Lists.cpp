@@ -64,6 +64,12 @@ std::string ColumnOf(const std::string& element) {
   return column;
 }
 
+// A field of the add request only, which no answer holds (the opening balance).
+ListField AddOnly(ListField f) {
+  f.inMod = f.answered = false;
+  return f;
+}
+
 std::vector<ListKind> MakeTable() {
   std::vector<ListKind> t;
   t.push_back({"Account", "accounts", true, true, false, "account",
@@ -78,7 +84,8 @@ std::vector<ListKind> MakeTable() {
                                   {"Salutation", "salutation", "text"},
                                   {"FirstName", "first_name", "text"},
                                   {"MiddleName", "middle_name", "text"},
-                                  {"LastName", "last_name", "text"}};
+                                  {"LastName", "last_name", "text"},
+                                  {"Suffix", "suffix", "text"}};
   for (const char* side : {"Bill", "Ship"}) {
     const std::string tag = std::string(side) + "Address/", col = side == std::string("Bill") ? "bill_" : "ship_";
     for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "Addr5", "City", "State", "PostalCode", "Country"}) {
@@ -92,6 +99,7 @@ std::vector<ListKind> MakeTable() {
     customer.push_back({tag + "/ListID", column + "_id", "text"});
     customer.push_back({tag + "/FullName", column, "text"});
   };
+  customer.push_back({"PrintAs", "print_as", "text"});
   for (const char* f : {"Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
     std::string column;
     for (const char* c = f; *c; ++c) {
@@ -103,6 +111,8 @@ std::vector<ListKind> MakeTable() {
   ref("CustomerTypeRef", "customer_type");
   ref("TermsRef", "terms");
   ref("SalesRepRef", "sales_rep");
+  customer.push_back(AddOnly({"OpenBalance", "open_balance", "amount"}));
+  customer.push_back(AddOnly({"OpenBalanceDate", "open_balance_date", "date"}));
   ref("SalesTaxCodeRef", "sales_tax_code");
   ref("ItemSalesTaxRef", "item_sales_tax");
   customer.push_back({"ResaleNumber", "resale_number", "text"});
@@ -113,7 +123,8 @@ std::vector<ListKind> MakeTable() {
   customer.push_back({"CreditCardInfo/ExpirationMonth", "card_month", "int"});
   customer.push_back({"CreditCardInfo/ExpirationYear", "card_year", "int"});
   customer.push_back({"CreditCardInfo/NameOnCard", "card_name", "text"});
-  customer.push_back({"JobStatus", "job_status", "text"});
+  customer.push_back({"JobStatus", "job_status", "enum(Awarded,Closed,InProgress,None,NotAwarded,Pending)"});
+  for (const char* f : {"JobStartDate", "JobProjectedEndDate", "JobEndDate"}) customer.push_back({f, ColumnOf(f), "date"});
   customer.push_back({"JobDesc", "job_description", "text"});
   ref("JobTypeRef", "job_type");
   customer.push_back({"Notes", "notes", "text"});
@@ -138,15 +149,15 @@ std::vector<ListKind> MakeTable() {
   vendor.push_back({"CreditLimit", "credit_limit", "amount"});
   vendor.push_back({"VendorTaxIdent", "tax_ident", "text"});
   vendor.push_back({"IsVendorEligibleFor1099", "eligible_1099", "bool"});
-  vendor.push_back({"OpenBalance", "open_balance", "amount"});
-  vendor.push_back({"OpenBalanceDate", "open_balance_date", "date"});
+  vendor.push_back(AddOnly({"OpenBalance", "open_balance", "amount"}));
+  vendor.push_back(AddOnly({"OpenBalanceDate", "open_balance_date", "date"}));
   ListKind vendors{"Vendor", "vendors", true, false, true, "payable", vendor, "TotalBalanceFilter:TotalBalanceFilter"};
   vendors.filter = BalanceFilterOf("payable");
   t.push_back(std::move(vendors));
   // An employee's fields in the order of its add request; the national id of each edition.
   std::vector<ListField> employee;
   for (const char* f : {"Salutation", "FirstName", "MiddleName", "LastName", "Suffix"}) employee.push_back({f, ColumnOf(f), "text"});
-  for (const char* part : {"Addr1", "Addr2", "City", "State", "PostalCode"})
+  for (const char* part : {"Addr1", "Addr2", "Addr3", "Addr4", "City", "State", "PostalCode", "Country"})
     employee.push_back({std::string("EmployeeAddress/") + part, "address_" + ColumnOf(part), "text"});
   for (const char* f : {"PrintAs", "Phone", "Mobile", "Pager", "PagerPIN", "AltPhone"}) employee.push_back({f, ColumnOf(f), "text"});
   employee.push_back({"SSN", "ssn", "text#US", false, true});
@@ -192,7 +203,7 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
   std::string line;
   for (std::size_t i = 0; i < k.fields.size();) {
     const auto& f = k.fields[i];
-    if (f.form == "kept") {  // described by the kind's tails
+    if (f.form == "kept" || !(add ? f.inAdd : f.inMod)) {  // described by the kind's tails, or not here
       ++i;
       continue;
     }
@@ -204,7 +215,7 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
     }
     std::string inner;
     for (; i < k.fields.size() && Head(k.fields[i].path) == head; ++i)
-      inner += " " + Tail(k.fields[i].path) + ":" + k.fields[i].form;
+      if (add ? k.fields[i].inAdd : k.fields[i].inMod) inner += " " + Tail(k.fields[i].path) + ":" + k.fields[i].form;
     d.Define(k.name + head, inner);
     line += " " + head + ":" + k.name + head;
   }
@@ -345,7 +356,7 @@ void WriteRet(Ctx& ctx, const ListKind& k, const Row& row, const std::vector<std
       continue;
     }
     if (plan[i].accountType) accountType = row.Text(col);
-    if (row.IsNull(col) || !wanted(plan[i].element)) continue;
+    if (row.IsNull(col) || !k.fields[i].answered || !wanted(plan[i].element)) continue;
     std::string_view v = row.View(col);
     if (k.fields[i].secret) v = masked.emplace_front(ctx.secrets.Masked(std::string(v)));
     fields.Put(i, k.fields[i].path, v);
@@ -712,7 +723,8 @@ std::optional<Status> Place(RequestState& ctx, const ListKind& k, View body, Pla
     }
     first = ChildTextOf(body, "FirstName").value_or(first);
     last = ChildTextOf(body, "LastName").value_or(last);
-    if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
+    if (auto given = ChildTextOf(body, "Name"); given && !given->empty()) p.name = *given;
+    else if (!first.empty() || !last.empty()) p.name = first.empty() ? last : last.empty() ? first : first + " " + last;
   } else if (auto n = k.nameElement.empty() ? std::nullopt : ChildTextOf(body, k.nameElement)) {
     p.name = *n;
   }
@@ -826,7 +838,7 @@ Status ModList(RequestContext& ctx, const ListKind& k) {
   get.Reset();
   if (sequence != oldSequence) return Error(3200, "The provided edit sequence \"" + sequence + "\" is out of date.");
   bool moved = (!k.nameElement.empty() && Child(*body, k.nameElement)) || Child(*body, "ParentRef") ||
-               (!k.hasName && (Child(*body, "FirstName") || Child(*body, "LastName")));
+               (!k.hasName && (Child(*body, "Name") || Child(*body, "FirstName") || Child(*body, "LastName")));
   if (moved) {
     Placed fresh;
     if (auto failed = Place(ctx, k, xml::NodeView(*body), fresh, id)) return *failed;
@@ -977,6 +989,15 @@ Status UnionQuery(RequestContext& ctx, const std::vector<const ListKind*>& kinds
 
 std::string RefText(const Ref& ref) { return ref.listId ? *ref.listId : ref.fullName.value_or(""); }
 
+// The longest name the package takes for a record of the list.
+std::size_t NameLength(const std::string& kind) {
+  static const std::map<std::string, std::size_t, std::less<>> longer{
+      {"Customer", 41}, {"Vendor", 41}, {"OtherName", 41}, {"CustomerMsg", 101},
+      {"ShipMethod", 15}, {"SalesTaxCode", 3},  {"Currency", 64}, {"SalesRep", 5}};
+  auto it = longer.find(kind);
+  return it == longer.end() ? 31 : it->second;
+}
+
 void AddListKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
   d.Define("TotalBalanceFilter",
@@ -985,12 +1006,16 @@ void AddListKinds(Kinds& kinds) {
   for (const ListKind& k : ListKindTable()) {
     delTypes += (delTypes.empty() ? "" : ",") + k.name;
     const bool named = k.hasName && !k.nameElement.empty();
-    std::string head = named ? (k.hierarchical ? k.nameElement + "! IsActive:bool ParentRef:Ref" : k.nameElement + "! IsActive:bool") : "IsActive:bool";
-    std::string modHead = named ? (k.hierarchical ? k.nameElement + " IsActive:bool ParentRef:Ref" : k.nameElement + " IsActive:bool") : "IsActive:bool";
+    // A list made of person names (employees) takes a name of its own beside them.
+    const std::string length = ":text(" + std::to_string(NameLength(k.name)) + ")";
+    const std::string name = named ? k.nameElement + length : !k.hasName ? "Name" : "";
+    const std::string tail = k.hierarchical ? " IsActive:bool ParentRef:Ref" : " IsActive:bool";
+    const std::string head = (named ? k.nameElement + "!" + length : name) + tail;
+    const std::string modHead = name + tail;
     const std::string addFields = FieldTokens(d, k, true) + k.addTail, modFields = FieldTokens(d, k, false) + k.modTail;
     if (k.addable) {
       d.Define(k.name + "Add", k.addLine.empty() ? head + addFields : k.addLine);
-      kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*@4.0",
+      kinds.Add(k.name + "AddRq", k.name + "Add!:" + k.name + "Add IncludeRetElement*:text(50)@4.0",
                 [&k](RequestContext& ctx) { return AddList(ctx, k); }, Kinds::Set::Ordinary, Kinds::Undo::ByHandler);
       // The kinds that keep no aggregate whole and complete nothing are also answered read
       // flat, which a large add message of them gains most from.
@@ -999,20 +1024,20 @@ void AddListKinds(Kinds& kinds) {
         kinds.AddFlat(k.name + "AddRq", [&k](RequestState& state, FlatMessage::View rq) { return AddRecord(state, k, rq); });
     }
     if (k.modifiable) {
-      d.Define(k.name + "Mod", "ListID!:id EditSequence! " + modHead + modFields);
-      kinds.Add(k.name + "ModRq", k.name + "Mod!:" + k.name + "Mod IncludeRetElement*@4.0",
+      d.Define(k.name + "Mod", "ListID!:id EditSequence!:text(16) " + modHead + modFields);
+      kinds.Add(k.name + "ModRq", k.name + "Mod!:" + k.name + "Mod IncludeRetElement*:text(50)@4.0",
                 [&k](RequestContext& ctx) { return ModList(ctx, k); });
     }
     kinds.Add(k.name + "QueryRq",
               "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
               "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter " +
-                  k.queryFilters + " IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+                  k.queryFilters + " IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
               [&k](RequestContext& ctx) { return RunQuery(ctx, k); });
   }
   kinds.Add("EntityQueryRq",
             "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
-            "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+            "IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
             EntityQuery);
   // Items are deleted through this request too (their kinds keep their own tables).
   for (const char* item : {"ItemService", "ItemNonInventory", "ItemOtherCharge", "ItemSubtotal", "ItemDiscount",

@@ -162,10 +162,6 @@ Status PaymentQuery(RequestContext& ctx) {
   Where w;
   const long limit = AddTxnFilters(w, rq, ctx.company.clock().Now(), "p.", {"customers", "r.list_id = p.customer_id"},
                                    {"accounts", "r.list_id = p.ar_account_id OR r.list_id = p.deposit_id"});
-  // A payment counts as paid once nothing of it is left unused.
-  const std::string paid = ChildText(rq, "PaidStatus").value_or("All");
-  if (paid == "PaidOnly") w.And("p.unused = 0");
-  else if (paid == "NotPaidOnly") w.And("p.unused <> 0");
   std::size_t n = 0;
   WritePayments(ctx, w.Clause(), w.params, limit, IsTrue(ChildText(rq, "IncludeLineItems").value_or("false")), n);
   return n ? Ok() : NothingFound();
@@ -515,32 +511,32 @@ void AddPaymentKinds(Kinds& k) {
   d.Define("ReceivePaymentAdd",
            "CustomerRef!:Ref ARAccountRef:Ref TxnDate:date RefNumber TotalAmount:amount PaymentMethodRef:Ref Memo "
            "DepositToAccountRef:Ref IsAutoApply:bool|AppliedToTxnAdd*:AppliedToTxnAdd");
-  k.Add("ReceivePaymentAddRq", "ReceivePaymentAdd!:ReceivePaymentAdd IncludeRetElement*@4.0", PaymentAdd);
+  k.Add("ReceivePaymentAddRq", "ReceivePaymentAdd!:ReceivePaymentAdd IncludeRetElement*:text(50)@4.0", PaymentAdd);
   k.Add("ReceivePaymentQueryRq",
         "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
         "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-        "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+        "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
         PaymentQuery);
   d.Define("CashBackInfoAdd", "AccountRef!:Ref Memo Amount:amount");
   d.Define("DepositLineAdd", "PaymentTxnID:id|EntityRef:Ref PaymentTxnLineID:id|AccountRef:Ref Memo CheckNumber "
                              "PaymentMethodRef:Ref ClassRef:Ref Amount:amount");
   d.Define("DepositAdd", "TxnDate:date DepositToAccountRef!:Ref Memo CashBackInfoAdd:CashBackInfoAdd "
                          "DepositLineAdd*:DepositLineAdd");
-  k.Add("DepositAddRq", "DepositAdd!:DepositAdd IncludeRetElement*@4.0", DepositAdd);
+  k.Add("DepositAddRq", "DepositAdd!:DepositAdd IncludeRetElement*:text(50)@4.0", DepositAdd);
   k.Add("DepositQueryRq",
         "TxnID*:id MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|TxnDateRangeFilter:TxnDateRangeFilter "
-        "EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter IncludeLineItems:bool IncludeRetElement*@4.0 "
+        "EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 "
         "OwnerID*:guid@2.0",
         DepositQuery);
-  k.Add("ReceivePaymentToDepositQueryRq", "IncludeRetElement*@4.0", UndepositedQuery);
+  k.Add("ReceivePaymentToDepositQueryRq", "IncludeRetElement*:text(50)@4.0", UndepositedQuery);
   // Sales tax is paid through the package's own pay-sales-tax window, which nothing here plays:
   // a company's checks of that kind are none, and the query says so.
   k.Add("SalesTaxPaymentCheckQueryRq",
         "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
         "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-        "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+        "IncludeLineItems:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
         [](RequestContext&) { return NothingFound(); });
 }
 

@@ -2,7 +2,8 @@
 // for the period, account, entity and class asked, as a summary by account (summary families)
 // or one data row per posting (detail families), with the column descriptions and totals;
 // the budget family from the company's budgets.
-// An element the report kind does not take is refused with 3151.
+// Each family's request takes the elements the package's schema gives it, in its order; an
+// element the family does not take makes the message a parse error.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -22,18 +23,33 @@ namespace {
 
 struct Family {
   const char* prefix;
-  bool summary;      // rows by account; otherwise a row per posting
-  bool detailStyle;  // takes the detail elements (columns, rows summary); otherwise the summary ones
-  bool basis;        // takes ReportBasis
+  bool summary;  // rows by account; otherwise a row per posting
   bool budget;
+  const char* options;  // what follows the family's filters in its request
 };
 
+// The filters every family but the budget and time ones takes, in the request's order;
+// `withTxnTypes` for the families that filter by transaction type.
+std::string Filters(bool withTxnTypes) {
+  return std::string(" ReportPeriod:any|ReportDateMacro ReportAccountFilter:any ReportEntityFilter:any ReportItemFilter:any "
+                     "ReportClassFilter:any") +
+         (withTxnTypes ? " ReportTxnTypeFilter:any" : "") +
+         " ReportModifiedDateRangeFilter:any|ReportModifiedDateRangeMacro ReportDetailLevelFilter@3.0 "
+         "ReportPostingStatusFilter@3.0 ";
+}
+
 const Family kFamilies[] = {
-    {"Aging", false, true, false, false},          {"BudgetSummary", true, false, false, true},
-    {"CustomSummary", true, true, true, false},    {"CustomDetail", false, true, true, false},
-    {"GeneralSummary", true, false, true, false},  {"GeneralDetail", false, true, true, false},
-    {"Job", true, false, false, false},            {"Time", true, false, true, false},
-    {"PayrollDetail", false, true, false, false},  {"PayrollSummary", true, false, false, false},
+    {"Aging", false, false, "IncludeColumn* IncludeAccounts ReportAgingAsOf"},
+    {"BudgetSummary", true, true, ""},
+    {"CustomSummary", true, false,
+     "SummarizeColumnsBy! SummarizeRowsBy! IncludeSubcolumns ReportCalendar ReturnRows ReturnColumns ReportBasis"},
+    {"CustomDetail", false, false, "SummarizeRowsBy! IncludeColumn!* IncludeAccounts ReportOpenBalanceAsOf ReportBasis"},
+    {"GeneralSummary", true, false, "SummarizeColumnsBy IncludeSubcolumns ReportCalendar ReturnRows ReturnColumns ReportBasis"},
+    {"GeneralDetail", false, false, "SummarizeRowsBy IncludeColumn* IncludeAccounts ReportOpenBalanceAsOf ReportBasis"},
+    {"Job", true, false, "SummarizeColumnsBy IncludeSubcolumns"},
+    {"Time", true, false, ""},
+    {"PayrollDetail", false, false, "SummarizeRowsBy IncludeColumn* IncludeAccounts ReportOpenBalanceAsOf"},
+    {"PayrollSummary", true, false, "SummarizeColumnsBy IncludeSubcolumns ReportCalendar ReturnRows ReturnColumns"},
 };
 
 std::string Money(std::int64_t cents) { return AmountText(cents); }
@@ -218,16 +234,6 @@ Status BudgetReport(RequestContext& ctx, const std::string& type) {
 Status ReportQuery(RequestContext& ctx, const Family& f) {
   const xml::Node& rq = ctx.rq;
   const std::string type = ChildText(rq, std::string(f.prefix) + "ReportType").value_or("");
-  if (Child(rq, "ReportBasis") && !f.basis)
-    return Error(3151, "The ReportBasis element is not valid for a " + std::string(f.prefix) + " report.");
-  // The elements of the other style do not fit the report kind.
-  static const std::vector<const char*> detailOnly = {"ReportPostingStatusFilter", "SummarizeRowsBy",
-                                                      "IncludeColumn", "IncludeAccounts", "ReportOpenBalanceAsOf"};
-  static const std::vector<const char*> summaryOnly = {"IncludeSubcolumns", "ReportCalendar", "ReturnRows",
-                                                       "ReturnCols"};
-  if (!f.budget)
-    for (const char* e : f.detailStyle ? summaryOnly : detailOnly)
-      if (Child(rq, e)) return Error(3151, "The " + std::string(e) + " element is not valid for a " + f.prefix + " report.");
   const std::string basis = ChildText(rq, "ReportBasis").value_or("Accrual");
   if (ChildText(rq, "DisplayReport")) return Ok();  // shown on the package's screen, nothing answered
   if (f.budget) return BudgetReport(ctx, type);
@@ -356,11 +362,11 @@ void AddReportKinds(Kinds& k) {
     if (f.budget) {
       line += " FiscalYear:int BudgetCriterion:enum(Accounts,AccountsAndClasses,AccountsAndCustomers) "
               "SummarizeBudgetColumnsBy:enum(Date,Class,Customer) SummarizeBudgetRowsBy:enum(Account,Class,Customer)";
+    } else if (p == "Time") {
+      line += " ReportPeriod:any|ReportDateMacro ReportEntityFilter:any ReportItemFilter:any ReportClassFilter:any "
+              "SummarizeColumnsBy IncludeColumn*@7.0 IncludeSubcolumns ReportCalendar ReturnRows ReturnColumns";
     } else {
-      line += " ReportPeriod:any|ReportDateMacro ReportAccountFilter:any ReportEntityFilter:any ReportItemFilter:any "
-              "ReportClassFilter:any ReportTxnTypeFilter:any ReportDetailLevelFilter@3.0 ReportPostingStatusFilter@3.0 "
-              "SummarizeColumnsBy SummarizeRowsBy IncludeColumn* IncludeAccounts ReportOpenBalanceAsOf IncludeSubcolumns "
-              "ReportCalendar ReturnRows ReturnCols ReportBasis";
+      line += Filters(p != "PayrollDetail" && p != "PayrollSummary") + f.options;
     }
     k.Add(p + "ReportQueryRq", line, [&f](RequestContext& ctx) { return ReportQuery(ctx, f); });
   }

@@ -560,7 +560,7 @@ const char* const kAddLines[] = {
     "ShipAddress:SalesAddress PONumber TermsRef:Ref DueDate:date SalesRepRef:Ref FOB ShipDate:date ShipMethodRef:Ref "
     "ItemSalesTaxRef:Ref IsManuallyClosed:bool Memo CustomerMsgRef:Ref IsToBePrinted:bool IsToBeEmailed:bool@6.0 "
     "CustomerSalesTaxCodeRef:Ref|CustomerTaxCodeRef:Ref Other@6.0",
-    "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:amount Amount:amount Desc ARAccountRef:Ref "
+    "CustomerRef!:Ref TxnDate:date RefNumber ItemRef:Ref Quantity Rate:price Amount:amount Desc ARAccountRef:Ref "
     "ClassRef:Ref BilledDate:date DueDate:date OverrideItemAccountRef:Ref",
     "VendorRef!:Ref APAccountRef:Ref TxnDate:date DueDate:date RefNumber TermsRef:Ref Memo LinkToTxnID*:id",
     "VendorRef!:Ref APAccountRef:Ref TxnDate:date RefNumber Memo",
@@ -671,17 +671,47 @@ void VoidSalesTxn(CompanyFile& c, const std::string& txnId, const std::string& n
   c.db().Prepare("UPDATE sales_lines SET amount = 0 WHERE txn_id = ?").Bind(1, std::string_view(txnId)).Run();
 }
 
+// The lines of the sales kinds, in the package's order, with the version each element came
+// with; `add` the add's line, otherwise the modify's (which names its line and keeps no
+// data extensions).
+std::string SalesLine(const std::string& kind, bool add) {
+  const bool estimate = kind == "Estimate", order = kind == "SalesOrder", memo = kind == "CreditMemo";
+  std::string line = add ? "" : "TxnLineID!:id ";
+  line += "ItemRef:Ref Desc:text(4095) Quantity:quantity UnitOfMeasure:text(31)@13.0 ";
+  if (!add) line += "OverrideUOMSetRef:Ref@13.0 ";
+  line += estimate ? "Rate:price|RatePercent:percent " : "Rate:price|RatePercent:percent|PriceLevelRef:Ref@4.0 ";
+  line += "ClassRef:Ref Amount:amount TaxAmount:amount@13.0 ";
+  if (!memo) line += "OptionForPriceRuleConflict:enum(Zero,BasePrice)@13.0 ";
+  line += "InventorySiteRef:Ref@13.0 InventorySiteLocationRef:Ref@13.0 ";
+  if (!estimate) line += "SerialNumber:text(4095)@13.0|LotNumber:text(40)@13.0 ";
+  line += estimate || order ? "SalesTaxCodeRef:Ref " : "ServiceDate:date SalesTaxCodeRef:Ref ";
+  if (estimate) line += "MarkupRate:price|MarkupRatePercent:percent|PriceLevelRef:Ref@13.0 ";
+  if (order) line += "IsManuallyClosed:bool ";
+  else if (add && !estimate) line += "IsTaxable:bool@4.0 OverrideItemAccountRef:Ref@2.0 ";
+  else if (add || !estimate) line += add ? "OverrideItemAccountRef:Ref@2.0 " : "OverrideItemAccountRef:Ref ";
+  line += "Other1:text(29)@6.0 Other2:text(29)@6.0";
+  if (!add) return line;
+  if (kind == "Invoice") line += " LinkToTxn:any@6.0";
+  if (kind == "SalesReceipt" || memo) line += " CreditCardTxnInfo:any@13.0";
+  return line + " DataExt*:any@5.0";
+}
+
 void AddSalesKinds(Kinds& kinds) {
   Descriptions& d = kinds.descriptions();
   d.Define("SalesAddress", "Addr1 Addr2 Addr3 Addr4@2.0 Addr5@6.0 City State|Province|County PostalCode Country "
                            "Note@6.0");
   const std::string taxes = " Tax1Total:amount Tax2Total:amount AmountIncludesVAT:bool|IsTaxIncluded:bool@6.0";
-  const std::string query =
-      "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
-      "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
-      "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter "
-      "PaidStatus:enum(All,PaidOnly,NotPaidOnly)|IncludeLineItems:bool IncludeLinkedTxns:bool IncludeRetElement*@4.0 "
-      "OwnerID*:guid@2.0";
+  // Only invoices, bills and statement charges are asked for by paid status; a statement
+  // charge has no lines to include from 2.0 on.
+  const auto query = [](const std::string& kind) {
+    const bool paid = kind == "Invoice" || kind == "Bill" || kind == "Charge";
+    return std::string("TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
+                       "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
+                       "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter ") +
+           (paid ? "PaidStatus:enum(All,PaidOnly,NotPaidOnly) " : "") +
+           (kind == "Charge" ? "IncludeLineItems:bool^2.0 " : "IncludeLineItems:bool ") +
+           "IncludeLinkedTxns:bool IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0";
+  };
   const Handler adds[] = {AddOf<0>, AddOf<1>, AddOf<2>, AddOf<3>, AddOf<4>, AddOf<5>, AddOf<6>, AddOf<7>, AddOf<8>,
                           AddOf<9>};
   const Handler mods[] = {ModOf<0>, ModOf<1>, ModOf<2>, ModOf<3>, ModOf<4>, ModOf<5>, ModOf<6>, ModOf<7>, ModOf<8>,
@@ -695,19 +725,26 @@ void AddSalesKinds(Kinds& kinds) {
     const auto lineSet = [&](const char* form) {
       if (single) return std::string();
       if (kSales[i].purchaseLines)
-        return std::string(" ExpenseLine") + form + "*:any ItemLine" + form + "*:any|ItemGroupLine" + form + "*:any" + taxes;
-      return " " + kind + "Line" + form + "*:any|" + kind + "LineGroup" + form + "*:any" + taxes;
+        return std::string(" ExpenseLine") + form + "*:ExpenseLine" + form + " ItemLine" + form + "*:ItemLine" + form +
+               "|ItemGroupLine" + form + "*:any" + taxes;
+      // A purchase order's lines are kept as sent.
+      std::string lineForm = "any";
+      if (kind != "PurchaseOrder") {
+        lineForm = kind + "Line" + form;
+        d.Define(lineForm, SalesLine(kind, form == std::string("Add")));
+      }
+      return " " + kind + "Line" + form + "*:" + lineForm + "|" + kind + "LineGroup" + form + "*:any" + taxes;
     };
     const std::string lines = lineSet("Add"), modLines = lineSet("Mod");
     d.Define(kind + "Add", std::string(kAddLines[i]) + lines);
-    kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*@4.0", adds[i]);
+    kinds.Add(kind + "AddRq", kind + "Add!:" + kind + "Add IncludeRetElement*:text(50)@4.0", adds[i]);
     if (kSales[i].modifiable) {
-      d.Define(kind + "Mod", "TxnID!:id EditSequence! " + std::string(kAddLines[i]) + modLines);
-      kinds.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*@4.0", mods[i]);
+      d.Define(kind + "Mod", "TxnID!:id EditSequence!:text(16) " + std::string(kAddLines[i]) + modLines);
+      kinds.Add(kind + "ModRq", kind + "Mod!:" + kind + "Mod IncludeRetElement*:text(50)@4.0", mods[i]);
     }
-    kinds.Add(kind + "QueryRq", query, queries[i]);
+    kinds.Add(kind + "QueryRq", query(kind), queries[i]);
   }
-  kinds.Add("BillToPayQueryRq", "PayeeEntityRef!:Ref APAccountRef:Ref DueDate:date IncludeRetElement*@4.0",
+  kinds.Add("BillToPayQueryRq", "PayeeEntityRef!:Ref APAccountRef:Ref DueDate:date IncludeRetElement*:text(50)@4.0",
             BillToPayQuery);
 }
 

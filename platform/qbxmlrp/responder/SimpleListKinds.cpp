@@ -95,7 +95,7 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
                      {{"Notes", "notes", "text", true}, {"IsDone", "is_done", "bool"}, {"ReminderDate", "reminder_date", "date"}});
   todo.nameElement.clear();
   todo.uniqueNames = false;
-  todo.addLine = "Notes!:text IsActive:bool IsDone:bool ReminderDate:date";
+  todo.addLine = "Notes!:text(4095) IsActive:bool IsDone:bool ReminderDate:date";
   todo.queryFilters = "DoneStatus:enum(All,DoneOnly,NotDoneOnly)";
   todo.filter = [](const xml::Node& rq, std::vector<std::pair<std::string, std::vector<std::string>>>& conditions) {
     const std::string done = ChildText(rq, "DoneStatus").value_or("All");
@@ -110,12 +110,12 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
 
   auto standard = Simple("StandardTerms", "standard_terms", false,
                          {{"StdDueDays", "due_days", "int"}, {"StdDiscountDays", "discount_days", "int"},
-                          {"DiscountPct", "discount_pct", "amount"}});
+                          {"DiscountPct", "discount_pct", "percent"}});
   standard.nameShared = {"DateDrivenTerms"};
   t.push_back(std::move(standard));
   auto dateDriven = Simple("DateDrivenTerms", "date_driven_terms", false,
                            {{"DayOfMonthDue", "day_of_month_due", "int"}, {"DueNextMonthDays", "due_next_month_days", "int"},
-                            {"DiscountDayOfMonth", "discount_day_of_month", "int"}, {"DiscountPct", "discount_pct", "amount"}});
+                            {"DiscountDayOfMonth", "discount_day_of_month", "int"}, {"DiscountPct", "discount_pct", "percent"}});
   dateDriven.nameShared = {"StandardTerms"};
   t.push_back(std::move(dateDriven));
 
@@ -126,14 +126,20 @@ void AddSimpleListKinds(std::vector<ListKind>& t) {
   taxCodes.addable = false;
   t.push_back(std::move(taxCodes));
 
-  // The per-item prices kept as sent, answered as `PriceLevelPerItemRet`.
+  // The per-item prices kept as sent, answered as `PriceLevelPerItemRet`. The add names no
+  // type: a level is of the kind its add holds, a fixed percentage or prices per item.
   auto levels = Simple("PriceLevel", "price_levels", false,
                        {{"PriceLevelType", "price_level_type", "enum(FixedPercentage,PerItem)"},
-                        {"PriceLevelFixedPercentage", "fixed_percentage", "text"},
+                        {"PriceLevelFixedPercentage", "fixed_percentage", "percent"},
                         {"PriceLevelPerItem", "per_item_prices", "kept", false, false, "PriceLevelPerItem",
                          "PriceLevelPerItemRet"}});
   levels.addTail = " PriceLevelPerItem*:any";
   levels.modTail = " PriceLevelPerItem*:any";
+  levels.fields[0].inAdd = levels.fields[0].inMod = false;
+  levels.complete = [](RequestContext&, std::vector<std::optional<std::string>>& values) -> std::optional<Status> {
+    values[0] = values[1] ? "FixedPercentage" : "PerItem";
+    return std::nullopt;
+  };
   t.push_back(std::move(levels));
 
   std::vector<ListField> wage{{"WageType", "wage_type", kWageTypes, true}};
@@ -199,7 +205,7 @@ void AddTermsKinds(Kinds& kinds) {
   kinds.Add("TermsQueryRq",
             "ListID*:id|FullName* MaxReturned:int ActiveStatus:enum(ActiveOnly,InactiveOnly,All) "
             "FromModifiedDate:datetime ToModifiedDate:datetime NameFilter:NameFilter|NameRangeFilter:NameRangeFilter "
-            "IncludeRetElement*@4.0",
+            "IncludeRetElement*:text(50)@4.0",
             [](RequestContext& ctx) {
               return UnionQuery(ctx, {FindListKind("StandardTerms"), FindListKind("DateDrivenTerms")});
             });

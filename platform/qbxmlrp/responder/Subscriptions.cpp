@@ -87,7 +87,7 @@ Status DeleteSubscription(RequestContext& ctx) {
 
 void AddSubscriptionKinds(Kinds& k) {
   Descriptions& d = k.descriptions();
-  d.Define("COMCallbackInfo", "AppName! ProgID|CLSID");
+  d.Define("COMCallbackInfo", "AppName!:text(128) ProgID:text(128)|CLSID");
   d.Define("ListEventSubscription", "ListEventType!* ListEventOperation!*:enum(Add,Modify,Delete,Merge)");
   d.Define("TxnEventSubscription", "TxnEventType!* TxnEventOperation!*:enum(Add,Modify,Delete)");
   d.Define("CompanyFileEventSubscription", "CompanyFileEventOperation!*:enum(Open,Close)");
@@ -102,8 +102,8 @@ void AddSubscriptionKinds(Kinds& k) {
     const std::string p = kind.prefix;
     k.Add(p + "SubscriptionAddRq", p + "SubscriptionAdd!:" + p + "SubscriptionAdd",
           [&kind](RequestContext& c) { return AddSubscription(c, kind); }, Kinds::Set::Subscription);
-    k.Add(p + "SubscriptionQueryRq", "SubscriberID:guid",
-          [&kind](RequestContext& c) { return QuerySubscriptions(c, kind); }, Kinds::Set::Both);
+    k.Add(p + "SubscriptionQueryRq", "SubscriberID!:guid@3.0",
+          [&kind](RequestContext& c) { return QuerySubscriptions(c, kind); }, Kinds::Set::Subscription);
   }
   k.Add("SubscriptionDelRq", "SubscriberID!:guid SubscriptionType!:enum(Data,UI,UIExtension)", DeleteSubscription,
         Kinds::Set::Subscription);

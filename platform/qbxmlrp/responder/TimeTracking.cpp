@@ -200,13 +200,13 @@ void AddTimeTrackingKinds(Kinds& k) {
       "TxnDate:date EntityRef!:Ref CustomerRef:Ref ItemServiceRef:Ref Duration! ClassRef:Ref PayrollItemWageRef:Ref "
       "Notes IsBillable:bool|BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@6.0";
   d.Define("TimeTrackingAdd", fields);
-  d.Define("TimeTrackingMod", "TxnID!:id EditSequence! " + fields);
+  d.Define("TimeTrackingMod", "TxnID!:id EditSequence!:text(16) " + fields);
   d.Define("TimeTrackingEntityFilter", "ListID*:id|FullName*|FullNameWithChildren");
   k.Add("TimeTrackingAddRq", "TimeTrackingAdd!:TimeTrackingAdd", TimeTrackingAdd);
   k.Add("TimeTrackingModRq", "TimeTrackingMod!:TimeTrackingMod", TimeTrackingMod);
   k.Add("TimeTrackingQueryRq",
         "TxnID*:id MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|TxnDateRangeFilter:TxnDateRangeFilter "
-        "TimeTrackingEntityFilter:TimeTrackingEntityFilter IncludeRetElement*@4.0",
+        "TimeTrackingEntityFilter:TimeTrackingEntityFilter IncludeRetElement*:text(50)@4.0",
         TimeTrackingQuery);
 }
 

@@ -307,12 +307,12 @@ void AddTransactionKinds(Kinds& k) {
   d.Define("RefNumberFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) RefNumber!");
   d.Define("RefNumberRangeFilter", "FromRefNumber ToRefNumber");
   d.Define("ClearedStatusMod", "TxnID!:id TxnLineID:id ClearedStatus!:enum(Cleared,NotCleared,Pending)");
-  k.Add("JournalEntryAddRq", "JournalEntryAdd!:JournalEntryAdd IncludeRetElement*@4.0", JournalEntryAdd);
+  k.Add("JournalEntryAddRq", "JournalEntryAdd!:JournalEntryAdd IncludeRetElement*:text(50)@4.0", JournalEntryAdd);
   k.Add("JournalEntryQueryRq",
         "TxnID*:id|RefNumber* MaxReturned:int ModifiedDateRangeFilter:ModifiedDateRangeFilter|"
         "TxnDateRangeFilter:TxnDateRangeFilter EntityFilter:TxnNameFilter AccountFilter:TxnNameFilter "
         "RefNumberFilter:RefNumberFilter|RefNumberRangeFilter:RefNumberRangeFilter IncludeLineItems:bool "
-        "IncludeRetElement*@4.0 OwnerID*:guid@2.0",
+        "IncludeRetElement*:text(50)@4.0 OwnerID*:guid@2.0",
         JournalEntryQuery);
   k.Add("TxnDelRq",
         "TxnDelType!:enum(JournalEntry,TimeTracking,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,"
@@ -320,8 +320,9 @@ void AddTransactionKinds(Kinds& k) {
         "InventoryAdjustment,BuildAssembly,BillPaymentCheck,BillPaymentCreditCard) TxnID!:id",
         TxnDel);
   k.Add("TxnVoidRq",
-        "TxnVoidType!:enum(JournalEntry,Check,CreditCardCharge,CreditCardCredit,Invoice,SalesReceipt,CreditMemo,"
-        "SalesOrder,Deposit,Bill,VendorCredit,ItemReceipt,PurchaseOrder) TxnID!:id",
+        "TxnVoidType!:enum(ARRefundCreditCard,Bill,BillPaymentCheck,BillPaymentCreditCard,Charge,Check,CreditCardCharge,"
+        "CreditCardCredit,CreditMemo,Deposit,InventoryAdjustment,Invoice,ItemReceipt,JournalEntry,SalesReceipt,"
+        "VendorCredit) TxnID!:id",
         TxnVoid);
   k.Add("ClearedStatusModRq", "ClearedStatusMod!:ClearedStatusMod", ClearedStatusMod);
 }

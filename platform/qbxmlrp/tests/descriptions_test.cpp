@@ -45,6 +45,34 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   }
 }
 
+// The number forms and their widening at 7.0, a name's length in characters, and an element
+// dropped at a version.
+TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
+  qbxmlrp::Descriptions d;
+  d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0");
+  struct Case {
+    const char* element;
+    const char* value;
+    double version;
+    bool fits;
+  } cases[] = {
+      {"Amount", "12.50", 13.0, true},      {"Amount", "-12", 13.0, true},        {"Amount", "12.505", 13.0, false},
+      {"Amount", "12.5", 13.0, false},      {"Amount", "12", 6.0, false},         {"Amount", "12.50", 6.0, true},
+      {"Amount", "123456789.00", 6.0, false}, {"Amount", "1234567890123.00", 13.0, true}, {"Amount", "", 6.0, true},
+      {"Amount", "1,50", 13.0, false},      {"Price", "12.34567", 13.0, true},    {"Price", "12.345678", 13.0, false},
+      {"Price", "12345678.5", 6.0, true},   {"Price", "12345678.555", 6.0, false}, {"Quantity", "1234567.5", 6.0, true},
+      {"Quantity", "12345678", 6.0, false}, {"Quantity", "12345678", 13.0, true}, {"Percent", "-7.25", 13.0, true},
+      {"Name", "Zoë K", 13.0, true},       {"Name", "Zoë Ka", 13.0, false},      {"Old", "1.00", 9.0, true},
+      {"Old", "1.00", 10.0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("<V><") + c.element + ">" + c.value + "</" + c.element + "></V>";
+    auto doc = com::MakeObject<xml::Document>(4);
+    ASSERT_TRUE(doc->LoadXml(text)) << text;
+    EXPECT_EQ(d.Check(*doc->documentElement(), "V", c.version).empty(), c.fits) << text << " at " << c.version;
+  }
+}
+
 TEST(ResponderDescriptions, VersionTextsCountByTheirNumber) {
   EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("13.0"), 13.0);
   EXPECT_DOUBLE_EQ(qbxmlrp::VersionNumber("CA3.0"), 3.0);

@@ -64,7 +64,13 @@ TEST_F(ResponderEvents, ADataEventReachesTheSubscribersCallbackInItsProgram) {
   // A refused add raises nothing.
   Send(CustomerAdd("Ada"));
   EXPECT_FALSE(inbox.WaitFor(2, 300));
-  EXPECT_EQ(At(Send("<DataEventSubscriptionQueryRq/>"), "count(//DataEventSubscriptionRet)"), "1");
+  // A subscription is asked for in the subscription message set, as the package's schema has it.
+  EXPECT_EQ(At(rp->ProcessSubscription("<?xml version=\"1.0\"?><?qbxml version=\"13.0\"?><QBXML><QBXMLSubscriptionMsgsRq>"
+                                       "<DataEventSubscriptionQueryRq><SubscriberID>" + std::string(kSubscriber) +
+                                       "</SubscriberID></DataEventSubscriptionQueryRq></QBXMLSubscriptionMsgsRq></QBXML>"),
+               "count(//DataEventSubscriptionRet)"),
+            "1");
+  EXPECT_EQ(ErrorOf([&] { Send("<DataEventSubscriptionQueryRq/>"); }), qbxmlrp::kErrParse);
 }
 
 TEST_F(ResponderEvents, ADeliverAlwaysEventWaitsForItsSubscriberToListen) {

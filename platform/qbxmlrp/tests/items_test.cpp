@@ -105,6 +105,30 @@ TEST_F(ResponderItems, ModifiesMoveSubItemsAndDeletesKeepParentsInUse) {
   EXPECT_EQ(At(Send("<ItemQueryRq/>"), "//@statusCode"), "1");
 }
 
+// A quantity adjustment names the difference or the new quantity; the value moves at the
+// average cost either way.
+TEST_F(ResponderItems, AQuantityAdjustmentTakesTheDifferenceOrTheNewQuantity) {
+  Send("<ItemInventoryAddRq><ItemInventoryAdd><Name>Books</Name><IncomeAccountRef><FullName>Special Events</FullName>"
+       "</IncomeAccountRef><COGSAccountRef><FullName>Program Expenses</FullName></COGSAccountRef><AssetAccountRef>"
+       "<FullName>Pledges Receivable</FullName></AssetAccountRef><QuantityOnHand>10</QuantityOnHand><TotalValue>125.00"
+       "</TotalValue></ItemInventoryAdd></ItemInventoryAddRq>");
+  struct Case {
+    const char* adjustment;
+    const char* onHand;
+  } cases[] = {{"<QuantityDifference>-2</QuantityDifference>", "8"}, {"<NewQuantity>5</NewQuantity>", "5"}};
+  for (const Case& c : cases) {
+    const std::string reply =
+        Send("<InventoryAdjustmentAddRq><InventoryAdjustmentAdd><AccountRef><FullName>Program Expenses</FullName>"
+             "</AccountRef><InventoryAdjustmentLineAdd><ItemRef><FullName>Books</FullName></ItemRef><QuantityAdjustment>" +
+             std::string(c.adjustment) +
+             "</QuantityAdjustment></InventoryAdjustmentLineAdd></InventoryAdjustmentAdd></InventoryAdjustmentAddRq>");
+    EXPECT_EQ(At(reply, "//@statusCode"), "0") << c.adjustment;
+    const std::string books = Send("<ItemInventoryQueryRq><FullName>Books</FullName></ItemInventoryQueryRq>");
+    EXPECT_EQ(At(books, "//QuantityOnHand"), c.onHand) << c.adjustment;
+    EXPECT_EQ(At(books, "//AverageCost"), "12.5") << c.adjustment;
+  }
+}
+
 TEST_F(ResponderItems, StockKindsAndFixedAssetsAreAddedQueriedModifiedAndDeleted) {
   const std::string accounts =
       "<SalesPrice>0000020.00000</SalesPrice><IncomeAccountRef><FullName>Special Events</FullName></IncomeAccountRef>"

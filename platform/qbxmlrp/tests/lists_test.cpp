@@ -204,6 +204,66 @@ TEST_F(ResponderLists, ADataExtensionIsDefinedSetAndReturnedForItsOwner) {
   EXPECT_EQ(At(Send("<CompanyQueryRq><OwnerID>" + owner + "</OwnerID></CompanyQueryRq>"), "count(//DataExtRet)"), "0");
 }
 
+// A definition renamed carries its values to the new name; assigned to one more object and
+// taken off another; deleted by its owner and name.
+TEST_F(ResponderLists, ADataExtensionDefinitionIsRenamedReassignedAndDeleted) {
+  const std::string owner = "<OwnerID>{6B063959-81B0-4B9C-B2A7-8B4E6E2E0D6A}</OwnerID>";
+  Send(CustomerAdd("Ada") + "<DataExtDefAddRq><DataExtDefAdd>" + owner +
+       "<DataExtName>Region</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>Customer</AssignToObject>"
+       "<AssignToObject>Vendor</AssignToObject></DataExtDefAdd></DataExtDefAddRq><DataExtDefAddRq><DataExtDefAdd>" +
+       owner + "<DataExtName>Area</DataExtName><DataExtType>STR255TYPE</DataExtType></DataExtDefAdd></DataExtDefAddRq>"
+       "<DataExtAddRq><DataExtAdd>" + owner + "<DataExtName>Region</DataExtName><ListDataExtType>Customer</ListDataExtType>"
+       "<ListObjRef><FullName>Ada</FullName></ListObjRef><DataExtValue>North</DataExtValue></DataExtAdd></DataExtAddRq>");
+  const auto mod = [&](const std::string& name, const std::string& rest) {
+    return Send("<DataExtDefModRq><DataExtDefMod>" + owner + "<DataExtName>" + name + "</DataExtName>" + rest +
+                "</DataExtDefMod></DataExtDefModRq>");
+  };
+  EXPECT_EQ(At(mod("Region", "<DataExtNewName>Area</DataExtNewName>"), "//DataExtDefModRs/@statusCode"), "3100");
+  EXPECT_EQ(At(mod("Nothing", "<DataExtNewName>Zone</DataExtNewName>"), "//DataExtDefModRs/@statusCode"), "3120");
+  std::string reply = mod("Region", "<DataExtNewName>Zone</DataExtNewName><AssignToObject>Employee</AssignToObject>"
+                                    "<RemoveFromObject>Vendor</RemoveFromObject>");
+  EXPECT_EQ(At(reply, "//DataExtDefRet/DataExtName"), "Zone");
+  EXPECT_EQ(At(reply, "count(//DataExtDefRet/AssignToObject)"), "2");
+  EXPECT_EQ(At(reply, "//DataExtDefRet/AssignToObject[2]"), "Employee");
+  const std::string customer = "<CustomerQueryRq><FullName>Ada</FullName>" + owner + "</CustomerQueryRq>";
+  EXPECT_EQ(At(Send(customer), "//DataExtRet[DataExtName='Zone']/DataExtValue"), "North");
+
+  const std::string del = "<DataExtDefDelRq>" + owner + "<DataExtName>Zone</DataExtName></DataExtDefDelRq>";
+  EXPECT_EQ(At(Send(del), "//DataExtDefDelRs/@statusCode"), "0");
+  EXPECT_EQ(At(Send(del), "//DataExtDefDelRs/@statusCode"), "3120");
+  EXPECT_EQ(At(Send(customer), "count(//DataExtRet)"), "0");
+}
+
+// An opening balance is taken with the add and is no field of the answer; a job's status and
+// dates are kept and answered.
+TEST_F(ResponderLists, ACustomerIsAddedWithAnOpeningBalanceAndAJobsDates) {
+  std::string reply = Send(CustomerAdd("Hall Roof", "1",
+                                       "<OpenBalance>120.00</OpenBalance><OpenBalanceDate>2026-01-31</OpenBalanceDate>"
+                                       "<JobStatus>InProgress</JobStatus><JobStartDate>2026-02-01</JobStartDate>"
+                                       "<JobProjectedEndDate>2026-05-01</JobProjectedEndDate><JobEndDate>2026-06-01</JobEndDate>"));
+  EXPECT_EQ(At(reply, "//CustomerAddRs/@statusCode"), "0");
+  EXPECT_EQ(At(reply, "count(//CustomerRet/OpenBalance)"), "0");
+  std::string query = Send("<CustomerQueryRq><FullName>Hall Roof</FullName></CustomerQueryRq>");
+  EXPECT_EQ(At(query, "//CustomerRet/JobStatus"), "InProgress");
+  EXPECT_EQ(At(query, "//CustomerRet/JobStartDate"), "2026-02-01");
+  EXPECT_EQ(At(query, "//CustomerRet/JobProjectedEndDate"), "2026-05-01");
+  EXPECT_EQ(At(query, "//CustomerRet/JobEndDate"), "2026-06-01");
+  // The same for a vendor's opening balance.
+  reply = Send("<VendorAddRq><VendorAdd><Name>Print Co</Name><OpenBalance>40.00</OpenBalance></VendorAdd></VendorAddRq>");
+  EXPECT_EQ(At(reply, "//VendorAddRs/@statusCode"), "0");
+  EXPECT_EQ(At(reply, "count(//VendorRet/OpenBalance)"), "0");
+}
+
+// An employee named in the add keeps that name; one named by its person names only takes them.
+TEST_F(ResponderLists, AnEmployeesNameIsTheOneGivenOrItsPersonNames) {
+  std::string reply = Send("<EmployeeAddRq><EmployeeAdd><Name>Eve L.</Name><FirstName>Eve</FirstName><LastName>Lund</LastName>"
+                           "</EmployeeAdd></EmployeeAddRq><EmployeeAddRq><EmployeeAdd><FirstName>Bo</FirstName>"
+                           "<LastName>Berg</LastName></EmployeeAdd></EmployeeAddRq>",
+                           "continueOnError", "2.0");
+  EXPECT_EQ(At(reply, "//EmployeeAddRs[1]/EmployeeRet/Name"), "Eve L.");
+  EXPECT_EQ(At(reply, "//EmployeeAddRs[2]/EmployeeRet/Name"), "Bo Berg");
+}
+
 TEST_F(ResponderLists, TheSeedCompanyHoldsTheChartOfAccountsAndClasses) {
   std::string reply = Send("<AccountQueryRq><AccountType>Income</AccountType></AccountQueryRq><ClassQueryRq/>");
   EXPECT_EQ(At(reply, "//AccountRet[FullName='Contributions:Grants']/Sublevel"), "1");

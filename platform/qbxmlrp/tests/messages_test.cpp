@@ -100,11 +100,29 @@ TEST_F(ResponderMessages, AMisfitMakesTheWholeMessageAParseErrorAndChangesNothin
             "1");
 }
 
-TEST_F(ResponderMessages, TheDoctypeHeaderNamesTheVersion) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >"
-                     "<QBXML><QBXMLMsgsRq onError = \"continueOnError\"><CustomerQueryRq><OwnerID>0</OwnerID></CustomerQueryRq>"
-                     "</QBXMLMsgsRq></QBXML>";
-  EXPECT_EQ(ErrorOf([&] { rp->ProcessRequest(ticket, text); }), qbxmlrp::kErrParse);
+// The version comes from the package's instruction or from a DOCTYPE, with or without its
+// system literal; an element of 2.0 is refused in a message of 1.0 and taken in one of 2.0.
+TEST_F(ResponderMessages, EitherHeaderNamesTheVersion) {
+  struct Case {
+    const char* header;
+    bool ownerIdTaken;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 1.0//EN' >", false},
+      {"<?xml version=\"1.0\" ?><!DOCTYPE QBXML PUBLIC '-//INTUIT//DTD QBXML QBD 2.0//EN' 'qbxml20.dtd'>", true},
+      {"<?xml version=\"1.0\" ?><?qbxml version=\"1.0\"?>", false},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><?qbxml version=\"2.0\"?>", true},
+      {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<?qbxml version = '2.0' ?>\n", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.header) +
+                             "<QBXML><QBXMLMsgsRq onError = \"continueOnError\"><CustomerQueryRq><OwnerID>0</OwnerID>"
+                             "</CustomerQueryRq></QBXMLMsgsRq></QBXML>";
+    if (c.ownerIdTaken) {
+      EXPECT_EQ(At(rp->ProcessRequest(ticket, text), "//CustomerQueryRs/@statusCode"), "1") << c.header;
+    } else {
+      EXPECT_EQ(ErrorOf([&] { rp->ProcessRequest(ticket, text); }), qbxmlrp::kErrParse) << c.header;
+    }
+  }
   EXPECT_EQ(At(rp->ProcessRequest(ticket, Message("<HostQueryRq/>", "stopOnError", "1.0")), "//HostRet/MajorVersion"), "13");
 }
 

@@ -54,6 +54,17 @@ TEST_F(ResponderSmallLists, EachListTakesItsOwnAddsAndRefusesWhatItMust) {
   EXPECT_EQ(At(Send("<ToDoQueryRq><DoneStatus>DoneOnly</DoneStatus></ToDoQueryRq>"), "//ToDoRet/IsDone"), "true");
 }
 
+// An add names no price level's type: it is the kind of what the add holds.
+TEST_F(ResponderSmallLists, APriceLevelIsOfTheKindItsAddHolds) {
+  Send("<PriceLevelAddRq><PriceLevelAdd><Name>Members</Name><PriceLevelFixedPercentage>-10</PriceLevelFixedPercentage>"
+       "</PriceLevelAdd></PriceLevelAddRq><PriceLevelAddRq><PriceLevelAdd><Name>Schools</Name><PriceLevelPerItem><ItemRef>"
+       "<FullName>Tuition</FullName></ItemRef><CustomPrice>9.00</CustomPrice></PriceLevelPerItem></PriceLevelAdd>"
+       "</PriceLevelAddRq>");
+  const std::string levels = Send("<PriceLevelQueryRq/>");
+  EXPECT_EQ(At(levels, "//PriceLevelRet[Name='Members']/PriceLevelType"), "FixedPercentage");
+  EXPECT_EQ(At(levels, "//PriceLevelRet[Name='Schools']/PriceLevelType"), "PerItem");
+}
+
 TEST_F(ResponderSmallLists, ANewCompanyHasItsTemplatesCodesAndTerms) {
   std::string reply = Send("<TemplateQueryRq requestID=\"1\"/><SalesTaxCodeQueryRq/>");
   EXPECT_EQ(At(reply, "//TemplateRet[Name='Donation Receipt']/TemplateType"), "SalesReceipt");
