@@ -32,6 +32,11 @@ xmlBldr& qcList::Builder() {
   return *builder_;
 }
 
+xmlBldr& qcList::CommitBuilder() {
+  if (!commitBuilder_) commitBuilder_ = com::MakeObject<xmlBldr>();
+  return *commitBuilder_;
+}
+
 std::string qcList::QueryName() const {
   return Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(traits_.objectType))->CollectionKey() + "QueryRq";
 }
@@ -175,7 +180,7 @@ void qcList::RequireMaster() const {
 std::int32_t qcList::Commit() {
   RequireMaster();
   Errors()->Clear();
-  xmlBldr& b = Builder();
+  xmlBldr& b = CommitBuilder();
   b.NewClear();
   const std::int32_t count = SendAndApply(AddRequests(b, false));
   AfterCommit(nullptr);
@@ -186,7 +191,7 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   RequireMaster();
   Errors()->Clear();
   pending_.clear();
-  xmlBldr& b = Builder();
+  xmlBldr& b = CommitBuilder();
   b.NewClear();
   bool sent = false;
   if (!member->Validate()) {
@@ -238,7 +243,7 @@ void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
 std::int32_t qcList::SendAndApply(bool sent) {
   CommitOptions options = CommitSettings();
   options.applied = [this] { RekeyAfterCommit(); };
-  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, options);
+  const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;

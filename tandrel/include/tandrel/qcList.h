@@ -86,6 +86,9 @@ class qcList : public com::Object {
   std::size_t IndexOf(const qcListObject* o) const noexcept;
   const std::vector<com::ComPtr<qcListObject>>& Elements() const { return elements_; }
   xmlBldr& Builder();
+  // The commit's message is written on a builder of its own: a look-up a member's check makes
+  // in the list (a parent by name) sends through `Builder()` without touching it.
+  xmlBldr& CommitBuilder();
 
   const com::DispatchTable& Table() const override;
   // The members every list answers; a list's table inherits them.
@@ -260,6 +263,7 @@ class qcList : public com::Object {
   std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
+  com::ComPtr<xmlBldr> commitBuilder_;
 };
 
 // A list over element class `E` (which has a default constructor and the list's traits).
