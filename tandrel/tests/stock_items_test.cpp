@@ -235,7 +235,7 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
             "<PurchaseDate>2025-12-09</PurchaseDate><PurchaseCost>0000012.50000</PurchaseCost><AssetAccountRef>"
             "<FullName>Stock</FullName></AssetAccountRef><FixedAssetSalesInfo><SalesDate>2025-12-19</SalesDate>"
             "<SalesPrice>0000003.00000</SalesPrice><SalesExpense>0000000.00000</SalesExpense></FixedAssetSalesInfo>"
-            "<CostBasis>0000000.00000</CostBasis><YearEndAccumulatedDepreciation>0.00</YearEndAccumulatedDepreciation>"
+            "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00</YearEndAccumulatedDepreciation>"
             "<YearEndBookValue>12.50</YearEndBookValue>");
   State().session.versionNumber = 20000;
   EXPECT_EQ(Form(*van, 0),
@@ -261,7 +261,7 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
             "</AcquiredAs><PurchaseDesc>Van</PurchaseDesc><PurchaseDate>2025-12-09</PurchaseDate><PurchaseCost>"
             "0000000.00000</PurchaseCost><VendorOrPayeeName></VendorOrPayeeName><AssetDesc></AssetDesc><Location>"
             "</Location><PONumber></PONumber><SerialNumber></SerialNumber><Notes></Notes><AssetNumber></AssetNumber>"
-            "<CostBasis>0000000.00000</CostBasis><YearEndAccumulatedDepreciation>0.00"
+            "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00"
             "</YearEndAccumulatedDepreciation><YearEndBookValue>0.00</YearEndBookValue>");
 }
 
