@@ -193,7 +193,7 @@ com::ComPtr<DataEventSubcription> DataEventSubcriptions::Add(const std::string& 
 std::int32_t DataEventSubcriptions::Delete() { return DeleteOfType("Data"); }
 
 std::int32_t DataEventSubcriptions::GetAll() {
-  auto found = Query("DataEventSubscriptionQueryRq");
+  auto found = Query("DataEventSubscriptionQueryRq", true);
   Clear();
   std::int16_t n = 0;
   for (const auto& s : found) {
