@@ -338,6 +338,8 @@ std::string qcList::ExportTableName() const {
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  if (!SendsActiveStatus())
+    return QueryWith([](xmlBldr&) {}, path);
   if (balanceOperator_ != 0)
     return QueryWith(
         [&](xmlBldr& b) {

@@ -156,6 +156,8 @@ class qcList : public com::Object {
   // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
   // lists accept it and send none).
   virtual bool SendsMaxReturned() const { return true; }
+  // Whether the list's query takes `ActiveStatus` (the templates' takes no filter at all).
+  virtual bool SendsActiveStatus() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
   // A query whose children `write` puts inside the list's query request: the store replaced by
