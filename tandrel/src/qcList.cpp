@@ -480,8 +480,9 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
         b.CreateElement("ActiveStatus", "All");
-        b.CreateElement("FromModifiedDate", DateTimeToXml(FromDate));
-        b.CreateElement("ToModifiedDate", DateTimeToXml(ToDate));
+        // A date not given is no bound: the package takes no "None".
+        for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
+          if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
         WriteBalanceFilter(b, true);
       },
       sMDBPath);
