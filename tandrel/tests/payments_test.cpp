@@ -152,9 +152,9 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   };
   const Query queries[] = {
       {"all", [&] { payments->GetAll(); }, "<IncludeLineItems>true</IncludeLineItems>"},
-      {"numbers, lines first", [&] { payments->GetByRefNumber("", "", true, 0, 3); },
+      {"numbers, no paid status", [&] { payments->GetByRefNumber("", "", true, 0, 3); },
        "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
-       "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>"},
+       "<IncludeLineItems>true</IncludeLineItems>"},
       {"several", [&] { payments->GetMultiple({"P1", "P2"}, false); }, "<TxnID>P1</TxnID><TxnID>P2</TxnID>"},
   };
   for (const auto& q : queries) {
@@ -221,7 +221,7 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   SalesTaxPaymentChecks reader;
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false, 0, 2), 1);
-  EXPECT_NE(processor->sent.back().find("<PaidStatus>PaidOnly</PaidStatus>"), std::string::npos);
+  EXPECT_EQ(processor->sent.back().find("<PaidStatus>"), std::string::npos);  // the query has none
   auto check = reader.Item(com::Variant(1));
   EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
   EXPECT_TRUE(check->Validate());
