@@ -33,6 +33,9 @@ void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
 
 // A name filter: the first name with its children, or every name.
 void WriteNames(xmlBldr& b, const char* filter, const std::vector<std::string>& names, bool withChildren) {
+  // The time records' filter names one entity or several, never with its children.
+  if (withChildren && std::string_view(filter) == "TimeTrackingEntityFilter")
+    RaiseLibraryError("TimeTracking", "Query with children not supported");
   b.OpenAggregateOnly(filter);
   if (withChildren) {
     b.CreateElement("FullNameWithChildren", names.front());
