@@ -293,7 +293,9 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
   try {
     reply = send();
   } catch (const com::ComError&) {
-    // The builder keeps the failure's number and message.
+    // The builder keeps the exchange's failure; a refusal before sending (a version gate)
+    // is the caller's to see.
+    if (b.ErrNumber() == 0) throw;
   }
   partialStatus_ = 0;
   if (listQuery && reply && b.ErrNumber() != 0 && !PartialAnswerText(b.ErrNumber()).empty() && FirstRecord(*reply)) {
