@@ -26,6 +26,15 @@ void RequireVersion(std::int64_t minimum) {
   if (!VersionAtLeast(minimum)) RaiseVersion();
 }
 
+std::int64_t TxnDelTypeVersion(std::string_view type) {
+  if (type == "SalesOrder") return 20100;
+  if (type == "ItemReceipt" || type == "SalesTaxPaymentCheck") return 30000;
+  if (type == "ARRefundCreditCard" || type == "BuildAssembly") return 50000;
+  if (type == "VehicleMileage") return 60000;
+  if (type == "TransferInventory") return 130000;
+  return 20000;
+}
+
 void RequireRequestVersion(std::string_view request) {
   const std::int64_t session = State().session.versionNumber;
   if (session <= 0) return;

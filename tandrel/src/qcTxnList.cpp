@@ -275,6 +275,7 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
 
 std::int32_t qcTxnList::Delete(const std::string& TxnId, bool bRemove) {
   const std::string type = EnumToDescription(traits_.objectType, qoeObjectType);
+  RequireVersion(TxnDelTypeVersion(type));
   return SendTxnRequest("TxnDelRq", "TxnDelType", type, TxnId, bRemove, kErrDeleteFailed);
 }
 
