@@ -12,6 +12,9 @@
 #include "package_fixture.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/names/Customers.h"
+#include "tandrel/names/Vendors.h"
+#include "tandrel/reports/Report.h"
 
 namespace tandrel {
 namespace {
@@ -94,5 +97,83 @@ TEST_F(RequestKinds, EachQueryGoesFromItsOldestVersionAndIsRefusedBelowIt) {
   }
 }
 
+// A customer and a vendor with their notes and contact texts, added at every published version:
+// what a version's add lacks is left out.
+TEST_F(RequestKinds, NamesAreAddedAtEveryVersionWithWhatItsAddTakes) {
+  State().session.errorMode = false;
+  int n = 0;
+  for (const Version& v : kVersions) {
+    SCOPED_TRACE(v.text);
+    At(v.text, v.number);
+    auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
+    auto* vendors = dynamic_cast<Vendors*>(company->Collection("Vendors").get());
+    ASSERT_TRUE(customers && vendors);
+    const std::string name = "Donor " + std::to_string(++n);
+    auto customer = customers->Add(name);
+    customer->SetText(Customer::kNotes, "Met at the spring fair");
+    customer->SetText(Customer::kEmail, "donor@example.org");
+    auto vendor = vendors->Add("Printer " + std::to_string(n));
+    vendor->SetText(Vendor::kNotes, "Prints the newsletter");
+    vendor->SetText(Vendor::kEmail, "print@example.org");
+    customers->Commit();
+    vendors->Commit();
+    EXPECT_EQ(customer->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(vendor->ObjectState(), qoObjectStateClean);
+  }
+}
+
+// One report of each family with the options every family is offered, at 13.0 and at the
+// oldest version that has the family's request; below it, refused before anything is sent.
+TEST_F(RequestKinds, EachReportFamilyGoesFromItsOldestVersion) {
+  struct Family {
+    std::int32_t report;
+    Version oldest, below;
+  };
+  const Family families[] = {
+      {36, {"2.0", 20000}, {"1.0", 10000}}, {73, {"3.0", 30000}, {"2.1", 20100}}, {89, {"2.0", 20000}, {"1.0", 10000}},
+      {88, {"2.0", 20000}, {"1.0", 10000}}, {38, {"2.0", 20000}, {"1.0", 10000}}, {28, {"2.0", 20000}, {"1.0", 10000}},
+      {63, {"2.0", 20000}, {"1.0", 10000}}, {69, {"2.0", 20000}, {"1.0", 10000}}, {78, {"3.0", 30000}, {"2.1", 20100}},
+      {83, {"3.0", 30000}, {"2.1", 20100}},
+  };
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.report);
+    const auto report = [&] {
+      auto r = com::MakeObject<Report>();
+      r->BaseReport = f.report;
+      r->Filters()->AccountFilter()->FullNames()->Add("Checking");
+      r->SetBasis("Cash");
+      r->ReturnRows = 2;
+      r->ReturnColumns = 3;
+      r->SummarizeColumnsBy = 23;
+      r->InUseAccountsOnly = true;
+      r->BalanceAsOfReportEndDate = true;
+      r->IncludeSubColumns = true;
+      r->BudgetFiscalYear = 2026;
+      return r;
+    };
+    for (const Version& v : {Version{"13.0", 130000}, f.oldest}) {
+      SCOPED_TRACE(v.text);
+      At(v.text, v.number);
+      try {
+        report()->Refresh();
+      } catch (const com::ComError& e) {
+        EXPECT_NE(e.number(), kErrVersion);
+        std::fprintf(stderr, "note: report %d at %s: 0x%08X %s\n", f.report, v.text,
+                     static_cast<std::uint32_t>(e.number()), e.description().c_str());
+      }
+    }
+    At(f.below.text, f.below.number);
+    peer->Control({"forget"});
+    try {
+      report()->Refresh();
+      ADD_FAILURE() << "sent below its version";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), kErrVersion);
+    }
+    EXPECT_TRUE(peer->Control({"recorded"}).empty());
+  }
+}
+
 }  // namespace
 }  // namespace tandrel
+
