@@ -12,6 +12,7 @@
 #include "package_fixture.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/reports/Report.h"
@@ -119,6 +120,36 @@ TEST_F(RequestKinds, NamesAreAddedAtEveryVersionWithWhatItsAddTakes) {
     vendors->Commit();
     EXPECT_EQ(customer->ObjectState(), qoObjectStateClean);
     EXPECT_EQ(vendor->ObjectState(), qoObjectStateClean);
+  }
+}
+
+// The donations post's journal entry, added at every published version and deleted from 2.0,
+// the first whose schema has the transaction delete; at 1.0 the delete is refused unsent.
+TEST_F(RequestKinds, AJournalEntryGoesAtEveryVersionAndIsDeletedFromTwo) {
+  for (const Version& v : kVersions) {
+    SCOPED_TRACE(v.text);
+    At(v.text, v.number);
+    auto* entries = dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get());
+    ASSERT_TRUE(entries);
+    auto entry = entries->Add();
+    entry->SetTxnDate(com::Date{46357});
+    entry->SetMemo("Gifts of the week");
+    for (bool debit : {true, false}) {
+      auto line = entry->Lines()->Add();
+      line->SetAccount(debit ? "Checking" : "Contributions:Individual Gifts");
+      line->SetAmount(com::Currency{125000});
+      line->SetIsDebit(debit);
+      line->SetMemo(debit ? "Deposit" : "Gifts");
+    }
+    ASSERT_EQ(entries->Commit(), 0);
+    ASSERT_FALSE(entry->TxnId().empty());
+    peer->Control({"forget"});
+    if (v.number < 20000) {
+      EXPECT_THROW(entries->Delete(entry->TxnId()), com::ComError);
+      EXPECT_TRUE(peer->Control({"recorded"}).empty());
+    } else {
+      EXPECT_EQ(entries->Delete(entry->TxnId()), 0);
+    }
   }
 }
 
