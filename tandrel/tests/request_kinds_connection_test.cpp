@@ -12,10 +12,12 @@
 #include "package_fixture.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/JournalEntries.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/reports/Report.h"
+#include "tandrel/simplelists/Classes.h"
 
 namespace tandrel {
 namespace {
@@ -98,8 +100,8 @@ TEST_F(RequestKinds, EachQueryGoesFromItsOldestVersionAndIsRefusedBelowIt) {
   }
 }
 
-// A customer and a vendor with their notes and contact texts, added at every published version:
-// what a version's add lacks is left out.
+// A customer and a vendor with their notes and contact texts, an account under a parent and a
+// class, added at every published version: what a version's add lacks is left out.
 TEST_F(RequestKinds, NamesAreAddedAtEveryVersionWithWhatItsAddTakes) {
   State().session.errorMode = false;
   int n = 0;
@@ -116,10 +118,19 @@ TEST_F(RequestKinds, NamesAreAddedAtEveryVersionWithWhatItsAddTakes) {
     auto vendor = vendors->Add("Printer " + std::to_string(n));
     vendor->SetText(Vendor::kNotes, "Prints the newsletter");
     vendor->SetText(Vendor::kEmail, "print@example.org");
+    auto* accounts = dynamic_cast<Accounts*>(company->Collection("Accounts").get());
+    auto* classes = dynamic_cast<Classes*>(company->Collection("Classes").get());
+    ASSERT_TRUE(accounts && classes);
+    auto account = accounts->Add(9, "Appeal " + std::to_string(n), "Contributions", "", "Spring appeal", true,
+                                 std::to_string(4500 + n));
+    auto klass = classes->Add("Programme " + std::to_string(n), true, "Unrestricted");
     customers->Commit();
     vendors->Commit();
-    EXPECT_EQ(customer->ObjectState(), qoObjectStateClean);
-    EXPECT_EQ(vendor->ObjectState(), qoObjectStateClean);
+    accounts->Commit();
+    classes->Commit();
+    for (const auto& [what, state] : {std::pair{"customer", customer->ObjectState()}, {"vendor", vendor->ObjectState()},
+                                      {"account", account->ObjectState()}, {"class", klass->ObjectState()}})
+      EXPECT_EQ(state, qoObjectStateClean) << what;
   }
 }
 
