@@ -11,8 +11,26 @@ namespace {
 constexpr const char* kCommitFailedText = "Indicated object failed commit.  Check object's errors for details.";
 constexpr std::string_view kMessageMarker = "QuickBooks error message: ";
 
+// A failed request: the collection's error under the object's key, the package's reason on the
+// object (or the collection).
+void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& errors, const CommitOptions& options,
+                   const ResponseStatus*& raised) {
+  if (options.bareFailures) {
+    errors.Add(kErrCommitFailed, "", kCommitFailedText);
+    if (options.raiseFailures && response.statusCode != 3100 && !raised) raised = &response;
+    return;
+  }
+  errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);
+  std::string message = response.statusMessage;
+  if (options.cutAtMessageMarker)
+    if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
+  qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
+  if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
+  else detail.Add(kErrFromPackage, options.packageField, message);
+}
+
 void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
-           CommitOptions options) {
+           const CommitOptions& options) {
   const ResponseStatus* raised = nullptr;
   for (std::size_t i = 0; i < paired.responses.size() && i < pending.size(); ++i) {
     const ResponseStatus& response = paired.responses[i];
@@ -23,18 +41,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
       if (options.accepted) options.accepted(i);
       continue;
     }
-    if (options.bareFailures) {
-      errors.Add(kErrCommitFailed, "", kCommitFailedText);
-      if (options.raiseFailures && response.statusCode != 3100 && !raised) raised = &response;
-      continue;
-    }
-    errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);
-    std::string message = response.statusMessage;
-    if (options.cutAtMessageMarker)
-      if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
-    qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
-    if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
-    else detail.Add(kErrFromPackage, options.packageField, message);
+    RecordFailure(response, object, errors, options, raised);
   }
   // A response whose id names no request of the message is a fault of the reply; kept so the
   // caller sees it, while the responses that do pair are applied.
@@ -43,24 +50,43 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
   if (raised) com::Raise(raised->statusCode, "Tandrel", "QuickBooks: " + raised->statusMessage);
 }
 
+// A message the processor refused whole (one that does not parse, or no session to take it):
+// each of its requests failed with the processor's reason.
+void RefuseAll(const xmlBldr& builder, const std::vector<com::ComPtr<qcBase>>& pending, qcErrors& errors,
+               CommitOptions options) {
+  ResponseStatus refused;
+  refused.statusCode = builder.ErrNumber();
+  refused.statusMessage = builder.ErrMsg();
+  options.raiseFailures = false;  // the error mode raises the processor's own error below
+  const ResponseStatus* raised = nullptr;
+  for (const auto& object : pending) RecordFailure(refused, *object, errors, options, raised);
+}
+
 }  // namespace
 
 std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::ComPtr<qcBase>>& pending,
                           qcErrors& errors, const std::string& source, CommitOptions options) {
+  bool refused = false;
   if (sent) {
     com::ComPtr<xml::Document> reply;
     try {
       reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
     } catch (const com::ComError&) {
-      // The builder keeps the failure's number and message; judged below.
+      // The builder keeps the failure's number and message.
     }
-    if (reply) Apply(builder.PairResponses(*reply), pending, errors, options);
+    if (reply) {
+      Apply(builder.PairResponses(*reply), pending, errors, options);
+    } else {
+      RefuseAll(builder, pending, errors, options);
+      refused = true;
+    }
   }
   if (options.applied) options.applied();
   if (State().session.errorMode) {
+    if (refused || (sent && builder.ErrNumber() != 0 && errors.Count() == 0))
+      com::Raise(builder.ErrNumber(), source, builder.ErrMsg());
     if (errors.Count() > 0)
       com::Raise(kErrCommitErrors, source, "Error(s) occurred during commit.  Check each object's Errors for details.");
-    if (sent && builder.ErrNumber() != 0) com::Raise(builder.ErrNumber(), source, builder.ErrMsg());
   }
   return errors.Count();
 }

@@ -110,16 +110,20 @@ void qcSubscription::FromDom(const xml::Node& node) {
 
 std::int32_t DataEventSubcription::XMLInsert(xmlBldr& b) {
   WriteCallback(b);
-  for (const auto& d : EventDescriptors()->Items()) {
-    const std::string family = IsTxnObjectType(d->ObjectType) ? "Txn" : "List";
-    const std::pair<bool, const char*> operations[] = {{d->TrackAdd, "Add"}, {d->TrackDelete, "Delete"},
-                                                       {d->TrackModify, "Modify"}};
-    for (const auto& [tracked, operation] : operations) {
-      if (!tracked) continue;
-      b.OpenAggregateOnly(family + "EventSubscription");
-      b.CreateElement(family + "EventType", EnumToDescription(d->ObjectType, qoeObjectType));
-      b.CreateElement(family + "EventOperation", operation);
-      b.EndAggregate(family + "EventSubscription");
+  // The package takes every list subscription before the transaction ones.
+  for (const bool txns : {false, true}) {
+    const std::string family = txns ? "Txn" : "List";
+    for (const auto& d : EventDescriptors()->Items()) {
+      if (IsTxnObjectType(d->ObjectType) != txns) continue;
+      const std::pair<bool, const char*> operations[] = {{d->TrackAdd, "Add"}, {d->TrackDelete, "Delete"},
+                                                         {d->TrackModify, "Modify"}};
+      for (const auto& [tracked, operation] : operations) {
+        if (!tracked) continue;
+        b.OpenAggregateOnly(family + "EventSubscription");
+        b.CreateElement(family + "EventType", EnumToDescription(d->ObjectType, qoeObjectType));
+        b.CreateElement(family + "EventOperation", operation);
+        b.EndAggregate(family + "EventSubscription");
+      }
     }
   }
   return 0;
@@ -193,7 +197,7 @@ com::ComPtr<DataEventSubcription> DataEventSubcriptions::Add(const std::string& 
 std::int32_t DataEventSubcriptions::Delete() { return DeleteOfType("Data"); }
 
 std::int32_t DataEventSubcriptions::GetAll() {
-  auto found = Query("DataEventSubscriptionQueryRq");
+  auto found = Query("DataEventSubscriptionQueryRq", true);
   Clear();
   std::int16_t n = 0;
   for (const auto& s : found) {

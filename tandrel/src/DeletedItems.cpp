@@ -3,6 +3,8 @@
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -96,12 +98,15 @@ std::int32_t DeletedItems::GetByDateSpan(com::Date FromDate, com::Date ToDate, s
   if (ObjectType == 0 || !IsListType(ObjectType)) {
     b.OpenAggregateOnly("TxnDeletedQueryRq");
     if (ObjectType == 0) {
-      for (const char* t : kAllTxnTypes) b.CreateElement("TxnDelType", t);
+      for (const char* t : kAllTxnTypes)
+        if (VersionAtLeast(TxnDelTypeVersion(t))) b.CreateElement("TxnDelType", t);
     } else if (ObjectType == kBillPayment) {
       b.CreateElement("TxnDelType", "BillPaymentCheck");
       b.CreateElement("TxnDelType", "BillPaymentCreditCard");
     } else {
-      b.CreateElement("TxnDelType", EnumToXml(ObjectType, qoeObjectType));
+      const std::string type = EnumToXml(ObjectType, qoeObjectType);
+      RequireVersion(TxnDelTypeVersion(type));
+      b.CreateElement("TxnDelType", type);
     }
     DateRange(b, FromDate, ToDate);
     b.EndAggregate("TxnDeletedQueryRq");

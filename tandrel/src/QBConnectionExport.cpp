@@ -106,6 +106,8 @@ void QBConnection::DisplayQBForm(std::int32_t FormType, const std::string& ListO
                      "An invalid list or txn ID was passed.");
         const bool byCheck = !payment->BankAccount().empty() || !payment->BankAccountListID().empty();
         typeText = byCheck ? "BillPaymentCheck" : "BillPaymentCreditCard";
+      } else {
+        typeText = "BillPayment";  // a new payment's form names no method
       }
       break;
     default:

@@ -55,7 +55,7 @@ com::ComPtr<UISubscription> UISubscriptions::Add(const std::string& AppName, con
 }
 
 std::int32_t UISubscriptions::GetAll() {
-  items_ = Query("UIEventSubscriptionQueryRq");  // the package knows the query of the add's kind only
+  items_ = Query("UIEventSubscriptionQueryRq", true);  // the package knows the query of the add's kind only
   return Count();
 }
 

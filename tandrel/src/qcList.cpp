@@ -32,6 +32,11 @@ xmlBldr& qcList::Builder() {
   return *builder_;
 }
 
+xmlBldr& qcList::CommitBuilder() {
+  if (!commitBuilder_) commitBuilder_ = com::MakeObject<xmlBldr>();
+  return *commitBuilder_;
+}
+
 std::string qcList::QueryName() const {
   return Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(traits_.objectType))->CollectionKey() + "QueryRq";
 }
@@ -175,7 +180,7 @@ void qcList::RequireMaster() const {
 std::int32_t qcList::Commit() {
   RequireMaster();
   Errors()->Clear();
-  xmlBldr& b = Builder();
+  xmlBldr& b = CommitBuilder();
   b.NewClear();
   const std::int32_t count = SendAndApply(AddRequests(b, false));
   AfterCommit(nullptr);
@@ -186,7 +191,7 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   RequireMaster();
   Errors()->Clear();
   pending_.clear();
-  xmlBldr& b = Builder();
+  xmlBldr& b = CommitBuilder();
   b.NewClear();
   bool sent = false;
   if (!member->Validate()) {
@@ -238,7 +243,7 @@ void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
 std::int32_t qcList::SendAndApply(bool sent) {
   CommitOptions options = CommitSettings();
   options.applied = [this] { RekeyAfterCommit(); };
-  const std::int32_t count = FinishCommit(Builder(), sent, pending_, *errors_, traits_.kind, options);
+  const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
   return count;
@@ -288,7 +293,9 @@ com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::C
   try {
     reply = send();
   } catch (const com::ComError&) {
-    // The builder keeps the failure's number and message.
+    // The builder keeps the exchange's failure; a refusal before sending (a version gate)
+    // is the caller's to see.
+    if (b.ErrNumber() == 0) throw;
   }
   partialStatus_ = 0;
   if (listQuery && reply && b.ErrNumber() != 0 && !PartialAnswerText(b.ErrNumber()).empty() && FirstRecord(*reply)) {
@@ -333,6 +340,8 @@ std::string qcList::ExportTableName() const {
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  if (!SendsActiveStatus())
+    return QueryWith([](xmlBldr&) {}, path);
   if (balanceOperator_ != 0)
     return QueryWith(
         [&](xmlBldr& b) {
@@ -473,8 +482,9 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
         b.CreateElement("ActiveStatus", "All");
-        b.CreateElement("FromModifiedDate", DateTimeToXml(FromDate));
-        b.CreateElement("ToModifiedDate", DateTimeToXml(ToDate));
+        // A date not given is no bound: the package takes no "None".
+        for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
+          if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
         WriteBalanceFilter(b, true);
       },
       sMDBPath);

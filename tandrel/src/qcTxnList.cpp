@@ -33,6 +33,9 @@ void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
 
 // A name filter: the first name with its children, or every name.
 void WriteNames(xmlBldr& b, const char* filter, const std::vector<std::string>& names, bool withChildren) {
+  // The time records' filter names one entity or several, never with its children.
+  if (withChildren && std::string_view(filter) == "TimeTrackingEntityFilter")
+    RaiseLibraryError("TimeTracking", "Query with children not supported");
   b.OpenAggregateOnly(filter);
   if (withChildren) {
     b.CreateElement("FullNameWithChildren", names.front());
@@ -272,6 +275,7 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
 
 std::int32_t qcTxnList::Delete(const std::string& TxnId, bool bRemove) {
   const std::string type = EnumToDescription(traits_.objectType, qoeObjectType);
+  RequireVersion(TxnDelTypeVersion(type));
   return SendTxnRequest("TxnDelRq", "TxnDelType", type, TxnId, bRemove, kErrDeleteFailed);
 }
 
@@ -287,12 +291,29 @@ qcTxnList::PaidStatusScope::PaidStatusScope(qcTxnList& list, std::int32_t paidSt
   list_.paidStatus_ = paidStatus;
 }
 
+namespace {
+
+// The package's queries that take a paid status: invoices and bills, and charges from 4.0.
+bool TakesPaidStatus(std::string_view kind) {
+  return kind == "Invoice" || kind == "Bill" || (kind == "Charge" && VersionAtLeast(40000));
+}
+
+// The sales orders' query is the one transaction query without an account filter.
+void RequireAccountFilter(const char* kind) {
+  if (std::string_view(kind) == "SalesOrder") RaiseLibraryError(kind, "Query by account not supported");
+}
+
+}  // namespace
+
 void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
   const bool linesFirst = lineItemsBeforePaidStatus_ && traits_.lineQueries;
   if (linesFirst && lineItems) b.CreateElement("IncludeLineItems", "true");
-  if (paidStatus_ != 1) b.CreateElement("PaidStatus", EnumToXml(paidStatus_, qoePaidStatus));
+  if (paidStatus_ != 1 && TakesPaidStatus(traits_.kind))
+    b.CreateElement("PaidStatus", EnumToXml(paidStatus_, qoePaidStatus));
   if (!traits_.lineQueries) return;
-  if (!linesFirst && lineItems) b.CreateElement("IncludeLineItems", "true");
+  // A charge has no lines to include.
+  if (!linesFirst && lineItems && std::string_view(traits_.kind) != "Charge")
+    b.CreateElement("IncludeLineItems", "true");
   WriteQueryOptions(b);
   b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
 }
@@ -404,6 +425,7 @@ std::int32_t qcTxnList::GetByEntity(const std::vector<std::string>& EntityList, 
 
 std::int32_t qcTxnList::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
                                      bool IncludeLineItems, const std::string& sMDBPath) {
+  RequireAccountFilter(traits_.kind);
   return ListQuery("GetByAccount", "AccountFilter", AccountList, WithChildren, IncludeLineItems, sMDBPath);
 }
 
@@ -411,6 +433,7 @@ std::int32_t qcTxnList::GetByAccountAndEntity(const std::string& Account, bool A
                                               const std::string& Entity, bool EntityWithChildren,
                                               bool IncludeLineItems, std::int32_t MaxReturned,
                                               const std::string& sMDBPath) {
+  RequireAccountFilter(traits_.kind);
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
@@ -460,6 +483,7 @@ std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithCh
 
 std::int32_t qcTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
                                            const std::string& sMDBPath) {
+  RequireAccountFilter(traits_.kind);
   return QueryWith([&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems,
                    sMDBPath);
 }

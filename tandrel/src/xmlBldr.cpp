@@ -8,6 +8,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/qcBase.h"
 
@@ -116,7 +117,17 @@ void xmlBldr::CreateBlankTag(const std::string& TagName) {
   pieces_ += "/>";
 }
 
+namespace {
+
+// A request's aggregate or a message set is written only at a version that has it.
+void CheckRequest(std::string_view tag) {
+  if (tag.size() > 2 && tag[tag.size() - 2] == 'R' && tag.back() == 'q') RequireRequestVersion(tag);
+}
+
+}  // namespace
+
 void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attrib, const std::string& Value) {
+  CheckRequest(TagName);
   lastAggregateTag_ = TagName;
   lastNamed_ = nullptr;
   if (Attrib == "requestID") RecordRequest(Value, TagName);
@@ -131,6 +142,7 @@ void xmlBldr::OpenAggregate(const std::string& TagName, const std::string& Attri
 
 void xmlBldr::OpenAggregateOnly(std::string_view TagName, const std::string& MetaData,
                                 const std::string& Iterator, const std::string& IteratorId) {
+  CheckRequest(TagName);
   lastAggregateTag_ = TagName;
   lastNamed_ = nullptr;
   pieces_ += '<';

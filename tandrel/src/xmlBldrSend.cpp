@@ -52,7 +52,11 @@ struct LentMessage {
   LentMessage& operator=(const LentMessage&) = delete;
 };
 
+SentMessageObserver sentMessageObserver = nullptr;
+
 }  // namespace
+
+void SetSentMessageObserver(SentMessageObserver observer) { sentMessageObserver = observer; }
 
 std::string xmlBldr::Exchange(std::string& message, bool subscription) {
   const auto& session = State().session;
@@ -63,6 +67,7 @@ std::string xmlBldr::Exchange(std::string& message, bool subscription) {
   try {
     if (!session.processor)
       com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
+    if (sentMessageObserver) sentMessageObserver(message);
     LentMessage lent(message);
     reply = subscription
                 ? com::Call(session.processor, "ProcessSubscription", com::Ref(lent.text)).ToString()

@@ -101,7 +101,7 @@ TEST_F(AccountsTest, AddBodyAndAnswerFormBody) {
     bool written;
   };
   for (const Case c : {Case{0, false}, Case{1'000'000, true}, Case{-250'000, true}}) {
-    auto a = accounts->Add(13, "Loan" + std::to_string(c.scaled), "", "", "", true, "", com::Currency{c.scaled});
+    auto a = accounts->Add(9, "Loan" + std::to_string(c.scaled), "", "", "", true, "", com::Currency{c.scaled});
     b.Clear();
     a->XMLInsert(b);
     const std::string body = b.GetXML().ToString();
@@ -265,6 +265,64 @@ TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
   const auto sent = processor->sent.size();
   EXPECT_EQ(accounts->Commit(), 0);
   EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A parent looked up in the package while the commit writes its message leaves that message
+// whole: the valid member is added and the orphan, refused by its check, fails alone, whichever
+// comes first.
+TEST_F(AccountsTest, ALookupDuringACommitLeavesItsMessageWhole) {
+  State().session.errorMode = false;
+  for (const bool orphanFirst : {false, true}) {
+    SCOPED_TRACE(orphanFirst ? "the orphan first" : "the orphan last");
+    accounts->Clear();
+    processor->sent.clear();
+    com::ComPtr<Account> orphan, valid;
+    if (orphanFirst) orphan = accounts->Add(9, "Orphan Expense", "No Such Parent");
+    valid = accounts->Add(9, "Valid Expense");
+    if (!orphanFirst) orphan = accounts->Add(9, "Orphan Expense", "No Such Parent");
+    const std::string validID = orphanFirst ? "2" : "1";
+    processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    processor->replies.push_back(Reply("<AccountAddRs requestID=\"" + validID + "\" statusCode=\"0\">" +
+                                       AccountRet("80000005-1", "Valid Expense") + "</AccountAddRs>"));
+    accounts->Commit();
+    ASSERT_EQ(processor->sent.size(), 2u);
+    EXPECT_NE(processor->sent[0].find("<AccountQueryRq"), std::string::npos);
+    EXPECT_EQ(testing::MessageBody(processor->sent[1]),
+              "<AccountAddRq requestID = \"" + validID + "\"><AccountAdd><Name>Valid Expense</Name><IsActive>1</IsActive>"
+              "<AccountType>Income</AccountType><AccountNumber></AccountNumber><BankNumber></BankNumber><Desc></Desc>"
+              "</AccountAdd></AccountAddRq>");
+    EXPECT_EQ(valid->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(valid->ListID(), "80000005-1");
+    EXPECT_EQ(orphan->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(ErrorNumbers(*orphan), std::vector<std::uint32_t>{0x800403F2u});
+    ASSERT_EQ(accounts->Errors()->Count(), 1);
+    EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Field(), "No Such Parent:Orphan Expense");
+  }
+}
+
+// A message the processor refuses whole (it does not parse) fails every request in it; with
+// the error mode on, the processor's error is raised.
+TEST_F(AccountsTest, AMessageRefusedWholeFailsEachRequestInIt) {
+  processor->fail = true;
+  processor->failure = static_cast<std::int32_t>(0x80040400u);
+  processor->failureText = "QuickBooks found an error when parsing the provided XML text stream.";
+  State().session.errorMode = false;
+  auto fees = accounts->Add(9, "Program Fees");
+  auto rent = accounts->Add(9, "Rent");
+  EXPECT_EQ(accounts->Commit(), 2);
+  for (Account* a : {fees.get(), rent.get()}) {
+    SCOPED_TRACE(a->Name());
+    EXPECT_EQ(a->ObjectState(), qoObjectStateNew);
+    ASSERT_EQ(ErrorNumbers(*a), std::vector<std::uint32_t>{0x800403E9u});
+    EXPECT_EQ(a->Errors()->Item(com::Variant(1))->Description(), processor->failureText);
+  }
+  ASSERT_EQ(accounts->Errors()->Count(), 2);
+  EXPECT_EQ(static_cast<std::uint32_t>(accounts->Errors()->Item(com::Variant(2))->Number()), 0x800403FAu);
+
+  State().session.errorMode = true;
+  EXPECT_EQ(ErrorOf([&] { accounts->Commit(); }), 0x80040400u);
+  EXPECT_EQ(fees->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorNumbers(*fees), std::vector<std::uint32_t>{0x800403E9u});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "fake_processor.h"
+#include "schema_check.h"
 #include "tandrel/DebugLog.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
@@ -156,6 +157,7 @@ TEST_F(Builder, ElementWriters) {
 }
 
 TEST_F(Builder, QueriesAndTheirStatus) {
+  const schema_check::Paused anyText;  // the builder's own texts, not the package's requests
   auto p = Connect();
   struct Case {
     const char* attributes;
@@ -202,6 +204,7 @@ TEST_F(Builder, QueriesAndTheirStatus) {
 }
 
 TEST_F(Builder, ResponsesArePairedByRequestID) {
+  const schema_check::Paused anyText;  // the builder's own texts, not the package's requests
   auto p = Connect();
   b->NewClear();
   for (const char* id : {"1", "2", "3"}) {
@@ -256,6 +259,7 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
 }
 
 TEST_F(Builder, TheMessageSentIsTheProcessorsAndStaysReadable) {
+  const schema_check::Paused anyText;  // the builder's own texts, not the package's requests
   auto p = Connect();
   // A long message and then a short one in the same builder: each goes out whole and alone,
   // and the text sent last is what the builder shows.
@@ -295,6 +299,7 @@ TEST_F(Builder, SavedFilesReadBack) {
 }
 
 TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
+  const schema_check::Paused anyText;  // the builder's own texts, not the package's requests
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "debug.log").string();
   auto p = Connect();

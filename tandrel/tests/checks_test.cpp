@@ -260,7 +260,8 @@ TEST_F(ChecksTest, ASavedElementTakesOnlyItsFlagsAndTaxTotals) {
   EXPECT_EQ(ErrorOf([&] { charge->Tax1TotalTotal(); }), 0x80040408u);
 }
 
-TEST_F(ChecksTest, QueriesAskForThePaidStatus) {
+// A paid status is checked, but the package's check and card queries have no such element.
+TEST_F(ChecksTest, QueriesCheckThePaidStatusAndLeaveItOut) {
   struct Case {
     const char* what;
     std::function<void()> query;
@@ -271,10 +272,10 @@ TEST_F(ChecksTest, QueriesAskForThePaidStatus) {
                                                                 "</TxnDateRangeFilter><IncludeLineItems>true"
                                                                 "</IncludeLineItems>"},
       {"a date macro, not paid", [&] { checks->GetByDateMacro(6, true, 0, 3); },
-       "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter><PaidStatus>NotPaidOnly</PaidStatus>"
+       "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter>"
        "<IncludeLineItems>true</IncludeLineItems>"},
       {"all charges, paid", [&] { charges->GetAll(true, 5, 2); },
-       "<MaxReturned>5</MaxReturned><PaidStatus>PaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems>"},
+       "<MaxReturned>5</MaxReturned><IncludeLineItems>true</IncludeLineItems>"},
       {"by entity, no maximum sent", [&] { credits->GetByEntity({"Printer"}, false, false, 10); },
        "<EntityFilter><FullName>Printer</FullName></EntityFilter>"},
   };

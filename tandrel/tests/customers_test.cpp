@@ -177,6 +177,16 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   EXPECT_EQ(limited->CreditLimit().scaled, 0);
   EXPECT_EQ(Body(*limited, false).find("CreditLimit"), std::string::npos);
   EXPECT_NE(Body(*limited, true).find("<CreditLimit></CreditLimit>"), std::string::npos);
+
+  // The add names a preferred payment method from 3.0.
+  for (const auto& [version, named] : {std::pair{10000, false}, {20100, false}, {30000, true}}) {
+    AtVersion(version);
+    auto paying = customers->Add("Paying " + std::to_string(version));
+    paying->SetRef(Customer::kPaymentMethod, "Cheque");
+    EXPECT_EQ(Body(*paying, false).find("<PreferredPaymentMethodRef><FullName>Cheque</FullName>") != std::string::npos,
+              named)
+        << version;
+  }
 }
 
 TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {

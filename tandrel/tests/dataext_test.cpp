@@ -202,12 +202,12 @@ TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
 }
 
 TEST_F(CustomFields, ApplicationFieldsNeedTheirDefinitionAndAssignment) {
-  State().session.dataExtensionsGUID = "{A1}";
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
   processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" +
-                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Customer</AssignToObject>", "{A1}") +
+                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Customer</AssignToObject>", "{A1000000-0000-0000-0000-000000000001}") +
                                      "</DataExtDefQueryRs>"));
   auto values = com::MakeObject<DataExtensions>();
-  values->SetOwnerId("{A1}");
+  values->SetOwnerId("{A1000000-0000-0000-0000-000000000001}");
   values->SetOwnerType(20);
   EXPECT_EQ(ErrorOf([&] { values->Item(com::Variant("Nothing")); }), 0x80040AF4u);
   EXPECT_EQ(values->Count(), 0);
@@ -219,18 +219,18 @@ TEST_F(CustomFields, ApplicationFieldsNeedTheirDefinitionAndAssignment) {
   xmlBldr b;
   b.AddDataExtTag(true, 57);
   b.AddDataExtTag(true, 1);
-  EXPECT_EQ(b.GetXML().ToString(), "<OwnerID>0</OwnerID><OwnerID>{A1}</OwnerID><OwnerID>0</OwnerID>");
+  EXPECT_EQ(b.GetXML().ToString(), "<OwnerID>0</OwnerID><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID><OwnerID>0</OwnerID>");
 }
 
 TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
-  State().session.dataExtensionsGUID = "{A1}";
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
   processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" +
-                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Company</AssignToObject>", "{A1}") +
+                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Company</AssignToObject>", "{A1000000-0000-0000-0000-000000000001}") +
                                      "</DataExtDefQueryRs>"));
   xml::Document doc;
   doc.LoadXml("<CompanyQueryRs><CompanyRet><CompanyName>Hope</CompanyName><Address><Addr1>1 Main</Addr1>"
               "<Province>ON</Province><Odd>x</Odd></Address><IsSampleCompany>true</IsSampleCompany>"
-              "<DataExtRet><OwnerID>{A1}</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+              "<DataExtRet><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
               "<DataExtValue>General</DataExtValue></DataExtRet><NewElement/></CompanyRet></CompanyQueryRs>");
   company->FromDom(*doc.documentElement());
   EXPECT_EQ(company->Name(), "Hope");
@@ -245,7 +245,7 @@ TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
   fund->SetValue(com::Variant("Building"));
   processor->replies.push_back(Reply("<DataExtModRs requestID=\"1\" statusCode=\"0\"/>"));
   EXPECT_EQ(company->Commit(), 0);
-  EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>{A1}</OwnerID><DataExtName>Fund"
+  EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID><DataExtName>Fund"
                         "</DataExtName><OtherDataExtType>Company</OtherDataExtType><DataExtValue>Building"),
             std::string::npos);
 }
@@ -264,11 +264,11 @@ TEST_F(CustomFields, TheCompanysOwnRequests) {
                                      "</LastRestoreTime></CompanyActivityRet></CompanyActivityQueryRs>"));
   EXPECT_EQ(company->LastRestoreTime().days, 46054.0);
 
-  State().session.dataExtensionsGUID = "{A1}";
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
   processor->replies.push_back(Reply("<CompanyQueryRs statusCode=\"0\"><CompanyRet><CompanyName>Again</CompanyName>"
                                      "</CompanyRet></CompanyQueryRs>"));
   company->Refresh();
-  EXPECT_EQ(Body(Sent()), "<CompanyQueryRq><OwnerID>{A1}</OwnerID></CompanyQueryRq>");
+  EXPECT_EQ(Body(Sent()), "<CompanyQueryRq><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID></CompanyQueryRq>");
   EXPECT_EQ(company->Name(), "Again");
 
   xmlBldr b;

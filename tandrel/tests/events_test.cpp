@@ -27,29 +27,29 @@ TEST(DataEvents, TheAddRequestNamesEachTrackedOperation) {
   subscriptions->SetIsMaster(true);
   auto s = subscriptions->Add("Benivo");
   EXPECT_EQ(s->CollectionKey(), "1");
-  s->SubscriberId = "{S1}";
-  s->CLSID = "";
+  s->SubscriberId = "{51000000-0000-0000-0000-000000000001}";
+  s->CLSID = "{C1000000-0000-0000-0000-000000000001}";
   s->EventDescriptors()->Add(36, true, true, false, true);  // merge is never sent
   s->EventDescriptors()->Add(14, true, true, true, false);
   s->EventDescriptors()->Add(1, false, false, false, false);
   processor->replies.push_back(
       "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionAddRs requestID=\"1\" "
-      "statusCode=\"0\"><DataEventSubscriptionRet><SubscriberID>{S1}</SubscriberID></DataEventSubscriptionRet>"
+      "statusCode=\"0\"><DataEventSubscriptionRet><SubscriberID>{51000000-0000-0000-0000-000000000001}</SubscriberID></DataEventSubscriptionRet>"
       "</DataEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
   EXPECT_EQ(subscriptions->Commit(), 0);
   EXPECT_EQ(processor->calls.back(), "subscription");
   EXPECT_NE(processor->sent.back().find(
                 "<QBXMLSubscriptionMsgsRq><DataEventSubscriptionAddRq requestID = \"1\"><DataEventSubscriptionAdd>"
-                "<SubscriberID>{S1}</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><CLSID></CLSID>"
+                "<SubscriberID>{51000000-0000-0000-0000-000000000001}</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><CLSID>{C1000000-0000-0000-0000-000000000001}</CLSID>"
                 "</COMCallbackInfo><DeliveryPolicy>DeliverAlways</DeliveryPolicy>"
-                "<TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>Add</TxnEventOperation>"
-                "</TxnEventSubscription><TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>"
-                "Modify</TxnEventOperation></TxnEventSubscription>"
                 "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Add"
                 "</ListEventOperation></ListEventSubscription><ListEventSubscription><ListEventType>Customer"
                 "</ListEventType><ListEventOperation>Delete</ListEventOperation></ListEventSubscription>"
                 "<ListEventSubscription><ListEventType>Customer</ListEventType><ListEventOperation>Modify"
-                "</ListEventOperation></ListEventSubscription></DataEventSubscriptionAdd></DataEventSubscriptionAddRq>"
+                "</ListEventOperation></ListEventSubscription>"
+                "<TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>Add</TxnEventOperation>"
+                "</TxnEventSubscription><TxnEventSubscription><TxnEventType>Invoice</TxnEventType><TxnEventOperation>"
+                "Modify</TxnEventOperation></TxnEventSubscription></DataEventSubscriptionAdd></DataEventSubscriptionAddRq>"
                 "</QBXMLSubscriptionMsgsRq>"),
             std::string::npos);
   EXPECT_EQ(s->ObjectState(), qoObjectStateClean);
@@ -69,18 +69,20 @@ TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
   ResetLibraryState();
   auto processor = com::MakeObject<FakeProcessor>();
   testing::OpenCannedSession(processor);
-  State().session.eventGUID = "{E1}";
+  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
   UISubscriptions subscriptions;  // no master rule
   auto both = subscriptions.Add("Benivo", "Benivo.FileEvents");
   both->CompanyFileOpenEvent = both->CompanyFileCloseEvent = true;
-  auto none = subscriptions.Add("Benivo");
-  auto third = subscriptions.Add("Benivo");
+  auto opening = subscriptions.Add("Benivo", "Benivo.OpenEvents");
+  opening->CompanyFileOpenEvent = true;
+  auto third = subscriptions.Add("Benivo", "Benivo.CloseEvents");
+  third->CompanyFileCloseEvent = true;
   EXPECT_FALSE(subscriptions.ItemExists(com::Variant("1")));  // positions only
   processor->replies.push_back(
       "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs>"
       "<UIEventSubscriptionAddRs requestID=\"3\" statusCode=\"3100\" statusMessage=\"in use\"/>"
       "<UIEventSubscriptionAddRs requestID=\"2\" statusCode=\"3120\" statusMessage=\"refused\"/>"
-      "<UIEventSubscriptionAddRs requestID=\"1\" statusCode=\"0\"><UIEventSubscriptionRet><SubscriberID>{E1}"
+      "<UIEventSubscriptionAddRs requestID=\"1\" statusCode=\"0\"><UIEventSubscriptionRet><SubscriberID>{E1000000-0000-0000-0000-000000000001}"
       "</SubscriberID></UIEventSubscriptionRet></UIEventSubscriptionAddRs></QBXMLSubscriptionMsgsRs></QBXML>");
   try {
     subscriptions.Commit();
@@ -93,15 +95,18 @@ TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
   EXPECT_EQ(subscriptions.Errors()->Count(), 2);
   EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
   const std::string& sent = processor->sent.back();
-  EXPECT_NE(sent.find("<UIEventSubscriptionAddRq requestID = \"1\"><UIEventSubscriptionAdd><SubscriberID>{E1}"
+  EXPECT_NE(sent.find("<UIEventSubscriptionAddRq requestID = \"1\"><UIEventSubscriptionAdd><SubscriberID>{E1000000-0000-0000-0000-000000000001}"
                       "</SubscriberID><COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.FileEvents</ProgID>"
                       "</COMCallbackInfo><DeliveryPolicy>DeliverOnlyIfRunning</DeliveryPolicy>"
                       "<CompanyFileEventSubscription><CompanyFileEventOperation>Close</CompanyFileEventOperation>"
                       "<CompanyFileEventOperation>Open</CompanyFileEventOperation></CompanyFileEventSubscription>"),
             std::string::npos);
-  EXPECT_NE(sent.find("<CompanyFileEventSubscription></CompanyFileEventSubscription>"), std::string::npos);
-  (void)none;
-  (void)third;
+  EXPECT_NE(sent.find("<ProgID>Benivo.OpenEvents</ProgID></COMCallbackInfo><DeliveryPolicy>DeliverOnlyIfRunning"
+                      "</DeliveryPolicy><CompanyFileEventSubscription><CompanyFileEventOperation>Open"
+                      "</CompanyFileEventOperation></CompanyFileEventSubscription>"),
+            std::string::npos);
+  EXPECT_EQ(opening->ObjectState(), qoObjectStateNew);  // refused
+  EXPECT_EQ(third->ObjectState(), qoObjectStateNew);    // a name in use
   ResetLibraryState();
 }
 
@@ -112,13 +117,13 @@ TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
   UIExtensionSubscriptions subscriptions;
   EXPECT_EQ(ErrorOf([&] { subscriptions.GetAll(); }), 0x80040B36u);
   EXPECT_TRUE(processor->sent.empty());
-  State().session.eventGUID = "{M1}";
+  State().session.eventGUID = "{B1000000-0000-0000-0000-000000000001}";
   auto one = subscriptions.Add("Benivo", 6, "Benivo.Menu");
   auto item = one->MenuItems()->Add();
   item->Text = "Post gifts";
   item->EventTag = "post";
   one->DisplayConditions()->VisibleIfs()->Add(1);  // a single item: the subscription's own are not written
-  auto two = subscriptions.Add("Benivo", 2);
+  auto two = subscriptions.Add("Benivo", 2, "Benivo.Reports");
   two->DisplayConditions()->EnabledIfs()->Add(4);
   two->DisplayConditions()->VisibleIfNots()->Add(1);
   two->MenuItems()->Add()->Text = "A";
@@ -133,7 +138,7 @@ TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
   EXPECT_EQ(subscriptions.Errors()->Item(com::Variant(1))->Field(), "");
   EXPECT_EQ(two->ObjectState(), qoObjectStateClean);
   const std::string& sent = processor->sent.back();
-  EXPECT_NE(sent.find("<UIExtensionSubscriptionAdd><SubscriberID>{M1}</SubscriberID><COMCallbackInfo><AppName>Benivo"
+  EXPECT_NE(sent.find("<UIExtensionSubscriptionAdd><SubscriberID>{B1000000-0000-0000-0000-000000000001}</SubscriberID><COMCallbackInfo><AppName>Benivo"
                       "</AppName><ProgID>Benivo.Menu</ProgID></COMCallbackInfo><MenuExtensionSubscription><AddToMenu>"
                       "Banking</AddToMenu><MenuItem><MenuText>Post gifts</MenuText><EventTag>post</EventTag>"
                       "<DisplayCondition></DisplayCondition></MenuItem></MenuExtensionSubscription>"),

@@ -17,7 +17,9 @@ class FakeProcessor : public com::Object {
   std::deque<std::string> replies;
   std::vector<std::string> calls;  // "request <ticket>" or "subscription"
   std::vector<std::string> sent;
-  bool fail = false;
+  bool fail = false;  // every call raises `failure` with `failureText`
+  std::int32_t failure = static_cast<std::int32_t>(0x80040401);
+  std::string failureText = "The connection to the accounting package was cut.";
 
   std::string ProcessRequest(const std::string& ticket, const std::string& request) {
     return Answer("request " + ticket, request);
@@ -36,7 +38,7 @@ class FakeProcessor : public com::Object {
   std::string Answer(std::string call, const std::string& request) {
     calls.push_back(std::move(call));
     sent.push_back(request);
-    if (fail) com::Raise(static_cast<std::int32_t>(0x80040401), "QBXMLRP2", "The connection to the accounting package was cut.");
+    if (fail) com::Raise(failure, "QBXMLRP2", failureText);
     if (replies.empty()) return {};
     std::string reply = replies.front();
     replies.pop_front();

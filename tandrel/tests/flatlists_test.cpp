@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
@@ -193,6 +194,8 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   }
 
   State().session.isUSProduct = false;  // tax codes belong to the other editions
+  // whose schemas are not among the published ones the check reads.
+  const schema_check::Paused otherEditions;
   auto* taxCodes = Master<TaxCodes>("TaxCodes");
   ASSERT_TRUE(taxCodes);
   processor->replies.push_back(Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-5</ListID>"

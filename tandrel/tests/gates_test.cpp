@@ -91,5 +91,47 @@ TEST_F(Gates, TheLibraryErrorNamesItsPlace) {
   }
 }
 
+// A request goes at a version when the newest published schema at or below it has the request;
+// the builder refuses it as its aggregate opens, before anything is written.
+TEST_F(Gates, RequestsGoOnlyAtAVersionWhoseSchemaHasThem) {
+  struct Case {
+    const char* request;
+    std::int64_t session;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"ClassModRq", 10000, true},   // 1.0 had it, 2.0 to 6.0 did not
+      {"ClassModRq", 60000, false},
+      {"ClassModRq", 80000, false},  // read as 6.0, the newest published below it
+      {"ClassModRq", 130000, true},
+      {"TxnDelRq", 10000, false},
+      {"TxnDelRq", 20000, true},
+      {"PriceLevelAddRq", 30000, false},
+      {"PriceLevelAddRq", 40000, true},
+      {"QBXMLSubscriptionMsgsRq", 20100, false},
+      {"QBXMLSubscriptionMsgsRq", 30000, true},
+      {"TaxCodeQueryRq", 60000, true},  // the other editions' request: not in the published schemas
+      {"BillModRq", 0, true},           // no session version: nothing to judge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + " at " + std::to_string(c.session));
+    AtVersion(c.session);
+    EXPECT_EQ(ErrorOf([&] { RequireRequestVersion(c.request); }), c.allowed ? 0 : kErrVersion);
+    xmlBldr b;
+    EXPECT_EQ(ErrorOf([&] { b.OpenAggregate(c.request, "requestID", "1"); }), c.allowed ? 0 : kErrVersion);
+  }
+}
+
+TEST_F(Gates, DeletedTransactionTypesFollowTheVersion) {
+  struct Case {
+    const char* type;
+    std::int64_t first;
+  };
+  const Case cases[] = {{"Invoice", 20000},        {"SalesOrder", 20100},    {"ItemReceipt", 30000},
+                        {"SalesTaxPaymentCheck", 30000}, {"BuildAssembly", 50000}, {"ARRefundCreditCard", 50000},
+                        {"VehicleMileage", 60000}, {"TransferInventory", 130000}};
+  for (const Case& c : cases) EXPECT_EQ(TxnDelTypeVersion(c.type), c.first) << c.type;
+}
+
 }  // namespace
 }  // namespace tandrel

@@ -102,6 +102,8 @@ TEST_F(ObjectBase, StatesFollowTheSetters) {
 }
 
 TEST_F(ObjectBase, CommitNumbersByPositionAndPairsResponsesById) {
+  State().session.qbxmlVersion = "13.0";  // the class modify came after 6.0
+  State().session.versionNumber = 130000;
   Loaded("80000001-1", "Clean one");
   auto added = list->Add("Added");
   auto changed = Loaded("80000003-1", "Changed");
@@ -186,11 +188,15 @@ TEST_F(ObjectBase, CommitsThatSendNothingOrMayNotSend) {
 }
 
 TEST_F(ObjectBase, AFailedExchangeRaisesTheSendersError) {
-  list->Add("Any");
+  auto any = list->Add("Any");
   processor->fail = true;
   EXPECT_EQ(ErrorOf([&] { list->Commit(); }), 0x80040401u);
+  // With the error mode off the failure is each request's: recorded, the element still New.
   State().session.errorMode = false;
-  EXPECT_EQ(list->Commit(), 0);
+  EXPECT_EQ(list->Commit(), 1);
+  EXPECT_EQ(any->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(any->Errors()->Count(), 1);
+  EXPECT_EQ(any->Errors()->Item(com::Variant(1))->Description(), "The connection to the accounting package was cut.");
 }
 
 TEST_F(ObjectBase, QueriesLoadCleanElementsAndLinkChildren) {

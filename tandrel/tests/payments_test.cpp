@@ -152,9 +152,9 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   };
   const Query queries[] = {
       {"all", [&] { payments->GetAll(); }, "<IncludeLineItems>true</IncludeLineItems>"},
-      {"numbers, lines first", [&] { payments->GetByRefNumber("", "", true, 0, 3); },
+      {"numbers, no paid status", [&] { payments->GetByRefNumber("", "", true, 0, 3); },
        "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
-       "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>"},
+       "<IncludeLineItems>true</IncludeLineItems>"},
       {"several", [&] { payments->GetMultiple({"P1", "P2"}, false); }, "<TxnID>P1</TxnID><TxnID>P2</TxnID>"},
   };
   for (const auto& q : queries) {
@@ -221,7 +221,7 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   SalesTaxPaymentChecks reader;
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false, 0, 2), 1);
-  EXPECT_NE(processor->sent.back().find("<PaidStatus>PaidOnly</PaidStatus>"), std::string::npos);
+  EXPECT_EQ(processor->sent.back().find("<PaidStatus>"), std::string::npos);  // the query has none
   auto check = reader.Item(com::Variant(1));
   EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
   EXPECT_TRUE(check->Validate());
@@ -244,5 +244,26 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   EXPECT_EQ(gone->Lines()->Count(), 0);  // asked once only
 }
 
+// Elements the adds take from 2.0: a charge's item and a payment's receivables account.
+TEST_F(PaymentsTest, TheAddsLeaveOutWhatTheirVersionLacks) {
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  auto* payments = Master<ReceivePayments>("ReceivePayments");
+  ASSERT_TRUE(charges && payments);
+  processor->replies.push_back(Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues"
+                                                 "</FullName><SalesOrPurchase><Price>15</Price></SalesOrPurchase>"
+                                                 "</ItemServiceRet>"));
+  auto charge = charges->Add({}, "Ann", "C-2", "Dues");
+  auto payment = payments->Add("Ann", "P-2");
+  payment->SetARAccount("AR");
+  for (const auto& [version, written] : {std::pair{10000, false}, {20000, true}}) {
+    SCOPED_TRACE(version);
+    State().session.versionNumber = version;
+    EXPECT_EQ(Form(*charge, 0).find("<ItemRef><FullName>Dues</FullName></ItemRef>") != std::string::npos, written);
+    EXPECT_EQ(Form(*payment, 0).find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>") != std::string::npos,
+              written);
+  }
+}
+
 }  // namespace
 }  // namespace tandrel
+

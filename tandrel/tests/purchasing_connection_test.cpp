@@ -259,7 +259,25 @@ TEST_F(PurchasingAgainstThePackage, AdjustmentsAndBuildsMoveTheStockAndAShortBui
   auto* adjustments = dynamic_cast<InventoryAdjustments*>(company->Collection("InventoryAdjustments").get());
   auto in = adjustments->Add("Program Expenses", "", "", "Opening count", "A-1");
   in->Lines()->Add("Books", 10, Money(25));
+  // A value change is refused from 10.0, before anything is sent; up to 9.0 it goes.
+  peer->Control({"forget"});
+  try {
+    adjustments->Commit();
+    ADD_FAILURE() << "a value change was sent at 13.0";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EDu);
+  }
+  EXPECT_EQ(in->ObjectState(), qoObjectStateNew);
+  for (const std::string& message : peer->Control({"recorded"}))  // the item's figures only
+    EXPECT_EQ(message.find("InventoryAdjustmentAddRq"), std::string::npos);
+  auto& session = State().session;
+  const std::string version = session.qbxmlVersion;
+  const auto number = session.versionNumber;
+  session.qbxmlVersion = "6.0";
+  session.versionNumber = 60000;
   ASSERT_EQ(adjustments->Commit(), 0);
+  session.qbxmlVersion = version;
+  session.versionNumber = number;
   EXPECT_EQ(stock("Books"), std::make_pair(10.0, 2.5));
   // At the average cost: two fewer take five off the value, which stays at 2.50 each.
   auto out = adjustments->Add("Program Expenses", "", "", "", "A-2");

@@ -652,7 +652,7 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   ASSERT_EQ(processor->sent.size(), 2u);
   EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"),
             "<RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9</ToRefNumber></RefNumberRangeFilter>"
-            "<IncludeLineItems>true</IncludeLineItems><PaidStatus>NotPaidOnly</PaidStatus>");
+            "<IncludeLineItems>true</IncludeLineItems>");
   EXPECT_NE(processor->sent[1].find("<BillPaymentCreditCardQueryRq>"), std::string::npos);
   EXPECT_EQ(reader.Item(com::Variant(1))->PaymentMethod(), 1);
   EXPECT_EQ(reader.Item(com::Variant(2))->PaymentMethod(), 2);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "com/error.h"
+#include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
@@ -48,9 +49,10 @@ TEST_F(ReportsAgainstThePackage, EachFamilysTotalsMatchThePostings) {
     const char* total;
   };
   // Aging, budget (no budgets kept: nothing), custom summary and detail, general summary and
-  // detail, job, time, payroll detail and summary.
+  // detail, job, time (whose request takes no account filter: every posting, netting to
+  // nothing), payroll detail and summary.
   for (const Case c : {Case{36, "35.00"}, Case{73, "0.00"}, Case{89, "35.00"}, Case{88, "35.00"}, Case{38, "35.00"},
-                       Case{28, "35.00"}, Case{63, "35.00"}, Case{69, "35.00"}, Case{78, "35.00"}, Case{83, "35.00"}}) {
+                       Case{28, "35.00"}, Case{63, "35.00"}, Case{69, "0.00"}, Case{78, "35.00"}, Case{83, "35.00"}}) {
     SCOPED_TRACE(c.report);
     auto r = com::MakeObject<Report>();
     r->BaseReport = c.report;
@@ -178,6 +180,7 @@ TEST_F(ReportsAgainstThePackage, AnElementOfTheOtherStyleIsRefused) {
                              "<ReportBasis>Cash</ReportBasis></AgingReportQueryRq>",
                              "ReportBasis"}}) {
     SCOPED_TRACE(c.element);
+    const schema_check::Paused refusedOnPurpose;
     xmlBldr b;
     b.NewClear();
     b.InsertRawXML(c.query);

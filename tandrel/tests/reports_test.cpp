@@ -44,10 +44,10 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
            "<ReportBasis>Cash</ReportBasis></GeneralSummaryReportQueryRq>"},
       {63, "<JobReportQueryRq><JobReportType>JobEstimatesVsActualsDetail</JobReportType>"
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
-           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows></JobReportQueryRq>"},
+           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter></JobReportQueryRq>"},
       {69, "<TimeReportQueryRq><TimeReportType>TimeByItem</TimeReportType>"
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
-           "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter><ReturnRows>NonZero</ReturnRows><ReportBasis>Cash</ReportBasis></TimeReportQueryRq>"},
+           "<ReturnRows>NonZero</ReturnRows></TimeReportQueryRq>"},
       {78, "<PayrollDetailReportQueryRq><PayrollDetailReportType>EmployeeStateTaxesDetail</PayrollDetailReportType>"
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter></PayrollDetailReportQueryRq>"},
@@ -58,7 +58,7 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
            "<ReportPeriod><FromReportDate>2026-01-01</FromReportDate><ToReportDate>2026-12-31</ToReportDate></ReportPeriod>"
            "<ReportAccountFilter><FullName>Checking</FullName></ReportAccountFilter>"
            "<SummarizeColumnsBy>TotalOnly</SummarizeColumnsBy><SummarizeRowsBy>IncomeStatement</SummarizeRowsBy>"
-           "<ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
+           "<ReturnRows>NonZero</ReturnRows><ReportBasis>Cash</ReportBasis></CustomSummaryReportQueryRq>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);

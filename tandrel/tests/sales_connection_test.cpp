@@ -163,7 +163,7 @@ TEST_F(SalesAgainstThePackage, TheOtherKindsGoInComeBackAndGo) {
     bool voidable;
   };
   for (const Case& c : {Case{"SalesReceipts", true}, Case{"CreditMemos", true}, Case{"Estimates", false},
-                        Case{"SalesOrders", true}}) {
+                        Case{"SalesOrders", false}}) {
     SCOPED_TRACE(c.property);
     auto* master = dynamic_cast<SalesTxnList*>(company->Collection(c.property).get());
     ASSERT_TRUE(master);
@@ -182,6 +182,7 @@ TEST_F(SalesAgainstThePackage, TheOtherKindsGoInComeBackAndGo) {
     EXPECT_EQ(back->CustomerName(), "Ann Smith");
     EXPECT_EQ(back->HeldItemLines().Count(), 1);
     if (c.voidable) EXPECT_EQ(master->Void(back->TxnId(), false), 0);
+    else EXPECT_THROW(master->Void(back->TxnId(), false), com::ComError);  // the package voids no such kind
     EXPECT_EQ(master->Delete(back->TxnId()), 0);
     EXPECT_EQ(master->GetAll(), 0);
   }

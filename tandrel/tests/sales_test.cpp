@@ -164,9 +164,9 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
       {"invoices paid by number", "InvoiceQueryRq", [&] { invoices->GetByRefNumber("", "", true, 0, 2); },
        "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
        "<PaidStatus>PaidOnly</PaidStatus><IncludeLineItems>true</IncludeLineItems>"},
-      {"receipts paid by number: lines first", "SalesReceiptQueryRq", [&] { receipts.GetByRefNumber("", "", true, 0, 2); },
+      {"receipts paid by number: no paid status", "SalesReceiptQueryRq", [&] { receipts.GetByRefNumber("", "", true, 0, 2); },
        "<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber></RefNumberRangeFilter>"
-       "<IncludeLineItems>true</IncludeLineItems><PaidStatus>PaidOnly</PaidStatus>"},
+       "<IncludeLineItems>true</IncludeLineItems>"},
       {"number match", "InvoiceQueryRq", [&] { invoices->GetByRefNumberMatch("10", 2, false); },
        "<RefNumberFilter><MatchCriterion>Contains</MatchCriterion><RefNumber>10</RefNumber></RefNumberFilter>"},
       {"all, at most 25", "InvoiceQueryRq", [&] { invoices->GetAll(true, 25); },

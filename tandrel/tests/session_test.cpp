@@ -43,7 +43,7 @@ TEST(Forms, TheRequestFollowsTheObjectTypesFamily) {
                          "</ListID></ListDisplayModRq>"},
       {22, "T-5", "<TxnDisplayModRq><TxnDisplayModType>JournalEntry</TxnDisplayModType><TxnID>T-5</TxnID>"
                   "</TxnDisplayModRq>"},
-      {42, "", "<TxnDisplayAddRq><TxnDisplayAddType>BillPaymentCheck</TxnDisplayAddType></TxnDisplayAddRq>"},
+      {42, "", "<TxnDisplayAddRq><TxnDisplayAddType>BillPayment</TxnDisplayAddType></TxnDisplayAddRq>"},
   };
   for (const auto& c : cases) {
     connection->DisplayQBForm(c.type, c.id);

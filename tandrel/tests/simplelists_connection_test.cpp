@@ -67,9 +67,10 @@ class SmallListsAgainstThePackage : public ::testing::Test {
     return dynamic_cast<L*>(company->Collection(property).get());
   }
   // A name of another list, added with a request of its own (its class is not the point here).
-  void AddName(const char* list, const std::string& name) { AddRecord(list, name, ""); }
-  // A record added with a request of its own; `extra` is written after its name.
-  void AddRecord(const char* list, const std::string& name, const std::string& extra) {
+  void AddName(const char* list, const std::string& name) { AddRecord(list, name, "", ""); }
+  // A record added with a request of its own; the element `tag` with `value` is written after
+  // its name.
+  void AddRecord(const char* list, const std::string& name, const std::string& tag, const std::string& value) {
     xmlBldr b;
     b.NewClear();
     b.OpenAggregate(std::string(list) + "AddRq", "requestID", "1");
@@ -79,7 +80,7 @@ class SmallListsAgainstThePackage : public ::testing::Test {
     } else {
       b.CreateElement("Name", name);
     }
-    if (!extra.empty()) b.CreateElement("PriceLevelType", extra);
+    if (!tag.empty()) b.CreateElement(tag, value);
     b.EndAggregate(std::string(list) + "Add");
     b.EndAggregate(std::string(list) + "AddRq");
     b.NewSendRequest();
@@ -202,7 +203,7 @@ TEST_F(SmallListsAgainstThePackage, TaxCodesWageItemsPriceLevelsAndCurrencies) {
   EXPECT_EQ(read->WageType(), 4);
   EXPECT_EQ(read->ExpenseAccount(), "Program Expenses");
 
-  AddRecord("PriceLevel", "Members", "FixedPercentage");
+  AddRecord("PriceLevel", "Members", "PriceLevelFixedPercentage", "-10.0");
   auto* levels = Master<PriceLevels>("PriceLevels");
   ASSERT_EQ(levels->GetAll(), 1);
   EXPECT_EQ(dynamic_cast<PriceLevel*>(levels->Item(com::Variant("Members")).get())->PriceLevelType(), "FixedPercentage");
@@ -388,7 +389,6 @@ TEST_F(SmallListsAgainstThePackage, EmployeesKeepTheirPayrollDetailsAndLevelsThe
   b.OpenAggregate("PriceLevelAddRq", "requestID", "1");
   b.OpenAggregateOnly("PriceLevelAdd");
   b.CreateElement("Name", "Members");
-  b.CreateElement("PriceLevelType", "PerItem");
   for (auto [item, price] : {std::pair{"Salary", "20.00"}, {"Dues", "15.50"}}) {
     b.OpenAggregateOnly("PriceLevelPerItem");
     b.OpenAggregateOnly("ItemRef");

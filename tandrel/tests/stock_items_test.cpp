@@ -81,10 +81,16 @@ TEST_F(StockItemsTest, AnInventoryPartsFormsCarryTheReorderPointOnlyOnceSet) {
   EXPECT_DOUBLE_EQ(read->QuantityOnSalesOrder(), 3);
   read->SetSalesPrice(21);
   EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  // The modify takes the income account from 13.0 only.
   EXPECT_EQ(Form(*read, 1),
             "<ListID>I9</ListID><EditSequence>7</EditSequence><Name>Atlas</Name><IsActive>true</IsActive>"
-            "<SalesDesc></SalesDesc><SalesPrice>0000021.00000</SalesPrice><IncomeAccountRef><FullName>Sales</FullName>"
-            "</IncomeAccountRef><PurchaseDesc></PurchaseDesc><PurchaseCost>0000000.00000</PurchaseCost>");
+            "<SalesDesc></SalesDesc><SalesPrice>0000021.00000</SalesPrice><PurchaseDesc></PurchaseDesc>"
+            "<PurchaseCost>0000000.00000</PurchaseCost>");
+  State().session.versionNumber = 130000;
+  EXPECT_NE(Form(*read, 1).find("<SalesPrice>0000021.00000</SalesPrice><IncomeAccountRef><FullName>Sales</FullName>"
+                                "</IncomeAccountRef><PurchaseDesc>"),
+            std::string::npos);
+  State().session.versionNumber = 60000;
   read->SetReOrderPoint(6);
   EXPECT_NE(Form(*read, 1).find("<ReorderPoint>0000006.00000</ReorderPoint>"), std::string::npos);
   // The add form of a read part carries its date; the answer form its reorder point always.
@@ -203,7 +209,7 @@ TEST_F(StockItemsTest, AnAssemblysGuardsAndComponents) {
     EXPECT_EQ(raised, c.raised);
     EXPECT_EQ(read->ObjectState(), c.raised ? qoObjectStateClean : qoObjectStateDirty);
   }
-  // The modify carries the build point and the components, and the income account from 4.0.
+  // The modify carries the build point and the components, and the income account from 13.0.
   State().session.versionNumber = 30000;
   auto read = Read<ItemAssembly>(reply);
   read->SetBuildPoint(com::Currency{40000});
@@ -211,8 +217,10 @@ TEST_F(StockItemsTest, AnAssemblysGuardsAndComponents) {
   EXPECT_EQ(mod.find("IncomeAccountRef"), std::string::npos);
   EXPECT_EQ(mod.find("QuantityOnHand"), std::string::npos);
   EXPECT_NE(mod.find("<BuildPoint>0000004.00000</BuildPoint><ItemInventoryAssemblyLine>"), std::string::npos);
-  State().session.versionNumber = 40000;
+  State().session.versionNumber = 60000;
   read->SetIncomeAccount("Sales");
+  EXPECT_EQ(Form(*read, 1).find("IncomeAccountRef"), std::string::npos);
+  State().session.versionNumber = 130000;
   EXPECT_NE(Form(*read, 1).find("</SalesPrice><IncomeAccountRef><FullName>Sales</FullName></IncomeAccountRef>"
                                 "<PurchaseDesc>"),
             std::string::npos);
@@ -235,7 +243,7 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
             "<PurchaseDate>2025-12-09</PurchaseDate><PurchaseCost>0000012.50000</PurchaseCost><AssetAccountRef>"
             "<FullName>Stock</FullName></AssetAccountRef><FixedAssetSalesInfo><SalesDate>2025-12-19</SalesDate>"
             "<SalesPrice>0000003.00000</SalesPrice><SalesExpense>0000000.00000</SalesExpense></FixedAssetSalesInfo>"
-            "<CostBasis>0000000.00000</CostBasis><YearEndAccumulatedDepreciation>0.00</YearEndAccumulatedDepreciation>"
+            "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00</YearEndAccumulatedDepreciation>"
             "<YearEndBookValue>12.50</YearEndBookValue>");
   State().session.versionNumber = 20000;
   EXPECT_EQ(Form(*van, 0),
@@ -261,7 +269,7 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
             "</AcquiredAs><PurchaseDesc>Van</PurchaseDesc><PurchaseDate>2025-12-09</PurchaseDate><PurchaseCost>"
             "0000000.00000</PurchaseCost><VendorOrPayeeName></VendorOrPayeeName><AssetDesc></AssetDesc><Location>"
             "</Location><PONumber></PONumber><SerialNumber></SerialNumber><Notes></Notes><AssetNumber></AssetNumber>"
-            "<CostBasis>0000000.00000</CostBasis><YearEndAccumulatedDepreciation>0.00"
+            "<CostBasis>0.00</CostBasis><YearEndAccumulatedDepreciation>0.00"
             "</YearEndAccumulatedDepreciation><YearEndBookValue>0.00</YearEndBookValue>");
 }
 

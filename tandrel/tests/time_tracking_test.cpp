@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fake_processor.h"
+#include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/banking/TimeTrackings.h"
@@ -237,13 +238,11 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
     std::string children;
   };
   const std::vector<Case> cases = {
-      {"modified macro", [&] { records->GetByDateMacro(2, true); },
-       "<ModifiedDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></ModifiedDateRangeFilter>"},
       {"date macro", [&] { records->GetByDateMacro(2); }, "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
       {"names", [&] { records->GetByEntity({"A", "B"}); },
        "<TimeTrackingEntityFilter><FullName>A</FullName><FullName>B</FullName></TimeTrackingEntityFilter>"},
-      {"one name", [&] { records->GetBySingleEntity("Staff", true, true); },
-       "<TimeTrackingEntityFilter><FullNameWithChildren>Staff</FullNameWithChildren></TimeTrackingEntityFilter>"},
+      {"one name", [&] { records->GetBySingleEntity("Staff", false, true); },
+       "<TimeTrackingEntityFilter><FullName>Staff</FullName></TimeTrackingEntityFilter>"},
       {"all", [&] { records->GetAll(); }, ""},
       {"by id", [&] { records->GetByTxnID("T9"); }, "<TxnID>T9</TxnID>"},
   };
@@ -255,6 +254,11 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
     ASSERT_NE(close, std::string::npos) << c.what;
     EXPECT_EQ(sent.substr(open + 21, close - open - 21), c.children) << c.what;
   }
+  // What the package's time query cannot ask is refused before anything is sent.
+  const auto sent = processor->sent.size();
+  EXPECT_THROW(records->GetByDateMacro(2, true), com::ComError);
+  EXPECT_THROW(records->GetBySingleEntity("Staff", true, true), com::ComError);
+  EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(static_cast<std::uint32_t>(records->GetByEntity({"A", "B"}, true)), 0x80040640u);
   EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "TimeTracking");
 

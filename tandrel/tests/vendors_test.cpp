@@ -211,12 +211,13 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
        "<VendorQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Pr</Name></NameFilter>"
        "<TotalBalanceFilter><Operator>LessThanEqual</Operator><Amount>2.50</Amount></TotalBalanceFilter>"
        "</VendorQueryRq>"},
-      {"date span over 100", [&] { vendors->GetByDateSpan({}, {}, 0, 4, hundred); },
-       "<VendorQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>None</FromModifiedDate><ToModifiedDate>None"
-       "</ToModifiedDate>" + over100 + "</VendorQueryRq>"},
+      {"date span over 100, no dates given", [&] { vendors->GetByDateSpan({}, {}, 0, 4, hundred); },
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus>" + over100 + "</VendorQueryRq>"},
       {"date span, operator -1", [&] { vendors->GetByDateSpan({}, {}, 0, -1, hundred); },
-       "<VendorQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>None</FromModifiedDate><ToModifiedDate>None"
-       "</ToModifiedDate></VendorQueryRq>"},
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
+      {"date span from a day", [&] { vendors->GetByDateSpan(com::Date{46023}, {}, 0, -1, hundred); },
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate>"
+       "</VendorQueryRq>"},
       {"by names", [&] { vendors->GetMultiple({"Print Shop", "Caterer"}); },
        "<VendorQueryRq><FullName>Print Shop</FullName><FullName>Caterer</FullName></VendorQueryRq>"},
       {"by ids", [&] { EXPECT_EQ(vendors->GetByListIDs({"8-1", "8-2"}), 0); },

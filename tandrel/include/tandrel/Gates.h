@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tandrel {
 
@@ -15,6 +16,12 @@ inline constexpr std::int32_t kErrNonUSOnly = static_cast<std::int32_t>(0x800404
 
 // Raises 0x800403ED when the session's version is below `minimum` (at it the feature is allowed).
 void RequireVersion(std::int64_t minimum);
+// Raises 0x800403ED for a request ("BillModRq") or message set the session's version lacks: the
+// published schema of the newest version at or below it has no such request. A request of no
+// published schema (the other editions') and a session with no version pass.
+void RequireRequestVersion(std::string_view request);
+// The first version whose `TxnDelType` has the transaction type ("SalesOrder": 2.1).
+std::int64_t TxnDelTypeVersion(std::string_view type);
 // A setter's guard: a Clean object becomes Dirty when the version allows it; a New one passes
 // without a check. A refusal raises 0x800403ED and leaves the state as it was.
 void MarkModified(std::int64_t minimum, std::int32_t& state);

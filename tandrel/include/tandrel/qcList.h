@@ -86,6 +86,9 @@ class qcList : public com::Object {
   std::size_t IndexOf(const qcListObject* o) const noexcept;
   const std::vector<com::ComPtr<qcListObject>>& Elements() const { return elements_; }
   xmlBldr& Builder();
+  // The commit's message is written on a builder of its own: a look-up a member's check makes
+  // in the list (a parent by name) sends through `Builder()` without touching it.
+  xmlBldr& CommitBuilder();
 
   const com::DispatchTable& Table() const override;
   // The members every list answers; a list's table inherits them.
@@ -153,6 +156,8 @@ class qcList : public com::Object {
   // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
   // lists accept it and send none).
   virtual bool SendsMaxReturned() const { return true; }
+  // Whether the list's query takes `ActiveStatus` (the templates' takes no filter at all).
+  virtual bool SendsActiveStatus() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
   // A query whose children `write` puts inside the list's query request: the store replaced by
@@ -260,6 +265,7 @@ class qcList : public com::Object {
   std::int32_t partialStatus_ = 0;  // a part answer's status, recorded once it is loaded  // the element of each request of the message, in order
   com::ComPtr<qcErrors> errors_;
   com::ComPtr<xmlBldr> builder_;
+  com::ComPtr<xmlBldr> commitBuilder_;
 };
 
 // A list over element class `E` (which has a default constructor and the list's traits).

@@ -50,6 +50,11 @@ class ElementName {
   std::size_t nameLength_;
 };
 
+// Called with every message just before it goes to the request processor (the one send
+// point of the library); null, the default, calls nothing. Test programs check messages here.
+using SentMessageObserver = void (*)(std::string_view message);
+void SetSentMessageObserver(SentMessageObserver observer);
+
 class xmlBldr : public com::Object {
  public:
   // ---- writing ----

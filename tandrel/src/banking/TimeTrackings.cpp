@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "com/safearray.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -35,6 +36,8 @@ com::ComPtr<TimeTracking> TimeTrackings::Add(std::int16_t DurationHours, std::in
 
 std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModifiedDate, std::int32_t MaxReturned,
                                            const std::string& sMDBPath) {
+  // The time records' modified-date filter takes dates only.
+  if (UseModifiedDate) RaiseLibraryError("TimeTracking", "Modified date macro not supported");
   return QueryWith(
       [&](xmlBldr& b) {
         if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));

@@ -145,28 +145,28 @@ void DBInterface::DynProcessUpdates() {
     for (const auto& [id, fullName] : customers) {
       FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
         q.CreateElement("ListID", id);
-        q.CreateElement("OwnerID", "0");
+        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
       }, "Customer");
       // Its ancestors, shortest first.
       for (auto at = fullName.find(':'); at != std::string::npos; at = fullName.find(':', at + 1)) {
         const std::string ancestor = fullName.substr(0, at);
         FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
           q.CreateElement("FullName", ancestor);
-          q.CreateElement("OwnerID", "0");
+          q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
         }, "Customer");
       }
     }
     for (const auto& id : vendors)
       FetchAndExport("VendorQueryRq", [&](xmlBldr& q) {
         q.CreateElement("ListID", id);
-        q.CreateElement("OwnerID", "0");
+        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
       }, "Vendor");
   }
   if (!m.items.empty() || !m.itemNames.empty())
     FetchAndExport("ItemQueryRq", [&](xmlBldr& q) {
       Ids(q, "ListID", m.items.order);
       Ids(q, "FullName", m.itemNames.order);
-      q.CreateElement("OwnerID", "0");
+      q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
     }, "Items");
   struct Txns {
     KeySet* set;
@@ -183,7 +183,7 @@ void DBInterface::DynProcessUpdates() {
       q.CreateElement("IncludeLineItems", "true");
       if (t.linked) {
         q.CreateElement("IncludeLinkedTxns", "true");
-        q.CreateElement("OwnerID", "0");
+        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
       }
     }, t.table);
   }

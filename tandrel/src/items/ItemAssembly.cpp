@@ -22,7 +22,8 @@ void ItemAssembly::Guard(Setter which) {
   else VersionGuard(40000);
 }
 
-bool ItemAssembly::ModWritesIncomeAccount() const { return VersionAtLeast(40000); }
+// Of the published schemas only 13.0's assembly modify takes the income account.
+bool ItemAssembly::ModWritesIncomeAccount() const { return VersionAtLeast(130000); }
 
 std::int32_t ItemAssembly::ObjectState() const {
   if (state_ != qoObjectStateClean) return state_;

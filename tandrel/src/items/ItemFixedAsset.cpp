@@ -138,7 +138,7 @@ void ItemFixedAsset::WriteBody(xmlBldr& b, bool modify) const {
   b.CreateDateElement("WarrantyExpDate", warrantyExpDate_, kV3);
   b.CreateElement2("Notes", notes_, modify, kV3);
   b.CreateElement2("AssetNumber", assetNumber_, modify, kV3);
-  b.CreateElement("CostBasis", PriceToXml(costBasis_), kV3);
+  b.CreateElement("CostBasis", AmountToXml(ToCurrency(costBasis_)), kV3);  // an amount, not a price
   b.CreateElement("YearEndAccumulatedDepreciation", AmountToXml(yearEndDepreciation_), kV3);
   b.CreateElement("YearEndBookValue", AmountToXml(yearEndBookValue_), kV3);
 }

@@ -359,7 +359,7 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   text(kResaleNumber);
   text(kAccountNumber);
   if (creditLimitEnabled_) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));
-  ref(kPaymentMethod);
+  ref(kPaymentMethod, V3);  // the add takes it from 3.0
   if (jobStatus_ != 0) b.CreateElement("JobStatus", JobStatusKey(jobStatus_));
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
   for (std::size_t i = 0; i < 3; ++i)

@@ -283,8 +283,10 @@ std::int32_t Vendor::XMLInsert(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, false);
   WriteAddress(b, "VendorAddress");
+  // The add of 2.0 and 2.1 has no notes (1.0's had, 3.0's has again).
+  const bool notes = !VersionAtLeast(V2) || VersionAtLeast(V3);
   for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck, kAccountNumber, kNotes})
-    WriteText(b, f, false);
+    if (f != kNotes || notes) WriteText(b, f, false);
   WriteRef(b, *vendorType_, "VendorTypeRef");
   WriteRef(b, *terms_, "TermsRef");
   if (creditLimit_.scaled > 0) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));

@@ -226,12 +226,9 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     const std::string name = std::string(KindName(kind)) + "QueryRq";
     b.OpenAggregateOnly(name);
     write(b);
-    const auto paidStatus = [&] {
-      if (paid != 1) b.CreateElement("PaidStatus", EnumToXml(paid, qoePaidStatus));
-    };
-    if (!linesFirst) paidStatus();
+    // The paid status is checked above, but a bill payment's query has no such element.
+    (void)linesFirst;
     if (lines) b.CreateElement("IncludeLineItems", "true");
-    if (linesFirst) paidStatus();
     b.EndAggregate(name);
     auto response = Response(SendQuery(b));
     if (!response) continue;

@@ -211,7 +211,7 @@ bool ReceivePayment::ReadField(const std::string& name, const xml::Node& field) 
 // The header as the add body and the answer form both carry it.
 void ReceivePayment::WriteHeader(xmlBldr& b) const {
   AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  AddRefElement(*arAccount_, b, "ARAccountRef", false, 0);
+  AddRefElement(*arAccount_, b, "ARAccountRef", false, 20000);  // from 2.0
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   b.CreateElement("RefNumber", refNumber_);
   b.CreateElement("TotalAmount", AmountToXml(total_));

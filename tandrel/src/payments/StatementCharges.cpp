@@ -174,7 +174,7 @@ void StatementCharge::WriteBody(xmlBldr& b) const {
   AddRefElement(*customer_, b, "CustomerRef", false, 0);
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   if (refNumberGiven_) b.CreateElement("RefNumber", refNumber_);
-  AddRefElement(*item_, b, "ItemRef", false, 0);
+  AddRefElement(*item_, b, "ItemRef", false, 20000);  // a charge names its item from 2.0
   if (quantity_.scaled != com::Currency::kScale) b.CreateElement("Quantity", CurrencyQuantityToXml(quantity_));
   b.CreateElement("Rate", AmountToXml(rate_));
   b.CreateElement("Amount", AmountToXml(amount_));

@@ -11,6 +11,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/KeyedLines.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/items/InventoryItem.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/modQBObjLib.h"
@@ -114,6 +115,9 @@ void invAdjLine::XMLInsert(xmlBldr& b, const StockFigures& stock) const {
   // Decided in Currency: the quantity at the average cost, to four decimals, against the value.
   const com::Currency atCost = ToCurrency(static_cast<double>(quantityDifference_) * stock.averageCost);
   if (valueDifference_.scaled != 0 && valueDifference_.scaled != atCost.scaled) {
+    // From 10.0 the package's value adjustment takes no value: the change cannot be sent.
+    if (VersionAtLeast(100000))
+      com::Raise(kErrVersion, "Tandrel", "The version of QuickBooks you are running does not support this feature.");
     const com::Currency onHand = ToCurrency(stock.quantityOnHand * stock.averageCost);
     b.OpenAggregateOnly("ValueAdjustment");
     b.CreateElement("NewQuantity", QuantityToXml(static_cast<float>(stock.quantityOnHand + quantityDifference_)));

@@ -28,10 +28,41 @@ const char* Prefix(std::int32_t family) {
                                       "PayrollSummary"};
   return family >= 1 && family <= 10 ? names[family] : "";
 }
-bool DetailStyle(std::int32_t f) {
-  return f == kAging || f == kCustomSummary || f == kCustomDetail || f == kGeneralDetail || f == kPayrollDetail;
+// The options each family's request takes; an option set on a report whose request has no such
+// element is left out, as the package refuses the whole request for it.
+enum Option : std::uint32_t {
+  kAccountFilter = 1u << 0,
+  kTxnTypeFilter = 1u << 1,
+  kDetailLevel = 1u << 2,
+  kPostingStatus = 1u << 3,
+  kColumnsBy = 1u << 4,
+  kRowsBy = 1u << 5,
+  kIncludeColumn = 1u << 6,
+  kSubcolumns = 1u << 7,
+  kSummaryCriteria = 1u << 8,  // calendar, rows and columns returned
+  kIncludeAccounts = 1u << 9,
+  kOpenBalanceAsOf = 1u << 10,
+  kBasis = 1u << 11,
+};
+constexpr std::uint32_t kCoreFilters = kAccountFilter | kTxnTypeFilter | kDetailLevel | kPostingStatus;
+
+std::uint32_t OptionsOf(std::int32_t family) {
+  switch (family) {
+    case kAging: return kCoreFilters | kIncludeColumn | kIncludeAccounts;
+    case kCustomSummary: return kCoreFilters | kColumnsBy | kRowsBy | kSubcolumns | kSummaryCriteria | kBasis;
+    case kCustomDetail: return kCoreFilters | kRowsBy | kIncludeColumn | kIncludeAccounts | kOpenBalanceAsOf | kBasis;
+    case kGeneralSummary: return kCoreFilters | kColumnsBy | kSubcolumns | kSummaryCriteria | kBasis;
+    case kGeneralDetail: return kCoreFilters | kRowsBy | kIncludeColumn | kIncludeAccounts | kOpenBalanceAsOf | kBasis;
+    case kJob: return kCoreFilters | kColumnsBy | kSubcolumns;
+    // The time reports' columns came with 13.0.
+    case kTime: return kColumnsBy | kSubcolumns | kSummaryCriteria | (VersionAtLeast(130000) ? kIncludeColumn : 0u);
+    case kPayrollDetail:
+      return kAccountFilter | kDetailLevel | kPostingStatus | kRowsBy | kIncludeColumn | kIncludeAccounts |
+             kOpenBalanceAsOf;
+    case kPayrollSummary: return kAccountFilter | kDetailLevel | kPostingStatus | kColumnsBy | kSubcolumns | kSummaryCriteria;
+    default: return 0;
+  }
 }
-bool SummaryStyle(std::int32_t f) { return f == kGeneralSummary || f == kJob || f == kTime || f == kPayrollSummary; }
 
 com::ComPtr<rptDescriptor> Descriptor(std::int32_t baseReport) {
   auto value = Enum(qoeReport).Item(static_cast<std::size_t>(baseReport));
@@ -180,11 +211,13 @@ std::string Report::SaveToXml() {
   if (BaseReport == 0) com::Raise(kErrInvalidBaseReport, "tandrel:Report", "Invalid BaseReport property.");
   auto d = Descriptor(BaseReport);
   const std::int32_t family = d->ReportType();
+  // Reports came with qbXML 2.0; budget and payroll reports with 3.0.
+  RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
   const std::string rq = std::string(Prefix(family)) + "ReportQueryRq";
   Text t;
   t.Open(rq);
   t.Element(std::string(Prefix(family)) + "ReportType", d->GetXMLTag());
-  if (DisplayReport) t.Element("DisplayReport", "1");
+  if (DisplayReport && VersionAtLeast(30000)) t.Element("DisplayReport", "1");
   if (family == kBudget) {
     std::int32_t year = BudgetFiscalYear;
     if (year == 0) {
@@ -214,47 +247,49 @@ std::string Report::SaveToXml() {
       t.Element("ReportDateMacro", EnumToXml(dateMacro_, qoeReportDateMacro));
     }
   }
+  const std::uint32_t takes = OptionsOf(family);
   auto f = Filters();
-  WriteNameFilter(t, *f->AccountFilter(), "ReportAccountFilter", "AccountTypeFilter");
+  if (takes & kAccountFilter) WriteNameFilter(t, *f->AccountFilter(), "ReportAccountFilter", "AccountTypeFilter");
   WriteNameFilter(t, *f->EntityFilter(), "ReportEntityFilter", "EntityTypeFilter");
   WriteNameFilter(t, *f->ItemFilter(), "ReportItemFilter", "ItemTypeFilter");
   WriteNameFilter(t, *f->ClassFilter(), "ReportClassFilter", nullptr);
-  if (f->TxnTypes()->Count() > 0) {
+  if ((takes & kTxnTypeFilter) && f->TxnTypes()->Count() > 0) {
     t.Open("ReportTxnTypeFilter");
     for (std::int32_t type : f->TxnTypes()->types()) t.Element("TxnTypeFilter", EnumToXml(type, qoeTxnType));
     t.Close("ReportTxnTypeFilter");
   }
-  if (VersionAtLeast(30000) && detailLevel_ != 0)
+  if ((takes & kDetailLevel) && VersionAtLeast(30000) && detailLevel_ != 0)
     t.Element("ReportDetailLevelFilter", EnumToXml(detailLevel_, qoeReportDetailLevelFilterEnum));
-  if (DetailStyle(family)) {
-    if (VersionAtLeast(30000) && postingStatus_ != 0)
-      t.Element("ReportPostingStatusFilter", EnumToXml(postingStatus_, qoeReportPostingStatusFilter));
-    if (family == kCustomSummary && SummarizeColumnsBy == 0) SummarizeColumnsBy = 23;
-    if (SummarizeColumnsBy != 0) t.Element("SummarizeColumnsBy", EnumToXml(SummarizeColumnsBy, qoeReportColSortFields));
-    // A custom summary report carries the caller's rows summary, else "IncomeStatement".
-    if (SummarizeRowsBy == 0 && family == kCustomDetail) SummarizeRowsBy = 23;
-    if (SummarizeRowsBy == 0 && family == kCustomSummary) SummarizeRowsBy = 10;
-    if (SummarizeRowsBy != 0) t.Element("SummarizeRowsBy", EnumToXml(SummarizeRowsBy, qoeReportColSortFields));
+  if ((takes & kPostingStatus) && family != kGeneralSummary && family != kJob && family != kPayrollSummary &&
+      VersionAtLeast(30000) && postingStatus_ != 0)
+    t.Element("ReportPostingStatusFilter", EnumToXml(postingStatus_, qoeReportPostingStatusFilter));
+  // A custom summary report carries the caller's columns summary, else the total only; a
+  // custom report's rows summary is the caller's, else by account (detail) or "IncomeStatement".
+  if (family == kCustomSummary && SummarizeColumnsBy == 0) SummarizeColumnsBy = 23;
+  if (SummarizeRowsBy == 0 && family == kCustomDetail) SummarizeRowsBy = 23;
+  if (SummarizeRowsBy == 0 && family == kCustomSummary) SummarizeRowsBy = 10;
+  if ((takes & kColumnsBy) && SummarizeColumnsBy != 0)
+    t.Element("SummarizeColumnsBy", EnumToXml(SummarizeColumnsBy, qoeReportColSortFields));
+  if ((takes & kRowsBy) && SummarizeRowsBy != 0)
+    t.Element("SummarizeRowsBy", EnumToXml(SummarizeRowsBy, qoeReportColSortFields));
+  if (takes & kIncludeColumn) {
     auto headers = ColumnHeaders();
     if (!headers->UserSet && family == kCustomDetail)
       for (std::int32_t field : {58, 16, 57, 27, 24, 1, 12, 62, 51, 17, 14, 28}) headers->Add(field);
     if (headers->UserSet)
       for (const auto& h : headers->headers())
         if (h->Field != 11) t.Element("IncludeColumn", EnumToXml(h->Field, qoeReportField));
-    if (InUseAccountsOnly) t.Element("IncludeAccounts", "InUse");
-    if (BalanceAsOfReportEndDate) t.Element("ReportOpenBalanceAsOf", "ReportEndDate");
   }
-  if (SummaryStyle(family)) {
-    if (SummarizeColumnsBy != 0) t.Element("SummarizeColumnsBy", EnumToXml(SummarizeColumnsBy, qoeReportColSortFields));
-    if (IncludeSubColumns) t.Element("IncludeSubcolumns", "true");
+  if ((takes & kSubcolumns) && IncludeSubColumns) t.Element("IncludeSubcolumns", "true");
+  if (takes & kSummaryCriteria) {
     if (ReportCalendar != 0) t.Element("ReportCalendar", EnumToXml(ReportCalendar, qoeReportCalendar));
     static const char* const rowCol[] = {"", "ActiveOnly", "NonZero", "All"};
     if (ReturnRows >= 1 && ReturnRows <= 3) t.Element("ReturnRows", rowCol[ReturnRows]);
-    if (ReturnColumns >= 1 && ReturnColumns <= 3) t.Element("ReturnCols", rowCol[ReturnColumns]);
+    if (ReturnColumns >= 1 && ReturnColumns <= 3) t.Element("ReturnColumns", rowCol[ReturnColumns]);
   }
-  if (VersionAtLeast(20100) && !basis_.empty() && family != kAging && family != kJob && family != kPayrollDetail &&
-      family != kPayrollSummary)
-    t.Element("ReportBasis", basis_);
+  if ((takes & kIncludeAccounts) && InUseAccountsOnly) t.Element("IncludeAccounts", "InUse");
+  if ((takes & kOpenBalanceAsOf) && BalanceAsOfReportEndDate) t.Element("ReportOpenBalanceAsOf", "ReportEndDate");
+  if ((takes & kBasis) && VersionAtLeast(20100) && !basis_.empty()) t.Element("ReportBasis", basis_);
   t.Close(rq);
   return t.out;
 }

@@ -74,7 +74,7 @@ const std::array<SalesKind, 5>& Rows() {
         "Lines UserData",
         "Links -CustomerTaxCodeRef -ExchangeRate -Tax1Total -Tax2Total", false, 30000, true, false},
        {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true}},
-      {{DescribedTraits("SalesOrder", 52, "SalesOrder", true), "SalesOrders",
+      {{DescribedTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate? "

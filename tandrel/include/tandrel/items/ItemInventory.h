@@ -3,6 +3,7 @@
 // made or last read.
 #pragma once
 
+#include "tandrel/LibraryState.h"
 #include "tandrel/items/InventoryItem.h"
 
 namespace tandrel {
@@ -28,7 +29,8 @@ class ItemInventory : public InventoryItem {
   bool ReadField(const std::string& name, const xml::Node& field) override;
   void WriteAddTail(xmlBldr& b) const override;
   void WriteModTail(xmlBldr& b) const override;
-  bool ModWritesIncomeAccount() const override { return true; }
+  // The modify takes the income account again from 13.0 (the modify came with 2.0, without it).
+  bool ModWritesIncomeAccount() const override { return VersionAtLeast(130000); }
   void WriteRetPoint(xmlBldr& b) const override;
 
  private:

@@ -60,6 +60,8 @@ class Templates : public ListCollection<Template> {
 
  protected:
   bool DropsRepeatedKeys() const override { return true; }
+  bool SendsMaxReturned() const override { return false; }
+  bool SendsActiveStatus() const override { return false; }
 
  private:
   void LoadIfEmpty();
