@@ -18,6 +18,7 @@
 
 #include "peripherals/CrashReport.h"
 #include "startup/HostStartup.h"
+#include "shell/ShellObject.h"
 #include "shell/ShellRun.h"
 #include "base/TraceLogger.h"
 #include "web/headless.h"
@@ -34,6 +35,7 @@
 #include "xml/xml_http.h"
 #endif
 #if QUORVANE_WITH_GTK
+#include "gtk/bridge_host.h"
 #include "gtk/desktop_backend.h"
 #endif
 
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
     gtk::DesktopBackEndOptions backEnd;
     backEnd.ownFolder = std::filesystem::path(program).parent_path().string();
     desktopBackEnd = gtk::InstallDesktopBackEnd(backEnd);
+    gtk::BridgeHost::SetFailureWording(quorvane::PageFailureText);
   }
 #else
   (void)HasDisplay;

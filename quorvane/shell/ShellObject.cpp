@@ -135,6 +135,13 @@ Shell* TheShell() { return Host().shellObject.get(); }
 
 Shell::Shell() : caption_(com::Utf16Left(Host().appName, kCaptionLimit - 1)) {}
 
+std::string PageFailureText(const std::string& text) {
+  PlainError plain = PlainErrorText(text);
+  if (!plain.detailed) return text;
+  TraceWrite(TRACE_SHELL, "Error raised to a page: %s", text.c_str());
+  return plain.text;
+}
+
 Shell::~Shell() {
   if (historyObject_) historyObject_->Detach();
 }

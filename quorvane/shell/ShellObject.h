@@ -185,4 +185,8 @@ Shell* TheShell();
 // The open dialog's page panel; null while no dialog is open.
 WebPanel* OpenDialogPanel();
 
+// A failure a page's call into the program raised, as the page shows it: as the shell words an
+// unexpected error, a module's source and a database's own words left out (and traced).
+std::string PageFailureText(const std::string& text);
+
 }  // namespace quorvane

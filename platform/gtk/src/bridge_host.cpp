@@ -276,7 +276,22 @@ void Fail(Message& r, HRESULT hr, std::string text, std::string source = {}) {
   r.source = std::move(source);
 }
 
+std::function<std::string(const std::string&)>& FailureWording() {
+  static std::function<std::string(const std::string&)> wording;
+  return wording;
+}
+
+// A failure a member of the program raised, worded for the page that called it.
+void MemberFailed(Message& r, HRESULT hr, std::string text, std::string source) {
+  Fail(r, hr, std::move(text), std::move(source));
+  if (FailureWording()) r.text = FailureWording()(r.text);
+}
+
 }  // namespace
+
+void BridgeHost::SetFailureWording(std::function<std::string(const std::string&)> wording) {
+  FailureWording() = std::move(wording);
+}
 
 void BridgeHost::Impl::Listen() {
   std::string base = g_get_user_runtime_dir();
@@ -415,7 +430,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
         com::ExcepInfo ex;
         hr = target->Invoke(id, flags, args, put ? nullptr : &result, &ex);
         if (hr == com::DISP_E_EXCEPTION) {
-          Fail(r, ex.scode ? ex.scode : hr, ex.description, ex.source);
+          MemberFailed(r, ex.scode ? ex.scode : hr, ex.description, ex.source);
         } else if (com::Failed(hr)) {
           Fail(r, hr, {});
         } else {
@@ -428,7 +443,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
         }
       }
     } catch (const com::ComError& e) {
-      Fail(r, e.hr(), e.description(), e.source());
+      MemberFailed(r, e.hr(), e.description(), e.source());
     }
   }
   if (c.fd >= 0) wire::WriteMessage(c.fd, r);

@@ -32,6 +32,10 @@ class BridgeHost {
     int pageCallTimeoutMs = 20000;  // how long a page may take to answer the host
   };
 
+  // How the failures the program's members raise reach a page (the text of the page's
+  // exception): the program words them for the user; without a wording they go as raised.
+  static void SetFailureWording(std::function<std::string(const std::string&)> wording);
+
   explicit BridgeHost(Options options);
   ~BridgeHost();
   // The listening socket and its folder go; pages already connected keep their connections.
