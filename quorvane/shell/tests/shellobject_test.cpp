@@ -397,6 +397,26 @@ TEST_F(ShellObjectTest, AnUnexpectedErrorTellsTheUserInPlainWordsAndTracesTheDet
   }
 }
 
+// A failure a page's call raised reaches the page as the shell words an unexpected error; the
+// program's own refusals reach it unchanged.
+TEST_F(ShellObjectTest, AFailureRaisedToAPageIsWordedAsAnUnexpectedError) {
+  const struct {
+    std::string raised, shown;
+  } cases[] = {
+      {"The database engine cannot find the input table or query 'events_list_eventcategories'. Make sure it exists "
+       "and that its name is spelled correctly.",
+       "The database could not carry out this step. Try it again; if it fails again, your database administrator "
+       "can find the details in the program's trace log."},
+      {"EventsManage:Save:The event name is required.", "The event name is required."},
+      {"The event name is required.", "The event name is required."},
+  };
+  for (const auto& c : cases) {
+    trace_.clear();
+    EXPECT_EQ(quorvane::PageFailureText(c.raised), c.shown) << c.raised;
+    EXPECT_EQ(Traced("QUORVANE:SHELL:Error raised to a page: " + c.raised), c.raised != c.shown) << c.raised;
+  }
+}
+
 TEST_F(ShellObjectTest, AnErrorThePageDoesNotHandleTellsTheProvider) {
   OpenShellWithModules();
   EXPECT_EQ(TheShellObject().ErrorUser(Variant("no handler"), Variant::Missing(), Variant(false)).hr, com::S_OK);
