@@ -533,15 +533,15 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-road-payment-pledge.png"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-payment1.htm", "donations-road-payment.png"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-summary.htm", "donations-road-payment-summary.png"));
-  std::this_thread::sleep_for(2500ms);
+  // The dialog closes on the page under it, the donor's gifts, which the host brings up to date.
+  std::this_thread::sleep_for(4s);
   Keep(shell, "donations-road-payment-received.png");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(actualAmount) * 100 AS INTEGER) FROM donor_gifts_payments "
                       "WHERE actualDate IS NOT NULL AND giftId = " + pledge),
             "1:10000");
 
-  // The donor's gifts and the donation list each show the gift and the pledge, one row each, the
-  // pledge's row opening the pledge.
-  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(3));
+  // The donor's gifts (still shown) and the donation list each show the gift and the pledge, one
+  // row each, the pledge's row opening the pledge.
   Keep(shell, "donations-road-donors-gifts.png");
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donor's gifts show no gift";
   EXPECT_TRUE(WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars)) << "the donor's gifts show no pledge";
@@ -551,7 +551,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(find);
   Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 4, 15s)) << road.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-road-donation-list.png");
   auto listedPledge = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
@@ -559,7 +559,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donation list shows no gift";
   ASSERT_TRUE(listedPledge);
   Click(shell, {listedPledge->x, listedPledge->y - 3});
-  EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 3, 15s)) << "a pledge's row does not open the pledge";
+  EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << "a pledge's row does not open the pledge";
 }
 
 // The link `n` (from 1) of the page's action links at or below `fromY`.
