@@ -5,7 +5,6 @@
 #include "Host.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
-#include "com/fold.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "donors/Donor.h"
@@ -53,10 +52,9 @@ std::string Pattern(const std::string& criterion) {
   return VToSQL(com::Variant("%" + benivo::TrimBlanks(criterion) + "%"), benivo::icSTRING);
 }
 
-// `column` holds the criterion, without regard to case or accents ("Lukasz" finds "Łukasz"):
-// both sides folded as bv_fold folds them.
+// `column` holds the criterion (like compares text without regard to letter case).
 std::string Resembles(const std::string& column, const std::string& criterion) {
-  return "bv_fold(" + column + ") like " + Pattern(com::FoldForSearch(benivo::TrimBlanks(criterion)));
+  return column + " like " + Pattern(criterion);
 }
 
 }  // namespace
@@ -237,21 +235,17 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
   try {
     if (profileType != 0 && profileType != 1) return {};
     auto list = com::MakeObject<Donors>();
-    const std::string c1 = benivo::TrimBlanks(criteria1), c2 = benivo::TrimBlanks(Text(criteria2)), c3 = benivo::TrimBlanks(Text(criteria3));
-    // A criterion left empty takes no part: an empty pattern would match every donor.
+    const std::string c1 = criteria1, c2 = Text(criteria2), c3 = Text(criteria3);
+    // An empty criterion is the pattern "%%", which every donor with that name matches.
     std::string where;
     if (profileType == 0) {
-      std::string names;
-      if (!c1.empty()) names = "(" + Resembles("fName", c1) + " OR " + Resembles("nickname", c1) + ")";
-      if (!c2.empty()) names += (names.empty() ? "" : " AND ") + std::string("(") + Resembles("lName", c2) + ")";
-      if (!names.empty()) where = "(" + names + ")";
-      if (!c3.empty()) where += (where.empty() ? "" : " OR ") + std::string("(") + Resembles("display", c3) + ")";
-    } else if (!c1.empty()) {
+      where = "((" + Resembles("fName", c1) + " OR " + Resembles("nickname", c1) + ") AND (" + Resembles("lName", c2) +
+              ")) OR (" + Resembles("display", c3) + ")";
+    } else {
       // The organisation's own name is its company name; an organisation record (profile 1)
       // also matches by the name it is displayed under.
       where = "(" + Resembles("dd.CompanyName", c1) + ") OR (" + Resembles("dd.display", c1) + " AND dd.profile = 1)";
     }
-    if (where.empty()) return AsVariant(list);
 
     const bool individual = profileType == 0;
     const std::string sql =

@@ -560,7 +560,8 @@ com::Variant DonorManage::UpdateDonor(const com::Variant& donorArg, const com::V
   const bool updateLastAction = updateLastActionArg.IsMissing() ? true : updateLastActionArg.ToBool();
   const bool fromImport = fromImportArg.IsMissing() ? false : fromImportArg.ToBool();
   Donor* donor = AsDonor(donorArg);
-  if (!donor) com::Raise(kCode, "UpdateDonor", "The UpdateDonor method requires a valid donor class");
+  // No donor: its IsNew cannot be read, the error of an object reference that is not set.
+  if (!donor) com::Raise(91, "DonorManage", "Object variable or With block variable not set");
   com::ComPtr<Donor> keep(donor);
   return com::Variant(SaveDonor(*donor, updateLastAction, fromImport, refresh));
 }

@@ -134,14 +134,13 @@ TEST_F(DonorListsTest, ASearchWithoutCriteriaOrWithBadOnesIsReported) {
   EXPECT_EQ(LastError().back(), ')');
 }
 
-TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
+TEST_F(DonorListsTest, DuplicateRulesMatchEveryCriterionAsAPattern) {
   Person("John", "Smith", "Smith, John", {{"nickname", "'Jack'"}});
   Person("Jack", "Smithers", "Smithers, Jack");
   Person("Mary", "O'Brien", "O'Brien, Mary");
   Person("Ann", "Smith", "Ann Smith", {{"FKstatus", "9"}});  // no such status: still found
   Person("Eve", "Smith", "Eve Smith", {{"FKstatus", "0"}});  // none chosen: still found
   Person("Łukasz", "Müller", "Müller, Łukasz");
-  Person("Siobhán", "Ó Súilleabháin", "Ó Súilleabháin, Siobhán");
   Person("Zed", "Zulu", "Zed Zulu", {{"CompanyName", "'Zulu Works'"}, {"[profile]", "1"}});
   struct Case {
     std::int16_t profile;
@@ -150,20 +149,20 @@ TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
     const char* c3;
     std::vector<std::string> expected;
   };
+  const char* none = "no such name";
   const Case cases[] = {
-      {0, "jack", "smith", "", {"Smith, John", "Smithers, Jack"}},  // nickname and first name; by last name
-      {0, " John ", "Smith", "", {"Smith, John"}},                   // outer blanks do not matter
-      {0, "", "", "O'Brien", {"O'Brien, Mary"}},                      // a quote is matched as written
-      {0, "", "smithers", "", {"Smithers, Jack"}},                    // the first name left out
-      {0, "John", "", "Smith, John", {"Smith, John"}},                // found twice, listed once
-      {0, "", "", "", {}},                                            // nothing given: nothing found
-      {0, "Ann", "", "", {"Ann Smith"}},
-      {0, "Eve", "smith", "", {"Eve Smith"}},
-      {0, "Lukasz", "Muller", "", {"Müller, Łukasz"}},                // letters with or without accents
-      {0, "ŁUKASZ", "MÜLLER", "", {"Müller, Łukasz"}},
-      {0, "", "", "o suilleabhain", {"Ó Súilleabháin, Siobhán"}},
+      {0, "jack", "smith", none, {"Smith, John", "Smithers, Jack"}},  // nickname and first name; by last name
+      {0, " John ", "Smith", none, {"Smith, John"}},                   // outer blanks do not matter
+      {0, "Jo hn", "Smith", none, {}},                                 // inner ones do
+      {0, none, none, "O'Brien", {"O'Brien, Mary"}},                   // a quote is matched as written
+      {0, "", "smithers", none, {"Smithers, Jack"}},                   // an empty first name matches any
+      {0, "John", "Smith", "Smith, John", {"Smith, John"}},            // found twice, listed once
+      {0, "Ann", none, "Ann", {"Ann Smith"}},
+      {0, "Eve", "smith", none, {"Eve Smith"}},
+      {0, "JACK", "SMITHERS", none, {"Smithers, Jack"}},               // without regard to letter case
+      {0, "Łukasz", "Müller", none, {"Müller, Łukasz"}},
+      {0, "Lukasz", "Muller", none, {}},                               // accents are letters of their own
       {1, "zulu", "", "", {"Zed Zulu"}},
-      {1, "", "", "", {}},
   };
   for (const auto& c : cases) {
     Variant list = manage->GetDonorDupes(c.profile, c.c1, Variant(c.c2), Variant(c.c3), com::Missing());
@@ -172,11 +171,13 @@ TEST_F(DonorListsTest, DuplicateRulesLeaveEmptyCriteriaOut) {
   }
   struct Count {
     std::int16_t profile;
+    const char* c3;
     std::int32_t count;
   };
-  for (const Count& c : {Count{0, 2}, Count{3, 2}, Count{2, 0}})
-    EXPECT_EQ(manage->GetDonorDupesCount(c.profile, "jack", Variant("smith"), Variant(""), com::Missing()), c.count)
-        << c.profile;
+  // An empty display name is the pattern "%%": every donor with a display name is found.
+  for (const Count& c : {Count{0, none, 2}, Count{3, none, 2}, Count{2, none, 0}, Count{0, "", 7}, Count{3, "", 7}})
+    EXPECT_EQ(manage->GetDonorDupesCount(c.profile, "jack", Variant("smith"), Variant(c.c3), com::Missing()), c.count)
+        << c.profile << "|" << c.c3;
   Variant light = manage->GetDonorDupes(0, "John", Variant("Smith"), com::Missing(), com::Missing());
   auto first = AsDonor(com::Get(light, "Item", 1));
   EXPECT_FALSE(first->IsDirty());

@@ -87,9 +87,9 @@ void Categories::Add(const com::Variant& category, com::Variant& keyArg) {
   }
   std::int32_t key = k.ToInt32();
   if (key == 0) {
-    // A counter gives the next free temporary key at once.
-    while (items_->Exists("FK=" + std::to_string(nextTemporary_))) --nextTemporary_;
-    key = nextTemporary_--;
+    // The first of -1, -2, … that no category holds.
+    key = -1;
+    while (items_->Exists("FK=" + std::to_string(key))) --key;
     keyArg.Deref() = com::Variant(key);
   }
   items_->Add(category.Deref(), "FK=" + std::to_string(key));

@@ -251,6 +251,10 @@ TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
   EXPECT_EQ(cats->Count(), 0);
   EXPECT_EQ(static_cast<int>(cats->DeletedItems()->Count()), 2);
   EXPECT_FALSE(cats->Contains(12));
+  // With the new ones gone, the next new category takes the first key again.
+  com::Variant k4(0);
+  cats->Add(com::Variant(com::ComPtr<com::IDispatch>(b)), k4);
+  EXPECT_EQ(k4.ToInt32(), -1);
   com::Variant loaded = com::Call(Manager(), "GetCategories");
   EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
 }

@@ -26,17 +26,9 @@ constexpr const char* kSelect =
     "<field key=\"donor_address1\"/><field key=\"donor_address2\"/><field key=\"donor_city\"/>"
     "<field key=\"donor_state\"/><field key=\"donor_zip\"/><field key=\"donor_country\"/></select>";
 
-// A value inside CDATA; a "]]>" in it is split across two sections, so no value can end the
-// section and break the document.
-std::string CData(const std::string& value) {
-  std::string out = "<![CDATA[";
-  std::size_t start = 0;
-  for (std::size_t p = value.find("]]>"); p != std::string::npos; p = value.find("]]>", start)) {
-    out += value.substr(start, p - start) + "]]]]><![CDATA[>";
-    start = p + 3;
-  }
-  return out + value.substr(start) + "]]>";
-}
+// A value inside a CDATA section, as the record set gives it. A "]]>" in a value ends the
+// section early: the upload text then does not parse, and nothing is sent.
+std::string CData(const std::string& value) { return "<![CDATA[" + value + "]]>"; }
 
 std::string Field(const Variant& rs, const char* name) {
   try {
@@ -137,17 +129,6 @@ bool PrintMailUpload::UploadData() {
               kTitle);
     return false;
   }
-  const std::int32_t total = SelectedCount();
-  if (total == 0) {
-    com::Call(shell, "MsgBox", "Check the lists whose donors should be uploaded.", kTitle);
-    return false;
-  }
-  const Variant answer = com::Call(shell, "MsgPrompt",
-                                   "The names and addresses of the donors of " + std::to_string(total) +
-                                       " list(s) will be sent to the print-and-mail service at " + address +
-                                       ". Do you want to send them?",
-                                   std::int32_t{4 + 32}, kTitle);
-  if (answer.ToInt32() != 6) return false;  // only Yes sends
   listEnabled_ = false;
   statusText_ = "Uploading selections...";
   Render();
@@ -194,6 +175,7 @@ bool PrintMailUpload::UploadData() {
       Variant err = com::Get(doc, "parseError");
       TechnicalError("The lists could not be combined correctly (XML parse error '" + com::Get(err, "reason").ToString() +
                      "' line " + com::Get(err, "line").ToString() + ").");
+      com::Call(shell, "MsgBox", text);
     } else {
       Variant http = com::Call(app_, "CreateObject", "MSXML2.XMLHTTP");
       com::Call(http, "open", "POST", address, false);
@@ -204,9 +186,16 @@ bool PrintMailUpload::UploadData() {
                        std::to_string(httpStatus) + ").");
       } else {
         Variant answerDoc = com::Get(http, "responseXML");
-        Variant retval = IsSet(answerDoc) ? com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/RETVAL") : Variant::Nothing();
+        Variant parseError = IsSet(answerDoc) ? com::Get(answerDoc, "parseError") : Variant::Nothing();
+        Variant root = IsSet(answerDoc) ? com::Get(answerDoc, "documentElement") : Variant::Nothing();
+        const bool parsed = IsSet(root) && (!IsSet(parseError) || com::Get(parseError, "errorCode").ToInt32() == 0);
+        Variant retval = parsed ? com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/RETVAL") : Variant::Nothing();
         if (!IsSet(retval)) {
-          TechnicalError("The lists were uploaded but the returned results were invalid (XML parse error '' value ).");
+          // An answer that does not parse, or one without its result, names the parse error and
+          // what the service sent.
+          TechnicalError("The lists were uploaded but the returned results were invalid (XML parse error '" +
+                         (IsSet(parseError) ? com::Get(parseError, "reason").ToString() : std::string()) + "' value " +
+                         (IsSet(root) ? com::Get(root, "xml").ToString() : std::string()) + ").");
         } else if (com::Get(retval, "text").ToString() == "0") {
           Variant error = com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/ERROR");
           TechnicalError("The lists could not be uploaded because of a server error (Server returned '" +

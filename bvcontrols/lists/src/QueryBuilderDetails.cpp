@@ -1213,8 +1213,8 @@ com::Variant QueryBuilderDetails::GetFormattedSql() {
     if (Selected(g, 0)) return Variant(x + "< " + v1 + ")");
     if (Selected(g, 1)) return Variant(x + "> " + v1 + ")");
     if (Selected(g, 5)) return Variant(x + "= " + v1 + ")");
-    // "Is between" takes both bounds.
-    return Variant(x + ">= " + v1 + ") AND " + x + "<= " + v2 + ")");
+    // "Is between" (also when no option is chosen) leaves both bounds out.
+    return Variant(x + "> " + v1 + ") AND " + x + "< " + v2 + ")");
   }
   if (t == "date") {
     const std::string d1 = E("DateEdit1").text, d2 = E("DateEdit2").text;

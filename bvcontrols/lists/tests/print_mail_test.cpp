@@ -1,7 +1,8 @@
 // The print-and-mail upload dialog: without a configured address it says so and sends
-// nothing; nothing is sent unless the user confirms; the checked lists' donors go once each,
-// with values that hold markup or "]]>" kept intact; the service's refusals and network
-// failures are reported; the selection and state are kept in the session.
+// nothing; with nothing checked, or lists without donors, it says there are no donors; the
+// checked lists' donors go once each, values with markup kept intact, and a value holding "]]>"
+// stops the upload before anything is sent; the service's refusals, network failures and
+// invalid answers are reported; the selection and state are kept in the session.
 #include <gtest/gtest.h>
 
 #include "bvcontrols/PrintMailUpload.h"
@@ -50,7 +51,7 @@ class PrintMailTest : public ::testing::Test {
       list->On("Load", [this, items](std::span<Variant> a) {
         const std::int32_t id = a[0].ToInt32();
         std::vector<std::vector<Variant>> rows;
-        if (id == 5) rows = {{Variant("1"), Variant("Ada"), Variant("Acme <&> ]]> Co")}, {Variant("2"), Variant("Ben"), Variant("")}};
+        if (id == 5) rows = {{Variant("1"), Variant("Ada"), Variant(company)}, {Variant("2"), Variant("Ben"), Variant("")}};
         if (id == 6) rows = {{Variant("2"), Variant("Ben"), Variant("")}, {Variant("3"), Variant("Cy"), Variant("")}};
         items->Set("Recordset", Rows({"id", "fName", "orgname"}, rows));
         return Variant();
@@ -58,10 +59,6 @@ class PrintMailTest : public ::testing::Test {
       return Variant(list);
     });
     host.utils->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>()); });
-    host.shell->On("MsgPrompt", [this](std::span<Variant> a) {
-      prompts.push_back(a[0].ToString());
-      return Variant(std::int32_t{confirm ? 6 : 7});
-    });
     http->On("send", [this](std::span<Variant> a) {
       sent.push_back(a[0].ToString());
       return Variant();
@@ -83,10 +80,10 @@ class PrintMailTest : public ::testing::Test {
   com::ComPtr<Fake> session = MakeFake(), http = MakeFake();
   std::map<std::string, Variant> sessionValues;
   std::string address = "https://print.example/upload";
+  std::string company = "Acme <&> Co";
   std::string answer = "<POSTMAILINGLIST><RETVAL>1</RETVAL></POSTMAILINGLIST>";
   std::int32_t httpStatus = 200;
-  bool confirm = true;
-  std::vector<std::string> prompts, sent;
+  std::vector<std::string> sent;
   com::ComPtr<PrintMailUpload> upload;
   std::shared_ptr<web::FakeControlSite> site;
 };
@@ -102,17 +99,45 @@ TEST_F(PrintMailTest, WithoutAConfiguredAddressItSaysSoAndSendsNothing) {
   upload->ToggleRow(0);
   EXPECT_FALSE(upload->UploadData());
   EXPECT_NE(host.messages["MsgBox"].find("No print-and-mail service address is configured"), std::string::npos);
-  EXPECT_TRUE(prompts.empty());
   EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(PrintMailTest, NothingIsSentUnlessTheUserConfirms) {
-  upload->ToggleRow(0);
-  confirm = false;
+TEST_F(PrintMailTest, WithNothingCheckedThereAreNoDonorsToUpload) {
   EXPECT_FALSE(upload->UploadData());
-  ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_NE(prompts[0].find("https://print.example/upload"), std::string::npos);
+  EXPECT_EQ(host.messages["MsgBox"], "The list(s) you are uploading do not contain donors");
   EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(upload->GetState(), 0);
+  upload->ToggleRow(0);
+  EXPECT_EQ(upload->SelectedCount(), 1);  // the list takes clicks again
+}
+
+TEST_F(PrintMailTest, AValueThatEndsItsSectionStopsTheUploadBeforeAnythingIsSent) {
+  company = "Acme ]]> Co";
+  upload->ToggleRow(0);
+  EXPECT_FALSE(upload->UploadData());
+  EXPECT_TRUE(sent.empty());
+  const auto& shown = host.shown;
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2].rfind("MsgBox: There was a problem. The lists could not be combined correctly (XML parse error '", 0), 0u)
+      << shown[shown.size() - 2];
+  // The upload text itself follows, as it was built.
+  EXPECT_NE(shown.back().find("<COMPANY><![CDATA[Acme ]]> Co]]></COMPANY>"), std::string::npos) << shown.back();
+  EXPECT_EQ(upload->GetState(), 0);
+}
+
+TEST_F(PrintMailTest, AnInvalidAnswerIsReportedWithTheParseErrorAndWhatTheServiceSent) {
+  upload->ToggleRow(0);
+  answer = "<RESULT>busy</RESULT>";  // parses, but holds no result
+  EXPECT_FALSE(upload->UploadData());
+  EXPECT_EQ(host.messages["MsgBox"],
+            "There was a problem. The lists were uploaded but the returned results were invalid (XML parse error '' value "
+            "<RESULT>busy</RESULT>). Please try again. If you still receive errors contact Tessaly Customer Service.");
+  answer = "<POSTMAILINGLIST><RETVAL>1";  // does not parse
+  EXPECT_FALSE(upload->UploadData());
+  const std::string said = host.messages["MsgBox"];
+  const std::string start = "There was a problem. The lists were uploaded but the returned results were invalid (XML parse error '";
+  ASSERT_EQ(said.rfind(start, 0), 0u) << said;
+  EXPECT_NE(said.substr(start.size(), 1), "'") << "the parse error's reason is left out: " << said;
   EXPECT_EQ(upload->GetState(), 0);
 }
 
@@ -126,7 +151,7 @@ TEST_F(PrintMailTest, EachDonorOfTheCheckedListsIsSentOnceWithItsValuesIntact) {
   EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/LISTCOUNT"), "text").ToString(), "3");
   EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/SESSIONID"), "text").ToString(), "S-9");
   EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "/POSTMAILINGLIST/PARTNERID"), "text").ToString(), "1234");
-  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "//CONTACT[1]/COMPANY"), "text").ToString(), "Acme <&> ]]> Co");
+  EXPECT_EQ(com::Get(com::Call(doc, "selectSingleNode", "//CONTACT[1]/COMPANY"), "text").ToString(), "Acme <&> Co");
   EXPECT_EQ(com::Get(com::Call(doc, "selectNodes", "//CONTACT"), "length").ToInt32(), 3);
   EXPECT_EQ(upload->GetState(), 1);
   EXPECT_EQ(upload->StatusText(), "Done, press Continue");

@@ -230,13 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
         SqlCase{"ListNoneOfCodesInAList", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId IN (%s)"),
                 [](auto&) {}, 0, "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
-        SqlCase{"CurrencyBetweenTakesBothBounds", Category("currency", ""),
+        SqlCase{"CurrencyBetweenLeavesBothBoundsOut", Category("currency", ""),
                 [](auto& q) {
                   q.Input("CurrencyRadio", Variant(2));
                   q.Input("CurrencyEdit1", {}, Variant("10"));
                   q.Input("CurrencyEdit2", {}, Variant("20"));
                 },
-                0, "((X) >= 10) AND ((X) <= 20)"},
+                0, "((X) > 10) AND ((X) < 20)"},
         SqlCase{"NumberEqual", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("5")); }, 0, "((X) = 5)"},
         SqlCase{"DateOnJet", Category("date", ""),
                 [](auto& q) { q.Input("Combobox1", Variant(1)); q.Input("DateEdit1", {}, Variant("3/1/2024")); }, 0,

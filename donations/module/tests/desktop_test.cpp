@@ -7,11 +7,11 @@
 // makes on its first start, with a donor put into it between two runs.
 // A second road enters a gift through the gift wizard: from the donation list of the donor
 // ("Gift wizard…"), the wizard's one-time gift pages in its dialog (amount, options,
-// acknowledgement, summary), the gift stored by its finish; the stored gift is read back from
+// acknowledgement), the gift stored by its finish; the stored gift is read back from
 // the database (donations-wizard-*.png). While the program's wizard dialog does not come up on
 // the display, that road is skipped once the wizard has begun loading its first page.
 // A third road enters a pledge through the wizard's pledge pages (amount, schedule, options,
-// acknowledgement, summary), stored by its finish, finds it with its schedule on the donor's list,
+// acknowledgement), stored by its finish, finds it with its schedule on the donor's list,
 // edits a payment and deletes it (donations-pledge-*.png); a fourth enters a gift whose options
 // make and choose a recurring profile, and finds the profile with the gift under it on the donor's
 // list (donations-recurring-*.png). A fifth refuses a gift's bad amount, amount below zero,
@@ -172,7 +172,6 @@ class DonationsDesktop : public ProgramRoad {
     }
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-pledge-options.htm", prefix + "-options.png"));
     ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-acknowledgement.htm", prefix + "-acknowledgement.png"));
-    ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-summary.htm", prefix + "-summary.png"));  // Finish
     ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-pledge.htm", 1, "details-pledge.htm", 1, prefix));
   }
 
@@ -290,8 +289,8 @@ TEST_F(DonationsDesktop, AUserEntersAGiftThroughTheWizardFromTheDonorsList) {
   Keep(dialog, "donations-wizard-gift.png");
   Click(dialog, {next->x, next->y + 6});
 
-  // The options and the acknowledgement, each left as it is, and the summary's Finish.
-  for (const std::string page : {"dialog-donation-options", "dialog-donation-acknowledgement", "dialog-donation-summary"}) {
+  // The options and the acknowledgement, each left as it is.
+  for (const std::string page : {"dialog-donation-options", "dialog-donation-acknowledgement"}) {
     const bool shown = WaitForLoads(road, page + ".htm", 1, 15s, kPreparingToLoad);
     std::this_thread::sleep_for(2s);
     Keep(dialog, ("donations-wizard-" + page.substr(7) + ".png").c_str());
@@ -426,7 +425,6 @@ TEST_F(DonationsDesktop, AUserEntersARecurringGiftThroughTheWizardAndSeesItOnThe
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-options.htm", "donations-recurring-options-chosen.png", 2));
   ASSERT_NO_FATAL_FAILURE(
       NextOn(dialog, "dialog-donation-acknowledgement.htm", "donations-recurring-acknowledgement.png"));
-  ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-donation-summary.htm", "donations-recurring-summary.png"));
   ASSERT_NO_FATAL_FAILURE(StoredByTheWizard("fulledit-donation.htm", 2, "details-donation.htm", 2, "donations-recurring"));
   ASSERT_EQ(Query(db, "SELECT COUNT(*) || ':' || MIN(name) || ':' || CAST(MIN(amount) * 100 AS INTEGER) FROM "
                       "donor_recurring_donation_profiles"),
@@ -523,7 +521,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_gifts_payments WHERE giftId = " + pledge), "3");
 
   // A payment on it through the gift wizard: the donor's open pledge chosen (its line below "No,
-  // this is a new gift"), the expected payment received as it is; the pledge's page follows.
+  // this is a new gift"), the expected payment received as it is and stored by the summary's Finish.
   ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(2));
   ::Window dialog = 0;
   ASSERT_NO_FATAL_FAILURE(StartTheGiftWizard(dialog));
@@ -535,16 +533,15 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-search-open-pledges1.htm", "donations-road-payment-pledge.png"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-add-payment1.htm", "donations-road-payment.png"));
   ASSERT_NO_FATAL_FAILURE(NextOn(dialog, "dialog-payment-summary.htm", "donations-road-payment-summary.png"));
-  ASSERT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << road.Stderr();
-  std::this_thread::sleep_for(1500ms);
+  // The dialog closes on the page under it, the donor's gifts, which the host brings up to date.
+  std::this_thread::sleep_for(4s);
   Keep(shell, "donations-road-payment-received.png");
   EXPECT_EQ(Query(db, "SELECT COUNT(*) || ':' || CAST(SUM(actualAmount) * 100 AS INTEGER) FROM donor_gifts_payments "
                       "WHERE actualDate IS NOT NULL AND giftId = " + pledge),
             "1:10000");
 
-  // The donor's gifts and the donation list each show the gift and the pledge, one row each, the
-  // pledge's row opening the pledge.
-  ASSERT_NO_FATAL_FAILURE(OpenTheDonorsList(3));
+  // The donor's gifts (still shown) and the donation list each show the gift and the pledge, one
+  // row each, the pledge's row opening the pledge.
   Keep(shell, "donations-road-donors-gifts.png");
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donor's gifts show no gift";
   EXPECT_TRUE(WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars)) << "the donor's gifts show no pledge";
@@ -554,7 +551,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   find = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
   ASSERT_TRUE(find);
   Click(shell, {find->x, find->y - 3});
-  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 4, 15s)) << road.Stderr();
+  ASSERT_TRUE(WaitForLoads(road, "donation-view.htm", 3, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donations-road-donation-list.png");
   auto listedPledge = WaitForColour(shell, kPledgeLink, 10s, 8, kBelowBars);
@@ -562,7 +559,7 @@ TEST_F(DonationsDesktop, AGiftAPledgeAndAPaymentOnItAreEachSeenInTheDonationList
   EXPECT_TRUE(WaitForColour(shell, kGiftLink, 10s, 8, kBelowBars)) << "the donation list shows no gift";
   ASSERT_TRUE(listedPledge);
   Click(shell, {listedPledge->x, listedPledge->y - 3});
-  EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 3, 15s)) << "a pledge's row does not open the pledge";
+  EXPECT_TRUE(WaitForLoads(road, "details-pledge.htm", 2, 15s)) << "a pledge's row does not open the pledge";
 }
 
 // The link `n` (from 1) of the page's action links at or below `fromY`.

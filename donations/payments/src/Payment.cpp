@@ -211,12 +211,8 @@ com::ComPtr<Transactions> Payment::GetTransactions() {
 
 com::Variant Payment::TransactionsValue() { return com::Variant(GetTransactions()); }
 
-com::Variant Payment::Validate() const {
-  if (std::trunc(expectedDate_) == 0) return com::Variant(false);
-  for (Field f : {kExpectedAmount, kActualAmount, kReceiptedAmount})
-    if (values_[f].RawCurrency().scaled < 0) return com::Variant(false);
-  return com::Variant(true);
-}
+// A payment applies no rules of its own: the pages and the gift's validation test the values.
+com::Variant Payment::Validate() const { return com::Variant(true); }
 
 std::string Payment::DisplayName() const {
   com::Variant date = ExpectedDate();

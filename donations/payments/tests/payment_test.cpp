@@ -275,16 +275,18 @@ TEST_F(PaymentTest, EverySaveRefreshesTheDonorsStoredGivingInItsTransaction) {
 TEST_F(PaymentTest, DatesDisplayAndValidation) {
   auto list = NewList();
   auto p = list->AddPayment(com::Missing());
+  EXPECT_TRUE(p->Validate().ToBool());  // no type, no amounts, no dates: a payment applies no rules
+  EXPECT_EQ(list->ValidateList(), 0);
   p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
   p->Set(Payment::kExpectedAmount, com::Variant(25));
-  EXPECT_FALSE(p->Validate().ToBool());  // no expected date
   EXPECT_THROW(p->DisplayName(), com::ComError);
   p->SetExpectedDate(com::Variant(com::Date{Day(2021, 3, 3).RawDate().days + 14.5 / 24}));
   EXPECT_DOUBLE_EQ(p->ExpectedDate().RawDate().days, Day(2021, 3, 3).RawDate().days);
   EXPECT_EQ(p->DisplayName(), "$25.00 on 3/3/2021 - Check");
   EXPECT_TRUE(p->Validate().ToBool());
   p->Set(Payment::kActualAmount, com::Variant(-1));
-  EXPECT_FALSE(p->Validate().ToBool());
+  EXPECT_TRUE(p->Validate().ToBool());
+  EXPECT_EQ(list->ValidateList(), 0);
   EXPECT_THROW(p->SetExpectedDate(com::Variant("")), com::ComError);
   p->SetCheckDate(com::Variant(""));
   EXPECT_TRUE(p->checkDate().IsEmpty());

@@ -95,7 +95,7 @@ com::Variant DonationWizard::ApplySpecificPaymentWizard(const com::Variant& Paym
   com::Variant payment = PaymentAt(Payments, Index);
   com::Variant dontSave = DontSave(Save);
   com::Variant copy;
-  OpenPaymentDialog("dialog-apply-chosen-payment.htm", [&] {
+  OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
     SetClip("allPayments", Payments);
     SetClip("nextPayment", payment);
     SetClip("submittype", com::Variant("applypayment"));

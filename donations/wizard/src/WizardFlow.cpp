@@ -109,7 +109,7 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
       if (type == "gift" && editgift) out.CloseWith("");
       else if (type == "gift" || type == "pledge") out.Next("dialog-donation-acknowledgement.htm");
       else if (type == "payment") out.Next("dialog-payment-acknowledgement.htm");
-    } else if (Is(page, {"dialog-add-payment1.htm", "dialog-apply-chosen-payment.htm"})) {
+    } else if (Is(page, {"dialog-add-payment1.htm", "dialog-apply-specific-payment.htm"})) {
       com::Variant np = Clip("nextPayment");
       bool clearing = true;
       const bool finalPayment = schedule_.isFinalPayment(Clipboard());
@@ -150,13 +150,9 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
     } else if (page == "dialog-pledge-options.htm") {
       out.Next("dialog-donation-acknowledgement.htm");
     } else if (page == "dialog-payment-summary.htm") {
-      // The pledge's page shows the payment once it is stored (the page under the dialog would
-      // still show it as expected).
-      const std::int32_t pledge = Long(Clip("giftId"));
       schedule_.savePledgePayment(Clipboard());
       com::Call(dialog, "ClearClipboard");
-      if (pledge > 0) out.CloseWith("quorvane://donation/details-pledge?id=" + std::to_string(pledge));
-      else out.Close();
+      out.Close();
     } else if (page == "dialog-choose-donation-type.htm") {
       if (type == "pledge" || type == "gift") SetClip("donation-softid", Clip("donorId"));
       if (type == "pledge") out.Next("dialog-add-pledge1.htm");
@@ -172,15 +168,6 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
         Url = com::Variant(std::string());
         com::Call(host::Document(), "ForceUpdate");
         out.Close();
-      } else {
-        // A new gift or pledge: its summary, whose Finish stores it.
-        out.Next("dialog-donation-summary.htm");
-      }
-    } else if (page == "dialog-donation-summary.htm") {
-      if (Long(Clip("giftId")) > 0) {
-        out.CloseWith(std::string(type == "pledge" ? "quorvane://donation/details-pledge?id="
-                                                   : "quorvane://donation/details-donation?id=") +
-                      Text(Clip("giftId")));
       } else if (type == "pledge") {
         out.CloseWith(kWizardEditPledgeUrl);
       } else {
@@ -188,6 +175,10 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
         const std::string toCaller = Lower(back.IsEmpty() ? std::string("false") : Text(back));
         out.CloseWith(toCaller == "true" ? std::string(kWizardEditGiftUrl) + "&returntocaller=true" : kWizardEditGiftUrl);
       }
+    } else if (page == "dialog-donation-summary.htm") {
+      out.CloseWith(std::string(type == "pledge" ? "quorvane://donation/details-pledge?id="
+                                                 : "quorvane://donation/details-donation?id=") +
+                    Text(Clip("giftId")));
     } else if (page == "dialog-show-open-pledges1.htm") {
       out.Next("dialog-add-payment1.htm");
     } else if (Is(page, {"dialog-new4.htm", "dialog-find2.htm"})) {

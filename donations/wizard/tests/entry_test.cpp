@@ -85,9 +85,8 @@ TEST_F(EntryTest, TheDonationWizardForADonorWithoutOpenPledgesWalksToTheNewGifts
   EXPECT_TRUE(Clip("allPayments").IsObject());
   EXPECT_TRUE(Clip("nextPayment").IsObject());
 
-  // The user enters the gift, keeps the options and the acknowledgement, and finishes on the
-  // summary.
-  for (const char* next : {"dialog-donation-options.htm", "dialog-donation-acknowledgement.htm", "dialog-donation-summary.htm"}) {
+  // The user enters the gift, keeps the options and the acknowledgement.
+  for (const char* next : {"dialog-donation-options.htm", "dialog-donation-acknowledgement.htm"}) {
     auto step = dialog()->ClosePage(Variant(true));
     EXPECT_TRUE(step.handled);
     EXPECT_EQ(dialog()->page, next);

@@ -113,7 +113,7 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
        std::pair{100.0, 100.0}},
       {"exact, gift", "dialog-add-payment1.htm", {{"wizard-type", S("gift")}}, "dialog-payment-summary.htm", false, "",
        std::pair{100.0, 100.0}},
-      {"chosen payment, exact", "dialog-apply-chosen-payment.htm", {{"wizard-type", S("payment")}},
+      {"chosen payment, exact", "dialog-apply-specific-payment.htm", {{"wizard-type", S("payment")}},
        "dialog-payment-matching.htm", false, "", std::pair{100.0, 100.0}},
       // over- and underpayment pages
       {"higher, spread", "dialog-add-payment2-higher.htm", {{"adjust", S("more2")}}, "dialog-add-payment-multiple.htm"},
@@ -133,12 +133,11 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
       {"pledge 1", "dialog-add-pledge1.htm", {}, "dialog-add-pledge2.htm"},
       {"pledge 2", "dialog-add-pledge2.htm", {}, "dialog-pledge-options.htm"},
       {"pledge options", "dialog-pledge-options.htm", {}, "dialog-donation-acknowledgement.htm"},
-      // the payment summary saves
+      // the payment summary saves and closes with its own Url, a pledge's or not
       {"summary", "dialog-payment-summary.htm", {{"wizard-type", S("payment")}}, nullptr, true, kPageUrl, std::nullopt,
        false, false, 1},
-      // with the pledge it was paid on, whose page then shows the payment
       {"summary of a pledge's payment", "dialog-payment-summary.htm", {{"wizard-type", S("payment")}, {"giftId", com::Variant(7)}},
-       nullptr, true, "quorvane://donation/details-pledge?id=7", std::nullopt, false, false, 1},
+       nullptr, true, kPageUrl, std::nullopt, false, false, 1},
       // the type choice
       {"choose pledge", "dialog-choose-donation-type.htm", {{"wizard-type", S("pledge")}}, "dialog-add-pledge1.htm"},
       {"choose payment", "dialog-choose-donation-type.htm", {{"wizard-type", S("payment")}}, "dialog-show-open-pledges1.htm"},
@@ -151,20 +150,16 @@ TEST_F(FlowTest, EveryPageGoesWhereItsConditionsSay) {
       {"donation ack, apply", "dialog-donation-acknowledgement.htm", {{"ack", S("True")}, {"submittype", S("applypayment")}},
        "dialog-donation-summary.htm"},
       {"donation ack, in a dialog", "dialog-donation-acknowledgement.htm", {{"location", S("dialog")}}, nullptr, true, ""},
-      // a new gift or pledge: its summary first, whose Finish goes to the page that stores it
-      {"donation ack, pledge", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("pledge")}},
-       "dialog-donation-summary.htm"},
-      {"donation ack, gift", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("gift")}},
-       "dialog-donation-summary.htm"},
-      {"new pledge's summary", "dialog-donation-summary.htm", {{"wizard-type", S("pledge")}, {"giftId", Variant(0)}},
-       nullptr, true, editPledge.c_str()},
-      {"new gift's summary", "dialog-donation-summary.htm", {{"wizard-type", S("gift")}}, nullptr, true, editGift.c_str()},
-      {"new gift's summary, back to the caller", "dialog-donation-summary.htm",
+      {"donation ack, pledge", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("pledge")}}, nullptr, true,
+       editPledge.c_str()},
+      {"donation ack, gift", "dialog-donation-acknowledgement.htm", {{"wizard-type", S("gift")}}, nullptr, true,
+       editGift.c_str()},
+      {"donation ack, back to the caller", "dialog-donation-acknowledgement.htm",
        {{"wizard-type", S("gift")}, {"donation-return-to-caller", S("TRUE")}}, nullptr, true,
        "quorvane://donation/fulledit-donation?action=new&returntocaller=true"},
-      {"new gift's summary, not back", "dialog-donation-summary.htm",
+      {"donation ack, not back", "dialog-donation-acknowledgement.htm",
        {{"wizard-type", S("gift")}, {"donation-return-to-caller", S("yes")}}, nullptr, true, editGift.c_str()},
-      // the summaries of a stored gift or pledge and the pledge list
+      // the summaries and the pledge list
       {"donation summary, pledge", "dialog-donation-summary.htm", {{"wizard-type", S("pledge")}, {"giftId", Variant(9)}},
        nullptr, true, "quorvane://donation/details-pledge?id=9"},
       {"donation summary, gift", "dialog-donation-summary.htm", {{"wizard-type", S("gift")}, {"giftId", Variant(9)}}, nullptr,
@@ -338,7 +333,7 @@ TEST_F(FlowTest, ARunThatEndsLetsTheDonorLockGoAndKeepsTheOtherValuesForTheEditP
   SetClip("wizard-type", S("gift"));
   SetClip("donorId", Variant(donorId));
   dialog()->handler = com::ComPtr<com::IDispatch>(wizard.get());
-  dialog()->page = "dialog-donation-summary.htm";
+  dialog()->page = "dialog-donation-acknowledgement.htm";
   auto closed = dialog()->ClosePage(Variant(true));
   EXPECT_EQ(closed.url, kWizardEditGiftUrl);
   EXPECT_FALSE(DonorLocked());

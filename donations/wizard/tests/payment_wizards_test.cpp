@@ -79,7 +79,7 @@ TEST_F(PaymentWizardsTest, AChosenExpectedPaymentStartsReceivedInFullAndIsPutBac
   EXPECT_EQ(Seen("submittype").ToString(), "applypayment");
   EXPECT_EQ(Seen("wizard-type").ToString(), "payment");
   EXPECT_TRUE(Seen("dont-save").ToBool());
-  EXPECT_EQ(context->loads.back().file, "dialog-apply-chosen-payment.htm");
+  EXPECT_EQ(context->loads.back().file, "dialog-apply-specific-payment.htm");
   EXPECT_EQ(context->loads.back().title, "Apply a Payment");
   EXPECT_TRUE(dialog()->clipboard->values.empty());
   EXPECT_EQ(second->actual, Variant(7.5).ToCurrency());

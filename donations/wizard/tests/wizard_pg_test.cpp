@@ -42,12 +42,9 @@ TEST_F(WizardOnServer, TheOpenPledgeSearchDecidesTheFirstPageAndTheLockLastsWhil
     EXPECT_EQ(context->loads[0].file, s.page);
     EXPECT_TRUE(DonorLocked());
   }
-  // The gift path through its summary to its edit page lets the lock go and stores nothing.
+  // The gift path from its acknowledgement to its edit page lets the lock go and stores nothing.
   SetClip("wizard-type", Variant("gift"));
   dialog()->page = "dialog-donation-acknowledgement.htm";
-  EXPECT_EQ(dialog()->ClosePage(Variant(true)).url, "");
-  EXPECT_TRUE(DonorLocked());
-  dialog()->page = "dialog-donation-summary.htm";
   EXPECT_EQ(dialog()->ClosePage(Variant(true)).url, kWizardEditGiftUrl);
   EXPECT_FALSE(DonorLocked());
   EXPECT_EQ(Count("donor_gifts"), 1);

@@ -139,20 +139,8 @@ bool AttributeManage::DeleteRole(const Variant& vRole) {
   RelationshipRole& r = AsRole(vRole);
   try {
     const std::string id = Num(Variant(r.id));
+    // Both rows of each relationship that uses the role go (the mirror names it on the other side).
     const std::string uses = "donor_donor_relationships WHERE DonorRoleId = " + id + " OR DonorRelatedToRoleId = " + id;
-    const std::int32_t rows = Scalar("SELECT COUNT(*) FROM " + uses).ToInt32();
-    if (rows > 0) {
-      // Both rows of a relationship name the role, one on each side.
-      const std::int32_t relationships = (rows + 1) / 2;
-      const std::int32_t answer =
-          com::Call(com::Get(App(), "Shell"), "MsgPrompt",
-                    "The role '" + r.name + "' is used by " + std::to_string(relationships) +
-                        (relationships == 1 ? " relationship" : " relationships") +
-                        ". Deleting the role deletes them too.  Do you want to delete it?",
-                    std::int32_t{4 + 32}, "Delete Relationship Role")
-              .ToInt32();
-      if (answer != 6) return false;  // anything but Yes keeps the role and its relationships
-    }
     InTransaction([&] {
       Execute("DELETE FROM " + uses);
       Execute("DELETE FROM donor_list_roles WHERE id = " + id);

@@ -27,12 +27,11 @@ void ContactList::Add(const Variant& oObject, Variant& sKey) {
   if (sKey.IsMissing()) {
     items_->Add(item);
   } else if (sKey.ToInt32() == 0) {
-    const std::int32_t k = FreeKeyBelow(lowestTemporary_);
+    // The first negative key not taken; the record itself is left as it is (a caller that
+    // wants the key as the record's id until its row exists writes it there).
+    const std::int32_t k = FreeKeyBelow(0);
     items_->Add(item, StoredKey(k));
-    lowestTemporary_ = k;
     sKey = Variant(k);
-    // The key is the record's temporary id until its row exists.
-    if (item.IsObject() && !item.IsNothing()) com::Put(item, "id", k);
   } else {
     items_->Add(item, StoredKey(sKey.ToInt32()));
   }

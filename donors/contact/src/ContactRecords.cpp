@@ -1,7 +1,6 @@
 // The contact records: fields, summaries, validation and copying (see ContactRecords.h).
 #include "contact/ContactRecords.h"
 
-#include <regex>
 
 #include "ContactHost.h"
 #include "com/error.h"
@@ -191,15 +190,8 @@ bool PhoneNumber::Validate() const {
     ReportUser("The '" + displayName + "' phone number must not be blank.", 0);
     return false;
   }
-  // The dialog's page checks the same rule with the same words (contact-rules.js); blanks alone
-  // are a number given, as before.
-  static const std::regex kPhone(R"(^ *\+?[0-9 ()\-./]*[0-9][0-9 ()\-./]*(\s*(x|ext\.?)\s*[0-9]+)? *$)", std::regex::icase);
-  if (number.find_first_not_of(' ') != std::string::npos && !std::regex_match(number, kPhone)) {
-    ReportUser("The '" + displayName +
-                   "' phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\".",
-               0);
-    return false;
-  }
+  // Nothing else is tested here: the phone dialog's page checks what a number may hold
+  // (contact-rules.js), and blanks alone are a number given.
   return true;
 }
 

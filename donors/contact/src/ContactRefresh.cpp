@@ -7,14 +7,12 @@
 // The sets are written by the database's own procedures sp_donor_contactInfo_update, …2 and …3
 // (stored queries with the donor's id as their parameter in a file), called with the same text
 // on both kinds of database.
-#include <cctype>
 #include <vector>
 
 #include "ContactHost.h"
 #include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/error.h"
-#include "com/fold.h"
 #include "com/late.h"
 #include "contact/ContactManage.h"
 #include "procedures/clock.h"
@@ -129,41 +127,6 @@ void ContactManage::UpdateDonorsContactInformation(const Variant& PostImport, co
   }
 }
 
-namespace {
-
-// What makes two contact items of a kind the same for a merge: the street, city and postcode of
-// an address, the address of an e-mail, the digits of a phone number; each compared without
-// regard to case, accents or blanks. Empty when the item holds none of it.
-std::string ContactItemKey(const std::string& type, const Variant& item) {
-  auto folded = [&](const char* member) {
-    std::string out;
-    // Letters and digits only: "31-019" is "31019", "St." is "St".
-    for (char c : com::FoldForSearch(com::Get(item, member).ToDisplayString()))
-      if (static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c))) out += c;
-    return out;
-  };
-  if (type == "address") {
-    const std::string street = folded("Street1");
-    return street.empty() ? std::string() : street + "|" + folded("City") + "|" + folded("Zip");
-  }
-  if (type == "email") return folded("Address");
-  std::string digits;
-  for (char c : com::Get(item, "Number").ToDisplayString())
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
-
-// The item of `items` that is the same as `item`, or Empty.
-Variant SameContactItem(const std::string& type, const Variant& items, const Variant& item) {
-  const std::string key = ContactItemKey(type, item);
-  if (key.empty()) return {};
-  for (const Variant& held : com::Items(items))
-    if (ContactItemKey(type, held) == key) return held;
-  return {};
-}
-
-}  // namespace
-
 void ContactManage::CopyDonorContactInformation(const Variant& MergedDonor, const Variant& SurvivingDonor) {
   // Runs inside the merge's transaction: a failure raises, so the merge rolls back rather than
   // deleting the merged donor with only part of its records copied.
@@ -180,21 +143,6 @@ void ContactManage::CopyDonorContactInformation(const Variant& MergedDonor, cons
       Variant target = com::Get(survivor, kind.collection);
       for (const Variant& old : com::Items(com::Get(merged, kind.collection))) {
         const std::int32_t oldId = com::Get(old, "id").ToInt32();
-        // An item the survivor holds already is not copied a second time; the links the merged
-        // donor made to it go to the survivor's own, where that one has no link yet.
-        if (const Variant same = SameContactItem(kind.type, target, old); !same.IsEmpty()) {
-          const std::int32_t sameId = com::Get(same, "id").ToInt32();
-          bool linked = false;
-          for (const char* link : kind.links) linked = linked || com::Get(survivor, link).ToInt32() == sameId;
-          for (const char* link : kind.links) {
-            if (linked) break;
-            if (com::Get(merged, link).ToInt32() == oldId && com::Get(survivor, link).ToInt32() == 0) {
-              com::Put(survivor, link, sameId);
-              linked = true;
-            }
-          }
-          continue;
-        }
         Variant copy = GetNewContact(kind.type);
         com::Call(copy, "CopyFrom", old);
         if (std::string(kind.type) == "address" && com::Get(copy, "Seasonal").ToBool()) {

@@ -29,7 +29,7 @@ std::vector<std::string> SortedNames(const ContactList& list) {
   return out;
 }
 
-TEST(ContactListTest, NewRecordsGetDistinctTemporaryKeysThatAreAlsoTheirIds) {
+TEST(ContactListTest, NewRecordsGetTheFirstFreeNegativeKeyAndKeepTheirOwnIds) {
   auto list = NewPhoneNumbers();
   std::vector<std::int32_t> keys;
   for (const char* name : {"a", "b", "c"}) {
@@ -38,14 +38,17 @@ TEST(ContactListTest, NewRecordsGetDistinctTemporaryKeysThatAreAlsoTheirIds) {
     keys.push_back(key.ToInt32());
   }
   EXPECT_EQ(keys, (std::vector<std::int32_t>{-1, -2, -3}));
-  EXPECT_EQ(com::Get(list->Item(Variant("FK=-2")), "id").ToInt32(), -2);
-  // Removing one new record takes only it out of the sorted array, and its key is not reused:
-  // a donor link that still holds -1 can never name another record.
+  // The key goes back through the argument only: the record is left as it was given.
+  EXPECT_EQ(com::Get(list->Item(Variant("FK=-2")), "DisplayName").ToString(), "b");
+  EXPECT_EQ(com::Get(list->Item(Variant("FK=-2")), "id").ToInt32(), 0);
+  // Removing one new record takes only it out of the sorted array, and the next new record
+  // takes the first key that is free again.
   list->RemoveByKey(Variant(-1), com::Missing());
   EXPECT_EQ(SortedNames(*list), (std::vector<std::string>{"b", "c"}));
   Variant key(0);
   list->Add(Phone(0, "d"), key);
-  EXPECT_EQ(key.ToInt32(), -4);
+  EXPECT_EQ(key.ToInt32(), -1);
+  EXPECT_EQ(SortedNames(*list), (std::vector<std::string>{"b", "c", "d"}));
 }
 
 TEST(ContactListTest, KeysPositionsAndMissingKeysPerClass) {

@@ -327,9 +327,9 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// An address, e-mail address or phone number the survivor holds already (written with other
-// case, accents, blanks or punctuation) is not copied a second time; the others are.
-TEST_F(MailingTest, TheMergeCopyLeavesOutWhatTheSurvivorHoldsAlready) {
+// Every address, e-mail address and phone number of the merged donor is copied, also one the
+// survivor holds already in other writing; a link of the merged donor goes to its copy.
+TEST_F(MailingTest, TheMergeCopyTakesEveryItemEvenOneTheSurvivorHoldsAlready) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(survivor, "Home", "address1, city, zip|'12 Müllerstraße', 'Köln', '50667'");
   InsertAddress(merged, "Home", "address1, city, zip|'12 MULLERSTRASSE.', 'Koln', '50-667'");
@@ -348,12 +348,14 @@ TEST_F(MailingTest, TheMergeCopyLeavesOutWhatTheSurvivorHoldsAlready) {
     com::ForEach(items, [&](const Variant& i) { out.push_back(com::Get(i, member).ToString()); });
     return out;
   };
-  EXPECT_EQ(values(com::Get(s, "Addresses"), "Street1"), (std::vector<std::string>{"12 Müllerstraße", "1 Domplatz"}));
+  EXPECT_EQ(values(com::Get(s, "Addresses"), "Street1"),
+            (std::vector<std::string>{"12 Müllerstraße", "12 MULLERSTRASSE.", "1 Domplatz"}));
   EXPECT_EQ(values(com::Get(s, "EmailAddresses"), "Address"),
-            (std::vector<std::string>{"Lukasz@Example.org", "lukasz@work.example"}));
-  EXPECT_EQ(values(com::Get(s, "Phones"), "Number"), std::vector<std::string>{"0221 123456"});
-  // The merged donor's second e-mail was the survivor's own: the survivor's link goes to its own.
-  EXPECT_EQ(com::Get(s, "FKemail2").ToInt32(), ownEmail);
+            (std::vector<std::string>{"Lukasz@Example.org", " lukasz@example.org", "lukasz@work.example"}));
+  EXPECT_EQ(values(com::Get(s, "Phones"), "Number"), (std::vector<std::string>{"0221 123456", "(0221) 12-34-56"}));
+  // The merged donor's second e-mail link goes to that e-mail's copy, the first new key.
+  EXPECT_NE(com::Get(s, "FKemail2").ToInt32(), ownEmail);
+  EXPECT_EQ(com::Get(s, "FKemail2").ToInt32(), -1);
   EXPECT_TRUE(Reports().empty());
 }
 

@@ -89,21 +89,15 @@ TEST_F(ContactRecordsTest, ValidationTellsTheFirstProblemOnly) {
   EXPECT_FALSE(p->Validate());
   p->number = " ";
   EXPECT_TRUE(p->Validate());
-  // A number holds only what phone numbers are written with.
-  for (const char* number : {"abc'; DROP TABLE Donors;--", "01463 <b>2</b>", "+", "12 ext"}) {
-    p->number = number;
-    EXPECT_FALSE(p->Validate()) << number;
-  }
-  for (const char* number : {"+44 (0)1463 222-333 ext. 12", "01463/222.333 x4", " 555 0100 "}) {
+  // The record tests only that both are there: what the number holds is the dialog's to check.
+  for (const char* number : {"abc'; DROP TABLE Donors;--", "01463 <b>2</b>", "+", "+44 (0)1463 222-333 ext. 12"}) {
     p->number = number;
     EXPECT_TRUE(p->Validate()) << number;
   }
   auto a = com::MakeObject<Address>();
   EXPECT_FALSE(a->Validate());
-  const std::string rule =
-      "The 'Home' phone number may contain only digits, spaces and + ( ) - . /, with an extension after \"x\" or \"ext.\".";
   EXPECT_EQ(Reports(), (std::vector<std::string>{"All phone numbers must specify a display name.",
-                                                 "The 'Home' phone number must not be blank.", rule, rule, rule, rule,
+                                                 "The 'Home' phone number must not be blank.",
                                                  "All addresses must specify a display name."}));
 }
 

@@ -152,16 +152,13 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   EXPECT_TRUE(roles->UpdateRoles(family));
   EXPECT_TRUE(roles->UpdateRoles(family));
   EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
-  // The role is in use: the user is told how many relationships go with it; No keeps them.
+  // A role in use goes with both rows of every relationship that uses it, without a question.
   manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing());
-  Variant role = roles->GetRole(employee, com::Missing());
-  app->shell->promptAnswers = {7};
-  EXPECT_FALSE(roles->DeleteRole(role));
-  EXPECT_EQ(app->shell->prompts.back().message,
-            "The role 'Employee' is used by 1 relationship. Deleting the role deletes them too.  Do you want to delete it?");
   EXPECT_EQ(Rows().size(), 2u);
-  app->shell->promptAnswers = {6};
+  Variant role = roles->GetRole(employee, com::Missing());
+  const std::size_t asked = app->shell->prompts.size();
   EXPECT_TRUE(roles->DeleteRole(role));
+  EXPECT_EQ(app->shell->prompts.size(), asked);
   EXPECT_TRUE(Rows().empty());
   EXPECT_TRUE(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(employee)).ToInt32() == 0);
 }

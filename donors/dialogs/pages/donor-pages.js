@@ -154,7 +154,9 @@ function contactPage(c) {
     if (record) return closeDialog(true);
     var donor = clipValue('DonorObject');
     if (donor) item.DonorId = donor.id;
-    clipValue(c.collection).Add(item, new Ref(0));
+    var key = new Ref(0);
+    clipValue(c.collection).Add(item, key);
+    item.id = key.value;
     closeDialog(true);
   });
 }

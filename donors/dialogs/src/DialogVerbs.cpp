@@ -101,7 +101,7 @@ bool Dialogs::EditPhone(const Variant& phoneId, Variant& phones, Variant& donorO
   StoreRef("DonorObject", donorObject);
   Store("action", Variant(kEdit));
   Store("PhoneId", phoneId);
-  OpenPage("dialog-edit-Phone1.htm", "Edit Phone Number", Sized(600, 230));
+  OpenPage("dialog-edit-Phone1.htm", "Add Phone Number", Sized(600, 230));
   return ClosedAsBoolean();
 }
 
@@ -112,7 +112,7 @@ bool Dialogs::EditEmail(const Variant& emailId, const Variant& donorType, Varian
   Store("action", Variant(kEdit));
   Store("EmailId", emailId);
   Store("type", donorType);
-  OpenPage("dialog-edit-email1.htm", "Edit Email Address", Sized(600, 230));
+  OpenPage("dialog-edit-email1.htm", "Add Email Address", Sized(600, 230));
   return ClosedAsBoolean();
 }
 

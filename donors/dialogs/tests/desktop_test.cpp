@@ -136,10 +136,11 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
 
   // A page the shared script draws: the phone editor, on the caller's own phone list.
   auto phones = com::MakeObject<PhoneList>();
-  std::string shownNumber;
+  std::string shownNumber, caption;
   Later(100, [&] {
     ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
         << "the phone page did not load";
+    caption = win::GetWindowText(GetDialogWindow());
     Variant script = com::Get(dialog, "Script");
     shownNumber = com::Get(com::Call(script, "byId", "Number"), "value").ToString();
     com::Put(com::Call(script, "byId", "Number"), "value", "555-0199");
@@ -149,6 +150,7 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
   EXPECT_TRUE(facade->EditPhone(phoneId, phoneList, donor));
   EXPECT_EQ(phones->asked, (std::vector<std::int32_t>{12}));
   EXPECT_EQ(shownNumber, "555-0100");
+  EXPECT_EQ(caption, "Add Phone Number");  // the edit verb's window title, as the add verb's
   EXPECT_EQ(phones->phone->number, "555-0199") << "the page changed the caller's record in place";
   EXPECT_EQ(phones->phone->name, "Home");
 }

@@ -237,7 +237,9 @@ function addRowContact(donor, k, members) {
   var before = contactItems(donor, k).map(function (a) { return Number(a.id); });
   item.DisplayName = 'Home';
   for (var m in members) item[m] = members[m];
-  donor[k.collection].Add(item, new Ref(0));
+  var key = new Ref(0);
+  donor[k.collection].Add(item, key);
+  item.id = key.value;
   linkAddedItems(donor, k, before);
 }
 

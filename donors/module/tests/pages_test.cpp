@@ -889,13 +889,17 @@ TEST(DonorPages, TheDeletedDonorsPageRestoresAndRemovesThroughTheDonorManager) {
 TEST(DonorPages, TheDuplicateSearchPassesItsCriteriaAndTheMergeTheTwoChosenDonors) {
   auto options = LoadPage("manage-find-dupe-donors-options.htm");
   RunOnload(*options, "manage-find-dupe-donors-options.htm");
-  options->ExecuteStatement("navNext()");
-  EXPECT_EQ(Js(*options, "__navigated.length"), "0");
-  EXPECT_EQ(Js(*options, "document.getElementById('message').textContent"),
-            "Type a first, last or display name to look for.");
-  options->ExecuteStatement("document.getElementById('lname').value = \" O'Brien & Co \"; navNext()");
+  // A name left empty matches every donor, so the last name is needed; the display name, when
+  // left empty, is looked for as the last name.
+  for (const char* typed : {"", "document.getElementById('fname').value = 'Pat';"}) {
+    options->ExecuteStatement(std::string(typed) + "navNext()");
+    EXPECT_EQ(Js(*options, "__navigated.length"), "0") << typed;
+    EXPECT_EQ(Js(*options, "document.getElementById('message').textContent"),
+              "Type a last name to look for (and a first or display name if you know one).");
+  }
+  options->ExecuteStatement("document.getElementById('fname').value = ''; document.getElementById('lname').value = \" O'Brien & Co \"; navNext()");
   EXPECT_EQ(Js(*options, "__navigated[0]"),
-            "quorvane://donor/manage-find-dupe-donors-results?type=0&c1=&c2=O'Brien%20%26%20Co&c3=");
+            "quorvane://donor/manage-find-dupe-donors-results?type=0&c1=&c2=O'Brien%20%26%20Co&c3=O'Brien%20%26%20Co");
 
   auto results = LoadPage("manage-find-dupe-donors-results.htm");
   results->ExecuteStatement(R"JS(

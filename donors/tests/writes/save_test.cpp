@@ -146,6 +146,20 @@ TEST_F(SaveTest, ARefusedRightWritesNothingAndRunsNoFollowUp) {
   }
 }
 
+TEST_F(SaveTest, SavingNoDonorFailsAsAnObjectReferenceNotSetAndWritesNothing) {
+  const std::string before = Dump();
+  for (const com::Variant& none : {com::Variant::Nothing(), com::Variant()}) {
+    try {
+      manage->UpdateDonor(none, com::Variant(true), com::Missing(), com::Missing());
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91);
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set");
+    }
+  }
+  EXPECT_EQ(Dump(), before);
+}
+
 struct FollowUps {
   bool fromImport, refresh;
   bool contactPass, forceUpdate;

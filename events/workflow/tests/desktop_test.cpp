@@ -178,8 +178,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   std::this_thread::sleep_for(2s);
   ASSERT_NO_FATAL_FAILURE(TypeInto(wizard, "150", 0));
   Keep(wizard, "events-workflow-10-wizard.png");
-  for (const char* page : {"dialog-add-gift1.htm", "dialog-donation-options.htm", "dialog-donation-acknowledgement.htm",
-                           "dialog-donation-summary.htm"}) {
+  for (const char* page : {"dialog-add-gift1.htm", "dialog-donation-options.htm", "dialog-donation-acknowledgement.htm"}) {
     ASSERT_TRUE(WaitForLoads(*program, page, 1, 15s, kPreparingToLoad)) << page << "\n" << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     ASSERT_NO_FATAL_FAILURE(PressGo(wizard));

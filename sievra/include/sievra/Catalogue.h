@@ -65,7 +65,6 @@ class Categories : public com::Object {
 
  private:
   com::ComPtr<com::Collection> items_, deleted_;
-  std::int32_t nextTemporary_ = -1;
 };
 
 class ListManager : public com::Object {

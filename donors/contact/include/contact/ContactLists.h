@@ -55,7 +55,6 @@ class ContactList : public benivo::RecordItems {
   Kind kind_;
   std::vector<com::Variant> sorted_;  // slot 0 empty once anything was added
   bool bounded_ = false;              // the array has bounds (after the first Add)
-  std::int32_t lowestTemporary_ = 0;  // the lowest temporary key handed out so far
 };
 
 com::ComPtr<ContactList> NewAddresses();
