@@ -184,9 +184,13 @@ TEST_F(ReportsAgainstThePackage, AnElementOfTheOtherStyleIsRefused) {
     xmlBldr b;
     b.NewClear();
     b.InsertRawXML(c.query);
-    b.NewSendRequest();
-    EXPECT_EQ(b.ErrNumber(), 3151);
-    EXPECT_NE(b.ErrMsg().find(c.element), std::string::npos) << b.ErrMsg();
+    // The package refuses the whole message as one it cannot parse, naming the element.
+    try {
+      b.NewSendRequest();
+      ADD_FAILURE() << "the package took " << c.query;
+    } catch (const com::ComError& e) {
+      EXPECT_NE(e.description().find(c.element), std::string::npos) << e.description();
+    }
   }
 }
 
