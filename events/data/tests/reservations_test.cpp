@@ -393,11 +393,11 @@ TEST_F(ReservationsTest, DeletedWithItsLinesAndItsGiftsUnlinkedOrDeleted) {
   const std::int32_t kept = Stored(bob, {{dinner, 1}});
   gifts(first);
   gifts(second);
-  // Another event's id, a fault half-way, no right: nothing changes.
-  EXPECT_FALSE(
-      manage->DeleteEventReservation(Variant(other), Variant(first), com::Missing(), com::Missing(), com::Missing()));
-  EXPECT_TRUE(
-      manage->DeleteEventReservation(Variant(other), Variant(first), Variant(false), Variant(false), com::Missing()));
+  // A reservation that is gone (false with its note to write, true without), a fault half-way,
+  // no right: nothing changes.
+  const Variant gone(std::int32_t{first + second + kept});
+  EXPECT_FALSE(manage->DeleteEventReservation(Variant(event), gone, com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_TRUE(manage->DeleteEventReservation(Variant(event), gone, Variant(false), Variant(false), com::Missing()));
   auto faulty = Faulty();
   for (faulty->failAt = 1; faulty->failAt <= 4; ++faulty->failAt) {
     faulty->executes = 0;
