@@ -22,14 +22,14 @@ function fieldListPage(kind) {
     d.Value = it.value;
     d.Description = it.description;
     d.Visible = it.Visible;
-    if (isStatus) d.StatusType = it.StatusType;
+    if (isStatus) d.StatusType = it.ItemType;
     d.FieldItems = all;
     d.EditId = it.Id;
     if (!d.Create()) return;
     it.value = d.Value;
     it.description = d.Description;
     it.Visible = d.Visible;
-    if (isStatus) it.StatusType = d.StatusType;
+    if (isStatus) it.ItemType = d.StatusType;
     store(it, d.Value);
   }
   function show() {
@@ -38,13 +38,13 @@ function fieldListPage(kind) {
     byId('description').value = current.description;
     byId('order').value = current.IsNew ? String(items.length + 1) : String(current.Order);
     byId('visible').checked = !!current.Visible;
-    if (isStatus) fillSelect(byId('type'), [[1, 'Active'], [2, 'Pending'], [3, 'Inactive']], current.IsNew ? 1 : current.StatusType);
+    if (isStatus) fillSelect(byId('type'), [[1, 'Active'], [2, 'Pending'], [3, 'Inactive']], current.IsNew ? 1 : current.ItemType);
   }
   var page = {};
   page.init = guarded(function () {
     items = load();
     var columns = [[kind, function (it) { return escapeHtml(it.value); }]];
-    if (isStatus) columns.push(['Type', function (it) { return escapeHtml(kStateNames[it.StatusType] || ''); }]);
+    if (isStatus) columns.push(['Type', function (it) { return escapeHtml(kStateNames[it.ItemType] || ''); }]);
     columns.push(['Visible', function (it) { return it.Visible ? 'Yes' : 'No'; }]);
     columns.push(['', function (it, i) { return rowButton('edit', i, 'Edit…'); }]);
     drawRows(byId('list'), items, columns, 'None yet. Add the first below.');
@@ -52,7 +52,7 @@ function fieldListPage(kind) {
     page.startNew();
   });
   page.startNew = guarded(function () {
-    current = lists().GetNewFieldItem();
+    current = lists().GetNewFieldItem(isStatus ? 'membershipstatus' : 'membershipbenefit');
     show();
   });
   page.save = guarded(function () {
@@ -64,7 +64,7 @@ function fieldListPage(kind) {
     current.description = byId('description').value;
     current.Order = order;
     current.Visible = byId('visible').checked;
-    if (isStatus) current.StatusType = Number(byId('type').value);
+    if (isStatus) current.ItemType = Number(byId('type').value);
     store(current, name);
   });
   return page;

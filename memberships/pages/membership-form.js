@@ -119,7 +119,7 @@ function startRenewal(m, fromId) {
   m.Dues = old.Dues;
   m.MembershipType = 2;
   m.FromMembershipId = fromId;
-  var pending = itemsOf(mships().ListManage.GetMembershipStatuses(false)).filter(function (s) { return Number(s.StatusType) === 2; });
+  var pending = itemsOf(mships().ListManage.GetMembershipStatuses(false)).filter(function (s) { return Number(s.ItemType) === 2; });
   if (pending.length) m.FKMembershipStatus = pending[0].Id;
   if (!isNoDate(old.ExpireDate))
     m.StartDate = new Date(old.ExpireDate.getFullYear(), old.ExpireDate.getMonth(), old.ExpireDate.getDate() + 1);

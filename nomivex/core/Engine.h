@@ -122,7 +122,6 @@ struct Engine {
   std::uint32_t Gender_Pointer = kBlockSize + 1;
   Byte Gender_Chunk[128];
   std::uint32_t Chunk_Length = 0;
-  bool Chunk_Too_Long = false;
   Byte Gender_End = 'N';
   Byte Gender_Line[128];
   int Gender_File = -1;
@@ -166,7 +165,7 @@ struct Engine {
   bool Load_Gender_File();
   bool Read_Reference_Line();
   bool Read_Gender_Chunk();
-  bool Expand_Gender_Line();
+  void Expand_Gender_Line();
 
   // One parse.
   void Parse_Main_Line();

@@ -25,7 +25,7 @@ constexpr Section kSections[] = {
 constexpr char kVersionRecord[] = "***VERSION 3.0***";
 
 // Statuses of the data files' access: "00" success, "10" end of file, "35" no such file,
-// "37" no permission, "30" any other failure, "71" a gender record that breaks the format.
+// "37" no permission, "30" any other failure.
 void Set_Status(Byte* status, const char* two) {
   status[0] = static_cast<Byte>(two[0]);
   status[1] = static_cast<Byte>(two[1]);
@@ -315,52 +315,42 @@ bool Engine::Read_Gender_Chunk() {
     Gender_Pointer = 1;
   }
   Chunk_Length = 0;
-  Chunk_Too_Long = false;
   Blank(Gender_Chunk, 128);
   std::uint32_t start = Gender_Pointer - 1, end = start;
   while (end < kBlockSize && Gender_File_Buffer[end] != 0) ++end;
   Chunk_Length = end - start;
-  if (Chunk_Length > 128) Chunk_Too_Long = true;
   std::memcpy(Gender_Chunk, Gender_File_Buffer + start, Chunk_Length > 128 ? 128 : Chunk_Length);
   while (end < kBlockSize && Gender_File_Buffer[end] == 0) ++end;
   Gender_Pointer = end + 1;
   return true;
 }
 
-// Expands the chunk into Gender_Line; false when a code would reach past position 128, a
-// literal run reaches past the chunk, or the chunk is longer than 128 bytes.
-bool Engine::Expand_Gender_Line() {
-  if (Chunk_Too_Long) return false;
+// Expands the chunk into Gender_Line, from its first 128 bytes at most. A write past position
+// 128 is dropped; a literal run that reaches past the chunk copies the space padding.
+void Engine::Expand_Gender_Line() {
+  const std::uint32_t length = Chunk_Length > 128 ? 128 : Chunk_Length;
+  const auto put = [this](std::uint32_t j, Byte b) {
+    if (j <= 128) Gender_Line[j - 1] = b;
+  };
   std::uint32_t i = 1, j = 1;
-  while (i <= Chunk_Length) {
+  while (i <= length) {
     Byte b = Gender_Chunk[i - 1];
     if (b <= 0x7F) {
-      if (j > 128) return false;
-      Gender_Line[j++ - 1] = b;
+      put(j++, b);
     } else if (b <= 0xA0) {
-      std::uint32_t n = b - 0x80u;
-      if (i + n > Chunk_Length || j + n - 1 > 128) return false;
-      std::memcpy(Gender_Line + j - 1, Gender_Chunk + i, n);
-      i += n;
-      j += n;
+      for (std::uint32_t n = b - 0x80u; n > 0; --n) {
+        ++i;
+        put(j++, i <= 128 ? Gender_Chunk[i - 1] : Byte{' '});
+      }
     } else if (b <= 0xC0) {
-      std::uint32_t n = b - 0xA0u;
-      if (j + n - 1 > 128) return false;
-      std::memset(Gender_Line + j - 1, '0', n);
-      j += n;
+      for (std::uint32_t n = b - 0xA0u; n > 0; --n) put(j++, '0');
     } else if (b <= 0xE0) {
-      std::uint32_t n = b - 0xC0u;
-      if (j + n - 1 > 128) return false;
-      std::memset(Gender_Line + j - 1, ' ', n);
-      j += n;
+      for (std::uint32_t n = b - 0xC0u; n > 0; --n) put(j++, ' ');
     } else {
-      std::uint32_t n = b - 0xE0u;
-      if (j + n - 1 > 128) return false;
-      j += n;
+      j += b - 0xE0u;
     }
     ++i;
   }
-  return true;
 }
 
 bool Engine::Load_Gender_File() {
@@ -394,13 +384,7 @@ bool Engine::Load_Gender_File() {
     if (!Read_Gender_Chunk()) return false;
     if (Gender_End == 'Y') break;
     if (Chunk_Length == 0) continue;  // an empty chunk (a block that starts with X'00')
-    if (!Expand_Gender_Line()) {
-      Set_Status(File_Status, "71");
-      Close_Gender_File();
-      Record->Return_Code[0] = 'G';
-      std::memcpy(Record->Return_Code + 1, File_Status, 2);
-      return false;
-    }
+    Expand_Gender_Line();
     const Byte* line = Gender_Line;
     Byte code = line[28];
     if (code == 'M' || code == 'F') {

@@ -2,6 +2,7 @@
 // table, the packed gender file and its packer, and the failures of a load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -144,22 +145,47 @@ TEST(GenderFile, ExpandsTheCodesOfTheFormat) {
     std::memset(e->Gender_Chunk, ' ', 128);
     std::memcpy(e->Gender_Chunk, chunk.data(), chunk.size());
     e->Chunk_Length = static_cast<std::uint32_t>(chunk.size());
-    e->Chunk_Too_Long = false;
-    return e->Expand_Gender_Line();
+    e->Expand_Gender_Line();
   };
   std::memset(e->Gender_Line, ' ', 128);
   std::memcpy(e->Gender_Line, "ABCD", 4);
-  ASSERT_TRUE(expand("\xE4" "EF"));
+  expand("\xE4" "EF");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "ABCDEF  ");
-  ASSERT_TRUE(expand("\xC3"));
+  expand("\xC3");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "   DEF  ");
-  ASSERT_TRUE(expand("\xA3" "1"));
+  expand("\xA3" "1");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 8), "0001EF  ");
-  ASSERT_TRUE(expand("\x83\xC9\xE9\xF1"));
+  expand("\x83\xC9\xE9\xF1");
   EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 4), "\xC9\xE9\xF1" "1");
-  // Nothing is ever written past position 128.
-  EXPECT_FALSE(expand("\xFF\xFF\xFF\xFF\xFF" "AB"));
-  EXPECT_FALSE(expand("\x85" "AB"));
+}
+
+TEST(GenderFile, ExpansionStopsAtTheLinesAndTheChunksEnds) {
+  auto e = std::make_unique<Engine>();
+  struct Row {
+    std::string chunk;        // the bytes taken from the file
+    std::string line;         // the line after the expansion
+  };
+  const std::string previous = "PREVIOUS" + std::string(119, '.') + "Z";
+  const Row rows[] = {
+      // Keeps up to position 124, then "AB" at 125 and 126.
+      {"\xFF\xFF\xFF\xFF" "AB", previous.substr(0, 124) + "AB" + previous.substr(126)},
+      // A write past position 128 is dropped: the last position stays the previous line's.
+      {"\xFF\xFF\xFF\xFF\xE3" "ABC", previous.substr(0, 127) + "A"},
+      {"\xFF\xFF\xFF\xFF\xFF" "AB", previous},
+      // A literal run past the chunk's end copies blanks.
+      {"\x85" "AB", "AB   " + previous.substr(5)},
+      // A chunk of 130 bytes is expanded from its first 128 only.
+      {std::string(127, 'Q') + "\x82" "XY", std::string(127, 'Q') + " "},
+      {std::string(130, 'R'), std::string(128, 'R')},
+  };
+  for (const Row& row : rows) {
+    std::memcpy(e->Gender_Line, previous.data(), 128);
+    std::memset(e->Gender_Chunk, ' ', 128);
+    std::memcpy(e->Gender_Chunk, row.chunk.data(), std::min<std::size_t>(row.chunk.size(), 128));
+    e->Chunk_Length = static_cast<std::uint32_t>(row.chunk.size());
+    e->Expand_Gender_Line();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(e->Gender_Line), 128), row.line) << row.chunk;
+  }
 }
 
 TEST(GenderFile, RoundTripGivesTheTablesOfTheSource) {
@@ -219,10 +245,6 @@ TEST(GenderFile, BadFilesEndTheLoadWithTheirCode) {
       {std::string("***VERSION 2.0***") + '\0', "V00"},
       {std::string(" ***VERSION 3.0***") + '\0', "V00"},
       {"", "V00"},
-      // A record that would expand past position 128.
-      {std::string("***VERSION 3.0***") + '\0' + "\xE0\xE0\xE0\xE0\xE0" + "AB" + '\0', "G71"},
-      // A record longer than 128 bytes.
-      {std::string("***VERSION 3.0***") + '\0' + std::string(129, 'A') + '\0', "G71"},
   };
   int n = 0;
   for (const Row& row : rows) {

@@ -56,6 +56,14 @@ std::string FieldTableOf(const std::string& key) {
   return table;
 }
 
+std::string OwnTableOnly(const std::string& key, const Variant& named, const std::string& table) {
+  const Variant& d = named.Deref();
+  const std::string given = d.IsMissing() || d.IsEmpty() || d.IsNull() ? std::string() : d.ToString();
+  if (!given.empty() && !com::EqualsNoCase(given, table))
+    com::Raise(5, "ListManage", "The table \"" + given + "\" is not the table of the list \"" + key + "\".");
+  return table;
+}
+
 // ---- cFieldItem ----
 
 Variant cFieldItem::GetParent() const { return parent ? Variant(parent) : Variant::Nothing(); }
@@ -72,7 +80,7 @@ std::string cFieldItem::SortOrder() const {
 }
 
 std::string cFieldItem::SortValue() const {
-  if (objectKey == "grantstatus") return std::to_string(itemType) + value;
+  if (objectKey == statusKey) return std::to_string(itemType) + value;
   // A direction that is not a number counts as not 0: the default item goes last.
   const std::string direction = parent ? parent->GetDirection() : std::string();
   const bool zero = com::IsNumeric(Variant(direction)) && Variant(direction).ToDouble() == 0;

@@ -385,13 +385,13 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
   }
 }
 
-std::string EventsManage::ParticipantGroupsDeleteSql(std::int32_t eventId, std::int32_t participantId, bool sqlServer) {
+std::string EventsManage::ParticipantGroupsDeleteSql(std::int32_t participantId, bool sqlServer) {
   const std::string from =
       " FROM events_event_participants_groups LEFT JOIN events_event_participants ON "
       "(events_event_participants_groups.FKDonorId = events_event_participants.FKDonorId AND "
       "events_event_participants_groups.FKEventId = events_event_participants.FKEventId) WHERE "
       "events_event_participants.Id = " +
-      std::to_string(participantId) + " AND events_event_participants.FKEventId = " + std::to_string(eventId);
+      std::to_string(participantId);
   return (sqlServer ? "DELETE events_event_participants_groups"
                     : "DELETE DISTINCTROW events_event_participants_groups.*") +
          from;
@@ -415,17 +415,15 @@ bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant&
     }
     std::int32_t donorId = 0;
     if (note) {
-      // The participant of this event, whose donor the note goes to.
+      // The participant, whose donor the note goes to.
       const Variant found = com::Call(Manage(), "GetEventParticipant", id);
-      if (!found.IsObject() || found.IsNothing() || com::Get(found, "FKEventId").ToInt32() != eventId) return false;
+      if (!found.IsObject() || found.IsNothing()) return false;
       donorId = com::Get(found, "FKdonorId").ToInt32();
     }
     const Variant doc = data::Document();
     benivo::DocumentTransaction t(doc);
-    com::Call(doc, "Execute", ParticipantGroupsDeleteSql(eventId, id, benivo::modCommon::IsSqlServerDocument()));
-    com::Call(doc, "Execute",
-              "DELETE FROM events_event_participants WHERE Id = " + std::to_string(id) +
-                  " AND FKEventId = " + std::to_string(eventId));
+    com::Call(doc, "Execute", ParticipantGroupsDeleteSql(id, benivo::modCommon::IsSqlServerDocument()));
+    com::Call(doc, "Execute", "DELETE FROM events_event_participants WHERE Id = " + std::to_string(id));
     if (note) {
       data::EventNoteSubject subject;
       subject.eventId = eventId;

@@ -235,12 +235,11 @@ bool EventsManage::DeleteEventReservation(const Variant& EventId, const Variant&
       held = data::LockEvent(eventId);
       if (held.IsEmpty()) return false;
     }
-    // The reservation of this event, or nothing to delete.
-    const std::string row =
-        "events_event_reservations WHERE Id = " + std::to_string(id) + " AND FKEventId = " + std::to_string(eventId);
-    const auto found = data::LoadRecords("SELECT * FROM " + row, kAllColumns, MakeReservation);
-    if (found.empty()) return !note;
     const std::string n = std::to_string(id);
+    const std::string row = "events_event_reservations WHERE Id = " + n;
+    // Read for its note: with a note to write, a reservation that is gone leaves everything.
+    const auto found = data::LoadRecords("SELECT * FROM " + row, kAllColumns, MakeReservation);
+    if (note && found.empty()) return false;
     const Variant doc = data::Document();
     benivo::InDocumentTransaction(doc, [&] {
       if (deleteGifts)

@@ -101,11 +101,11 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
     for (const WrittenColumn& c : k.written) sets += std::string(c.name) + " = " + Lit(*x, c.name, c.kind) + ", ";
     if (k.documentColumn)
       sets += std::string(k.documentColumn) + " = " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING) + ", ";
-    // The row of this record of its own event: a part never moves to another event.
     com::Call(doc, "Execute",
-              std::string("UPDATE ") + k.table + " SET " + sets + "LastUpdateUser = " + Lit(*x, "LastUpdateUser", benivo::icNUMBER) +
+              std::string("UPDATE ") + k.table + " SET FKEventId = " + Lit(*x, "FKEventId", benivo::icFOREIGN_KEY) + ", " +
+                  sets + "LastUpdateUser = " + Lit(*x, "LastUpdateUser", benivo::icNUMBER) +
                   ", LastUpdateDate = " + Lit(*x, "LastUpdateDate", benivo::icDATE) + " WHERE Id = " +
-                  std::to_string(x->Int("Id")) + " AND FKEventId = " + std::to_string(x->Int("FKEventId")));
+                  std::to_string(x->Int("Id")));
   };
   return SaveRecord(save);
 }
@@ -123,14 +123,13 @@ bool DeletePart(const PartKind& k, const Variant& eventId, const Variant& id) {
     }
     const Variant lock = LockEvent(event);
     if (lock.IsEmpty()) return false;
-    // The row of this part of its own event, with what goes with it, or nothing.
-    const std::string row = std::string(k.table) + " WHERE Id = " + std::to_string(n) + " AND FKEventId = " + std::to_string(event);
+    // The row of the id given, after what goes with it; the event names the lock.
     const Variant doc = Document();
     benivo::InDocumentTransaction(doc, [&] {
       if (k.dependentTable)
         com::Call(doc, "Execute",
-                  std::string("DELETE FROM ") + k.dependentTable + " WHERE " + k.dependentColumn + " IN (SELECT Id FROM " + row + ")");
-      com::Call(doc, "Execute", "DELETE FROM " + row);
+                  std::string("DELETE FROM ") + k.dependentTable + " WHERE " + k.dependentColumn + " = " + std::to_string(n));
+      com::Call(doc, "Execute", std::string("DELETE FROM ") + k.table + " WHERE Id = " + std::to_string(n));
     });
     return true;
   } catch (const com::ComError& e) {

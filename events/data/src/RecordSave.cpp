@@ -159,6 +159,8 @@ bool SaveRecord(const RecordSave& s) {
     return false;
   } catch (const Refusal& no) {  // rolled back by now
     return RefuseUser(no.message, no.code, no.stop);
+  } catch (const Reported&) {  // rolled back by now
+    return false;
   }
   if (isNew) {
     if (!key.IsEmpty() && !key.IsNull()) r.SetId(key);

@@ -84,6 +84,27 @@ std::string Remaining(std::int32_t left) {
 
 bool Found(const Variant& v) { return v.IsObject() && !v.IsNothing(); }
 
+// DeleteEventReservationActivity: a removed line's row by its id. A line without an id is
+// reported and has no statement; a failing statement is reported with the line's id and ends
+// the save (the transaction rolls back).
+void DeleteLine(const Variant& doc, std::int32_t id) {
+  if (id == 0) {
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              "Could not delete event reservation activity because event reservation activity id is not valid "
+              "(reservationativityid=0)");
+    return;
+  }
+  try {
+    com::Call(doc, "Execute", "DELETE FROM events_event_reservations_activities WHERE Id=" + std::to_string(id));
+  } catch (const com::ComError& e) {
+    com::Call(modkit::Shell(), "ErrorUnexpected",
+              "Event reservation activity could not be deleted (reservationactivityid=" + std::to_string(id) +
+                  ", err=" + e.description() + ")",
+              std::int32_t{1717});
+    throw data::Reported{};
+  }
+}
+
 std::string IdList(const std::vector<std::int32_t>& ids) {
   std::string list;
   for (std::int32_t id : ids) list += (list.empty() ? "" : ", ") + std::to_string(id);
@@ -168,7 +189,7 @@ void ReservationLines::Write(const Variant& doc, std::int32_t reservationId, std
   written_.clear();
   reservationId_ = reservationId;
   if (!lines_) return;
-  std::vector<std::int32_t> activities, removed;
+  std::vector<std::int32_t> activities;
   std::map<std::int32_t, std::int32_t> mine;  // the places this reservation takes, by activity
   for (const Variant& item : lines_->View()) {
     const std::int32_t a = AsLine(item)->Int("FKActivityId");
@@ -183,11 +204,7 @@ void ReservationLines::Write(const Variant& doc, std::int32_t reservationId, std
               "UPDATE events_event_activities SET QuantityAvailable = QuantityAvailable WHERE Id IN (" +
                   IdList(activities) + ")");
   for (const Variant& gone : lines_->DeletedItems()->Items())
-    if (AsLine(gone) && !AsLine(gone)->IsNew()) removed.push_back(AsLine(gone)->Int("Id"));
-  if (!removed.empty())
-    com::Call(doc, "Execute",
-              "DELETE FROM events_event_reservations_activities WHERE FKReservationId = " +
-                  std::to_string(reservationId) + " AND Id IN (" + IdList(removed) + ")");
+    if (AsLine(gone) && !AsLine(gone)->IsNew()) DeleteLine(doc, AsLine(gone)->Int("Id"));
   const std::string reservation = kit::VToSQL(Variant(reservationId), benivo::icFOREIGN_KEY);
   for (const Variant& item : lines_->View()) {
     cEventReservationActivity& line = *AsLine(item);

@@ -175,8 +175,6 @@ TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {
   Book(a->Int("Id"), 2);
   Book(a->Int("Id"), 3);
   const Variant id(a->Int("Id"));
-  EXPECT_TRUE(manage->DeleteEventActivity(Variant(other), id));  // another event's: nothing
-  EXPECT_EQ(Count("events_event_reservations_activities"), "2");
   auto faulty = com::MakeObject<testing_support::FaultyDocument>();
   faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
   faulty->failAt = 2;  // the activity's row, after its lines went

@@ -284,6 +284,40 @@ TEST_F(ReservationsTest, AFaultAtEachStatementLeavesNothing) {
             (Grid{{"Moved to the stage", "3"}}));
 }
 
+TEST_F(ReservationsTest, ARemovedLineIsDeletedByItsIdAndAFailureNamesIt) {
+  const std::int32_t id = Stored(ann, {{dinner, 2}, {table, 1}});
+  // The delete of the removed line fails (the activities' hold is statement 1): the line's own
+  // report, once, and nothing changed.
+  auto faulty = Faulty();
+  faulty->failAt = 2;
+  auto r = Load(id);
+  auto& lines = LinesOf(*r);
+  const std::string gone = com::Get(lines.View()[1], "Id").ToDisplayString();
+  lines.RemoveByKey(com::Get(lines.View()[1], "Id"), Variant(true));
+  EXPECT_FALSE(Save(*r));
+  ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[0],
+            "Event reservation activity could not be deleted (reservationactivityid=" + gone +
+                ", err=Injected failure of statement 2.)");
+  EXPECT_EQ(Booked(table), "1");
+  // A removed line that claims to be stored without an id has no statement and is reported;
+  // the save goes on.
+  faulty->failAt = 0;
+  unexpected.clear();
+  auto stray = Line(dinner, 1);
+  stray->SetIsNew(Variant(false));
+  Variant key(std::int32_t{999});
+  lines.Add(Variant(stray.get()), key);
+  lines.RemoveByKey(Variant(std::int32_t{999}), Variant(true));
+  EXPECT_TRUE(Save(*r));
+  ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[0],
+            "Could not delete event reservation activity because event reservation activity id is not valid "
+            "(reservationativityid=0)");
+  EXPECT_EQ(Booked(table), "0");
+  EXPECT_EQ(Booked(dinner), "1");
+}
+
 TEST_F(ReservationsTest, AnotherProgramsBookingBeforeTheTransactionIsSeenInsideIt) {
   // Another program books 4 of the 5 places after this save's rules passed, before it writes.
   auto elsewhere = Connect();
@@ -359,11 +393,11 @@ TEST_F(ReservationsTest, DeletedWithItsLinesAndItsGiftsUnlinkedOrDeleted) {
   const std::int32_t kept = Stored(bob, {{dinner, 1}});
   gifts(first);
   gifts(second);
-  // Another event's id, a fault half-way, no right: nothing changes.
-  EXPECT_FALSE(
-      manage->DeleteEventReservation(Variant(other), Variant(first), com::Missing(), com::Missing(), com::Missing()));
-  EXPECT_TRUE(
-      manage->DeleteEventReservation(Variant(other), Variant(first), Variant(false), Variant(false), com::Missing()));
+  // A reservation that is gone (false with its note to write, true without), a fault half-way,
+  // no right: nothing changes.
+  const Variant gone(std::int32_t{first + second + kept});
+  EXPECT_FALSE(manage->DeleteEventReservation(Variant(event), gone, com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_TRUE(manage->DeleteEventReservation(Variant(event), gone, Variant(false), Variant(false), com::Missing()));
   auto faulty = Faulty();
   for (faulty->failAt = 1; faulty->failAt <= 4; ++faulty->failAt) {
     faulty->executes = 0;

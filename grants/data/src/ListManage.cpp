@@ -24,10 +24,6 @@ using donors::mailinglists::FieldTableOf;
 
 namespace {
 
-std::string TextArg(const Variant& v) {
-  const Variant& d = v.Deref();
-  return d.IsMissing() || d.IsEmpty() || d.IsNull() ? std::string() : d.ToString();
-}
 bool Flag(const Variant& v) {
   const Variant& d = v.Deref();
   return !d.IsMissing() && !d.IsEmpty() && !d.IsNull() && d.ToBool();
@@ -35,22 +31,11 @@ bool Flag(const Variant& v) {
 
 // The list's own table; a different table named by the caller is refused.
 std::string ListTable(const std::string& key, const Variant& given) {
-  const std::string table = FieldTableOf(key);
-  const std::string named = TextArg(given);
-  if (!named.empty() && !com::EqualsNoCase(named, table))
-    com::Raise(5, "ListManage", "The table \"" + named + "\" is not the table of the list \"" + key + "\".");
-  return table;
+  return donors::mailinglists::OwnTableOnly(key, given, FieldTableOf(key));
 }
 
-cFieldItem* AsItem(const Variant& v) {
-  const Variant& d = v.Deref();
-  return d.IsObject() && !d.IsNothing() ? dynamic_cast<cFieldItem*>(d.RawDispatch()) : nullptr;
-}
-cFieldItem& RequireItem(const Variant& v) {
-  cFieldItem* item = AsItem(v);
-  if (!item) com::Raise(424, "ListManage", "Object required");
-  return *item;
-}
+cFieldItem* AsItem(const Variant& v) { return donors::mailinglists::AsFieldItem(v); }
+cFieldItem& RequireItem(const Variant& v) { return donors::mailinglists::RequireFieldItem(v); }
 
 std::string Num(const Variant& v) { return kit::VToSQL(v, benivo::icNUMBER); }
 std::string Txt(const Variant& v) { return kit::VToSQL(v, benivo::icSTRING); }

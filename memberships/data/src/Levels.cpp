@@ -115,9 +115,8 @@ void cLevel::SetBenefitIds(const Variant& ids) {
 
 std::string cLevel::BenefitsList() {
   std::string out;
-  ListManage lists;
   for (std::int32_t id : Benefits()) {
-    Variant item = lists.GetMembershipBenefit(Variant(id));
+    Variant item = ListManage::Benefit(id);
     if (item.IsNothing()) continue;
     if (!out.empty()) out += ", ";
     out += com::Get(item, "value").ToDisplayString();

@@ -1,114 +1,269 @@
-// The membership statuses and benefits (see memberships/ListManage.h).
+// The memberships' list manager and its field item (see memberships/ListManage.h).
 #include "memberships/ListManage.h"
 
 #include "Access.h"
-#include "com/collection.h"
+#include "ado/row_reader.h"
+#include "com/convert.h"
+#include "com/enum.h"
+#include "com/error.h"
+#include "com/late.h"
+#include "com/strings.h"
+#include "mailinglists/FieldItems.h"
+#include "procedures/common.h"
+#include "procedures/text.h"
+
+#include <functional>
 
 namespace memberships {
 
 using com::Variant;
+using donors::mailinglists::cFieldItems;
 using namespace detail;
 
 namespace {
 
-using events::kit::FieldDef;
-using events::kit::FieldType;
+constexpr const char* kStatusKey = "membershipstatus";
+constexpr const char* kBenefitKey = "membershipbenefit";
+constexpr const char* kStatusTable = "donor_list_membership_statuses";
+constexpr const char* kBenefitTable = "donor_list_membership_benefits";
 
-constexpr FieldDef kItemFields[] = {{"Id", FieldType::Int32, false},  {"value", FieldType::Text},
-                                    {"description", FieldType::Text}, {"Order", FieldType::Int32},
-                                    {"Default", FieldType::Bool},     {"Visible", FieldType::Bool},
-                                    {"StatusType", FieldType::Int32}};
+bool Flag(const Variant& v) { return Given(v) && !v.Deref().IsNull() && v.Deref().ToBool(); }
+std::string Yes(bool v) { return Sql(Variant(v), kBool); }
 
-constexpr events::kit::ColumnField kStatusColumns[] = {{"Id", "Id"},           {"Value", "value"},
-                                                       {"Description", "description"}, {"Order", "Order"},
-                                                       {"Default", "Default"}, {"Visible", "Visible"},
-                                                       {"StatusType", "StatusType"}};
-constexpr std::span<const events::kit::ColumnField> kBenefitColumns(kStatusColumns, 6);
-
-std::vector<com::ComPtr<events::kit::FieldRecord>> Items(const std::string& sql,
-                                                         std::span<const events::kit::ColumnField> columns) {
-  return events::kit::LoadRecords(sql, columns, [] {
-    return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cFieldItem>().get());
-  });
+// The table of a list: the membership lists' own, else the core's code list's for the key; a
+// different table named by the caller is refused, so a page cannot point a write elsewhere.
+std::string ListTable(const std::string& key, const Variant& given) {
+  return donors::mailinglists::OwnTableOnly(key, given,
+                                            key == kStatusKey    ? std::string(kStatusTable)
+                                            : key == kBenefitKey ? std::string(kBenefitTable)
+                                                                 : donors::mailinglists::FieldTableOf(key));
 }
 
-Variant One(const std::string& table, const Variant& id, std::span<const events::kit::ColumnField> columns) {
-  auto rows = Items("SELECT * FROM " + table + " WHERE Id = " + Sql(id, kNumber), columns);
-  return rows.empty() ? Variant::Nothing() : Variant(rows.front().get());
+cFieldItem* AsItem(const Variant& v) { return donors::mailinglists::AsFieldItem<cFieldItem>(v); }
+cFieldItem& RequireItem(const Variant& v) { return donors::mailinglists::RequireFieldItem<cFieldItem>(v); }
+
+// An item from the current row; Null columns leave their property as it starts.
+com::ComPtr<cFieldItem> ItemOf(ado::RowReader& rows, const std::string& key, const std::string& table) {
+  auto item = com::MakeObject<cFieldItem>();
+  item->objectKey = key, item->objectTable = table;
+  if (Variant v = rows.Value("Id"); !v.IsNull()) item->id = v.ToInt32();
+  if (Variant v = rows.Value("Value"); !v.IsNull()) item->value = v.ToString();
+  if (Variant v = rows.Value("Description"); !v.IsNull()) item->description = v.ToString();
+  if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = v.ToInt16();
+  if (Variant v = rows.Value("Default"); !v.IsNull()) item->isDefault = v.ToBool();
+  if (Variant v = rows.Value("Visible"); !v.IsNull()) item->visible = v.ToBool();
+  if (key == kStatusKey) {
+    if (Variant v = rows.Value("StatusType"); !v.IsNull()) item->itemType = v.ToInt16();
+  } else if (key == kBenefitKey) {
+    if (Variant v = rows.Value("Cost"); !v.IsNull()) item->money = v.ToCurrency();
+  }
+  item->isNew = false, item->isDirty = false;
+  return item;
 }
 
-Variant All(const std::string& table, const Variant& includeHidden, std::span<const events::kit::ColumnField> columns) {
-  std::string sql = "SELECT * FROM " + table;
-  if (!Given(includeHidden) || !includeHidden.Deref().ToBool()) sql += " WHERE [Visible] = " + Sql(Variant(true), kBool);
-  auto list = com::MakeObject<com::Collection>();
-  for (const auto& item : Items(sql + " ORDER BY [Order], Id", columns)) list->Add(Variant(item.get()));
-  return Variant(list.get());
+Variant Collect(const std::string& sql, const std::string& key, const std::string& table) {
+  auto items = com::MakeObject<cFieldItems>();
+  ado::RowReader rows(DataSet(sql));
+  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+    auto item = ItemOf(rows, key, table);
+    item->parent = items;
+    Variant k(std::to_string(item->id));
+    items->Add(Variant(item.get()), k);
+  }
+  return Variant(items.get());
 }
 
-// Inserts or updates the item's row of `table` (with its status type when `status`).
-bool Save(const std::string& table, const Variant& v, bool status) {
-  return Trapped("ListManage:Update:", [&] {
-    auto& item = As<cFieldItem>(v, "ListManage");
-    if (benivo::TrimBlanks(item.Text("value")).empty()) com::Raise(5, "ListManage", "A name is required");
-    Unit unit;
-    const std::string common = Sql(item.Field("value"), kText) + ", " + Sql(item.Field("description"), kText) + ", " +
-                               Sql(item.Field("Order"), kNumber) + ", " + Sql(item.Field("Default"), kBool) + ", " +
-                               Sql(item.Field("Visible"), kBool);
-    if (item.IsNew()) {
-      Execute("INSERT INTO " + table + " ([Value], Description, [Order], [Default], [Visible]" +
-              (status ? ", StatusType" : "") + ") VALUES (" + common +
-              (status ? ", " + Sql(item.Field("StatusType"), kNumber) : "") + ")");
-      TakeNewKey(item, unit);
+std::string Filter(const Variant& includeHidden, const std::string& column) {
+  return Flag(includeHidden) ? std::string() : column + Yes(true);
+}
+
+// Saves one item of `table`; `extra` names the list's own column ("StatusType", "Cost") or none.
+bool SaveItem(Variant& FieldItem, const char* extra) {
+  cFieldItem* item = AsItem(FieldItem);
+  try {
+    cFieldItem& f = RequireItem(FieldItem);
+    const std::string table = ListTable(f.objectKey, Variant(f.objectTable));
+    const std::string extraValue = !extra                       ? std::string()
+                                   : std::string(extra) == "Cost" ? Sql(Variant(f.money), kNumber)
+                                                                  : Sql(Variant(f.itemType), kNumber);
+    // The blank keeps an empty name from becoming NULL; the literal trims it again.
+    const std::string value = Sql(Variant(f.value + " "), kName);
+    if (f.isNew) {
+      Execute("INSERT INTO " + table + " ([Value], [Description], [Order], [Default], [Visible]" +
+              (extra ? std::string(", [") + extra + "]" : std::string()) + ") VALUES (" + value + ", " +
+              Sql(Variant(f.description), kText) + ", " + Sql(Variant(f.order), kNumber) + ", " + Yes(false) + ", " +
+              Yes(f.visible) + (extra ? ", " + extraValue : std::string()) + ")");
+    } else if (f.isDirty) {
+      Execute("UPDATE " + table + " SET [Value] = " + value + ", [Description] = " + Sql(Variant(f.description), kText) +
+              ", [Order] = " + Sql(Variant(f.order), kNumber) + ", [Visible] = " + Yes(f.visible) +
+              (extra ? std::string(", [") + extra + "] = " + extraValue : std::string()) +
+              " WHERE Id = " + Sql(Variant(f.id), kNumber));
     } else {
-      Execute("UPDATE " + table + " SET [Value] = " + Sql(item.Field("value"), kText) +
-              ", Description = " + Sql(item.Field("description"), kText) + ", [Order] = " +
-              Sql(item.Field("Order"), kNumber) + ", [Default] = " + Sql(item.Field("Default"), kBool) +
-              ", [Visible] = " + Sql(item.Field("Visible"), kBool) +
-              (status ? ", StatusType = " + Sql(item.Field("StatusType"), kNumber) : "") +
-              " WHERE Id = " + Num(item.Int("Id")));
+      return false;
     }
-    com::ComPtr<cFieldItem> held(&item);
-    unit.AfterCommit([held] {
-      held->SetIsNew(Variant(false));
-      held->SetIsDirty(Variant(false));
-    });
-    unit.Commit();
-  });
+    return true;
+  } catch (const com::ComError& e) {
+    const std::string name = item ? item->value : std::string();
+    if (benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false)))
+      com::Call(modkit::Shell(), "MsgBox",
+                "Item '" + name + "' - There was an error saving this item because a duplicate name was found.",
+                "Duplicate Name");
+    else
+      ReportUnexpected("Item could not be added/updated (Item name=" + name + ", err=" + e.description() + ")", 1717);
+    return false;
+  }
+}
+
+// Deletes one stored item's row, then runs `after` with its id (a benefit's level links).
+bool DeleteItem(Variant& FieldItem, const std::function<void(const std::string&)>& after) {
+  cFieldItem* item = AsItem(FieldItem);
+  try {
+    cFieldItem& f = RequireItem(FieldItem);
+    if (f.isNew) return false;
+    const std::string id = Sql(Variant(f.id), kNumber);
+    Execute("DELETE FROM " + ListTable(f.objectKey, Variant(f.objectTable)) + " WHERE Id = " + id);
+    if (after) after(id);
+    return true;
+  } catch (const com::ComError& e) {
+    ReportUnexpected("Item could not be deleted (Item name=" + (item ? item->value : std::string()) +
+                         ", err=" + e.description() + ")",
+                     1717);
+    return false;
+  }
 }
 
 }  // namespace
 
-cFieldItem::cFieldItem() : FieldRecord("cFieldItem", kItemFields) { Store("Visible", Variant(true)); }
+// ---- cFieldItem ----
+
+cFieldItem::cFieldItem() {
+  statusKey = kStatusKey;
+  itemTypeMarks = false;
+}
+
+std::string cFieldItem::SortValue() const {
+  if (objectKey != kStatusKey && !parent)
+    com::Raise(91, "cFieldItem", "Object variable or With block variable not set");
+  return donors::mailinglists::cFieldItem::SortValue();
+}
 
 const com::DispatchTable& cFieldItem::Table() const {
-  static const auto t = com::DispatchTable::Build<cFieldItem>("cFieldItem")
-                            .Get("IsNew", &cFieldItem::IsNew)
-                            .Get("IsDirty", &cFieldItem::IsDirty)
+  using F = cFieldItem;
+  static const auto t = com::DispatchTable::Build<F>("cFieldItem")
+                            .Get("Parent", &F::GetParent)
+                            .PutRef("Parent", &F::SetParent)
+                            .Property("ObjectKey", &F::GetObjectKey, &F::SetObjectKey)
+                            .Property("ObjectTable", &F::GetObjectTable, &F::SetObjectTable)
+                            .Property("Id", &F::GetId, &F::SetId)
+                            .Property("value", &F::GetValue, &F::SetValue)
+                            .Get("SortValue", &F::SortValue)
+                            .Property("Description", &F::GetDescription, &F::SetDescription)
+                            .Property("Order", &F::GetOrder, &F::SetOrder)
+                            .Property("Money", &F::GetMoney, &F::SetMoney)
+                            .Get("SortOrder", &F::SortOrder)
+                            .Property("Default", &F::GetDefault, &F::SetDefault)
+                            .Property("Visible", &F::GetVisible, &F::SetVisible)
+                            .Property("ItemType", &F::GetItemType, &F::SetItemType)
+                            .Get("IsNew", &F::IsNew)
+                            .Get("IsDirty", &F::IsDirty)
                             .Done();
   return t;
 }
 
-Variant ListManage::GetMembershipStatus(const Variant& StatusId) {
-  return One("donor_list_membership_statuses", StatusId, kStatusColumns);
-}
-Variant ListManage::GetMembershipStatuses(const Variant& IncludeHidden) {
-  return All("donor_list_membership_statuses", IncludeHidden, kStatusColumns);
-}
-Variant ListManage::GetMembershipBenefit(const Variant& BenefitId) {
-  return One("donor_list_membership_benefits", BenefitId, kBenefitColumns);
-}
-Variant ListManage::GetMembershipBenefits(const Variant& IncludeHidden) {
-  return All("donor_list_membership_benefits", IncludeHidden, kBenefitColumns);
-}
-bool ListManage::UpdateMembershipStatus(const Variant& Item) { return Save("donor_list_membership_statuses", Item, true); }
-bool ListManage::UpdateMembershipBenefit(const Variant& Item) {
-  return Save("donor_list_membership_benefits", Item, false);
+// ---- ListManage ----
+
+Variant ListManage::GetFieldItems(const std::string& FieldKey, const Variant& FieldTable, const Variant& IncludeHidden) {
+  const std::string table = ListTable(FieldKey, FieldTable);
+  return Collect("SELECT * FROM " + table + Filter(IncludeHidden, " WHERE visible = ") + " ORDER BY [order] ASC",
+                 FieldKey, table);
 }
 
-Variant ListManage::GetNewFieldItem() {
+Variant ListManage::GetNewFieldItem(const std::string& FieldKey, const Variant& FieldTable) {
   auto item = com::MakeObject<cFieldItem>();
-  item->SetIsNew(Variant(true));
+  item->objectKey = FieldKey;
+  item->objectTable = ListTable(FieldKey, FieldTable);
+  item->isNew = true;
   return Variant(item.get());
+}
+
+void ListManage::UpdateFieldItems(const Variant& FieldItems) {
+  const Variant& given = FieldItems.Deref();
+  if (!given.IsObject() || !dynamic_cast<cFieldItems*>(given.RawDispatch())) com::RaiseTypeMismatch("ListManage");
+  com::ForEach(com::Get(given, "DeletedItems"), [&](const Variant& item) {
+    Variant ref(item);
+    if (com::Get(item, "ObjectKey").ToString() == kBenefitKey) DeleteMembershipBenefit(ref);
+    else DeleteFieldItem(ref);
+  });
+  com::ForEach(com::Get(given, "Items"), [&](const Variant& item) {
+    Variant ref(item);
+    const std::string key = com::Get(item, "ObjectKey").ToString();
+    if (key == kStatusKey) UpdateMembershipStatus(ref);
+    else if (key == kBenefitKey) UpdateMembershipBenefit(ref);
+    else UpdateFieldItem(ref);
+  });
+}
+
+bool ListManage::UpdateFieldItem(Variant& FieldItem) { return SaveItem(FieldItem, nullptr); }
+bool ListManage::UpdateMembershipStatus(Variant& FieldItem) { return SaveItem(FieldItem, "StatusType"); }
+bool ListManage::UpdateMembershipBenefit(Variant& FieldItem) { return SaveItem(FieldItem, "Cost"); }
+
+bool ListManage::DeleteFieldItem(Variant& FieldItem) { return DeleteItem(FieldItem, {}); }
+bool ListManage::DeleteMembershipBenefit(Variant& FieldItem) {
+  return DeleteItem(FieldItem, [](const std::string& id) {
+    Execute("DELETE FROM donor_list_membership_level_benefits  WHERE FKBenefit = " + id);
+  });
+}
+
+Variant ListManage::GetMembershipStatuses(const Variant& IncludeHidden) {
+  return Collect(std::string("SELECT * FROM ") + kStatusTable + Filter(IncludeHidden, " WHERE visible = ") +
+                     " ORDER BY [order] ASC",
+                 kStatusKey, kStatusTable);
+}
+
+Variant ListManage::GetMembershipStatus(const Variant& StatusId) {
+  ado::RowReader rows(DataSet(std::string("SELECT * FROM ") + kStatusTable + " WHERE id = " + Sql(StatusId, kNumber)));
+  if (!rows.HasRecordset() || rows.AtEnd()) return Variant::Nothing();
+  return Variant(ItemOf(rows, kStatusKey, kStatusTable).get());
+}
+
+Variant ListManage::GetMembershipBenefits(const Variant& IncludeHidden) {
+  return Collect(std::string("SELECT * FROM ") + kBenefitTable + Filter(IncludeHidden, " WHERE visible = ") +
+                     " ORDER BY [order] ASC",
+                 kBenefitKey, kBenefitTable);
+}
+
+Variant ListManage::GetMembershipLevelBenefits(const Variant& LevelId, const Variant& IncludeHidden) {
+  return Collect(
+      "SELECT donor_list_membership_benefits.* FROM donor_list_membership_benefits INNER JOIN "
+      "donor_list_membership_level_benefits ON donor_list_membership_benefits.Id = "
+      "donor_list_membership_level_benefits.FKBenefit  WHERE donor_list_membership_level_benefits.FKLevel = " +
+          Sql(LevelId, kNumber) + Filter(IncludeHidden, " AND [donor_list_membership_benefits].[visible] = ") +
+          " ORDER BY [donor_list_membership_benefits].[order] ASC",
+      kBenefitKey, kBenefitTable);
+}
+
+bool ListManage::AddMembershipLevelBenefit(const Variant& LevelId, const Variant& BenefitId) {
+  try {
+    Execute("INSERT INTO donor_list_membership_level_benefits  ([FKBenefit], [FKLevel]) VALUES (" +
+            Sql(BenefitId, kNumber) + ", " + Sql(LevelId, kNumber) + ")");
+    return true;
+  } catch (const com::ComError& e) {
+    if (benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false)))
+      com::Call(modkit::Shell(), "MsgBox",
+                "Item 'Membership Level Benefit' - There was an error saving this item because a duplicate name was "
+                "found.",
+                "Duplicate Name");
+    else
+      ReportUnexpected(
+          "Item could not be added/updated (Item name='Membership Level Benefit', err=" + e.description() + ")", 1717);
+    return false;
+  }
+}
+
+Variant ListManage::Benefit(std::int32_t id) {
+  ado::RowReader rows(DataSet(std::string("SELECT * FROM ") + kBenefitTable + " WHERE Id = " + Num(id)));
+  if (!rows.HasRecordset() || rows.AtEnd()) return Variant::Nothing();
+  return Variant(ItemOf(rows, kBenefitKey, kBenefitTable).get());
 }
 
 std::string ListManage::StatusValue(std::int32_t id) {
@@ -119,13 +274,19 @@ std::string ListManage::StatusValue(std::int32_t id) {
 const com::DispatchTable& ListManage::Table() const {
   using M = ListManage;
   static const auto t = com::DispatchTable::Build<M>("ListManage")
-                            .Method("GetMembershipStatus", &M::GetMembershipStatus)
-                            .Method("GetMembershipStatuses", &M::GetMembershipStatuses)
-                            .Method("GetMembershipBenefit", &M::GetMembershipBenefit)
-                            .Method("GetMembershipBenefits", &M::GetMembershipBenefits)
-                            .Method("UpdateMembershipStatus", &M::UpdateMembershipStatus)
-                            .Method("UpdateMembershipBenefit", &M::UpdateMembershipBenefit)
+                            .Method("GetFieldItems", &M::GetFieldItems)
                             .Method("GetNewFieldItem", &M::GetNewFieldItem)
+                            .Method("UpdateFieldItems", &M::UpdateFieldItems)
+                            .Method("UpdateFieldItem", &M::UpdateFieldItem)
+                            .Method("DeleteFieldItem", &M::DeleteFieldItem)
+                            .Method("DeleteMembershipBenefit", &M::DeleteMembershipBenefit)
+                            .Method("GetMembershipStatuses", &M::GetMembershipStatuses)
+                            .Method("GetMembershipStatus", &M::GetMembershipStatus)
+                            .Method("UpdateMembershipStatus", &M::UpdateMembershipStatus)
+                            .Method("GetMembershipBenefits", &M::GetMembershipBenefits)
+                            .Method("GetMembershipLevelBenefits", &M::GetMembershipLevelBenefits)
+                            .Method("UpdateMembershipBenefit", &M::UpdateMembershipBenefit)
+                            .Method("AddMembershipLevelBenefit", &M::AddMembershipLevelBenefit)
                             .Done();
   return t;
 }

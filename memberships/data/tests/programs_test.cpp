@@ -15,11 +15,11 @@ class ProgramsTest : public MembershipsDb {
   com::ComPtr<ListManage> lists = com::MakeObject<ListManage>();
 
   std::int32_t Benefit(const std::string& name, bool visible = true) {
-    Variant item = lists->GetNewFieldItem();
+    Variant item = lists->GetNewFieldItem("membershipbenefit", Variant(""));
     com::Put(item, "value", Variant(name));
     com::Put(item, "Visible", Variant(visible));
     EXPECT_TRUE(lists->UpdateMembershipBenefit(item));
-    return com::Get(item, "Id").ToInt32();
+    return std::stoi(Text("SELECT MAX(Id) FROM donor_list_membership_benefits"));
   }
   // A new program "Annual" with the levels Gold (1 year, two benefits) and Silver (6 months).
   Variant NewProgram(std::int32_t mug, std::int32_t card) {
@@ -104,15 +104,63 @@ TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneIsNothing) {
   ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
   Variant pending = lists->GetMembershipStatus(Variant(std::int32_t{2}));
   EXPECT_EQ(com::Get(pending, "value").ToString(), "Pending");
-  EXPECT_EQ(com::Get(pending, "StatusType").ToInt32(), 2);
+  EXPECT_EQ(com::Get(pending, "ItemType").ToInt32(), 2);
   EXPECT_TRUE(lists->GetMembershipStatus(Variant(std::int32_t{99})).IsNothing());
-  Variant lapsed = lists->GetNewFieldItem();
-  com::Put(lapsed, "value", Variant("Lapsed"));
-  com::Put(lapsed, "StatusType", Variant(std::int32_t{3}));
+  Variant lapsed = lists->GetNewFieldItem("membershipstatus", Variant(""));
+  com::Put(lapsed, "value", Variant("O'Brien's lapsed"));
+  com::Put(lapsed, "Default", Variant(true));
+  com::Put(lapsed, "ItemType", Variant(std::int32_t{3}));
   EXPECT_TRUE(lists->UpdateMembershipStatus(lapsed));
-  EXPECT_EQ(Count("donor_list_membership_statuses", "StatusType = 3"), "2");
-  Variant blank = lists->GetNewFieldItem();
-  EXPECT_FALSE(lists->UpdateMembershipStatus(blank)) << "a status needs a name";
+  EXPECT_TRUE(com::Get(lapsed, "IsNew").ToBool()) << "a save keeps the item's flags";
+  EXPECT_EQ(Count("donor_list_membership_statuses", "StatusType = 3 AND [Value] = 'O''Brien''s lapsed' AND [Default] = 0"),
+            "1");
+}
+
+TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
+  const std::int32_t mug = Benefit("Mug");
+  Variant benefits = lists->GetMembershipBenefits(Variant(true));
+  Variant item = com::Call(benefits, "ItemByKey", std::to_string(mug));
+  EXPECT_FALSE(com::Get(item, "IsNew").ToBool() || com::Get(item, "IsDirty").ToBool());
+  EXPECT_EQ(com::Get(item, "ObjectKey").ToString(), "membershipbenefit");
+  EXPECT_FALSE(lists->UpdateMembershipBenefit(item)) << "nobody changed it";
+  com::Put(item, "ItemType", Variant(std::int32_t{2}));
+  EXPECT_FALSE(com::Get(item, "IsDirty").ToBool()) << "the type does not mark an item";
+  com::Put(item, "Money", Variant(com::Currency{125000}));
+  com::Put(item, "Default", Variant(true));
+  EXPECT_TRUE(com::Get(item, "IsDirty").ToBool());
+  EXPECT_TRUE(lists->UpdateMembershipBenefit(item));
+  EXPECT_EQ(Count("donor_list_membership_benefits", "Id = " + std::to_string(mug) + " AND Cost = 12.5 AND [Default] = 0"),
+            "1");
+  // An empty name is stored as an empty text.
+  Variant blank = lists->GetNewFieldItem("membershipbenefit", Variant(""));
+  EXPECT_TRUE(lists->UpdateMembershipBenefit(blank));
+  EXPECT_EQ(Count("donor_list_membership_benefits", "[Value] = ''"), "1");
+  // A duplicate name is told as such and answers False.
+  Variant again = lists->GetNewFieldItem("membershipbenefit", Variant(""));
+  com::Put(again, "value", Variant("Mug"));
+  EXPECT_FALSE(lists->UpdateMembershipBenefit(again));
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Item 'Mug' - There was an error saving this item because a duplicate name was found.");
+  // A deleted benefit takes its level links with it; a new item is not deleted.
+  const std::int32_t program = Program("Annual"), gold = Level(program, "Gold", 1, 4);
+  EXPECT_TRUE(lists->AddMembershipLevelBenefit(Variant(gold), Variant(mug)));
+  EXPECT_EQ(com::Get(lists->GetMembershipLevelBenefits(Variant(gold), Variant(false)), "Count").ToInt32(), 1);
+  EXPECT_TRUE(lists->DeleteMembershipBenefit(item));
+  EXPECT_EQ(Count("donor_list_membership_level_benefits", "FKBenefit = " + std::to_string(mug)), "0");
+  EXPECT_FALSE(lists->DeleteFieldItem(again));
+}
+
+TEST_F(ProgramsTest, AStatusSortsByTypeAndOtherItemsPutTheDefaultFirst) {
+  Variant statuses = lists->GetMembershipStatuses(Variant(false));
+  Variant active = com::Call(statuses, "Item", 1);
+  com::Put(active, "ItemType", Variant(std::int32_t{3}));
+  EXPECT_EQ(com::Get(active, "SortValue").ToString(), "3Active");
+  EXPECT_EQ(com::Get(active, "SortOrder").ToString(), "000000000000001");
+  Variant benefit = lists->GetNewFieldItem("membershipbenefit", Variant(""));
+  com::Put(benefit, "value", Variant("Mug"));
+  EXPECT_THROW(com::Get(benefit, "SortValue"), com::ComError) << "without its collection";
+  com::Put(benefit, "Order", Variant(std::int32_t{-5}));
+  EXPECT_EQ(com::Get(benefit, "SortOrder").ToString(), "0000000000000-5");
 }
 
 }  // namespace

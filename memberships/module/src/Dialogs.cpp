@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "mailinglists/FieldItems.h"
 #include "memberships/Levels.h"
 #include "memberships/Membership.h"
 #include "modkit/HostLink.h"
@@ -30,8 +31,8 @@ template <class T>
 bool IsA(const Variant& v) {
   return dynamic_cast<T*>(v.RawDispatch()) != nullptr;
 }
-// The lists' entries come as the module's collection of items.
-bool IsList(const Variant& v) { return IsA<com::Collection>(v); }
+// The lists' entries come as a field-item collection (a plain collection of them is taken too).
+bool IsList(const Variant& v) { return IsA<donors::mailinglists::cFieldItems>(v) || IsA<com::Collection>(v); }
 
 #define BV_TEXTS {"Title", "title"}, {"Heading", "heading"}, {"Description", "description"}
 #define BV_TEXT_NAMES "Title", "Heading", "Description"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "com/object.h"
 #include "mailinglists/KeyedCollection.h"
 #include "procedures/CollectionTemplate.h"
@@ -24,6 +25,10 @@ class cFieldItem : public com::Object {
   std::string value, description, objectKey, objectTable;
   bool isDefault = false, visible = false, isNew = false, isDirty = false;
   com::ComPtr<cFieldItems> parent;
+  // The list whose items sort by type then name, and whether writing ItemType marks the item
+  // changed: a module's own item kind sets its own.
+  const char* statusKey = "grantstatus";
+  bool itemTypeMarks = true;
 
   com::Variant GetParent() const;
   void SetParent(const com::Variant& v);
@@ -47,7 +52,7 @@ class cFieldItem : public com::Object {
   void SetVisible(bool v) { visible = v, isDirty = true; }
   std::int16_t GetItemType() const { return itemType; }
   // A status item's type is saved with it, so a change of it alone is a change of the item.
-  void SetItemType(std::int16_t v) { itemType = v, isDirty = true; }
+  void SetItemType(std::int16_t v) { itemType = v, isDirty = isDirty || itemTypeMarks; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cFieldItem"; }
@@ -64,5 +69,20 @@ class cFieldItems : public KeyedCollection {
 
 // The table the core's code lists give for a list key; an unknown key is an error.
 std::string FieldTableOf(const std::string& key);
+// The field item (of kind `Item`) a variant holds, or null; the required one (error 424).
+template <class Item = cFieldItem>
+Item* AsFieldItem(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  return d.IsObject() && !d.IsNothing() ? dynamic_cast<Item*>(d.RawDispatch()) : nullptr;
+}
+template <class Item = cFieldItem>
+Item& RequireFieldItem(const com::Variant& v) {
+  Item* item = AsFieldItem<Item>(v);
+  if (!item) com::Raise(424, "ListManage", "Object required");
+  return *item;
+}
+
+// `table`, the list's own, when the caller named none or the same one; another is refused.
+std::string OwnTableOnly(const std::string& key, const com::Variant& named, const std::string& table);
 
 }  // namespace donors::mailinglists

@@ -152,13 +152,13 @@ class EventsManage : public com::Object {
   // The statements (for the members and their tests): an event's participants with their
   // donors' names and groups' names (`eventId` given) or a donor's participations; the groups of
   // one participant or all of an event's; a participant's group rows written for the ids given
-  // (those in the list and not stored yet); one participant's group rows deleted, pinned to its
-  // event, in the dialect given; and what a donor's removal runs after its coordinator entries.
+  // (those in the list and not stored yet); one participant's group rows deleted (those of its event
+  // and donor), in the dialect given; and what a donor's removal runs after its coordinator entries.
   static std::string ParticipantsSql(const com::Variant& eventId, const com::Variant& donorId);
   static std::string ParticipantGroupsSql(const com::Variant& eventId, const com::Variant& donorId);
   static std::string ParticipantGroupsInsertSql(std::int32_t eventId, std::int32_t donorId,
                                                 const std::vector<std::int32_t>& groupIds);
-  static std::string ParticipantGroupsDeleteSql(std::int32_t eventId, std::int32_t participantId, bool sqlServer);
+  static std::string ParticipantGroupsDeleteSql(std::int32_t participantId, bool sqlServer);
   static std::vector<std::string> DonorRemovalStatements(std::int32_t donorId, bool keepGifts);
   static const com::DispatchTable& ParticipantMembers();
 

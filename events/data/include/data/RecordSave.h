@@ -51,6 +51,10 @@ struct Refusal {
   bool stop;
 };
 
+// A failure that a step has told the user about itself: the save rolls back and answers false
+// without a report of its own.
+struct Reported {};
+
 // The save; true when it wrote (or had nothing to write), false when it stopped or failed.
 bool SaveRecord(const RecordSave& save);
 
