@@ -18,7 +18,8 @@ const char* const kPayments = "donor_gifts_payments";
 }  // namespace
 
 // The figures' columns after the gift and the payment type, so that the list's sub-selects of a
-// gift's payments (and the test for a payment of a listed type) read the index alone.
+// gift's payments (and the test for a payment of a listed type) read the index alone; on both
+// engines, as a new database has it.
 std::string GiftFigureIndexStatement() {
   return std::string("CREATE INDEX [") + kGiftFigureIndex + "] ON " + kPayments +
          " (giftId, paymentType, expectedAmount, actualAmount, receiptedAmount, expectedDate, actualDate)";
@@ -29,10 +30,8 @@ std::string GiftFigureIndexStatement() {
 void ReplaceGiftRowSources(SchemaStep& s) {
   if (!s.Gate(10)) return;
   const schema::Target target = DocumentTarget();
-  if (!target.server) {
-    DropIndex(kGiftFigureIndex, kPayments);
-    Execute(GiftFigureIndexStatement());
-  }
+  DropIndex(kGiftFigureIndex, kPayments);
+  Execute(GiftFigureIndexStatement());
   schema::InstallRowSources(GiftRowSources(target.server), target);
   // The file's donor summary reads the gift list's payments and the donors' last and top
   // payments by key from here on.

@@ -723,6 +723,16 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkgrantid", "idx_fkmembershipid",
                                                           "idx_fkreservationid"}));
   EXPECT_EQ(keyIndexes(mine), keyIndexes(theirs));
+  // The payments' index the gift list reads each gift's figures from stands in both (the fixture
+  // carries the payments without indexes: the step to 31 makes it).
+  auto figureIndex = [](const Query& run) {
+    std::vector<std::string> out;
+    for (const auto& index : ServerIndexesOf(run, "donor_gifts_payments"))
+      if (index == "idx_gift_figures") out.push_back(index);
+    return out;
+  };
+  EXPECT_EQ(figureIndex(theirs), std::vector<std::string>{"idx_gift_figures"});
+  EXPECT_EQ(figureIndex(mine), figureIndex(theirs));
   // The server's donor list without figures, by its columns' names in order (the full list waits
   // for the giving figures a new database's aggregates do not hold).
   const auto donorList = ColumnsOf(theirs, "vw_donor_list_query_nosum");

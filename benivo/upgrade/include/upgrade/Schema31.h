@@ -59,8 +59,8 @@ void AddIntegrationTables(SchemaStep& s);
 // server, a stored query on a file.
 using schema::RowSource;
 std::vector<RowSource> GiftRowSources(bool server);
-// On a file, the payments' index the gift list reads its figures from (made before the list),
-// under the name and columns a new file has.
+// The payments' index the gift list reads its figures from (made before the list, on both
+// engines), under the name and columns a new database has.
 std::string GiftFigureIndexStatement();
 void ReplaceGiftRowSources(SchemaStep& s);
 
