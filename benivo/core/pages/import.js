@@ -84,10 +84,13 @@ function guessField(column, fields) {
     familyname: 'last', mail: 'email', emailaddress: 'email', organisation: 'company', organization: 'company',
     town: 'city', province: 'state', county: 'state', region: 'state', zipcode: 'zip', postcode: 'zip', postalcode: 'zip', address: 'street', address1: 'street',
     address2: 'street2', telephone: 'phone', amount: 'amount', gift: 'amount', giftamount: 'amount', date: 'date',
-    giftdate: 'date', given: 'date', donorid: 'number', donornumber: 'number', id: 'number' };
-  var wanted = words[c] || c;
-  for (var i = 0; i < fields.length; i++)
-    if (fields[i].key === wanted || plain(fields[i].caption) === c) return fields[i].key;
+    giftdate: 'date', given: 'date', donorid: 'number', donornumber: 'number', id: 'number', fullname: 'fullname',
+    donortype: 'category', donorcategory: 'category', donorsource: 'source' };
+  // A "Name" column finds its donor where the page offers that, else is the new donor's whole name.
+  var wanted = [words[c] || c].concat(c === 'name' ? ['fullname'] : []);
+  for (var w = 0; w < wanted.length; w++)
+    for (var i = 0; i < fields.length; i++)
+      if (fields[i].key === wanted[w] || plain(fields[i].caption) === c) return fields[i].key;
   return '';
 }
 // Writes the map of the session's choices (the wizard checks them and says what is missing).

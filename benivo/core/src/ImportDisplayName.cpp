@@ -41,17 +41,18 @@ const bvhandler::AddresseeSettings& ImportDisplayName::AddresseeSettings() {
   return *settings_;
 }
 
-// The organisation's display name order, read once a run as the donor manager reads it; an
-// application without default values names donors as a database without the value does.
-std::int32_t ImportDisplayName::DisplayNameOrder() {
-  if (!order_) {
-    std::string stored;
-    try {
-      stored = bvhandler::DefaultValueText("displayname");
-    } catch (const com::ComError&) {
-    }
-    order_ = donors::names::DisplayNameOrder(stored);
+std::int32_t ImportDisplayName::OrganisationDisplayOrder() {
+  std::string stored;
+  try {
+    stored = bvhandler::DefaultValueText("displayname");
+  } catch (const com::ComError&) {
   }
+  return donors::names::DisplayNameOrder(stored);
+}
+
+// The display name order, read once a run.
+std::int32_t ImportDisplayName::DisplayNameOrder() {
+  if (!order_) order_ = OrganisationDisplayOrder();
   return *order_;
 }
 

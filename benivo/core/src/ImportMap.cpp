@@ -26,15 +26,16 @@ std::string Attr(std::string_view text) {
 }
 
 // A column name goes into handler texts ("field::SRC::<column>", split at "::", with an inline
-// function after "{") and into bracketed identifiers: what would cut it is refused.
+// function after "{"; a name's parse request "<column>;;PARSE;;…", fixed texts marked with "|")
+// and into bracketed identifiers: what would cut it is refused.
 void CheckColumn(const std::string& column) {
-  const bool cut = column.find("::") != std::string::npos ||
-                   column.find_first_of("{}[]") != std::string::npos ||
+  const bool cut = column.find("::") != std::string::npos || column.find(";;") != std::string::npos ||
+                   column.find_first_of("{}[]|") != std::string::npos ||
                    std::any_of(column.begin(), column.end(), [](unsigned char c) { return c < 0x20; }) ||
                    column.find_first_not_of(' ') == std::string::npos;
   if (cut)
     Refuse("The column \"" + column + "\" cannot be imported: rename it in the file so that it holds no \"::\", "
-           "brackets or braces.");
+           "\";;\", \"|\", brackets or braces.");
 }
 
 struct Column {
@@ -56,6 +57,22 @@ const std::map<std::string, Column>& DonorColumns() {
   return columns;
 }
 
+// The fields a whole name fills in place of.
+constexpr const char* kNameParts[] = {"title", "first", "middle", "last", "suffix"};
+
+// How the name engine reads a whole name: one person ("Ann Lee") or two, the first one's last
+// name taken from the second's when the first has none ("Dr. Ana & Luis García").
+constexpr const char* kNameStyle = "FM(L)&FML";
+
+// The code lists a donor's field is an entry of: the field key, the donor's column and the
+// list's kind in `donor_lists`. An entry the list does not have yet is added to it.
+struct ListedColumn {
+  const char* key;
+  const char* column;
+  const char* kind;
+};
+constexpr ListedColumn kDonorLists[] = {{"category", "FKdonortype", "DONORTYPE"}, {"source", "FKsource", "SOURCE"}};
+
 class MapWriter {
  public:
   explicit MapWriter(const ImportPlan& plan) : plan_(plan) {
@@ -68,6 +85,11 @@ class MapWriter {
         Refuse("The field \"" + std::string(field->caption) + "\" is filled from two columns; choose one.");
     }
     if (plan.table.find(']') != std::string::npos) Refuse("The table \"" + plan.table + "\" cannot be imported.");
+    if (Has("fullname"))
+      for (const char* part : kNameParts)
+        if (Has(part))
+          Refuse("The full name and the " + com::AsciiLower(Find(part)->caption) +
+                 " cannot both be imported: choose the full name or the name's parts.");
     for (const auto& [key, column] : columns_) handlers_[key] = "field::SRC::" + column;
     if (Cards()) {
       if (plan.target != ImportTarget::donors) Refuse("A folder of contact cards gives new donors only.");
@@ -90,14 +112,15 @@ class MapWriter {
     const bool findsDonor = plan_.target != ImportTarget::donors;
     if (findsDonor && !Has(MatchKey()))
       Refuse("Choose the column that holds the " + std::string(MatchCaption()) + ", so that each row finds its donor.");
-    if (plan_.target == ImportTarget::donors && !Has("last") && !Has("company") && !Has("first"))
-      Refuse("Choose the column that holds the donor's last name, first name or organisation.");
+    if (plan_.target == ImportTarget::donors && !Has("last") && !Has("company") && !Has("first") && !Has("fullname"))
+      Refuse("Choose the column that holds the donor's full name, last name, first name or organisation.");
     if (plan_.target == ImportTarget::gifts && (!Has("amount") || !Has("date")))
       Refuse("Choose the columns that hold the gift's amount and its date.");
     if (plan_.target == ImportTarget::updates && Mapped() < 2)
       Refuse("Choose at least one column to bring into the donors found.");
 
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<import>\n";
+    const bool whole = plan_.target == ImportTarget::donors && Has("fullname");
     if (Cards()) out += "  <source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/>\n";
     else out += "  <source type=\"" + std::string(SourceKind()) + "\" connstr=\"" + Attr(SourceConnection()) + "\"/>\n";
     out += "  <destination type=\"" + std::string(plan_.destinationIsServer ? "MSSQL" : "ACCESS") + "\" connstr=\"" +
@@ -108,8 +131,10 @@ class MapWriter {
       out += "  <sourcedata name=\"" + Attr(SourceTable()) + "\" key=\"SRC\" type=\"TABLE\">\n";
     }
     out += Trace("    ", "Row", "Row");
+    if (whole) HouseholdRoles(out);
     if (plan_.target == ImportTarget::donors) {
       NewDonor(out);
+      if (whole) Members(out);
       ContactRows(out);
     } else {
       FoundDonor(out);
@@ -117,9 +142,14 @@ class MapWriter {
     if (plan_.target != ImportTarget::updates) Gift(out);
     if (plan_.target != ImportTarget::updates && Has("amount"))
       out += "    <custom name=\"ledger\" progid=\"BVHandler.cFieldHandler\"/>\n";
-    if (plan_.target == ImportTarget::donors && (Has("state") || Has("country")))
+    if (plan_.target == ImportTarget::donors &&
+        (Has("state") || Has("country") || Has("category") || Has("source")))
       out += "    <custom name=\"lists\" progid=\"BVHandler.cAttribHandler\"/>\n";
-    if (plan_.target == ImportTarget::donors) {
+    if (whole) {
+      out += "    <custom name=\"names\" progid=\"BVHandler.cFieldHandler\"/>\n";
+      out += "    <custom name=\"donorinfo\" progid=\"BVHandler.cDonorInfoHandler\"/>\n";
+    }
+    if (plan_.target == ImportTarget::donors && !whole) {
       out += "    <custom name=\"display\" progid=\"Benivo.ImportDisplayName\"";
       if (Cards()) {
         // A card's names are its own properties.
@@ -206,7 +236,7 @@ class MapWriter {
   std::string Trace(const std::string& indent, const std::string& key, const std::string& description) const {
     std::string out = indent + "<trace key=\"" + key + "\" description=\"" + description + "\">\n";
     std::vector<std::string> shown;
-    for (const char* k : {"first", "last", "company", "name", "email", "number", "amount"})
+    for (const char* k : {"fullname", "first", "last", "company", "name", "email", "number", "amount"})
       if (Has(k)) shown.push_back(k);
     if (shown.empty() && !columns_.empty()) shown.push_back(columns_.begin()->first);
     for (const auto& k : shown)
@@ -231,25 +261,128 @@ class MapWriter {
     }
   }
 
-  void NewDonor(std::string& out) const {
-    out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\">\n";
-    DonorFields(out, true);
-    out += Field("display", "VARCHAR", 255, "custom::display");
-    out += Field("entitytype", "INTEGER", 0, "command::static::0");
-    // The display name, profile, salutations and addressees as a donor entered by hand has them
-    // (a card's from its own names).
-    out += Field("profile", "INTEGER", 0, "custom::display::PROFILE");
-    for (const char* text : {"salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal"})
-      out += Field(text, "VARCHAR", 255, "custom::display::" + com::ToUpper(text));
+  // Which name a whole name's handler text reads: the whole row (one person, or the household of
+  // two), or one of the household's two people.
+  enum class Person { both, first, second };
+
+  // A part of the whole name as the name engine splits it ("first", "last2", "company").
+  std::string NamePart(const std::string& part) const {
+    return columns_.at("fullname") + ";;PARSE;;" + part + ";;" + kNameStyle;
+  }
+
+  // The donor-information handler's text for `key`: the name parts of `who`, the display name
+  // order, and a row of two people made a household.
+  std::string DonorInfo(const std::string& key, Person who) const {
+    std::string text = "custom::donorinfo::SRC::?IGNORE?";
+    const char* own = who == Person::second ? "2" : "";
+    for (const char* part : {"prefix", "first", "middle", "last", "suffix"}) text += "::" + NamePart(part + std::string(own));
+    if (who != Person::both) text += "::?IGNORE?";
+    else text += "::" + (Has("company") ? columns_.at("company") : NamePart("company"));
+    for (const char* part : {"prefix2", "first2", "middle2", "last2", "suffix2"})
+      text += "::" + (who == Person::both ? NamePart(part) : std::string("?IGNORE?"));
+    return text + "::?IGNORE?::" + key + "::" + std::to_string(plan_.displayOrder) + "::0::" +
+           (who == Person::both ? "1" : "0");
+  }
+
+  // The fields every donor the import adds has: the status, the dates and the last action the
+  // donors module's refresh after an import looks for, and its id read back.
+  static void NewDonorFields(std::string& out) {
     out += Field("FKstatus", "INTEGER", 0, "command::static::1");
     out += Field("deleted", "BOOLEAN", 0, "command::static::False");
     out += Field("dateEntered", "DATE", 0, "command::now");
-    // What the donors module's refresh after an import looks for.
     out += Field("lastAction", "VARCHAR", 255, "command::static::IMPORTED");
     out += Field("dateLastAction", "DATE", 0, "command::now");
     out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+  }
+
+  void NewDonor(std::string& out) const {
+    out += "    <table name=\"donor_donors\" key=\"donor\" desc=\"Donor\">\n";
+    DonorFields(out, true);
+    if (Has("fullname")) {
+      // A whole name through the name engine: the first names ("Ana & Luis") and the last name
+      // of the donor, a household when the name is of two people; the titles are the people's.
+      out += Field("fName", "VARCHAR", 255, DonorInfo("FIRSTNAME", Person::both), " required=\"ATLEASTONE\"");
+      out += Field("lName", "VARCHAR", 255, DonorInfo("LASTNAME", Person::both), " required=\"ATLEASTONE\"");
+      if (!Has("company"))
+        out += Field("CompanyName", "VARCHAR", 255, "custom::names::SRC::" + NamePart("company"),
+                     " required=\"ATLEASTONE\"");
+      // The first person's title, middle name and suffix.
+      const std::pair<const char*, const char*> parts[] = {{"title", "prefix"}, {"mName", "middle"}, {"suffix", "suffix"}};
+      for (const auto& [column, part] : parts)
+        out += Field(column, "VARCHAR", 255, "custom::names::SRC::" + NamePart(part));
+      out += Field("display", "VARCHAR", 255, DonorInfo("DISPLAYNAMETRACE", Person::both));
+      out += Field("profile", "INTEGER", 0, DonorInfo("PROFILE", Person::both));
+      // The salutations and addressees the field handler builds from the name's one or two
+      // people.
+      const std::pair<const char*, const char*> texts[] = {{"salutationFormal", "household_salutation_formal"},
+                                                           {"salutationInformal", "household_salutation_informal"},
+                                                           {"addresseeFormal", "household_addressee_formal"},
+                                                           {"addresseeInformal", "household_addressee_informal"}};
+      for (const auto& [column, part] : texts)
+        out += Field(column, "VARCHAR", 255, "custom::names::SRC::" + NamePart(part));
+    } else {
+      out += Field("display", "VARCHAR", 255, "custom::display");
+      // The display name, profile, salutations and addressees as a donor entered by hand has
+      // them (a card's from its own names).
+      out += Field("profile", "INTEGER", 0, "custom::display::PROFILE");
+      for (const char* text : {"salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal"})
+        out += Field(text, "VARCHAR", 255, "custom::display::" + com::ToUpper(text));
+    }
+    out += Field("entitytype", "INTEGER", 0, "command::static::0");
+    for (const auto& listed : kDonorLists)
+      if (Has(listed.key))
+        out += Field(listed.column, "INTEGER", 0,
+                     "custom::lists::SRC::" + columns_.at(listed.key) + "::" + listed.kind);
+    NewDonorFields(out);
     out += Trace("      ", "Name", "Donor");
     out += "    </table>\n";
+  }
+
+  // The table's test that the whole name made the donor a household (profile 3).
+  static std::string HouseholdTest() {
+    return "      <test>\n        <testfield type=\"INTEGER\" lhshandler=\"lookup::donor::profile\" "
+           "rhshandler=\"command::static::3\" operator=\"==\" logic=\"\"/>\n      </test>\n";
+  }
+
+  // The household's roles of its members' relationships, as a household made on the donor
+  // pages has them.
+  static void HouseholdRoles(std::string& out) {
+    for (const auto& [name, value] : {std::pair{"memberrole", "Household Member"}, std::pair{"householdrole", "Household"}})
+      out += std::string("    <query name=\"") + name + "\" query=\"SELECT id FROM donor_list_roles WHERE [type] = 3 AND "
+             "[value] = '" + value + "'\">\n      <field name=\"id\" type=\"INTEGER\" default=\"0\"/>\n    </query>\n";
+  }
+
+  // A household's two people, each a donor of their own with their title and names, related to
+  // the household both ways as its members.
+  void Members(std::string& out) const {
+    for (const Person who : {Person::first, Person::second}) {
+      const std::string key = who == Person::first ? "member1" : "member2";
+      const std::string own = who == Person::second ? "2" : "";
+      out += "    <table name=\"donor_donors\" key=\"" + key + "\" desc=\"Household member\">\n";
+      const std::pair<const char*, const char*> parts[] = {
+          {"title", "prefix"}, {"fName", "first"}, {"mName", "middle"}, {"lName", "last"}, {"suffix", "suffix"}};
+      for (const auto& [column, part] : parts)
+        out += Field(column, "VARCHAR", 255, "custom::names::SRC::" + NamePart(part + own),
+                     std::string_view(column) == "fName" ? " required=\"YES\"" : "");
+      out += Field("display", "VARCHAR", 255, DonorInfo("DISPLAYNAMETRACE", who));
+      out += Field("profile", "INTEGER", 0, "command::static::0");
+      out += Field("entitytype", "INTEGER", 0, "command::static::0");
+      NewDonorFields(out);
+      out += HouseholdTest() + "      <trace linked=\"donor\"/>\n    </table>\n";
+      const std::pair<const char*, const char*> ways[] = {{"member", "household"}, {"household", "member"}};
+      for (const auto& [from, to] : ways) {
+        const std::string fromKey = std::string_view(from) == "member" ? key : "donor";
+        const std::string toKey = std::string_view(to) == "member" ? key : "donor";
+        out += "    <table name=\"donor_donor_relationships\" key=\"" + key + "_" + from + "\" desc=\"Relationship\">\n";
+        out += Field("FKDonorId", "INTEGER", 0, "lookup::" + fromKey + "::id", " required=\"NONZERONUMBER\"");
+        out += Field("FKRelatedToId", "INTEGER", 0, "lookup::" + toKey + "::id", " required=\"NONZERONUMBER\"");
+        out += Field("DonorRoleId", "INTEGER", 0, std::string("query::") + from + "role::id", " required=\"NONZERONUMBER\"");
+        out += Field("DonorRelatedToRoleId", "INTEGER", 0, std::string("query::") + to + "role::id",
+                     " required=\"NONZERONUMBER\"");
+        out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+        out += Written(key) + "    </table>\n";
+      }
+    }
   }
 
   bool HasAddress() const {
@@ -304,6 +437,9 @@ class MapWriter {
     }
     if (Has("email")) out += Field("FKEmail", "INTEGER", 0, "lookup::email::id");
     if (Has("phone")) out += Field("FKPhone", "INTEGER", 0, "lookup::phone::id");
+    // The row's own key among the columns read, so that the change goes to this row alone and
+    // not to another one with the same values.
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
     out += "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
            "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::donor::id\" operator=\"=\" logic=\"\" "
            "required=\"YES\"/>\n      </update>\n";
@@ -402,7 +538,10 @@ const std::vector<ImportField>& ImportFields() {
       {"middle", "Middle name", false, true},
       {"last", "Last name", false, true},
       {"suffix", "Suffix", false, true},
+      {"fullname", "Full name (one or two people)", false, true},
       {"company", "Organisation", false, true},
+      {"category", "Donor category", false, true},
+      {"source", "Donor source", false, true},
       {"email", "E-mail address", true, true},
       {"phone", "Phone", false, true},
       {"street", "Street", false, true},
@@ -424,7 +563,12 @@ bool ImportFieldOffered(const ImportField& field, ImportTarget target) {
   const bool gift = key == "amount" || key == "date" || key == "giftnotes";
   switch (target) {
     case ImportTarget::gifts: return field.gifts;
-    case ImportTarget::updates: return (field.donors && !gift && key != "state" && key != "country") || key == "name";
+    // A whole name, a state, a country and the code lists' entries are written only with a new
+    // donor's rows.
+    case ImportTarget::updates:
+      return (field.donors && !gift && key != "state" && key != "country" && key != "fullname" && key != "category" &&
+              key != "source") ||
+             key == "name";
     default: return field.donors && key != "number";
   }
 }

@@ -18,6 +18,7 @@
 #include "com/strings.h"
 #include "contacts/store.h"
 #include "contacts/vcard.h"
+#include "core/ImportDisplayName.h"
 #include "datastore/ConnectionManagerJet.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DocumentProvider.h"
@@ -412,6 +413,8 @@ std::string ImportWizard::WriteMap(std::int16_t sourceType, const std::string& f
     plan.giftFund = GiftFund(plan.destinationConnection);
     plan.userId = CurrentUserId();
   }
+  if (std::any_of(plan.columns.begin(), plan.columns.end(), [](const auto& c) { return c.first == "fullname"; }))
+    plan.displayOrder = ImportDisplayName::OrganisationDisplayOrder();
   check_ = RecordCheckFor(plan.target);
   const std::string path = MapPath();
   win::WritePrivateFile(path, ImportMapXml(plan));

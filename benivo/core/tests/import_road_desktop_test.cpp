@@ -132,6 +132,27 @@ TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
             "25:25:25:1:4");
 }
 
+// A text file of whole names, one of two people at one address, and a category the database does
+// not have: the mapping page matches "Name" to the full name and "Category" to the donor category
+// by their headers (benivo-import-households-*.png); the import makes the household with its
+// two people, each with their own title, and adds the category to its list.
+TEST_F(ImportRoad, WholeNamesBecomeAHouseholdAndACategory) {
+  const fs::path file = home / "people.csv";
+  std::ofstream(file, std::ios::binary) << "Name,Street,City,Category\r\nDr. Ana & Luis García,1 Calle Mayor,Madrid,Alumni\r\n"
+                                           "Ann Lee,2 High Street,Leeds,Alumni\r\n";
+  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-households-no-toolbar.png");
+  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, "benivo-import-households"));
+  ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) = 4 FROM donor_donors", "benivo-import-households-record-log.png"));
+  EXPECT_EQ(Query("SELECT group_concat(profile || ':' || IFNULL(title, '') || ':' || fName || ':' || lName || ':' || display, ';') "
+                  "FROM (SELECT * FROM donor_donors ORDER BY id)"),
+            "3:Dr:Ana & Luis:García:García, Ana and Luis;0:Dr:Ana:García:García, Ana;0::Luis:García:García, Luis;"
+            "0::Ann:Lee:Lee, Ann");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donor_relationships"), "4");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors d JOIN donor_list_donortypes t ON t.id = d.FKdonortype "
+                  "WHERE t.[value] = 'Alumni'"),
+            "2");
+}
+
 TEST_F(ImportRoad, APaymentEditedOnTheSmartImportsReviewIsImportedAsEdited) {
   const fs::path file = home / "bank.csv";
   std::ofstream(file, std::ios::binary) << "Email,Amount,Date,Notes on the gift\r\n"

@@ -23,6 +23,7 @@
 #include "datastore/DocumentProvider.h"
 #include "fixtures.h"
 #include "import_classes.h"
+#include "nomivex/Parse.h"
 #include "store_fixture.h"
 #include "tarvex/Importer.h"
 #include "testing/sqlite_query.h"
@@ -83,7 +84,12 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
       {"a column with a brace", DonorPlan({{"last", "Last{+x}"}}), "The column \"Last{+x}\" cannot be imported"},
       {"a table with a bracket", bracketTable, "The table \"Don]ors\" cannot be imported."},
       {"donors without a name", DonorPlan({{"email", "Mail"}}),
-       "Choose the column that holds the donor's last name, first name or organisation."},
+       "Choose the column that holds the donor's full name, last name, first name or organisation."},
+      {"a full name beside a name's part", DonorPlan({{"fullname", "Name"}, {"first", "First"}}),
+       "The full name and the first name cannot both be imported: choose the full name or the name's parts."},
+      {"a column cut by \";;\"", DonorPlan({{"fullname", "Name;;PARSE"}}), "The column \"Name;;PARSE\" cannot be imported"},
+      {"a column with a bar", DonorPlan({{"category", "Kind|STATIC|"}, {"last", "Last"}}),
+       "The column \"Kind|STATIC|\" cannot be imported"},
       {"gifts without their donor", gifts({{"amount", "Amount"}, {"date", "Date"}}),
        "Choose the column that holds the donor number, so that each row finds its donor."},
       {"gifts by e-mail without it", gifts({{"number", "ID"}, {"amount", "Amount"}, {"date", "Date"}}, DonorMatch::email),
@@ -92,6 +98,11 @@ TEST(ImportMapTest, RefusesWhatTheMapCannotHold) {
        "Choose the columns that hold the gift's amount and its date."},
       {"a name field for gifts", gifts({{"number", "ID"}, {"last", "Last"}}), "The field \"Last name\" is not imported here."},
       {"updates that bring nothing", updates, "Choose at least one column to bring into the donors found."},
+      {"a whole name for updates", [&] {
+         auto plan = updates;
+         plan.columns.emplace_back("fullname", "Name");
+         return plan;
+       }(), "The field \"Full name (one or two people)\" is not imported here."},
   };
   for (const auto& c : cases) EXPECT_NE(Refusal(c.plan).find(c.message), std::string::npos) << c.what << ": " << Refusal(c.plan);
   EXPECT_EQ(Refusal(DonorPlan({{"first", "First"}})), "written");
@@ -438,6 +449,49 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
   EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts") + Query("SELECT COUNT(*) FROM donor_gifts_payments") +
                 Query("SELECT COUNT(*) FROM donor_gifts_payments_transactions"),
             "111");
+}
+
+// A text file of whole names through the import handlers: the name engine splits each name, a
+// name of two people at one address becomes a household with its two members (each with their
+// own title), and a category the code list did not have is added to it once.
+TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
+  nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
+  com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
+                                                               com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
+  app->appDir = dir.string();
+  std::ofstream(dir / "people.csv", std::ios::binary)
+      << "Name,Street,City,Kind\r\nDr. Ana & Luis García,1 Calle Mayor,Madrid,Alumni\r\n"
+         "Ann Lee,2 High Street,Leeds,alumni\r\n";
+  const std::string copy = wizard->PrepareTextSource((dir / "people.csv").string());
+  wizard->WriteMap(6, copy, "", true, "donors", "", "fullname=Name\nstreet=Street\ncity=City\ncategory=Kind");
+  auto outcome = wizard->Run(3, 0);
+  ASSERT_EQ(outcome->Result, 0) << outcome->Message;
+  EXPECT_EQ(outcome->Problems, 0) << outcome->Lines;
+  // profile | title | first names | last name | display | salutations | addressees | address | category
+  EXPECT_EQ(Query("SELECT group_concat(d.profile || '|' || IFNULL(d.title, '') || '|' || d.fName || '|' || d.lName || '|' || "
+                  "d.display || '|' || IFNULL(d.salutationFormal, '') || '|' || IFNULL(d.salutationInformal, '') || '|' || "
+                  "IFNULL(d.addresseeFormal, '') || '|' || IFNULL(d.addresseeInformal, '') || '|' || IFNULL(a.city, '-') || "
+                  "'|' || IFNULL(t.[value], '-'), ';') "
+                  "FROM (SELECT * FROM donor_donors WHERE lastAction = 'IMPORTED' ORDER BY id) d "
+                  "LEFT JOIN donor_contactInfo_addresses a ON a.id = d.FKPrimary AND a.FKdonorId = d.id "
+                  "LEFT JOIN donor_list_donortypes t ON t.id = d.FKdonortype"),
+            "3|Dr|Ana & Luis|García|García, Ana and Luis|Ana and Luis|Ana and Luis|Dr Ana and Luis García|"
+            "Ana and Luis García|Madrid|Alumni;"
+            "0|Dr|Ana|García|García, Ana|||||-|-;"
+            "0||Luis|García|García, Luis|||||-|-;"
+            "0||Ann|Lee|Lee, Ann|Ann|Ann Lee|Ann Lee|Ann Lee|Leeds|Alumni");
+  // Each member is related to the household both ways, with the roles a household made on the
+  // donor pages has.
+  EXPECT_EQ(Query("SELECT group_concat(f.display || ' > ' || t.display || ': ' || rf.[value] || '/' || rt.[value], ';') FROM "
+                  "(SELECT * FROM donor_donor_relationships ORDER BY id) r JOIN donor_donors f ON f.id = r.FKDonorId "
+                  "JOIN donor_donors t ON t.id = r.FKRelatedToId JOIN donor_list_roles rf ON rf.id = r.DonorRoleId "
+                  "JOIN donor_list_roles rt ON rt.id = r.DonorRelatedToRoleId"),
+            "García, Ana > García, Ana and Luis: Household Member/Household;"
+            "García, Ana and Luis > García, Ana: Household/Household Member;"
+            "García, Luis > García, Ana and Luis: Household Member/Household;"
+            "García, Ana and Luis > García, Luis: Household/Household Member");
+  // The category met first was added to its list, visible, and found again in another case.
+  EXPECT_EQ(Query("SELECT COUNT(*) || '|' || MIN(visible <> 0) FROM donor_list_donortypes WHERE [value] = 'Alumni'"), "1|1");
 }
 
 // The smart import's edited payments: the file's rows go into a text copy with the edits in

@@ -35,6 +35,10 @@ class ImportDisplayName : public com::Object {
   static std::string Compose(const std::string& first, const std::string& middle, const std::string& last,
                              const std::string& company, std::int32_t order);
 
+  // The organisation's display name order, as the donor manager reads it; an application
+  // without default values names donors as a database without the value does.
+  static std::int32_t OrganisationDisplayOrder();
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ImportDisplayName"; }
 

@@ -26,7 +26,8 @@ struct ImportField {
 const std::vector<ImportField>& ImportFields();
 // Whether the mapping page offers `field` for `target`: new donors take no donor number (the
 // database gives it); changes to donors bring no gift and no address state or country (the
-// address is the donor's own row's there); gifts and changes may find the donor by name.
+// address is the donor's own row's there, nor a whole name or a code list's entry); gifts and
+// changes may find the donor by name.
 bool ImportFieldOffered(const ImportField& field, ImportTarget target);
 
 // A folder of contact cards (vCard files), read with its sub-folders: beside the import
@@ -51,6 +52,9 @@ struct ImportPlan {
   // imports (the ledger row's last action).
   std::int32_t giftFund = 1;
   std::int32_t userId = 0;
+  // The organisation's display name order (1 first name first, 2 last name first) for the
+  // donors named by a whole name.
+  std::int32_t displayOrder = 2;
 };
 
 // What the record log says of a value the importer refused for the map's `tableColumn`
@@ -59,8 +63,11 @@ struct ImportPlan {
 std::string RefusedValueText(const std::string& tableColumn, const std::string& value);
 
 // The map file's text. Raises (error 1717) for a field key the target does not offer, a field
-// mapped twice, a column name a handler text cannot hold, a plan that names no donor field
-// (donors) or no amount and date (gifts), or no column to find the donor by.
+// mapped twice, a column name a handler text cannot hold, a whole name beside the name's parts,
+// a plan that names no donor field (donors) or no amount and date (gifts), or no column to find
+// the donor by. A whole name is split by the name engine through the import handlers: a row of
+// two people becomes a household with its two members; a category or source not yet in its code
+// list is added to it.
 std::string ImportMapXml(const ImportPlan& plan);
 
 // The target and match named by the pages' words ("donors", "updates", "gifts"; "number",
