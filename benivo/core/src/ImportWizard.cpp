@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "procedures/accessors.h"
 #include "utilities/ImportManage.h"
 #include "win/private_files.h"
+#include "win/system.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -38,8 +40,28 @@ namespace {
 constexpr std::int32_t kCode = 1717;
 constexpr const char* kSource = "Provider.ImportWizard";
 constexpr const char* kMapName = "import-map.xml";
-constexpr const char* kTextCopy = "temp-import.txt";
-constexpr const char* kEditedCopy = "temp-import-edited.txt";
+// The edited copy of a smart import's source, one per program as the text copy is
+// (ImportManage::TextSourceFileName).
+std::string EditedCopyName() { return "temp-import-edited-" + std::to_string(win::GetCurrentProcessId()) + ".txt"; }
+
+// The text copies in the shared import working folder of programs that no longer run: they hold
+// the rows of a file somebody imported, and nobody reads them again.
+void RemoveEndedCopies(const std::filesystem::path& folder) {
+  std::set<std::string> running;
+  for (const win::ProcessEntry& p : win::EnumProcesses(1 << 20)) running.insert(std::to_string(p.pid));
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const std::string prefix : {"temp-import-edited-", "temp-import-"}) {
+      if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + 4 || !name.ends_with(".txt")) continue;
+      const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+      if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (!running.count(pid)) std::filesystem::remove(it->path(), ec);
+      ec.clear();
+      break;
+    }
+  }
+}
 
 [[noreturn]] void Refuse(const std::string& message) { com::Raise(kCode, kSource, message); }
 
@@ -326,7 +348,9 @@ std::string ImportWizard::PrepareTextSource(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Refuse("The file " + path + " cannot be found.");
-  const std::string copy = (ImportFolder() / kTextCopy).string();
+  const std::filesystem::path folder = ImportFolder();
+  RemoveEndedCopies(folder);
+  const std::string copy = (folder / ImportManage::TextSourceFileName()).string();
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -381,7 +405,7 @@ std::string ImportWizard::WriteEditedSource(std::int16_t sourceType, const std::
   }
   rs->Close();
   if (lastRow > row) Refuse("The file has no row " + std::to_string(lastRow) + ".");
-  const std::string copy = (ImportFolder() / kEditedCopy).string();
+  const std::string copy = (ImportFolder() / EditedCopyName()).string();
   win::WritePrivateFile(copy, text);
   return copy;
 }

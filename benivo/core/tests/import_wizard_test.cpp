@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -385,8 +386,12 @@ TEST_F(ImportRunTest, GiftsFromATextFileCopiedWhereTheServiceReadsIt) {
   ASSERT_EQ(ImportDonors(3)->Result, 0);
   app->appDir = dir.string();
   std::ofstream(dir / "bank.csv", std::ios::binary) << "Payer,Paid,On\r\nann@example.org,12.5,4/1/2026\r\n";
+  // The copy of a program that ended goes; this program's copy has a name of its own.
+  std::filesystem::create_directories(dir / "Data");
+  std::ofstream(dir / "Data" / "temp-import-999999999.txt") << "rows of an earlier import\n";
   const std::string copy = wizard->PrepareTextSource((dir / "bank.csv").string());
-  EXPECT_EQ(copy, (dir / "Data" / "temp-import.txt").string());
+  EXPECT_EQ(copy, (dir / "Data" / benivo::ImportManage::TextSourceFileName()).string());
+  EXPECT_FALSE(std::filesystem::exists(dir / "Data" / "temp-import-999999999.txt"));
   wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On");
   auto outcome = wizard->Run(3, 0);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;
@@ -505,7 +510,7 @@ TEST_F(ImportRunTest, EditedPaymentsAreImportedFromACopyOfTheFile) {
                 {std::string("stranger@example.org"), 7.0, std::string("4/3/2026"), std::monostate{}}});
   const std::string edits = "2\tPayer\tann@example.org\n2\tPaid\t7.25\n2\tRef\tbank, \"late\"\n";
   const std::string copy = wizard->WriteEditedSource(3, (dir / "bank.mdb").string(), "Payments", true, edits);
-  EXPECT_EQ(copy, (dir / "Data" / "temp-import-edited.txt").string());
+  EXPECT_EQ(copy, (dir / "Data" / ("temp-import-edited-" + std::to_string(::getpid()) + ".txt")).string());
   wizard->WriteMap(6, copy, "", true, "gifts", "email", "email=Payer\namount=Paid\ndate=On\ngiftnotes=Ref");
   auto outcome = wizard->Run(3, 0);
   ASSERT_EQ(outcome->Result, 0) << outcome->Message;

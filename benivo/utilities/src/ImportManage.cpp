@@ -9,13 +9,13 @@
 #include "procedures/accessors.h"
 #include "procedures/win_functions.h"
 #include "utilities/modModule.h"
+#include "win/system.h"
 
 namespace benivo {
 
 namespace {
 
 constexpr const char* kConfigFilter = "Benivo Import Configuration Files (*.bic)|*.bic";
-constexpr const char* kTextSourceFile = "temp-import.txt";
 constexpr std::int32_t kDialogFlags = 1030;
 constexpr std::int32_t kMustExistFlags = 5126;
 
@@ -62,6 +62,10 @@ com::Variant ImportManage::GetObjectNames(std::int16_t sourceType, const std::st
   return com::Variant(modModule::GetImportObjectNames(sourceType, filename));
 }
 
+std::string ImportManage::TextSourceFileName() {
+  return "temp-import-" + std::to_string(win::GetCurrentProcessId()) + ".txt";
+}
+
 com::ComPtr<ado::Recordset> ImportManage::GetImportRS(std::int16_t sourceType, const std::string& filename,
                                                       const std::string& tableName, bool headers,
                                                       std::optional<std::string> fieldName,
@@ -79,7 +83,7 @@ com::ComPtr<ado::Recordset> ImportManage::GetImportRS(std::int16_t sourceType, c
     case 7: table = "[" + tableName + "$]"; break;
     case 6:
       textFolder = ImportWorkingFolder();
-      table = std::string("[") + kTextSourceFile + "]";
+      table = "[" + TextSourceFileName() + "]";
       break;
     default: break;
   }

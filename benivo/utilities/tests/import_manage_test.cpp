@@ -137,7 +137,9 @@ TEST_F(ImportTest, StatementsAndTheirRecordSets) {
 
 TEST_F(ImportTest, TextSourceIsTheWorkingFolderFile) {
   std::filesystem::create_directories(dir / "Import");
-  std::ofstream(dir / "Import" / "temp-import.txt") << "A,B\n1,\"x\ny\"\n";
+  std::ofstream(dir / "Import" / benivo::ImportManage::TextSourceFileName()) << "A,B\n1,\"x\ny\"\n";
+  // Another program's copy in the shared folder is not this program's source.
+  std::ofstream(dir / "Import" / "temp-import-1.txt") << "A,B\n1,other\n2,other\n";
   app->providerHandler->workingDirectory = (dir / "Import").string();
   Variant rs = com::Call(import, "GetImportRS", 6, "C:\\Users\\ann\\orders.csv", "ignored", true);
   EXPECT_EQ(com::Get(rs, "RecordCount").ToInt32(), 1);

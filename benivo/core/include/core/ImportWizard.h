@@ -64,8 +64,9 @@ class ImportWizard : public com::Object {
  public:
   // "key|caption" entries, each followed by "::", of the fields `target` offers.
   std::string Fields(const std::string& target);
-  // Copies a text file to "temp-import.txt" in the import working folder (where the import
-  // service reads a text source) and answers the copy's path.
+  // Copies a text file to this program's text copy in the import working folder (where the
+  // import service reads a text source; ImportManage::TextSourceFileName) and answers the copy's
+  // path; the copies of programs that ended go.
   std::string PrepareTextSource(const std::string& path);
   // Writes every row of the source as a text copy in the import working folder, with the edits
   // ("row<TAB>column<TAB>value" lines, rows counted from 1) in place of what the file holds, and

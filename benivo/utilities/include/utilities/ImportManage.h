@@ -28,6 +28,11 @@ class ImportManage : public com::Object {
   com::Variant SaveImportConfig(const com::Variant& mustExist, com::Variant& currentPath);
   com::Variant FindImportPath(const com::Variant& mustExist, const com::Variant& fileType, com::Variant& currentPath);
 
+  // The copy of a text source in the import working folder, which every program of the
+  // installation shares: one name per program ("temp-import-<process>.txt"), so that programs
+  // importing at the same time never read each other's rows.
+  static std::string TextSourceFileName();
+
   // The statement GetImportRS runs, for the given table expression.
   static std::string ImportStatement(const std::string& tableExpression, const std::string& fieldName,
                                      std::int16_t previewCount, bool group);
