@@ -70,7 +70,7 @@ class PaymentPagesTest : public testing_support::PageScriptTest {
 TEST_F(PaymentPagesTest, EveryPageCompilesAndNamesItsClipboardValues) {
   const testing_support::PageCase cases[] = {
       {"dialog-add-payment1.htm", {"init", "ok"}, {"allPayments", "nextPayment", "giftId", "sFund"}},
-      {"dialog-apply-specific-payment.htm", {"init", "ok"}, {"sFund"}},
+      {"dialog-apply-chosen-payment.htm", {"init", "ok"}, {"sFund"}},
       {"dialog-add-payment2-higher.htm", {"init", "ok"}, {"adjust", "adjustmore", "overpaymentexceedsfinal"}},
       {"dialog-add-payment2-lower.htm", {"init", "ok"}, {"adjust", "unpaidbalance", "createpaymentdate", "finalpayment"}},
       {"dialog-add-payment-multiple.htm", {"init", "ok"}, {"adjust", "adjustmore", "unpaidbalance", "createpaymentdate"}},
