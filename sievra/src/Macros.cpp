@@ -64,11 +64,13 @@ std::string ReplaceUnitValueMacro(const std::string& text, const com::Variant& v
   const com::Variant& v = value.Deref();
   double d = 0;
   if (v.IsString()) {
+    // A count stored as text is read as a US-format number, whatever the user's locale.
     const std::string t = Trim(v.ToString());
-    bool digits = !t.empty() && t.size() < 10;
-    for (char c : t) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    if (!digits) host::Fail("ReplaceUnitValueMacro", "The unit count \"" + t + "\" is not a whole number.");
-    d = std::stod(t);
+    try {
+      d = benivo::modInternational::USStringToDouble(t);
+    } catch (const com::ComError&) {
+      host::Fail("ReplaceUnitValueMacro", "The unit count \"" + t + "\" is not a number.");
+    }
   } else {
     d = v.ToDouble();
   }

@@ -134,18 +134,24 @@ com::Variant SmartListParams::GetValue(const std::string& path, const com::Varia
 
 void SmartListParams::PutValue(const std::string& path, const std::string& name, com::Variant& value,
                                const com::Variant& dataType) {
-  // Reads and writes address the same element: "/params/" + Path.
-  xml::Node* doc = xml::Node::FromDispatch(com::DispatchOf(root_));
-  if (!doc) host::Fail("SmartListParams.PutValue", "The list's parameters are not loaded.");
-  const com::Variant& type = dataType.Deref();
-  if (!type.IsMissing() && !type.IsEmpty() && !benivo::modInternational::IsUSLocale()) {
-    const std::int32_t t = type.ToInt32();
-    if (t == 5 || t == 6 || t == 7) value.Deref() = com::Variant(benivo::modInternational::DoubleToString(value.Deref().ToDouble()));
+  // Writes go to the first element of the path anywhere in the document; a path that is not
+  // there, or a value that does not convert, changes nothing (the pages put values only into
+  // elements the list's type gave it).
+  try {
+    xml::Node* doc = xml::Node::FromDispatch(com::DispatchOf(root_));
+    if (!doc) return;
+    const com::Variant& type = dataType.Deref();
+    if (!type.IsMissing() && !type.IsEmpty() && !benivo::modInternational::IsUSLocale()) {
+      const std::int32_t t = type.ToInt32();
+      if (t == 5 || t == 6 || t == 7)
+        value.Deref() = com::Variant(benivo::modInternational::DoubleToString(value.Deref().ToDouble()));
+    }
+    auto node = doc->SelectSingleNode("//" + path);
+    if (!node) return;
+    if (name.empty()) node->put_text(value.Deref().ToString());
+    else node->SetAttribute(name, value.Deref().ToString());
+  } catch (const com::ComError&) {
   }
-  auto node = doc->SelectSingleNode("/params/" + path);
-  if (!node) host::Fail("SmartListParams.PutValue", "The list's parameters have no element " + path + ".");
-  if (name.empty()) node->put_text(value.Deref().ToString());
-  else node->SetAttribute(name, value.Deref().ToString());
 }
 
 std::string SmartListParams::Xml() const {

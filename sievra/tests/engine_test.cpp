@@ -50,7 +50,7 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
       {"statement in a match", "donor-lastname", "x\"); DELETE FROM donor_donors; --", "", false, ""},
       {"number that is none", "total-given", "1:1 OR 1=1:0", "", true, "is not a number"},
       {"date that is none", "date-entered", "3:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
-      {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a whole number"},
+      {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a number"},
       {"preset with a tail", "donor-gave", Preset(false, "Today") + " OR 1=1:0", "", true, "is not a date"},
       {"fiscal macro in a value", "donor-lastname", "{CURRENTFISCALYEARSTART}", "", false, ""},
       {"period ids that are none", "period-total", "1:0:0",

@@ -164,7 +164,13 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   com::Variant v("km");
   params.PutValue("customdistance/distance1", "distance", v, com::Missing());
   EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("distance"), com::Missing(), com::Missing()).ToString(), "km");
-  EXPECT_THROW(params.PutValue("nowhere", "x", v, com::Missing()), com::ComError);
+  com::Variant zip("02134");
+  params.PutValue("distance2", "zip", zip, com::Missing());  // the first such element anywhere
+  EXPECT_EQ(params.GetValue("customdistance/distance2", com::Variant("zip"), com::Missing(), com::Missing()).ToString(), "02134");
+  const std::string before = params.Xml();
+  params.PutValue("nowhere", "x", v, com::Missing());
+  EXPECT_EQ(params.Xml(), before);
+  EXPECT_EQ(LastReport(), "");
   auto gifts = AsSmartList(com::Call(Manager(), "CreateList"));
   gifts->SetContentType("donations");
   EXPECT_EQ(gifts->Params().GetValue("customdistance", com::Variant("active"), com::Variant("none"), com::Missing()).ToString(), "none");
