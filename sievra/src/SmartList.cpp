@@ -486,38 +486,17 @@ void SmartList::DeleteRecord(std::int32_t recordId) {
 }
 
 void SmartList::DeleteAll() {
-  // Deleting every record of a list is the mass delete: it needs its right, counts, asks,
-  // and stops at the first record that could not be deleted.
-  if (!host::IsAllowed("settings/database"))
-    host::Fail("SmartList.DeleteAll", "You are not allowed to delete the records of a list.");
+  // The owner of the list's type deletes each record on the event (and checks its own rights);
+  // an owner's error reaches the caller, and the records after it are not offered.
   com::Variant items = ItemList();
   if (!items.IsObject() || items.IsNothing()) host::Fail("SmartList.DeleteAll", "Access denied to this list: " + std::to_string(id));
   com::Variant rs = com::Get(items, "Recordset");
-  std::vector<std::int32_t> ids;
   const std::string idField = com::Get(host::ListType(contentType), "RecordIdField").ToString();
   while (!host::Eof(rs)) {
-    ids.push_back(com::Variant(Trim(host::Field(rs, idField).ToString())).ToInt32());
+    DeleteRecord(com::Variant(Trim(host::Field(rs, idField).ToString())).ToInt32());
     com::Call(rs, "MoveNext");
   }
   com::Call(rs, "Close");
-  if (ids.empty()) return;
-  auto shell = com::Get(host::App(), "Shell");
-  const std::int32_t answer =
-      com::Call(shell, "MsgPrompt", "Delete the " + std::to_string(ids.size()) + " records of the list \"" + name + "\"?",
-                std::int32_t{36}, "Delete Records").ToInt32();
-  if (answer != 6) return;
-  std::size_t done = 0;
-  for (std::int32_t recordId : ids) {
-    try {
-      DeleteRecord(recordId);
-    } catch (const com::ComError& e) {
-      host::Fail("SmartList.DeleteAll", "Deleting stopped after " + std::to_string(done) + " of " + std::to_string(ids.size()) +
-                                            " records: record " + std::to_string(recordId) + " could not be deleted (" +
-                                            e.description() + ").");
-    }
-    ++done;
-    com::Call(shell, "DoEvents");
-  }
 }
 
 com::ComPtr<SmartListSettings> SmartList::Settings(const std::string& key) {

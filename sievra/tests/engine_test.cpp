@@ -164,21 +164,17 @@ TEST_F(EngineTest, AnExcludedValueThatWouldEndACdataSectionExcludesNoMoreThanIts
   EXPECT_NE(list->whereXml.find("x]]&gt;y"), std::string::npos);  // escaped text, not CDATA
 }
 
-TEST_F(EngineTest, DeletingEveryRecordNeedsTheRightAsksAndStopsAtTheFirstFailure) {
+TEST_F(EngineTest, DeletingEveryRecordOffersEachToItsOwnerAndStopsAtTheOwnersError) {
   Seed(*this, false);
+  auto none = StoreList(ServicesVariant(), {"nobody", "donors", {{{"donor-state", "ZZ"}}}, {}, {"donor_display"}, "", {}});
+  none->DeleteAll();
+  EXPECT_TRUE(events.empty());
   auto list = StoreList(ServicesVariant(), {"delete", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
-  denied.insert("settings/database");
-  EXPECT_THROW(list->DeleteAll(), com::ComError);
-  EXPECT_TRUE(events.empty());
-  denied.clear();
-  prompts = {com::Variant(std::int32_t{7})};  // No
-  list->DeleteAll();
-  EXPECT_TRUE(events.empty());
-  // Yes, and the owner of the records fails on the second one: the first is deleted, then it stops.
-  int fired = 0;
+  std::vector<std::int32_t> offered;
   loader->On("FireEvent", [&](std::span<com::Variant> a) {
     events.push_back(a[0].Deref().ToString());
-    if (++fired == 2) com::Raise(5, "DonorManage", "the donor is in use");
+    offered.push_back(com::Get(a[1].Deref(), "EntityId").ToInt32());
+    if (offered.size() == 2) com::Raise(5, "DonorManage", "the donor is in use");
     return com::Variant(true);
   });
   std::string message;
@@ -188,7 +184,9 @@ TEST_F(EngineTest, DeletingEveryRecordNeedsTheRightAsksAndStopsAtTheFirstFailure
     message = e.description();
   }
   EXPECT_EQ(events, (std::vector<std::string>{"smartlist-deleterecord", "smartlist-deleterecord"}));
-  EXPECT_NE(message.find("after 1 of 2 records"), std::string::npos) << message;
+  EXPECT_EQ(offered.size(), 2u);
+  EXPECT_NE(offered[0], offered[1]);
+  EXPECT_EQ(message, "the donor is in use");
 }
 
 }  // namespace
