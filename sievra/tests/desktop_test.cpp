@@ -8,7 +8,7 @@
 // from its rows; bad input in the amount and date panels is answered in words. A third leaves the builder through the toolbar
 // (the Donors button) and starts a new list afterwards. The batch-update roads change a list's
 // donors, and leave the one another program holds, named on the page, with the history of the
-// others shown. Each step is kept as a picture for
+// others shown. Another deletes a list's donors from the data-management page. Each step is kept as a picture for
 // review (sievra-*.png among the test's artefacts). The database is the default one the program
 // makes on its first start, with donors put into it between two runs.
 #include <gtest/gtest.h>
@@ -829,6 +829,75 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
   Keep(shell, "sievra-held-history.png");
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the history shows an error";
   holder.Kill();
+}
+
+// The data-management page's "Delete the donors of a SmartList": a list "Lov names" (last names
+// Lov*) built and saved, the page reached through Settings, "Delete the Records" asks once (No
+// deletes nothing), then Yes and each donor's own question: Lovelace and Lovell are deleted
+// (restorable, marked deleted), Turing is not.
+TEST_F(SievraDesktop, TheDonorsOfASmartListAreDeletedFromTheDataManagementPageAfterOneQuestion) {
+  const std::vector<std::string> seed = DonorRows(
+      {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
+      "display, fname, lname");
+  StartRoad(kSievraButton, seed, "150", std::string(BENIVO_ARTEFACTS) + "/sievra-massdelete-start-without-buttons.png");
+  HostProcess& road = *program;
+  ASSERT_NO_FATAL_FAILURE(StartADonorList("sievra-massdelete"));
+  ::Window dialog = OpenCriteriaDialog("sievra-massdelete-builder.png");
+  ASSERT_NE(dialog, 0u) << road.Stderr();
+  ChooseCriterion(dialog, "Last");
+  Type("Lov*");
+  ASSERT_NO_FATAL_FAILURE(PressOk(dialog));
+  std::this_thread::sleep_for(2s);
+  const int overviews = Seen("list-overview.htm");
+  ASSERT_NO_FATAL_FAILURE(SaveListAs("Lov names"));
+  ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", overviews + 1, 15s)) << road.Stderr();
+
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Settings", std::string(BENIVO_ARTEFACTS) + "/sievra-massdelete-no-settings.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 4, "manage-database.htm"));
+  // The page's links end with the SmartList's export and delete, then "Back to the settings":
+  // the page scrolled to its end (a click on its heading gives it the keyboard).
+  Click(shell, {WindowWidth(shell) / 3, kBelowBars + 50});
+  Key(XK_End);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "sievra-massdelete-data-management.png");
+  const auto links = Runs(shell, kAction, 8, kBelowBars);
+  ASSERT_GE(links.size(), 3u) << road.Stderr();
+  Click(shell, OnLink(links[links.size() - 2]));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-database-massdelete.htm"));
+  Keep(shell, "sievra-massdelete-page.png");
+  const auto press = [&] {
+    auto remove = WaitForColour(shell, kAction, 10s, 8, kBelowBars);
+    ASSERT_TRUE(remove) << "the page has no Delete the Records\n" << road.Stderr();
+    Click(shell, {remove->x + 4, remove->y + 6});
+  };
+  const std::string deleted = "SELECT COALESCE(group_concat(lname, ','), '') FROM (SELECT lname FROM donor_donors WHERE deleted <> 0 ORDER BY lname)";
+
+  ASSERT_NO_FATAL_FAILURE(press());
+  auto ask = WaitForNamedWindow("Delete Records", 10s);
+  ASSERT_TRUE(ask) << "the page does not ask before it deletes\n" << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Keep(ask->window, "sievra-massdelete-ask.png");
+  Click(ask->window, {ask->width * 3 / 4, ask->height - 16});  // No
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(testing_support::SqliteQuery(db, deleted), "");
+
+  ASSERT_NO_FATAL_FAILURE(press());
+  ask = WaitForNamedWindow("Delete Records", 10s);
+  ASSERT_TRUE(ask) << road.Stderr();
+  std::this_thread::sleep_for(500ms);
+  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes
+  for (int donor = 0; donor < 2; ++donor) {
+    std::this_thread::sleep_for(1s);
+    const auto each = WaitForNamedWindow("Delete this Donor", 10s);
+    ASSERT_TRUE(each) << "donor " << donor << " is not asked about\n" << road.Stderr();
+    std::this_thread::sleep_for(500ms);
+    Click(each->window, {each->width / 4, each->height - 16});
+  }
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "sievra-massdelete-done.png");
+  EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the page shows an error";
+  EXPECT_EQ(testing_support::SqliteQuery(db, deleted), "Lovelace,Lovell");
 }
 
 }  // namespace
