@@ -2,10 +2,16 @@
 // tables (a donor, its address, its e-mail address, a gift) on the embedded engine, and the same
 // rows written by hand (one record set per table, AddNew and Update per row) as the baseline
 // of the same run, each in one transaction. Counters: records per second; the importer's time over the baseline's.
+// Also the importer's peak memory on a large source against a small one (BM_ImportMemory).
 // Built as tarvex_pg_bench, the tables are in a database of the PostgreSQL test server.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -54,8 +60,8 @@ void Exec(ado::Connection& cn, const std::string& sql) {
   cn.Execute(sql, affected, com::Variant(std::int32_t{-1}));
 }
 
-std::string Source(const testing_support::TempDir& dir, int records) {
-  auto connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / "in.bds").string();
+std::string Source(const testing_support::TempDir& dir, int records, const std::string& name = "in.bds") {
+  auto connection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (dir / name).string();
   auto cn = NewFile(connection);
   Exec(*cn, "CREATE TABLE Donors (ID LONG, First TEXT(50), Last TEXT(50), Street TEXT(80), City TEXT(50), "
             "Email TEXT(80), Amount CURRENCY)");
@@ -185,6 +191,64 @@ void BM_TransferFourTables(benchmark::State& state) {
   state.counters["over_baseline"] = importer / baseline;
 }
 BENCHMARK(BM_TransferFourTables)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The importer's memory is bounded by a source row, not by the source: the peak resident size
+// of an import of TARVEX_BENCH_MEMORY_RECORDS (default 1,000,000) records against that of
+// 10,000, each import in a process of its own (forked after its source is written and closed,
+// so that only the import's own growth differs). Goal: at most 1.2 times.
+long ImportPeakKb(const testing_support::TempDir& dir, int records) {
+  const std::string name = std::to_string(records);
+  auto in = Source(dir, records, "memory-in-" + name + ".bds");
+  auto out = Destination(dir, "memory-out-" + name + ".bds");
+  std::ofstream((dir / ("memory-map-" + name + ".xml")).string()) << Map(in, out);
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    auto importer = com::MakeObject<tarvex::Importer>();
+    auto context = importer->CreateImportContext();
+    context->LoadMapFile((dir / ("memory-map-" + name + ".xml")).string());
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    long peak = importer->Import(v) == 0 ? 0 : -1;
+    if (peak == 0) {
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      peak = usage.ru_maxrss;
+    }
+    [[maybe_unused]] auto written = write(pipeEnds[1], &peak, sizeof peak);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  long peak = -1;
+  if (read(pipeEnds[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return peak;
+}
+
+void BM_ImportMemory(benchmark::State& state) {
+  const char* n = std::getenv("TARVEX_BENCH_MEMORY_RECORDS");
+  const int large = n ? std::atoi(n) : 1000000;
+  testing_support::TempDir dir;
+  long small = 0, big = 0;
+  for (auto _ : state) {
+    small = ImportPeakKb(dir, 10000);
+    big = ImportPeakKb(dir, large);
+  }
+  if (small <= 0 || big <= 0) {
+    state.SkipWithError("an import failed");
+    return;
+  }
+  const double ratio = static_cast<double>(big) / static_cast<double>(small);
+  state.counters["peak_10000_MB"] = small / 1024.0;
+  state.counters["peak_large_MB"] = big / 1024.0;
+  state.counters["large_over_10000"] = ratio;
+  std::printf("Import memory: %d records peak %.1f MB, 10,000 records %.1f MB, ratio %.2f (goal 1.2: %s)\n", large,
+              big / 1024.0, small / 1024.0, ratio, ratio <= 1.2 ? "met" : "MISSED");
+}
+BENCHMARK(BM_ImportMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
