@@ -119,6 +119,7 @@ com::ComPtr<Parameter> Command::CreateParameter(const Variant& name, const Varia
 
 std::vector<Variant> Command::ParameterValues() const {
   std::vector<Variant> values;
+  values.reserve(parameters_->items().size());
   for (const auto& p : parameters_->items()) values.push_back(p->Value());
   return values;
 }

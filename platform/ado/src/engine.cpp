@@ -522,9 +522,50 @@ EngineText SqliteEngine::Translate(std::string_view text) {
       }, db_);
 }
 
+namespace {
+bool IsChange(std::string_view sql) {
+  const std::size_t b = sql.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return false;
+  const std::string_view rest = sql.substr(b);
+  for (std::string_view w : {"INSERT", "UPDATE", "DELETE"})
+    if (StartsWithNoCase(rest, w) && (rest.size() == w.size() || !std::isalnum(static_cast<unsigned char>(rest[w.size()]))))
+      return true;
+  return false;
+}
+}  // namespace
+
 std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                    FailContext ctx) {
-  return RunTranslated(Translate(text), params, rows, ctx);
+  if (lastTranslated_ && text == lastText_) {
+    // Taken out while it runs: a statement run inside this one may translate another text.
+    std::unique_ptr<EngineText> t = std::move(lastTranslated_);
+    struct PutBack {
+      SqliteEngine& e;
+      std::unique_ptr<EngineText>& t;
+      std::uint64_t generation;
+      ~PutBack() {
+        if (!e.lastTranslated_ && e.lastTextGeneration_ == generation) e.lastTranslated_ = std::move(t);
+      }
+    } back{*this, t, lastTextGeneration_};
+    return RunTranslated(*t, params, rows, ctx);
+  }
+  struct Looked {
+    sqlite3* db;
+    bool any = false;
+  } looked{db_};
+  auto t = std::make_unique<EngineText>(ToEngineText(
+      text, [](void* context, const std::string& table, const std::string& column) {
+        auto* l = static_cast<Looked*>(context);
+        l->any = true;
+        return DeclaredColumnType(l->db, table, column);
+      }, &looked));
+  if (looked.any || !t->hook.empty() || !t->into.empty() || !IsChange(t->sql)) return RunTranslated(*t, params, rows, ctx);
+  lastTranslated_.reset();
+  lastText_.assign(text);
+  const std::uint64_t generation = ++lastTextGeneration_;
+  const std::int64_t changed = RunTranslated(*t, params, rows, ctx);
+  if (!lastTranslated_ && lastTextGeneration_ == generation) lastTranslated_ = std::move(t);
+  return changed;
 }
 
 std::int64_t SqliteEngine::RunTranslated(const EngineText& t, std::span<const Variant> params, ResultSet* rows,

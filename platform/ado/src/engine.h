@@ -307,6 +307,12 @@ class SqliteEngine final : public Engine {
   void Keep(std::string_view sql, Statement statement);
   std::list<KeptStatement> kept_;
   std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;
+  // The last INSERT, UPDATE or DELETE text and its translation, when the translation read no
+  // declared type (so no change of the schema can make it stale): a command run again and
+  // again with new values is translated once.
+  std::string lastText_;
+  std::unique_ptr<EngineText> lastTranslated_;
+  std::uint64_t lastTextGeneration_ = 0;  // bumped when lastText_ changes
   bool inSchemaHook_ = false;
   std::vector<std::string> units_;  // the open units, innermost last
   bool unitsBegan_ = false;         // the outermost unit began the engine's transaction

@@ -47,6 +47,26 @@ TEST_F(CommandTest, ParametersAreBoundNotPasted) {
   EXPECT_EQ(rs->Value(0).ToString(), "Second");
 }
 
+// A command run again and again is translated once; its table made anew in between (other
+// types, another column order) takes the next rows as the new table declares them.
+TEST_F(CommandTest, ACommandRunAgainAfterItsTableIsMadeAnewWritesTheNewTable) {
+  auto cmd = com::MakeObject<Command>();
+  Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", Variant(conn_));
+  com::Put(c, "CommandText", "INSERT INTO donors (Name, Gift) VALUES (?, ?)");
+  auto params = com::Get(c, "Parameters");
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "name", adVarWChar, adParamInput, 50, "Ada"));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "gift", adVarWChar, adParamInput, 50, "12.5"));
+  for (int i = 0; i < 3; ++i) com::Call(c, "Execute");
+  EXPECT_EQ(Scalar("SELECT SUM(Gift) FROM donors").ToDouble(), 37.5);
+  Native("DROP TABLE donors");
+  Native("CREATE TABLE donors (Gift TEXT(20), Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(50))");
+  com::Put(com::Get(params, "Item", "gift"), "Value", "twelve");
+  com::Call(c, "Execute");
+  EXPECT_EQ(Scalar("SELECT Gift FROM donors WHERE Name = 'Ada'").ToString(), "twelve");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donors").ToInt32(), 1);
+}
+
 // A text is used whole or refused: a NUL would cut it, bytes that are no UTF-8 would match
 // nothing; as a parameter and in the statement text alike.
 TEST_F(CommandTest, TextThatCannotBeStoredWholeIsRefused) {
