@@ -248,7 +248,7 @@ com::Variant DonorManage::DeleteDonor(const com::Variant& donorArg, const com::V
       return refreshed(false);
     }
     if (type == 1 && !deleted && !validate) {
-      Refuse("This donor is not deleted: delete it first, then delete it permanently.");
+      Refuse("This donor had been previously restored");  // not deleted, and the removal was not confirmed
       return refreshed(false);
     }
     if (type == 2 && !deleted) {

@@ -71,7 +71,7 @@ TEST_F(DeleteMergeTest, DeleteRestoreAndPermanentDeleteFollowTheStates) {
       {false, 2, true, false, "active", "This donor had been previously restored"},
       {true, 1, false, true, "gone", ""},
       {false, 1, true, true, "gone", ""},
-      {false, 1, false, false, "active", "This donor is not deleted: delete it first, then delete it permanently."},
+      {false, 1, false, false, "active", "This donor had been previously restored"},
   };
   // The deletion marker the add-ins' clean-ups read: every delete made writes a new value, a
   // restore or a refusal none.
