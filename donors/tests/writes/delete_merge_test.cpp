@@ -270,8 +270,8 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
 
 // Another program (a child process with a document of its own on the same file) holds the
 // surviving donor's lock: the merge is refused with its message, changes nothing and leaves
-// that program's row; once that program has gone, the merge goes through and its own lock rows,
-// taken and let go inside its one transaction, are gone with it.
+// that program's row; once that program has gone, the merge goes through and its own lock rows
+// are gone once it has ended.
 TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothing) {
   auto from = SavedDonor("Lo", "From");
   auto to = SavedDonor("Lo", "To");
