@@ -441,7 +441,7 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     bool marked = false;
     if (from->GetByName("EmailServiceId").ToDisplayString().empty()) {
       from->SetHistoryRecord(false);
-      if (!com::Call(manage, "DeleteDonor", AsVariant(*from), std::int32_t{0}, false, false).ToBool())
+      if (!DeleteDonorDone(AsVariant(*from), com::Variant(std::int32_t{0}), com::Variant(false), com::Variant(false)).ToBool())
         com::Raise(kCode, "MergeDonors", "The donor " + Quoted(fromName) + " could not be deleted.");
       marked = true;
     }
@@ -450,7 +450,9 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     com::Put(entry, "Group", std::int32_t{8});
     com::Put(entry, "Description", std::string(marked ? "Permanently deleted donor " : "Deleted donor ") +
                                        Quoted(Display(*from)) + " after merging with " + Quoted(Display(*to)));
-    if (!com::Call(manage, "DeleteDonor", AsVariant(*from), std::int32_t{marked ? 1 : 0}, false, false).ToBool())
+    if (!DeleteDonorDone(AsVariant(*from), com::Variant(std::int32_t{marked ? 1 : 0}), com::Variant(false),
+                         com::Variant(false))
+             .ToBool())
       com::Raise(kCode, "MergeDonors", "The donor " + Quoted(fromName) + " could not be deleted.");
     tx.Commit();
   } catch (const com::ComError& e) {

@@ -142,6 +142,15 @@ TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
   }
 }
 
+// Called by name, the delete answers nothing; the donor read again tells what it did.
+TEST_F(DeleteMergeTest, TheDeleteMemberAnswersNothing) {
+  auto donor = SavedDonor("Quiet", "Delete");
+  com::Variant answer = com::Call(com::Variant(static_cast<com::IDispatch*>(manage.get())), "DeleteDonor",
+                                  com::Variant(static_cast<com::IDispatch*>(donor.get())), std::int32_t{0}, false, false);
+  EXPECT_TRUE(answer.IsEmpty());
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(donor->Id())).ToBool());
+}
+
 TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothingAndFireNothing) {
   auto donor = SavedDonor("Veto", "Me");
   const std::string before = Dump();
