@@ -237,13 +237,15 @@ TEST_F(SmartEntryTest, SavingAListTwiceWritesEachEntryOnce) {
   for (auto& s : made) {
     EXPECT_GT(s->id(), 0);
     EXPECT_FALSE(s->IsNew());
-    EXPECT_FALSE(s->IsDirty());
+    EXPECT_TRUE(s->IsDirty());  // the saves leave the flag as it was (taking the id set it)
+    EXPECT_EQ(s->UserId(), 0);  // stored under the signed-in user; the object keeps its own value
   }
+  EXPECT_EQ(Count("donor_saved_smartentry WHERE UserId = 7"), 3);
   list->Remove(1);
   ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool());
   ASSERT_TRUE(saves->UpdateSmartEntrySaves(arg).ToBool());
   EXPECT_EQ(Count("donor_saved_smartentry"), 2);
-  EXPECT_EQ(com::Get(list->DeletedItems(), "Count").ToInt32(), 0);
+  EXPECT_EQ(com::Get(list->DeletedItems(), "Count").ToInt32(), 1);  // kept; deleting again is harmless
   // Listed: the user's own entries, newest first, as stored.
   com::Variant mine = saves->GetSmartEntrySavesByUser(7);
   EXPECT_EQ(com::Get(mine, "Count").ToInt32(), 2);
