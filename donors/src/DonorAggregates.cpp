@@ -25,6 +25,8 @@ constexpr const char* kLockMessage =
     "All users must exit Benivo in order to update the summary information.<br><br>The following computers are "
     "still using Benivo:<br><br><<LOCKDBUSERS>>";
 constexpr const char* kTitle = "Donor Aggregate Update";
+// Both entry points report their failures under this one name.
+constexpr const char* kReportName = "UpdateAllDonorAggregates";
 constexpr const char* kDescription =
     "Please be patient while Benivo updates the summary information for donors. The process should probably only "
     "take a few minutes.";
@@ -156,7 +158,7 @@ com::Variant DonorManage::RefreshDonorAggregates(com::Variant& showProgress, con
         // the refresh's own failure is the one reported
       }
     }
-    host::ReportManageError("RefreshDonorAggregates", e);
+    host::ReportManageError(kReportName, e);
     return com::Variant(false);
   }
 }
@@ -177,7 +179,7 @@ void DonorManage::UpdateDonorAggregates(std::int32_t donorId, const com::Variant
       RunInTransaction(document, aggregates::JetUpdate(donorId, group, giving, mailing));
     }
   } catch (const com::ComError& e) {
-    host::ReportManageError("UpdateDonorAggregates", e);
+    host::ReportManageError(kReportName, e);
   }
 }
 

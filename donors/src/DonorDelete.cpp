@@ -174,8 +174,13 @@ std::string JoinLines(const com::Variant& collection) {
 
 }  // namespace
 
-com::Variant DonorManage::DeleteDonor(const com::Variant& donorArg, const com::Variant& deleteTypeArg,
-                                      const com::Variant& refreshArg, const com::Variant& validateArg) {
+void DonorManage::DeleteDonor(const com::Variant& donorArg, const com::Variant& deleteTypeArg,
+                              const com::Variant& refreshArg, const com::Variant& validateArg) {
+  DeleteDonorDone(donorArg, deleteTypeArg, refreshArg, validateArg);
+}
+
+com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const com::Variant& deleteTypeArg,
+                                          const com::Variant& refreshArg, const com::Variant& validateArg) {
   if (!Allowed("donors/delete")) {
     MsgBox("Based on your current security settings, you are not authorized to delete a donor.  Contact your "
            "database administrator",
@@ -248,7 +253,7 @@ com::Variant DonorManage::DeleteDonor(const com::Variant& donorArg, const com::V
       return refreshed(false);
     }
     if (type == 1 && !deleted && !validate) {
-      Refuse("This donor is not deleted: delete it first, then delete it permanently.");
+      Refuse("This donor had been previously restored");  // not deleted, and the removal was not confirmed
       return refreshed(false);
     }
     if (type == 2 && !deleted) {

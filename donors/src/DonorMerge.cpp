@@ -375,6 +375,14 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     host::ReportManageError("MergeDonors", e);
     return com::Variant(false);
   }
+  // Both donors are locked before any check or question; an error while locking reaches the
+  // caller unchanged, and a refused lock has been told by the lock itself.
+  com::Variant fromText(Display(*from) + " is currently being edited by <<LOCKUSER>> and cannot be merged.");
+  com::Variant fromLock = com::Call(host::Document(), "GetLock", "donor", from->Id(), com::Ref(fromText));
+  if (!com::Get(fromLock, "Locked").ToBool()) return com::Variant(false);
+  com::Variant toText(Display(*to) + " is currently being edited by <<LOCKUSER>> and cannot be included in a merge.");
+  com::Variant toLock = com::Call(host::Document(), "GetLock", "donor", to->Id(), com::Ref(toText));
+  if (!com::Get(toLock, "Locked").ToBool()) return com::Variant(false);
   std::string fromName, toName;
   try {
     if (UsedInAddins(*from, suppress, suppressed)) return com::Variant(false);
@@ -403,25 +411,9 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
   }
 
   try {
-    // The questions are answered first; then the two donors' lock rows, the merge and their
-    // release are one transaction and reach the disk in one commit, and no question waits
-    // while the database is held.
+    // The locks were taken before the questions; the merge itself is one transaction, and the
+    // locks are let go once it has ended.
     Transaction tx;
-    // A refusal is shown once the transaction has ended, never while the database is held.
-    auto refused = [&](const com::Variant& text) {
-      tx.Rollback();
-      com::Call(com::Get(host::App(), "Shell"), "ErrorUser", text.ToDisplayString(), std::int32_t{1000}, true);
-      return com::Variant(false);
-    };
-    com::Variant fromText(Display(*from) + " is currently being edited by <<LOCKUSER>> and cannot be merged.");
-    com::Variant fromLock = com::Call(host::Document(), "GetLock", "donor", from->Id(), com::Ref(fromText), false);
-    if (!com::Get(fromLock, "Locked").ToBool()) return refused(fromText);
-    com::Variant toText(Display(*to) + " is currently being edited by <<LOCKUSER>> and cannot be included in a merge.");
-    com::Variant toLock = com::Call(host::Document(), "GetLock", "donor", to->Id(), com::Ref(toText), false);
-    if (!com::Get(toLock, "Locked").ToBool()) {
-      fromLock = {};
-      return refused(toText);
-    }
     MergeDonorAttributes(*from, *to);
     com::Call(host::CreateManager(host::kContactManage), "CopyDonorContactInformation", AsVariant(*from), AsVariant(*to));
     Step("CopyDonorGroups", [&] { CopyDonorGroups(*from, *to); });
@@ -449,7 +441,7 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     bool marked = false;
     if (from->GetByName("EmailServiceId").ToDisplayString().empty()) {
       from->SetHistoryRecord(false);
-      if (!com::Call(manage, "DeleteDonor", AsVariant(*from), std::int32_t{0}, false, false).ToBool())
+      if (!DeleteDonorDone(AsVariant(*from), com::Variant(std::int32_t{0}), com::Variant(false), com::Variant(false)).ToBool())
         com::Raise(kCode, "MergeDonors", "The donor " + Quoted(fromName) + " could not be deleted.");
       marked = true;
     }
@@ -458,10 +450,10 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     com::Put(entry, "Group", std::int32_t{8});
     com::Put(entry, "Description", std::string(marked ? "Permanently deleted donor " : "Deleted donor ") +
                                        Quoted(Display(*from)) + " after merging with " + Quoted(Display(*to)));
-    if (!com::Call(manage, "DeleteDonor", AsVariant(*from), std::int32_t{marked ? 1 : 0}, false, false).ToBool())
+    if (!DeleteDonorDone(AsVariant(*from), com::Variant(std::int32_t{marked ? 1 : 0}), com::Variant(false),
+                         com::Variant(false))
+             .ToBool())
       com::Raise(kCode, "MergeDonors", "The donor " + Quoted(fromName) + " could not be deleted.");
-    toLock = {};
-    fromLock = {};
     tx.Commit();
   } catch (const com::ComError& e) {
     host::ReportManageError("MergeDonors", e);

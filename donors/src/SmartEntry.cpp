@@ -403,10 +403,9 @@ com::Variant SmartEntrySaveManage::InsertSmartEntrySave(const com::Variant& arg)
     com::Variant key = Scalar("SELECT @@IDENTITY");
     if (key.IsEmpty() || key.IsNull()) com::Raise(kCode, "InsertSmartEntrySave", "The new entry's key could not be read back.");
     save->Setid(key.ToInt32());
-    // Stored: the entry is no longer new and holds the owner it was stored under.
-    save->SetUserId(CurrentUserId());
+    // Stored: the entry is no longer new, so a second save of it updates its row instead of
+    // adding another. Its other fields, UserId among them, stay as the caller left them.
     save->SetIsNew(false);
-    save->SetIsDirty(false);
     return com::Variant(true);
   } catch (const com::ComError& e) {
     ReportSave("InsertSmartEntrySave", e);
@@ -429,7 +428,6 @@ com::Variant SmartEntrySaveManage::UpdateSmartEntrySave(const com::Variant& arg)
       set += ", [shared] = " + Lit(com::Variant(save->SharedFlag()), benivo::icBOOLEAN) +
              ", [allowEdit] = " + Lit(com::Variant(save->AllowEdit()), benivo::icBOOLEAN);
     Execute("UPDATE donor_saved_smartentry SET " + set + " WHERE id = " + Lit(com::Variant(save->id()), benivo::icNUMBER));
-    save->SetIsDirty(false);
     return com::Variant(true);
   } catch (const com::ComError& e) {
     ReportSave("UpdateSmartEntrySave", e);
@@ -450,17 +448,12 @@ com::Variant SmartEntrySaveManage::UpdateSmartEntrySaves(const com::Variant& arg
       if (!UpdateSmartEntrySave(item).ToBool()) result = false;
     }
   }
-  auto& deleted = saves->Deleted();
-  std::vector<com::Variant> kept;
-  for (const auto& item : deleted) {
+  // The removed entries stay in the list: deleting a row again changes nothing.
+  for (const auto& item : std::vector<com::Variant>(saves->Deleted())) {
     SmartEntrySave* save = AsSave(item);
     const std::int32_t id = save ? save->id() : com::Get(item, "id").ToInt32();
-    if (!DeleteSmartEntrySave(id).ToBool()) {
-      result = false;
-      kept.push_back(item);  // tried again by the next save
-    }
+    if (!DeleteSmartEntrySave(id).ToBool()) result = false;
   }
-  deleted = std::move(kept);
   return com::Variant(result);
 }
 

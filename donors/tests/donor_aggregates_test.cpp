@@ -312,9 +312,10 @@ TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {
   Sql("DROP TABLE donor_ext_aggregates");  // the refresh now fails after the dialog opened
   EXPECT_FALSE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool());
   EXPECT_EQ(app->shell->dialog->closes, 2);
-  EXPECT_EQ(LastError().rfind("DonorManage:RefreshDonorAggregates:", 0), 0u) << LastError();
+  EXPECT_EQ(LastError().rfind("DonorManage:UpdateAllDonorAggregates:", 0), 0u) << LastError();
+  app->shell->errors.clear();
   manage->UpdateDonorAggregates(ann, com::Missing(), com::Missing(), com::Missing());
-  EXPECT_EQ(LastError().rfind("DonorManage:UpdateDonorAggregates:", 0), 0u) << LastError();
+  EXPECT_EQ(LastError().rfind("DonorManage:UpdateAllDonorAggregates:", 0), 0u) << LastError();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// ListItem and ListItems (see ListItems.h). The sort array loses an item when the collection
-// does, so it never holds items the collection no longer has nor grows without bound; sorting
-// normalises the sort values without marking the items dirty, and reads each value once, so a
-// value that does not convert fails before anything has moved.
+// ListItem and ListItems (see ListItems.h). The sort array records items as they are added and
+// is left alone by removals; sorting normalises the sort values through Info (so every item of
+// the range is marked dirty) and reads each value once, so a value that does not convert fails
+// before anything has moved.
 #include "procedures/ListItems.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ using com::Variant;
 
 namespace {
 
-constexpr std::size_t kSortSlack = 100;  // free positions the array keeps past the count
+constexpr std::size_t kSortSlack = 100;  // positions the array gets past the count when it is set
 
 ListItem* AsListItem(const Variant& item) {
   return item.IsObject() ? dynamic_cast<ListItem*>(item.RawDispatch()) : nullptr;
@@ -30,13 +30,10 @@ std::string InfoOf(const Variant& item, const std::string& key) {
   return com::Get(item, "Info", key).ToString();
 }
 
-// Writes a sort value back; a foreign object keeps the dirty flag it had.
+// Writes a sort value back through the item's Info, which marks it dirty.
 void PutSortValue(const Variant& item, const std::string& key, const std::string& value) {
-  if (ListItem* li = AsListItem(item)) return li->PutInfoQuiet(key, value);
-  const bool hasFlag = com::HasMember(item, "IsDirty");
-  Variant dirty = hasFlag ? com::Get(item, "IsDirty") : Variant();
+  if (ListItem* li = AsListItem(item)) return li->SetInfo(Variant(key), Variant(value));
   com::Put(item, "Info", key, value);
-  if (hasFlag) com::Put(item, "IsDirty", dirty);
 }
 
 void SetKeyOf(const Variant& item, const Variant& key) {
@@ -207,9 +204,9 @@ void ListItems::Add(const Variant& oObject, Variant& sKey, Variant& CreateSortAr
     }
     sorted_.emplace();
   }
-  if (count == 1 || count > sortBound_) sortBound_ = count + kSortSlack;
-  sorted_->resize(count);  // positions 0 … count-1 (items added without the array stay empty)
-  sorted_->push_back(oObject);
+  // Positions 0 … count + 100, keeping what fits: set afresh at the first item, grown when full.
+  if (count == 1 || count >= sorted_->size()) sorted_->resize(count + kSortSlack + 1);
+  (*sorted_)[count] = oObject;
 }
 
 Variant ListItems::Item(const Variant& vntIndex) const { return items_->Lookup(vntIndex); }
@@ -225,22 +222,7 @@ Variant ListItems::ItemByKey(const Variant& vntKey) const {
 
 Variant ListItems::SortedItems() const {
   if (!sorted_) return Variant(com::SafeArray::FromVector({}));
-  std::vector<Variant> copy = *sorted_;
-  copy.resize(std::max(copy.size(), sortBound_ + 1));
-  return Variant(com::SafeArray::FromVector(std::move(copy)));
-}
-
-void ListItems::TakeOutOfSortArray(const Variant& item) {
-  if (!sorted_) return;
-  IDispatch* target = item.IsObject() ? item.RawDispatch() : nullptr;
-  for (std::size_t i = 1; i < sorted_->size(); ++i) {
-    const Variant& slot = (*sorted_)[i];
-    if (slot.IsObject() && slot.RawDispatch() == target) {
-      sorted_->erase(sorted_->begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-  }
-  sortBound_ = std::max(sorted_->size() - 1, std::min(sortBound_, items_->Count() + kSortSlack));
+  return Variant(com::SafeArray::FromVector(*sorted_));
 }
 
 void ListItems::RemoveAt(std::size_t position, bool toDeleted) {
@@ -249,8 +231,7 @@ void ListItems::RemoveAt(std::size_t position, bool toDeleted) {
     const std::int32_t k = std::atoi(std::string(key->substr(4)).c_str());
     if (k > 0 && k <= autoFloor_) autoFloor_ = k - 1;
   }
-  items_->Remove(position);
-  TakeOutOfSortArray(item);
+  items_->Remove(position);  // the sort array keeps its positions as they are
   if (toDeleted) deleted_->Add(item);
 }
 

@@ -1,5 +1,5 @@
 // List items and their collection: keys (automatic negative ones, "FK=" lookups), removal into
-// the deleted items with the sort array following the collection, Info without regard to case,
+// the deleted items with the sort array left as it was, Info without regard to case,
 // the sort on three typed columns (dates read in the user's settings) and the rebuilding sort.
 #include <gtest/gtest.h>
 
@@ -26,10 +26,12 @@ void Add(ListItems& list, const Variant& item, Variant key = com::Missing()) {
   list.Add(item, key, sort);
 }
 
-std::vector<std::string> SortedDisplays(const ListItems& list) {
+// The displays at positions 1 to `last` of the sort array (to the count when not given).
+std::vector<std::string> SortedDisplays(const ListItems& list, std::int32_t last = -1) {
   std::vector<std::string> out;
   Variant array = list.SortedItems();
-  for (std::int32_t i = 1; i <= list.Count(); ++i) out.push_back(com::Get(array.RawArray()->Get({i}), "Display").ToString());
+  if (last < 0) last = list.Count();
+  for (std::int32_t i = 1; i <= last; ++i) out.push_back(com::Get(array.RawArray()->Get({i}), "Display").ToString());
   return out;
 }
 
@@ -79,16 +81,21 @@ TEST(ListItemsTest, KeysPositionsAndRemoval) {
       EXPECT_EQ(e.number(), number);
     }
   }
-  // Removed items go to the deleted items in order, and leave the sort array.
+  // Removed items go to the deleted items in order; the sort array keeps every position.
   list.Remove(Variant(2), Variant(false));
   EXPECT_EQ(list.DeletedItems()->Count(), 0u);
-  EXPECT_EQ(SortedDisplays(list), (std::vector<std::string>{"item1", "item3", "item4", "item5", "item6"}));
+  const std::vector<std::string> recorded = {"item1", "item2", "item3", "item4", "item5", "item6"};
+  EXPECT_EQ(SortedDisplays(list, 6), recorded);
   list.RemoveAll();
   EXPECT_EQ(list.Count(), 0);
   ASSERT_EQ(list.DeletedItems()->Count(), 5u);
   EXPECT_EQ(com::Get(list.DeletedItems()->Item(1), "Display").ToString(), "item1");
   EXPECT_EQ(com::Get(list.DeletedItems()->Item(5), "Display").ToString(), "item6");
-  EXPECT_TRUE(list.SortedItems().RawArray()->Get({1}).IsEmpty());
+  EXPECT_EQ(SortedDisplays(list, 6), recorded);
+  // The next first item sets the array to positions 0 to 101 again, keeping what fits.
+  Add(list, Variant(Item("fresh")));
+  EXPECT_EQ(SortedDisplays(list, 3), (std::vector<std::string>{"fresh", "item2", "item3"}));
+  EXPECT_EQ(list.SortedItems().RawArray()->size(), 102u);
 }
 
 TEST(ListItemsTest, TheSortArrayStaysBoundedWhileItemsComeAndGo) {
@@ -115,7 +122,7 @@ TEST(ListItemsTest, InfoKeysIgnoreCase) {
   EXPECT_EQ(com::Get(com::Get(item, "Items"), "Count").ToInt32(), 0);
 }
 
-TEST(ListItemsTest, SortOnTypedInfoColumnsWithoutMarkingItemsDirty) {
+TEST(ListItemsTest, SortOnTypedInfoColumnsMarksEveryItemDirty) {
   struct Case {
     const char* name;
     std::vector<std::vector<const char*>> values;  // per item: column 1, 2, 3
@@ -153,7 +160,7 @@ TEST(ListItemsTest, SortOnTypedInfoColumnsWithoutMarkingItemsDirty) {
     list.Sort(col(0), col(1), col(2));
     std::vector<std::string> order = SortedDisplays(list);
     EXPECT_EQ(order, c.order);
-    for (const auto& item : items) EXPECT_FALSE(item->IsDirty());
+    for (const auto& item : items) EXPECT_TRUE(item->IsDirty());
   }
   com::SetRegional(com::RegionalSettings{});
   // Blanks are stored as one space; a value that is no number fails before anything moves.

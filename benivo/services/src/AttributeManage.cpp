@@ -19,11 +19,12 @@ std::string ReadTable(const Variant& type) {
   return type.ToInt32() == -1 ? "donor_field_categories" : "donor_field_gifts_categories";
 }
 
-std::string WriteTable(const Variant& type) {
-  const std::int32_t code = type.ToInt32();
+// The table a save or delete writes; asked only when a statement is to run, so a category that
+// needs none is left alone whatever the code.
+std::string WriteTable(std::int32_t code) {
   if (code == -1) return "donor_field_categories";
   if (code == 2) return "donor_field_gifts_categories";
-  com::Raise(5, "AttributeManage", "The custom type " + type.ToString() + " names no category table.");
+  com::Raise(5, "AttributeManage", "The custom type " + std::to_string(code) + " names no category table.");
 }
 
 CustomFieldCategory* AsCategory(const Variant& v) {
@@ -127,11 +128,11 @@ void AttributeManage::UpdateCustomFieldCategories(const Variant& pCustomFieldTyp
 
 void AttributeManage::UpdateCustomFieldCategory(const Variant& pCustomFieldType, const Variant& pCustomFieldCategory) {
   Reported("UpdateCustomFieldCategory", [&] {
+    const std::int32_t code = pCustomFieldType.ToInt32();
     CustomFieldCategory* c = AsCategory(pCustomFieldCategory);
-    const std::string table = WriteTable(pCustomFieldType);
     const std::string name = services::Trimmed(c->Name());
     if (c->IsNew()) {
-      Variant row = com::Call(services::Document(), "GetNewRecord", table);
+      Variant row = com::Call(services::Document(), "GetNewRecord", WriteTable(code));
       com::Put(row, "Collect", "Value", name.empty() ? Variant::Null() : Variant(name));
       com::Put(row, "Collect", "Description", services::Trimmed(c->Description()));
       com::Put(row, "Collect", "Order", c->Order());
@@ -146,7 +147,7 @@ void AttributeManage::UpdateCustomFieldCategory(const Variant& pCustomFieldType,
         c->SetIsDirty(dirty);  // saving leaves the flags as they were
       }
     } else if (c->IsDirty()) {
-      services::Execute("UPDATE " + table + " SET [Value] = " + modCommon::VToSQL(Variant(c->Name()), icNON_EMPTY_STRING) +
+      services::Execute("UPDATE " + WriteTable(code) + " SET [Value] = " + modCommon::VToSQL(Variant(c->Name()), icNON_EMPTY_STRING) +
                         ", Description = " + modCommon::VToSQL(Variant(c->Description()), icSTRING) +
                         ", [Order] = " + modCommon::VToSQL(Variant(c->Order()), icNUMBER) +
                         ", [Default] = " + modCommon::VToSQL(Variant(c->Default()), icBOOLEAN) +
@@ -159,10 +160,10 @@ void AttributeManage::UpdateCustomFieldCategory(const Variant& pCustomFieldType,
 
 void AttributeManage::DeleteCustomFieldCategory(const Variant& pCustomFieldType, const Variant& pCustomFieldCategory) {
   Reported("DeleteCustomFieldCategory", [&] {
+    const std::int32_t code = pCustomFieldType.ToInt32();
     CustomFieldCategory* c = AsCategory(pCustomFieldCategory);
-    const std::string table = WriteTable(pCustomFieldType);
     if (!c->IsNew())
-      services::Execute("DELETE FROM " + table + " WHERE Id = " + modCommon::VToSQL(Variant(c->id()), icNUMBER));
+      services::Execute("DELETE FROM " + WriteTable(code) + " WHERE Id = " + modCommon::VToSQL(Variant(c->id()), icNUMBER));
     return 0;
   });
 }

@@ -143,6 +143,27 @@ TEST_F(CustomFieldsTest, CategoriesAreSavedAndReadBack) {
   manage->UpdateCustomFieldCategory(Variant(-1), Variant(twin));
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("AttributeManage:UpdateCustomFieldCategory:", 0), 0u);
+
+  // A code that names no table fails only where a statement would run.
+  struct Case {
+    const char* name;
+    com::ComPtr<CustomFieldCategory> category;
+    bool remove;
+    std::size_t errors;
+  };
+  const std::vector<Case> cases = {
+      {"deleting a new category", manage->GetNewCustomFieldCategory(Variant(5)), true, 0},
+      {"saving an unchanged category", manage->GetCustomFieldCategory(Variant(-1), 1), false, 0},
+      {"deleting a stored category", manage->GetCustomFieldCategory(Variant(-1), 1), true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    if (c.remove) manage->DeleteCustomFieldCategory(Variant(5), Variant(c.category));
+    else manage->UpdateCustomFieldCategory(Variant(5), Variant(c.category));
+    EXPECT_EQ(app->shell->errors.size(), c.errors);
+  }
+  EXPECT_EQ(manage->GetCustomFieldCategories(Variant(-1), com::Missing())->Count(), 1);
 }
 
 TEST_F(CustomFieldsTest, DefinitionsComeInCategoryOrderWithListDefaults) {

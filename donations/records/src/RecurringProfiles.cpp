@@ -128,7 +128,7 @@ com::Variant DonationManage::GetRecurringProfilesBySearch(const com::Variant& se
                  "Based on your current security settings, you are not authorized to view donations.");
     return FindProfiles(searchClass);
   } catch (const com::ComError& e) {
-    host::ReportManageError("GetRecurringProfilesBySearch", e);
+    host::ErrorUnexpected("GetRecurringProfilesBySearch could not be executed err=" + e.description() + ")");
     return com::Variant::Nothing();
   }
 }
@@ -202,17 +202,28 @@ com::Variant DonationManage::GetRecurringProfile(const com::Variant& id) {
                           com::Missing());
     return com::Variant::Nothing();
   }
-  com::Variant criteria = GetNewRecurringProfilesCriteria();
-  com::Put(criteria, "RecurringProfileId", key);
-  com::Variant list = GetRecurringProfilesBySearch(criteria);
-  if (!list.IsObject() || list.IsNothing() || com::Get(list, "Count").ToInt32() < 1) return com::Variant::Nothing();
-  return com::Call(list, "Item", 1);
+  try {
+    com::Variant criteria = GetNewRecurringProfilesCriteria();
+    com::Put(criteria, "RecurringProfileId", key);
+    com::Variant list = GetRecurringProfilesBySearch(criteria);
+    if (!list.IsObject() || list.IsNothing() || com::Get(list, "Count").ToInt32() < 1) return com::Variant::Nothing();
+    return com::Call(list, "Item", 1);
+  } catch (const com::ComError& e) {
+    host::ErrorUnexpected("GetRecurringProfile could not be executed (recurringprofileid=" + std::to_string(key) +
+                          ", err=" + e.description() + ")");
+    return com::Variant::Nothing();
+  }
 }
 
 com::Variant DonationManage::GetRecurringProfiles(const com::Variant& donorId) {
-  com::Variant criteria = GetNewRecurringProfilesCriteria();
-  if (Given(donorId) && donorId.ToInt32() != 0) com::Put(criteria, "FKDonorId", donorId.ToInt32());
-  return GetRecurringProfilesBySearch(criteria);
+  try {
+    com::Variant criteria = GetNewRecurringProfilesCriteria();
+    if (Given(donorId) && donorId.ToInt32() != 0) com::Put(criteria, "FKDonorId", donorId.ToInt32());
+    return GetRecurringProfilesBySearch(criteria);
+  } catch (const com::ComError& e) {
+    host::ErrorUnexpected("GetRecurringProfiles could not be executed err=" + e.description() + ")");
+    return com::Variant::Nothing();
+  }
 }
 
 bool DonationManage::IsValidRecurringProfileAction(const com::Variant& id, const com::Variant& action,
@@ -447,7 +458,8 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));
     trans.Commit();
   } catch (const com::ComError& e) {
-    host::ReportManageError("DeleteRecurringProfile", e);
+    host::ErrorUnexpected("Recurring profile could not be deleted (recurring profile=" + std::to_string(key) +
+                          ", err=" + e.description() + ")");
     return false;
   }
   com::Call(host::Document(), "ForceUpdate");

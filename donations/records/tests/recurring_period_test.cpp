@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "fixture.h"
 #include "records/RecurringPeriod.h"
@@ -156,6 +157,30 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   app->security->allowAll = false;
   EXPECT_FALSE(manage->UpdateRecurringProfile(profile, com::Variant(false)));
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Add or Update Recurring Donation Profiles");
+}
+
+// A search or delete that fails is reported in its own words, and nothing is answered.
+TEST_F(RecurringProfilesTest, FailuresAreReportedInTheirOwnWords) {
+  Sql("DROP TABLE donor_recurring_donation_profiles");
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* start;
+  };
+  const Case cases[] = {
+      {"search", [&] { EXPECT_TRUE(manage->GetRecurringProfilesBySearch(manage->GetNewRecurringProfilesCriteria()).IsNothing()); },
+       "GetRecurringProfilesBySearch could not be executed err="},
+      {"delete", [&] { EXPECT_FALSE(manage->DeleteRecurringProfile(com::Variant(4), com::Variant(false))); },
+       "Recurring profile could not be deleted (recurring profile=4, err="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    c.call();
+    ASSERT_FALSE(app->shell->errors.empty());
+    EXPECT_EQ(LastError().rfind(c.start, 0), 0u) << LastError();
+    EXPECT_EQ(LastError().back(), ')');
+  }
 }
 
 }  // namespace

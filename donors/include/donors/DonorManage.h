@@ -45,9 +45,14 @@ class DonorManage : public com::Object {
   static bool SaveDonor(Donor& donor, bool updateLastAction, bool fromImport, bool refresh);
   static void AppendListItem(std::string& list, const std::string& item, bool withSeparator);
 
-  // ---- deleting: 0 delete, 1 permanently delete, 2 restore; True when the change was made ----
-  com::Variant DeleteDonor(const com::Variant& donor, const com::Variant& deleteType, const com::Variant& refresh,
-                           const com::Variant& validateAndConfirm);
+  // ---- deleting: 0 delete, 1 permanently delete, 2 restore ----
+  // The member pages and modules call: it answers nothing (a caller that needs to know reads the
+  // donor again).
+  void DeleteDonor(const com::Variant& donor, const com::Variant& deleteType, const com::Variant& refresh,
+                   const com::Variant& validateAndConfirm);
+  // The same, answering True when the change was made (the merge goes on only then).
+  com::Variant DeleteDonorDone(const com::Variant& donor, const com::Variant& deleteType, const com::Variant& refresh,
+                               const com::Variant& validateAndConfirm);
 
   // ---- in-place changes, accounting ids, the summary, alert notes ----
   void ConvertContactToDonor(const com::Variant& donorId);

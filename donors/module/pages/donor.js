@@ -55,6 +55,12 @@ function OnShellErrorStop() {
 }
 function text(v) { return v === null || v === undefined ? '' : String(v); }
 // A member of the donor manager that comes with the donor writes: a clear message until then.
+// The donor as it is stored now, or null once it is gone: the delete and the restore answer
+// nothing, so a page reads the donor again to tell what was done.
+function storedDonor(id) {
+  var now = donorServices().DonorManage.GetDonor(id);
+  return now ? now : null;
+}
 function manageCall(name) {
   var manage = donorServices().DonorManage;
   var args = Array.prototype.slice.call(arguments, 1);

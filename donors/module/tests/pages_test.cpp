@@ -714,6 +714,17 @@ TEST(DonorPages, TheDonorsOwnFieldsAreEditedAndTheDetailsShowTheOnesThatHoldAVal
             "Household: The Lee Household");
   details->ExecuteStatement("document.getElementById('relationships').children[0].children[1].onclick();");
   EXPECT_EQ(Js(*details, "__navigated.join()"), "quorvane://donor/details-donor?id=9");
+  // Deleting: the donor read again tells whether it was deleted (the manager answers nothing).
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted);
+    details->ExecuteStatement(std::string("__navigated = []; var __shown = __donor.DonorManage.GetDonor;"
+                                          "__donor.DonorManage['call:DeleteDonor'] = function () {"
+                                          "  var d = __shown.call(__donor.DonorManage, 7);"
+                                          "  d.Deleted = ") + (deleted ? "true" : "false") + ";"
+                                          "  __donor.DonorManage.GetDonor = function () { return d; }; };"
+                                          "deleteDonor(); __donor.DonorManage.GetDonor = __shown;");
+    EXPECT_EQ(Js(*details, "__navigated.join()"), deleted ? "quorvane://donor/donor-view" : "");
+  }
   EXPECT_EQ(Js(*details, "document.getElementById('fields').children.map(function (c) { return c.textContent; }).join('|')"),
             "Name|Lee, Ann|First name|Ann|Last name|Lee|Formal salutation|Ms. Lee|Informal salutation|Ann|"
             "Formal addressee|Ms. Ann Lee|Informal addressee|Ann Lee|Phone calls|Do not|Mail|Welcome|Contact type|Letter|"
@@ -873,7 +884,8 @@ TEST(DonorPages, TheDeletedDonorsPageRestoresAndRemovesThroughTheDonorManager) {
     var __calls = [], __deleted = [{ id: 4, Display: 'Ann Gone', Address: '1 Road', CityState: 'Rome, GA' }];
     __donor = { DonorManage: {
       'call:GetDeletedDonors': function () { return __deleted.length ? __list(__deleted) : null; },
-      'call:DeleteDonor': function (d, type, refresh) { __calls.push(d.id + ':' + type + ':' + refresh); __deleted = []; return true; } } };
+      'call:DeleteDonor': function (d, type, refresh) { __calls.push(d.id + ':' + type + ':' + refresh); __deleted = []; },
+      GetDonor: function (id) { return { id: id, Deleted: __deleted.length > 0 }; } } };
   )JS");
   RunOnload(*page, "manage-deleted-donors.htm");
   EXPECT_EQ(Js(*page, "document.getElementById('rows').children.length"), "1");

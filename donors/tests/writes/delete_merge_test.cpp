@@ -71,7 +71,7 @@ TEST_F(DeleteMergeTest, DeleteRestoreAndPermanentDeleteFollowTheStates) {
       {false, 2, true, false, "active", "This donor had been previously restored"},
       {true, 1, false, true, "gone", ""},
       {false, 1, true, true, "gone", ""},
-      {false, 1, false, false, "active", "This donor is not deleted: delete it first, then delete it permanently."},
+      {false, 1, false, false, "active", "This donor had been previously restored"},
   };
   // The deletion marker the add-ins' clean-ups read: every delete made writes a new value, a
   // restore or a refusal none.
@@ -140,6 +140,15 @@ TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
     EXPECT_EQ(Dump(), before);
     EXPECT_NE(LastError().find("DonorManage:DeleteDonor:"), std::string::npos);
   }
+}
+
+// Called by name, the delete answers nothing; the donor read again tells what it did.
+TEST_F(DeleteMergeTest, TheDeleteMemberAnswersNothing) {
+  auto donor = SavedDonor("Quiet", "Delete");
+  com::Variant answer = com::Call(com::Variant(static_cast<com::IDispatch*>(manage.get())), "DeleteDonor",
+                                  com::Variant(static_cast<com::IDispatch*>(donor.get())), std::int32_t{0}, false, false);
+  EXPECT_TRUE(answer.IsEmpty());
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(donor->Id())).ToBool());
 }
 
 TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothingAndFireNothing) {
@@ -270,8 +279,8 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
 
 // Another program (a child process with a document of its own on the same file) holds the
 // surviving donor's lock: the merge is refused with its message, changes nothing and leaves
-// that program's row; once that program has gone, the merge goes through and its own lock rows,
-// taken and let go inside its one transaction, are gone with it.
+// that program's row; once that program has gone, the merge goes through and its own lock rows
+// are gone once it has ended.
 TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothing) {
   auto from = SavedDonor("Lo", "From");
   auto to = SavedDonor("Lo", "To");

@@ -113,8 +113,8 @@ class WriteFixture : public testing::HostFixture {
   std::vector<std::string> RaceTwoEdits(std::int32_t id,
                                         const std::function<com::ComPtr<benivo::DocumentProvider>()>& open);
   com::Variant Delete(Donor& donor, std::int32_t type, bool validate = false) {
-    return manage->DeleteDonor(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Variant(type),
-                               com::Variant(false), com::Variant(validate));
+    return manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(&donor)), com::Variant(type),
+                                   com::Variant(false), com::Variant(validate));
   }
 };
 

@@ -74,16 +74,15 @@ class ListItems : public com::Object {
   std::string_view ErrorSource() const override { return "Benivo.ListItems"; }
 
  private:
-  void TakeOutOfSortArray(const com::Variant& item);
   void RemoveAt(std::size_t position, bool toDeleted);
   // Stores the item under the first free key -1, -2, …; answers the key.
   std::int32_t AddUnderFreeNegativeKey(const com::Variant& item);
 
   com::ComPtr<com::Collection> items_;
   com::ComPtr<com::Collection> deleted_;
-  // Position 0 is never used; recorded items sit at 1…size-1. Absent until first created.
+  // Positions 0 to the last, position 0 never used; position n holds the item added when the
+  // collection reached n items. Absent until first created; removals leave it as it is.
   std::optional<std::vector<com::Variant>> sorted_;
-  std::size_t sortBound_ = 0;  // the array's last position as SortedItems shows it
   // Keys -1 … -autoFloor_ are all taken, so the search for a free one starts below them.
   std::int32_t autoFloor_ = 0;
   bool textKeys_ = false;
@@ -115,7 +114,7 @@ class ListItem : public com::Object {
   std::string Info(const com::Variant& key) const;
   // Stores the value's text under the key's text (replacing an entry) and marks the item dirty.
   void SetInfo(const com::Variant& key, const com::Variant& value);
-  // The same without marking the item dirty (the sort's normalisation).
+  // The same without marking the item dirty (a module's own working values).
   void PutInfoQuiet(const std::string& key, const std::string& value);
   // Whether a value is stored under `key` (no conversion of the key).
   bool HasInfo(const std::string& key) const { return info_ && info_->find(key) != info_->end(); }
