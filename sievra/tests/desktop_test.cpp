@@ -833,8 +833,9 @@ TEST_F(SievraDesktop, ABatchUpdateLeavesTheDonorAnotherProgramHoldsAndShowsTheHi
 
 // The data-management page's "Delete the donors of a SmartList": a list "Lov names" (last names
 // Lov*) built and saved, the page reached through Settings, "Delete the Records" asks once (No
-// deletes nothing), then Yes and each donor's own question: Lovelace and Lovell are deleted
-// (restorable, marked deleted), Turing is not.
+// deletes nothing; the question carries the other modules' warnings for the list), then Yes:
+// Lovelace and Lovell are deleted without a question each (restorable, marked deleted), Turing
+// is not.
 TEST_F(SievraDesktop, TheDonorsOfASmartListAreDeletedFromTheDataManagementPageAfterOneQuestion) {
   const std::vector<std::string> seed = DonorRows(
       {"'Lovelace, Ada', 'Ada', 'Lovelace'", "'Lovell, Jim', 'Jim', 'Lovell'", "'Turing, Alan', 'Alan', 'Turing'"},
@@ -886,15 +887,9 @@ TEST_F(SievraDesktop, TheDonorsOfASmartListAreDeletedFromTheDataManagementPageAf
   ask = WaitForNamedWindow("Delete Records", 10s);
   ASSERT_TRUE(ask) << road.Stderr();
   std::this_thread::sleep_for(500ms);
-  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes
-  for (int donor = 0; donor < 2; ++donor) {
-    std::this_thread::sleep_for(1s);
-    const auto each = WaitForNamedWindow("Delete this Donor", 10s);
-    ASSERT_TRUE(each) << "donor " << donor << " is not asked about\n" << road.Stderr();
-    std::this_thread::sleep_for(500ms);
-    Click(each->window, {each->width / 4, each->height - 16});
-  }
-  std::this_thread::sleep_for(2s);
+  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes: asked once for the list
+  std::this_thread::sleep_for(3s);
+  EXPECT_FALSE(WaitForNamedWindow("Delete this Donor", 1s)) << "a donor of the list was asked about again";
   Keep(shell, "sievra-massdelete-done.png");
   EXPECT_FALSE(WaitForColour(shell, kError, 1s, 20, kBelowBars)) << "the page shows an error";
   EXPECT_EQ(testing_support::SqliteQuery(db, deleted), "Lovelace,Lovell");
