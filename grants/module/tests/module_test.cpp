@@ -20,6 +20,7 @@
 #include "testing/fake.h"
 #include "testing/module_routes.h"
 #include "xml/document.h"
+#include "xml/node_list.h"
 
 namespace grants::module::testing {
 namespace {
@@ -285,6 +286,46 @@ TEST_F(ModuleFixture, TheDonorPageShowsAFundersGrantFiguresAndNothingForOthers) 
     EXPECT_EQ(sections[0]->Stored("Title").ToString(), "Grants");
     EXPECT_EQ(tabs.back(), "detail");
     EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// The four reports on one grant: each verb opens its report for the grant with the kind of record
+// it names, and the report's definition is limited by that kind to the grant's own rows (the
+// report page refuses a kind its definition has no scope for).
+TEST_F(ModuleFixture, EachReportVerbOpensADefinitionLimitedToTheGrantByTheKindItNames) {
+  Start();
+  struct Opened {
+    std::string key, path, source, type;
+  };
+  std::vector<Opened> opened;
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [&opened](std::span<Variant> a) {
+    opened.push_back({a[0].Deref().ToString(), a[1].Deref().ToString(), a[2].Deref().ToDisplayString(), a[3].Deref().ToString()});
+    return Variant("quorvane://reports/report-show?report-name=" + opened.back().key);
+  });
+  auto verbs = com::MakeObject<WorkflowGrants>();
+  using Verb = void (WorkflowGrants::*)(const Variant&);
+  const struct {
+    Verb verb;
+    const char* key;
+  } cases[] = {{&WorkflowGrants::ShowSummaryReport, "grant-summary"},
+               {&WorkflowGrants::ShowGrantTasksReport, "grant-tasks"},
+               {&WorkflowGrants::ShowGrantNotesReport, "grant-notes"},
+               {&WorkflowGrants::ShowGrantDonationHistoryReport, "grant-donation-history"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    opened.clear();
+    ((*verbs).*c.verb)(Variant(std::int32_t{12}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].key, c.key);
+    EXPECT_EQ(opened[0].source, "12");
+    auto definition = com::MakeObject<xml::Document>();
+    ASSERT_TRUE(definition->Load(std::string(BV_GRANTS_DIR) + "/reports/" + c.key + ".rpt"));
+    const std::string source = definition->SelectSingleNode("/report/data")->Attribute("source").value_or("");
+    ASSERT_FALSE(source.empty());
+    std::string column;
+    for (auto& scope : definition->SelectNodes("/report/data/scope")->Nodes())
+      if (scope->Attribute("type").value_or("") == opened[0].type) column = scope->Attribute("column").value_or("");
+    EXPECT_EQ(column, source) << "no scope of the kind \"" << opened[0].type << "\" on the grant's own column";
   }
 }
 
