@@ -1,10 +1,12 @@
 // The grants section of a donor's page (see grantsmodule/Module.h).
 #include <string>
+#include <utility>
 
 #include "com/late.h"
 #include "com/strings.h"
 #include "grantsmodule/Module.h"
 #include "kit/DetailsPage.h"
+#include "modkit/HostLink.h"
 #include "procedures/money_text.h"
 
 namespace grants::module {
@@ -32,21 +34,27 @@ void AddDonorGrantsSection() {
   const com::Variant funder = com::Get(donor, "GrantFunder");
   // A donor who is no funder and has had no grant has no figures to show.
   if (!(Given(funder) && funder.ToBool()) && !(Given(grants) && grants.ToInt32())) return;
-  const com::Variant section = events::kit::AddPageSection(page, "detail", "Grants", "GrantsInfo");
-  const auto row = [&](const char* name, const std::string& value) {
-    events::kit::AddSectionRow(page, section, name, com::EscapeMarkup(value));
+  const std::pair<const char*, std::string> rows[] = {
+      {"Grants", Count(grants)},
+      {"Submitted", Count(com::Get(stats, "NumberSubmitted"))},
+      {"Approved", Count(com::Get(stats, "NumberApproved"))},
+      {"Declined", Count(com::Get(stats, "NumberDeclined"))},
+      {"Awarded", Count(com::Get(stats, "NumberAwarded"))},
+      {"Total requested", Money(com::Get(stats, "TotalRequested"))},
+      {"Total awarded", Money(com::Get(stats, "TotalAwarded"))},
+      {"Total received", Money(com::Get(stats, "TotalReceived"))},
+      {"Average award", Money(com::Get(stats, "AverageAward"))},
+      {"First award", Award(com::Get(stats, "FirstAwardDate"), com::Get(stats, "FirstAwardAmount"))},
+      {"Last award", Award(com::Get(stats, "LastAwardDate"), com::Get(stats, "LastAwardAmount"))},
   };
-  row("Grants", Count(grants));
-  row("Submitted", Count(com::Get(stats, "NumberSubmitted")));
-  row("Approved", Count(com::Get(stats, "NumberApproved")));
-  row("Declined", Count(com::Get(stats, "NumberDeclined")));
-  row("Awarded", Count(com::Get(stats, "NumberAwarded")));
-  row("Total requested", Money(com::Get(stats, "TotalRequested")));
-  row("Total awarded", Money(com::Get(stats, "TotalAwarded")));
-  row("Total received", Money(com::Get(stats, "TotalReceived")));
-  row("Average award", Money(com::Get(stats, "AverageAward")));
-  row("First award", Award(com::Get(stats, "FirstAwardDate"), com::Get(stats, "FirstAwardAmount")));
-  row("Last award", Award(com::Get(stats, "LastAwardDate"), com::Get(stats, "LastAwardAmount")));
+  const com::Variant section = events::kit::AddPageSection(page, "detail", "Grants", "GrantsInfo");
+  std::string traced;
+  for (const auto& [name, value] : rows) {
+    events::kit::AddSectionRow(page, section, name, com::EscapeMarkup(value));
+    traced += (traced.empty() ? "" : "; ") + std::string(name) + " " + value;
+  }
+  // For the programs that drive the desktop: what the section shows.
+  com::Call(modkit::Shell(), "Trace", "GRANTS", "Donor grant figures: " + traced);
 }
 
 }  // namespace grants::module
