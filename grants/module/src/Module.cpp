@@ -81,6 +81,7 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "widgets-content") LoadWidgets(true);
   else if (key == "widgets-options") HandleWidgetOptions(false);
   else if (key == "widgets-options-action") HandleWidgetOptions(true);
+  else if (key == "donor-detailspage-tabinit" && modkit::Text(modkit::EventData()) == "detail") AddDonorGrantsSection();
 }
 
 void Module::ModifySmartListTypes() {

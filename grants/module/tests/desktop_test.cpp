@@ -4,8 +4,9 @@
 // that is no day refused first) and a note added to it, the award recorded as a received gift (an
 // amount that is no amount refused first), the grant's and the funder's figures with it, then the
 // page customised (its tasks section hidden through the customise dialog), a report on the
-// grant opened from its page, and back on the page its "Reports…" with the grant's summary chosen.
-// Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
+// grant opened from its page (its one record), and back on the page its "Reports…" with the grant's
+// summary chosen. A second road: a funder's donor page with its grant figures and the funder's
+// Grant Analysis from the page's "Reports…". Each step is kept as a picture for review (grants-*.png among the test's artefacts); the stored
 // rows are read back from the database.
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Grants button's disc, the list's Add button, a grant's link, the pages' messages and the
-// dialogs' OK buttons.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kGrantsButton = 0x8A4F9E, kAddButton = 0x1f7a4d, kGrantLink = 0x7a3f8e, kMessage = 0xa02020,
-                        kPrimary = 0x2a4d9b;
+// The Donors and Grants buttons' discs, the pages' green buttons (the list's Add, a donor's
+// Reports…), a donor's and a grant's link, the pages' messages and the dialogs' OK buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kGrantsButton = 0x8A4F9E, kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f,
+                        kGrantLink = 0x7a3f8e, kMessage = 0xa02020, kPrimary = 0x2a4d9b;
 
 class GrantsRoad : public ProgramRoad {
  protected:
@@ -67,7 +68,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("grants-view.htm"));
   Keep(shell, "grants-02-list-empty.png");
-  const auto add = WaitForColour(shell, kAddButton, 5s, 20, kBelowBars);
+  const auto add = WaitForColour(shell, kGo, 5s, 20, kBelowBars);
   ASSERT_TRUE(add) << "the list has no Add button\n" << program->Stderr();
   Click(shell, {add->x + 10, add->y + 6});
 
@@ -183,6 +184,10 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   Click(shell, OnLink(links[links.size() - 2]));  // a report on the grant
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
   Keep(shell, "grants-14-grant-report.png");
+  // The report is limited to the grant: its one record (one task, note, gift or summary sheet).
+  EXPECT_TRUE(program->WaitFor("Report shown: grant-", 20s)) << program->Stderr();
+  const std::string shownReport = LastTraced(program->Stderr(), "Report shown: grant-");
+  EXPECT_NE(shownReport.find(", 1 record"), std::string::npos) << shownReport;
 
   // The grant's page again from the list, its "Reports…" (the fourth button): the chooser's
   // reports for one grant, and "Grant Summary" run for this grant alone.
@@ -199,6 +204,40 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   ASSERT_NE(chooser, 0u);
   ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "summary", "grant-summary", "1 record", "grants-16-grant-summary"));
   EXPECT_EQ(program->Stderr().find("Can't find variable"), std::string::npos) << program->Stderr();
+}
+
+// A funder's donor page: the Donors button, the donor list, the funder's page with its Grants
+// section (the figures of the funder's three grants: one approved and closed, one declined, one
+// approved and open), then the page's "Reports…" and Grant Analysis run for the funder alone.
+TEST_F(GrantsRoad, AFundersDonorPageShowsItsGrantFiguresAndItsGrantAnalysis) {
+  ASSERT_NO_FATAL_FAILURE(StartRoad(
+      kDonorsButton,
+      {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile, grantFunder) VALUES ('Arts Council', "
+       "'Arts Council', 0, 1, 0, -1), ('Baker, Ann', '', 0, 0, 0, 0)",
+       // Submitted on 1/1, 1/24 and 6/24/2023; answered on 3/15, 3/25 and 10/1/2023.
+       "INSERT INTO donor_grants (FKDonorId, [name], FKGrantType, FKGrantStatus, requestedAmount, awardedAmount, "
+       "submittedDate, responseDate) VALUES (1, 'Mural', 1, 6, 5000, 4000, 44927, 45000), (1, 'Library', 1, 5, 3000, 0, "
+       "44950, 45010), (1, 'Festival', 1, 4, 2000, 1500, 45100, 45200)"},
+      "240", std::string(BENIVO_ARTEFACTS) + "/grants-donor-start-without-button.png"));
+  ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donor", kPrimary, kDonorLink, "grants-donor-01-list.png"));
+  EXPECT_TRUE(program->WaitFor("Donor grant figures: ", 15s)) << program->Stderr();
+  EXPECT_EQ(LastTraced(program->Stderr(), "Donor grant figures: "),
+            "Grants 3; Submitted 3; Approved 2; Declined 1; Awarded 2; Total requested $10,000.00; Total awarded "
+            "$5,500.00; Total received $0.00; Average award $2,750.00; First award $4,000.00 on 3/15/2023; Last award "
+            "$1,500.00 on 10/1/2023");
+  Click(shell, {700, 300});  // the page beside its fields
+  Key(XK_Next);
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "grants-donor-02-figures.png");
+
+  Key(XK_Home);
+  std::this_thread::sleep_for(500ms);
+  const auto reports = WaitForColour(shell, kGo, 10s, 30, kBelowBars);
+  ASSERT_TRUE(reports) << "the donor's page has no Reports… button\n" << program->Stderr();
+  Click(shell, {reports->x + 10, reports->y + 6});
+  const ::Window chooser = WaitForReportChooser("donors", false, "grants-donor-03-reports");
+  ASSERT_NE(chooser, 0u);
+  ASSERT_NO_FATAL_FAILURE(RunFromChooser(chooser, "grant analysis", "grant-analysis", "1 record", "grants-donor-04-analysis"));
 }
 
 }  // namespace

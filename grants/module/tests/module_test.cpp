@@ -20,6 +20,7 @@
 #include "testing/fake.h"
 #include "testing/module_routes.h"
 #include "xml/document.h"
+#include "xml/node_list.h"
 
 namespace grants::module::testing {
 namespace {
@@ -204,6 +205,128 @@ TEST_F(ModuleFixture, EachListTypeTakesTheGrantColumnsOfItsFileAndABrokenFileIsT
   for (const auto& line : app->Log()) told = told || line.find("Could not load columns from file '") != std::string::npos;
   EXPECT_TRUE(told) << ::testing::PrintToString(app->Log());
   std::filesystem::remove_all(folder);
+}
+
+// The donor page's "Grants" section: the figures of the donor's "GrantStats" extension for a
+// funder or a donor with grants, none for anyone else, and only on the detail tab.
+TEST_F(ModuleFixture, TheDonorPageShowsAFundersGrantFiguresAndNothingForOthers) {
+  Start();
+  auto page = app->Child("Modules")->Child("Benivo")->Child("Donors")->Child("DetailsPage");
+  std::vector<com::ComPtr<Fake>> sections;
+  std::vector<std::string> rows;
+  page->On("GetNewSection", [&sections](std::span<Variant>) {
+    sections.push_back(com::MakeObject<Fake>("Section"));
+    return V(sections.back());
+  });
+  page->On("GetNewSectionRow", [&rows](std::span<Variant>) {
+    auto row = com::MakeObject<Fake>("Row");
+    row->On("put:Value", [&rows, r = row.get()](std::span<Variant> v) {
+      rows.push_back(r->Stored("Name").ToString() + ": " + v.back().Deref().ToString());
+      return Variant();
+    });
+    return V(row);
+  });
+  std::vector<std::string> tabs;
+  page->Child("Tabs")->On("Item", [&tabs, page](std::span<Variant> a) {
+    tabs.push_back(a[0].Deref().ToString());
+    return V(page->Child("DetailTab"));
+  });
+  auto stats = page->Child("Donor")->Child("Extended")->Child("GrantStats");
+  const auto money = [](double amount) { return Variant(com::Currency{static_cast<std::int64_t>(amount * 10000)}); };
+  struct Case {
+    const char* what;
+    bool funder;
+    std::int32_t grants, awarded;
+    double requested, award, received, average, firstDay, firstAmount, lastDay, lastAmount;
+    std::vector<std::string> rows;  // empty: no section
+  } cases[] = {
+      {"a funder with two awards", true, 3, 2, 12500, 7500, 4000.5, 3750, 44927, 2500, 45291, 5000,
+       {"Grants: 3", "Submitted: 2", "Approved: 2", "Declined: 1", "Awarded: 2", "Total requested: $12,500.00",
+        "Total awarded: $7,500.00", "Total received: $4,000.50", "Average award: $3,750.00",
+        "First award: $2,500.00 on 1/1/2023", "Last award: $5,000.00 on 12/31/2023"}},
+      {"a funder with no grant yet", true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+       {"Grants: 0", "Submitted: 0", "Approved: 0", "Declined: 0", "Awarded: 0", "Total requested: $0.00",
+        "Total awarded: $0.00", "Total received: $0.00", "Average award: $0.00", "First award: None", "Last award: None"}},
+      {"a donor no longer a funder, with an undated award", false, 1, 1, 900, 900, 0, 900, 0, 900, 0, 900,
+       {"Grants: 1", "Submitted: 2", "Approved: 2", "Declined: 1", "Awarded: 1", "Total requested: $900.00",
+        "Total awarded: $900.00", "Total received: $0.00", "Average award: $900.00", "First award: $900.00",
+        "Last award: $900.00"}},
+      {"a donor who is no funder and has no grant", false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sections.clear();
+    rows.clear();
+    page->Child("Donor")->Value("GrantFunder", Variant(c.funder));
+    stats->Value("NumberGrants", Variant(c.grants));
+    stats->Value("NumberSubmitted", Variant(c.grants ? 2 : 0));
+    stats->Value("NumberApproved", Variant(c.grants ? 2 : 0));
+    stats->Value("NumberDeclined", Variant(c.grants ? 1 : 0));
+    stats->Value("NumberAwarded", Variant(c.awarded));
+    stats->Value("TotalRequested", money(c.requested));
+    stats->Value("TotalAwarded", money(c.award));
+    stats->Value("TotalReceived", money(c.received));
+    stats->Value("AverageAward", money(c.average));
+    stats->Value("FirstAwardDate", Variant(com::Date{c.firstDay}));
+    stats->Value("FirstAwardAmount", money(c.firstAmount));
+    stats->Value("LastAwardDate", Variant(com::Date{c.lastDay}));
+    stats->Value("LastAwardAmount", money(c.lastAmount));
+    auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+    event->Value("Key", Variant("donor-detailspage-tabinit"));
+    event->Value("Data", Variant("relationship"));
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    EXPECT_TRUE(sections.empty()) << "only the detail tab";
+    event->Value("Data", Variant("detail"));
+    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+    if (c.rows.empty()) {
+      EXPECT_TRUE(sections.empty());
+      continue;
+    }
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0]->Stored("Title").ToString(), "Grants");
+    EXPECT_EQ(tabs.back(), "detail");
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+// The four reports on one grant: each verb opens its report for the grant with the kind of record
+// it names, and the report's definition is limited by that kind to the grant's own rows (the
+// report page refuses a kind its definition has no scope for).
+TEST_F(ModuleFixture, EachReportVerbOpensADefinitionLimitedToTheGrantByTheKindItNames) {
+  Start();
+  struct Opened {
+    std::string key, path, source, type;
+  };
+  std::vector<Opened> opened;
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [&opened](std::span<Variant> a) {
+    opened.push_back({a[0].Deref().ToString(), a[1].Deref().ToString(), a[2].Deref().ToDisplayString(), a[3].Deref().ToString()});
+    return Variant("quorvane://reports/report-show?report-name=" + opened.back().key);
+  });
+  auto verbs = com::MakeObject<WorkflowGrants>();
+  using Verb = void (WorkflowGrants::*)(const Variant&);
+  const struct {
+    Verb verb;
+    const char* key;
+  } cases[] = {{&WorkflowGrants::ShowSummaryReport, "grant-summary"},
+               {&WorkflowGrants::ShowGrantTasksReport, "grant-tasks"},
+               {&WorkflowGrants::ShowGrantNotesReport, "grant-notes"},
+               {&WorkflowGrants::ShowGrantDonationHistoryReport, "grant-donation-history"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    opened.clear();
+    ((*verbs).*c.verb)(Variant(std::int32_t{12}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].key, c.key);
+    EXPECT_EQ(opened[0].source, "12");
+    auto definition = com::MakeObject<xml::Document>();
+    ASSERT_TRUE(definition->Load(std::string(BV_GRANTS_DIR) + "/reports/" + c.key + ".rpt"));
+    const std::string source = definition->SelectSingleNode("/report/data")->Attribute("source").value_or("");
+    ASSERT_FALSE(source.empty());
+    std::string column;
+    for (auto& scope : definition->SelectNodes("/report/data/scope")->Nodes())
+      if (scope->Attribute("type").value_or("") == opened[0].type) column = scope->Attribute("column").value_or("");
+    EXPECT_EQ(column, source) << "no scope of the kind \"" << opened[0].type << "\" on the grant's own column";
+  }
 }
 
 TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {

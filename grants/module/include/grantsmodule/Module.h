@@ -2,7 +2,7 @@
 // the route table of its pages, the services object (App.Modules.grants) and the host events it
 // answers (its security zone and the shared settings operation, the donors' and donations'
 // smart-list criteria and columns, its report category and the chooser's reports, the mailings'
-// merge fields and data, the "Recent Grants" widget).
+// merge fields and data, the "Recent Grants" widget, the funder's grant figures on a donor's page).
 #pragma once
 
 #include <string>
@@ -33,6 +33,10 @@ struct ChooserReport {
 // (`smartList`) or of one record: the donor set for "donors", the donation set for a "donations"
 // list, the grant set for one grant ("grants"); nothing for anything else.
 std::vector<ChooserReport> ChooserReports(std::string_view entityType, bool smartList);
+
+// The "Grants" section of the donor's page model (the detail tab): the donor's grant figures from
+// its "GrantStats" extension, for a funder or a donor who has grants; no section for anyone else.
+void AddDonorGrantsSection();
 
 class Module : public modkit::UserModuleWith<Services> {
  public:
