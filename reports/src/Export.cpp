@@ -207,7 +207,12 @@ bool ReportEngine::EmailReport(const std::string& from, const std::string& to, c
   const com::Variant mail(com::CreateObject("MailBee.SMTP"));
   if (!com::Call(mail, "UseStoredAccount").ToBool())
     host::Fail("ReportEngine.EmailReport", "The report cannot be sent: " + com::Get(mail, "ErrDesc").ToString());
-  if (!benivo::TrimBlanks(from).empty()) com::Put(mail, "FromAddr", from);
+  // A sender other than the account's own goes without the account's name.
+  const std::string sender = benivo::TrimBlanks(from);
+  if (!sender.empty() && com::AsciiLower(sender) != com::AsciiLower(com::Get(mail, "FromAddr").ToString())) {
+    com::Put(mail, "FromName", std::string());
+    com::Put(mail, "FromAddr", sender);
+  }
   com::Put(mail, "ToAddr", to);
   com::Put(mail, "Subject", subject.empty() ? Caption() : subject);
   std::string attachment;

@@ -34,6 +34,13 @@ var __traces = [];
 var window = { addEventListener: function () {}, external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; },
                                                                       Trace: function (c, t) { __traces.push(c + ':' + t); } },
                            Modules: { Reports: { ReportManage: __manage, DefinitionInstalled: function (p) { return !!__installed[p]; } } } } };
+// The signed-in user's e-mail account as the security module shows it, and the dialogs the
+// page creates (each Load kept as "ProgID|cookie").
+var __account = { Configured: true, FromAddress: 'office@example.org',
+                  Summary: 'mail.example.org, port 587, STARTTLS, login office; sender office@example.org' };
+var __loaded = [];
+window.external.Security = { CurrentUser: { EmailAccount: __account } };
+window.external.CreateObject = function (progId) { return { Load: function (cookie) { __loaded.push(progId + '|' + cookie); return true; } }; };
 )JS";
 
 class ReportPagesTest : public ::testing::Test {
@@ -342,6 +349,56 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) 
       EXPECT_EQ(Js("String(__clip.toaddress)"), "undefined");  // nothing handed on
     }
   }
+}
+
+// The report goes through the user's e-mail account: the page says which, refuses to send
+// without one or from a sender that is no address, and opens the account's page as its
+// "configemail" step with everything typed kept for the way back.
+TEST_F(ReportPagesTest, TheEmailDialogSendsThroughTheUsersAccountAndSetsItUpAsAStep) {
+  Load("dialog-email1.htm");
+  struct Case {
+    bool configured;
+    std::string from, message;  // the message is empty when the dialog closed
+  } cases[] = {
+      {true, "", ""},
+      {true, "  events@example.org ", ""},
+      {true, "Events Office <events@example.org>", ""},
+      {true, "events", "\"events\" is not an e-mail address. Enter one sender, or leave it empty for your account's address."},
+      {true, "a@example.org; b@example.org",
+       "\"a@example.org; b@example.org\" is not an e-mail address. Enter one sender, or leave it empty for your account's address."},
+      {false, "", "No e-mail account is set up for you yet. Choose \"E-mail account…\" to set it up; what you typed is kept."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from + (c.configured ? "" : " (no account)"));
+    Run("__els = {}; __closed = null; __loaded = []; __clip = { subject: 'Event Summary', showFormat: false };");
+    Run(std::string("__account.Configured = ") + (c.configured ? "true" : "false") + ";");
+    Run("init();");
+    EXPECT_EQ(Js("byId('account').textContent"),
+              c.configured ? "Sent through: mail.example.org, port 587, STARTTLS, login office; sender office@example.org"
+                           : "No e-mail account is set up for you yet: set it up before you send.");
+    EXPECT_EQ(Js("byId('fromaddress').placeholder"), c.configured ? "office@example.org" : "");
+    Run("byId('fromaddress').value = '" + c.from + "'; byId('toaddress').value = 'ada@example.org'; ok();");
+    EXPECT_EQ(Js("byId('message').textContent"), c.message);
+    EXPECT_EQ(Js("String(__closed)"), c.message.empty() ? "true" : "null");
+    if (c.message.empty()) {
+      EXPECT_EQ(Js("__clip.fromaddress"), c.from);
+    }
+  }
+
+  // The step: what was typed goes into the dialog's values, the account's page is loaded under
+  // "configemail", and the page shown again afterwards holds it all and the account now stored.
+  Run("__els = {}; __closed = null; __loaded = []; __clip = { subject: 'Event Summary', showFormat: true };");
+  Run("__account.Configured = false; init();");
+  Run("byId('toaddress').value = 'ada@example.org'; byId('body').value = 'The figures'; byId('format').value = '2';"
+      "setUpAccount();");
+  EXPECT_EQ(Js("__loaded.join()"), "Benivo.EmailAccountDialog|configemail");
+  EXPECT_EQ(Js("String(__closed)"), "null");
+  Run("__account.Configured = true; __els = {}; init();");
+  EXPECT_EQ(Js("[byId('toaddress').value, byId('subject').value, byId('body').value, byId('format').value].join('|')"),
+            "ada@example.org|Event Summary|The figures|2");
+  EXPECT_EQ(Js("byId('account').textContent.indexOf('Sent through: mail.example.org')"), "0");
+  Run("ok();");
+  EXPECT_EQ(Js("String(__closed)"), "true");
 }
 
 // The report keys the donors and donations modules register, against the definitions that come

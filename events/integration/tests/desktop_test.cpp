@@ -3,7 +3,8 @@
 // the database between two runs; the Events button opens the events overview, "Find an event…"
 // the list of both events, and the start page shows the four event widgets with them; the report
 // centre lists the category "Events Reports", whose "Events List" shows both events from its
-// definition in the add-in's folder. Each step is kept as a picture for review (events-*.png
+// definition in the add-in's folder. A second road opens an event's page and runs one of its
+// reports from the report chooser. Each step is kept as a picture for review (events-*.png
 // among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -174,6 +175,73 @@ TEST_F(EventsRoad, TheEventsButtonTheOverviewTheListOfTwoEventsAndTheStartPagesW
   Keep(shell, "events-09-events-list-report.png");
   EXPECT_NE(program->Stderr().find("report-name=events-list"), std::string::npos) << program->Stderr();
   EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
+}
+
+// An event's page: its Reports… (the second blue button of the row under the event's links)
+// opens the report chooser on that event, which offers the six reports on one event, and the
+// one chosen, "Event Reservation List", shows that event's two reservations and not the other
+// event's one, with what each is worth, what was paid and what is still due.
+TEST_F(EventsRoad, AnEventsReportsOfferTheSixReportsOnOneEventAndShowOneForThatEvent) {
+  StartRoad(kDonorsButton,
+            {"INSERT INTO donor_donors (display, fname, lname, deleted, entitytype, profile) VALUES "
+             "('Byron, Ada', 'Ada', 'Byron', 0, 0, 0), ('Carver, Bo', 'Bo', 'Carver', 0, 0, 0), "
+             "('Ellis, Di', 'Di', 'Ellis', 0, 0, 0)",
+             "INSERT INTO events_event_info (Name, StartDateTime) VALUES ('Harvest Dinner', " + Day(20) +
+                 "), ('Winter Ball', " + Day(60) + ")",
+             "INSERT INTO events_event_participants (FKEventId, FKDonorId, Status, Attended) VALUES "
+             "(1, 1, 2, 0), (1, 2, 1, 0), (2, 3, 2, 0)",
+             "INSERT INTO events_event_activities (FKEventId, Name, ListPrice, QuantityAvailable, Sponsorship) VALUES "
+             "(1, 'Dinner seat', 60, 80, 0), (1, 'Table sponsor', 400, 5, -1), (2, 'Ball ticket', 25, 200, 0)",
+             "INSERT INTO events_event_reservations (FKEventId, FKDonorId, ReservationDate, AmountPaid) VALUES "
+             "(1, 1, " + Day(0) + ", 120), (1, 2, " + Day(0) + ", 0), (2, 3, " + Day(0) + ", 25)",
+             "INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity, Price) VALUES "
+             "(1, 1, 2, 60), (2, 2, 1, 400), (2, 1, 8, 60), (3, 3, 1, 25)"},
+            "150", std::string(BENIVO_ARTEFACTS) + "/events-report-start-without-buttons.png");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_reservations"), "3");
+  XMoveResizeWindow(X(), shell, 0, 0, 1010, 750);
+  XFlush(X());
+  std::this_thread::sleep_for(2s);
+
+  // Events, "Find an event…", the first event of the list (the earlier, Harvest Dinner).
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Events", std::string(BENIVO_ARTEFACTS) + "/events-report-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("events-overview.htm"));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 0, "events-view.htm"));
+  const auto listed = WaitForColour(shell, kEventLink, 10s, 8, kBelowBars);
+  ASSERT_TRUE(listed) << program->Stderr();
+  Click(shell, OnLink(*listed));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 1, 2s));
+  Keep(shell, "events-report-01-event.png");
+
+  // The buttons' row is just above the tabs' band (whose face is the caption band's colour).
+  const auto tabs = Runs(shell, kCaption, 40, kBelowBars);
+  ASSERT_FALSE(tabs.empty()) << "the event's page shows no tabs\n" << program->Stderr();
+  const std::vector<Point> buttons = ButtonsOfColour(shell, kAction, tabs.front().y - 40, tabs.front().y - 1, 40, 6);
+  ASSERT_EQ(buttons.size(), 2u) << "the event's page shows no Reports… button\n" << program->Stderr();
+  Click(shell, {buttons.back().x + 10, buttons.back().y});
+  const ::Window chooser = WaitForReportChooser("events", false, "events-report-02-chooser");
+  ASSERT_NE(chooser, 0u);
+  EXPECT_EQ(LastTraced(program->Stderr(), "Report chooser (events, one): "),
+            "events-event-participant-list events-event-reservation-list-by-activity events-event-reservation-list "
+            "events-event-activity-reservation-list events-event-activity-summary events-event-summary");
+  ASSERT_NO_FATAL_FAILURE(
+      RunFromChooser(chooser, "event reservation list", "events-event-reservation-list", "2 records", "events-report-03-reservations"));
+  EXPECT_NE(program->Stderr().find("sourcevalue=1"), std::string::npos) << program->Stderr();
+  EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
+  // Its rows as CSV (Export CSV…, the first button after the view's list): each reservation with
+  // its worth, what was paid and what is due.
+  const std::string csv = ExportReportCsv({356, 208}, {600, 193}, home / "reservations.csv", "events-report-04-exported.png");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(csv.substr(at, end - at));
+  // Each line without its reservation date (today's, in the locale's form).
+  for (std::string& line : lines) {
+    const std::size_t name = line.rfind('"'), date = line.find(',', name == std::string::npos ? 0 : name);
+    const std::size_t next = date == std::string::npos ? date : line.find(',', date + 1);
+    if (next != std::string::npos) line.erase(date + 1, next - date - 1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Reserved By,,Amount,Paid,Amount Due", "\"Byron, Ada\",,120,120,0",
+                                             "\"Carver, Bo\",,880,0,880"}))
+      << csv;
 }
 
 }  // namespace

@@ -198,20 +198,21 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   ASSERT_NO_FATAL_FAILURE(WaitForPage("event-details.htm", 4));
   Keep(shell, "events-workflow-12-figures.png");
 
-  // Its report: the list of reports after the event's last link keeps its first entry (the
-  // participant list); "Show the report", the row's last blue run, shows this event's two invited
-  // donors, and Export CSV… writes them to a file that is read back.
-  const auto actions = Runs(shell, kAction, 8, kBelowBars);
-  ASSERT_FALSE(actions.empty());
-  const auto links = ButtonsOfColour(shell, kAction, actions.front().y, actions.front().y + 1, 8, 6);
-  ASSERT_FALSE(links.empty());
-  Click(shell, {(links.back().x + RunEnd(shell, kAction, links.back())) / 2, links.back().y});
+  // Its report: the list of reports keeps its first entry (the participant list); "Show the
+  // report", the first of the two blue buttons just above the tabs, shows this event's two
+  // invited donors under the event's name, and Export CSV… writes them to a file that is read back.
+  const auto band = Runs(shell, kTab, 40, kBelowBars);
+  ASSERT_FALSE(band.empty()) << "the event's page shows no tabs";
+  const auto buttons = ButtonsOfColour(shell, kAction, band.front().y - 40, band.front().y - 1, 40, 6);
+  ASSERT_EQ(buttons.size(), 2u) << "the event's page shows no Show the report and Reports… buttons";
+  Click(shell, {buttons.front().x + 10, buttons.front().y});
   ASSERT_NO_FATAL_FAILURE(WaitForPage("report-show.htm", 1, 3s));
   Keep(shell, "events-workflow-13-report.png");
   EXPECT_NE(program->Stderr().find("report-name=events-event-participant-list&report-path="), std::string::npos)
       << program->Stderr();
+  EXPECT_NE(program->Stderr().find("&caption2=Spring%20Gala"), std::string::npos) << program->Stderr();
   EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
-  const std::string text = ExportReportCsv({539, button->y + 131}, {700, button->y + 150}, home / "participants.csv",
+  const std::string text = ExportReportCsv({539, button->y + 165}, {700, button->y + 150}, home / "participants.csv",
                                            "events-workflow-14-report-exported.png");
   EXPECT_NE(text.find("Participant"), std::string::npos) << text;
   EXPECT_NE(text.find("Babbage, Charles"), std::string::npos) << text;
