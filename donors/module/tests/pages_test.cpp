@@ -50,7 +50,7 @@ const std::set<std::string> kNotAvailable = {
     "varedidadid-download-registrations-3", "varedidadid-download-registrations-4", "import-donations",
     "import-donations-perform",
     // pages of installed parts not built yet
-    "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode"};
+    "feedback", "manage-data-field-orggroup", "manage-geocode"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
 // host answers any member with another stand-in, so a page can walk it, and the donors module's
@@ -229,7 +229,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
       {"manage-artez.htm", "Online services: this page"},
       {"import-donations.htm", "Online services: this page"},
       {"feedback.htm", "Online services: this page"},
-      {"manage-data-database-checkup.htm", "This page"},
+      {"manage-geocode.htm", "Online services: this page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
