@@ -681,50 +681,6 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
   }
 }
 
-// The organization groups' page edits the code list "orggroup" where the database defines it; a
-// database that does not (every one brought up to date) is told so and offered the groups, and
-// nothing is asked of a list it has not got.
-TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) {
-  const struct {
-    const char* what;
-    const char* lists;     // the keys GetLists answers
-    const char* note;      // the no-list note's display
-    const char* entries;   // the entries listed
-    const char* asked;     // the keys asked of the lists
-  } cases[] = {
-      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup,orggroup"},
-      {"a database brought up to date", "donortype,group", "block", "", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto page = LoadPage("manage-data-field-orggroup.htm");
-    page->ExecuteStatement(std::string("var __asked = [], __added = [];") +
-        "__provider = { Codes: { GetLists: function () { return __list('" + c.lists + "'.split(',').map(function (k) {"
-        "    return { Key: k, DisplayName: k }; })); },"
-        "  GetListAttributes: function (k) { __asked.push(k); return { Table: 'donor_list_orggroup', ReadOnly: false,"
-        "    Description: 'Groups of organizations' }; },"
-        "  GetList: function (k) { return __list([{ id: 1, value: '', Visible: true },"
-        "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
-        "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); },"
-        "  AddItem: function (k, v, d) { __added.push(k + ':' + v); return true; } } };");
-    RunOnload(*page, "manage-data-field-orggroup.htm");
-    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
-    EXPECT_EQ(Js(*page, "byId('nolist').style.display"), c.note);
-    EXPECT_EQ(Js(*page, "byId('entries') ? byId('entries').children.map(function (r) {"
-                        " return r.children[0].textContent; }).join('|') : ''"), c.entries);
-    EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
-    if (*c.entries) {
-      // No value: told, nothing added; a value: added to the list.
-      page->ExecuteStatement("window.external.Document = { GetDataSet: function () { return { Fields: function () {"
-                             "  return { DefinedSize: 50 }; }, Close: function () {} }; } };"
-                             "byId('entryvalue').value = '   '; saveEntry();");
-      EXPECT_EQ(Js(*page, "byId('message').textContent"), "Type the entry's value.");
-      page->ExecuteStatement("byId('entryvalue').value = 'Churches'; saveEntry();");
-      EXPECT_EQ(Js(*page, "__added.join()"), "orggroup:Churches");
-    }
-  }
-}
-
 // The mailing lists' page adds the donors of one of the user's SmartLists through the dialog that
 // does it: no SmartList chosen is told and opens nothing; the chosen one's id and type go to the
 // dialog, and the lists are counted again once it added donors. Without SmartLists the form is
