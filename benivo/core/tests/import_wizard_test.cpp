@@ -456,10 +456,30 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
             "111");
 }
 
+// The core's default values as the donor-information handler reads them (the layout of an
+// organisation's addressees): a database that sets none.
+class NoDefaults : public com::Object {
+ public:
+  com::Variant Self() { return com::Variant(static_cast<com::IDispatch*>(this)); }
+  com::Variant Item(const std::string&, const std::string&) { return Self(); }
+  std::string Value() const { return {}; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<NoDefaults>("DefaultValues")
+                              .Get("DefaultValues", &NoDefaults::Self)
+                              .Method("GetDefaultValues", &NoDefaults::Self)
+                              .Method("ItemByKey", &NoDefaults::Item)
+                              .Get("DefaultValue", &NoDefaults::Value)
+                              .Done();
+    return t;
+  }
+};
+
 // A text file of whole names through the import handlers: the name engine splits each name, a
 // name of two people at one address becomes a household with its two members (each with their
-// own title), and a category the code list did not have is added to it once.
+// own title, salutations, addressees and address row), and a category the code list did not
+// have is added to it once.
 TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
+  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
   nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
   com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
                                                                com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
@@ -482,9 +502,13 @@ TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
                   "LEFT JOIN donor_list_donortypes t ON t.id = d.FKdonortype"),
             "3|Dr|Ana & Luis|García|García, Ana and Luis|Ana and Luis|Ana and Luis|Dr Ana and Luis García|"
             "Ana and Luis García|Madrid|Alumni;"
-            "0|Dr|Ana|García|García, Ana|||||-|-;"
-            "0||Luis|García|García, Luis|||||-|-;"
+            "0|Dr|Ana|García|García, Ana|Dr García|Ana|Dr Ana García|Ana García|Madrid|-;"
+            "0||Luis|García|García, Luis|Luis|Luis|Luis García|Luis García|Madrid|-;"
             "0||Ann|Lee|Lee, Ann|Ann|Ann Lee|Ann Lee|Ann Lee|Leeds|Alumni");
+  // Each of the three has an address row of its own, the one its row points at.
+  EXPECT_EQ(Query("SELECT COUNT(DISTINCT a.id) || '|' || COUNT(*) FROM donor_donors d JOIN donor_contactInfo_addresses a "
+                  "ON a.FKdonorId = d.id AND a.id = d.FKPrimary AND a.id = d.FKMailing WHERE d.lName = 'García'"),
+            "3|3");
   // Each member is related to the household both ways, with the roles a household made on the
   // donor pages has.
   EXPECT_EQ(Query("SELECT group_concat(f.display || ' > ' || t.display || ': ' || rf.[value] || '/' || rt.[value], ';') FROM "
