@@ -698,7 +698,8 @@ TEST(DonorPages, TheMailingListsPageAddsASmartListsDonorsThroughItsDialog) {
   RunOnload(*page, "manage-mailing-list.htm");
   EXPECT_EQ(Js(*page, "byId('smartlist').children.map(function (o) { return o.textContent; }).join('|')"),
             "(choose)|Lapsed|Gala guests");
-  EXPECT_EQ(Js(*page, "byId('fromsmartlist').style.display"), "");
+  EXPECT_EQ(Js(*page, "byId('fromsmartlist').style.display === 'none' ? 'hidden' : 'shown'"), "shown");
+  EXPECT_EQ(Js(*page, "byId('smartlistchoice').style.display + '|' + byId('nosmartlists').style.display"), "block|none");
   page->ExecuteStatement("addSmartList();");
   EXPECT_EQ(Js(*page, "byId('message').textContent"), "Choose the SmartList whose donors you want to add.");
   EXPECT_EQ(Js(*page, "__opened.length"), "0");
@@ -706,6 +707,14 @@ TEST(DonorPages, TheMailingListsPageAddsASmartListsDonorsThroughItsDialog) {
   EXPECT_EQ(Js(*page, "__opened.join()"), "9:1:Add Donors To Mailing List");
   EXPECT_EQ(Js(*page, "__counted"), "2");
   EXPECT_EQ(Js(*page, "byId('message').style.display"), "none");
+
+  // A user without SmartLists of donors is told so and offered no choice.
+  auto none = LoadPage("manage-mailing-list.htm");
+  none->ExecuteStatement("__donor = { ListManage: { GetMailingLists: function () { return __list([]); } } };"
+                         "window.external.Modules = { donor: __donor, Sievra: { ListManager: { GetLists: function () {"
+                         "  return __list([]); } } } };");
+  RunOnload(*none, "manage-mailing-list.htm");
+  EXPECT_EQ(Js(*none, "byId('smartlistchoice').style.display + '|' + byId('nosmartlists').style.display"), "none|block");
 
   auto without = LoadPage("manage-mailing-list.htm");
   without->ExecuteStatement("__donor = { ListManage: { GetMailingLists: function () { return __list([]); } } };"
