@@ -224,7 +224,13 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
     }
     table.HasRecord = true;
     if (table.UpdateOnly && table.AddRow) {
-      if (mode == importTransferData) table.RS->CancelUpdate();
+      // The record stops here: the rows its earlier tables wrote stay, its later ones are not
+      // written, and the record says so rather than pass for one imported whole.
+      if (mode == importTransferData) {
+        table.RS->CancelUpdate();
+        log.TraceWarning(0, "No existing row of " + table.desc + " was found to update, so the record's later rows "
+                            "were not written.");
+      }
       StopTableTrace(log, source, table, false);
       return TableOutcome::skipRecord;
     }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "com/error.h"
+#include "com/registry.h"
 #include "fixture.h"
 #include "handlers.h"
+#ifdef TARVEX_WITH_HANDLERS
+#include "importhandlers/Register.h"
+#endif
 #include "tarvex/Importer.h"
 #include "tarvex/MapLoader.h"
 #include "tarvex/MapObjects.h"
@@ -182,8 +186,13 @@ TEST(MapTemplates, EachTemplateLoads) {
     const char* file;
     std::int16_t inType;
     std::size_t tables;
-  } cases[] = {{"access-donors.xml", dbJet, 3}, {"excel-gifts.xml", dbExcel, 2}, {"vcard-folder.xml", dbOutlook, 3}};
-  tarvex_test::RegisterTestHandlers();  // the program's handler the templates name
+  } cases[] = {{"access-donors.xml", dbJet, 5}, {"excel-gifts.xml", dbExcel, 4}, {"vcard-folder.xml", dbOutlook, 3}};
+  tarvex_test::RegisterTestHandlers();  // the program's handler the card template names
+#ifdef TARVEX_WITH_HANDLERS
+  bvhandler::RegisterHandlerClasses(com::ClassRegistry::Instance());  // the import handlers the others name
+#else
+  GTEST_SKIP() << "the import handlers are not built";
+#endif
   for (const auto& c : cases) {
     auto context = com::MakeObject<Importer>()->CreateImportContext();
     ASSERT_EQ(context->LoadMapFile(std::string(TARVEX_TEMPLATES) + "/" + c.file), 0) << c.file;

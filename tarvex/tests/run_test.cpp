@@ -161,6 +161,33 @@ TEST_F(RunTest, UpdateOnlyTablesNeverAddAndTheRecordIsStillReported) {
   EXPECT_EQ(events->rows, 3);  // every record reported, the skipped one too
 }
 
+// A table that only updates (here one that reads the stored donor's profile back) and finds no
+// row ends its record: the rows of the tables before it stay, the later ones are not written,
+// and the record log says so with a warning instead of passing for a record imported whole.
+TEST_F(RunTest, ARecordEndedByAnUpdateOnlyTableSaysItsLaterRowsWereNotWritten) {
+  auto events = com::MakeObject<Events>();
+  const std::string lookup =
+      "<table name='donor_donors' key='donor_donors_persist_profile' desc='Stored profile' updateonly='true'>"
+      "<field name='id' type='INTEGER' handler='field::THIS::id' action='PERSIST'/>"
+      "<update><updatefield name='fname' type='VARCHAR' handler='command::static::nobody' operator='=' logic=''/>"
+      "</update><trace linked='donor'/></table>";
+  std::string map = Map();
+  map.insert(map.find("<table name='donor_emails'"), lookup);
+  ASSERT_EQ(Import(map, importTransferData, events.get()), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);  // the donors' rows came before it
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 0);  // the e-mail rows after it did not
+  ASSERT_EQ(events->recordLogs.size(), 3u);
+  EXPECT_NE(events->recordLogs[0].find("haswarnings='True'"), std::string::npos) << events->recordLogs[0];
+  EXPECT_NE(events->recordLogs[0].find("No existing row of Stored profile was found to update, so the record's later "
+                                       "rows were not written."),
+            std::string::npos)
+      << events->recordLogs[0];
+  // A preview writes nothing and so warns of nothing.
+  events = com::MakeObject<Events>();
+  ASSERT_EQ(Import(map, importConvertData, events.get()), 0);
+  for (const auto& log : events->recordLogs) EXPECT_EQ(log.find("No existing row"), std::string::npos) << log;
+}
+
 TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   auto events = com::MakeObject<Events>();
   events->stopAfter = 1;

@@ -352,8 +352,8 @@ class MapWriter {
              "[value] = '" + value + "'\">\n      <field name=\"id\" type=\"INTEGER\" default=\"0\"/>\n    </query>\n";
   }
 
-  // A household's two people, each a donor of their own with their title and names, related to
-  // the household both ways as its members.
+  // A household's two people, each a donor of their own with their title and names, their own
+  // address row, salutations and addressees, related to the household both ways as its members.
   void Members(std::string& out) const {
     for (const Person who : {Person::first, Person::second}) {
       const std::string key = who == Person::first ? "member1" : "member2";
@@ -369,6 +369,9 @@ class MapWriter {
       out += Field("entitytype", "INTEGER", 0, "command::static::0");
       NewDonorFields(out);
       out += HouseholdTest() + "      <trace linked=\"donor\"/>\n    </table>\n";
+      if (HasAddress()) AddressRow(out, key + "_address", key);
+      if (who == Person::first) StoredProfile(out, key);
+      MemberTexts(out, key, who);
       const std::pair<const char*, const char*> ways[] = {{"member", "household"}, {"household", "member"}};
       for (const auto& [from, to] : ways) {
         const std::string fromKey = std::string_view(from) == "member" ? key : "donor";
@@ -385,6 +388,66 @@ class MapWriter {
     }
   }
 
+  // The row the donor-information handler reads a donor's stored profile from
+  // (donor_donors_persist_profile): the first member's own row once written, whose profile is
+  // an individual's (the value it has already). Both members are individuals, so it serves the
+  // second as well. It takes part only when that row was written: a table that only updates and
+  // finds no row ends its record.
+  static void StoredProfile(std::string& out, const std::string& member) {
+    out += "    <table name=\"donor_donors\" key=\"donor_donors_persist_profile\" desc=\"Household member\" "
+           "updateonly=\"true\">\n";
+    out += Field("profile", "INTEGER", 0, "command::static::0");
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    out += FoundBy(member) + Written(member) + "    </table>\n";
+  }
+
+  // The condition that finds the row the table `key` wrote for this record.
+  static std::string FoundBy(const std::string& key) {
+    return "      <update action=\"UPDATE\" defaultAction=\"UPDATE\">\n"
+           "        <updatefield name=\"id\" type=\"INTEGER\" handler=\"lookup::" + key +
+           "::id\" operator=\"=\" logic=\"\" required=\"YES\"/>\n      </update>\n";
+  }
+
+  // A member's own salutations and addressees, as the donor-information handler builds them for
+  // one person, and the member's row pointing at its own address.
+  void MemberTexts(std::string& out, const std::string& member, Person who) const {
+    out += "    <table name=\"donor_donors\" key=\"" + member + "_texts\" desc=\"Household member\" updateonly=\"true\">\n";
+    const std::pair<const char*, const char*> texts[] = {{"salutationFormal", "SALUTATIONFORMAL"},
+                                                         {"salutationInformal", "SALUTATIONINFORMAL"},
+                                                         {"addresseeFormal", "ADDRESSEEFORMAL"},
+                                                         {"addresseeInformal", "ADDRESSEEINFORMAL"}};
+    // OVERWRITE: the row is found, and a found row keeps a column whose handler names ?IGNORE?.
+    for (const auto& [column, key] : texts)
+      out += Field(column, "VARCHAR", 255, DonorInfo(key, who), " action=\"OVERWRITE\"");
+    if (HasAddress())
+      for (const char* column : {"FKPrimary", "FKMailing"})
+        out += Field(column, "INTEGER", 0, "lookup::" + member + "_address::id");
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    out += FoundBy(member) + Written(member) + "    </table>\n";
+  }
+
+  // An address row `key` of the donor the table `owner` wrote, with the row's address columns;
+  // the state and the country are entries of their code lists, found by their text or added to
+  // the list.
+  void AddressRow(std::string& out, const std::string& key, const std::string& owner) const {
+    out += "    <table name=\"donor_contactInfo_addresses\" key=\"" + key + "\" desc=\"Address\">\n";
+    out += Field("FKdonorId", "INTEGER", 0, "relate::" + owner + "::id", " required=\"NONZERONUMBER\"");
+    out += Field("name", "VARCHAR", 255, "command::static::Home");
+    const std::pair<const char*, const char*> parts[] = {
+        {"street", "address1"}, {"street2", "address2"}, {"city", "city"}, {"zip", "zip"}};
+    for (const auto& [part, column] : parts)
+      if (Has(part))
+        out += Field(column, "VARCHAR", std::string_view(column) == "zip" ? 50 : 255, FieldHandler(part),
+                     " required=\"ATLEASTONE\"");
+    const std::pair<const char*, const char*> listed[] = {{"state", "FKstate"}, {"country", "FKcountry"}};
+    for (const auto& [part, column] : listed)
+      if (Has(part))
+        out += Field(column, "INTEGER", 0, "custom::lists::SRC::" + columns_.at(part) + "::" + com::ToUpper(part),
+                     " required=\"ATLEASTONE\"");
+    out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
+    out += Written(owner) + "      <trace linked=\"donor\"/>\n    </table>\n";
+  }
+
   bool HasAddress() const {
     return Has("street") || Has("street2") || Has("city") || Has("zip") || Has("state") || Has("country");
   }
@@ -392,24 +455,7 @@ class MapWriter {
   // The donor's address, e-mail and phone as the contact tables hold them; the state and the
   // country are entries of their code lists, found by their text or added to the list.
   void ContactRows(std::string& out) const {
-    if (HasAddress()) {
-      out += "    <table name=\"donor_contactInfo_addresses\" key=\"address\" desc=\"Address\">\n";
-      out += Field("FKdonorId", "INTEGER", 0, "relate::donor::id", " required=\"NONZERONUMBER\"");
-      out += Field("name", "VARCHAR", 255, "command::static::Home");
-      const std::pair<const char*, const char*> parts[] = {
-          {"street", "address1"}, {"street2", "address2"}, {"city", "city"}, {"zip", "zip"}};
-      for (const auto& [key, column] : parts)
-        if (Has(key))
-          out += Field(column, "VARCHAR", std::string_view(column) == "zip" ? 50 : 255, FieldHandler(key),
-                       " required=\"ATLEASTONE\"");
-      const std::pair<const char*, const char*> listed[] = {{"state", "FKstate"}, {"country", "FKcountry"}};
-      for (const auto& [key, column] : listed)
-        if (Has(key))
-          out += Field(column, "INTEGER", 0, "custom::lists::SRC::" + columns_.at(key) + "::" + com::ToUpper(key),
-                       " required=\"ATLEASTONE\"");
-      out += Field("id", "INTEGER", 0, "field::THIS::id", " action=\"PERSIST\"");
-      out += DonorWritten() + "      <trace linked=\"donor\"/>\n    </table>\n";
-    }
+    if (HasAddress()) AddressRow(out, "address", "donor");
     const std::pair<const char*, const char*> single[] = {{"email", "donor_contactInfo_emails"},
                                                           {"phone", "donor_contactInfo_phones"}};
     for (const auto& [key, table] : single) {

@@ -9,6 +9,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "core/DatabaseCheckup.h"
 #include "core/Dialogs.h"
 #include "core/ImportWizard.h"
 #include "core/WizardTaskmenu.h"
@@ -64,6 +65,7 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("DefaultValues", &S::GetDefaultValues)
       .Get("Codes", &S::GetCodes)
       .Method("ResetCodes", &S::ResetCodes)
+      .Method("CheckDatabase", &S::CheckDatabase)
       .Done();
   return table;
 }
@@ -98,6 +100,13 @@ Variant ProviderServices::GetCodes() {
   Variant codes = Service("Codes", codes_);
   com::Call(codes, "OnInitialize");
   return codes;
+}
+
+Variant ProviderServices::CheckDatabase() {
+  auto document = modProvider::GetDocumentProvider();
+  if (!document) com::Raise(91, std::string(ErrorSource()), "Open a database to check first.");
+  const bool server = com::Call(core::AppMember("Provider"), "GetDocumentType").ToInt32() == 1;
+  return Variant(RunDatabaseCheckup(Variant(document), server));
 }
 
 void ProviderServices::StartApplication() {

@@ -178,6 +178,25 @@ class ImportRunTest : public testds::StoreTest {
     StoreTest::TearDown();
   }
   std::string Query(const std::string& sql) { return SqliteQuery(db, sql); }
+  // The shipped template `file` run for real into the test's database, its source's connection
+  // text `from` replaced by `to` and its destination filled in, as the import page fills them.
+  void RunTemplate(const std::string& file, const std::string& from, const std::string& to) {
+    std::ifstream in(std::string(BV_TARVEX_TEMPLATES) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string map = text.str();
+    auto fill = [&](const std::string& was, const std::string& is) { map.replace(map.find(was), was.size(), is); };
+    fill(from, to);
+    fill("<destination type=\"ACCESS\" connstr=\"\"",
+         "<destination type=\"ACCESS\" connstr=\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\"");
+    const std::string path = (dir / "template.xml").string();
+    std::ofstream(path) << map;
+    auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
+    com::Variant context = com::Call(importer, "CreateImportContext");
+    com::Put(context, "ImportMode", std::int32_t{3});
+    ASSERT_EQ(com::Call(context, "LoadMapFile", path).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
+    ASSERT_EQ(com::Call(importer, "Import", com::Ref(context)).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
+  }
   com::ComPtr<ImportOutcome> ImportDonors(std::int16_t mode) {
     wizard->WriteMap(3, (dir / "donors.mdb").string(), "Donors", true, "donors", "",
                      "first=First\nlast=Last\nemail=Mail\ncity=Town\namount=Gift\ndate=Given\n");
@@ -254,10 +273,29 @@ TEST_F(ImportRunTest, NewDonorsGetTheirSalutationsAndAddressees) {
             "O'Brien, Bo|0|Bo|Bo|Bo O'Brien|Bo O'Brien");
 }
 
+// The core's default values as the donor-information handler reads them (the layout of an
+// organisation's addressees): a database that sets none.
+class NoDefaults : public com::Object {
+ public:
+  com::Variant Self() { return com::Variant(static_cast<com::IDispatch*>(this)); }
+  com::Variant Item(const std::string&, const std::string&) { return Self(); }
+  std::string Value() const { return {}; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<NoDefaults>("DefaultValues")
+                              .Get("DefaultValues", &NoDefaults::Self)
+                              .Method("GetDefaultValues", &NoDefaults::Self)
+                              .Method("ItemByKey", &NoDefaults::Item)
+                              .Get("DefaultValue", &NoDefaults::Value)
+                              .Done();
+    return t;
+  }
+};
+
 // The shipped template of an Access table, its connections filled in as the import page fills
-// them: every row is a donor, named "Last, First", with the profile, salutations and addressees
-// the pages' maps give.
+// them, run with the import handlers: every row is a donor, named "Last, First", with the
+// profile, salutations and addressees the donor-information handler gives.
 TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
+  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
   fx::WriteMdb(dir / "table.mdb", "Donors",
                {{"DonorID", 4}, {"FirstName", 10}, {"LastName", 10}, {"Street", 10}, {"City", 10}, {"PostalCode", 10},
                 {"Email", 10}},
@@ -265,25 +303,29 @@ TEST_F(ImportRunTest, TheAccessTemplateGivesNewDonorsTheirTexts) {
                  std::monostate{}},
                 {2.0, std::monostate{}, std::string("O'Brien"), std::monostate{}, std::monostate{}, std::monostate{},
                  std::monostate{}}});
-  std::ifstream in(std::string(BV_TARVEX_TEMPLATES) + "/access-donors.xml");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string map = text.str();
-  auto fill = [&](const std::string& from, const std::string& to) { map.replace(map.find(from), from.size(), to); };
-  fill("Data Source=donors.mdb", "Data Source=" + (dir / "table.mdb").string());
-  fill("<destination type=\"ACCESS\" connstr=\"\"",
-       "<destination type=\"ACCESS\" connstr=\"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db + "\"");
-  const std::string path = (dir / "template.xml").string();
-  std::ofstream(path) << map;
-  auto importer = com::CreateObject("TARVEX_1_1_59.Importer");
-  com::Variant context = com::Call(importer, "CreateImportContext");
-  com::Put(context, "ImportMode", std::int32_t{3});
-  ASSERT_EQ(com::Call(context, "LoadMapFile", path).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
-  ASSERT_EQ(com::Call(importer, "Import", com::Ref(context)).ToInt32(), 0) << com::Get(context, "ErrorLog").ToString();
+  ASSERT_NO_FATAL_FAILURE(RunTemplate("access-donors.xml", "Data Source=donors.mdb", "Data Source=" + (dir / "table.mdb").string()));
   EXPECT_EQ(Query("SELECT group_concat(display || '|' || profile || '|' || salutationFormal || '|' || salutationInformal || "
                   "'|' || addresseeFormal || '|' || addresseeInformal, ';') FROM (SELECT * FROM donor_donors WHERE "
                   "lName IN ('Lee', 'O''Brien') ORDER BY id)"),
             "Lee, Ann|0|Ann|Ann|Ann Lee|Ann Lee;O'Brien|0|O'Brien|O'Brien|O'Brien|O'Brien");
+}
+
+// The shipped template of a workbook's gifts, run with the import handlers: a row whose donor
+// number is in the database is a gift with its payment and its ledger row on the fund's cash
+// accounts, as a gift saved by hand; a row of a donor not there is not imported.
+TEST_F(ImportRunTest, TheWorkbookTemplateBooksEachGiftOfAKnownDonor) {
+  SqliteQuery(db, "INSERT INTO donor_donors (display, lName, deleted) VALUES ('Lee, Ann', 'Lee', 0)");
+  const std::string donor = Query("SELECT MAX(id) FROM donor_donors");
+  fx::WriteXls(dir / "gifts.xls", {{"Sheet1", {{std::string("DonorNumber"), std::string("Amount"), std::string("Date")},
+                                               {std::stod(donor), 40.0, fx::DateSerial{46100}},
+                                               {99999.0, 5.0, fx::DateSerial{46101}}}}});
+  ASSERT_NO_FATAL_FAILURE(RunTemplate("excel-gifts.xml", "Data Source=gifts.xls", "Data Source=" + (dir / "gifts.xls").string()));
+  EXPECT_EQ(Query("SELECT group_concat(g.DonorId || ':' || g.Amount || ':' || CAST(g.GiftDate AS INTEGER) || ':' || "
+                  "p.actualAmount || ':' || t.FKFund || ':' || t.FKDebitAccount || ':' || t.FKCreditAccount || ':' || "
+                  "t.Amount || ':' || t.[Action], ';') FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id "
+                  "JOIN donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
+            donor + ":40:46100:40:1:1:4:40:Gift");
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts"), "1");
 }
 
 // A folder of contact cards, with its sub-folders: each card a donor, its e-mail and mailing
@@ -458,8 +500,10 @@ TEST_F(ImportRunTest, ABadRowIsLeftOutWholeAndNamed) {
 
 // A text file of whole names through the import handlers: the name engine splits each name, a
 // name of two people at one address becomes a household with its two members (each with their
-// own title), and a category the code list did not have is added to it once.
+// own title, salutations, addressees and address row), and a category the code list did not
+// have is added to it once.
 TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
+  app->modules->Register("Provider", com::MakeObject<NoDefaults>());
   nomivex::SetEngineLibraryPath(BV_NAME_ENGINE);
   com::ClassRegistry::Instance().RegisterClass<nomivex::Parse>("Nomivex.Parse",
                                                                com::MakeGuid("5E0B7C21-9A44-4D1E-B6F3-2C8D0A41E901"));
@@ -482,9 +526,13 @@ TEST_F(ImportRunTest, WholeNamesMakeHouseholdsAndFillTheCategoryList) {
                   "LEFT JOIN donor_list_donortypes t ON t.id = d.FKdonortype"),
             "3|Dr|Ana & Luis|García|García, Ana and Luis|Ana and Luis|Ana and Luis|Dr Ana and Luis García|"
             "Ana and Luis García|Madrid|Alumni;"
-            "0|Dr|Ana|García|García, Ana|||||-|-;"
-            "0||Luis|García|García, Luis|||||-|-;"
+            "0|Dr|Ana|García|García, Ana|Dr García|Ana|Dr Ana García|Ana García|Madrid|-;"
+            "0||Luis|García|García, Luis|Luis|Luis|Luis García|Luis García|Madrid|-;"
             "0||Ann|Lee|Lee, Ann|Ann|Ann Lee|Ann Lee|Ann Lee|Leeds|Alumni");
+  // Each of the three has an address row of its own, the one its row points at.
+  EXPECT_EQ(Query("SELECT COUNT(DISTINCT a.id) || '|' || COUNT(*) FROM donor_donors d JOIN donor_contactInfo_addresses a "
+                  "ON a.FKdonorId = d.id AND a.id = d.FKPrimary AND a.id = d.FKMailing WHERE d.lName = 'García'"),
+            "3|3");
   // Each member is related to the household both ways, with the roles a household made on the
   // donor pages has.
   EXPECT_EQ(Query("SELECT group_concat(f.display || ' > ' || t.display || ': ' || rf.[value] || '/' || rt.[value], ';') FROM "

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "com/error.h"
 #include "com/late.h"
 #include "core/CoreParts.h"
+#include "core/DatabaseCheckup.h"
 #include "core/Provider.h"
 #include "core/ProviderHandler.h"
 #include "core/ProviderModule.h"
@@ -20,6 +22,7 @@
 #include "security/modSecurityHelper.h"
 #include "testing/temp_dir.h"
 #include "win/menu.h"
+#include "xml/document.h"
 
 namespace benivo::testcore {
 namespace {
@@ -550,6 +553,89 @@ TEST_F(ServicesTest, ReleasingEmptiesTheDonorAndMailingSessionValues) {
   for (const char* kept : {"DONOR", "MAILIN", "xDONORS"}) EXPECT_EQ(values[kept].ToInt32(), 1) << kept;
   EXPECT_EQ(cache->resets, 1);
   SetServiceMaker("DefaultValues", nullptr);
+}
+
+// A document's check-up readings, as the data store answers them.
+class CheckedDocument : public com::Object {
+ public:
+  std::string findings, schema = "31";
+  double free = 0;
+  std::int32_t size = 4;
+  bool damagedBeyondReading = false;
+  std::string CheckIntegrity() {
+    if (damagedBeyondReading) com::Raise(5, "Benivo.DocumentProvider", "database disk image is malformed");
+    return findings;
+  }
+  double FreeSpace() const { return free; }
+  std::int32_t Size() const { return size; }
+  com::Variant Setting(const std::string& key) const {
+    return key == "db_schema" && !schema.empty() ? com::Variant(schema) : com::Variant::Null();
+  }
+  const com::DispatchTable& Table() const override {
+    using D = CheckedDocument;
+    static const auto t = com::DispatchTable::Build<D>("DocumentProvider")
+                              .Method("CheckIntegrity", &D::CheckIntegrity)
+                              .Get("FreeSpace", &D::FreeSpace)
+                              .Get("Size", &D::Size)
+                              .Get("Setting", &D::Setting)
+                              .Done();
+    return t;
+  }
+};
+
+// Each test tells its status and says why in its summary; the details carry the readings. A
+// reading that fails is the test's failure, never the check-up's.
+TEST(DatabaseCheckupTest, EachTestTellsWhatItFoundFromTheDocumentsReadings) {
+  struct Case {
+    const char* name;
+    std::function<void(CheckedDocument&)> arrange;
+    bool server;
+    const char* integrity;
+    const char* compaction;
+    const char* schema;
+    const char* says;      // a part of one of the summaries
+    const char* details;   // a part of one of the details
+  };
+  const Case cases[] = {
+      {"a sound file of this design", [](CheckedDocument&) {}, false, "passed", "passed", "passed", "file is sound",
+       "Unused space: 0.0 MB"},
+      {"two findings", [](CheckedDocument& d) { d.findings = "*** in database main ***\nOn tree page 13 cell 49"; },
+       false, "failed", "passed", "passed", "found 2 problems", "On tree page 13"},
+      {"a file beyond reading", [](CheckedDocument& d) { d.damagedBeyondReading = true; }, false, "failed", "passed",
+       "passed", "could not be run: database disk image is malformed", ""},
+      {"a fifth unused", [](CheckedDocument& d) { d.free = 2.5; d.size = 10; }, false, "passed", "attention", "passed",
+       "give back 2.5 MB of its 10.0 MB", "Size of the file: 10.0 MB"},
+      {"less than a megabyte unused", [](CheckedDocument& d) { d.free = 0.9; d.size = 1; }, false, "passed", "passed",
+       "passed", "little unused space", "Unused space: 0.9 MB"},
+      {"an older design", [](CheckedDocument& d) { d.schema = "29"; }, false, "passed", "passed", "failed",
+       "older design", "Version the database records: 29"},
+      {"a newer design on a server", [](CheckedDocument& d) { d.schema = "32"; d.findings = "never read"; }, true,
+       "skipped", "skipped", "failed", "newer version of Benivo", "Version of this program's design: 31"},
+      {"no version", [](CheckedDocument& d) { d.schema.clear(); }, false, "passed", "passed", "failed",
+       "records no version", "Version the database records: none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = com::MakeObject<CheckedDocument>();
+    c.arrange(*document);
+    auto held = RunDatabaseCheckup(com::Variant(com::ComPtr<com::IDispatch>(document)), c.server);
+    auto* doc = dynamic_cast<xml::Document*>(held.get());
+    ASSERT_NE(doc, nullptr);
+    std::string summaries, details;
+    for (auto [id, status] : {std::pair{"integrity", c.integrity}, {"compaction", c.compaction}, {"schema", c.schema}}) {
+      auto test = doc->SelectSingleNode(std::string("/checkup/test[@id='") + id + "']");
+      ASSERT_TRUE(test) << id;
+      EXPECT_FALSE(test->Attribute("name").value_or("").empty()) << id;
+      EXPECT_FALSE(test->SelectSingleNode("check")->text().empty()) << id;
+      auto result = test->SelectSingleNode("result");
+      EXPECT_EQ(result->Attribute("status").value_or(""), status) << id;
+      summaries += result->Attribute("summary").value_or("") + "|";
+      details += result->text() + "|";
+    }
+    EXPECT_NE(summaries.find(c.says), std::string::npos) << summaries;
+    EXPECT_NE(details.find(c.details), std::string::npos) << details;
+    if (c.server) EXPECT_EQ(details.find("never read"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ com::Variant DocumentBackEnd::Compact(bool, bool, bool, com::Variant&, com::Vari
   Unsupported();
 }
 com::ComPtr<com::IDispatch> DocumentBackEnd::GetTablesWithNoPrimaryKeys() { Unsupported(); }
+std::string DocumentBackEnd::CheckIntegrity() { Unsupported(); }
+double DocumentBackEnd::FreeSpace() { Unsupported(); }
 UpsizeResult DocumentBackEnd::UpsizeDatabase(const std::string&, const std::string&, const std::string&,
                                             const std::string&, const std::string&, const com::Variant&) {
   com::Raise(1717, "Benivo.DocumentProvider", "This database is on a server already.");

@@ -151,6 +151,8 @@ const com::DispatchTable& DocumentProvider::Table() const {
                                 .Method("UpsizeDatabase", &D::UpsizeDatabase)
                                 .Get("UpsizeSummary", &D::UpsizeSummary)
                                 .Method("GetTablesWithNoPrimaryKeys", &D::GetTablesWithNoPrimaryKeys)
+                                .Method("CheckIntegrity", &D::CheckIntegrity)
+                                .Get("FreeSpace", &D::FreeSpace)
                                 .Get("OtherConnections", &D::OtherConnections)
                                 .Method("Reload", &D::Reload)
                                 .Method("Connect", &D::Connect)

@@ -26,6 +26,18 @@ std::int32_t DocumentProviderJet::Size() {
   return store_->Size();
 }
 
+std::string DocumentProviderJet::CheckIntegrity() {
+  AssertOpen();
+  std::string findings;
+  for (const auto& finding : store_->IntegrityFindings()) findings += (findings.empty() ? "" : "\n") + finding;
+  return findings;
+}
+
+double DocumentProviderJet::FreeSpace() {
+  AssertOpen();
+  return store_->FreeSpace();
+}
+
 void DocumentProviderJet::LoadSample(const std::string& pathIn) {
   AssertClosed();
   auto app = RequireApplication();

@@ -783,5 +783,49 @@ TEST_F(MaintenanceTest, HelperAnswersWhoElseHasTheFileOpen) {
   EXPECT_EQ(helper.GetConnectedCount(connection, own), 0);
 }
 
+// ---- the check-up's readings ----
+
+// A sound file has no findings and no free space; what a dropped table leaves behind is counted
+// until compacting gives it back; a page of an index written over is found, with the rest of
+// the file still read.
+TEST_F(DocumentMaintenanceTest, TheCheckUpReadsFindingsAndFreeSpaceOfTheFile) {
+  EXPECT_EQ(com::Call(doc, "CheckIntegrity").ToString(), "");
+  EXPECT_EQ(com::Get(doc, "FreeSpace").ToDouble(), 0);
+  com::Call(doc, "Execute", std::string("CREATE TABLE filler (t MEMO)"));
+  for (int i = 0; i < 300; ++i)
+    com::Call(doc, "Execute", "INSERT INTO filler (t) VALUES ('" + std::string(4000, 'f') + "')");
+  com::Call(doc, "Execute", std::string("DROP TABLE filler"));
+  const double free = com::Get(doc, "FreeSpace").ToDouble();
+  EXPECT_GT(free, 1.0);
+  EXPECT_LT(free, 2.0);
+  EXPECT_EQ(com::Call(doc, "CheckIntegrity").ToString(), "");
+  ASSERT_TRUE(com::Call(doc, "Compact", false, false, true).ToBool());
+  EXPECT_EQ(com::Get(doc, "FreeSpace").ToDouble(), 0);
+}
+
+TEST_F(MaintenanceTest, AnIndexWrittenOverIsFoundByTheIntegrityCheck) {
+  store->Execute("CREATE INDEX probe_note ON probe (note)");
+  auto rs = store->Query("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'probe' AND sql LIKE '%note%'");
+  const std::int64_t page = rs->Value(0).ToInt32();
+  rs->Close();
+  auto sizeRows = store->Query("PRAGMA page_size");
+  const std::int64_t pageSize = sizeRows->Value(0).ToInt32();
+  sizeRows->Close();
+  store->Disconnect();
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize + 8);
+    const std::string noise(200, '\x5a');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  store->Connect();
+  const auto findings = store->IntegrityFindings();
+  ASSERT_FALSE(findings.empty());
+  std::string all;
+  for (const auto& f : findings) all += f + "\n";
+  EXPECT_NE(all.find("page " + std::to_string(page) + " "), std::string::npos) << all;
+  EXPECT_LE(store->IntegrityFindings(1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace benivo::testds

@@ -49,8 +49,8 @@ const std::set<std::string> kNotAvailable = {
     "varedidadid-download-registrations-2", "varedidadid-download-registrations-25",
     "varedidadid-download-registrations-3", "varedidadid-download-registrations-4", "import-donations",
     "import-donations-perform",
-    // pages of installed parts not built yet
-    "feedback", "manage-data-database-checkup", "manage-data-field-orggroup", "manage-geocode"};
+    // feedback and geocoding, services on the Internet as well
+    "feedback", "manage-geocode"};
 
 // A stand-in for the page's document and the host. Elements are made on first use by id; the
 // host answers any member with another stand-in, so a page can walk it, and the donors module's
@@ -229,7 +229,7 @@ TEST(DonorPages, TheNotAvailablePageNamesThePartOfTheProgram) {
       {"manage-artez.htm", "Online services: this page"},
       {"import-donations.htm", "Online services: this page"},
       {"feedback.htm", "Online services: this page"},
-      {"manage-data-database-checkup.htm", "This page"},
+      {"manage-geocode.htm", "Online services: this page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -635,6 +635,93 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
   page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
   EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
+}
+
+// The organization groups' page edits the code list "orggroup" where the database defines it; a
+// database that does not (every one brought up to date) is told so and offered the groups, and
+// nothing is asked of a list it has not got.
+TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) {
+  const struct {
+    const char* what;
+    const char* lists;     // the keys GetLists answers
+    const char* note;      // the no-list note's display
+    const char* entries;   // the entries listed
+    const char* asked;     // the keys asked of the lists
+  } cases[] = {
+      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup,orggroup"},
+      {"a database brought up to date", "donortype,group", "block", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("manage-data-field-orggroup.htm");
+    page->ExecuteStatement(std::string("var __asked = [], __added = [];") +
+        "__provider = { Codes: { GetLists: function () { return __list('" + c.lists + "'.split(',').map(function (k) {"
+        "    return { Key: k, DisplayName: k }; })); },"
+        "  GetListAttributes: function (k) { __asked.push(k); return { Table: 'donor_list_orggroup', ReadOnly: false,"
+        "    Description: 'Groups of organizations' }; },"
+        "  GetList: function (k) { return __list([{ id: 1, value: '', Visible: true },"
+        "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
+        "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); },"
+        "  AddItem: function (k, v, d) { __added.push(k + ':' + v); return true; } } };");
+    RunOnload(*page, "manage-data-field-orggroup.htm");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "byId('nolist').style.display"), c.note);
+    EXPECT_EQ(Js(*page, "byId('entries') ? byId('entries').children.map(function (r) {"
+                        " return r.children[0].textContent; }).join('|') : ''"), c.entries);
+    EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
+    if (*c.entries) {
+      // No value: told, nothing added; a value: added to the list.
+      page->ExecuteStatement("window.external.Document = { GetDataSet: function () { return { Fields: function () {"
+                             "  return { DefinedSize: 50 }; }, Close: function () {} }; } };"
+                             "byId('entryvalue').value = '   '; saveEntry();");
+      EXPECT_EQ(Js(*page, "byId('message').textContent"), "Type the entry's value.");
+      page->ExecuteStatement("byId('entryvalue').value = 'Churches'; saveEntry();");
+      EXPECT_EQ(Js(*page, "__added.join()"), "orggroup:Churches");
+    }
+  }
+}
+
+// The mailing lists' page adds the donors of one of the user's SmartLists through the dialog that
+// does it: no SmartList chosen is told and opens nothing; the chosen one's id and type go to the
+// dialog, and the lists are counted again once it added donors. Without SmartLists the form is
+// not offered.
+TEST(DonorPages, TheMailingListsPageAddsASmartListsDonorsThroughItsDialog) {
+  auto page = LoadPage("manage-mailing-list.htm");
+  page->ExecuteStatement(
+      "var __opened = [], __counted = 0;"
+      "__donor = { ListManage: { GetMailingLists: function () { __counted++; return __list([]); } },"
+      "  Dialogs: { DonorsToMailingList: function (id, type, title) { __opened.push(id + ':' + type + ':' + title);"
+      "    return true; } } };"
+      "window.external.Modules = { donor: __donor, Sievra: { ListManager: { GetLists: function (user, type) {"
+      "  return type === 'donors' ? __list([{ id: 4, Name: 'Lapsed', ListType: 0 }, { id: 9, Name: 'Gala guests', ListType: 1 }])"
+      "    : __list([]); } } } };");
+  RunOnload(*page, "manage-mailing-list.htm");
+  EXPECT_EQ(Js(*page, "byId('smartlist').children.map(function (o) { return o.textContent; }).join('|')"),
+            "(choose)|Lapsed|Gala guests");
+  EXPECT_EQ(Js(*page, "byId('fromsmartlist').style.display === 'none' ? 'hidden' : 'shown'"), "shown");
+  EXPECT_EQ(Js(*page, "byId('smartlistchoice').style.display + '|' + byId('nosmartlists').style.display"), "block|none");
+  page->ExecuteStatement("addSmartList();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "Choose the SmartList whose donors you want to add.");
+  EXPECT_EQ(Js(*page, "__opened.length"), "0");
+  page->ExecuteStatement("byId('smartlist').value = '9'; addSmartList();");
+  EXPECT_EQ(Js(*page, "__opened.join()"), "9:1:Add Donors To Mailing List");
+  EXPECT_EQ(Js(*page, "__counted"), "2");
+  EXPECT_EQ(Js(*page, "byId('message').style.display"), "none");
+
+  // A user without SmartLists of donors is told so and offered no choice.
+  auto none = LoadPage("manage-mailing-list.htm");
+  none->ExecuteStatement("__donor = { ListManage: { GetMailingLists: function () { return __list([]); } } };"
+                         "window.external.Modules = { donor: __donor, Sievra: { ListManager: { GetLists: function () {"
+                         "  return __list([]); } } } };");
+  RunOnload(*none, "manage-mailing-list.htm");
+  EXPECT_EQ(Js(*none, "byId('smartlistchoice').style.display + '|' + byId('nosmartlists').style.display"), "none|block");
+
+  auto without = LoadPage("manage-mailing-list.htm");
+  without->ExecuteStatement("__donor = { ListManage: { GetMailingLists: function () { return __list([]); } } };"
+                            "window.external.Modules = { donor: __donor };");
+  RunOnload(*without, "manage-mailing-list.htm");
+  EXPECT_EQ(Js(*without, "byId('fromsmartlist').style.display"), "none");
+  EXPECT_EQ(Js(*without, "byId('message').textContent"), "");
 }
 
 // A stored donor: a text that differs from what its names give is the user's and is kept when the

@@ -1,6 +1,6 @@
 // ProviderServices: the core's services facade, reached as App.Modules.Provider. It hands out
 // the shared service objects (dialogs, history, import, custom-field categories and fields,
-// default values, code lists), one of each per process, and carries the application's life
+// default values, code lists), one of each per process, runs the database check-up, and carries the application's life
 // steps: starting the shell after sign-in, upgrading an older database, releasing per-user state
 // at sign-out and dropping the cached code lists.
 #pragma once
@@ -61,6 +61,8 @@ class ProviderServices : public com::Object {
   com::Variant GetDefaultValues() { return Service("DefaultValues", defaultValues_); }
   com::Variant GetCodes();
   void ResetCodes() { codes_.reset(); }
+  // The database check-up of the open document (DatabaseCheckup.h).
+  com::Variant CheckDatabase();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.ProviderServices"; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/dispatch.h"
@@ -48,6 +49,12 @@ class DataStoreJet : public DataStoreBase<DataStoreJet, ConnectionManagerJet, Re
   // `outSize` receive the sizes in megabytes.
   bool Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, double* inSize = nullptr,
                double* outSize = nullptr);
+  // What the engine's check of every page, row and index of the file finds wrong, at most
+  // `limit` findings; none when the file is sound (DataStoreJetCheck.cpp).
+  std::vector<std::string> IntegrityFindings(std::int32_t limit = 100);
+  // The megabytes of the file that hold nothing any longer (pages that deletions freed), which
+  // compacting gives back; two decimals.
+  double FreeSpace();
 
   // Removes the rosters in `folder` that nobody holds beside files the store refuses for what
   // they are (gone, empty, no database, another program's database), left by programs that

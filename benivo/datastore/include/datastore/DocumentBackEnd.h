@@ -93,6 +93,10 @@ class DocumentBackEnd {
   virtual com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
                                com::Variant& outSize, com::Variant& errorDescription, bool alert);
   virtual com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys();
+  // The database check-up's readings of a file: the integrity check's findings (one a line,
+  // the empty text for a sound file) and the megabytes compacting would give back.
+  virtual std::string CheckIntegrity();
+  virtual double FreeSpace();
   // The connections to the file other than this document's (another computer, another program
   // or user of this one); 0 for a database on a server, which many share by design.
   virtual std::int16_t OtherConnections() { return 0; }

@@ -103,6 +103,9 @@ class DocumentProvider : public com::Object {
                        const com::Variant& force, com::Variant& inSize, com::Variant& outSize,
                        com::Variant& errorDescription, const com::Variant& alert);
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() { return BackEnd().GetTablesWithNoPrimaryKeys(); }
+  // The check-up's readings (a database file only; a server checks its own databases).
+  std::string CheckIntegrity() { return BackEnd().CheckIntegrity(); }
+  double FreeSpace() { return BackEnd().FreeSpace(); }
   std::int16_t OtherConnections() { return BackEnd().OtherConnections(); }
   void Reload() { BackEnd().Reload(); }
   void Connect() { BackEnd().Connect(); }

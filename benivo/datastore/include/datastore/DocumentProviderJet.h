@@ -32,6 +32,8 @@ class DocumentProviderJet final : public StoreBackEnd<DataStoreJet> {
   com::Variant Compact(bool createPermanentBackup, bool createTemporaryBackup, bool force, com::Variant& inSize,
                        com::Variant& outSize, com::Variant& errorDescription, bool alert) override;
   com::ComPtr<com::IDispatch> GetTablesWithNoPrimaryKeys() override;
+  std::string CheckIntegrity() override;
+  double FreeSpace() override;
   std::int16_t OtherConnections() override;
   UpsizeResult UpsizeDatabase(const std::string& name, const std::string& server, const std::string& login,
                              const std::string& password, const std::string& username,
