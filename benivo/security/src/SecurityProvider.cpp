@@ -506,7 +506,6 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
   } else {
     if (Trimmed(newPw).empty()) return com::Variant(std::int16_t{5});
     if (newPw != confirmedPw) return com::Variant(std::int16_t{1});
-    if (security::HintGivesPasswordAway(hint, newPw)) return com::Variant(std::int16_t{pwHintHoldsPassword});
   }
   const char* value = model == securityProtection ? "protected"
                       : model == securityUsers    ? "users"

@@ -198,7 +198,6 @@ void User::AllowCustomOperation(const std::string& zoneKey, const std::string& o
 
 std::int32_t User::StorePassword(const std::string& newPw, const std::string& confirmedPw, const std::string& hint) {
   if (newPw != confirmedPw) return pwMismatch;
-  if (security::HintGivesPasswordAway(hint, newPw)) return pwHintHoldsPassword;
   std::string stored;
   if (newPw.empty()) {
     const std::int32_t model = Provider().SessionModel();

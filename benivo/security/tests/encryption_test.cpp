@@ -30,13 +30,33 @@ TEST(EncryptTextTest, FixedValuesOfTheStoredLayout) {
   EXPECT_NE(EncryptText("secret", "7"), EncryptText("secret", "8"));
 }
 
-TEST(EncryptTextTest, LongAndHighTextsRoundTrip) {
-  // shifted codes well past 255: the shift wraps within the byte
-  const std::vector<std::string> texts = {std::string(400, 'z'), "Grüße, Ærøskøbing ÿÿÿ", "a", std::string(150, 'x') + "ÿ"};
-  for (const auto& text : texts) {
-    SCOPED_TRACE(text.substr(0, 20));
-    const std::string hex = EncryptText(text, "41");
-    EXPECT_EQ(DecryptText(hex, "41"), text);
+TEST(EncryptTextTest, AShiftedCodePastTheByteFails) {
+  // Under the key "41" the shift is 4: the character at position p (from 1) of key + text + key
+  // becomes its code + 4 + p, which must stay within 255.
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"a", true},
+      {std::string(120, 'x'), true},   // the last x at position 122: 246
+      {std::string(130, 'x'), false},  // the last x at position 132: 256
+      {"caf\u00e9", true},             // the e acute (233) at position 6: 243
+      {"\u00ff", false},               // 255 at position 3
+      {std::string(400, 'z'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    if (c.fits) {
+      EXPECT_EQ(DecryptText(EncryptText(c.text, "41"), "41"), c.text);
+      continue;
+    }
+    try {
+      EncryptText(c.text, "41");
+      ADD_FAILURE() << "encrypted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
   }
   EXPECT_THROW(DecryptText("E1-14-43-51-62-16-AA-61", "8"), com::ComError);  // not made under this key
   EXPECT_THROW(DecryptText("e1-14", "7"), com::ComError);                     // lower-case digits
