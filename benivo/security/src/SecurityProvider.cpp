@@ -327,9 +327,9 @@ std::int32_t SecurityProvider::IdentifyUser(const com::Variant& password, const 
       if (passwords) {
         if (!active)
           ShowSigninUserError("Your user account is not active. Please contact the administrator for this database.");
-        const std::string given = Text(password);
-        if (given.empty())
+        if (password.IsMissing() || password.IsEmpty())
           ShowSigninUserError("The password is required for this account. Try entering your password.");
+        const std::string given = Text(password);
         if (!UserPasswordVerifies(given, stored, id))
           ShowSigninUserError("The supplied password for this account is not correct. Try re-entering your password.");
         rehash = IsOlderPasswordForm(stored);

@@ -155,10 +155,12 @@ TEST_F(Fixture, PasswordCodes) { \
   EXPECT_EQ(U(bea)->ChangePassword(wrong, b, c, h).ToInt32(), 2); \
   com::Variant right = v("pw-bea"); \
   EXPECT_EQ(U(bea)->ChangePassword(right, b, mismatch, h).ToInt32(), 1); \
-  EXPECT_EQ(U(bea)->ChangePassword(right, empty, emptyToo, h).ToInt32(), 5);  /* the model requires passwords */ \
+  EXPECT_EQ(U(bea)->ChangePassword(right, empty, emptyToo, h).ToInt32(), 0);  /* the empty password is one too */ \
   EXPECT_TRUE(crypto::VerifyPassword( \
-      "pw-bea", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString())); \
-  EXPECT_EQ(U(bea)->ChangePassword(right, b, c, h).ToInt32(), 0); \
+      "", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString())); \
+  EXPECT_TRUE(U(bea)->HasPassword().ToBool()); \
+  EXPECT_EQ(U(bea)->ChangePassword(right, b, c, h).ToInt32(), 2); \
+  EXPECT_EQ(U(bea)->ChangePassword(empty, b, c, h).ToInt32(), 0); \
   EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), "the usual"); \
   EXPECT_EQ(U(cal)->ResetPassword(b, c).ToInt32(), 0); \
   EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToDisplayString(), ""); \
