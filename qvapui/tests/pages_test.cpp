@@ -245,6 +245,12 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "qvml__ToolbarLayout(1000.4, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }], 2, false,"
        " function (id) { return id; })",
        "Toolbar layout (1000 wide)|Donors=button3|Agenda=button4"},
+      // Ctrl+Tab and Ctrl+Shift+Tab hand the focus on to the main panel and the task menu.
+      {"Ctrl+Tab and Ctrl+Shift+Tab are traced under TABS", "host.Shell.Panel = { Focus: function () { } };",
+       "FormTabHandler({ keyCode: 9, ctrlKey: true, preventDefault: function () { } });"
+       " FormTabHandler({ keyCode: 9, ctrlKey: true, shiftKey: true, preventDefault: function () { } });"
+       " called('Trace').join(' ')",
+       "Trace(TABS|Focus transfered to main panel) Trace(TABS|Focus transfered to taskmenu)"},
   };
   RunAll(cases, {"toolbar-script.js"});
 

@@ -136,12 +136,7 @@ void ChooseTheme() {
 std::string ShellCaption(bool signedIn, const std::string& database, const std::string& user, bool sample) {
   constexpr const char* kProgram = "Benivo";
   if (!signedIn) return kProgram;
-  // The database made at the first start is called after the program: the caption does not
-  // name the program a second time after it ("Benivo (Pat)"). No brackets hold an empty name.
-  const std::string name = database.empty() ? kProgram : database;
-  std::string caption = name;
-  if (!user.empty()) caption += " (" + user + ")";
-  if (name != kProgram) caption += std::string(" - ") + kProgram;
+  std::string caption = database + " (" + user + ") - " + kProgram;
   if (sample) caption += " - THIS IS A SAMPLE DATABASE";
   return caption;
 }

@@ -376,7 +376,7 @@ TEST_F(ServicesTest, TheEmailPasswordInItsOlderFormIsReadWithTheInstallationsKey
 }
 
 // The caption names the database (the organisation's, as the new-database wizard names it) and
-// the user; the first start's database, which is called after the program, is not named again.
+// the user, then the program; the first start's database, called after the program, too.
 TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
   struct Case {
     bool signedIn;
@@ -388,11 +388,10 @@ TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
       {true, "Friends", "Pat", false, "Friends (Pat) - Benivo"},
       {true, "Friends", "Pat", true, "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
       {true, "Benivo", "Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in", false,
-       "Benivo (Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in)"},
-      {true, "Benivo", "Pat", true, "Benivo (Pat) - THIS IS A SAMPLE DATABASE"},
-      {true, "", "Pat", false, "Benivo (Pat)"},
-      {true, "Friends", "", false, "Friends - Benivo"},
-      {true, "Benivo", "", false, "Benivo"},
+       "Benivo (Ciar\xC3\xA1n \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in) - Benivo"},
+      {true, "Benivo", "Pat", true, "Benivo (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+      {true, "", "Pat", false, " (Pat) - Benivo"},
+      {true, "Friends", "", false, "Friends () - Benivo"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(modHelper::ShellCaption(c.signedIn, c.database, c.user, c.sample), c.caption) << c.database << "/" << c.user;

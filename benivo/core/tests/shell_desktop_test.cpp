@@ -297,8 +297,8 @@ TEST_F(ShellDesktop, TheWelcomePageOffersNoModuleButtonAndShowsTheAboutBox) {
 
 TEST_F(ShellDesktop, TheContactDialogIsFilledAndSigningOutLeavesNobodyInTheCaption) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/benivo-shell-no-buttons.png"));
-  // The first start's database is called after the program, which the caption names once.
-  EXPECT_EQ(TitleOf(shell), "Benivo (Ada)");
+  // The first start's database is called after the program: the caption names it, then the program.
+  EXPECT_EQ(TitleOf(shell), "Benivo (Ada) - Benivo");
 
   // Contact Us...: the page fills its dialog down to the buttons at its foot.
   Click(shell, kContactUs);

@@ -1,7 +1,7 @@
 // The reversible text encryption of older stored values (user passwords of the older form,
 // e-mail passwords written by earlier versions). Texts become Windows-1252 bytes, one per
-// character; the shift is taken modulo 256, so a long text or one of high characters encrypts
-// like any other (values within the byte range come out exactly as they always did).
+// character. A shifted code must stay within the byte: a text too long or of too high characters
+// for that fails with error 5, as does a text that cannot have been made under the key.
 #include "com/error.h"
 #include "com/strings.h"
 #include "crypto/hex_text.h"
@@ -25,8 +25,11 @@ std::string EncryptText(const std::string& text, const std::string& key) {
   const std::string keyBytes = com::Utf8ToCp1252(key);
   std::string padded = keyBytes + com::Utf8ToCp1252(text) + keyBytes;
   const unsigned shift = ShiftOf(keyBytes);
-  for (std::size_t i = 0; i < padded.size(); ++i)
-    padded[i] = static_cast<char>((static_cast<unsigned char>(padded[i]) + shift + i + 1) & 0xFF);
+  for (std::size_t i = 0; i < padded.size(); ++i) {
+    const std::size_t code = static_cast<unsigned char>(padded[i]) + shift + i + 1;
+    if (code > 0xFF) com::Raise(5);
+    padded[i] = static_cast<char>(code);
+  }
   return crypto::TextToHex(com::Cp1252ToUtf8(crypto::CipherWithPassphrase(keyBytes, padded)), "-");
 }
 
@@ -34,8 +37,11 @@ std::string DecryptText(const std::string& hex, const std::string& key) {
   const std::string keyBytes = com::Utf8ToCp1252(key);
   std::string plain = crypto::CipherWithPassphrase(keyBytes, com::Utf8ToCp1252(crypto::HexToText(hex, 1)));
   const unsigned shift = ShiftOf(keyBytes);
-  for (std::size_t i = 0; i < plain.size(); ++i)
-    plain[i] = static_cast<char>((static_cast<unsigned char>(plain[i]) + 256 * 4 - shift - (i + 1) % 256) & 0xFF);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const std::size_t down = shift + i + 1;
+    if (static_cast<unsigned char>(plain[i]) < down) com::Raise(5);
+    plain[i] = static_cast<char>(static_cast<unsigned char>(plain[i]) - down);
+  }
   if (plain.size() < 2 * keyBytes.size() || plain.compare(0, keyBytes.size(), keyBytes) != 0 ||
       plain.compare(plain.size() - keyBytes.size(), keyBytes.size(), keyBytes) != 0)
     com::Raise(5);  // not made by EncryptText under this key

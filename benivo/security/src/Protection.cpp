@@ -3,7 +3,6 @@
 
 #include "crypto/password_hash.h"
 #include "host.h"
-#include "passwords.h"
 #include "security/SecurityProvider.h"
 #include "utilities/modModule.h"
 
@@ -42,9 +41,9 @@ const com::DispatchTable& Protection::Table() const {
 
 bool Protection::Verifies(const std::string& password, const std::string& stored) {
   if (crypto::IsPasswordHash(stored)) return crypto::VerifyPassword(password, stored);
-  // The older form is the password itself; nothing stored verifies only the empty password,
-  // which never opens an area.
-  return !stored.empty() && password == stored;
+  // The older form is the password itself, letter case included (nothing stored is the empty
+  // password).
+  return password == stored;
 }
 
 void Protection::RequireProtectionModel() {
@@ -56,10 +55,9 @@ com::Variant Protection::EnableProtection(com::Variant& originalPw, com::Variant
   RequireProtectionModel();
   const std::string stored = Setting(kPassword);
   if (Text(newPw) != Text(confirmedPw)) return com::Variant(std::int32_t{1});
-  if (Protected() && !Verifies(Text(originalPw), stored)) return com::Variant(std::int32_t{2});
-  // A blank area password would open the area to anybody: turning the protection on needs one.
-  if (Text(newPw).empty()) return com::Variant(std::int32_t{5});
-  if (security::HintGivesPasswordAway(Text(hint), Text(newPw))) return com::Variant(std::int32_t{pwHintHoldsPassword});
+  // While the protection is on, an empty original password never verifies.
+  if (Protected() && (Text(originalPw).empty() || !Verifies(Text(originalPw), stored)))
+    return com::Variant(std::int32_t{2});
   InTransaction([&] {
     modModule::PutDatabaseSetting(kHint, Text(hint));
     modModule::PutDatabaseSetting(kPassword, crypto::HashPassword(Text(newPw)));

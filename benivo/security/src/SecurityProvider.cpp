@@ -327,9 +327,9 @@ std::int32_t SecurityProvider::IdentifyUser(const com::Variant& password, const 
       if (passwords) {
         if (!active)
           ShowSigninUserError("Your user account is not active. Please contact the administrator for this database.");
-        const std::string given = Text(password);
-        if (given.empty())
+        if (password.IsMissing() || password.IsEmpty())
           ShowSigninUserError("The password is required for this account. Try entering your password.");
+        const std::string given = Text(password);
         if (!UserPasswordVerifies(given, stored, id))
           ShowSigninUserError("The supplied password for this account is not correct. Try re-entering your password.");
         rehash = IsOlderPasswordForm(stored);
@@ -506,7 +506,6 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
   } else {
     if (Trimmed(newPw).empty()) return com::Variant(std::int16_t{5});
     if (newPw != confirmedPw) return com::Variant(std::int16_t{1});
-    if (security::HintGivesPasswordAway(hint, newPw)) return com::Variant(std::int16_t{pwHintHoldsPassword});
   }
   const char* value = model == securityProtection ? "protected"
                       : model == securityUsers    ? "users"

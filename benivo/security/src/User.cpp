@@ -198,14 +198,8 @@ void User::AllowCustomOperation(const std::string& zoneKey, const std::string& o
 
 std::int32_t User::StorePassword(const std::string& newPw, const std::string& confirmedPw, const std::string& hint) {
   if (newPw != confirmedPw) return pwMismatch;
-  if (security::HintGivesPasswordAway(hint, newPw)) return pwHintHoldsPassword;
-  std::string stored;
-  if (newPw.empty()) {
-    const std::int32_t model = Provider().SessionModel();
-    if (model == securityUsers || model == securityUsersAndRoles) return pwEmpty;
-  } else {
-    stored = crypto::HashPassword(newPw);
-  }
+  // Every password is stored as its hash, the empty one too.
+  const std::string stored = crypto::HashPassword(newPw);
   Run("UPDATE INTERNAL_users SET [password]=" + TextLiteral(stored) + ", [hint]=" + TextLiteral(hint) +
       " WHERE [userId]=" + std::to_string(id_));
   return pwStored;

@@ -2,7 +2,6 @@
 #include "passwords.h"
 
 #include "com/error.h"
-#include "com/strings.h"
 #include "crypto/password_hash.h"
 #include "crypto/secret_protector.h"
 #include "security/modSecurityHelper.h"
@@ -20,10 +19,6 @@ bool UserPasswordVerifies(const std::string& password, const std::string& stored
 }
 
 bool IsOlderPasswordForm(const std::string& stored) { return !stored.empty() && !crypto::IsPasswordHash(stored); }
-
-bool HintGivesPasswordAway(const std::string& hint, const std::string& password) {
-  return !password.empty() && com::ToLower(hint).find(com::ToLower(password)) != std::string::npos;
-}
 
 std::string ProtectSecret(const std::string& secret) {
   crypto::SecretProtector protector(crypto::SecretProtector::DefaultKeyFile());

@@ -15,10 +15,6 @@ bool UserPasswordVerifies(const std::string& password, const std::string& stored
 // Whether a stored user password is in the older form (not empty, not a hash).
 bool IsOlderPasswordForm(const std::string& stored);
 
-// Whether `hint` would give `password` away: it holds the password, whatever the letters' case
-// (a hint is shown to anybody at the sign-in). An empty password gives nothing away.
-bool HintGivesPasswordAway(const std::string& hint, const std::string& password);
-
 // The protected form ("bvsec1:…") of `secret`.
 std::string ProtectSecret(const std::string& secret);
 // The clear text of a protected form, or of an older form under `olderKey`; "" for a value that

@@ -1,10 +1,11 @@
 // The reversible text encryption against fixed values of the stored layouts, and the Jet
-// database password: sealed under the installation's pass phrase in the file's reserved value,
+// database password: encrypted under the installation's pass phrase in the file's reserved value,
 // found by scanning the file's bytes, and the older reserved form still read.
 #include <fstream>
 #include <sstream>
 
 #include "com/error.h"
+#include "crypto/passphrase_seal.h"
 #include "crypto/password_hash.h"
 #include "crypto/secret_protector.h"
 #include "datastore/ConnectionManagerJet.h"
@@ -30,26 +31,54 @@ TEST(EncryptTextTest, FixedValuesOfTheStoredLayout) {
   EXPECT_NE(EncryptText("secret", "7"), EncryptText("secret", "8"));
 }
 
-TEST(EncryptTextTest, LongAndHighTextsRoundTrip) {
-  // shifted codes well past 255: the shift wraps within the byte
-  const std::vector<std::string> texts = {std::string(400, 'z'), "Grüße, Ærøskøbing ÿÿÿ", "a", std::string(150, 'x') + "ÿ"};
-  for (const auto& text : texts) {
-    SCOPED_TRACE(text.substr(0, 20));
-    const std::string hex = EncryptText(text, "41");
-    EXPECT_EQ(DecryptText(hex, "41"), text);
+TEST(EncryptTextTest, AShiftedCodePastTheByteFails) {
+  // Under the key "41" the shift is 4: the character at position p (from 1) of key + text + key
+  // becomes its code + 4 + p, which must stay within 255.
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"a", true},
+      {std::string(120, 'x'), true},   // the last x at position 122: 246
+      {std::string(130, 'x'), false},  // the last x at position 132: 256
+      {"caf\u00e9", true},             // the e acute (233) at position 6: 243
+      {"\u00ff", false},               // 255 at position 3
+      {std::string(400, 'z'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    if (c.fits) {
+      EXPECT_EQ(DecryptText(EncryptText(c.text, "41"), "41"), c.text);
+      continue;
+    }
+    try {
+      EncryptText(c.text, "41");
+      ADD_FAILURE() << "encrypted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
   }
   EXPECT_THROW(DecryptText("E1-14-43-51-62-16-AA-61", "8"), com::ComError);  // not made under this key
   EXPECT_THROW(DecryptText("e1-14", "7"), com::ComError);                     // lower-case digits
 }
 
-TEST(DatabasePasswordTest, SealedUnderThePassPhraseAndTheOlderFormStillRead) {
-  const std::string sealed = EncryptDatabasePassword("Secret20");
-  EXPECT_EQ(DecryptDatabasePassword(sealed), "Secret20");
-  EXPECT_NE(EncryptDatabasePassword("Secret20"), sealed);  // salted: never the same twice
-  EXPECT_EQ(sealed.find("Secret20"), std::string::npos);
-  EXPECT_EQ(sealed.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << sealed;
-  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");  // written by an older version
+TEST(DatabasePasswordTest, KeptInTheFormEveryInstallationReads) {
+  // RC4 under the shipped pass phrase, in hexadecimal with "-": the same value every time
+  EXPECT_EQ(EncryptDatabasePassword("Secret20"), "A1-23-1A-65-2B-68-90-D1");
+  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");
+  EXPECT_EQ(DecryptDatabasePassword(EncryptDatabasePassword("Z9")), "Z9");
   EXPECT_EQ(DecryptDatabasePassword("   "), "");
+  // sealed by an earlier version of this program
+  const auto sealed = crypto::SealWithPassphrase(DatabasePassPhrase(), "Secret20");
+  std::string hex;
+  for (std::uint8_t b : sealed) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (!hex.empty()) hex += '-';
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  EXPECT_EQ(DecryptDatabasePassword(hex), "Secret20");
 }
 
 class DatabasePasswordFileTest : public SecurityTest {};

@@ -52,8 +52,6 @@ TEST_F(ProtectionTest, OnChangedAndOff) {
   EXPECT_FALSE(protection->Protected());
   EXPECT_TRUE(security->GetIsAllowed(adminPage));
   EXPECT_EQ(Enable("", "Open1", "Open2").ToInt32(), 1);
-  EXPECT_EQ(Enable("", "", "").ToInt32(), 5);  // a blank area password opens nothing
-  EXPECT_EQ(Enable("", "Open1", "Open1", "OPEN1").ToInt32(), 7);  // the hint would tell it
   EXPECT_FALSE(protection->Protected());
   EXPECT_EQ(Enable("", "Open1", "Open1", "the usual").ToInt32(), 0);
   EXPECT_TRUE(protection->Protected());
@@ -76,6 +74,35 @@ TEST_F(ProtectionTest, OnChangedAndOff) {
   EXPECT_TRUE(Setting("protection_hint").IsEmpty());
   EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "0");
   EXPECT_TRUE(security->GetIsAllowed(adminPage));
+}
+
+// Whatever password and hint are given, the first turning on takes them: an empty password is a
+// password like any other, and the hint is stored as typed.
+TEST_F(ProtectionTest, TheFirstTurningOnTakesAnyPasswordAndHint) {
+  struct Case {
+    const char* name;
+    const char* password;
+    const char* hint;
+    const char* wrong;
+  };
+  const Case cases[] = {
+      {"empty password", "", "", "x"},
+      {"a hint holding the password", "Open1", "OPEN1", "open1"},
+      {"a hint with blanks", "Open1", "  the usual  ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Disable("").ToInt32(), 0);  // nothing stored: the empty password verifies
+    EXPECT_FALSE(protection->Protected());
+    EXPECT_EQ(Enable("", c.password, c.password, c.hint).ToInt32(), 0);
+    EXPECT_TRUE(protection->Protected());
+    EXPECT_TRUE(protection->InProtectedArea());
+    EXPECT_EQ(protection->Hint(), c.hint);
+    EXPECT_TRUE(Verify(c.password));
+    EXPECT_FALSE(Verify(c.wrong));
+    EXPECT_EQ(Enable("", "Next", "Next").ToInt32(), 2);  // an empty original never verifies
+    ASSERT_EQ(Disable(c.password).ToInt32(), 0);
+  }
 }
 
 TEST_F(ProtectionTest, APageCannotWriteTheProtectionRows) {

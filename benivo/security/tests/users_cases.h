@@ -155,10 +155,12 @@ TEST_F(Fixture, PasswordCodes) { \
   EXPECT_EQ(U(bea)->ChangePassword(wrong, b, c, h).ToInt32(), 2); \
   com::Variant right = v("pw-bea"); \
   EXPECT_EQ(U(bea)->ChangePassword(right, b, mismatch, h).ToInt32(), 1); \
-  EXPECT_EQ(U(bea)->ChangePassword(right, empty, emptyToo, h).ToInt32(), 5);  /* the model requires passwords */ \
+  EXPECT_EQ(U(bea)->ChangePassword(right, empty, emptyToo, h).ToInt32(), 0);  /* the empty password is one too */ \
   EXPECT_TRUE(crypto::VerifyPassword( \
-      "pw-bea", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString())); \
-  EXPECT_EQ(U(bea)->ChangePassword(right, b, c, h).ToInt32(), 0); \
+      "", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString())); \
+  EXPECT_TRUE(U(bea)->HasPassword().ToBool()); \
+  EXPECT_EQ(U(bea)->ChangePassword(right, b, c, h).ToInt32(), 2); \
+  EXPECT_EQ(U(bea)->ChangePassword(empty, b, c, h).ToInt32(), 0); \
   EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), "the usual"); \
   EXPECT_EQ(U(cal)->ResetPassword(b, c).ToInt32(), 0); \
   EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToDisplayString(), ""); \
@@ -292,31 +294,27 @@ TEST_F(Fixture, TheMailObjectSendsWithTheSignedInUsersSettings) { \
  \
 /* A hint is shown to anybody: one that holds the password is refused wherever a password and \
    its hint are stored, and nothing changes. */ \
-TEST_F(Fixture, AHintHoldingThePasswordIsRefused) { \
+TEST_F(Fixture, TheHintIsStoredAsGiven) { \
   SignIn("usersandroles", "Bea", "pw-bea"); \
   auto v = [](const std::string& s) { return com::Variant(s); }; \
-  const std::string before = Snapshot(); \
-  const std::pair<const char*, const char*> refused[] = { \
-      {"Secret9", "Secret9"}, {"Secret9", "secret9"}, {"Secret9", " SECRET9 "}, {"Secret9", "it is Secret9!"}}; \
-  for (const auto& [pw, hint] : refused) { \
+  const std::pair<const char*, const char*> cases[] = { \
+      {"Secret9", "Secret9"}, {"Secret9", "secret9"}, {"Secret8", "it is Secret8!"}, {"Secret7", "my cat's name"}}; \
+  std::string current = "pw-bea"; \
+  for (const auto& [pw, hint] : cases) { \
     SCOPED_TRACE(hint); \
-    com::Variant old = v("pw-bea"), a = v(pw), b = v(pw), h = v(hint); \
-    EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), benivo::pwHintHoldsPassword); \
+    com::Variant old = v(current), a = v(pw), b = v(pw), h = v(hint); \
+    EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), 0); \
+    EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), hint); \
+    current = pw; \
   } \
-  EXPECT_EQ(Snapshot(), before); \
-  com::Variant old = v("pw-bea"), a = v("Secret9"), b = v("Secret9"), h = v("my cat's name"); \
-  EXPECT_EQ(U(bea)->ChangePassword(old, a, b, h).ToInt32(), 0); \
-  EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE userId = " + std::to_string(bea)).ToDisplayString(), \
-            "my cat's name"); \
 } \
  \
-TEST_F(Fixture, LeavingProtectionRefusesAHintHoldingThePassword) { \
+TEST_F(Fixture, LeavingProtectionStoresTheHintGiven) { \
   SignIn("protected", "Ada", ""); \
-  const std::string before = Snapshot(); \
   auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
-  EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("Secret")).ToInt32(), benivo::pwHintHoldsPassword); \
-  EXPECT_EQ(security->GetSecurityModel(), 1); \
-  EXPECT_EQ(Snapshot(), before); \
+  EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("secret"), v("Secret")).ToInt32(), 0); \
+  EXPECT_EQ(security->GetSecurityModel(), 2); \
+  EXPECT_EQ(Scalar("SELECT hint FROM INTERNAL_users WHERE fullName = 'Ada'").ToDisplayString(), "Secret"); \
 } \
  \
 /* Users another program adds, renames or deletes are seen as the database has them, through \

@@ -42,8 +42,7 @@ var passwordAnswers = {
   3: 'The new password is longer than 20 characters.',
   4: 'A database password may hold only the letters A to Z and a to z and the digits 0 to 9.',
   5: 'Type the new password: it cannot be blank.',
-  6: 'Another user has the database open, so its password cannot be changed now. Nothing was changed.',
-  7: 'The hint cannot contain the password: anyone can read the hint. Type another hint.'
+  6: 'Another user has the database open, so its password cannot be changed now. Nothing was changed.'
 };
 function passwordAnswer(code) { return passwordAnswers[Number(code)] || ('The password was not changed (' + text(code) + ').'); }
 // A field's value, the field emptied: passwords do not stay on a page.

@@ -47,6 +47,8 @@ var qvml__ToolbarMenu = null;
 function qvml__Tb(id) { return document.getElementById(id); }
 function qvml__TbShellOpen() { try { return !!window.external.Shell.IsOpen; } catch (e) { return false; } }
 function qvml__TbTrace(text) { try { window.external.Shell.Trace("TABS:TOOLBAR", text); } catch (e) { } }
+// Focus leaving the toolbar for another pane is traced under the panes' own category.
+function qvml__TabsTrace(text) { try { window.external.Shell.Trace("TABS", text); } catch (e) { } }
 
 function qvml__ThemePicture(name) { return qvml__ThemeFile(window.external, name); }
 
@@ -346,10 +348,10 @@ function FormTabHandler(ev) {
     var k = ev.keyCode;
     if (k === 9 && ev.ctrlKey && ev.shiftKey) {
       document.body.focus(); window.external.Shell.Taskmenu.Focus();
-      qvml__TbTrace("Focus transfered to taskmenu"); ev.preventDefault();
+      qvml__TabsTrace("Focus transfered to taskmenu"); ev.preventDefault();
     } else if (k === 9 && ev.ctrlKey) {
       document.body.focus(); window.external.Shell.Panel.Focus();
-      qvml__TbTrace("Focus transfered to main panel"); ev.preventDefault();
+      qvml__TabsTrace("Focus transfered to main panel"); ev.preventDefault();
     } else if ((k === 9 && !ev.shiftKey) || k === 39 || k === 40) {
       if (ShowCurrentFocus(1, false)) ev.preventDefault();
     } else if (k === 9 || k === 37 || k === 38) {

@@ -32,7 +32,6 @@ enum PasswordResult : std::int32_t {
   pwWrongOriginal = 2,
   pwNotCurrentUser = 3,
   pwEmpty = 5,  // the security model requires a password and none was given
-  pwHintHoldsPassword = 7,  // the hint would show the password to anybody at the sign-in
 };
 
 // Told when the user the window caption names changes: the signed-in user's own name is
