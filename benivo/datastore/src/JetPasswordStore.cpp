@@ -168,44 +168,25 @@ std::string JetPasswordStore::PassPhrase() {
 }
 
 std::string JetPasswordStore::EncryptDatabasePassword(const std::string& password) {
-  const std::string cipher = crypto::CipherWithPassphrase(com::Utf8ToCp1252(PassPhrase()), com::Utf8ToCp1252(password));
-  return HexOfBytes(std::vector<std::uint8_t>(cipher.begin(), cipher.end()));
+  return HexOfBytes(crypto::SealWithPassphrase(PassPhrase(), password));
 }
-
-namespace {
-
-constexpr const char* kOtherPassPhrase =
-    "The database password kept in this file cannot be read with this installation's pass phrase: it was kept "
-    "under another pass phrase (DatabasePassPhrase in benivo.ini), or the kept value is damaged.";
-
-// A password the file can hold: 1 to 20 letters A-Z, a-z and digits. Anything else unsealed from
-// the reserved value was kept under another pass phrase.
-bool IsKeepablePassword(const std::string& text) {
-  return !text.empty() && text.size() <= JetPasswordStore::kMaxLength &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-         });
-}
-
-}  // namespace
 
 std::string JetPasswordStore::DecryptDatabasePassword(const std::string& value) {
   const std::string trimmed = datastore::Trim(value);
   if (trimmed.empty()) return {};
   const auto bytes = BytesOfHex(trimmed);
+  if (bytes && crypto::IsPassphraseSealed(*bytes)) {
+    if (auto password = crypto::OpenWithPassphrase(PassPhrase(), *bytes)) return *password;
+    throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource,
+                        "The database password kept in this file cannot be read with this installation's pass phrase: "
+                        "it was kept under another pass phrase (DatabasePassPhrase in benivo.ini), or the kept value "
+                        "is damaged.");
+  }
   if (!bytes)
     throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource, "The database password kept in this file is damaged.");
-  // RC4 under the pass phrase; a value sealed by an earlier version of this program is read too
-  // (longer than any password the older form holds).
-  if (bytes->size() > kMaxLength && crypto::IsPassphraseSealed(*bytes)) {
-    if (auto password = crypto::OpenWithPassphrase(PassPhrase(), *bytes)) return *password;
-    throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource, kOtherPassPhrase);
-  }
+  // The form older versions wrote: RC4 under the pass phrase.
   const std::string cipher(bytes->begin(), bytes->end());
-  const std::string password =
-      com::Cp1252ToUtf8(crypto::CipherWithPassphrase(com::Utf8ToCp1252(PassPhrase()), cipher));
-  if (!IsKeepablePassword(password)) throw com::ComError(ado::DB_SEC_E_AUTH_FAILED, kSource, kOtherPassPhrase);
-  return password;
+  return com::Cp1252ToUtf8(crypto::CipherWithPassphrase(com::Utf8ToCp1252(PassPhrase()), cipher));
 }
 
 namespace {

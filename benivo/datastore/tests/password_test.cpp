@@ -201,11 +201,11 @@ TEST_F(PasswordTest, AWrongReservedValueIsRefusedWithAClearMessage) {
          std::ofstream(dir / "benivo.ini") << "[Security]\nDatabasePassPhrase=another phrase\n";
        },
        "cannot be read with this installation's pass phrase"},
-      {"a damaged value, longer than any password",
+      {"a damaged value",
        [&] {
          std::filesystem::remove(dir / "benivo.ini");
          std::string damaged = inner;
-         for (int i = 0; i < 13; ++i) damaged += "-41";
+         damaged[40] = damaged[40] == 'A' ? 'B' : 'A';
          setReserved("-@@-" + damaged + "-@@-");
        },
        "cannot be read with this installation's pass phrase"},

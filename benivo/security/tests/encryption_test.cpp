@@ -1,11 +1,10 @@
 // The reversible text encryption against fixed values of the stored layouts, and the Jet
-// database password: encrypted under the installation's pass phrase in the file's reserved value,
+// database password: sealed under the installation's pass phrase in the file's reserved value,
 // found by scanning the file's bytes, and the older reserved form still read.
 #include <fstream>
 #include <sstream>
 
 #include "com/error.h"
-#include "crypto/passphrase_seal.h"
 #include "crypto/password_hash.h"
 #include "crypto/secret_protector.h"
 #include "datastore/ConnectionManagerJet.h"
@@ -63,22 +62,14 @@ TEST(EncryptTextTest, AShiftedCodePastTheByteFails) {
   EXPECT_THROW(DecryptText("e1-14", "7"), com::ComError);                     // lower-case digits
 }
 
-TEST(DatabasePasswordTest, KeptInTheFormEveryInstallationReads) {
-  // RC4 under the shipped pass phrase, in hexadecimal with "-": the same value every time
-  EXPECT_EQ(EncryptDatabasePassword("Secret20"), "A1-23-1A-65-2B-68-90-D1");
-  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");
-  EXPECT_EQ(DecryptDatabasePassword(EncryptDatabasePassword("Z9")), "Z9");
+TEST(DatabasePasswordTest, SealedUnderThePassPhraseAndTheOlderFormStillRead) {
+  const std::string sealed = EncryptDatabasePassword("Secret20");
+  EXPECT_EQ(DecryptDatabasePassword(sealed), "Secret20");
+  EXPECT_NE(EncryptDatabasePassword("Secret20"), sealed);  // salted: never the same twice
+  EXPECT_EQ(sealed.find("Secret20"), std::string::npos);
+  EXPECT_EQ(sealed.find_first_not_of("0123456789ABCDEF-"), std::string::npos) << sealed;
+  EXPECT_EQ(DecryptDatabasePassword("A1-23-1A-65-2B-68-90-D1"), "Secret20");  // written by an older version
   EXPECT_EQ(DecryptDatabasePassword("   "), "");
-  // sealed by an earlier version of this program
-  const auto sealed = crypto::SealWithPassphrase(DatabasePassPhrase(), "Secret20");
-  std::string hex;
-  for (std::uint8_t b : sealed) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    if (!hex.empty()) hex += '-';
-    hex += kDigits[b >> 4];
-    hex += kDigits[b & 15];
-  }
-  EXPECT_EQ(DecryptDatabasePassword(hex), "Secret20");
 }
 
 class DatabasePasswordFileTest : public SecurityTest {};

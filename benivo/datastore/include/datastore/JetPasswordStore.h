@@ -6,11 +6,10 @@
 // installation with the same pass phrase opens a protected shared file without asking, on any
 // computer and for any user.
 //
-// The kept form is RC4 under the pass phrase (the classic provider's key derivation), written as
-// upper-case hexadecimal pairs separated by "-", which every installation of the program reads.
-// A value an earlier version of this program sealed with AES-256-GCM (crypto::SealWithPassphrase)
-// is still read. The clear password is never stored or logged; the document hands it only to an
-// administrator (`ProtectedPassword`).
+// The sealed form is AES-256-GCM under a key derived from the pass phrase (crypto::
+// SealWithPassphrase), written as upper-case hexadecimal pairs separated by "-". A value that
+// older versions wrote (RC4 under the pass phrase) is still read. The clear password is never
+// stored or logged; the document hands it only to an administrator (`ProtectedPassword`).
 #pragma once
 
 #include <cstddef>
@@ -32,10 +31,10 @@ class JetPasswordStore {
   // <AppDir>/benivo.ini, else the value the program ships with.
   static std::string PassPhrase();
 
-  // The kept form of `password` under the pass phrase, in hexadecimal.
+  // The sealed form of `password` under the pass phrase, in hexadecimal.
   static std::string EncryptDatabasePassword(const std::string& password);
-  // The password of a kept (or sealed) form; "" for a blank value. A value that cannot be read
-  // with this installation's pass phrase raises 0x80040E4D with a message that says so.
+  // The password of a sealed (or older) form; "" for a blank value. A value that cannot be
+  // unsealed with this installation's pass phrase raises 0x80040E4D with a message that says so.
   static std::string DecryptDatabasePassword(const std::string& value);
 
   // The text between the first pair of markers in `file`'s bytes (one-byte or UTF-16 form) that
