@@ -11,8 +11,10 @@
 #include "memberships_fixture.h"
 #include "mshipsmodule/Mailing.h"
 #include "mshipsmodule/MshipsModule.h"
+#include "mshipsmodule/Workflow.h"
 #include "testing/report_definitions.h"
 #include "xml/document.h"
+#include "xml/node_list.h"
 
 namespace memberships::testing {
 namespace {
@@ -456,6 +458,30 @@ TEST_F(ModuleTest, TheMergeQueriesGiveTheGiftsMembershipAndTheDonorsActiveOne) {
   EXPECT_EQ(calls[1], "query donor-membership-membershipdetails");
   EXPECT_EQ(calls[18], "donor-membership-dues$");
   EXPECT_EQ(calls[25], "donor-active-membership-outstanding-dues$");
+}
+
+// The summary of one membership: the verb opens its report for the membership with the kind of
+// record it names, and the definition is limited by that kind to the membership's own rows (the
+// report page refuses a kind its definition has no scope for).
+TEST_F(ModuleTest, TheSummaryVerbOpensADefinitionLimitedToTheMembershipByTheKindItNames) {
+  std::vector<std::string> opened;  // key, source, kind
+  app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [&opened](std::span<Variant> a) {
+    opened = {a[0].Deref().ToString(), a[2].Deref().ToDisplayString(), a[3].Deref().ToString()};
+    return Variant("quorvane://reports/report-show?report-name=" + opened[0]);
+  });
+  app->Child("Shell")->On("Navigate", [](std::span<Variant>) { return Variant(); });
+  auto verbs = com::MakeObject<WorkflowMemberships>();
+  verbs->ShowSummaryReport(Variant(std::int32_t{12}));
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], "membership-summary");
+  EXPECT_EQ(opened[1], "12");
+  auto definition = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(definition->Load(std::string(BV_MSHIPS_REPORTS) + "/membership-summary.rpt"));
+  const std::string source = definition->SelectSingleNode("/report/data")->Attribute("source").value_or("");
+  std::string column;
+  for (auto& scope : definition->SelectNodes("/report/data/scope")->Nodes())
+    if (scope->Attribute("type").value_or("") == opened[2]) column = scope->Attribute("column").value_or("");
+  EXPECT_EQ(column, source) << "no scope of the kind \"" << opened[2] << "\" on the membership's own column";
 }
 
 // Every report definition runs on both back ends over a membership with a gift: keys, rows,
