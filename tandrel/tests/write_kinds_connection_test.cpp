@@ -29,6 +29,7 @@
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/payments/BillPayments.h"
+#include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/StatementCharges.h"
@@ -589,6 +590,11 @@ const Case kLists[] = {
        return com::Variant(t.Master<SalesTaxCodes>("SalesTaxCodes").Add(g == " 1.0" ? "Ex1" : "Ex2", "Exempt", false));
      },
      nullptr},
+    {"PayrollItemWages", V2, kNone,
+     [](WriteKinds& t, const std::string& g) {
+       return com::Variant(t.Master<PayrollItemWages>("PayrollItemWages").Add("Hourly" + g, "Program Expenses", 1));
+     },
+     nullptr},
     {"Terms", V1, kNone,
      [](WriteKinds& t, const std::string& g) {
        return com::Variant(t.Master<Terms>("Terms").AddStandard("Net 15" + g, true, 15, 5, Money(2)));
@@ -650,6 +656,26 @@ TEST_F(WriteKinds, ASalesTaxGroupWithoutAMemberFailsItsCheckFromThree) {
   EXPECT_EQ(group->Errors()->Item(com::Variant(1))->Description(), "A sales tax group needs at least one sales tax item.");
   for (const std::string& message : peer->Control({"recorded"}))
     EXPECT_EQ(message.find("ItemSalesTaxGroupAdd"), std::string::npos);
+}
+
+// A check's cleared status set from 2.0, the first version with the request, and at 13.0;
+// at 1.0 refused unsent.
+TEST_F(WriteKinds, ACheckIsClearedFromTwo) {
+  for (const Version& v : {V1, V2, kNewest}) {
+    SCOPED_TRACE(v.text);
+    At(v);
+    auto check = Master<Checks>("Checks").Add("Checking", "Acme", kDay);
+    check->ExpenseLines()->Add("Program Expenses", Money(12));
+    ASSERT_EQ(Master<Checks>("Checks").Commit(), 0);
+    peer->Control({"forget"});
+    if (v.number < V2.number) {
+      EXPECT_THROW(company->SetClearedStatus(1, check->TxnId(), ""), com::ComError);
+      EXPECT_TRUE(peer->Control({"recorded"}).empty());
+    } else {
+      EXPECT_EQ(company->SetClearedStatus(1, check->TxnId(), ""), 0);
+      EXPECT_EQ(company->Errors()->Count(), 0);
+    }
+  }
 }
 
 TEST_F(WriteKinds, EachTransactionKindIsAddedAndChangedFromItsOldestVersion) {
