@@ -86,7 +86,9 @@ class WriteKinds : public AgainstThePackage<> {
   // A saved invoice of one line of dues, for the payments to apply to.
   std::string SavedInvoice() {
     auto& invoices = Master<Invoices>("Invoices");
-    auto invoice = invoices.Add({.Customer = "Ann Smith"});
+    SalesAddArgs args;
+    args.Customer = "Ann Smith";
+    auto invoice = invoices.Add(args);
     invoice->ItemLines()->Add("Dues", 4);
     EXPECT_EQ(invoices.Commit(invoice), 0);
     return invoice->TxnId();
@@ -257,7 +259,9 @@ com::Variant Sale(WriteKinds& t, const char* property, const std::string& tag) {
                  .Memo = "Spring fair" + tag,
                  .PONumber = "PO-17",
                  .SalesRep = "AC",
-                 .DueDate = com::Date{46387}};
+                 .DueDate = com::Date{46387},
+                 .IsPending = std::nullopt,
+                 .IsToBePrinted = std::nullopt};
   if (!estimate) {
     a.ShipAddress = kAddress;
     a.ShipMethod = "Courier";
