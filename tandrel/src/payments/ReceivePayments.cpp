@@ -337,11 +337,10 @@ void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool I
 
 com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                         const std::string& sMDBPath) {
-  for (const auto& element : Elements())
-    if (sMDBPath.empty() && element->TxnId() == TxnId) {
-      Errors()->Clear();
-      return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(element.get()));
-    }
+  if (const std::size_t at = sMDBPath.empty() ? FindTxnId(TxnId) : kNotHeld; at != kNotHeld) {
+    Errors()->Clear();
+    return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(Elements()[at].get()));
+  }
   const std::int32_t before = Count();
   auto found = TxnCollection<ReceivePayment>::GetByTxnID(TxnId, IncludeLineItems, sMDBPath);
   if (!found && Errors()->Count() == 0 && Count() == before)
