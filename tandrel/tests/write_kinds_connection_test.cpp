@@ -13,6 +13,9 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "package_fixture.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
+#include "tandrel/UIExtensionSubscriptions.h"
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/DataExtensions.h"
 #include "tandrel/Errors.h"
@@ -679,6 +682,37 @@ TEST_F(WriteKinds, ACheckIsClearedFromTwo) {
       EXPECT_EQ(company->SetClearedStatus(1, check->TxnId(), ""), 0);
       EXPECT_EQ(company->Errors()->Count(), 0);
     }
+  }
+}
+
+// The three subscriptions added at 3.0, the first version with subscriptions, and at 13.0;
+// each deleted again, so the next version's add is no second one.
+TEST_F(WriteKinds, EachSubscriptionIsAddedFromThree) {
+  connection->RegisterEventGUID("{B0A1F0E2-0000-4000-8000-000000000009}");
+  for (const Version& v : {V3, kNewest}) {
+    SCOPED_TRACE(v.text);
+    At(v);
+    auto data = connection->DataEventSubscriptions();
+    auto d = data->Add("Benivo", "Benivo.GiftEvents");
+    d->SubscriberId = "{B0A1F0E2-0000-4000-8000-000000000009}";
+    d->EventDescriptors()->Add(14, true, true, true, false);
+    EXPECT_EQ(data->Commit(), 0);
+    EXPECT_EQ(d->ObjectState(), qoObjectStateClean);
+    data->Delete();
+    auto files = connection->UISubscriptions();
+    auto f = files->Add("Benivo", "Benivo.FileEvents");
+    f->CompanyFileOpenEvent = true;
+    EXPECT_EQ(files->Commit(), 0);
+    EXPECT_EQ(f->ObjectState(), qoObjectStateClean);
+    files->Delete();
+    auto menus = connection->UIExtensionSubscriptions();
+    auto m = menus->Add("Benivo", 3, "Benivo.Menu");
+    auto item = m->MenuItems()->Add();
+    item->Text = "Post gifts";
+    item->EventTag = "post";
+    EXPECT_EQ(menus->Commit(), 0);
+    EXPECT_EQ(m->ObjectState(), qoObjectStateClean);
+    menus->Delete();
   }
 }
 
