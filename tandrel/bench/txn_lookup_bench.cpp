@@ -1,7 +1,10 @@
 // A look-up by TxnID in a transaction collection holding 1,000 elements against one holding
-// 100,000, measured in the same run: the same 1,000 ids asked in the same order in both, so the
-// figures differ only by what the collection's size costs. Goal: the larger at most 1.2 times
-// the smaller. Prints both figures, the ratio and whether the goal is met.
+// 100,000, measured in the same run. The small collection holds 1,000 of the large one's
+// element objects, so both read the very same elements; the ids asked, out of order and the
+// same for both, are a fifth of those 1,000, then all of them (the more distinct elements a run
+// reads, the more of the machine's caches and page tables it fills, in both collections).
+// Goal: the larger at most 1.2 times the smaller. Prints the figures, the ratios and whether
+// the goal is met.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -15,9 +18,9 @@
 
 namespace {
 
-constexpr std::size_t kAsked = 1000;  // distinct ids asked
-constexpr int kRounds = 200;          // each asked this many times per measure
-constexpr int kMeasures = 15;         // the median of each is reported
+constexpr std::size_t kSmall = 1000, kLarge = 100000;
+constexpr std::size_t kLookUps = 200000;  // per measure
+constexpr int kMeasures = 15;             // the median of each is reported
 
 std::string IdOf(std::size_t i) {
   char text[24];
@@ -25,38 +28,31 @@ std::string IdOf(std::size_t i) {
   return text;
 }
 
-struct Loaded {
-  tandrel::JournalEntries list;
-  std::vector<std::string> asked;
-};
-
-// The large collection holds 100,000 elements; the small one holds 1,000 of the same element
-// objects, one in every hundred, so that both look-ups read the very same elements and differ
-// only by the collection they search. The ids asked are those 1,000, out of order (the same
-// order for both): memory read in sequence would favour neither.
-void Load(Loaded& small, Loaded& large) {
-  constexpr std::size_t kLarge = 100000, kStep = kLarge / kAsked;
+// Every hundredth of the large collection's elements goes into the small one too; its ids, out
+// of order, are the ones asked.
+void Load(tandrel::JournalEntries& small, tandrel::JournalEntries& large, std::vector<std::string>& ids) {
+  constexpr std::size_t kStep = kLarge / kSmall;
   for (std::size_t i = 0; i < kLarge; ++i) {
-    auto entry = large.list.NewMember();
+    auto entry = large.NewMember();
     entry->SetTxnId(IdOf(i));
-    large.list.AddLoaded(entry);
+    large.AddLoaded(entry);
     if (i % kStep == 0) {
-      small.list.AddLoaded(entry);
-      small.asked.push_back(IdOf(i));
+      small.AddLoaded(entry);
+      ids.push_back(IdOf(i));
     }
   }
   std::mt19937 order(20261231);
-  std::shuffle(small.asked.begin(), small.asked.end(), order);
-  large.asked = small.asked;
+  std::shuffle(ids.begin(), ids.end(), order);
 }
 
-// Nanoseconds per look-up in one measure: every asked id `kRounds` times.
-double Measure(Loaded& l, std::size_t& found) {
+// Nanoseconds per look-up in one measure: the asked ids over and over, `kLookUps` in all.
+double Measure(tandrel::JournalEntries& list, const std::vector<std::string>& asked, std::size_t& missed) {
+  const std::size_t rounds = kLookUps / asked.size();
   const auto start = std::chrono::steady_clock::now();
-  for (int r = 0; r < kRounds; ++r)
-    for (const std::string& id : l.asked) found += l.list.GetByTxnID(id) ? 1 : 0;
+  for (std::size_t r = 0; r < rounds; ++r)
+    for (const std::string& id : asked) missed += list.GetByTxnID(id) ? 0 : 1;
   const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-  return spent.count() / (kRounds * static_cast<double>(l.asked.size()));
+  return spent.count() / static_cast<double>(rounds * asked.size());
 }
 
 double Median(std::vector<double> v) {
@@ -69,23 +65,27 @@ double Median(std::vector<double> v) {
 int main() {
   tandrel::State().session.qbxmlVersion = "13.0";
   tandrel::State().session.versionNumber = 130000;
-  Loaded small, large;
-  Load(small, large);
+  tandrel::JournalEntries small, large;
+  std::vector<std::string> ids;
+  Load(small, large, ids);
   // Each collection's index is built by a first look-up; then the measures alternate, so that
   // the machine's other work falls on both alike.
-  small.list.GetByTxnID(small.asked.front());
-  large.list.GetByTxnID(large.asked.front());
-  std::vector<double> smallMeasures, largeMeasures;
-  std::size_t found = 0;
-  for (int m = 0; m < kMeasures; ++m) {
-    smallMeasures.push_back(Measure(small, found));
-    largeMeasures.push_back(Measure(large, found));
+  small.GetByTxnID(ids.front());
+  large.GetByTxnID(ids.front());
+  std::size_t missed = 0;
+  for (const std::size_t distinct : {kSmall / 5, kSmall}) {
+    const std::vector<std::string> asked(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(distinct));
+    std::vector<double> smallMeasures, largeMeasures;
+    for (int m = 0; m < kMeasures; ++m) {
+      smallMeasures.push_back(Measure(small, asked, missed));
+      largeMeasures.push_back(Measure(large, asked, missed));
+    }
+    const double a = Median(smallMeasures), b = Median(largeMeasures);
+    const double ratio = b / a;
+    std::printf("%zu distinct ids asked: TxnID look-up among 1,000 transactions %.1f ns, among 100,000 %.1f ns\n",
+                distinct, a, b);
+    std::printf("  ratio: %.2fx (goal <= 1.2x: %s)\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
   }
-  if (found != 2 * kMeasures * kRounds * kAsked) std::fprintf(stderr, "a look-up missed an element held\n");
-  const double a = Median(smallMeasures), b = Median(largeMeasures);
-  const double ratio = b / a;
-  std::printf("TxnID look-up among 1,000 transactions: %.1f ns\n", a);
-  std::printf("TxnID look-up among 100,000 transactions: %.1f ns\n", b);
-  std::printf("ratio: %.2fx (goal <= 1.2x: %s)\n", ratio, ratio <= 1.2 ? "met" : "MISSED");
+  if (missed != 0) std::fprintf(stderr, "%zu look-ups missed an element held\n", missed);
   return 0;
 }
