@@ -86,6 +86,10 @@ void DataExtensionDefinitions::RequireMaster() const {
   if (!isMaster_) com::Raise(kErrMasterOnly, "DataExtDef", "This operation is only permitted on the master collection");
 }
 
+std::string DataExtensionDefinitions::Owner() const {
+  return ownerID_.empty() ? State().session.dataExtensionsGUID : ownerID_;
+}
+
 com::ComPtr<DataExtensionDefinition> DataExtensionDefinitions::Add(const std::string& Name, std::int32_t DataType) {
   if (!VersionAtLeast(30000)) RequireApplicationFields();
   if (Name.empty()) com::Raise(kErrNameNull, "Name", "Name cannot be null");
@@ -94,7 +98,7 @@ com::ComPtr<DataExtensionDefinition> DataExtensionDefinitions::Add(const std::st
   auto d = com::MakeObject<DataExtensionDefinition>();
   d->SetDataType(DataType);
   d->SetName(Name);
-  d->SetOwnerId(ownerID_);
+  d->SetOwnerId(Owner());
   Append(d);
   return d;
 }
@@ -172,7 +176,7 @@ std::int32_t DataExtensionDefinitions::GetByAssignedToObject(std::int32_t Assign
 }
 
 std::int32_t DataExtensionDefinitions::GetAll(const std::string& sMDBPath) {
-  return GetBy(0, ownerID_.empty() ? State().session.dataExtensionsGUID : ownerID_, sMDBPath);
+  return GetBy(0, Owner(), sMDBPath);
 }
 
 bool DataExtensionDefinitions::AddRequest(DataExtensionDefinition& d, std::int32_t id) {

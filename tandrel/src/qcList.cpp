@@ -582,14 +582,19 @@ void qcList::IndexListIDs() const {
   listIDsStale_ = false;
 }
 
+com::ComPtr<qcListObject> qcList::HeldByListID(const std::string& ListID) const {
+  IndexListIDs();
+  if (auto found = byListID_.find(ListID); found != byListID_.end()) {
+    const auto& element = elements_[found->second];
+    if (element->ListID() == ListID) return element;
+  }
+  return nullptr;
+}
+
 com::ComPtr<qcListObject> qcList::GetByListID(const std::string& sListID) {
   if (sListID.empty()) return nullptr;
   Errors()->Clear();
-  IndexListIDs();
-  if (auto found = byListID_.find(sListID); found != byListID_.end()) {
-    const auto& element = elements_[found->second];
-    if (element->ListID() == sListID) return element;
-  }
+  if (auto held = HeldByListID(sListID)) return held;
   return QueryOne("ListID", sListID);
 }
 

@@ -1,5 +1,8 @@
 #include "tandrel/qcTxnList.h"
 
+#include <functional>
+#include <string_view>
+
 #include "tandrel/export/modAccess.h"
 
 #include "com/dispatch.h"
@@ -88,6 +91,7 @@ com::ComPtr<com::IEnumVARIANT> qcTxnList::NewEnum() const {
 }
 
 void qcTxnList::Reindex() {
+  DropTxnIndex();
   byKey_.clear();
   for (std::size_t i = 0; i < elements_.size(); ++i)
     if (!keys_[i].empty()) byKey_.emplace(keys_[i], i);
@@ -104,12 +108,20 @@ void qcTxnList::Clear() {
   elements_.clear();
   keys_.clear();
   byKey_.clear();
+  txnSlots_.clear();
+  DropTxnIndex();
 }
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
   std::string key = traits_.keyed ? element->CollectionKey() : std::string();
   if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
   elements_.push_back(element);
+  // A current index takes the element as it comes, so that adds between look-ups build nothing;
+  // once it would be more than three quarters full it is built again, larger, at the next look-up.
+  if (TxnIndexCurrent()) {
+    if (4 * elements_.size() > 3 * txnSlots_.size()) DropTxnIndex();
+    else IndexTxnId(elements_.size() - 1);
+  }
   keys_.push_back(std::move(key));
   return Count();
 }
@@ -120,14 +132,49 @@ void qcTxnList::AddNew(const com::ComPtr<qcTxnObject>& element) {
   std::int32_t& counter = State().pendingTxnCounter;
   if (counter == INT32_MAX) com::RaiseOverflow(traits_.kind);
   element->SetObjectState(qoObjectStateNew);
+  // The element is held nowhere yet: its first id leaves this collection's index current.
+  const bool current = TxnIndexCurrent();
   element->SetTxnId(std::string(traits_.kind) + std::to_string(++counter));
+  if (current) txnIndexAt_ = qcTxnObject::TxnIdChanges();
   AddLoaded(element);
 }
 
-bool qcTxnList::HoldsTxnId(const std::string& TxnId) const {
-  for (const auto& element : elements_)
-    if (element->TxnId() == TxnId) return true;
-  return false;
+namespace {
+std::uint32_t TxnIdHash(const std::string& id) noexcept {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(id));
+}
+}  // namespace
+
+void qcTxnList::IndexTxnId(std::size_t position) const {
+  const std::string& id = elements_[position]->TxnIdText();
+  const std::uint32_t hash = TxnIdHash(id);
+  const std::size_t mask = txnSlots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    TxnSlot& slot = txnSlots_[i];
+    if (slot.position == 0) {
+      slot = {hash, static_cast<std::uint32_t>(position + 1)};
+      return;
+    }
+    // The first element holding an id answers for it, as a walk from the start would.
+    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == id) return;
+  }
+}
+
+std::size_t qcTxnList::FindTxnId(const std::string& TxnId) const {
+  if (!TxnIndexCurrent()) {
+    std::size_t size = 16;
+    while (4 * elements_.size() > 3 * size) size *= 2;
+    txnSlots_.assign(size, TxnSlot{0, 0});
+    for (std::size_t i = 0; i < elements_.size(); ++i) IndexTxnId(i);
+    txnIndexAt_ = qcTxnObject::TxnIdChanges();
+  }
+  const std::uint32_t hash = TxnIdHash(TxnId);
+  const std::size_t mask = txnSlots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const TxnSlot& slot = txnSlots_[i];
+    if (slot.position == 0) return kNotHeld;
+    if (slot.hash == hash && elements_[slot.position - 1]->TxnIdText() == TxnId) return slot.position - 1;
+  }
 }
 
 std::int32_t qcTxnList::IndexOf(const qcTxnObject* element) const noexcept {
@@ -247,7 +294,7 @@ std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
 
 std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag, const std::string& type,
                                        const std::string& TxnId, bool bRemove, std::int32_t failure) {
-  const bool held = HoldsTxnId(TxnId);
+  const std::size_t held = FindTxnId(TxnId);
   // A builder of its own: the collection's request and status stay as they were.
   xmlBldr b;
   b.NewClear();
@@ -261,14 +308,10 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
     // The builder keeps the failure's number and message.
   }
   if (b.ErrNumber() != 0) com::Raise(failure, traits_.kind, b.ErrMsg());
-  if (bRemove && held) {
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-      if (elements_[i]->TxnId() != TxnId) continue;
-      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(i));
-      keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
-      Reindex();
-      break;
-    }
+  if (bRemove && held != kNotHeld) {
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(held));
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(held));
+    Reindex();
   }
   return 0;
 }
@@ -492,8 +535,7 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
                                                const std::string& sMDBPath) {
   Errors()->Clear();
   if (sMDBPath.empty())
-    for (const auto& element : elements_)
-      if (element->TxnId() == TxnId) return element;
+    if (const std::size_t at = FindTxnId(TxnId); at != kNotHeld) return elements_[at];
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();

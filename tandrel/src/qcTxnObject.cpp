@@ -22,7 +22,14 @@ void qcTxnObject::SetTxnDate(com::Date d) {
   txnDate_ = d;
 }
 
+namespace {
+thread_local std::uint64_t txnIdChanges = 0;
+}  // namespace
+
+std::uint64_t qcTxnObject::TxnIdChanges() noexcept { return txnIdChanges; }
+
 void qcTxnObject::SetTxnId(const std::string& id) {
+  if (id != txnId_) ++txnIdChanges;
   txnId_ = id;
   if (key_.empty()) key_ = id;
 }
@@ -55,7 +62,10 @@ void qcTxnObject::FromDom(const xml::Node& obj) {
     const std::string name = c->baseName();
     if (ReadField(name, *c)) continue;
     if (name == "TxnID") {
-      txnId_ = c->text();
+      if (std::string id = c->text(); id != txnId_) {
+        ++txnIdChanges;
+        txnId_ = std::move(id);
+      }
     } else if (name == "EditSequence") {
       editSequence_ = c->text();
     } else if (name == "TxnNumber") {

@@ -297,6 +297,7 @@ void xmlBldr::InsertObject(qcBase& o, std::int32_t iRequestId, const char* outer
     // As `OpenAggregate` and `OpenAggregateOnly` write them, from the kind's tags made once;
     // the id is digits, which need no escaping.
     const RequestTags& tags = TagsFor(o, outer, inner);
+    CheckRequest(tags.outerTag);  // before a byte of it is written
     char digits[12];
     const std::string_view id(digits, static_cast<std::size_t>(
                                           std::to_chars(digits, digits + sizeof digits, iRequestId).ptr - digits));

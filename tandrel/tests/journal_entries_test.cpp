@@ -531,5 +531,49 @@ TEST_F(JournalEntriesTest, DeleteAndVoidSendAtOnce) {
   }
 }
 
+// The collection's TxnID look-up follows every change of its store and of its elements' ids,
+// whether the index was built before the change or not.
+TEST(TxnIdLookUp, FollowsTheStoreAndEachElementsId) {
+  ResetLibraryState();
+  JournalEntries list;
+  std::vector<com::ComPtr<qcTxnObject>> made;
+  const auto add = [&](const std::string& id) {
+    made.push_back(list.NewMember());
+    made.back()->SetTxnId(id);
+    list.AddLoaded(made.back());
+  };
+  add("A");
+  add("B");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<const char*, std::size_t>> expected;  // id, position
+  };
+  constexpr std::size_t none = qcTxnList::kNotHeld;
+  const Step steps[] = {
+      {"loaded", [] {}, {{"A", 0}, {"B", 1}, {"C", none}}},
+      {"an id replaced", [&] { made[0]->SetTxnId("C"); }, {{"A", none}, {"C", 0}, {"B", 1}}},
+      {"an id read from a record",
+       [&] {
+         xml::Document doc;
+         doc.LoadXml("<JournalEntryRet><TxnID>D</TxnID><EditSequence>1</EditSequence></JournalEntryRet>");
+         made[1]->FromDom(*doc.documentElement());
+       },
+       {{"B", none}, {"D", 1}}},
+      {"added after a look-up", [&] { add("E"); }, {{"E", 2}, {"C", 0}}},
+      {"the first removed", [&] { list.Remove(com::Variant(1)); }, {{"C", none}, {"D", 0}, {"E", 1}}},
+      {"cleared", [&] { list.Clear(); }, {{"D", none}, {"E", none}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const auto& [id, position] : step.expected) {
+      EXPECT_EQ(list.FindTxnId(id), position) << id;
+      EXPECT_EQ(list.HoldsTxnId(id), position != none) << id;
+    }
+  }
+  ResetLibraryState();
+}
+
 }  // namespace
 }  // namespace tandrel

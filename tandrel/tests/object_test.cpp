@@ -55,6 +55,7 @@ TEST_F(ObjectBase, FramingByTheObjectTypesStem) {
             "<ClassAddRq requestID = \"4\"><ClassAdd><Name>Programs &amp; Events</Name><IsActive>1</IsActive>"
             "</ClassAdd></ClassAddRq>");
   b.Clear();
+  State().session.versionNumber = 130000;  // a version whose schema has the class's modify
   b.InsertModRq(*Loaded("80000001-1", "Youth"), -2);
   EXPECT_EQ(b.GetXML().ToString(),
             "<ClassModRq requestID = \"-2\"><ClassMod><ListID>80000001-1</ListID><EditSequence>80000001-1-7"

@@ -9,6 +9,7 @@
 
 #include "canned_company.h"
 #include "item_forms.h"
+#include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/payments/ReceivePayments.h"
@@ -245,7 +246,8 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
 }
 
 // Elements the adds take from 2.0: a charge's item and a payment's receivables account.
-TEST_F(PaymentsTest, TheAddsLeaveOutWhatTheirVersionLacks) {
+// qbXML 1.0's charge and payment are other forms: refused there; from 2.0 written whole.
+TEST_F(PaymentsTest, TheAddsGoFromTwoWithTheirItemAndAccount) {
   auto* charges = Master<StatementCharges>("StatementCharges");
   auto* payments = Master<ReceivePayments>("ReceivePayments");
   ASSERT_TRUE(charges && payments);
@@ -255,13 +257,12 @@ TEST_F(PaymentsTest, TheAddsLeaveOutWhatTheirVersionLacks) {
   auto charge = charges->Add({}, "Ann", "C-2", "Dues");
   auto payment = payments->Add("Ann", "P-2");
   payment->SetARAccount("AR");
-  for (const auto& [version, written] : {std::pair{10000, false}, {20000, true}}) {
-    SCOPED_TRACE(version);
-    State().session.versionNumber = version;
-    EXPECT_EQ(Form(*charge, 0).find("<ItemRef><FullName>Dues</FullName></ItemRef>") != std::string::npos, written);
-    EXPECT_EQ(Form(*payment, 0).find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>") != std::string::npos,
-              written);
-  }
+  State().session.versionNumber = 10000;
+  EXPECT_EQ(ErrorOf([&] { Form(*charge, 0); }), static_cast<std::uint32_t>(kErrVersion));
+  EXPECT_EQ(ErrorOf([&] { Form(*payment, 0); }), static_cast<std::uint32_t>(kErrVersion));
+  State().session.versionNumber = 20000;
+  EXPECT_NE(Form(*charge, 0).find("<ItemRef><FullName>Dues</FullName></ItemRef>"), std::string::npos);
+  EXPECT_NE(Form(*payment, 0).find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>"), std::string::npos);
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ class DataExtensionDefinitions : public com::Object {
   void SetIsMaster(bool value) { isMaster_ = value; }
   std::string OwnerID() const { return ownerID_; }
   void SetOwnerID(const std::string& id) { ownerID_ = id; }
+  // The owner its definitions are written with: "0" for the public fields; none set is the
+  // program's own, the session's registered GUID.
+  std::string Owner() const;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DataExtDef"; }

@@ -99,6 +99,8 @@ class qcList : public com::Object {
   std::string_view ErrorSource() const override { return traits_.kind; }
 
  protected:
+  // The element held under `ListID`, from the ListID index; null when none is held.
+  com::ComPtr<qcListObject> HeldByListID(const std::string& ListID) const;
   // A new, empty element of the collection's class, before `FromDom`.
   virtual com::ComPtr<qcListObject> NewElement() const = 0;
   // The element for one record of a reply; a list of several classes picks by the record.

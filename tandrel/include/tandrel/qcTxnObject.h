@@ -38,6 +38,8 @@ class qcTxnObject : public qcBase {
   std::int32_t ObjectType() const override { return Traits().objectType; }
   std::int32_t ObjectState() const { return state_; }
   std::string TxnId() const { return txnId_; }
+  // The id itself, for comparing without a copy.
+  const std::string& TxnIdText() const noexcept { return txnId_; }
   std::string EditSequence() const { return editSequence_; }
   std::int32_t TxnNumber() const { return txnNumber_; }
   com::Date TimeCreatedValue() const { return timeCreated_; }
@@ -72,6 +74,9 @@ class qcTxnObject : public qcBase {
   // Stores the id, and as the key too while none is stored: a pending key given this way
   // stays the element's key after the package's TxnID replaces it.
   void SetTxnId(const std::string& id);
+  // How many times an element's TxnID changed on this thread: a collection's index of its
+  // elements' TxnIDs is good while this stands where it stood when the index was built.
+  static std::uint64_t TxnIdChanges() noexcept;
   void SetCollectionKey(const std::string& key) { key_ = key; }
   // The guard of every setter: `newOnly` refuses a change to an element that is not New
   // (0x800403EA); otherwise a saved element becomes Dirty.

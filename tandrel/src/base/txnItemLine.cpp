@@ -730,24 +730,23 @@ void txnItemLine::XMLInsert(xmlBldr& b, bool isRet, bool isMod, const ItemLineFo
     b.CreateElement("TxnLineID", txnLineId_);
   }
   switch (ownerType_) {
-    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(b, isRet, group, *form.session); break;
+    case qoOwnerPurchaseOrder: WritePurchaseOrderForm(b, isRet, isMod, group, *form.session); break;
     case qoOwnerInvoice: case qoOwnerSalesReceipt: case qoOwnerCreditMemo: case qoOwnerSalesOrder:
       WriteSalesForm(b, isRet, group, type);
       break;
     case qoOwnerEstimate: WriteEstimateForm(b, isRet, group, type); break;
-    default: WriteItemForm(b, isRet, group, type); break;
+    default: WriteItemForm(b, isRet, isMod, group, type); break;
   }
   b.EndAggregate(tag);
 }
 
-void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type) {
+void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool isMod, bool group, std::int32_t type) {
   const bool us = State().session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
-    b.CreateElement("Desc", description_);
+    if (!isMod) b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
     if (isRet) Members().XMLInsert(b, true, false);
-    if (billableStatus_ != 0) b.CreateElement("BillableStatus", EnumToXml(billableStatus_, qoeBillableStatus));
     return;
   }
   if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(item_, b, "ItemRef", false, 0);
@@ -764,13 +763,14 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t
   WriteLink(b);
 }
 
-void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group, const SessionState& session) {
+void txnItemLine::WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool isMod, bool group,
+                                         const SessionState& session) {
   const bool us = session.isUSProduct;
   if (group) {
     AddRefElement(item_, b, "ItemGroupRef", false, 0);
-    b.CreateElement("Desc", description_);
+    if (!isMod) b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
-    if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
+    if (!isMod && serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
     if (isRet) Members().XMLInsert(b, true, false);
     return;
   }

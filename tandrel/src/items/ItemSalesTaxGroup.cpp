@@ -4,6 +4,7 @@
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/items/ItemSalesTax.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
@@ -98,6 +99,9 @@ void ItemSalesTaxGroup::CheckFields() {
   CheckName(31);
   for (const auto& line : lines_->Lines())
     if (line->Quantity() != 1) Errors()->Add(kErrQuantityNotOne, line->Item(), "Quantity must be 1 for sales tax group lines");
+  // From qbXML 3.0 the package takes a group only with a member.
+  if (lines_->Lines().empty() && VersionAtLeast(30000))
+    Errors()->Add(kErrLibrary, Name(), "A sales tax group needs at least one sales tax item.");
 }
 
 void ItemSalesTaxGroup::WriteMembers(xmlBldr& b) const {

@@ -329,9 +329,8 @@ std::int32_t BillPayments::GetAll(bool IncludeLineItems, std::int32_t Max, const
 com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                   const std::string& sMDBPath) {
   Errors()->Clear();
-  if (sMDBPath.empty())
-    for (const auto& element : Elements())
-      if (element->TxnId() == TxnId) return com::ComPtr<BillPayment>(static_cast<BillPayment*>(element.get()));
+  if (const std::size_t at = sMDBPath.empty() ? FindTxnId(TxnId) : kNotHeld; at != kNotHeld)
+    return com::ComPtr<BillPayment>(static_cast<BillPayment*>(Elements()[at].get()));
   for (std::int32_t kind : {qbBillPaymentMethodCheck, qbBillPaymentMethodCreditCard}) {
     xmlBldr& b = Builder();
     b.NewClear();

@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/Gates.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
@@ -211,7 +212,7 @@ bool ReceivePayment::ReadField(const std::string& name, const xml::Node& field) 
 // The header as the add body and the answer form both carry it.
 void ReceivePayment::WriteHeader(xmlBldr& b) const {
   AddRefElement(*customer_, b, "CustomerRef", false, 0);
-  AddRefElement(*arAccount_, b, "ARAccountRef", false, 20000);  // from 2.0
+  AddRefElement(*arAccount_, b, "ARAccountRef", false, 0);
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   b.CreateElement("RefNumber", refNumber_);
   b.CreateElement("TotalAmount", AmountToXml(total_));
@@ -221,6 +222,8 @@ void ReceivePayment::WriteHeader(xmlBldr& b) const {
 }
 
 std::int32_t ReceivePayment::XMLInsert(xmlBldr& b) {
+  // qbXML 1.0's payment is another form (no number, its own line kinds): not written.
+  RequireVersion(20000);
   WriteHeader(b);
   if (isAutoApply_) b.CreateElement("IsAutoApply", "true");
   else lines_->XMLInsert(b, false);
@@ -334,11 +337,10 @@ void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool I
 
 com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                         const std::string& sMDBPath) {
-  for (const auto& element : Elements())
-    if (sMDBPath.empty() && element->TxnId() == TxnId) {
-      Errors()->Clear();
-      return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(element.get()));
-    }
+  if (const std::size_t at = sMDBPath.empty() ? FindTxnId(TxnId) : kNotHeld; at != kNotHeld) {
+    Errors()->Clear();
+    return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(Elements()[at].get()));
+  }
   const std::int32_t before = Count();
   auto found = TxnCollection<ReceivePayment>::GetByTxnID(TxnId, IncludeLineItems, sMDBPath);
   if (!found && Errors()->Count() == 0 && Count() == before)

@@ -52,10 +52,11 @@ StatementCharge::StatementCharge()
     arAccount_->SetFullName(company->DefaultARAccount());
 }
 
-// A saved charge takes a change from qbXML 2.1 on and goes back as a modify.
+// A saved charge takes a change from qbXML 3.0 on, the first with the charge's modify, and
+// goes back as a modify.
 void StatementCharge::Guard() {
   if (state_ == qoObjectStateNew) return;
-  if (State().session.versionNumber <= 20000) com::Raise(kErrFieldNotModifiable, "Charge", "Field cannot be modified");
+  if (State().session.versionNumber < 30000) com::Raise(kErrFieldNotModifiable, "Charge", "Field cannot be modified");
   state_ = qoObjectStateDirty;
 }
 
@@ -174,7 +175,7 @@ void StatementCharge::WriteBody(xmlBldr& b) const {
   AddRefElement(*customer_, b, "CustomerRef", false, 0);
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   if (refNumberGiven_) b.CreateElement("RefNumber", refNumber_);
-  AddRefElement(*item_, b, "ItemRef", false, 20000);  // a charge names its item from 2.0
+  AddRefElement(*item_, b, "ItemRef", false, 0);
   if (quantity_.scaled != com::Currency::kScale) b.CreateElement("Quantity", CurrencyQuantityToXml(quantity_));
   b.CreateElement("Rate", AmountToXml(rate_));
   b.CreateElement("Amount", AmountToXml(amount_));
@@ -187,6 +188,8 @@ void StatementCharge::WriteBody(xmlBldr& b) const {
 }
 
 std::int32_t StatementCharge::XMLInsert(xmlBldr& b) {
+  // qbXML 1.0's charge is another form (lines of items, its own number): not written.
+  RequireVersion(20000);
   WriteBody(b);
   return 0;
 }

@@ -70,11 +70,15 @@ std::int32_t UndepositedFunds::GetAll(bool IncludeTxns, const std::string& sMDBP
   sold.GetMultiple(receipts, false);
   for (const auto& element : Elements()) {
     auto& fund = static_cast<UndepositedFund&>(*element);
-    for (std::int32_t i = 1; i <= paid.Count(); ++i)
-      if (auto p = paid.Item(com::Variant(i)); p->TxnId() == fund.TxnId()) fund.SetDetails(p->RefNumber(), p->PaymentMethod());
-    for (std::int32_t i = 1; i <= sold.Count(); ++i)
-      if (auto s = sold.Item(com::Variant(i)); s->TxnId() == fund.TxnId())
-        fund.SetDetails(s->Text<TxnField::RefNumber>(), s->RefName<TxnField::PaymentMethod>());
+    // By the collections' TxnID index: the completion grows with the entries, not their square.
+    if (const std::size_t at = paid.FindTxnId(fund.TxnId()); at != qcTxnList::kNotHeld) {
+      const auto& p = static_cast<const ReceivePayment&>(*paid.Elements()[at]);
+      fund.SetDetails(p.RefNumber(), p.PaymentMethod());
+    }
+    if (const std::size_t at = sold.FindTxnId(fund.TxnId()); at != qcTxnList::kNotHeld) {
+      const auto& r = static_cast<const SalesReceipt&>(*sold.Elements()[at]);
+      fund.SetDetails(r.Text<TxnField::RefNumber>(), r.RefName<TxnField::PaymentMethod>());
+    }
   }
   return Count();
 }

@@ -54,9 +54,7 @@ com::ComPtr<qcListObject> Templates::GetByFullName(const std::string& sFullName)
 com::ComPtr<qcListObject> Templates::GetByListID(const std::string& sListID) {
   if (sListID.empty()) return nullptr;
   LoadIfEmpty();
-  for (const auto& element : Elements())
-    if (element->ListID() == sListID) return element;
-  return nullptr;
+  return HeldByListID(sListID);
 }
 
 std::int32_t Templates::DeleteMember(const std::string& id, std::optional<bool> remove) {

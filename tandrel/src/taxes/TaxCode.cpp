@@ -60,9 +60,7 @@ std::int32_t TaxCodes::LoadAll(const std::string& sMDBPath) {
 }
 
 com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string& sListID) {
-  for (const auto& code : Elements())
-    if (!sListID.empty() && code->ListID() == sListID) return code;
-  return nullptr;
+  return sListID.empty() ? nullptr : HeldByListID(sListID);
 }
 
 std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }

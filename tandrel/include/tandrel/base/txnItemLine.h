@@ -193,8 +193,9 @@ class txnItemLine : public com::Object {
   void RaiseAmountChange();
   void CopyFromItem(qcItem& item, const qcListObjectRef& ref);
   void ExpandGroup(qcItem& group, const qcListObjectRef& ref);
-  void WriteItemForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
-  void WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool group, const SessionState& session);
+  // A group line's modify names the group and its quantity only (no description or date).
+  void WriteItemForm(xmlBldr& b, bool isRet, bool isMod, bool group, std::int32_t type);
+  void WritePurchaseOrderForm(xmlBldr& b, bool isRet, bool isMod, bool group, const SessionState& session);
   void WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
   void WriteEstimateForm(xmlBldr& b, bool isRet, bool group, std::int32_t type);
   void WriteLink(xmlBldr& b) const;
