@@ -58,6 +58,10 @@ std::size_t Characters(const std::string& s) {
 
 }  // namespace
 
+bool Descriptions::Applies(const Rule& r, double version) {
+  return r.since <= version + 1e-9 && (r.until <= 0 || version < r.until - 1e-9);
+}
+
 double VersionNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
@@ -170,8 +174,13 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
     for (; p < places.size() && !rule; ++p)
       for (const auto& r : places[p])
         if (child.NameIs(r.name)) {
-          rule = &r;
-          break;
+          // An element whose form changed with a version is described once per form: the
+          // one of this version, else the first (whose version then refuses it).
+          if (!rule) rule = &r;
+          if (Applies(r, version)) {
+            rule = &r;
+            break;
+          }
         }
     if (!rule) return child.Name() + " is not expected here in " + aggregate + " (unknown or out of order)";
     --p;

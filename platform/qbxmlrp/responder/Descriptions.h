@@ -8,7 +8,8 @@
 // one it was dropped at, `#US` (`#CA`, `#UK`, `#AU`) limits it to that edition, the form is text (the default), text(N)
 // (at most N characters), bool, int, amount (two decimals), price, quantity, percent (up to
 // five), date, datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another
-// described aggregate; tokens joined by `|` share one place and may come in any mix. The
+// described aggregate; tokens joined by `|` share one place and may come in any mix (an
+// element named twice there, for two spans of versions, has the form of its version). The
 // number forms follow the version: they widened at 7.0.
 #pragma once
 
@@ -52,6 +53,8 @@ class Descriptions {
     bool anyContent = false; // the form "any": the content is not checked
   };
   using Place = std::vector<Rule>;
+  // Whether the rule's element is taken at `version` (came with it or before, not yet dropped).
+  static bool Applies(const Rule& r, double version);
   template <class View>
   std::string CheckView(View element, const std::string& aggregate, const std::vector<Place>& places, double version,
                         const std::string& country) const;

@@ -117,7 +117,7 @@ std::vector<ListKind> MakeTable() {
   ref("ItemSalesTaxRef", "item_sales_tax");
   customer.push_back({"ResaleNumber", "resale_number", "text"});
   customer.push_back({"AccountNumber", "account_number", "text"});
-  customer.push_back({"CreditLimit", "credit_limit", "text"});
+  customer.push_back({"CreditLimit", "credit_limit", "amount"});
   ref("PreferredPaymentMethodRef", "payment_method");
   customer.push_back({"CreditCardInfo/CreditCardNumber", "card_number", "text", false, true});
   customer.push_back({"CreditCardInfo/ExpirationMonth", "card_month", "int"});
@@ -197,6 +197,58 @@ std::string Tail(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The longest text the package takes in a list field, by the field's element (a reference's
+// full name by the reference's list); the form "text(N)", or with a second form from the
+// version the limit widened at. A field of no known limit stays "text".
+std::string TextForm(const ListKind& k, const ListField& f) {
+  if (f.form != "text") return f.form;
+  static const std::map<std::string, std::string, std::less<>> byKind{
+      {"Account/AccountNumber", "text(7)"}, {"Account/BankNumber", "text(25)"},
+      {"Account/Desc", "text(29)^6.0|Desc:text(200)@6.0"}, {"SalesTaxCode/Desc", "text(31)"}};
+  if (auto it = byKind.find(k.name + "/" + f.path); it != byKind.end()) return it->second;
+  static const std::map<std::string, std::string, std::less<>> byElement{
+      {"CompanyName", "text(41)"}, {"Salutation", "text(15)"}, {"FirstName", "text(25)"}, {"MiddleName", "text(5)"},
+      {"LastName", "text(25)"}, {"Addr1", "text(41)"}, {"Addr2", "text(41)"}, {"Addr3", "text(41)"},
+      {"Addr4", "text(41)"}, {"Addr5", "text(41)"}, {"City", "text(31)"}, {"State", "text(21)"},
+      {"PostalCode", "text(13)"}, {"Country", "text(31)"}, {"Note", "text(41)"}, {"PrintAs", "text(41)"},
+      {"Phone", "text(21)"}, {"AltPhone", "text(21)"}, {"Fax", "text(21)"}, {"Mobile", "text(21)"},
+      {"Pager", "text(21)"}, {"Contact", "text(41)"}, {"AltContact", "text(41)"}, {"NameOnCheck", "text(41)"},
+      {"Email", "text(99)^5.0|Email:text(1023)@5.0"}, {"ResaleNumber", "text(15)"}, {"AccountNumber", "text(99)"},
+      {"JobDesc", "text(99)"}, {"Notes", "text(4095)"}, {"VendorTaxIdent", "text(15)"},
+      {"CreditCardNumber", "text(25)"}, {"NameOnCard", "text(41)"}, {"CreditCardAddress", "text(41)"},
+      {"CreditCardPostalCode", "text(41)"}};
+  static const std::map<std::string, std::string, std::less<>> byReference{
+      {"CustomerTypeRef", "text(159)"}, {"JobTypeRef", "text(159)"}, {"VendorTypeRef", "text(159)"},
+      {"ClassRef", "text(159)"}, {"TermsRef", "text(31)"}, {"SalesRepRef", "text(5)"}, {"SalesTaxCodeRef", "text(3)"},
+      {"ItemSalesTaxRef", "text(31)"}, {"PreferredPaymentMethodRef", "text(31)"}, {"PriceLevelRef", "text(31)"},
+      {"CurrencyRef", "text(64)"}};
+  const std::string tail = Tail(f.path);
+  if (tail == "FullName") {
+    auto it = byReference.find(Head(f.path));
+    return it == byReference.end() ? f.form : it->second;
+  }
+  if (tail == "ListID") return "text(36)";
+  auto it = byElement.find(tail);
+  return it == byElement.end() ? f.form : it->second;
+}
+
+// The versions a list field or aggregate of the add and modify requests is taken at, as
+// marks after its form: "@3.0" (came with it), or a second span of versions for an element
+// the package dropped and took again. "" for every version.
+std::string VersionMarks(const ListKind& k, const std::string& path) {
+  static const std::map<std::string, std::string, std::less<>> marks{
+      {"Customer/BillAddress/Addr4", "@2.0"},     {"Customer/BillAddress/Addr5", "@6.0"},
+      {"Customer/ShipAddress/Addr4", "@2.0"},     {"Customer/ShipAddress/Addr5", "@6.0"},
+      {"Customer/PreferredPaymentMethodRef", "@3.0"}, {"Customer/CreditCardInfo", "@3.0"},
+      {"Customer/PriceLevelRef", "@4.0"},         {"Customer/Notes", "^2.0|Notes:text(4095)@3.0"},
+      {"Vendor/VendorAddress/Addr4", "@2.0"},     {"Vendor/VendorAddress/Addr5", "@6.0"},
+      {"Vendor/Notes", "^2.0|Notes:text(4095)@3.0"}, {"OtherName/Suffix", "^6.0"},
+      {"OtherName/Mobile", "^6.0"},               {"OtherName/Pager", "^6.0"},
+      {"OtherName/OtherNameAddress/Addr4", "@2.0"}, {"OtherName/OtherNameAddress/Addr5", "@6.0"}};
+  auto it = marks.find(k.name + "/" + path);
+  return it == marks.end() ? std::string() : it->second;
+}
+
 // The description tokens of a kind's fields: plain fields as they are, the fields of one
 // aggregate as one token of an aggregate described beside it.
 std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
@@ -209,15 +261,16 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
     }
     std::string head = Head(f.path);
     if (head.empty()) {
-      line += " " + f.path + (add && f.required ? "!" : "") + ":" + f.form;
+      line += " " + f.path + (add && f.required ? "!" : "") + ":" + TextForm(k, f) + VersionMarks(k, f.path);
       ++i;
       continue;
     }
     std::string inner;
     for (; i < k.fields.size() && Head(k.fields[i].path) == head; ++i)
-      if (add ? k.fields[i].inAdd : k.fields[i].inMod) inner += " " + Tail(k.fields[i].path) + ":" + k.fields[i].form;
+      if (add ? k.fields[i].inAdd : k.fields[i].inMod)
+        inner += " " + Tail(k.fields[i].path) + ":" + TextForm(k, k.fields[i]) + VersionMarks(k, k.fields[i].path);
     d.Define(k.name + head, inner);
-    line += " " + head + ":" + k.name + head;
+    line += " " + head + ":" + k.name + head + VersionMarks(k, head);
   }
   return line;
 }
@@ -1004,7 +1057,8 @@ void AddListKinds(Kinds& kinds) {
            "Operator!:enum(LessThan,LessThanEqual,Equal,GreaterThan,GreaterThanEqual) Amount!:amount");
   std::string delTypes;
   for (const ListKind& k : ListKindTable()) {
-    delTypes += (delTypes.empty() ? "" : ",") + k.name;
+    // Templates come with the package and are not deleted through the list delete.
+    if (k.name != "Template") delTypes += (delTypes.empty() ? "" : ",") + k.name;
     const bool named = k.hasName && !k.nameElement.empty();
     // A list made of person names (employees) takes a name of its own beside them.
     const std::string length = ":text(" + std::to_string(NameLength(k.name)) + ")";

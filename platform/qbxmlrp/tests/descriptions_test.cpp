@@ -45,11 +45,12 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   }
 }
 
-// The number forms and their widening at 7.0, a name's length in characters, and an element
-// dropped at a version.
+// The number forms and their widening at 7.0, a name's length in characters, an element
+// dropped at a version, and one described for two spans of versions.
 TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
   qbxmlrp::Descriptions d;
-  d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0");
+  d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0 "
+                "Mail:text(3)^5.0|Mail:text(6)@5.0 Back:text^2.0|Back:text@3.0");
   struct Case {
     const char* element;
     const char* value;
@@ -64,6 +65,10 @@ TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
       {"Quantity", "12345678", 6.0, false}, {"Quantity", "12345678", 13.0, true}, {"Percent", "-7.25", 13.0, true},
       {"Name", "Zoë K", 13.0, true},       {"Name", "Zoë Ka", 13.0, false},      {"Old", "1.00", 9.0, true},
       {"Old", "1.00", 10.0, false},
+      // An element whose limit widened, or which was dropped and came back, has two spans.
+      {"Mail", "abcd", 4.0, false},         {"Mail", "abcd", 5.0, true},          {"Mail", "abcdefg", 13.0, false},
+      {"Mail", "abc", 1.0, true},           {"Back", "b", 1.0, true},             {"Back", "b", 2.1, false},
+      {"Back", "b", 3.0, true},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("<V><") + c.element + ">" + c.value + "</" + c.element + "></V>";
