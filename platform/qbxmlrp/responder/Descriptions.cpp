@@ -100,6 +100,8 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         t.pop_back();
       }
       r.name = t;
+      if (auto special = specialised_.find(r.form); special != specialised_.end())
+        if (auto named = special->second.find(r.name); named != special->second.end()) r.form = named->second;
       if (r.form.rfind("text(", 0) == 0) {
         r.maxLength = std::strtoul(r.form.c_str() + 5, nullptr, 10);
         r.form = "text";

@@ -29,6 +29,11 @@ namespace qbxmlrp {
 class Descriptions {
  public:
   void Define(const std::string& aggregate, const std::string& line);
+  // From now on an element named in `byName` that a line gives the form `form` takes the
+  // form named for it instead (a reference's full-name limit follows its list).
+  void Specialise(const std::string& form, std::unordered_map<std::string, std::string> byName) {
+    specialised_[form] = std::move(byName);
+  }
   bool Has(const std::string& aggregate) const { return rules_.count(aggregate) != 0; }
   // "" when `element` fits the description of `aggregate` at `version` in the package's
   // edition `country` ("US", "CA", "UK", "AU"), else why not.
@@ -61,6 +66,7 @@ class Descriptions {
   std::string CheckValue(const Rule& rule, const std::string& text, double version) const;
   // Looked up for every aggregate of every request: hashed, not searched in order.
   std::unordered_map<std::string, std::vector<Place>> rules_;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> specialised_;
 };
 
 // A version text ("13.0", "CA3.0") as its number.

@@ -1,6 +1,9 @@
 // The table of request kinds.
 #include "Kinds.h"
 
+#include <sstream>
+#include <unordered_map>
+
 namespace qbxmlrp {
 
 void Kinds::Add(const std::string& rqName, const std::string& line, Handler handler, Set set, Undo undo) {
@@ -18,9 +21,40 @@ const Kinds::Kind* Kinds::Find(std::string_view rqName) const {
 const Kinds& Kinds::All() {
   static const Kinds* all = [] {
     auto* k = new Kinds;
-    k->descriptions().Define("Ref", "ListID:id FullName");
-    k->descriptions().Define("NameFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) Name!");
-    k->descriptions().Define("NameRangeFilter", "FromName ToName");
+    Descriptions& d = k->descriptions();
+    d.Define("Ref", "ListID:id FullName");
+    // A reference's full name is as long as the names of its list may be (the references to
+    // items, to any list object and to a sales rep's entity changed with a version; left open).
+    std::unordered_map<std::string, std::string> byList;
+    const std::pair<int, const char*> limits[] = {
+        {3, "CustomerSalesTaxCodeRef DefaultNonTaxableSalesTaxCodeRef DefaultTaxableSalesTaxCodeRef PurchaseTaxCodeRef "
+            "SalesTaxCodeRef"},
+        {5, "SalesRepRef"},
+        {15, "DefaultShipMethodRef ShipMethodRef"},
+        {31, "BillingRateRef DefaultItemSalesTaxRef DiscountTermsRef EmployeeRef FromInventorySiteLocationRef "
+             "FromInventorySiteRef InventorySiteLocationRef InventorySiteRef ItemGroupRef ItemPurchaseTaxRef ItemSalesTaxRef "
+             "OverrideUOMSetRef ParentSiteRef PaymentMethodRef PayrollItemWageRef PreferredPaymentMethodRef PriceLevelRef "
+             "SimpleListObjRef TemplateRef TermsRef ToInventorySiteLocationRef ToInventorySiteRef UnitOfMeasureSetRef VehicleRef"},
+        {41, "PrefVendorRef TaxAgencyVendorRef TaxVendorRef VendorListObjRef VendorRef"},
+        {64, "CurrencyRef HomeCurrencyRef"},
+        {101, "CustomerMsgRef"},
+        {159, "APAccountRef ARAccountRef AccountRef AssetAccountRef BankAccountRef COGSAccountRef ClassRef "
+              "CreditCardAccountRef CustomerTypeRef DefaultDiscountAccountRef DepositToAccountRef DiscountAccountRef "
+              "DiscountClassRef ExpenseAccountRef FinanceChargeAccountRef IncomeAccountRef ItemInventoryAssemblyRef "
+              "ItemInventoryRef ItemServiceRef JobTypeRef LiabilityAccountRef OverrideClassRef OverrideItemAccountRef "
+              "PrefillAccountRef RefundFromAccountRef TaxOnPurchasesAccountRef TaxOnSalesAccountRef TransferFromAccountRef "
+              "TransferToAccountRef VendorTypeRef"},
+        {209, "CustomerListObjRef CustomerRef EntityListObjRef EntityRef LeadListObjRef LeadRef PayeeEntityRef "
+              "ShipToEntityRef SupervisorListObjRef SupervisorRef"}};
+    for (const auto& [length, names] : limits) {
+      const std::string form = "Ref" + std::to_string(length);
+      d.Define(form, "ListID:id FullName:text(" + std::to_string(length) + ")");
+      std::istringstream in(names);
+      for (std::string name; in >> name;) byList[name] = form;
+    }
+    d.Specialise("Ref", std::move(byList));
+    d.Define("NameFilter", "MatchCriterion!:enum(StartsWith,Contains,EndsWith) Name!");
+    d.Define("NameRangeFilter", "FromName ToName");
     AddCompanyKinds(*k);
     AddListKinds(*k);
     AddTransactionKinds(*k);

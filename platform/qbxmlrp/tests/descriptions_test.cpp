@@ -8,6 +8,14 @@
 
 namespace {
 
+// The check of the element `text` against the description of `aggregate`.
+std::string CheckOf(const qbxmlrp::Descriptions& d, const std::string& text, const std::string& aggregate,
+                    double version = 13.0) {
+  auto doc = com::MakeObject<xml::Document>(4);
+  EXPECT_TRUE(doc->LoadXml(text)) << text;
+  return doc->documentElement() ? d.Check(*doc->documentElement(), aggregate, version) : "not loaded";
+}
+
 TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   qbxmlrp::Descriptions d;
   d.Define("Ref", "ListID:id FullName");
@@ -37,9 +45,7 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
       version = std::stod(text.substr(at + 1));
       text.resize(at);
     }
-    auto doc = com::MakeObject<xml::Document>(4);
-    ASSERT_TRUE(doc->LoadXml(text)) << text;
-    std::string why = d.Check(*doc->documentElement(), "Entry", version);
+    const std::string why = CheckOf(d, text, "Entry", version);
     if (*c.fault == 0) EXPECT_EQ(why, "") << text;
     else EXPECT_NE(why.find(c.fault), std::string::npos) << text << " -> " << why;
   }
@@ -72,10 +78,26 @@ TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
   };
   for (const Case& c : cases) {
     const std::string text = std::string("<V><") + c.element + ">" + c.value + "</" + c.element + "></V>";
-    auto doc = com::MakeObject<xml::Document>(4);
-    ASSERT_TRUE(doc->LoadXml(text)) << text;
-    EXPECT_EQ(d.Check(*doc->documentElement(), "V", c.version).empty(), c.fits) << text << " at " << c.version;
+    EXPECT_EQ(CheckOf(d, text, "V", c.version).empty(), c.fits) << text << " at " << c.version;
   }
+}
+
+// A form specialised by element name: each reference takes the limit of its own list.
+TEST(ResponderDescriptions, AReferenceTakesTheFormOfItsList) {
+  qbxmlrp::Descriptions d;
+  d.Define("Ref", "ListID:id FullName");
+  d.Define("Ref3", "ListID:id FullName:text(3)");
+  d.Specialise("Ref", {{"SalesTaxCodeRef", "Ref3"}});
+  d.Define("Line", "SalesTaxCodeRef:Ref AccountRef:Ref");
+  struct Case {
+    const char* xml;
+    bool fits;
+  } cases[] = {
+      {"<L><SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef></L>", true},
+      {"<L><SalesTaxCodeRef><FullName>None</FullName></SalesTaxCodeRef></L>", false},
+      {"<L><AccountRef><FullName>A long account name of any length</FullName></AccountRef></L>", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckOf(d, c.xml, "Line").empty(), c.fits) << c.xml;
 }
 
 TEST(ResponderDescriptions, VersionTextsCountByTheirNumber) {
