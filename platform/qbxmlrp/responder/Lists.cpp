@@ -233,8 +233,10 @@ std::string TextForm(const ListKind& k, const ListField& f) {
 }
 
 // The versions a list field or aggregate of the add and modify requests is taken at, as
-// marks after its form: "@3.0" (came with it), or a second span of versions for an element
-// the package dropped and took again. "" for every version.
+// marks after its form: "@3.0" (came with it), a second span of versions for an element the
+// package dropped and took again, or an element of its own that stood after it in the
+// versions before its later place (a vendor's notes came before its account number at 1.0).
+// "" for every version.
 std::string VersionMarks(const ListKind& k, const std::string& path) {
   static const std::map<std::string, std::string, std::less<>> marks{
       {"Customer/BillAddress/Addr4", "@2.0"},     {"Customer/BillAddress/Addr5", "@6.0"},
@@ -242,7 +244,7 @@ std::string VersionMarks(const ListKind& k, const std::string& path) {
       {"Customer/PreferredPaymentMethodRef", "@3.0"}, {"Customer/CreditCardInfo", "@3.0"},
       {"Customer/PriceLevelRef", "@4.0"},         {"Customer/Notes", "^2.0|Notes:text(4095)@3.0"},
       {"Vendor/VendorAddress/Addr4", "@2.0"},     {"Vendor/VendorAddress/Addr5", "@6.0"},
-      {"Vendor/Notes", "^2.0|Notes:text(4095)@3.0"}, {"OtherName/Suffix", "^6.0"},
+      {"Vendor/NameOnCheck", " Notes:text(4095)^2.0"}, {"Vendor/Notes", "@3.0"}, {"OtherName/Suffix", "^6.0"},
       {"OtherName/Mobile", "^6.0"},               {"OtherName/Pager", "^6.0"},
       {"OtherName/OtherNameAddress/Addr4", "@2.0"}, {"OtherName/OtherNameAddress/Addr5", "@6.0"}};
   auto it = marks.find(k.name + "/" + path);

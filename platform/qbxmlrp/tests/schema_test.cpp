@@ -101,7 +101,13 @@ const Case kCases[] = {
     {"13.0", "<VehicleAddRq><VehicleAdd><Name>Van</Name><Desc>Delivery van</Desc></VehicleAdd></VehicleAddRq>", true},
     {"13.0", "<InvoiceAddRq><InvoiceAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><ExchangeRate>1.2</ExchangeRate>"
              "<InvoiceLineAdd><ItemRef><FullName>Tuition</FullName></ItemRef></InvoiceLineAdd></InvoiceAdd></InvoiceAddRq>", true},
+    {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><Notes>Prompt</Notes><AccountNumber>7</AccountNumber></VendorAdd>"
+            "</VendorAddRq>", true},
+    {"13.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
+             "</VendorAddRq>", true},
     // What the schema refuses.
+    {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
+            "</VendorAddRq>", false},
     {"13.0", "<CustomerQueryRq><TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100.005</Amount>"
              "</TotalBalanceFilter></CustomerQueryRq>", false},
     {"6.0", "<CustomerQueryRq><TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100</Amount>"
