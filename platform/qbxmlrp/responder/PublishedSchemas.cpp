@@ -31,28 +31,35 @@ std::string PublishedSchemas::File(const std::string& versionText) const {
   return std::filesystem::is_regular_file(file, error) ? file : std::string();
 }
 
-bool PublishedSchemas::Has(const std::string& versionText) const { return !File(versionText).empty(); }
-
-std::string PublishedSchemas::Check(const std::string& versionText, const std::string& text) const {
-  const std::string file = File(versionText);
-  if (file.empty()) return "no published schema of version " + versionText;
+const PublishedSchemas::Schema* PublishedSchemas::Load(const std::string& file) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::unique_ptr<Schema>& slot = schemas_[file];
   if (!slot) {
     slot = std::make_unique<Schema>();
     if (xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(file.c_str())) {
-      // The schema files are trusted: their own complaints (none expected) are not printed.
+      // The schema files' own complaints are not printed: one that cannot be read counts as missing.
       xmlSchemaSetParserStructuredErrors(parser, [](void*, xmlErrorPtr) {}, nullptr);
       slot->schema = xmlSchemaParse(parser);
       xmlSchemaFreeParserCtxt(parser);
     }
   }
-  if (!slot->schema) return "the published schema " + file + " could not be read";
+  return slot->schema ? slot.get() : nullptr;
+}
+
+bool PublishedSchemas::Has(const std::string& versionText) const {
+  const std::string file = File(versionText);
+  return !file.empty() && Load(file);
+}
+
+std::string PublishedSchemas::Check(const std::string& versionText, const std::string& text) const {
+  const std::string file = File(versionText);
+  const Schema* schema = file.empty() ? nullptr : Load(file);
+  if (!schema) return "no published schema of version " + versionText;
   xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "message.xml", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return "the message is not well-formed";
   std::string complaint;
-  xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(slot->schema);
+  xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema->schema);
   xmlSchemaSetValidStructuredErrors(
       valid,
       [](void* out, xmlErrorPtr e) {

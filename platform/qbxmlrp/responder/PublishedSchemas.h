@@ -20,8 +20,9 @@ class PublishedSchemas {
   PublishedSchemas(const PublishedSchemas&) = delete;
   PublishedSchemas& operator=(const PublishedSchemas&) = delete;
 
-  // Whether the folder holds the schema of the version a message names ("13.0", "2.1"); an
-  // edition's version ("CA3.0") has none here, the schemas being the US edition's.
+  // Whether the folder holds the schema of the version a message names ("13.0", "2.1") and it
+  // can be read (the first call reads it); an edition's version ("CA3.0") has none here, the
+  // schemas being the US edition's.
   bool Has(const std::string& versionText) const;
   // "" when the schema of the version takes `text` (a message without a DOCTYPE), else the
   // validator's first complaint. The version must be one `Has` names.
@@ -29,7 +30,10 @@ class PublishedSchemas {
 
  private:
   struct Schema;
+  // The schema's file in the folder, "" when there is none.
   std::string File(const std::string& versionText) const;
+  // The file's schema, read on first use; null when it cannot be read.
+  const Schema* Load(const std::string& file) const;
   std::string folder_;
   mutable std::mutex mutex_;
   mutable std::map<std::string, std::unique_ptr<Schema>> schemas_;  // by file

@@ -4,7 +4,10 @@
 // schema folder is there, each mark is checked with libxml2's schema validator too. The list
 // adds the responder reads flat are checked by its own grammar alone, so their limits and
 // versions are here beside the other kinds'.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "PublishedSchemas.h"
 #include "peer_fixture.h"
@@ -254,6 +257,13 @@ TEST(ResponderPublishedSchemas, AVersionHasTheSchemaOfItsFile) {
   EXPECT_NE(schemas.Check("2.1", Message("<HostQueryRq><Unknown/></HostQueryRq>", "stopOnError", "2.1")).find("content"),
             std::string::npos);
   EXPECT_EQ(schemas.Check("2.1", "<QBXML>"), "the message is not well-formed");
+
+  // A file that is no schema counts as none: the grammar then decides alone.
+  const auto broken = std::filesystem::temp_directory_path() / ("qbxmlrp-broken-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(broken);
+  { std::ofstream(broken / "qbxmlops130.xsd") << "<xsd:schema"; }
+  EXPECT_FALSE(qbxmlrp::PublishedSchemas(broken.string()).Has("13.0"));
+  std::filesystem::remove_all(broken);
 }
 
 TEST(ResponderGrammarTable, EachMarkIsTheVerdictOfThePublishedSchema) {
