@@ -171,19 +171,27 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
     if (child.Type() == xml::NodeType::Text && child.TextIsBlank()) continue;
     if (child.Type() == xml::NodeType::Comment) continue;
     if (child.Type() != xml::NodeType::Element) return aggregate + " holds text where elements belong";
+    // An element described more than once (a form or a place that changed with a version) is
+    // the first description of this version, else the first one (whose version refuses it).
     const Rule* rule = nullptr;
-    std::size_t p = at;
+    const Rule* other = nullptr;
+    std::size_t p = at, otherPlace = 0;
     for (; p < places.size() && !rule; ++p)
       for (const auto& r : places[p])
         if (child.NameIs(r.name)) {
-          // An element whose form changed with a version is described once per form: the
-          // one of this version, else the first (whose version then refuses it).
-          if (!rule) rule = &r;
           if (Applies(r, version)) {
             rule = &r;
             break;
           }
+          if (!other) {
+            other = &r;
+            otherPlace = p;
+          }
         }
+    if (!rule && other) {
+      rule = other;
+      p = otherPlace + 1;
+    }
     if (!rule) return child.Name() + " is not expected here in " + aggregate + " (unknown or out of order)";
     --p;
     for (std::size_t skipped = at; skipped < p; ++skipped)

@@ -52,11 +52,11 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
 }
 
 // The number forms and their widening at 7.0, a name's length in characters, an element
-// dropped at a version, and one described for two spans of versions.
+// dropped at a version, and one described for two spans of versions, in one place or two.
 TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
   qbxmlrp::Descriptions d;
   d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0 "
-                "Mail:text(3)^5.0|Mail:text(6)@5.0 Back:text^2.0|Back:text@3.0");
+                "Mail:text(3)^5.0|Mail:text(6)@5.0 Back:text^2.0|Back:text@3.0 Moved^2.0 Anchor Moved@3.0");
   struct Case {
     const char* element;
     const char* value;
@@ -74,7 +74,8 @@ TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
       // An element whose limit widened, or which was dropped and came back, has two spans.
       {"Mail", "abcd", 4.0, false},         {"Mail", "abcd", 5.0, true},          {"Mail", "abcdefg", 13.0, false},
       {"Mail", "abc", 1.0, true},           {"Back", "b", 1.0, true},             {"Back", "b", 2.1, false},
-      {"Back", "b", 3.0, true},
+      {"Back", "b", 3.0, true},             {"Moved", "m", 1.0, true},            {"Moved", "m", 2.0, false},
+      {"Moved", "m", 3.0, true},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("<V><") + c.element + ">" + c.value + "</" + c.element + "></V>";
