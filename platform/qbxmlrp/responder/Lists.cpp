@@ -76,7 +76,9 @@ std::vector<ListKind> MakeTable() {
                {{"AccountType", "account_type", kAccountTypes, true},
                 {"AccountNumber", "account_number", "text"},
                 {"BankNumber", "bank_number", "text"},
-                {"Desc", "description", "text"}},
+                {"Desc", "description", "text"},
+                AddOnly({"OpenBalance", "open_balance", "amount"}),
+                AddOnly({"OpenBalanceDate", "open_balance_date", "date"})},
                std::string("AccountType*:") + kAccountTypes});
   t.push_back({"Class", "classes", true, true, false, "", {}, ""});
   // A customer's fields in the order of its add request (the modify request's are a part of it).
@@ -100,7 +102,7 @@ std::vector<ListKind> MakeTable() {
     customer.push_back({tag + "/FullName", column, "text"});
   };
   customer.push_back({"PrintAs", "print_as", "text"});
-  for (const char* f : {"Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
     std::string column;
     for (const char* c = f; *c; ++c) {
       if (std::isupper(static_cast<unsigned char>(*c)) && c != f) column += '_';
@@ -128,6 +130,8 @@ std::vector<ListKind> MakeTable() {
   customer.push_back({"JobDesc", "job_description", "text"});
   ref("JobTypeRef", "job_type");
   customer.push_back({"Notes", "notes", "text"});
+  customer.push_back({"IsStatementWithParent", "statement_with_parent", "bool"});
+  customer.push_back({"DeliveryMethod", "delivery_method", "enum(Email,Fax,Print)"});
   ref("PriceLevelRef", "price_level");
   ListKind customers{"Customer", "customers", true, true, true, "entity", customer,
                      "TotalBalanceFilter:TotalBalanceFilter"};

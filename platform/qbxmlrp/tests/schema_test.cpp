@@ -108,6 +108,8 @@ const Case kCases[] = {
             "</VendorAddRq>", true},
     {"13.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
              "</VendorAddRq>", true},
+    {"3.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><Email>print@example.org</Email><Notes>Prompt</Notes></VendorAdd>"
+            "</VendorAddRq>", true},
     // What the schema refuses.
     {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
             "</VendorAddRq>", false},
@@ -219,7 +221,7 @@ TEST_F(ResponderGrammar, ARequestTheStandInCannotActOnIsAnsweredAndTheRestRun) {
     GTEST_SKIP() << "No published schemas beside the responder in " << BV_APP_DIR << "/qbxmlrp/schemas.";
   const std::string reply =
       Send(CustomerAdd("Ada Brandt", "1") + "<VehicleAddRq requestID=\"2\"><VehicleAdd><Name>Van</Name></VehicleAdd></VehicleAddRq>" +
-           CustomerAdd("Bo Mobile", "3", "<Mobile>555-0100</Mobile>") + CustomerAdd("Cy Dale", "4"));
+           CustomerAdd("Bo Titled", "3", "<JobTitle>Treasurer</JobTitle>") + CustomerAdd("Cy Dale", "4"));
   struct Answer {
     const char* request;
     const char* status;
@@ -235,7 +237,7 @@ TEST_F(ResponderGrammar, ARequestTheStandInCannotActOnIsAnsweredAndTheRestRun) {
             std::uint32_t(qbxmlrp::kErrParse));
   const std::string names = Send("<CustomerQueryRq/>");
   EXPECT_EQ(At(names, "count(//CustomerRet[Name='Ada Brandt' or Name='Cy Dale'])"), "2");
-  EXPECT_EQ(At(names, "count(//CustomerRet[Name='Bo Mobile' or Name='Di Long' or Name='Ed Long'])"), "0");
+  EXPECT_EQ(At(names, "count(//CustomerRet[Name='Bo Titled' or Name='Di Long' or Name='Ed Long'])"), "0");
 }
 
 // The versions the published schemas are found for: each numbered file, 1.0's unnumbered one,
