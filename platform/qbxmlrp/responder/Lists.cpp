@@ -201,35 +201,27 @@ std::string Tail(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The longest text the package takes in a list field, by the field's element (a reference's
-// full name by the reference's list); the form "text(N)", or with a second form from the
-// version the limit widened at. A field of no known limit stays "text".
+// The longest text the package takes in a list field where it differs by list or by place,
+// by the field's element (a reference's full name by the reference's list); the form
+// "text(N)", or with a second form from the version the limit widened at. Any other field
+// stays "text", which the descriptions limit where the package limits it alike everywhere.
 std::string TextForm(const ListKind& k, const ListField& f) {
   if (f.form != "text") return f.form;
   static const std::map<std::string, std::string, std::less<>> byKind{
-      {"Account/AccountNumber", "text(7)"}, {"Account/BankNumber", "text(25)"},
+      {"Account/AccountNumber", "text(7)"},
       {"Account/Desc", "text(29)^6.0|Desc:text(200)@6.0"}, {"SalesTaxCode/Desc", "text(31)"}};
   if (auto it = byKind.find(k.name + "/" + f.path); it != byKind.end()) return it->second;
+  // The elements whose limit is not the same wherever they stand (the others have theirs from
+  // the descriptions' own table of text limits).
   static const std::map<std::string, std::string, std::less<>> byElement{
-      {"CompanyName", "text(41)"}, {"Salutation", "text(15)"}, {"FirstName", "text(25)"}, {"MiddleName", "text(5)"},
-      {"LastName", "text(25)"}, {"Addr1", "text(41)"}, {"Addr2", "text(41)"}, {"Addr3", "text(41)"},
-      {"Addr4", "text(41)"}, {"Addr5", "text(41)"}, {"City", "text(31)"}, {"State", "text(21)"},
-      {"PostalCode", "text(13)"}, {"Country", "text(31)"}, {"Note", "text(41)"}, {"PrintAs", "text(41)"},
-      {"Phone", "text(21)"}, {"AltPhone", "text(21)"}, {"Fax", "text(21)"}, {"Mobile", "text(21)"},
-      {"Pager", "text(21)"}, {"Contact", "text(41)"}, {"AltContact", "text(41)"}, {"NameOnCheck", "text(41)"},
-      {"Email", "text(99)^5.0|Email:text(1023)@5.0"}, {"ResaleNumber", "text(15)"}, {"AccountNumber", "text(99)"},
-      {"JobDesc", "text(99)"}, {"Notes", "text(4095)"}, {"VendorTaxIdent", "text(15)"},
-      {"CreditCardNumber", "text(25)"}, {"NameOnCard", "text(41)"}, {"CreditCardAddress", "text(41)"},
-      {"CreditCardPostalCode", "text(41)"}};
-  static const std::map<std::string, std::string, std::less<>> byReference{
-      {"CustomerTypeRef", "text(159)"}, {"JobTypeRef", "text(159)"}, {"VendorTypeRef", "text(159)"},
-      {"ClassRef", "text(159)"}, {"TermsRef", "text(31)"}, {"SalesRepRef", "text(5)"}, {"SalesTaxCodeRef", "text(3)"},
-      {"ItemSalesTaxRef", "text(31)"}, {"PreferredPaymentMethodRef", "text(31)"}, {"PriceLevelRef", "text(31)"},
-      {"CurrencyRef", "text(64)"}};
+      {"Addr3", "text(41)"}, {"Addr4", "text(41)"}, {"Country", "text(31)"}, {"Note", "text(41)"},
+      {"Email", "text(99)^5.0|Email:text(1023)@5.0"}, {"AccountNumber", "text(99)"},
+      {"CreditCardNumber", "text(25)"}, {"CreditCardPostalCode", "text(41)"}};
   const std::string tail = Tail(f.path);
   if (tail == "FullName") {
-    auto it = byReference.find(Head(f.path));
-    return it == byReference.end() ? f.form : it->second;
+    const auto& limits = ReferenceNameLimits();
+    auto it = limits.find(Head(f.path));
+    return it == limits.end() ? f.form : "text(" + std::to_string(it->second) + ")";
   }
   if (tail == "ListID") return "text(36)";
   auto it = byElement.find(tail);
