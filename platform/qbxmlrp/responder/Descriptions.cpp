@@ -58,6 +58,10 @@ std::size_t Characters(const std::string& s) {
 
 }  // namespace
 
+bool Descriptions::Applies(const Rule& r, double version) {
+  return r.since <= version + 1e-9 && (r.until <= 0 || version < r.until - 1e-9);
+}
+
 double VersionNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
@@ -96,6 +100,8 @@ void Descriptions::Define(const std::string& aggregate, const std::string& line)
         t.pop_back();
       }
       r.name = t;
+      if (auto special = specialised_.find(r.form); special != specialised_.end())
+        if (auto named = special->second.find(r.name); named != special->second.end()) r.form = named->second;
       if (r.form.rfind("text(", 0) == 0) {
         r.maxLength = std::strtoul(r.form.c_str() + 5, nullptr, 10);
         r.form = "text";
@@ -165,14 +171,27 @@ std::string Descriptions::CheckView(View element, const std::string& aggregate, 
     if (child.Type() == xml::NodeType::Text && child.TextIsBlank()) continue;
     if (child.Type() == xml::NodeType::Comment) continue;
     if (child.Type() != xml::NodeType::Element) return aggregate + " holds text where elements belong";
+    // An element described more than once (a form or a place that changed with a version) is
+    // the first description of this version, else the first one (whose version refuses it).
     const Rule* rule = nullptr;
-    std::size_t p = at;
+    const Rule* other = nullptr;
+    std::size_t p = at, otherPlace = 0;
     for (; p < places.size() && !rule; ++p)
       for (const auto& r : places[p])
         if (child.NameIs(r.name)) {
-          rule = &r;
-          break;
+          if (Applies(r, version)) {
+            rule = &r;
+            break;
+          }
+          if (!other) {
+            other = &r;
+            otherPlace = p;
+          }
         }
+    if (!rule && other) {
+      rule = other;
+      p = otherPlace + 1;
+    }
     if (!rule) return child.Name() + " is not expected here in " + aggregate + " (unknown or out of order)";
     --p;
     for (std::size_t skipped = at; skipped < p; ++skipped)

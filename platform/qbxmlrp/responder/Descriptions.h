@@ -8,7 +8,8 @@
 // one it was dropped at, `#US` (`#CA`, `#UK`, `#AU`) limits it to that edition, the form is text (the default), text(N)
 // (at most N characters), bool, int, amount (two decimals), price, quantity, percent (up to
 // five), date, datetime, id, guid, enum(A,B,…), any (content not checked) or the name of another
-// described aggregate; tokens joined by `|` share one place and may come in any mix. The
+// described aggregate; tokens joined by `|` share one place and may come in any mix (an
+// element named twice there, for two spans of versions, has the form of its version). The
 // number forms follow the version: they widened at 7.0.
 #pragma once
 
@@ -28,6 +29,11 @@ namespace qbxmlrp {
 class Descriptions {
  public:
   void Define(const std::string& aggregate, const std::string& line);
+  // From now on an element named in `byName` that a line gives the form `form` takes the
+  // form named for it instead (a reference's full-name limit follows its list).
+  void Specialise(const std::string& form, std::unordered_map<std::string, std::string> byName) {
+    specialised_[form] = std::move(byName);
+  }
   bool Has(const std::string& aggregate) const { return rules_.count(aggregate) != 0; }
   // "" when `element` fits the description of `aggregate` at `version` in the package's
   // edition `country` ("US", "CA", "UK", "AU"), else why not.
@@ -52,12 +58,15 @@ class Descriptions {
     bool anyContent = false; // the form "any": the content is not checked
   };
   using Place = std::vector<Rule>;
+  // Whether the rule's element is taken at `version` (came with it or before, not yet dropped).
+  static bool Applies(const Rule& r, double version);
   template <class View>
   std::string CheckView(View element, const std::string& aggregate, const std::vector<Place>& places, double version,
                         const std::string& country) const;
   std::string CheckValue(const Rule& rule, const std::string& text, double version) const;
   // Looked up for every aggregate of every request: hashed, not searched in order.
   std::unordered_map<std::string, std::vector<Place>> rules_;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> specialised_;
 };
 
 // A version text ("13.0", "CA3.0") as its number.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Descriptions.h"
@@ -46,6 +47,10 @@ class Kinds {
   std::map<std::string, Kind, std::less<>> kinds_;
   Descriptions descriptions_;
 };
+
+// The longest full name a reference element takes, by its name ("VendorRef" 41); a
+// reference not named has no limit.
+const std::unordered_map<std::string, std::size_t>& ReferenceNameLimits();
 
 void AddCompanyKinds(Kinds& kinds);
 void AddListKinds(Kinds& kinds);

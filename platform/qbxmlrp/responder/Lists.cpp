@@ -76,7 +76,9 @@ std::vector<ListKind> MakeTable() {
                {{"AccountType", "account_type", kAccountTypes, true},
                 {"AccountNumber", "account_number", "text"},
                 {"BankNumber", "bank_number", "text"},
-                {"Desc", "description", "text"}},
+                {"Desc", "description", "text"},
+                AddOnly({"OpenBalance", "open_balance", "amount"}),
+                AddOnly({"OpenBalanceDate", "open_balance_date", "date"})},
                std::string("AccountType*:") + kAccountTypes});
   t.push_back({"Class", "classes", true, true, false, "", {}, ""});
   // A customer's fields in the order of its add request (the modify request's are a part of it).
@@ -100,7 +102,7 @@ std::vector<ListKind> MakeTable() {
     customer.push_back({tag + "/FullName", column, "text"});
   };
   customer.push_back({"PrintAs", "print_as", "text"});
-  for (const char* f : {"Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
+  for (const char* f : {"Phone", "Mobile", "Pager", "AltPhone", "Fax", "Email", "Contact", "AltContact"}) {
     std::string column;
     for (const char* c = f; *c; ++c) {
       if (std::isupper(static_cast<unsigned char>(*c)) && c != f) column += '_';
@@ -117,7 +119,7 @@ std::vector<ListKind> MakeTable() {
   ref("ItemSalesTaxRef", "item_sales_tax");
   customer.push_back({"ResaleNumber", "resale_number", "text"});
   customer.push_back({"AccountNumber", "account_number", "text"});
-  customer.push_back({"CreditLimit", "credit_limit", "text"});
+  customer.push_back({"CreditLimit", "credit_limit", "amount"});
   ref("PreferredPaymentMethodRef", "payment_method");
   customer.push_back({"CreditCardInfo/CreditCardNumber", "card_number", "text", false, true});
   customer.push_back({"CreditCardInfo/ExpirationMonth", "card_month", "int"});
@@ -128,6 +130,8 @@ std::vector<ListKind> MakeTable() {
   customer.push_back({"JobDesc", "job_description", "text"});
   ref("JobTypeRef", "job_type");
   customer.push_back({"Notes", "notes", "text"});
+  customer.push_back({"IsStatementWithParent", "statement_with_parent", "bool"});
+  customer.push_back({"DeliveryMethod", "delivery_method", "enum(Email,Fax,Print)"});
   ref("PriceLevelRef", "price_level");
   ListKind customers{"Customer", "customers", true, true, true, "entity", customer,
                      "TotalBalanceFilter:TotalBalanceFilter"};
@@ -197,6 +201,52 @@ std::string Tail(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The longest text the package takes in a list field where it differs by list or by place,
+// by the field's element (a reference's full name by the reference's list); the form
+// "text(N)", or with a second form from the version the limit widened at. Any other field
+// stays "text", which the descriptions limit where the package limits it alike everywhere.
+std::string TextForm(const ListKind& k, const ListField& f) {
+  if (f.form != "text") return f.form;
+  static const std::map<std::string, std::string, std::less<>> byKind{
+      {"Account/AccountNumber", "text(7)"},
+      {"Account/Desc", "text(29)^6.0|Desc:text(200)@6.0"}, {"SalesTaxCode/Desc", "text(31)"}};
+  if (auto it = byKind.find(k.name + "/" + f.path); it != byKind.end()) return it->second;
+  // The elements whose limit is not the same wherever they stand (the others have theirs from
+  // the descriptions' own table of text limits).
+  static const std::map<std::string, std::string, std::less<>> byElement{
+      {"Addr3", "text(41)"}, {"Addr4", "text(41)"}, {"Country", "text(31)"}, {"Note", "text(41)"},
+      {"Email", "text(99)^5.0|Email:text(1023)@5.0"}, {"AccountNumber", "text(99)"},
+      {"CreditCardNumber", "text(25)"}, {"CreditCardPostalCode", "text(41)"}};
+  const std::string tail = Tail(f.path);
+  if (tail == "FullName") {
+    const auto& limits = ReferenceNameLimits();
+    auto it = limits.find(Head(f.path));
+    return it == limits.end() ? f.form : "text(" + std::to_string(it->second) + ")";
+  }
+  if (tail == "ListID") return "text(36)";
+  auto it = byElement.find(tail);
+  return it == byElement.end() ? f.form : it->second;
+}
+
+// The versions a list field or aggregate of the add and modify requests is taken at, as
+// marks after its form: "@3.0" (came with it), a second span of versions for an element the
+// package dropped and took again, or an element of its own that stood after it in the
+// versions before its later place (a vendor's notes came before its account number at 1.0).
+// "" for every version.
+std::string VersionMarks(const ListKind& k, const std::string& path) {
+  static const std::map<std::string, std::string, std::less<>> marks{
+      {"Customer/BillAddress/Addr4", "@2.0"},     {"Customer/BillAddress/Addr5", "@6.0"},
+      {"Customer/ShipAddress/Addr4", "@2.0"},     {"Customer/ShipAddress/Addr5", "@6.0"},
+      {"Customer/PreferredPaymentMethodRef", "@3.0"}, {"Customer/CreditCardInfo", "@3.0"},
+      {"Customer/PriceLevelRef", "@4.0"},         {"Customer/Notes", "^2.0|Notes:text(4095)@3.0"},
+      {"Vendor/VendorAddress/Addr4", "@2.0"},     {"Vendor/VendorAddress/Addr5", "@6.0"},
+      {"Vendor/NameOnCheck", " Notes:text(4095)^2.0"}, {"Vendor/Notes", "@3.0"}, {"OtherName/Suffix", "^6.0"},
+      {"OtherName/Mobile", "^6.0"},               {"OtherName/Pager", "^6.0"},
+      {"OtherName/OtherNameAddress/Addr4", "@2.0"}, {"OtherName/OtherNameAddress/Addr5", "@6.0"}};
+  auto it = marks.find(k.name + "/" + path);
+  return it == marks.end() ? std::string() : it->second;
+}
+
 // The description tokens of a kind's fields: plain fields as they are, the fields of one
 // aggregate as one token of an aggregate described beside it.
 std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
@@ -209,15 +259,16 @@ std::string FieldTokens(Descriptions& d, const ListKind& k, bool add) {
     }
     std::string head = Head(f.path);
     if (head.empty()) {
-      line += " " + f.path + (add && f.required ? "!" : "") + ":" + f.form;
+      line += " " + f.path + (add && f.required ? "!" : "") + ":" + TextForm(k, f) + VersionMarks(k, f.path);
       ++i;
       continue;
     }
     std::string inner;
     for (; i < k.fields.size() && Head(k.fields[i].path) == head; ++i)
-      if (add ? k.fields[i].inAdd : k.fields[i].inMod) inner += " " + Tail(k.fields[i].path) + ":" + k.fields[i].form;
+      if (add ? k.fields[i].inAdd : k.fields[i].inMod)
+        inner += " " + Tail(k.fields[i].path) + ":" + TextForm(k, k.fields[i]) + VersionMarks(k, k.fields[i].path);
     d.Define(k.name + head, inner);
-    line += " " + head + ":" + k.name + head;
+    line += " " + head + ":" + k.name + head + VersionMarks(k, head);
   }
   return line;
 }
@@ -1004,7 +1055,8 @@ void AddListKinds(Kinds& kinds) {
            "Operator!:enum(LessThan,LessThanEqual,Equal,GreaterThan,GreaterThanEqual) Amount!:amount");
   std::string delTypes;
   for (const ListKind& k : ListKindTable()) {
-    delTypes += (delTypes.empty() ? "" : ",") + k.name;
+    // Templates come with the package and are not deleted through the list delete.
+    if (k.name != "Template") delTypes += (delTypes.empty() ? "" : ",") + k.name;
     const bool named = k.hasName && !k.nameElement.empty();
     // A list made of person names (employees) takes a name of its own beside them.
     const std::string length = ":text(" + std::to_string(NameLength(k.name)) + ")";

@@ -13,6 +13,7 @@ namespace qbxmlrp {
 namespace {
 
 constexpr const char* kUnsupportedVersion = "The version of QBXML that was requested is not supported or is unknown.";
+constexpr const char* kNotOffered = "This feature is not enabled or not available in this version of QuickBooks.";
 
 // The message without its DOCTYPE, whose public-only form XML itself does not allow.
 std::string WithoutDoctype(const std::string& text) {
@@ -82,7 +83,7 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   bool known = false;
   for (auto& v : supported) known = known || VersionNumber(v) == VersionNumber(versionText);
   if (!known) throw Refusal{kErrParse, kUnsupportedVersion};
-  const Run run{VersionNumber(versionText), subscriptionSet, company, subscriptions, session,
+  const Run run{versionText, VersionNumber(versionText), subscriptionSet, company, subscriptions, session,
                 secrets,                   overrides,       noRights, text.size()};
   const std::string country = company ? company->Setting("Country", "US") : "US";
   const char* setName = subscriptionSet ? "QBXMLSubscriptionMsgsRq" : "QBXMLMsgsRq";
@@ -109,16 +110,22 @@ MessageResult MessageProcessor::Process(const std::string& text, bool subscripti
   const std::string onError = set->Attribute("onError").value_or("stopOnError");
   if (!KnownOnError(onError)) throw Refusal{kErrParse, std::string(ErrorText(kErrParse))};
 
-  // Every request fits before any runs.
+  // A message read as a document is checked against the published schema of its version
+  // where there is one, as the package checks it: what it refuses is the parse error, and a
+  // request it takes that the descriptions cannot is answered, not refused with the message.
+  // Without one, every request fits its description before any runs.
+  const bool published = schemas_ && country == "US" && schemas_->Has(versionText);
+  if (published)
+    if (auto why = schemas_->Check(versionText, WithoutDoctype(text)); !why.empty())
+      throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + why};
   std::vector<std::pair<DocRequest, const Kinds::Kind*>> requests;
   for (auto c = set->firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->nodeName();
     const Kinds::Kind* kind = InSet(name, subscriptionSet);
-    if (!kind) throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + name + " is not a request here."};
-    if (auto why = kinds_.descriptions().Check(*c, name, run.version, country); !why.empty())
-      throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + why};
-    requests.emplace_back(c, kind);
+    const std::string why = kind ? kinds_.descriptions().Check(*c, name, run.version, country) : name + " is not a request here.";
+    if (!why.empty() && !published) throw Refusal{kErrParse, std::string(ErrorText(kErrParse)) + " " + why};
+    requests.emplace_back(c, why.empty() ? kind : nullptr);  // null: valid, but not one the stand-in acts on
   }
   MessageResult result = RunRequests(requests, onError, run);
   struct Parsed {
@@ -147,6 +154,9 @@ bool MessageProcessor::ReadFlat(FlatMessage& flat, const std::string& text, cons
   auto root = flat.Root();
   auto set = root.NameIs("QBXML") ? root.Child(setName) : FlatRequest();
   if (!set || !KnownOnError(set.Attribute("onError").value_or("stopOnError"))) return false;
+  // The published schemas want the ordinary set's onError: one without is for the document's path.
+  if (!run.subscriptionSet && !set.Attribute("onError") && schemas_ && country == "US" && schemas_->Has(run.versionText))
+    return false;
   for (auto c = set.FirstElement(); c; c = c.NextElement()) {
     const std::string name = c.Name();
     const Kinds::Kind* kind = InSet(name, run.subscriptionSet);
@@ -192,6 +202,8 @@ MessageResult MessageProcessor::RunRequests(const std::vector<std::pair<Request,
       if (auto o = overrides.statuses.find(name); o != overrides.statuses.end()) {
         status = o->second;
         overrides.statuses.erase(o);
+      } else if (!kind) {
+        status = Error(3250, kNotOffered);
       } else if (run.noRights && name != "HostQueryRq" && name != "EntityQueryRq") {
         status = Error(3260, "Insufficient permission level to perform this action.");
       } else if (run.session.readOnly && name.find("Query") == std::string::npos) {

@@ -16,6 +16,7 @@
 #include "CompanyFile.h"
 #include "FlatMessage.h"
 #include "Kinds.h"
+#include "PublishedSchemas.h"
 #include "Request.h"
 
 namespace qbxmlrp {
@@ -41,7 +42,13 @@ struct MessageResult {
 
 class MessageProcessor {
  public:
-  explicit MessageProcessor(const Kinds& kinds = Kinds::All()) : kinds_(kinds) {}
+  // With `schemas`, a message read as a document is checked against the published schema of
+  // its version: what that schema refuses is the parse error, and a request it takes that the
+  // descriptions cannot is answered with the package's status for a feature it does not offer
+  // (3250). Without them, for a version they have no schema of, or in a company of another edition
+  // than the US one they describe, the descriptions decide.
+  explicit MessageProcessor(const Kinds& kinds = Kinds::All(), const PublishedSchemas* schemas = nullptr)
+      : kinds_(kinds), schemas_(schemas) {}
 
   // `company` is the session's company file, or null for a subscription message;
   // `subscriptions` the responder's subscription store. `supported` lists the versions the
@@ -53,6 +60,7 @@ class MessageProcessor {
  private:
   // What the run of one message is given.
   struct Run {
+    std::string versionText;
     double version;
     bool subscriptionSet;
     CompanyFile* company;
@@ -77,6 +85,7 @@ class MessageProcessor {
                             const std::string& onError, const Run& run) const;
 
   const Kinds& kinds_;
+  const PublishedSchemas* schemas_;
 };
 
 // The version a message asks for: its <?qbxml version?> instruction or its DOCTYPE; "" when

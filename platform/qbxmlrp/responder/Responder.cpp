@@ -78,7 +78,8 @@ std::vector<std::string> Split(const std::string& list) {
 
 }  // namespace
 
-Responder::Responder(ResponderOptions options) : options_(std::move(options)), secrets_(std::make_unique<StoredSecrets>()) {
+Responder::Responder(ResponderOptions options)
+    : options_(std::move(options)), schemas_(options_.schemaFolder), secrets_(std::make_unique<StoredSecrets>()) {
   std::filesystem::create_directories(options_.dataFolder);
   const std::string store = options_.dataFolder + "/subscriptions.sqlite";
   subscriptions_ = std::filesystem::exists(store) ? CompanyFile::Open(store, clock_)
@@ -251,7 +252,7 @@ Fields Responder::Request(int connection, Fields& in, bool subscription) {
   Recording recording(options_.control ? &recorded_ : nullptr, text);  // only the control channel reads it
   auto supported = company_ ? Split(company_->Setting("SupportedQBXMLVersions")) : Split("1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0,9.0,10.0,11.0,12.0,13.0");
   try {
-    MessageResult result = MessageProcessor().Process(text, subscription, subscription ? nullptr : company_.get(),
+    MessageResult result = MessageProcessor(Kinds::All(), &schemas_).Process(text, subscription, subscription ? nullptr : company_.get(),
                                                       *subscriptions_, *session, *secrets_, overrides_, !user_.rights,
                                                       supported);
     if (!result.events.empty())

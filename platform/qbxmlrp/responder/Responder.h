@@ -16,6 +16,7 @@
 #include "CompanyFile.h"
 #include "Events.h"
 #include "MessageProcessor.h"
+#include "PublishedSchemas.h"
 #include "qbxmlrp/channel.h"
 
 namespace qbxmlrp {
@@ -27,6 +28,7 @@ struct ResponderOptions {
   std::optional<std::string> openCompany;  // the company the package opens at start
   bool onDemand = false;                   // started by a processor: nothing open until a session asks
   bool control = false;                    // answers the control channel (tests and tools only)
+  std::string schemaFolder;                // the package's published schemas; "" for none
 };
 
 class Responder {
@@ -72,6 +74,7 @@ class Responder {
   [[noreturn]] void Exit();
 
   ResponderOptions options_;
+  PublishedSchemas schemas_;
   std::mutex mutex_;
   ResponderClock clock_;
   std::unique_ptr<CompanyFile> company_;

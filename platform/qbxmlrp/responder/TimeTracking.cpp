@@ -201,7 +201,7 @@ void AddTimeTrackingKinds(Kinds& k) {
       "Notes IsBillable:bool|BillableStatus:enum(Billable,NotBillable,HasBeenBilled)@6.0";
   d.Define("TimeTrackingAdd", fields);
   d.Define("TimeTrackingMod", "TxnID!:id EditSequence!:text(16) " + fields);
-  d.Define("TimeTrackingEntityFilter", "ListID*:id|FullName*|FullNameWithChildren");
+  d.Define("TimeTrackingEntityFilter", "ListID*:id|FullName*");
   k.Add("TimeTrackingAddRq", "TimeTrackingAdd!:TimeTrackingAdd", TimeTrackingAdd);
   k.Add("TimeTrackingModRq", "TimeTrackingMod!:TimeTrackingMod", TimeTrackingMod);
   k.Add("TimeTrackingQueryRq",

@@ -1,9 +1,11 @@
 // qbxmlrp-responder: the program in the app folder that plays the accounting package for
 // the request processors. Without arguments it opens the user's default company (made from
 // the shipped seed on first use) and serves; processors start it with --on-demand. Only with
-// --control does it answer the control channel that tests steer it through.
+// --control does it answer the control channel that tests steer it through. The package's
+// published schemas are read from --schemas, by default qbxmlrp/schemas beside the program.
 //
-//   qbxmlrp-responder [--socket PATH] [--data FOLDER] [--seed FILE] [--company FILE] [--on-demand] [--control]
+//   qbxmlrp-responder [--socket PATH] [--data FOLDER] [--seed FILE] [--company FILE] [--schemas FOLDER]
+//                     [--on-demand] [--control]
 //   qbxmlrp-responder --new-company FILE [--seed FILE]
 #include <malloc.h>
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     else if (a == "--data") o.dataFolder = value();
     else if (a == "--seed") o.seedPath = value();
     else if (a == "--company") o.openCompany = value();
+    else if (a == "--schemas") o.schemaFolder = value();
     else if (a == "--on-demand") o.onDemand = true;
     else if (a == "--control") o.control = true;
     else if (a == "--new-company") newCompany = value();
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     }
   }
   if (o.seedPath.empty()) o.seedPath = win::GetProgramFolder() + "qbxmlrp/company-seed.xml";
+  if (o.schemaFolder.empty()) o.schemaFolder = win::GetProgramFolder() + "qbxmlrp/schemas";
   if (!newCompany.empty()) {
     std::string why;
     if (qbxmlrp::Responder::MakeCompany(newCompany, o.seedPath, why)) return 0;

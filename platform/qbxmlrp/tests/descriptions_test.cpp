@@ -8,6 +8,14 @@
 
 namespace {
 
+// The check of the element `text` against the description of `aggregate`.
+std::string CheckOf(const qbxmlrp::Descriptions& d, const std::string& text, const std::string& aggregate,
+                    double version = 13.0) {
+  auto doc = com::MakeObject<xml::Document>(4);
+  EXPECT_TRUE(doc->LoadXml(text)) << text;
+  return doc->documentElement() ? d.Check(*doc->documentElement(), aggregate, version) : "not loaded";
+}
+
 TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
   qbxmlrp::Descriptions d;
   d.Define("Ref", "ListID:id FullName");
@@ -37,19 +45,18 @@ TEST(ResponderDescriptions, AnElementFitsOrSaysWhyNot) {
       version = std::stod(text.substr(at + 1));
       text.resize(at);
     }
-    auto doc = com::MakeObject<xml::Document>(4);
-    ASSERT_TRUE(doc->LoadXml(text)) << text;
-    std::string why = d.Check(*doc->documentElement(), "Entry", version);
+    const std::string why = CheckOf(d, text, "Entry", version);
     if (*c.fault == 0) EXPECT_EQ(why, "") << text;
     else EXPECT_NE(why.find(c.fault), std::string::npos) << text << " -> " << why;
   }
 }
 
-// The number forms and their widening at 7.0, a name's length in characters, and an element
-// dropped at a version.
+// The number forms and their widening at 7.0, a name's length in characters, an element
+// dropped at a version, and one described for two spans of versions, in one place or two.
 TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
   qbxmlrp::Descriptions d;
-  d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0");
+  d.Define("V", "Amount:amount Price:price Quantity:quantity Percent:percent Name:text(5) Old:amount^10.0 "
+                "Mail:text(3)^5.0|Mail:text(6)@5.0 Back:text^2.0|Back:text@3.0 Moved^2.0 Anchor Moved@3.0");
   struct Case {
     const char* element;
     const char* value;
@@ -64,13 +71,34 @@ TEST(ResponderDescriptions, ValuesFitTheFormOfTheirVersion) {
       {"Quantity", "12345678", 6.0, false}, {"Quantity", "12345678", 13.0, true}, {"Percent", "-7.25", 13.0, true},
       {"Name", "Zoë K", 13.0, true},       {"Name", "Zoë Ka", 13.0, false},      {"Old", "1.00", 9.0, true},
       {"Old", "1.00", 10.0, false},
+      // An element whose limit widened, or which was dropped and came back, has two spans.
+      {"Mail", "abcd", 4.0, false},         {"Mail", "abcd", 5.0, true},          {"Mail", "abcdefg", 13.0, false},
+      {"Mail", "abc", 1.0, true},           {"Back", "b", 1.0, true},             {"Back", "b", 2.1, false},
+      {"Back", "b", 3.0, true},             {"Moved", "m", 1.0, true},            {"Moved", "m", 2.0, false},
+      {"Moved", "m", 3.0, true},
   };
   for (const Case& c : cases) {
     const std::string text = std::string("<V><") + c.element + ">" + c.value + "</" + c.element + "></V>";
-    auto doc = com::MakeObject<xml::Document>(4);
-    ASSERT_TRUE(doc->LoadXml(text)) << text;
-    EXPECT_EQ(d.Check(*doc->documentElement(), "V", c.version).empty(), c.fits) << text << " at " << c.version;
+    EXPECT_EQ(CheckOf(d, text, "V", c.version).empty(), c.fits) << text << " at " << c.version;
   }
+}
+
+// A form specialised by element name: each reference takes the limit of its own list.
+TEST(ResponderDescriptions, AReferenceTakesTheFormOfItsList) {
+  qbxmlrp::Descriptions d;
+  d.Define("Ref", "ListID:id FullName");
+  d.Define("Ref3", "ListID:id FullName:text(3)");
+  d.Specialise("Ref", {{"SalesTaxCodeRef", "Ref3"}});
+  d.Define("Line", "SalesTaxCodeRef:Ref AccountRef:Ref");
+  struct Case {
+    const char* xml;
+    bool fits;
+  } cases[] = {
+      {"<L><SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef></L>", true},
+      {"<L><SalesTaxCodeRef><FullName>None</FullName></SalesTaxCodeRef></L>", false},
+      {"<L><AccountRef><FullName>A long account name of any length</FullName></AccountRef></L>", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckOf(d, c.xml, "Line").empty(), c.fits) << c.xml;
 }
 
 TEST(ResponderDescriptions, VersionTextsCountByTheirNumber) {

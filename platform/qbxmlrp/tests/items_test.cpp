@@ -158,8 +158,8 @@ TEST_F(ResponderItems, StockKindsAndFixedAssetsAreAddedQueriedModifiedAndDeleted
                          "<PurchaseDate>2026-01-05</PurchaseDate><PurchaseCost>0018000.00000</PurchaseCost><AssetAccountRef>"
                          "<FullName>Pledges Receivable</FullName></AssetAccountRef><Location>Yard</Location>"
                          "<YearEndBookValue>15000.00</YearEndBookValue>", "0"},
-      {"ItemFixedAsset", "<Name>Desk</Name><AcquiredAs>Old</AcquiredAs><PurchaseDesc>Desk</PurchaseDesc><PurchaseCost>"
-                         "1.00</PurchaseCost>", "3130"},
+      {"ItemFixedAsset", "<Name>Desk</Name><AcquiredAs>Old</AcquiredAs><PurchaseDesc>Desk</PurchaseDesc><PurchaseDate>"
+                         "2026-01-05</PurchaseDate><PurchaseCost>1.00</PurchaseCost>", "3130"},
   };
   for (const Case& c : cases) EXPECT_EQ(At(add(c.kind, c.body), "//@statusCode"), c.status) << c.kind << c.body;
 

@@ -252,6 +252,47 @@ TEST_F(ResponderLists, ACustomerIsAddedWithAnOpeningBalanceAndAJobsDates) {
   reply = Send("<VendorAddRq><VendorAdd><Name>Print Co</Name><OpenBalance>40.00</OpenBalance></VendorAdd></VendorAddRq>");
   EXPECT_EQ(At(reply, "//VendorAddRs/@statusCode"), "0");
   EXPECT_EQ(At(reply, "count(//VendorRet/OpenBalance)"), "0");
+  // And for an account's, at every version.
+  for (const char* version : {"13.0", "1.0"}) {
+    reply = Send(std::string("<AccountAddRq><AccountAdd><Name>Savings ") + version + "</Name><AccountType>Bank</AccountType>"
+                 "<OpenBalance>500.00</OpenBalance><OpenBalanceDate>2026-01-31</OpenBalanceDate></AccountAdd></AccountAddRq>",
+                 "continueOnError", version);
+    EXPECT_EQ(At(reply, "//AccountAddRs/@statusCode"), "0") << version << reply;
+    EXPECT_EQ(At(reply, "count(//AccountRet/OpenBalance)"), "0") << version;
+  }
+}
+
+// A customer's mobile and pager numbers, its statement with the parent's and how its forms go
+// out are kept, answered in their places and changed by a modify; at 1.0 as at 13.0.
+TEST_F(ResponderLists, ACustomersMobilePagerAndDeliveryAreKeptAndAnswered) {
+  for (const char* version : {"13.0", "1.0"}) {
+    const std::string name = std::string("Gala ") + version;
+    const std::string added = Send(CustomerAdd(name, "1",
+                                               "<Phone>555-0100</Phone><Mobile>555-0101</Mobile><Pager>555-0102</Pager>"
+                                               "<AltPhone>555-0103</AltPhone><Notes>Board</Notes>"
+                                               "<IsStatementWithParent>1</IsStatementWithParent><DeliveryMethod>Email"
+                                               "</DeliveryMethod>"),
+                                   "continueOnError", version);
+    ASSERT_EQ(At(added, "//CustomerAddRs/@statusCode"), "0") << version << added;
+    const std::string query = Send("<CustomerQueryRq><FullName>" + name + "</FullName></CustomerQueryRq>");
+    EXPECT_EQ(At(query, "//CustomerRet/Mobile"), "555-0101") << version;
+    EXPECT_EQ(At(query, "//CustomerRet/Pager"), "555-0102") << version;
+    EXPECT_EQ(At(query, "//CustomerRet/Phone/following-sibling::*[1][self::Mobile]/following-sibling::*[1][self::Pager]"
+                        "/following-sibling::*[1][self::AltPhone]"),
+              "555-0103")
+        << version << " " << query;
+    EXPECT_EQ(At(query, "//CustomerRet/IsStatementWithParent"), "true") << version;
+    EXPECT_EQ(At(query, "//CustomerRet/DeliveryMethod"), "Email") << version;
+    const std::string modified = Send("<CustomerModRq><CustomerMod><ListID>" + At(query, "//CustomerRet/ListID") +
+                                      "</ListID><EditSequence>" + At(query, "//CustomerRet/EditSequence") +
+                                      "</EditSequence><Mobile>555-0199</Mobile><DeliveryMethod>Print</DeliveryMethod>"
+                                      "</CustomerMod></CustomerModRq>");
+    EXPECT_EQ(At(modified, "//CustomerRet/Mobile"), "555-0199") << version << modified;
+    EXPECT_EQ(At(modified, "//CustomerRet/DeliveryMethod"), "Print") << version;
+  }
+  // A delivery the package does not know is refused with its message.
+  EXPECT_EQ(ErrorOf([&] { Send(CustomerAdd("Posted", "1", "<DeliveryMethod>Post</DeliveryMethod>")); }),
+            std::uint32_t(qbxmlrp::kErrParse));
 }
 
 // An employee named in the add keeps that name; one named by its person names only takes them.

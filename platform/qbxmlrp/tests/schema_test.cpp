@@ -1,13 +1,15 @@
 // The request grammar against the package's published schemas: a table of messages the
-// schema of their version takes or refuses. The stand-in takes exactly the ones marked valid;
-// where the schema folder is there, each mark is checked with libxml2's schema validator too.
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
+// schema of their version takes or refuses. The stand-in takes exactly the ones marked valid
+// (answering a request it cannot act on with a status, not refusing the message); where the
+// schema folder is there, each mark is checked with libxml2's schema validator too. The list
+// adds the responder reads flat are checked by its own grammar alone, so their limits and
+// versions are here beside the other kinds'.
+#include <unistd.h>
 
 #include <filesystem>
-#include <map>
-#include <memory>
+#include <fstream>
 
+#include "PublishedSchemas.h"
 #include "peer_fixture.h"
 #include "qbxmlrp/errors.h"
 
@@ -16,7 +18,7 @@ namespace {
 
 struct Case {
   const char* version;
-  const char* requests;
+  std::string requests;
   bool valid;
   bool subscription = false;  // sent in the subscription message set
 };
@@ -77,7 +79,40 @@ const Case kCases[] = {
     {"13.0", "<CheckAddRq><CheckAdd><AccountRef><FullName>Checking</FullName></AccountRef><Address><Addr1>1 Main St</Addr1>"
              "<Note>Side door</Note></Address><ExpenseLineAdd><AccountRef><FullName>Program Expenses</FullName></AccountRef>"
              "<Amount>5.00</Amount></ExpenseLineAdd></CheckAdd></CheckAddRq>", true},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Long First</Name><FirstName>" + std::string(25, 'f') + "</FirstName></CustomerAdd>"
+             "</CustomerAddRq>", true},
+    {"5.0", "<CustomerAddRq><CustomerAdd><Name>Long Mail</Name><Email>" + std::string(88, 'm') + "@example.org</Email>"
+            "</CustomerAdd></CustomerAddRq>", true},
+    {"1.0", "<CustomerAddRq><CustomerAdd><Name>Noted</Name><Notes>Met at the fair</Notes></CustomerAdd></CustomerAddRq>", true},
+    {"2.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><VendorAddress><Addr1>1</Addr1><Addr4>4</Addr4></VendorAddress>"
+            "</VendorAdd></VendorAddRq>", true},
+    {"6.0", "<AccountAddRq><AccountAdd><Name>Grants</Name><AccountType>Income</AccountType><Desc>" + std::string(30, 'd') +
+            "</Desc></AccountAdd></AccountAddRq>", true},
+    {"4.0", "<CustomerAddRq><CustomerAdd><Name>Priced</Name><PriceLevelRef><FullName>Members</FullName></PriceLevelRef>"
+            "</CustomerAdd></CustomerAddRq>", true},
+    {"6.0", "<BillAddRq><BillAdd><VendorRef><FullName>" + std::string(41, 'v') + "</FullName></VendorRef><ExpenseLineAdd>"
+            "<AccountRef><FullName>Program Expenses</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineAdd></BillAdd>"
+            "</BillAddRq>", true},
+    {"13.0", "<CheckAddRq><CheckAdd><AccountRef><FullName>Checking</FullName></AccountRef><ExpenseLineAdd><Amount>5.00</Amount>"
+             "</ExpenseLineAdd></CheckAdd></CheckAddRq>", true},
+    {"13.0", "<PurchaseOrderAddRq><PurchaseOrderAdd><VendorRef><FullName>Print Co</FullName></VendorRef><PurchaseOrderLineAdd>"
+             "<ItemRef><FullName>Paper</FullName></ItemRef><Quantity>2</Quantity><Rate>1.50</Rate></PurchaseOrderLineAdd>"
+             "<PurchaseOrderLineGroupAdd><ItemGroupRef><FullName>Stationery</FullName></ItemGroupRef><Quantity>1</Quantity>"
+             "</PurchaseOrderLineGroupAdd></PurchaseOrderAdd></PurchaseOrderAddRq>", true},
+    {"13.0", "<PurchaseOrderAddRq><PurchaseOrderAdd><PurchaseOrderLineAdd><ItemRef><FullName>Paper</FullName></ItemRef>"
+             "</PurchaseOrderLineAdd></PurchaseOrderAdd></PurchaseOrderAddRq>", true},
+    {"13.0", "<VehicleAddRq><VehicleAdd><Name>Van</Name><Desc>Delivery van</Desc></VehicleAdd></VehicleAddRq>", true},
+    {"13.0", "<InvoiceAddRq><InvoiceAdd><CustomerRef><FullName>Ada</FullName></CustomerRef><ExchangeRate>1.2</ExchangeRate>"
+             "<InvoiceLineAdd><ItemRef><FullName>Tuition</FullName></ItemRef></InvoiceLineAdd></InvoiceAdd></InvoiceAddRq>", true},
+    {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><Notes>Prompt</Notes><AccountNumber>7</AccountNumber></VendorAdd>"
+            "</VendorAddRq>", true},
+    {"13.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
+             "</VendorAddRq>", true},
+    {"3.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><Email>print@example.org</Email><Notes>Prompt</Notes></VendorAdd>"
+            "</VendorAddRq>", true},
     // What the schema refuses.
+    {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><AccountNumber>7</AccountNumber><Notes>Prompt</Notes></VendorAdd>"
+            "</VendorAddRq>", false},
     {"13.0", "<CustomerQueryRq><TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100.005</Amount>"
              "</TotalBalanceFilter></CustomerQueryRq>", false},
     {"6.0", "<CustomerQueryRq><TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100</Amount>"
@@ -121,6 +156,36 @@ const Case kCases[] = {
     {"13.0", "<CustomerAddRq><CustomerAdd><Name>Unknown</Name><Nickname>Un</Nickname></CustomerAdd></CustomerAddRq>", false},
     {"13.0", "<DataExtDefAddRq><DataExtDefAdd><OwnerID>0</OwnerID><DataExtName>Region</DataExtName><DataExtType>STR255TYPE"
              "</DataExtType><DisplayOnForm>true</DisplayOnForm></DataExtDefAdd></DataExtDefAddRq>", false},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Long First</Name><FirstName>" + std::string(26, 'f') + "</FirstName></CustomerAdd>"
+             "</CustomerAddRq>", false},
+    {"4.0", "<CustomerAddRq><CustomerAdd><Name>Long Mail</Name><Email>" + std::string(88, 'm') + "@example.org</Email>"
+            "</CustomerAdd></CustomerAddRq>", false},
+    {"2.0", "<CustomerAddRq><CustomerAdd><Name>Noted</Name><Notes>Met at the fair</Notes></CustomerAdd></CustomerAddRq>", false},
+    {"13.0", "<OtherNameAddRq><OtherNameAdd><Name>Mobile Ann</Name><Mobile>555</Mobile></OtherNameAdd></OtherNameAddRq>", false},
+    {"1.0", "<VendorAddRq><VendorAdd><Name>Print Co</Name><VendorAddress><Addr1>1</Addr1><Addr4>4</Addr4></VendorAddress>"
+            "</VendorAdd></VendorAddRq>", false},
+    {"5.0", "<AccountAddRq><AccountAdd><Name>Grants</Name><AccountType>Income</AccountType><Desc>" + std::string(30, 'd') +
+            "</Desc></AccountAdd></AccountAddRq>", false},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Credit</Name><CreditLimit>100.005</CreditLimit></CustomerAdd></CustomerAddRq>", false},
+    {"3.0", "<CustomerAddRq><CustomerAdd><Name>Priced</Name><PriceLevelRef><FullName>Members</FullName></PriceLevelRef>"
+            "</CustomerAdd></CustomerAddRq>", false},
+    {"13.0", "<CustomerAddRq><CustomerAdd><Name>Repped</Name><SalesRepRef><FullName>ABCDEF</FullName></SalesRepRef></CustomerAdd>"
+             "</CustomerAddRq>", false},
+    {"6.0", "<BillAddRq><BillAdd><VendorRef><FullName>" + std::string(42, 'v') + "</FullName></VendorRef><ExpenseLineAdd>"
+            "<AccountRef><FullName>Program Expenses</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineAdd></BillAdd>"
+            "</BillAddRq>", false},
+    {"2.0", "<InvoiceAddRq><InvoiceAdd><CustomerRef><FullName>" + std::string(210, 'c') + "</FullName></CustomerRef>"
+            "<InvoiceLineAdd><ItemRef><FullName>Tuition</FullName></ItemRef></InvoiceLineAdd></InvoiceAdd></InvoiceAddRq>", false},
+    {"1.0", "<JournalEntryAddRq><JournalEntryAdd><TxnDate>2026-01-31</TxnDate><JournalDebitLine><AccountRef><FullName>" +
+            std::string(160, 'a') + "</FullName></AccountRef><Amount>1.00</Amount></JournalDebitLine></JournalEntryAdd>"
+            "</JournalEntryAddRq>", false},
+    {"13.0", "<BillAddRq><BillAdd><ExpenseLineAdd><AccountRef><FullName>Program Expenses</FullName></AccountRef><Amount>5.00"
+             "</Amount></ExpenseLineAdd></BillAdd></BillAddRq>", false},
+    {"13.0", "<CheckAddRq><CheckAdd><PayeeEntityRef><FullName>Print Co</FullName></PayeeEntityRef><ExpenseLineAdd><Amount>5.00"
+             "</Amount></ExpenseLineAdd></CheckAdd></CheckAddRq>", false},
+    {"13.0", "<PurchaseOrderAddRq><PurchaseOrderAdd><VendorRef><FullName>Print Co</FullName></VendorRef>"
+             "<PurchaseOrderLineGroupAdd><Quantity>1</Quantity></PurchaseOrderLineGroupAdd></PurchaseOrderAdd></PurchaseOrderAddRq>", false},
+    {"2.0", "<VehicleAddRq><VehicleAdd><Name>Van</Name></VehicleAdd></VehicleAddRq>", false},
 };
 
 std::string MessageOf(const Case& c) {
@@ -131,7 +196,13 @@ std::string MessageOf(const Case& c) {
 
 using ResponderGrammar = PeerTest;
 
+// The published schemas beside the responder, which its grammar defers to for a message read
+// as a document; without them some marks of the table are not the responder's verdicts.
+bool SchemasBesideTheResponder() { return std::filesystem::exists(std::string(BV_APP_DIR) + "/qbxmlrp/schemas/qbxmlops130.xsd"); }
+
 TEST_F(ResponderGrammar, TakesExactlyTheMessagesTheSchemaOfTheirVersionTakes) {
+  if (!SchemasBesideTheResponder())
+    GTEST_SKIP() << "No published schemas beside the responder in " << BV_APP_DIR << "/qbxmlrp/schemas.";
   for (const Case& c : kCases) {
     const std::string text = MessageOf(c);
     const std::uint32_t error = ErrorOf([&] {
@@ -142,55 +213,67 @@ TEST_F(ResponderGrammar, TakesExactlyTheMessagesTheSchemaOfTheirVersionTakes) {
   }
 }
 
-// A version's schema, parsed once; its root is qbxmlops<version>.xsd (1.0's has no number).
-class Schemas {
- public:
-  explicit Schemas(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  ~Schemas() {
-    for (auto& [version, schema] : schemas_) xmlSchemaFree(schema);
-  }
-  // "" when `text` is valid, else the validator's first complaint.
-  std::string Check(const std::string& version, const std::string& text) {
-    xmlSchemaPtr& schema = schemas_[version];
-    if (!schema) {
-      std::string digits;
-      for (char ch : version)
-        if (ch != '.') digits += ch;
-      const auto root = folder_ / ("qbxmlops" + (version == "1.0" ? std::string() : digits) + ".xsd");
-      xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(root.c_str());
-      schema = xmlSchemaParse(parser);
-      xmlSchemaFreeParserCtxt(parser);
-      if (!schema) return "the schema " + root.string() + " could not be read";
-    }
-    std::string complaint;
-    xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), "message.xml", nullptr, XML_PARSE_NONET);
-    if (!doc) return "not well-formed";
-    xmlSchemaValidCtxtPtr valid = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        valid,
-        [](void* out, xmlError* e) {
-          auto& s = *static_cast<std::string*>(out);
-          if (s.empty() && e && e->message) s = e->message;
-        },
-        &complaint);
-    const int result = xmlSchemaValidateDoc(valid, doc);
-    xmlSchemaFreeValidCtxt(valid);
-    xmlFreeDoc(doc);
-    if (result != 0 && complaint.empty()) complaint = "invalid";
-    return result == 0 ? std::string() : complaint;
-  }
+// A message the package takes runs even where the stand-in cannot act on a request of it: that
+// request is answered with the package's status for a feature it does not offer and the others
+// run. One request the schema refuses makes the whole message the parse error, and nothing runs.
+TEST_F(ResponderGrammar, ARequestTheStandInCannotActOnIsAnsweredAndTheRestRun) {
+  if (!SchemasBesideTheResponder())
+    GTEST_SKIP() << "No published schemas beside the responder in " << BV_APP_DIR << "/qbxmlrp/schemas.";
+  const std::string reply =
+      Send(CustomerAdd("Ada Brandt", "1") + "<VehicleAddRq requestID=\"2\"><VehicleAdd><Name>Van</Name></VehicleAdd></VehicleAddRq>" +
+           CustomerAdd("Bo Titled", "3", "<JobTitle>Treasurer</JobTitle>") + CustomerAdd("Cy Dale", "4"));
+  struct Answer {
+    const char* request;
+    const char* status;
+  } answers[] = {{"CustomerAddRs[@requestID='1']", "0"}, {"VehicleAddRs[@requestID='2']", "3250"},
+                 {"CustomerAddRs[@requestID='3']", "3250"}, {"CustomerAddRs[@requestID='4']", "0"}};
+  for (const Answer& a : answers) EXPECT_EQ(At(reply, std::string("//") + a.request + "/@statusCode"), a.status) << a.request;
+  EXPECT_EQ(At(reply, "//VehicleAddRs/@statusMessage"),
+            "This feature is not enabled or not available in this version of QuickBooks.");
 
- private:
-  std::filesystem::path folder_;
-  std::map<std::string, xmlSchemaPtr> schemas_;
-};
+  EXPECT_EQ(ErrorOf([&] {
+              Send(CustomerAdd("Di Long", "5") + CustomerAdd("Ed Long", "6", "<FirstName>" + std::string(26, 'e') + "</FirstName>"));
+            }),
+            std::uint32_t(qbxmlrp::kErrParse));
+  const std::string names = Send("<CustomerQueryRq/>");
+  EXPECT_EQ(At(names, "count(//CustomerRet[Name='Ada Brandt' or Name='Cy Dale'])"), "2");
+  EXPECT_EQ(At(names, "count(//CustomerRet[Name='Bo Titled' or Name='Di Long' or Name='Ed Long'])"), "0");
+}
+
+// The versions the published schemas are found for: each numbered file, 1.0's unnumbered one,
+// none for the versions without a file or an edition's version, none from a missing folder.
+TEST(ResponderPublishedSchemas, AVersionHasTheSchemaOfItsFile) {
+  const std::filesystem::path folder = BENIVO_QBXML_SCHEMAS;
+  if (!std::filesystem::exists(folder / "qbxmlops130.xsd")) GTEST_SKIP() << "No schemas in " << folder << ".";
+  const qbxmlrp::PublishedSchemas schemas(folder.string()), none((folder / "missing").string());
+  struct Case {
+    const char* version;
+    bool has;
+  } cases[] = {{"13.0", true}, {"2.1", true}, {"1.0", true}, {"6.0", true}, {"7.0", false}, {"CA3.0", false}, {"", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(schemas.Has(c.version), c.has) << c.version;
+    EXPECT_FALSE(none.Has(c.version)) << c.version;
+  }
+  const std::string ok = Message("<HostQueryRq/>", "stopOnError", "2.1");
+  EXPECT_EQ(schemas.Check("2.1", ok), "");
+  EXPECT_NE(schemas.Check("2.1", Message("<HostQueryRq><Unknown/></HostQueryRq>", "stopOnError", "2.1")).find("content"),
+            std::string::npos);
+  EXPECT_EQ(schemas.Check("2.1", "<QBXML>"), "the message is not well-formed");
+
+  // A file that is no schema counts as none: the grammar then decides alone.
+  const auto broken = std::filesystem::temp_directory_path() / ("qbxmlrp-broken-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(broken);
+  { std::ofstream(broken / "qbxmlops130.xsd") << "<xsd:schema"; }
+  EXPECT_FALSE(qbxmlrp::PublishedSchemas(broken.string()).Has("13.0"));
+  std::filesystem::remove_all(broken);
+}
 
 TEST(ResponderGrammarTable, EachMarkIsTheVerdictOfThePublishedSchema) {
   const std::filesystem::path folder = BENIVO_QBXML_SCHEMAS;
   if (!std::filesystem::exists(folder / "qbxmlops130.xsd"))
     GTEST_SKIP() << "The accounting package's schemas are not in " << folder
                  << " (BENIVO_QBXML_SCHEMAS): the table is not checked against them.";
-  Schemas schemas(folder);
+  const qbxmlrp::PublishedSchemas schemas(folder.string());
   for (const Case& c : kCases) {
     const std::string why = schemas.Check(c.version, MessageOf(c));
     EXPECT_EQ(why.empty(), c.valid) << c.version << " " << c.requests << (why.empty() ? "" : " -> " + why);

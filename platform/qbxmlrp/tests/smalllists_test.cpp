@@ -2,6 +2,7 @@
 // reps whose entity must be a name but not a customer, to-do notes by done status, the
 // templates and codes a new company starts with, and wage items naming an account.
 #include "peer_fixture.h"
+#include "qbxmlrp/errors.h"
 #include "testing/sqlite_query.h"
 
 namespace qbxmlrp_test {
@@ -74,8 +75,10 @@ TEST_F(ResponderSmallLists, ANewCompanyHasItsTemplatesCodesAndTerms) {
   // Templates come with the package: a message asking to add one does not parse.
   EXPECT_ANY_THROW(Send("<TemplateAddRq><TemplateAdd><Name>Mine</Name></TemplateAdd></TemplateAddRq>"));
   const std::string id = At(reply, "//TemplateRet[Name='Pledge Invoice']/ListID");
-  EXPECT_EQ(Status(Send("<ListDelRq><ListDelType>Template</ListDelType><ListID>" + id + "</ListID></ListDelRq>")), "0");
-  EXPECT_EQ(At(Send("<TemplateQueryRq/>"), "count(//TemplateRet)"), "4");
+  // Nor is one deleted: the list delete has no template type.
+  EXPECT_EQ(ErrorOf([&] { Send("<ListDelRq><ListDelType>Template</ListDelType><ListID>" + id + "</ListID></ListDelRq>"); }),
+            std::uint32_t(qbxmlrp::kErrParse));
+  EXPECT_EQ(At(Send("<TemplateQueryRq/>"), "count(//TemplateRet)"), "5");
 }
 
 // A company file made before these lists and fields existed opens with them added.

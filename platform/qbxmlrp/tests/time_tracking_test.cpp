@@ -2,6 +2,7 @@
 // the billable status by version, modifies with their edit sequence, the entity filter, and
 // deleting through TxnDelRq.
 #include "peer_fixture.h"
+#include "qbxmlrp/errors.h"
 
 namespace qbxmlrp_test {
 namespace {
@@ -37,13 +38,14 @@ TEST_F(ResponderTimeTracking, RecordsAreCheckedAndAnsweredWithSeconds) {
       {"Nobody", "PT1H", "", "3140", ""},
       {"Ada", "PT1H", "<CustomerRef><FullName>Nobody</FullName></CustomerRef>", "3140", ""},
       {"Ada", "PT1H", "|<ClassRef><FullName>Nope</FullName></ClassRef>", "3140", ""},
-      {"Ada", "ninety minutes", "", "3020", ""},
   };
   for (const Case& c : cases) {
     const std::string reply = Add(c.entity, c.duration, c.more);
     EXPECT_EQ(At(reply, "//TimeTrackingAddRs/@statusCode"), c.status) << c.duration << c.more;
     if (*c.answered) EXPECT_EQ(At(reply, "//TimeTrackingRet/Duration"), c.answered);
   }
+  // A duration not of the package's form is refused with its message, as its schema refuses it.
+  EXPECT_EQ(ErrorOf([&] { Add("Ada", "ninety minutes", ""); }), std::uint32_t(qbxmlrp::kErrParse));
   // The billable status as the version has it.
   EXPECT_EQ(At(Add("Ada", "PT1H", "|<BillableStatus>Billable</BillableStatus>"), "//BillableStatus"), "Billable");
   EXPECT_EQ(At(Add("Ada", "PT1H", "|<IsBillable>true</IsBillable>", "5.0"), "//IsBillable"), "true");
@@ -71,7 +73,6 @@ TEST_F(ResponderTimeTracking, ModifiesNeedTheCurrentEditSequenceAndDeletesRemove
   };
   const Case cases[] = {
       {"<TimeTrackingEntityFilter><FullName>Ada</FullName></TimeTrackingEntityFilter>", "1"},
-      {"<TimeTrackingEntityFilter><FullNameWithChildren>Ada</FullNameWithChildren></TimeTrackingEntityFilter>", "2"},
       {"<TxnDateRangeFilter><FromTxnDate>2026-12-02</FromTxnDate></TxnDateRangeFilter>", "0"},
       {"<TxnID>" + id + "</TxnID>", "1"},
   };
@@ -79,6 +80,12 @@ TEST_F(ResponderTimeTracking, ModifiesNeedTheCurrentEditSequenceAndDeletesRemove
     EXPECT_EQ(At(Send("<TimeTrackingQueryRq>" + c.filter + "</TimeTrackingQueryRq>"), "count(//TimeTrackingRet)"), c.count)
         << c.filter;
 
+  // The entity filter names records, not a customer with its jobs.
+  EXPECT_EQ(ErrorOf([&] {
+              Send("<TimeTrackingQueryRq><TimeTrackingEntityFilter><FullNameWithChildren>Ada</FullNameWithChildren>"
+                   "</TimeTrackingEntityFilter></TimeTrackingQueryRq>");
+            }),
+            std::uint32_t(qbxmlrp::kErrParse));
   EXPECT_EQ(At(Send("<TxnDelRq><TxnDelType>TimeTracking</TxnDelType><TxnID>" + id + "</TxnID></TxnDelRq>"), "//@statusCode"), "0");
   EXPECT_EQ(At(Send("<TxnDelRq><TxnDelType>TimeTracking</TxnDelType><TxnID>" + id + "</TxnID></TxnDelRq>"), "//@statusCode"), "3120");
   EXPECT_EQ(At(Send("<TimeTrackingQueryRq/>"), "count(//TimeTrackingRet)"), "2");
