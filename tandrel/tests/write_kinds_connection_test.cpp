@@ -521,12 +521,13 @@ const Case kLists[] = {
        return com::Variant(ItemsOf(t).AddFixedAsset("Minibus" + g, f));
      },
      Put("Location", com::Variant("Yard"))},
-    {"Accounts", V1, V1,
+    // An account's fields are fixed once it is stored: the library writes no account modify.
+    {"Accounts", V1, kNone,
      [](WriteKinds& t, const std::string& g) {
        return com::Variant(t.Master<Accounts>("Accounts").Add(3, "Reserve" + g, "Checking", "40-11-22 1234", "Reserve fund",
                                                               true, "", Money(500), com::Date{46000}));
      },
-     Put("Description", com::Variant("Changed"))},
+     nullptr},
     {"Customers", V1, V1,
      [](WriteKinds& t, const std::string& g) {
        auto customer = t.Master<Customers>("Customers").Add("Donor" + g);

@@ -283,10 +283,11 @@ std::int32_t Vendor::XMLInsert(xmlBldr& b) {
   b.CreateElement("IsActive", BoolToXml(isActive_));
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName}) WriteText(b, f, false);
   WriteAddress(b, "VendorAddress");
-  // The add of 2.0 and 2.1 has no notes (1.0's had, 3.0's has again).
-  const bool notes = !VersionAtLeast(V2) || VersionAtLeast(V3);
-  for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck, kAccountNumber, kNotes})
-    if (f != kNotes || notes) WriteText(b, f, false);
+  // The add of 2.0 and 2.1 has no notes; 1.0's has them before the account number, 3.0's after it.
+  for (Text f : {kPhone, kAltPhone, kFax, kEmail, kContact, kAltContact, kNameOnCheck}) WriteText(b, f, false);
+  if (!VersionAtLeast(V2)) WriteText(b, kNotes, false);
+  WriteText(b, kAccountNumber, false);
+  if (VersionAtLeast(V3)) WriteText(b, kNotes, false);
   WriteRef(b, *vendorType_, "VendorTypeRef");
   WriteRef(b, *terms_, "TermsRef");
   if (creditLimit_.scaled > 0) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));
