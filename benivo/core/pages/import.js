@@ -5,9 +5,10 @@
 // the session under "import-…" names.
 function importService() { return window.external.Modules.Provider.Import; }
 function importWizard() { return window.external.Modules.Provider.ImportWizard; }
-// Starts an import of the kind chosen: "new" donors and their gifts, "update" changes to donors
-// already stored (both choose their file next), or "smart" gifts from a bank or payment-service
-// file, which has steps of its own.
+// Starts an import of the kind chosen: "donors" new to the database and their gifts, "update"
+// changes to donors already stored (both choose their file next), or "smart" gifts from a bank or
+// payment-service file, which has steps of its own. ("new" is the new-database wizard's own start,
+// whose steps the import pages then show beside them.)
 function startImport(kind) {
   if (kind === 'smart') { go('quorvane://provider/import-smartimport1'); return; }
   setSessionValue('import-start-type', kind);

@@ -405,6 +405,10 @@ const std::vector<PageCase>& Cases() {
       // ---- import ----
       {"import asks what is imported", "import-decide.htm", "", "check('kind', 'update'); next();",
        "navigate quorvane://provider/import-source", {{"fakeSession['import-start-type']", "update"}}},
+      // New donors from the settings are no start of the new-database wizard ("new"), whose steps
+      // the import pages would show beside them.
+      {"an import of new donors is the settings' own", "import-decide.htm", "", "next();",
+       "navigate quorvane://provider/import-source", {{"fakeSession['import-start-type']", "donors"}}},
       {"smart import starts its own steps", "import-decide.htm", "", "check('kind', 'smart'); next();",
        "navigate quorvane://provider/import-smartimport1", {{"fakeSession['import-start-type']", ""}}},
       {"import file chosen lists its worksheets", "import-source.htm",
