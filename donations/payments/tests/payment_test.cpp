@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
+#include "ledger/Host.h"
 #include "payments/CardProtection.h"
 #include "payments_fixture.h"
 
@@ -53,14 +55,32 @@ TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
   const Case cases[] = {{1, false, false, false, false, false, false}, {2, false, false, true, true, false, false},
                         {3, false, false, false, false, true, false},  {7, true, false, false, false, false, true},
                         {9, false, true, true, true, false, false}};
+  // The save writes the row itself; SynchWithRS writes the same values into a record set's row.
+  auto saved = [&](Payments& list, Payment&, std::int32_t gift) {
+    list.Save(com::Variant(gift));
+    return list.List()->Count() ? AsPayment(list.List()->Item(1))->id() : 0;
+  };
+  auto throughRecordset = [&](Payments&, Payment& p, std::int32_t gift) {
+    com::Variant rs = com::Call(host::Document(), "GetDataSet", "SELECT * FROM donor_gifts_payments WHERE 0=1",
+                                std::int32_t{1}, std::int32_t{3});
+    com::Call(rs, "AddNew");
+    com::Put(com::Call(com::Get(rs, "Fields"), "Item", "giftId"), "Value", gift);
+    p.SynchWithRS(rs, synchNew);
+    com::Call(rs, "Update");
+    com::Call(rs, "Close");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  };
+  for (const auto& write : {std::function<std::int32_t(Payments&, Payment&, std::int32_t)>(saved),
+                            std::function<std::int32_t(Payments&, Payment&, std::int32_t)>(throughRecordset)})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::int32_t gift = NewGift();
     auto list = NewList();
     auto p = Filled(*list, c.type);
-    list->Save(com::Variant(gift));
-    const std::int32_t id = p->id();
+    const std::int32_t id = write(*list, *p, gift);
     ASSERT_GT(id, 0);
+    EXPECT_EQ(Column(id, "giftId").ToInt32(), gift);
+    EXPECT_EQ(cards::Reveal(Column(id, "creditAccountNumber").ToString()), c.card ? "4111111111111111" : "");
     EXPECT_EQ(Column(id, "[description]").ToString(), c.description ? "x" : "");
     EXPECT_EQ(Column(id, "transactionId").ToString(), c.transaction ? "x" : "");
     EXPECT_EQ(Column(id, "creditNameOnCard").ToString(), c.card ? "x" : "");
