@@ -82,9 +82,9 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
   com::Variant payments = LoadedPayments(GiftId);
   com::Variant payment = PaymentAt(payments, PaymentId);
 
-  // The match question comes first: a cancelled dialog changes nothing. Any answer other
-  // than "delete the matching gift" clears the link on both sides, so no gift is left
-  // pointing at a payment that no longer matches it.
+  // The match question comes first: a cancelled dialog changes nothing. Answer 1 keeps the
+  // matching gift and clears the link on both sides, 2 deletes the matching gift; any other
+  // answer leaves the link as it is.
   const std::int32_t match = com::Get(payment, "FKmatch").ToInt32();
   std::int32_t matchAction = 0;
   if (match > 0) {
@@ -93,7 +93,7 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
     com::Put(dialog, "PaymentId", PaymentId);
     com::Variant answer = com::Call(dialog, "Create");
     if (!answer.IsEmpty() && !answer.ToBool()) return {};
-    matchAction = com::Get(dialog, "DeleteAction").ToInt32() == 2 ? 2 : 1;
+    matchAction = com::Get(dialog, "DeleteAction").ToInt32();
   }
 
   com::Variant lock = com::Call(host::Document(), "GetLock", "donor", donorId,
@@ -117,11 +117,26 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
       com::Call(com::Get(host::Module("donation"), "Donations"), "Delete", match, true, false);
       com::Put(payment, "FKmatch", std::int32_t{0});
     }
+    com::Variant donor = com::Call(com::Get(host::Module("donor"), "DonorManage"), "GetSmallDonor", donorId);
+    const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
     com::Variant credits = com::Get(payment, "PaymentCredits");
     std::vector<std::int32_t> creditIds;
     for (std::int32_t i = 1, n = com::Get(credits, "Count").ToInt32(); i <= n; ++i)
       creditIds.push_back(com::Get(com::Get(credits, "Item", i), "id").ToInt32());
     for (std::int32_t id : creditIds) com::Call(credits, "RemoveByKey", id);
+    com::Variant history = com::Get(host::Module("Provider"), "History");
+    com::Variant entry = com::Call(history, "GetNewHistoryEntry");
+    com::Put(entry, "Source", std::int32_t{2});
+    com::Put(entry, "Group", std::int32_t{8});
+    com::Put(entry, "Action", std::int32_t{3});
+    com::Put(entry, "Target", std::int32_t{11});
+    com::Put(entry, "Description", "Removed received pledge payment of " +
+                                       MoneyText(received.ToCurrency()) + " received on " +
+                                       receivedOn.ToString() + " given by \"" + display + "\"");
+    com::Call(entry, "AddEntity", donorId, std::int32_t{1});
+    com::Call(entry, "AddEntity", GiftId, std::int32_t{9});
+    com::Call(entry, "AddEntity", PaymentId, std::int32_t{10});
+    com::Call(history, "InsertHistoryEntry", entry);
     ClearFields(payment);
     com::Call(com::Get(host::Module("donation"), "Donations"), "RemovePaymentFromMailingLists", PaymentId);
     com::Call(payments, "Save");
@@ -136,22 +151,6 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
     pledge->SetIsPledgePayment(true);
     com::Call(com::Get(reloaded, "Transactions"), "Add", com::Variant(pledge));
     com::Call(again, "Save");
-
-    com::Variant donor = com::Call(com::Get(host::Module("donor"), "DonorManage"), "GetSmallDonor", donorId);
-    const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
-    com::Variant history = com::Get(host::Module("Provider"), "History");
-    com::Variant entry = com::Call(history, "GetNewHistoryEntry");
-    com::Put(entry, "Source", std::int32_t{2});
-    com::Put(entry, "Group", std::int32_t{8});
-    com::Put(entry, "Action", std::int32_t{3});
-    com::Put(entry, "Target", std::int32_t{11});
-    com::Put(entry, "Description", "Removed received pledge payment of " +
-                                       MoneyText(received.ToCurrency()) + " received on " +
-                                       receivedOn.ToString() + " given by \"" + display + "\"");
-    com::Call(entry, "AddEntity", donorId, std::int32_t{1});
-    com::Call(entry, "AddEntity", GiftId, std::int32_t{9});
-    com::Call(entry, "AddEntity", PaymentId, std::int32_t{10});
-    com::Call(history, "InsertHistoryEntry", entry);
     tx.Commit();
   }
   if (host::IsSqlServer()) {

@@ -225,7 +225,16 @@ std::string Payment::DisplayName() const {
 // ---- the row ----
 
 void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
-  if (Synch != synchLoad) com::Raise(5, "Donations.Payment", "Payments are written by Save.");
+  if (Synch == synchNew || Synch == synchUpdate) {
+    // Into the record set's current row; the caller sets giftId and calls Update.
+    com::Variant fields = com::Get(rs, "Fields");
+    for (const RowField& f : RowFields()) {
+      com::Variant value = f.literal == benivo::icDATE && !f.value.IsNull() ? benivo::modCommon::SqlSafeDate(f.value) : f.value;
+      com::Put(com::Call(fields, "Item", f.column), "Value", value);
+    }
+    return;
+  }
+  if (Synch != synchLoad) com::Raise(5, "Donations.Payment", "Unknown synchronisation type.");
   ado::RowReader rows(rs, false);
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const Def& d = kDefs[i];
@@ -242,25 +251,37 @@ void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
   }
 }
 
-std::vector<std::pair<std::string, std::string>> Payment::RowValues(std::int32_t giftId) {
+// The columns a save writes, with their values: the field groups outside the payment type's
+// field string are cleared (a card type of 1), an empty date is Null.
+std::vector<Payment::RowField> Payment::RowFields() {
   Payments* list = ParentList();
   const std::string fields = list ? list->GetTypeFields(values_[kTypeId]) : std::string();
   auto in = [&](std::int8_t g) { return g > 0 && FieldsStringHas(fields, g); };
-  std::vector<std::pair<std::string, std::string>> row;
-  row.emplace_back("giftId", host::Num(giftId));
-  row.emplace_back("expectedDate", DateLiteral(expectedDate_));
-  row.emplace_back("actualDate", DateLiteral(actualDate_));
+  auto date = [](double days) { return days == 0 ? com::Variant::Null() : com::Variant(com::Date{days}); };
+  std::vector<RowField> row;
+  row.push_back({"expectedDate", date(expectedDate_), benivo::icDATE});
+  row.push_back({"actualDate", date(actualDate_), benivo::icDATE});
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const Def& d = kDefs[i];
     if (!*d.write) continue;
     const bool written = d.group1 == kAlways || in(d.group1) || in(d.group2);
     com::Variant value = written ? values_[i] : (i == kCreditTypeId ? com::Variant(std::int32_t{1}) : Zero(d.kind));
-    if (d.kind == Kind::Date) row.emplace_back(d.write, DateLiteral(value.RawDate().days));
-    else row.emplace_back(d.write, host::Sql(value, Lit(d.kind)));
+    if (d.kind == Kind::Date) value = date(value.RawDate().days);
+    row.push_back({d.write, value, Lit(d.kind)});
   }
   const bool card = in(3) || in(9);
-  row.emplace_back("creditAccountNumber", host::Sql(com::Variant(card ? cards::Protect(cardNumber_) : ""), benivo::icSTRING));
-  row.emplace_back("checkDate", in(5) ? DateLiteral(checkDate_) : "NULL");
+  row.push_back({"creditAccountNumber", com::Variant(card ? cards::Protect(cardNumber_) : ""), benivo::icSTRING});
+  row.push_back({"checkDate", in(5) ? date(checkDate_) : com::Variant::Null(), benivo::icDATE});
+  return row;
+}
+
+std::vector<std::pair<std::string, std::string>> Payment::RowValues(std::int32_t giftId) {
+  std::vector<std::pair<std::string, std::string>> row;
+  row.emplace_back("giftId", host::Num(giftId));
+  for (const RowField& f : RowFields()) {
+    if (f.literal == benivo::icDATE) row.emplace_back(f.column, DateLiteral(f.value.IsNull() ? 0 : f.value.RawDate().days));
+    else row.emplace_back(f.column, host::Sql(f.value, f.literal));
+  }
   return row;
 }
 

@@ -22,12 +22,36 @@ DialogProperty Obj(const char* name, bool (*accepts)(const com::Variant&)) {
 }
 bool IsTrue(const com::Variant& v) { return v.IsBool() ? v.RawBool() : (v.IsNumber() && v.ToDouble() == -1); }
 
-// The title, heading and action handed again, and the page shown again.
-void ShowAgain(DialogController& c, const char* page) {
+// The title, heading and action (and the held object, if any) handed again, and the page shown again.
+void ShowAgain(DialogController& c, const char* page, const char* held = nullptr) {
   DialogController::SetClipValue("title", c.Value("Title"));
   DialogController::SetClipValue("heading", c.Value("Heading"));
   DialogController::SetClipValue("action", c.Value("Action"));
+  if (held) DialogController::SetClipValue(held, c.Value(held));
   DialogController::GoNext(page);
+}
+
+// The edit page's donor picker ("attachdonor") has closed: a donor picked with OK joins the page's
+// pending notify list "tempNotifyList" under its id, then the edit page comes back with its inputs
+// and the held object ("Honorarium" or "PaymentType").
+void AttachPickedDonor(DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose,
+                       const char* held, const char* page) {
+  if (!(cookie.IsString() && cookie.RawString() == "attachdonor")) return;
+  if (IsTrue(DialogController::DialogReturnValue())) {
+    try {  // a donor already on the pending list, or no pending list: nothing to add
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetDisplay(com::Get(child, "DonorName").ToString());
+      item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
+      const com::Variant& object = c.Value(held);
+      if (object.IsObject() && !object.IsNothing()) item->SetFKListId(com::Get(object, "id").ToInt32());
+      item->SetIsNew(true);
+      com::Variant key = com::Get(child, "DonorId");
+      com::Call(DialogController::ClipValue("tempNotifyList"), "Add", com::Variant(item), key);
+    } catch (const com::ComError&) {
+    }
+  }
+  ShowAgain(c, page, held);
+  allowClose = com::Variant(false);
 }
 
 }  // namespace
@@ -139,8 +163,6 @@ const DialogPlan& DeleteMatchPlan() {
   return plan;
 }
 
-// A payment type has no notify list: a donor picked from its page is not added anywhere, and
-// the page is shown again with its inputs.
 const DialogPlan& EditPaymentTypePlan() {
   static const DialogPlan plan{
       "DialogEditPaymentType", "dialog-edit-paymenttype.htm", 0, 0,
@@ -154,11 +176,8 @@ const DialogPlan& EditPaymentTypePlan() {
        {"Index", "Index", "Index", true}},
       {{"PaymentType", "PaymentType"}},
       nullptr,
-      [](DialogController& c, com::Variant&, const com::Variant& cookie, com::Variant& allowClose) {
-        if (!(cookie.IsString() && cookie.RawString() == "attachdonor")) return;
-        ShowAgain(c, "dialog-edit-paymenttype.htm");
-        DialogController::SetClipValue("PaymentType", c.Value("PaymentType"));
-        allowClose = com::Variant(false);
+      [](DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
+        AttachPickedDonor(c, child, cookie, allowClose, "PaymentType", "dialog-edit-paymenttype.htm");
       }};
   return plan;
 }
@@ -177,23 +196,7 @@ const DialogPlan& EditHonorariumPlan() {
       {{"Honorarium", "Honorarium"}},
       nullptr,
       [](DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
-        if (!(cookie.IsString() && cookie.RawString() == "attachdonor")) return;
-        if (IsTrue(DialogController::DialogReturnValue())) {
-          try {  // a donor already on the pending list, or no pending list: nothing to add
-            auto item = com::MakeObject<benivo::ListItem>();
-            item->SetDisplay(com::Get(child, "DonorName").ToString());
-            item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
-            const com::Variant& h = c.Value("Honorarium");
-            if (h.IsObject() && !h.IsNothing()) item->SetFKListId(com::Get(h, "id").ToInt32());
-            item->SetIsNew(true);
-            com::Variant key = com::Get(child, "DonorId");
-            com::Call(DialogController::ClipValue("tempNotifyList"), "Add", com::Variant(item), key);
-          } catch (const com::ComError&) {
-          }
-        }
-        ShowAgain(c, "dialog-edit-honorarium.htm");
-        DialogController::SetClipValue("Honorarium", c.Value("Honorarium"));
-        allowClose = com::Variant(false);
+        AttachPickedDonor(c, child, cookie, allowClose, "Honorarium", "dialog-edit-honorarium.htm");
       }};
   return plan;
 }

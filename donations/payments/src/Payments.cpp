@@ -90,7 +90,7 @@ void Payments::DeletePayment(const com::Variant& Index) {
     return;
   }
   p->SetDeleted(true);
-  p->SetPermDeleted(false);
+  p->SetPermDeleted(true);
 }
 
 void Payments::Save(const com::Variant& GiftId) {

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "com/late.h"
 #include "ledger/AccountingManage.h"
+#include "ledger/Host.h"
 #include "payments/CardProtection.h"
 #include "payments_fixture.h"
 
@@ -53,14 +55,32 @@ TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
   const Case cases[] = {{1, false, false, false, false, false, false}, {2, false, false, true, true, false, false},
                         {3, false, false, false, false, true, false},  {7, true, false, false, false, false, true},
                         {9, false, true, true, true, false, false}};
+  // The save writes the row itself; SynchWithRS writes the same values into a record set's row.
+  auto saved = [&](Payments& list, Payment&, std::int32_t gift) {
+    list.Save(com::Variant(gift));
+    return list.List()->Count() ? AsPayment(list.List()->Item(1))->id() : 0;
+  };
+  auto throughRecordset = [&](Payments&, Payment& p, std::int32_t gift) {
+    com::Variant rs = com::Call(host::Document(), "GetDataSet", "SELECT * FROM donor_gifts_payments WHERE 0=1",
+                                std::int32_t{1}, std::int32_t{3});
+    com::Call(rs, "AddNew");
+    com::Put(com::Call(com::Get(rs, "Fields"), "Item", "giftId"), "Value", gift);
+    p.SynchWithRS(rs, synchNew);
+    com::Call(rs, "Update");
+    com::Call(rs, "Close");
+    return Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32();
+  };
+  for (const auto& write : {std::function<std::int32_t(Payments&, Payment&, std::int32_t)>(saved),
+                            std::function<std::int32_t(Payments&, Payment&, std::int32_t)>(throughRecordset)})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const std::int32_t gift = NewGift();
     auto list = NewList();
     auto p = Filled(*list, c.type);
-    list->Save(com::Variant(gift));
-    const std::int32_t id = p->id();
+    const std::int32_t id = write(*list, *p, gift);
     ASSERT_GT(id, 0);
+    EXPECT_EQ(Column(id, "giftId").ToInt32(), gift);
+    EXPECT_EQ(cards::Reveal(Column(id, "creditAccountNumber").ToString()), c.card ? "4111111111111111" : "");
     EXPECT_EQ(Column(id, "[description]").ToString(), c.description ? "x" : "");
     EXPECT_EQ(Column(id, "transactionId").ToString(), c.transaction ? "x" : "");
     EXPECT_EQ(Column(id, "creditNameOnCard").ToString(), c.card ? "x" : "");
@@ -174,43 +194,52 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
 }
 
-TEST_F(PaymentTest, ADeletedPaymentVoidsItsRowsClearsTheMatchAndMovesWhenTakenOver) {
+TEST_F(PaymentTest, ADeletedPaymentDropsOrVoidsItsRowsClearsTheMatchAndMovesWhenTakenOver) {
   const std::int32_t gift = NewGift(), matching = NewGift();
-  auto list = NewList();
-  auto p = Filled(*list, 1);
+  // A stored payment with one ledger line of the given amount.
+  auto stored = [&](double amount) {
+    auto list = NewList();
+    auto p = Filled(*list, 1);
+    list->SetIsNew(false);
+    auto line = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+    line->SetAmount(com::Variant(amount).ToCurrency());
+    com::Variant key(0);
+    p->GetTransactions()->Add(com::Variant(line), key);
+    list->Save(com::Variant(gift));
+    return std::make_pair(list, p);
+  };
+  auto ledgerRows = [&](std::int32_t payment) {
+    return "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(payment);
+  };
+
+  // The list's delete removes the payment's unposted ledger rows for good.
+  auto [list, p] = stored(25);
   p->Set(Payment::kFKmatch, com::Variant(matching));
-  list->SetIsNew(false);
-  auto line = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
-  line->SetAmount(com::Variant(25).ToCurrency());
-  com::Variant key(0);
-  p->GetTransactions()->Add(com::Variant(line), key);
   list->Save(com::Variant(gift));
   Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(p->id()) + " WHERE Id = " + std::to_string(matching));
   list->DeletePayment(com::Variant(1));
   EXPECT_TRUE(p->Deleted());
-  EXPECT_FALSE(p->PermDeleted());  // voided, not deleted for good
+  EXPECT_TRUE(p->PermDeleted());
   list->Save(com::Variant(gift));
-  const std::string rows = "donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(p->id());
-  EXPECT_EQ(Count(rows), 2);
-  EXPECT_EQ(Count(rows + " AND [Active] <> 0"), 0);
+  EXPECT_EQ(Count(ledgerRows(p->id())), 0);
   EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32(), 0);
   const auto& calls = donation->donations->calls;
   EXPECT_NE(std::find(calls.begin(), calls.end(), "RemovePaymentFromMailingLists " + std::to_string(p->id())), calls.end());
   EXPECT_NE(std::find(calls.begin(), calls.end(), "DeletePaymentInteractions " + std::to_string(p->id())), calls.end());
 
+  // Deleted but not for good: its rows are voided (each with its reversal), none left in force.
+  auto [kept, r] = stored(10);
+  r->SetDeleted(true);
+  kept->Save(com::Variant(gift));
+  EXPECT_EQ(Count(ledgerRows(r->id())), 2);
+  EXPECT_EQ(Count(ledgerRows(r->id()) + " AND [Active] <> 0"), 0);
+
   // A payment whose rows another payment takes over: voided, then moved.
-  auto second = NewList();
-  auto q = Filled(*second, 1);
-  second->SetIsNew(false);
-  auto line2 = com::MakeObject<AccountingManage>()->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
-  line2->SetAmount(com::Variant(5).ToCurrency());
-  com::Variant key2(0);
-  q->GetTransactions()->Add(com::Variant(line2), key2);
-  second->Save(com::Variant(gift));
+  auto [second, q] = stored(5);
   q->SetDeleted(true);
   q->Set(Payment::kUpdatePaymentID, com::Variant(57));
   second->Save(com::Variant(gift));
-  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = 57"), 2);
+  EXPECT_EQ(Count(ledgerRows(57)), 2);
 }
 
 TEST_F(PaymentTest, AFailureAtAnyStepLeavesNothingWritten) {

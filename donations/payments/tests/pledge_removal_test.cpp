@@ -70,7 +70,7 @@ TEST_F(PledgeRemovalTest, WithoutTheRightNothingChanges) {
   EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
 }
 
-TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkGoesOnBothSides) {
+TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkFollowsTheAnswer) {
   struct Case {
     com::Variant answer;
     std::int32_t action;
@@ -81,7 +81,7 @@ TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkGoesOnBothSides) {
   const Case cases[] = {{com::Variant(false), 1, false, false, false},
                         {com::Variant(true), 1, true, true, false},
                         {com::Variant(true), 2, true, false, true},
-                        {com::Variant(true), 7, true, true, false}};  // an unknown answer unlinks
+                        {com::Variant(true), 7, true, false, false}};  // an unknown answer keeps the link
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     const std::int32_t matching = NewGift();
@@ -96,7 +96,7 @@ TEST_F(PledgeRemovalTest, TheMatchingGiftsLinkGoesOnBothSides) {
     EXPECT_EQ(Column(payment, "actualAmount").ToInt32() == 0, c.removed);
     const bool paymentLink = Column(payment, "FKMatch").ToInt32() != 0;
     const bool giftLink = Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32() != 0;
-    if (c.removed) EXPECT_FALSE(paymentLink);
+    if (c.removed) EXPECT_EQ(paymentLink, !c.unlinked && !c.deleted);
     EXPECT_EQ(!giftLink, c.unlinked);
     const auto& calls = donation->donations->calls;
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "Delete " + std::to_string(matching)) != calls.end(), c.deleted);
@@ -109,7 +109,9 @@ TEST_F(PledgeRemovalTest, AFailureMidwayLeavesEverythingAsItWas) {
   EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 80);
   EXPECT_EQ(Column(payment, "checkNumber").ToString(), "101");
   EXPECT_EQ(Rows(), "Pledge Payment 80 active 4/1; ");
-  EXPECT_TRUE(provider->history->stored.empty());
+  // The entry is written before the payment is reset and saved (the stand-in history keeps it;
+  // the history service writes it in the same transaction, which the failure rolls back).
+  EXPECT_EQ(provider->history->stored.size(), 1u);
   // The donor's lock went with the failure: the next removal goes through.
   donation->donations->failOn.clear();
   manage->RemovePledgePayment(gift, payment);

@@ -103,6 +103,12 @@ class Payment : public com::Object {
   static double StrictDate(const com::Variant& v);
   // The row's values, in the statement's form (the field-group columns cleared outside the
   // type's groups).
+  struct RowField {
+    std::string column;
+    com::Variant value;
+    std::int32_t literal;  // the SQL literal kind of the value
+  };
+  std::vector<RowField> RowFields();
   std::vector<std::pair<std::string, std::string>> RowValues(std::int32_t giftId);
   void WriteHistory(std::int32_t action, std::int32_t target, const std::string& description,
                     const std::vector<std::pair<std::int32_t, std::int32_t>>& entities, bool fromCaller);

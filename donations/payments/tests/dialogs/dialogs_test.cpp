@@ -239,26 +239,46 @@ class Picker : public com::Object {
 };
 
 TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
-  auto controller = Make<DialogEditHonorarium>();
   auto honorarium = com::MakeObject<Honorarium>();
   honorarium->SetId(3);
-  com::PutRef(com::Variant(controller), "Honorarium", com::Variant(honorarium));
-  com::Put(com::Variant(controller), "Title", "Tribute");
-  auto pending = com::MakeObject<benivo::ListItems>();
-  dialog->clipboard->values["tempNotifyList"] = com::Variant(pending);
-  com::Variant child(com::MakeObject<Picker>());
-  for (bool picked : {true, true, false}) {
-    dialog->returnValue = com::Variant(picked);
-    com::Variant allow(true);
-    controller->Template().DialogChildComplete(child, com::Variant("attachdonor"), allow);
-    EXPECT_FALSE(allow.ToBool());
+  auto paymentType = com::MakeObject<PaymentType>();
+  paymentType->SetId(8);
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    const char* held;
+    com::Variant object;
+    std::int32_t listId;
+    com::Variant wrongObject;
+  };
+  const Case cases[] = {
+      {Make<DialogEditHonorarium>(), "Honorarium", com::Variant(honorarium), 3,
+       com::Variant(com::MakeObject<PaymentType>())},
+      {Make<DialogEditPaymentType>(), "PaymentType", com::Variant(paymentType), 8,
+       com::Variant(com::MakeObject<Honorarium>())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    com::PutRef(com::Variant(c.controller), c.held, c.object);
+    com::Put(com::Variant(c.controller), "Title", "Tribute");
+    auto pending = com::MakeObject<benivo::ListItems>();
+    dialog->clipboard->values["tempNotifyList"] = com::Variant(pending);
+    com::Variant child(com::MakeObject<Picker>());
+    for (bool picked : {true, true, false}) {
+      dialog->returnValue = com::Variant(picked);
+      com::Variant allow(true);
+      c.controller->Template().DialogChildComplete(child, com::Variant("attachdonor"), allow);
+      EXPECT_FALSE(allow.ToBool());
+    }
+    ASSERT_EQ(pending->Count(), 1);
+    com::Variant item = com::Get(com::Variant(pending), "Item", 1);
+    EXPECT_EQ(com::Get(item, "Display").ToString(), "Ann Lee");
+    EXPECT_EQ(com::Get(item, "FKEntityId").ToInt32(), 5);
+    EXPECT_EQ(com::Get(item, "FKListId").ToInt32(), c.listId);
+    EXPECT_EQ(Clip("title").ToString(), "Tribute");
+    EXPECT_EQ(Clip(c.held).RawDispatch(), c.object.RawDispatch());
+    EXPECT_TRUE(app->shell->errors.empty());
+    EXPECT_THROW(com::PutRef(com::Variant(c.controller), c.held, c.wrongObject), com::ComError);
   }
-  EXPECT_EQ(pending->Count(), 1);
-  EXPECT_EQ(Clip("title").ToString(), "Tribute");
-  EXPECT_EQ(Clip("Honorarium").RawDispatch(), static_cast<com::IDispatch*>(honorarium.get()));
-  EXPECT_TRUE(app->shell->errors.empty());
-  EXPECT_THROW(com::PutRef(com::Variant(controller), "Honorarium", com::Variant(com::MakeObject<PaymentType>())),
-               com::ComError);
 }
 
 TEST_F(DialogsTest, TheModuleRegistersItsClassesByProgId) {
