@@ -475,7 +475,7 @@ void SmartListView::ChangeSort(const Variant& columnKey, const Variant& sortDire
   for (std::size_t i = 0; i < grid_.ColumnCount() && !known; ++i)
     known = !key.empty() && grid_.ColumnAt(i).dataField == key;
   if (!known) Raise("ChangeSort", "The list has no column '" + key + "' to sort by.");
-  const std::int32_t direction = sortDirection.ToInt32() == 2 ? 2 : 1;
+  const std::int32_t direction = sortDirection.ToInt32();  // stored as given; only 2 is descending
   const std::string expr = key + (direction == 2 ? " DESC" : " ASC");
   Variant rs = GetListRecordset(currentList_, 1, expr);
   BindRecordset(rs);

@@ -213,6 +213,10 @@ TEST_F(SmartListViewTest, ASortKeyThatIsNoColumnOfTheListIsRefused) {
     EXPECT_EQ(e.source(), "DonorListCtrl.ChangeSort");
   }
   EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches);
+  // A known column sorts; any direction but 2 is ascending and is stored as it was given.
+  view->ChangeSort(Variant("name"), Variant(std::int32_t{0}));
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), "name ASC");
+  EXPECT_EQ(lists.values["columns/sortdirection"], "0");
 }
 
 struct SortExpressionCase {
