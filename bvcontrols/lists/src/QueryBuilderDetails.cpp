@@ -508,23 +508,24 @@ void QueryBuilderDetails::ListItemClick(int item, int column) {
 
 void QueryBuilderDetails::CheckAll(bool check) {
   const auto n = static_cast<std::int64_t>(ui_.list.size());
-  // 0 is no limit: a list checked as a whole is locked only when a limit is set and exceeded.
-  const bool lock = check && maxChecked_ > 0 && n > maxChecked_;
+  // A list longer than the limit (0 included) checked as a whole is locked, so that no single
+  // item can be unchecked until the whole list is unchecked again.
+  const bool beyond = n > maxChecked_;
   for (auto& item : ui_.list) {
     item.checked = check;
-    item.locked = lock;
+    if (beyond) item.locked = check;
   }
   Changed();
 }
 
 void QueryBuilderDetails::KeyPress(int code) {
-  if (code != 32 || ui_.listSelected < 0 || static_cast<std::size_t>(ui_.listSelected) >= ui_.list.size()) return;
-  QueryListItem& it = ui_.list[static_cast<std::size_t>(ui_.listSelected)];
-  // The limit stops checking one more; unchecking is always allowed.
-  if (!it.checked && maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
+  // At the limit every key is answered with the message, the space bar included.
+  if (maxChecked_ != 0 && CheckedCount() >= maxChecked_) {
     Message("You may only select a maximum of " + std::to_string(maxChecked_) + " items");
     return;
   }
+  if (code != 32 || ui_.listSelected < 0 || static_cast<std::size_t>(ui_.listSelected) >= ui_.list.size()) return;
+  QueryListItem& it = ui_.list[static_cast<std::size_t>(ui_.listSelected)];
   it.checked = !it.checked;
   Changed();
 }

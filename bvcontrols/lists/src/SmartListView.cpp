@@ -26,7 +26,8 @@ using detail::Split;
 using detail::Trim;
 
 constexpr const char* kCannotCreate =
-    "The requested list could not be created. The list may have been \r\ndeleted or is incorrect.";
+    "The requested list could not be created. The list may have been \r\n"
+    "deleted or is incorrect. The All Donors list was returned instead.";
 constexpr const char* kTooComplex =
     "This SmartList cannot be displayed because it is too complex or has experienced an unexpected error.  "
     "Edit or view the SmartList and use the Customize link to remove some of the columns from the SmartList.";
@@ -146,8 +147,7 @@ com::Variant SmartListView::LoadList(const Variant& list, const Variant& setting
     if (Given(settingsKey)) settingsKey_ = settingsKey.ToString();
     const std::int32_t type = DocumentType();
     if (type != 1) return GetListRecordset(list, 1, {});
-    // A list that failed its last count is counted again rather than left empty for good.
-    if (updateCount || com::Get(list, "TooComplex").ToBool()) UpdateRecordcount(list);
+    if (updateCount) UpdateRecordcount(list);
     if (com::Get(list, "TooComplex").ToBool()) return Variant::Nothing();
     return GetListRecordset(list, 1, {});
   } catch (const com::ComError& e) {
@@ -155,28 +155,30 @@ com::Variant SmartListView::LoadList(const Variant& list, const Variant& setting
   }
 }
 
-// The list's item list, or Nothing (with the message) when the list cannot be built. The
-// caller's list object is never replaced by another list.
+// The list's item list. A list that cannot be built is replaced, after the message, by the
+// saved list with id 1 (All Donors), loaded into the same object; Nothing when that fails too.
 com::Variant SmartListView::ItemListOf(const Variant& list) {
   com::Call(list, "ApplySettings", settingsKey_);
   Variant items = com::Get(list, "ItemList");
   if (!IsSet(items)) {
-    recordTotal_ = 0;
     com::Call(com::Get(app_, "Shell"), "ErrorUser", kCannotCreate, std::int32_t{1717}, false);
-    return Variant::Nothing();
+    com::Call(list, "Load", std::int32_t{1});
+    com::Call(list, "ApplySettings", settingsKey_);
+    items = com::Get(list, "ItemList");
+    if (!IsSet(items)) {
+      recordTotal_ = 0;
+      return Variant::Nothing();
+    }
   }
   com::Put(items, "CursorType", std::int32_t{3});
   com::Put(items, "LockType", std::int32_t{1});
   return items;
 }
 
-void SmartListView::ReportFetchFailure(const Variant& list, const com::ComError& e) {
+void SmartListView::ReportFetchFailure(const Variant& list) {
   com::Put(list, "TooComplex", true);
   recordTotal_ = 0;
-  // The database's own words go with the message, so a lost connection or a broken schema
-  // is not taken for a list that is merely too complex.
-  com::Call(com::Get(app_, "Shell"), "MsgBox",
-            std::string(kTooComplex) + "\r\n\r\nThe database reported: " + e.description(), kTooComplexTitle);
+  com::Call(com::Get(app_, "Shell"), "MsgBox", kTooComplex, kTooComplexTitle);
 }
 
 void SmartListView::UpdateRecordcount(const Variant& list) {
@@ -187,8 +189,8 @@ void SmartListView::UpdateRecordcount(const Variant& list) {
     Variant rs;
     try {
       rs = com::Call(com::Get(app_, "Document"), "GetDataSet", sql);
-    } catch (const com::ComError& e) {
-      ReportFetchFailure(list, e);
+    } catch (const com::ComError&) {
+      ReportFetchFailure(list);
       return;
     }
     com::Put(list, "TooComplex", false);
@@ -225,8 +227,8 @@ com::Variant SmartListView::GetListRecordset(const Variant& list, std::int32_t p
     Variant rs;
     try {
       rs = com::Get(items, "Recordset");
-    } catch (const com::ComError& e) {
-      ReportFetchFailure(list, e);
+    } catch (const com::ComError&) {
+      ReportFetchFailure(list);
       return Variant::Nothing();
     }
     com::Put(list, "TooComplex", false);
@@ -473,7 +475,7 @@ void SmartListView::ChangeSort(const Variant& columnKey, const Variant& sortDire
   for (std::size_t i = 0; i < grid_.ColumnCount() && !known; ++i)
     known = !key.empty() && grid_.ColumnAt(i).dataField == key;
   if (!known) Raise("ChangeSort", "The list has no column '" + key + "' to sort by.");
-  const std::int32_t direction = sortDirection.ToInt32() == 2 ? 2 : 1;
+  const std::int32_t direction = sortDirection.ToInt32();  // stored as given; only 2 is descending
   const std::string expr = key + (direction == 2 ? " DESC" : " ASC");
   Variant rs = GetListRecordset(currentList_, 1, expr);
   BindRecordset(rs);

@@ -324,7 +324,7 @@ struct LimitCase {
 
 class CheckedListLimit : public QueryBuilderTest, public ::testing::WithParamInterface<LimitCase> {};
 
-TEST_P(CheckedListLimit, CheckAllLocksOnlyBeyondASetLimit) {
+TEST_P(CheckedListLimit, CheckAllLocksWhenTheListIsLongerThanTheLimit) {
   const auto& c = GetParam();
   std::string details;
   for (int i = 0; i < c.items; ++i) details += (i ? ";" : "") + std::to_string(i) + ";Item " + std::to_string(i);
@@ -346,11 +346,11 @@ TEST_P(CheckedListLimit, CheckAllLocksOnlyBeyondASetLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
-                         ::testing::Values(LimitCase{"NoLimit", 0, 8, false}, LimitCase{"Exceeded", 5, 8, true},
+                         ::testing::Values(LimitCase{"ZeroLocksAnyList", 0, 8, true}, LimitCase{"Exceeded", 5, 8, true},
                                            LimitCase{"WithinTheLimit", 10, 8, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(QueryBuilderTest, TheLimitStopsCheckingOneMoreButNeverUnchecking) {
+TEST_F(QueryBuilderTest, TheLimitStopsAClickCheckingOneMoreAndEveryKey) {
   editor->SetCategory(Element(Category("list", "subtype=\"array\"", "1;A;2;B;3;C;4;D")));
   editor->SetMaxChecked(Variant(2.5));  // rounds to the even 2
   EXPECT_EQ(editor->GetMaxChecked().ToInt32(), 2);
@@ -359,9 +359,19 @@ TEST_F(QueryBuilderTest, TheLimitStopsCheckingOneMoreButNeverUnchecking) {
   Input("ListList", Variant(2), Variant(0));
   EXPECT_EQ(host.messages["MsgBox"], "You may only select a maximum of 2 individual items.     ");
   EXPECT_FALSE(editor->Children().list[2].checked);
-  Input("ListListSelect", Variant(1));
-  Input("key", Variant(32));
-  EXPECT_FALSE(editor->Children().list[1].checked);  // the space bar unchecks at the limit
+  Input("ListList", Variant(1), Variant(0));  // a click unchecks at the limit
+  EXPECT_FALSE(editor->Children().list[1].checked);
+  Input("ListListSelect", Variant(2));
+  Input("key", Variant(32));  // the space bar below the limit checks
+  EXPECT_TRUE(editor->Children().list[2].checked);
+  host.messages["MsgBox"].clear();
+  Input("ListListSelect", Variant(0));
+  for (int key : {32, 65}) {  // at the limit the space bar and any other key only show the message
+    Input("key", Variant(key));
+    EXPECT_TRUE(editor->Children().list[0].checked);
+    EXPECT_EQ(host.messages["MsgBox"], "You may only select a maximum of 2 items");
+    host.messages["MsgBox"].clear();
+  }
   Input("ListList", Variant(3), Variant(1));          // a click outside the check column
   EXPECT_FALSE(editor->Children().list[3].checked);
 }

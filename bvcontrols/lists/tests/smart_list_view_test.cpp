@@ -70,12 +70,13 @@ TEST_F(SmartListViewTest, OnJetTheWholeListIsFetchedWithoutPaging) {
   EXPECT_NE(host.document->CallsOf("Execute").at(0).find("LastCount=7,"), std::string::npos);
 }
 
-TEST_F(SmartListViewTest, AFailedCountShowsItsCauseOnceAndTheNextRefreshCountsAgain) {
+TEST_F(SmartListViewTest, AFailedCountShowsTheMessageOnceAndARefreshWithoutCountFetchesNoPage) {
   lists.countError = "connection to server lost";
   Show();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_NE(host.messages["MsgBox"].find("too complex"), std::string::npos);
-  EXPECT_NE(host.messages["MsgBox"].find("connection to server lost"), std::string::npos);
+  EXPECT_EQ(host.messages["MsgBox"],
+            "This SmartList cannot be displayed because it is too complex or has experienced an unexpected error.  "
+            "Edit or view the SmartList and use the Customize link to remove some of the columns from the SmartList.");
   EXPECT_TRUE(lists.list->values["TooComplex"].ToBool());
   EXPECT_EQ(view->RecordCount(), 0);
   EXPECT_EQ(view->LastPage().ToInt32(), 0);
@@ -83,19 +84,37 @@ TEST_F(SmartListViewTest, AFailedCountShowsItsCauseOnceAndTheNextRefreshCountsAg
   EXPECT_EQ(view->GridModel().ColumnCount(), 4u);  // index, two columns, the last empty one
   lists.countError.clear();
   view->RefreshList(Variant::Missing());
+  EXPECT_TRUE(lists.list->values["TooComplex"].ToBool());
+  EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), 1u);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  view->RefreshList(Variant(true));
   EXPECT_FALSE(lists.list->values["TooComplex"].ToBool());
   EXPECT_EQ(view->RecordCount(), 250);
   EXPECT_EQ(view->GridModel().DataRowCount(), 100u);
 }
 
-TEST_F(SmartListViewTest, AListThatCannotBeBuiltShowsNothingAndNeverTurnsIntoAnotherList) {
+TEST_F(SmartListViewTest, AListThatCannotBeBuiltGivesWayToTheAllDonorsList) {
   lists.buildable = false;
+  lists.list->On("Load", [this](std::span<Variant>) {
+    lists.buildable = true;
+    return Variant();
+  });
   Show();
   EXPECT_EQ(host.messages["ErrorUser"],
-            "The requested list could not be created. The list may have been \r\ndeleted or is incorrect.");
-  EXPECT_TRUE(lists.list->CallsOf("Load").empty());
-  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+            "The requested list could not be created. The list may have been \r\n"
+            "deleted or is incorrect. The All Donors list was returned instead.");
+  EXPECT_EQ(lists.list->CallsOf("Load"), std::vector<std::string>{"Load(1)"});
+  EXPECT_EQ(view->GridModel().DataRowCount(), 100u);
   EXPECT_EQ(view->ListClass().RawDispatch(), lists.list.get());
+}
+
+TEST_F(SmartListViewTest, WhenTheAllDonorsListFailsTooNothingIsShown) {
+  lists.buildable = false;
+  Show();
+  // The count and the fetch each fall back once.
+  EXPECT_EQ(lists.list->CallsOf("Load").size(), 2u);
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
 }
 
 struct PageCase {
@@ -194,6 +213,10 @@ TEST_F(SmartListViewTest, ASortKeyThatIsNoColumnOfTheListIsRefused) {
     EXPECT_EQ(e.source(), "DonorListCtrl.ChangeSort");
   }
   EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches);
+  // A known column sorts; any direction but 2 is ascending and is stored as it was given.
+  view->ChangeSort(Variant("name"), Variant(std::int32_t{0}));
+  EXPECT_EQ(lists.items->values["BaseSort"].ToString(), "name ASC");
+  EXPECT_EQ(lists.values["columns/sortdirection"], "0");
 }
 
 struct SortExpressionCase {

@@ -98,10 +98,12 @@ void KXReportGrid::SetColumnInfo(const Variant& value) {
 Variant KXReportGrid::ColumnInfo() const { return columnInfo_.IsEmpty() ? Variant::Nothing() : columnInfo_; }
 
 void KXReportGrid::Recompute() {
-  // Every group's totals at once, each over the data rows of the group and all its sub-groups.
+  // A group's total is over its data rows; an outermost group with sub-groups combines the
+  // results of the sub-groups directly under it (an average is the plain mean of theirs).
   const auto& groups = grid_.Groups();
   cache_.assign(groups.size(), std::vector<std::optional<double>>(totals_.size()));
   std::vector<TotalRow> rows;
+  std::vector<std::optional<double>> parts;
   for (std::size_t t = 0; t < totals_.size(); ++t) {
     const auto column = grid_.ColumnIndex(totals_[t].column);
     if (!column) continue;  // a column the grid does not have gets no total
@@ -111,6 +113,12 @@ void KXReportGrid::Recompute() {
       for (std::size_t i = groups[g].firstRow; i < groups[g].firstRow + groups[g].rowCount; ++i)
         rows.push_back({kDataRow, grid_.RecordValue(grid_.DataRecord(i), *column)});
       cache_[g][t] = ComputeGroupTotal(rows, totals_[t].function);
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (groups[g].level > 1 || groups[g].children.empty()) continue;
+      parts.clear();
+      for (std::size_t child : groups[g].children) parts.push_back(cache_[child][t]);
+      cache_[g][t] = CombineSubgroupTotals(parts, totals_[t].function);
     }
   }
   cachedVersion_ = grid_.Version();

@@ -60,7 +60,7 @@ com::ComPtr<xml::Document> BuildTotals(const xml::Node& columnInfo) {
 
 std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::string_view function) {
   const std::string f = com::AsciiLower(function);
-  std::int64_t dataRows = 0, numericRows = 0;
+  std::int64_t dataRows = 0;
   double sum = 0;
   std::optional<double> low, high;
   for (const TotalRow& row : rows) {
@@ -68,7 +68,6 @@ std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::str
     ++dataRows;
     const std::optional<double> n = Numeric(row.value);
     if (!n) continue;
-    ++numericRows;
     sum += *n;
     if (!low || *n < *low) low = n;
     if (!high || *n > *high) high = n;
@@ -76,9 +75,28 @@ std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::str
   if (dataRows == 0) return std::nullopt;
   if (f == "sum") return sum;
   if (f == "count") return static_cast<double>(dataRows);
-  if (f == "avg" || f == "average") return numericRows ? std::optional<double>(sum / static_cast<double>(numericRows)) : std::nullopt;
+  // Every data row counts in the divisor, a row whose value is no number too.
+  if (f == "avg" || f == "average") return sum / static_cast<double>(dataRows);
   if (f == "min") return low;
   if (f == "max") return high;
+  return 0.0;
+}
+
+std::optional<double> CombineSubgroupTotals(std::span<const std::optional<double>> parts, std::string_view function) {
+  const std::string f = com::AsciiLower(function);
+  if (parts.empty()) return std::nullopt;
+  if (f == "sum" || f == "count" || f == "avg" || f == "average") {
+    double total = 0;
+    for (const auto& p : parts) total += p.value_or(0);
+    if (f == "avg" || f == "average") total /= static_cast<double>(parts.size());
+    return total;
+  }
+  if (f == "min" || f == "max") {
+    std::optional<double> result;
+    for (const auto& p : parts)
+      if (p && (!result || (f == "min" ? *p < *result : *p > *result))) result = p;
+    return result;
+  }
   return 0.0;
 }
 

@@ -257,7 +257,8 @@ void SummaryList::DeleteDonation() {
   const std::int32_t id = FieldAsLong("id"), giftId = FieldAsLong("giftid");
   const Variant donations = com::Get(com::Get(com::Get(app_, "Modules"), "Donation"), "Donations");
   const Variant shell = com::Get(app_, "Shell");
-  const bool receipt = IsTrue(com::Call(donations, "HasReceipt", id));
+  // The receipt is asked only once the deletion is offered.
+  auto receipt = [&] { return IsTrue(com::Call(donations, "HasReceipt", id)); };
   if (FieldAsBoolean("pledge")) {
     if (!PaymentReceived(id)) {
       com::Call(shell, "MsgBox",
@@ -268,7 +269,7 @@ void SummaryList::DeleteDonation() {
     std::string message =
         "Deleting this pledge payment will void all transactions associated \r\nwith it and set the received amount to "
         "$0.00.\r\n\r\n";
-    if (receipt)
+    if (receipt())
       message += "Note:  This pledge payment already has a receipt number or date. \r\nYou may be voiding a previously "
                  "issued receipt by deleting this payment.\r\n\r\n";
     message += "Are you sure you want to delete this pledge payment?";
@@ -277,7 +278,7 @@ void SummaryList::DeleteDonation() {
     return;
   }
   std::string message = "Deleting this donation will void all transactions associated with it.\r\n\r\n";
-  if (receipt)
+  if (receipt())
     message += "Note:  This donation already has a receipt number or date. \r\nYou may be voiding a previously issued "
                "receipt by deleting this donation.\r\n\r\n";
   message += "Are you sure you want to delete this donation?";

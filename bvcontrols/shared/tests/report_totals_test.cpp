@@ -54,11 +54,11 @@ TEST(ReportTotalsTest, FunctionsOverTheDataRowsOfAGroup) {
     std::optional<double> total;
   } cases[] = {
       {&mixed, "sum", 30},       {&mixed, "SUM", 30},       {&mixed, "count", 3},
-      {&mixed, "average", 15},   // the numeric values' own average: "abc" is no value
-      {&mixed, "avg", 15},       {&mixed, "min", 10},       {&mixed, "max", 20},
+      {&mixed, "average", 10},   // "abc" adds nothing but counts in the divisor
+      {&mixed, "avg", 10},       {&mixed, "min", 10},       {&mixed, "max", 20},
       {&mixed, "median", 0},     {&negatives, "max", -3},   {&negatives, "min", -5},
       {&words, "sum", 0},        {&words, "count", 2},      {&words, "min", std::nullopt},
-      {&words, "avg", std::nullopt}, {&headingsOnly, "count", std::nullopt}, {&headingsOnly, "sum", std::nullopt},
+      {&words, "avg", 0}, {&headingsOnly, "count", std::nullopt}, {&headingsOnly, "sum", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto total = ComputeGroupTotal(*c.rows, c.function);

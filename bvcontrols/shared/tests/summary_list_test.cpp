@@ -127,7 +127,11 @@ class FakeDonations : public com::Object {
  public:
   std::vector<std::string> calls;
   bool receipt = false;
-  bool HasReceipt(std::int32_t, const Variant&) const { return receipt; }
+  mutable int receiptAsked = 0;
+  bool HasReceipt(std::int32_t, const Variant&) const {
+    ++receiptAsked;
+    return receipt;
+  }
   void Delete(std::int32_t id) { calls.push_back("Delete " + std::to_string(id)); }
   void RemovePledgePayment(std::int32_t gift, std::int32_t payment) {
     calls.push_back("RemovePledgePayment " + std::to_string(gift) + " " + std::to_string(payment));
@@ -519,9 +523,11 @@ TEST_F(SummaryMenuTest, DeletingAGiftAsksFirstAndAPaymentNotReceivedIsExplained)
   // A pledge payment: not received, only the explanation; received, voided through the ledger.
   app->document->row["pledge"] = Variant(true);
   list = Open();
+  const int asked = donations->receiptAsked;
   list->RunRowCommand(215);
   ASSERT_EQ(app->shell->boxes.size(), 1u);
   EXPECT_EQ(donations->calls.size(), 1u);
+  EXPECT_EQ(donations->receiptAsked, asked);  // nothing to delete, so no receipt is asked about
   app->document->paymentReceived = true;
   list->RunRowCommand(215);
   EXPECT_EQ(donations->calls.back(), "RemovePledgePayment 7 31");

@@ -94,7 +94,7 @@ class SmartListView final : public GridControl {
   void UpdateRecordcount(const com::Variant& list);
   com::Variant ItemListOf(const com::Variant& list);
   com::Variant GetListRecordset(const com::Variant& list, std::int32_t page, const std::string& sort);
-  void ReportFetchFailure(const com::Variant& list, const com::ComError& e);
+  void ReportFetchFailure(const com::Variant& list);
   void RecordAccess(const com::Variant& list, std::int64_t count);
   void BindRecordset(const com::Variant& rs);
   void ResetGrid();

@@ -28,9 +28,14 @@ struct TotalRow {
 com::ComPtr<xml::Document> BuildTotals(const xml::Node& columnInfo);
 
 // "sum", "count", "avg"/"average", "min" or "max" (any case) over the data rows. Empty for a
-// group without data rows, and for min, max and average when no value is numeric; an average
-// divides by the numeric values it summed. Any other name gives 0.
+// group without data rows, and for min and max when no value is numeric; an average divides
+// the sum by every data row, one whose value is no number included. Any other name gives 0.
 std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::string_view function);
+
+// An outermost group's total from the totals of the sub-groups directly under it: sum and
+// count add up, an average is the plain mean of the sub-groups' averages, min and max take the
+// least and greatest non-empty result. Any other name gives 0.
+std::optional<double> CombineSubgroupTotals(std::span<const std::optional<double>> parts, std::string_view function);
 
 // The total's text: up to 15 significant digits without group separators; type "6" in the
 // regional currency form, "7" as a short date. An empty total is an empty text.
