@@ -74,8 +74,8 @@ void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
 }
 
 // A value the field's type refuses is named as a "refused" element of the record (the table and
-// field as key, the value as the source holds it), and `refused` is set, as for a test that
-// cannot be evaluated: the record is then left out whole. A transfer stops at the first field
+// field as key, the value as the source holds it), and `refused` is set: the record is then left
+// out whole. A transfer stops at the first field
 // that fails or leaves the table out, so that no handler does work for a row that is not
 // written; a preview (which writes nothing, and so has no donor for a gift) reads and converts
 // every field, so that each value its type refuses is named.
@@ -112,9 +112,8 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
     try {
       ok = EvaluateTableTest(source, table, log);
     } catch (const com::ComError& e) {
-      // A test that cannot be evaluated leaves the record out rather than letting the row in.
-      ok = false;
-      refused = true;
+      // A test that cannot be evaluated is told, and the table still takes part in the record.
+      ok = true;
       log.TraceWarning(0, "Error while evaluating test field (" + e.description() +
                               ").  This contact may have been partially imported or failed to import.");
     }
