@@ -235,7 +235,8 @@ TEST_F(RunTest, WhichRecordsAndTablesTakePart) {
                                    " enabled='NO'"),
        3, 0, 0},
       {"a later table read first", emailsFirst(), 3, 2, 0},
-      {"a test that cannot be evaluated", failingTest(), 3, 0, 0},
+      // Told as a warning, and the table still takes part: the same rows as without the test.
+      {"a test that cannot be evaluated", failingTest(), 3, 2, 1},
   };
   for (const auto& c : cases) {
     Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors"});

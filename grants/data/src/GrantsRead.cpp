@@ -38,13 +38,10 @@ bool GrantsManage::IsValidGrantAction(const Variant& GrantId, const Variant& Act
   const std::int32_t action = Blank(Action.Deref()) ? 0 : Action.Deref().ToInt32();
   static constexpr const char* kWords[] = {"", "Create", "Edit", "View", "Delete"};
   const bool known = action >= Create && action <= Delete;
-  // An unknown action is reported, and the check then answers "not valid" rather than going on.
-  if (!known) {
-    com::Call(modkit::Shell(), "ErrorUnexpected", "A valid grant action must be provided.");
-    if (!errormessage.IsMissing()) errormessage.Deref() = Variant("A valid grant action must be provided.");
-    return false;
-  }
-  const std::string base = std::string("The request to ") + kWords[action] + " the grant is no longer valid.";
+  // An unknown action is reported; the check then goes on without a word, as for an edit.
+  if (!known) com::Call(modkit::Shell(), "ErrorUnexpected", "A valid grant action must be provided.");
+  const std::string base =
+      std::string("The request to ") + (known ? kWords[action] : "") + " the grant is no longer valid.";
   const std::int32_t id = Blank(GrantId.Deref()) ? 0 : GrantId.Deref().ToInt32();
   Variant grant = Variant::Nothing();
   if (id != 0) grant = GetGrant(Variant(id));
@@ -101,9 +98,8 @@ Variant GrantsManage::GetGrant(const Variant& GrantId) {
                 "Could not retrieve grant because grant id is not valid (grantid=" + GrantId.Deref().ToDisplayString() + ")");
     auto c = com::MakeObject<cGrantsCriteria>();
     c->Field("GrantId") = Variant(id);
-    const Variant found = GetGrantsBySearch(Variant(c.get()));
-    if (!found.IsObject()) return Variant::Nothing();
-    const Variant grants = found;
+    // A failed search answers Empty, which fails here in turn and is reported as this call's.
+    const Variant grants = GetGrantsBySearch(Variant(c.get()));
     if (com::Get(grants, "Count").ToInt32() >= 1) return com::Call(grants, "Item", std::int32_t{1});
     return Variant::Nothing();
   } catch (const com::ComError& e) {
@@ -164,11 +160,11 @@ std::string GrantsManage::SearchSql(const cGrantsCriteria& c) {
 
 Variant GrantsManage::GetGrantsBySearch(const Variant& SearchClass) {
   const Variant& arg = SearchClass.Deref();
-  if (!arg.IsObject() || arg.IsNothing()) {
+  if (!arg.IsObject() || arg.IsNothing())
     com::Call(modkit::Shell(), "ErrorUnexpected", "The GetGrantsBySearch method requires a valid search class");
-    return {};
-  }
   try {
+    // Without criteria the first read of a field fails, and the handler below reports that too.
+    if (!arg.IsObject() || arg.IsNothing()) com::DispatchOf(arg);
     auto* criteria = dynamic_cast<cGrantsCriteria*>(arg.RawDispatch());
     if (!criteria) com::RaiseTypeMismatch("GrantsManage");
     const Variant& state = criteria->Field("State");

@@ -174,8 +174,9 @@ bool GrantsManage::Validate(cGrant& g) {
       return fail(std::string(r.message) + kGone, r.code);
   const std::int32_t type = g.StatusType();
   const bool decided = type == 3 || type == 4 || type == 5, approved = type == 3 || type == 5;
-  // A grant being added (not yet stored) starts new or in process.
-  if (type >= 2 && g.IsNew())
+  // An open host dialog is where a grant is added: one added there starts new or in process.
+  const bool adding = com::Get(com::Get(modkit::Shell(), "Dialog"), "IsOpen").ToBool();
+  if (type >= 2 && adding)
     return fail("The grant status must be a status type of New or In Process when adding a new grant.", 1516);
   if (type == 2 && ZeroDate(g.Field("submittedDate")))
     return fail("The submitted date is required if the grant status type indicates the grant has been submitted.", 1517);
@@ -278,11 +279,10 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
   const std::string given = GrantId.Deref().ToDisplayString();
   try {
     const std::int32_t id = GrantId.Deref().IsEmpty() ? 0 : GrantId.Deref().ToInt32();
-    if (id <= 0) {
+    // An invalid id is told and the call goes on: loading the grant then finds none and says so.
+    if (id <= 0)
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
-      return false;
-    }
     const bool associations = Given(DeleteAssociations, false);
     // Deleting the gifts is the donations module's right: checked before anything starts.
     if (associations && !modkit::IsAllowed("donations/delete")) {
@@ -291,7 +291,9 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
     }
     const Variant lock = kit::TakeLock("grant", id);
     if (lock.IsEmpty()) return false;
-    cGrant* g = GrantObject.IsMissing() ? nullptr : AsGrant(GrantObject);
+    // A grant object that names no stored grant is not deleted: its history would tell of a delete
+    // that never was.
+    cGrant* g = GrantObject.IsMissing() || id <= 0 ? nullptr : AsGrant(GrantObject);
     Variant loaded;
     if (!g) {
       loaded = GetGrant(Variant(id));
@@ -328,10 +330,12 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
           if (answer.IsBool() && !answer.ToBool())
             com::Raise(1717, "GrantsManage", "The donation " + std::to_string(gift) + " could not be deleted.");
         }
+      } else {
+        // The grant's actions and gifts stay, without the grant; with the associations deleted, the
+        // actions of other groups keep pointing at it.
+        com::Call(doc, "Execute", "UPDATE actions_actions SET actionFKGrantId = 0 WHERE actionFKGrantId = " + n);
+        com::Call(doc, "Execute", "UPDATE donor_gifts SET FKGrantId = 0 WHERE FKGrantId = " + n);
       }
-      // What is left of the grant's actions and gifts stays, without the grant.
-      com::Call(doc, "Execute", "UPDATE actions_actions SET actionFKGrantId = 0 WHERE actionFKGrantId = " + n);
-      com::Call(doc, "Execute", "UPDATE donor_gifts SET FKGrantId = 0 WHERE FKGrantId = " + n);
       com::Call(doc, "Execute", "DELETE FROM donor_grants WHERE Id = " + n);
       if (g->HistoryRecord()) WriteHistory(*g, 3, "Deleted");
       t.Commit();

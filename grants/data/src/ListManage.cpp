@@ -177,15 +177,18 @@ Variant ListManage::GetFieldDonor(const Variant& Id, const std::string& FieldKey
 
 bool ListManage::UpdateFieldDonor(Variant& FieldItem) {
   cFieldItem* item = AsItem(FieldItem);
+  bool locking = false;  // an error of the lock request itself is the caller's
   try {
     cFieldItem& f = RequireItem(FieldItem);
     if (!f.isNew && !f.isDirty) return false;
     const std::string table = ListTable(f.objectKey, Variant(f.objectTable));
     const Variant doc = kit::Document();
     if (f.isNew) {
-      // Another user working on the donor keeps the entry from being added meanwhile.
+      // The donor's lock is held while the entry is added; when another user holds it, the
+      // document says so and the entry is still added (the donor's own row is not written).
+      locking = true;
       const Variant lock = kit::TakeLock("donor", f.id);
-      if (lock.IsEmpty()) return false;
+      locking = false;
       const Variant donor =
           com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetSmallDonor", f.id);
       if (!donor.IsObject() || donor.IsNothing()) return false;
@@ -199,6 +202,7 @@ bool ListManage::UpdateFieldDonor(Variant& FieldItem) {
                   Num(Variant(f.order)) + ", [Visible] = " + Yes(f.visible) + " WHERE FKDonorId = " + std::to_string(f.id));
     return true;
   } catch (const com::ComError& e) {
+    if (locking) throw;
     com::Call(modkit::Shell(), "ErrorUnexpected",
               "Donor could not be added/updated (Donor name=" + (item ? item->value : std::string()) + ", err=" +
                   e.description() + ")",

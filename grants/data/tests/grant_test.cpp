@@ -168,7 +168,9 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
       {grant + 5, Edit, false, "The grant no longer exists.</br></br>The request to Edit the grant is no longer valid."},
       {grant, Create, false, "The grant already exists.</br></br>The request to Create the grant is no longer valid."},
       {0, Create, true, ""},
-      {grant, 9, false, "A valid grant action must be provided."},  // reported, and then not valid
+      // An unknown action is reported, and the check goes on as for an edit, without a word.
+      {grant, 9, true, ""},
+      {grant + 5, 9, false, "The grant no longer exists.</br></br>The request to  the grant is no longer valid."},
   };
   for (const Case& c : cases) {
     Variant message, object;
@@ -176,6 +178,14 @@ TEST_F(GrantTest, GetGrantAndTheActionCheck) {
     EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
     if (c.valid) EXPECT_TRUE(object.IsObject());
   }
+  EXPECT_EQ(unexpected, (std::vector<std::string>(2, "A valid grant action must be provided.")));
+  unexpected.clear();
+  // Without criteria the search reports twice: the missing class, then its own failure.
+  EXPECT_TRUE(manage->GetGrantsBySearch(Variant::Nothing()).IsEmpty());
+  ASSERT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(unexpected[0], "The GetGrantsBySearch method requires a valid search class");
+  EXPECT_EQ(unexpected[1].rfind("GetGrantsBySearch could not be executed err=", 0), 0u) << unexpected[1];
+  unexpected.clear();
   Variant message, object;
   ASSERT_TRUE(manage->IsValidGrantAction(Variant(std::int32_t{0}), Variant(std::int32_t{Create}), message, object));
   EXPECT_TRUE(G(object).IsNew());

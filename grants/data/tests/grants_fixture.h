@@ -35,6 +35,7 @@ class GrantsDb : public events::testing::EventsDb {
   void SetUp() override {
     installOnSetUp = false;  // the grants' tables are the core schema's
     EventsDb::SetUp();
+    app->Child("Shell")->Child("Dialog")->Set("IsOpen", Variant(false));
     auto modules = app->Child("Modules");
     modules->Child("Grants")->Set("GrantsManage", Variant(manage.get()));
     modules->Child("Grants")->Set("ListManage", Variant(lists.get()));

@@ -77,13 +77,18 @@ TEST_F(SaveTest, ValidationRulesInOrder) {
     EXPECT_EQ(manage->ValidateGrant(g), c.code == 0) << c.what;
     EXPECT_EQ(userErrors.empty() ? std::string() : userErrors[0], c.message) << c.what;
   }
-  // A new grant starts new or in process; the same grant stored may move on.
+  // While a dialog is open (where a grant is added) the status must be new or in process; the
+  // same grant saved from a page may have moved on.
   Variant adding = Valid(true);
   G(adding).Put("FKGrantStatus", Variant(std::int32_t{3}));
   G(adding).Put("submittedDate", Variant(com::Date{kMarch5}));
+  app->Child("Shell")->Child("Dialog")->Set("IsOpen", Variant(true));
   userErrors.clear();
   EXPECT_FALSE(manage->ValidateGrant(adding));
   EXPECT_EQ(userErrors.at(0), "The grant status must be a status type of New or In Process when adding a new grant.");
+  app->Child("Shell")->Child("Dialog")->Set("IsOpen", Variant(false));
+  userErrors.clear();
+  EXPECT_TRUE(manage->ValidateGrant(adding)) << userErrors.at(0);
   // An open grant whose gifts were received.
   const std::int32_t stored = InsertGrant(donor, "Roof");
   InsertGift(stored, donor, false, 10, kMarch5, 0);
@@ -156,8 +161,9 @@ TEST_F(SaveTest, DeleteWithAssociationsRemovesNotesTasksFilesAndGifts) {
   Variant none = com::Missing();
   ASSERT_TRUE(manage->DeleteGrant(Variant(grant), Variant(true), none));
   EXPECT_EQ(Count("actions_actions"), "1");
-  // The action that stays points at no grant any more.
-  EXPECT_EQ(Text("SELECT actionFKGrantId FROM actions_actions WHERE actionId = " + std::to_string(event)), "0");
+  // The action of another group stays, still pointing at the grant.
+  EXPECT_EQ(Text("SELECT actionFKGrantId FROM actions_actions WHERE actionId = " + std::to_string(event)),
+            std::to_string(grant));
   EXPECT_EQ(Count("donor_gifts"), "0");
   EXPECT_EQ(deletedFiles, std::vector<std::string>{"store-key-1"});
 }
@@ -200,8 +206,11 @@ TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
   EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete a grant.  Contact "
                           "your database administrator");
   refused.clear();
+  unexpected.clear();
   EXPECT_FALSE(manage->DeleteGrant(Variant(std::int32_t{0}), Variant(true), none));
-  EXPECT_EQ(unexpected.back(), "Could not delete grant because grant id is not valid (grantid=0)");
+  // The invalid id is told, and then again by the load of the grant, which finds none.
+  EXPECT_EQ(unexpected, (std::vector<std::string>{"Could not delete grant because grant id is not valid (grantid=0)",
+                                                   "Could not retrieve grant because grant id is not valid (grantid=0)"}));
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant + 9), Variant(false), none));  // deleted meanwhile: no word
   EXPECT_EQ(Count("donor_grants"), "1");
 }

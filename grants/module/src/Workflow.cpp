@@ -48,9 +48,9 @@ void WorkflowGrants::EditGrant(const Variant& GrantId, Variant& GrantSourceType)
   const std::string suffix = Given(GrantSourceType) ? "&actiontype=" + net::PercentEncode(GrantSourceType.Deref().ToDisplayString()) : "";
   const std::int32_t id = IdOf(GrantId);
   {
-    // Another user working on the grant is told by the document, and the edit does not start.
+    // The lock covers the check only: a grant another user holds is told by the document, and
+    // the edit page still opens (the save takes the lock again).
     const Variant lock = kit::TakeLock("grant", id);
-    if (lock.IsEmpty()) return;
     if (!StillValid(id, Edit, true)) return;
   }
   com::Call(modkit::Shell(), "Navigate", "quorvane://grants/grant-fulledit?id=" + std::to_string(id) + "&action=edit" + suffix);
@@ -84,8 +84,9 @@ void WorkflowGrants::AddGrant(const Variant& DonorId) {
 
 void WorkflowGrants::DeleteGrant(const Variant& GrantId) {
   const std::int32_t id = IdOf(GrantId);
-  const Variant lock = kit::TakeLock("grant", id);  // held while the delete dialog is open
-  if (lock.IsEmpty()) return;
+  // Held while the delete dialog is open; one another user holds is told by the document, and the
+  // delete itself takes the lock again.
+  const Variant lock = kit::TakeLock("grant", id);
   if (!StillValid(id, Delete, true)) return;
   Variant key("deletegrant");
   const Variant dialog = com::Call(com::Get(Grants(), "Dialogs"), "NewDialog", com::Ref(key));

@@ -361,12 +361,23 @@ TEST_F(ModuleFixture, VerbsGoToTheirPagesOrSayTheRequestIsNotValid) {
   EXPECT_EQ(navigations(), (std::vector<std::string>{
                                "App.shell.msgbox(The grant no longer exists.\r\n\r\nThe request to Edit the grant is no "
                                "longer valid.\r\nClick OK to continue., Request Is Not Valid)"}));
-  // A grant another user holds: the document says so, and the edit does not start.
+  // A grant another user holds: the document says so, and the edit page still opens.
   app->Log().clear();
   valid = true;
   lock->Set("Locked", Variant(false));
   verbs->EditGrant(Variant(std::int32_t{5}), none);
-  EXPECT_TRUE(navigations().empty());
+  EXPECT_EQ(navigations(), (std::vector<std::string>{"App.shell.navigate(quorvane://grants/grant-fulledit?id=5&action=edit)"}));
+  // So does the delete dialog: the delete takes the lock itself.
+  auto dialog = com::MakeObject<Fake>("DeleteDialog");
+  dialog->On("Create", [](std::span<Variant>) { return Variant(false); });
+  std::vector<std::string> opened;
+  app->Child("Modules")->Child("grants")->Child("Dialogs")->On("NewDialog", [&](std::span<Variant> a) {
+    opened.push_back(a[0].Deref().ToString());
+    return V(dialog);
+  });
+  verbs->DeleteGrant(Variant(std::int32_t{5}));
+  EXPECT_EQ(opened, std::vector<std::string>{"deletegrant"});
+  EXPECT_EQ(dialog->Stored("GrantId").ToInt32(), 5);
 }
 
 }  // namespace
