@@ -162,6 +162,13 @@ TEST_F(Cleanup, AThousandDonorsShowTheProgressWindowWhichClosesAfterward) {
   RemoveDeletedDonors(false);
   EXPECT_EQ(Count("events_event_participants"), "0");
   EXPECT_EQ(app->Calls("App.modules.events.showdialog(progressbar").size(), 1u);
+  // Busy first, then one step per donor out of the donors found, then full.
+  const auto steps = app->Calls("App.shell.dialog.document.script.setprogress(");
+  ASSERT_EQ(steps.size(), 1002u);
+  EXPECT_EQ(steps.front(), "App.shell.dialog.document.script.setprogress(-1, 0, Performing Events Update...)");
+  EXPECT_EQ(steps[1], "App.shell.dialog.document.script.setprogress(1, 1000, Performing Events Update...)");
+  EXPECT_EQ(steps[1000], "App.shell.dialog.document.script.setprogress(1000, 1000, Performing Events Update...)");
+  EXPECT_EQ(steps.back(), "App.shell.dialog.document.script.setprogress(100, 100, Performing Events Update...)");
   const auto closes = app->Calls("App.shell.dialog.close(");
   EXPECT_EQ(closes.size(), 1u) << ::testing::PrintToString(app->Calls("App.shell.dialog"));
   EXPECT_EQ(app->Child("Shell")->Child("Dialog")->Stored("WaitForClose").ToBool(), true) << "set back";
