@@ -37,9 +37,11 @@ int CompareKeys(const SortKey& a, const SortKey& b) {
 struct Slots {
   std::vector<Variant>& items;
   std::vector<SortKey> keys;  // parallel to items
+  std::vector<std::uint64_t>* entries = nullptr;  // parallel to items when kept by entry
   void Swap(std::size_t a, std::size_t b) {
     std::swap(items[a], items[b]);
     std::swap(keys[a], keys[b]);
+    if (entries) std::swap((*entries)[a], (*entries)[b]);
   }
   int Cmp(std::size_t a, const SortKey& pivot) const { return CompareKeys(keys[a], pivot); }
 };
@@ -269,7 +271,10 @@ void CollectionTemplate::Sort(const std::string& SortColumn) {
     if (options_.numbersAsNumbers && value.IsNumber()) numbers[i] = value.ToDouble();
     if (!value.IsNull()) slots.keys[i] = com::ToUpper(value.ToString());
   }
-  if (!options_.stableSort && !options_.orderByEntry && !options_.numbersAsNumbers) return QuickSort(slots, 1, n);
+  if (!options_.stableSort && !options_.numbersAsNumbers) {
+    if (options_.orderByEntry) slots.entries = &sortedEntries_;
+    return QuickSort(slots, 1, n);
+  }
   // Sorting a permutation keeps the entries with their items.
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i + 1;

@@ -34,7 +34,8 @@ std::vector<std::string> OrphanedReferenceStatements(bool sqlServer) {
     const std::string t(r.table), c(r.column), code(r.codeTable);
     const std::string reference = t + "." + c;
     const std::string join = " LEFT JOIN " + code + " ON " + reference + " = " + code + ".Id";
-    const std::string where = " WHERE " + code + ".Id IS NULL AND " + reference + " IS NOT NULL AND " + reference + " <> 0";
+    // Every row whose code is not there, an empty (NULL) or 0 reference included.
+    const std::string where = " WHERE " + code + ".Id IS NULL";
     const std::string set = " SET " + c + " = " + Number(r.replacement);
     statements.push_back(sqlServer ? "UPDATE " + t + set + " FROM " + t + join + where
                                    : "UPDATE " + t + join + set + where);

@@ -106,25 +106,21 @@ void RemoveDeletedDonors(bool showProgress) {
     progress.emplace(com::Variant("Events Update"), com::Variant("Events Update"),
                      com::Variant("Please be patient while Benivo updates Events for deleted donors. The process should "
                                   "probably only take a few minutes."));
-  if (progress) progress->Report(-1, 0, "Performing Events Update...");  // busy until the first step
-  const std::int32_t steps = static_cast<std::int32_t>(statements.size() + ids.size());
-  std::int32_t done = 0;
-  auto step = [&] {
-    ++done;
-    if (progress) progress->Report(done, steps, "Performing Events Update...");
-  };
+  constexpr const char* kProgressText = "Performing Events Update...";
+  if (progress) progress->Report(-1, 0, kProgressText);  // busy while the set-wide statements run
   benivo::InDocumentTransaction(document, [&] {
-    for (const std::string& s : statements) {
-      com::Call(document, "Execute", s);
-      step();
-    }
+    for (const std::string& s : statements) com::Call(document, "Execute", s);
     // The notes are the actions module's: its assignments of the group "Event" for each donor.
+    // The window counts the donors, one step each.
+    const std::int32_t count = static_cast<std::int32_t>(ids.size());
+    std::int32_t counter = 0;
     for (std::int32_t id : ids) {
       kit::DeleteAssignments(com::Variant("Event"), com::Variant::Missing(), com::Variant(id));
-      step();
+      if (progress) progress->Report(++counter, count, kProgressText);
     }
     recordSeen();
   });
+  if (progress) progress->Report(100, 100, kProgressText);
 }
 
 }  // namespace events::integration

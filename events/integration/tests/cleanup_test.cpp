@@ -162,12 +162,19 @@ TEST_F(Cleanup, AThousandDonorsShowTheProgressWindowWhichClosesAfterward) {
   RemoveDeletedDonors(false);
   EXPECT_EQ(Count("events_event_participants"), "0");
   EXPECT_EQ(app->Calls("App.modules.events.showdialog(progressbar").size(), 1u);
+  // Busy first, then one step per donor out of the donors found, then full.
+  const auto steps = app->Calls("App.shell.dialog.document.script.setprogress(");
+  ASSERT_EQ(steps.size(), 1002u);
+  EXPECT_EQ(steps.front(), "App.shell.dialog.document.script.setprogress(-1, 0, Performing Events Update...)");
+  EXPECT_EQ(steps[1], "App.shell.dialog.document.script.setprogress(1, 1000, Performing Events Update...)");
+  EXPECT_EQ(steps[1000], "App.shell.dialog.document.script.setprogress(1000, 1000, Performing Events Update...)");
+  EXPECT_EQ(steps.back(), "App.shell.dialog.document.script.setprogress(100, 100, Performing Events Update...)");
   const auto closes = app->Calls("App.shell.dialog.close(");
   EXPECT_EQ(closes.size(), 1u) << ::testing::PrintToString(app->Calls("App.shell.dialog"));
   EXPECT_EQ(app->Child("Shell")->Child("Dialog")->Stored("WaitForClose").ToBool(), true) << "set back";
 }
 
-TEST_F(Cleanup, OrphanedReferencesAreResetAndNullZeroAndLiveCodesStay) {
+TEST_F(Cleanup, OrphanedNullAndZeroReferencesAreResetAndLiveCodesStay) {
   Sql("INSERT INTO donor_funds ([value]) VALUES ('General')");
   const std::string fund = Text("SELECT MAX(Id) FROM donor_funds");
   Sql("INSERT INTO donor_campaigns ([value]) VALUES ('Spring')");
@@ -180,8 +187,8 @@ TEST_F(Cleanup, OrphanedReferencesAreResetAndNullZeroAndLiveCodesStay) {
   } rows[] = {
       {"F", "C", "F", "C"},          // both codes exist
       {"8888", "8888", "0", "1"},    // both gone: funds to 0, campaigns to 1
-      {"NULL", "NULL", "NULL", "NULL"},
-      {"0", "0", "0", "0"},
+      {"NULL", "NULL", "0", "1"},    // no code row for an empty reference either
+      {"0", "0", "0", "1"},
   };
   auto value = [&](const char* v) { return std::string(v) == "F" ? fund : std::string(v) == "C" ? campaign : v; };
   std::vector<std::string> ids;
@@ -207,7 +214,7 @@ TEST_F(Cleanup, OrphanedReferencesAreResetAndNullZeroAndLiveCodesStay) {
   }
   EXPECT_EQ(Text("SELECT FKAppealId FROM events_event_info WHERE Id = " + ids[1]), "1");
   EXPECT_EQ(Rows("SELECT FKAssignedToId FROM events_event_tasks ORDER BY Id"),
-            (std::vector<std::vector<std::string>>{{"NULL"}, {"1"}, {"NULL"}, {"0"}}));
+            (std::vector<std::vector<std::string>>{{"1"}, {"1"}, {"1"}, {"1"}}));
   EXPECT_TRUE(NothingSaid());
 }
 

@@ -3,6 +3,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 
@@ -92,7 +93,8 @@ com::Date GetFiscalYearStart(com::Variant& month, com::Variant& day) {
 }
 
 std::string ReplaceFiscalYearMacros(std::string_view text, com::Variant month, com::Variant day) {
-  return benivo::modCommon::ReplaceFiscalYearMacros(text, month.Deref(), day.Deref(), kAddinFiscalRules);
+  // The add-in's texts come back wholly in lower case, their literals included.
+  return com::ToLower(benivo::modCommon::ReplaceFiscalYearMacros(text, month.Deref(), day.Deref(), kAddinFiscalRules));
 }
 
 }  // namespace events::kit

@@ -19,8 +19,7 @@ KeyedCollection::KeyedCollection(std::string className, std::string textProperty
 KeyedCollection::~KeyedCollection() { items_->Terminate(); }
 
 void KeyedCollection::Sort(const std::string& SortColumn) {
-  // SortOrder is Order as zero-padded text, which puts -5 after 7; the number sorts right where
-  // numbers compare as numbers (as texts, Order would put 10 before 9).
+  // Where numbers compare as numbers, SortOrder (Order as zero-padded text) sorts by the number.
   items_->Sort(numericSort_ && com::EqualsNoCase(SortColumn, "SortOrder") ? std::string("Order") : SortColumn);
 }
 

@@ -109,8 +109,8 @@ void RegisterMailingEntries(std::span<const MailingEntry> entries) {
           const com::Variant dv = com::Get(com::Get(modkit::Modules(), "Provider"), "DefaultValues");
           const com::Variant month = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalmonth"), "DefaultValue");
           const com::Variant day = com::Get(com::Call(dv, "GetDefaultValueByKey", std::int32_t{-2}, "fiscalday"), "DefaultValue");
-          // The add-in's fiscal rules; the text is registered in lower case, as it always was.
-          join = com::ToLower(ReplaceFiscalYearMacros(join, month, day));
+          // The add-in's fiscal rules; the text comes back in lower case.
+          join = ReplaceFiscalYearMacros(join, month, day);
         }
         com::Call(info, "AddQuery", e.id, e.first, join, missing, types);
         break;

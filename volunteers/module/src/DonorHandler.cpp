@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ado/format.h"
 #include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -44,6 +45,8 @@ std::int32_t PageDonorId(const Variant& page) { return com::Get(com::Get(page, "
 Variant Profile(std::int32_t donor) { return com::Call(Service("VolunteerManage"), "GetVolunteerProfile", donor); }
 Variant Tab(const Variant& page, const char* key) { return com::Call(com::Get(page, "Tabs"), "Item", key); }
 double Day(const Variant& v) { return v.IsEmpty() || v.IsNull() ? 0 : v.ToDate().days; }
+// The date part of a day in the user's short date form.
+std::string DayText(double day) { return ado::Format(Variant(com::Date{std::floor(day)}), "Short Date"); }
 
 std::string ActiveJobsHtml(const Variant& vol) {
   std::string s;
@@ -57,7 +60,7 @@ std::string ActiveJobsHtml(const Variant& vol) {
     if (!job.IsObject() || job.IsNothing()) return;  // the job is gone
     s += "<a href=\"" + std::string(kViewJob) + Number(jobId) + ");\">" + Html(com::Get(job, "Title")) + "</a>&nbsp;";
     s += std::floor(Day(com::Get(job, "StartDate"))) <= today ? "started on " : "starting on ";
-    s += benivo::ShortDateText(com::Date{std::floor(Day(com::Get(a, "StartDate")))}) + "<br>";
+    s += DayText(Day(com::Get(a, "StartDate"))) + "<br>";
   });
   return s.empty() ? "<i>No active jobs</i>" : s;
 }
@@ -105,8 +108,7 @@ std::string HoursWorkedHtml(std::span<const HourEntry> hours) {
   }
   // Summed exactly and rounded once (halves to even), so 2.5 and 2.5 make 5.
   const auto whole = static_cast<long long>(std::nearbyint(total));
-  return std::to_string(whole) + " hours " + benivo::ShortDateText(com::Date{std::floor(first)}) + "-" +
-         benivo::ShortDateText(com::Date{std::floor(last)});
+  return std::to_string(whole) + " hours " + DayText(first) + "-" + DayText(last);
 }
 
 std::string ListDeleteMessage(const std::string& count, std::int32_t deleteType) {

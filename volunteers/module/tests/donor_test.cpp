@@ -101,9 +101,9 @@ TEST_F(DonorSections, HoursAreSummedExactlyAndAJobThatIsGoneIsPassedOver) {
   Fire("donor-detailspage-tabinit", Variant("detail"));
   const auto rows = SectionRows("detail", "VolunteerInfo");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1], "Hours Worked: 5 hours " + benivo::ShortDateText(com::Date{39470}) + "-" +
-                         benivo::ShortDateText(com::Date{39480}));
+  EXPECT_EQ(rows[1], "Hours Worked: 5 hours 1/23/2008-2/2/2008") << "the days in the user's short date form";
   EXPECT_NE(rows[2].find(">Soup &amp;amp; &lt;i&gt;bread&lt;/i&gt;</a>&nbsp;"), std::string::npos) << rows[2];
+  EXPECT_NE(rows[2].find(" on 2/22/2008<br>"), std::string::npos) << "the assignment's day: " << rows[2];
   EXPECT_EQ(rows[2].find("Gone"), std::string::npos);
   EXPECT_TRUE(unexpected.empty());
   // The exact sum rounds once: halves to even.

@@ -2,8 +2,9 @@
 // sub-records). It keeps its items in one CollectionTemplate made with it (initialised when
 // made, terminated when it ends), forwards the template's members to it unchanged, and adds
 // ToString over the text property its class names. The template keeps its display order by
-// entry (two new items with Id 0 stay two), sorts stably, and compares numbers as numbers;
-// sorting by "SortOrder" sorts by the records' numeric Order. A family of collections that keeps
+// entry (two new items with Id 0 stay two) and sorts by the upper-cased texts of the property
+// (numbers as texts: 10 before 9; a record's zero-padded "SortOrder" puts its Order in
+// ascending order). A family of collections that keeps
 // other rules (keys as "12K", sort keys compared as texts) passes its own options; the members a
 // class shows are chosen from the table by `CollectionMembers`.
 #pragma once
@@ -30,9 +31,8 @@ enum CollectionMembers : unsigned {
 
 class KeyedCollection : public com::Object {
  public:
-  // The options of the add-ins' own lists: display order by entry, stable numeric sort.
-  static constexpr benivo::CollectionOptions kAddinOptions{.orderByEntry = true, .stableSort = true,
-                                                           .numbersAsNumbers = true};
+  // The options of the add-ins' own lists: display order by entry, the template's text sort.
+  static constexpr benivo::CollectionOptions kAddinOptions{.orderByEntry = true};
 
   // `className` names the class in errors; `textProperty` is the item property ToString joins.
   KeyedCollection(std::string className, std::string textProperty,
