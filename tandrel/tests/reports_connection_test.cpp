@@ -39,7 +39,7 @@ class ReportsAgainstThePackage : public AgainstThePackage<> {
   static std::string Total(Report& r) {
     const auto& rows = r.ReportRows()->rows();
     if (rows.empty() || rows.back()->RowType != qbRptRowTypeTotal) return "no total";
-    return rows.back()->columns.back()->Text;
+    return rows.back()->columns().back()->Text;
   }
 };
 
@@ -120,7 +120,7 @@ TEST_F(ReportsAgainstThePackage, BudgetReportsAnswerTheCompanysBudgets) {
     std::vector<std::string> seen;
     for (const auto& row : r->ReportRows()->rows()) {
       std::string text = row->RowType == qbRptRowTypeText ? row->Text : "";
-      for (const auto& col : row->columns) text += (text.empty() ? "" : " ") + col->Text;
+      for (const auto& col : row->columns()) text += (text.empty() ? "" : " ") + col->Text;
       seen.push_back(text);
     }
     EXPECT_EQ(seen, c.rows);

@@ -443,8 +443,8 @@ void Report::IndentByTotals() {
   auto& rows = ReportRows()->rows();
   auto nameOf = [](const rptRow& r) -> std::optional<std::string> {
     if (r.RowType == qbRptRowTypeText) return com::ToUpper(r.Text);
-    if (r.RowType == 0 || r.columns.empty()) return std::nullopt;
-    return com::ToUpper(r.columns.front()->Text);
+    if (r.RowType == 0 || r.columns().empty()) return std::nullopt;
+    return com::ToUpper(r.columns().front()->Text);
   };
   // Pass 1, from the last row up: totals open groups, the rows above them close them.
   std::array<std::string, 31> stack;
