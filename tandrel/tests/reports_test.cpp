@@ -156,6 +156,45 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_EQ(loaded->SaveToXml(), text);
 }
 
+// A report set up and read back by member name: its query text is the one the same settings
+// give directly, a saved query reads back through FromDomString, and wrong values are refused.
+TEST_F(ReportRequest, TheReportAnswersByMemberName) {
+  auto r = com::MakeObject<Report>();
+  com::ComPtr<com::IDispatch> late(r.get());
+  const std::pair<const char*, com::Variant> settings[] = {
+      {"BaseReport", com::Variant(38)},         {"StartDate", com::Variant(com::Date{46023})},
+      {"EndDate", com::Variant(com::Date{46387})}, {"DateMacro", com::Variant(25)},
+      {"Basis", com::Variant("cash")},          {"ReturnRows", com::Variant(2)},
+      {"BudgetFiscalYear", com::Variant(2026)}, {"InUseAccountsOnly", com::Variant(true)},
+  };
+  for (const auto& [name, value] : settings) com::Put(late, name, value);
+  com::Call(com::Get(com::Get(com::Get(late, "Filters"), "AccountFilter"), "FullNames"), "Add", com::Variant("Checking"));
+  EXPECT_EQ(com::Get(late, "Basis").ToString(), "Cash");
+  EXPECT_EQ(com::Get(late, "BudgetFiscalYear").ToInt32(), 2026);
+  EXPECT_EQ(com::Get(late, "StartDate").ToDate().days, 46023);
+  const std::string text = com::Call(late, "SaveToXml").ToString();
+  EXPECT_NE(text.find("<GeneralSummaryReportType>BalanceSheetPrevYearComp</GeneralSummaryReportType>"), std::string::npos);
+  EXPECT_NE(text.find("<ReturnRows>NonZero</ReturnRows>"), std::string::npos);
+
+  xml::Document doc;
+  doc.LoadXml(text);
+  auto copy = com::MakeObject<Report>();
+  com::Call(com::ComPtr<com::IDispatch>(copy.get()), "FromDomString", com::Variant(doc.documentElement()));
+  EXPECT_EQ(copy->BaseReport, 38);
+  EXPECT_EQ(copy->SaveToXml(), text);
+
+  com::Put(late, "UserData", com::Variant("mine"));
+  EXPECT_EQ(com::Get(late, "UserData").ToString(), "mine");
+  EXPECT_THROW(com::Put(late, "BudgetFiscalYear", com::Variant(70000)), com::ComError);
+  EXPECT_EQ(r->BudgetFiscalYear, 2026);
+  EXPECT_THROW(com::PutRef(late, "Filters", com::Get(late, "ReportRows")), com::ComError);
+  auto rows = com::MakeObject<rptRows>();
+  rows->Add();
+  com::PutRef(late, "ReportRows", com::Variant(rows));
+  EXPECT_EQ(r->ReportRows()->Count(), 1);
+  EXPECT_THROW(com::Call(late, "FromDom", com::Variant("<x/>")), com::ComError);
+}
+
 // An answer read into the result objects, then walked by member name as a caller would.
 TEST_F(ReportRequest, TheResultObjectsAnswerByMemberName) {
   xml::Document doc;

@@ -75,24 +75,11 @@ const com::DispatchTable& qcIdList::Table() const {
 
 // ---- filters ----
 
-namespace {
-
-// The object a caller hands a member that takes one of ours; anything else raises the type error.
-template <class T>
-com::ComPtr<T> ObjectOf(const com::Variant& v, const char* source) {
-  auto dispatch = v.ToDispatch();
-  auto* object = dynamic_cast<T*>(dispatch.get());
-  if (!object) com::RaiseTypeMismatch(source);
-  return object;
-}
-
-const xml::Node& NodeOf(const com::Variant& obj) {
+const xml::Node& ReportNodeOf(const com::Variant& obj) {
   auto* node = obj.IsObject() ? dynamic_cast<xml::Node*>(obj.RawDispatch()) : nullptr;
   if (!node) com::RaiseObjectRequired("Tandrel50");
   return *node;
 }
-
-}  // namespace
 
 com::ComPtr<qcIdList> rptNameFilter::ListIds() {
   if (!listIds_) listIds_ = com::MakeObject<qcIdList>();
@@ -102,8 +89,8 @@ com::ComPtr<qcIdList> rptNameFilter::FullNames() {
   if (!fullNames_) fullNames_ = com::MakeObject<qcIdList>();
   return fullNames_;
 }
-void rptNameFilter::SetListIds(const com::Variant& list) { listIds_ = ObjectOf<qcIdList>(list, "rptFilter"); }
-void rptNameFilter::SetFullNames(const com::Variant& list) { fullNames_ = ObjectOf<qcIdList>(list, "rptFilter"); }
+void rptNameFilter::SetListIds(const com::Variant& list) { listIds_ = ReportObjectOf<qcIdList>(list, "rptFilter"); }
+void rptNameFilter::SetFullNames(const com::Variant& list) { fullNames_ = ReportObjectOf<qcIdList>(list, "rptFilter"); }
 void rptNameFilter::Clear() {
   ListIds()->Clear();
   FullNames()->Clear();
@@ -126,7 +113,7 @@ void rptNameFilter::FromDom(const xml::Node& obj) {
   });
 }
 com::Variant rptNameFilter::FromDomMember(const com::Variant& obj) {
-  FromDom(NodeOf(obj));
+  FromDom(ReportNodeOf(obj));
   return {};
 }
 
@@ -180,7 +167,7 @@ void rptTxnTypeFilter::FromDom(const xml::Node& obj) {
   });
 }
 com::Variant rptTxnTypeFilter::FromDomMember(const com::Variant& obj) {
-  FromDom(NodeOf(obj));
+  FromDom(ReportNodeOf(obj));
   return {};
 }
 const com::DispatchTable& rptTxnTypeFilter::Table() const {
@@ -216,11 +203,11 @@ com::ComPtr<rptTxnTypeFilter> rptFilters::TxnTypes() {
   if (!txnTypes_) txnTypes_ = com::MakeObject<rptTxnTypeFilter>();
   return txnTypes_;
 }
-void rptFilters::SetAccountFilter(const com::Variant& f) { account_ = ObjectOf<rptAccountFilter>(f, "rptFilters"); }
-void rptFilters::SetEntityFilter(const com::Variant& f) { entity_ = ObjectOf<rptEntityFilter>(f, "rptFilters"); }
-void rptFilters::SetItemFilter(const com::Variant& f) { item_ = ObjectOf<rptItemFilter>(f, "rptFilters"); }
-void rptFilters::SetTxnTypes(const com::Variant& f) { txnTypes_ = ObjectOf<rptTxnTypeFilter>(f, "rptFilters"); }
-void rptFilters::SetClassFilter(const com::Variant& f) { class_ = ObjectOf<rptClassFilter>(f, "rptFilters"); }
+void rptFilters::SetAccountFilter(const com::Variant& f) { account_ = ReportObjectOf<rptAccountFilter>(f, "rptFilters"); }
+void rptFilters::SetEntityFilter(const com::Variant& f) { entity_ = ReportObjectOf<rptEntityFilter>(f, "rptFilters"); }
+void rptFilters::SetItemFilter(const com::Variant& f) { item_ = ReportObjectOf<rptItemFilter>(f, "rptFilters"); }
+void rptFilters::SetTxnTypes(const com::Variant& f) { txnTypes_ = ReportObjectOf<rptTxnTypeFilter>(f, "rptFilters"); }
+void rptFilters::SetClassFilter(const com::Variant& f) { class_ = ReportObjectOf<rptClassFilter>(f, "rptFilters"); }
 void rptFilters::Clear() {
   AccountFilter()->Clear();
   EntityFilter()->Clear();
@@ -316,7 +303,7 @@ com::ComPtr<rptColumnHeader> rptColumnHeaders::AddHeader(std::int32_t Field) {
   return h;
 }
 std::int32_t rptColumnHeaders::AddObject(const com::Variant& oNew) {
-  headers_.Append(ObjectOf<rptColumnHeader>(oNew, "rptColumnHeaders"), std::nullopt);
+  headers_.Append(ReportObjectOf<rptColumnHeader>(oNew, "rptColumnHeaders"), std::nullopt);
   return Count();
 }
 const com::DispatchTable& rptColumnHeaders::Table() const {
@@ -357,7 +344,7 @@ com::ComPtr<rptColumn> rptColumns::Add() {
   return column;
 }
 std::int32_t rptColumns::AddObject(const com::Variant& oNew) {
-  columns_.Append(ObjectOf<rptColumn>(oNew, "rptColumns"), std::nullopt);
+  columns_.Append(ReportObjectOf<rptColumn>(oNew, "rptColumns"), std::nullopt);
   return Count();
 }
 const com::DispatchTable& rptColumns::Table() const {
@@ -374,11 +361,13 @@ const com::DispatchTable& rptColumns::Table() const {
   return t;
 }
 
-void rptRow::Assign(std::int16_t& to, const com::Variant& v) {
+void AssignInt16(std::int16_t& to, const com::Variant& v) {
   std::int16_t converted = 0;
   com::detail::ConvertArg(v, converted);
   to = converted;
 }
+
+void rptRow::Assign(std::int16_t& to, const com::Variant& v) { AssignInt16(to, v); }
 
 com::ComPtr<rptColumns> rptRow::Columns() {
   if (!columns_) columns_ = com::MakeObject<rptColumns>();
@@ -437,7 +426,7 @@ com::ComPtr<rptRow> rptRows::AddWithKey(const std::string& skey) {
   return row;
 }
 std::int32_t rptRows::AddObject(const com::Variant& oNew) {
-  rows_.Append(ObjectOf<rptRow>(oNew, "rptRows"), std::nullopt);
+  rows_.Append(ReportObjectOf<rptRow>(oNew, "rptRows"), std::nullopt);
   return Count();
 }
 const com::DispatchTable& rptRows::Table() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com/error.h"
 #include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
@@ -16,6 +17,23 @@ class Node;
 }
 
 namespace tandrel {
+
+// The object a caller hands a member that takes one of the report's objects; anything else
+// raises the type error.
+template <class T>
+com::ComPtr<T> ReportObjectOf(const com::Variant& v, const char* source) {
+  auto dispatch = v.ToDispatch();
+  auto* object = dynamic_cast<T*>(dispatch.get());
+  if (!object) com::RaiseTypeMismatch(source);
+  return object;
+}
+
+// The DOM node a caller hands a FromDom member; anything else raises "Object required".
+const xml::Node& ReportNodeOf(const com::Variant& obj);
+
+// A written value as a 16-bit integer (the overflow error outside that range); the target is
+// unchanged when it fails.
+void AssignInt16(std::int16_t& to, const com::Variant& v);
 
 // An ordered list of texts, each its own key (compared without case).
 class qcIdList : public com::Object {
