@@ -553,7 +553,7 @@ const com::DispatchTable& Report::Table() const {
     COM_FIELD(b, R, "ReportCalendar", ReportCalendar);
     COM_FIELD(b, R, "ReturnRows", ReturnRows);
     COM_FIELD(b, R, "ReturnColumns", ReturnColumns);
-    COM_FIELD(b, R, "UserData", UserData).PutRef("UserData", &R::template Write<&R::UserData>);
+    COM_FIELD(b, R, "UserData", UserData);
     b.Property("DetailLevelFilter", &R::DetailLevelFilter, &R::SetDetailLevelFilter)
         .Property("PostingStatusFilter", &R::PostingStatusFilter, &R::SetPostingStatusFilter)
         .Property("Basis", &R::Basis, &R::SetBasis)

@@ -408,7 +408,6 @@ const com::DispatchTable& rptRow::Table() const {
                             .Property("CollectionIndex", &R::template Read<&R::CollectionIndex>, &R::template Write<&R::CollectionIndex>)
                             .Property("IndentLevel", &R::template Read<&R::IndentLevel>, &R::template Write<&R::IndentLevel>)
                             .Property("UserData", &R::template Read<&R::UserData>, &R::template Write<&R::UserData>)
-                            .PutRef("UserData", &R::template Write<&R::UserData>)
                             .Property("FullName", &R::template Read<&R::FullName>, &R::template Write<&R::FullName>)
                             .Get("Columns", &R::Columns)
                             .Done();
