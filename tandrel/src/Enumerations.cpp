@@ -123,6 +123,11 @@ com::ComPtr<QCEnum> Enumerations::Item(std::int32_t EnumCode) const {
   return dynamic_cast<QCEnum*>(dispatch.get());
 }
 
+com::Variant Enumerations::AddObjectMember(const com::ComPtr<com::IDispatch>& NewObject, const std::string& Key) {
+  set_->Add(com::Variant(NewObject), Key);
+  return {};
+}
+
 std::string Enumerations::Key(std::int32_t EnumCode) const {
   auto key = set_->KeyOf(static_cast<std::size_t>(EnumCode));
   return key ? std::string(*key) : std::string();
@@ -131,6 +136,7 @@ std::string Enumerations::Key(std::int32_t EnumCode) const {
 const com::DispatchTable& Enumerations::Table() const {
   using E = Enumerations;
   static const auto table = com::DispatchTable::Build<E>("Enumerations")
+                                .Method("AddObject", &E::AddObjectMember)
                                 .Method("Item", &E::Item)
                                 .Get("Count", &E::Count)
                                 .NewEnum(&E::NewEnum)

@@ -342,6 +342,8 @@ const com::DispatchTable& QBConnection::Table() const {
   using Q = QBConnection;
   static const auto table = com::DispatchTable::Build<Q>("QBConnection")
                                 .Property("UseRequestProcessor1", &Q::GetUseRequestProcessor1, &Q::PutUseRequestProcessor1)
+                                .Get("MainForm", &Q::GetMainForm)
+                                .PutRef("MainForm", &Q::PutMainForm)
                                 .Property("RequestProcessorProgId", &Q::GetRequestProcessorProgId,
                                           &Q::PutRequestProcessorProgId)
                                 .Get("Country", &Q::Country)
@@ -359,6 +361,7 @@ const com::DispatchTable& QBConnection::Table() const {
                                 .Get("QBMinorVersion", &Q::QBMinorVersion)
                                 .Get("IsUSProduct", &Q::IsUSProduct)
                                 .Method("ConnectForSubscriptions", &Q::ConnectForSubscriptions)
+                                .Method("ConnectForWeb", &Q::ConnectMember)
                                 .Method("Connect", &Q::ConnectMember)
                                 .Get("MatchTypes", &Q::MatchTypes)
                                 .Get("Operators", &Q::Operators)

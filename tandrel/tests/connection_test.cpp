@@ -107,6 +107,25 @@ TEST_F(Connection, ConnectsReadsTheHostAndTheCompanyAndCloses) {
   connection->Events().Unadvise(cookie);
 }
 
+// By member name: ConnectForWeb connects as Connect does, and MainForm keeps the caller's object.
+TEST_F(Connection, TheWebConnectIsTheConnectAndTheMainFormIsKept) {
+  auto listener = com::MakeObject<Listener>();
+  std::uint32_t cookie = 0;
+  connection->Events().Advise(listener.get(), cookie);
+  com::ComPtr<com::IDispatch> late(connection.get());
+  EXPECT_TRUE(com::Get(late, "MainForm").IsNothing());
+  com::PutRef(late, "MainForm", com::Variant(listener));
+  EXPECT_EQ(com::Get(late, "MainForm").ToDispatch().get(), static_cast<com::IDispatch*>(listener.get()));
+  EXPECT_EQ(com::Call(late, "ConnectForWeb", com::Variant("Benivo"), com::Variant("Benivo"),
+                      com::Variant(std::int32_t{qbOpenModeDontCare}))
+                .ToInt32(),
+            0);
+  EXPECT_EQ(listener->heard, std::vector<std::string>{"opened"});
+  EXPECT_TRUE(connection->GetCompany());
+  connection->CloseConnection();
+  connection->Events().Unadvise(cookie);
+}
+
 struct RefusalCase {
   const char* name;
   std::function<void(AccountingPeer&)> setUp;

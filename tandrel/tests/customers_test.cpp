@@ -307,6 +307,31 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
   EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
 }
 
+// AddExisting by member name: refused on the company's list, taken by a list of the caller's.
+TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     CustomerRet("80000001-1", "Smith") + "</CustomerQueryRs>"));
+  ASSERT_EQ(customers->GetAll(), 1);
+  com::Variant smith(customers->Item(com::Variant("Smith")));
+  com::ComPtr<com::IDispatch> master(customers);
+  try {
+    com::Call(master, "AddExisting", smith);
+    ADD_FAILURE() << "the master took a customer";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040401u);
+    EXPECT_EQ(e.source(), "Customer");
+    EXPECT_EQ(e.description(), "This operation is not permitted on the master collection");
+  }
+  EXPECT_EQ(customers->Count(), 1);
+
+  auto own = com::MakeObject<Customers>();
+  com::ComPtr<com::IDispatch> late(own.get());
+  EXPECT_EQ(com::Call(late, "AddExisting", smith).ToInt32(), 1);
+  EXPECT_EQ(own->Item(com::Variant("smith")).get(), customers->Item(com::Variant("Smith")).get());
+  EXPECT_THROW(com::Call(late, "AddExisting", com::Variant(own)), com::ComError);
+  EXPECT_EQ(own->Count(), 1);
+}
+
 TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   auto read = Read(CustomerRet("80000001-1", "Smith", "<CreditLimit>500.00</CreditLimit>"));
   auto copy = read->Clone();

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "com/dispatch.h"
+#include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "tandrel/Company.h"
 #include "tandrel/DeletedItems.h"
 #include "tandrel/EntryQueries.h"
@@ -117,6 +122,13 @@ TEST_F(EntriesAgainstThePackage, DeletedItemsCarryWhenEachRecordWasMadeAndWhenIt
   }
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->ListOrTxnId(), cy->ListID());
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{2}))->ListOrTxnId(), entry->TxnId());
+
+  // By member name: Item is the default member, and a For Each walks the items in order.
+  com::ComPtr<com::IDispatch> late(deleted.get());
+  EXPECT_EQ(com::Get(com::CallId(late, com::DISPID_VALUE, com::Variant(2)), "ListOrTxnId").ToString(), entry->TxnId());
+  std::vector<std::string> walked;
+  com::ForEach(late, [&](const com::Variant& d) { walked.push_back(com::Get(d, "ListOrTxnId").ToString()); });
+  EXPECT_EQ(walked, (std::vector<std::string>{cy->ListID(), entry->TxnId()}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "com/error.h"
+#include "com/late.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
@@ -173,6 +174,18 @@ TEST_F(Enumerations, ExplicitTagsAndKeysKeepTheirLetters) {
     EXPECT_EQ(v->CollectionKey(), c.key);
     EXPECT_EQ(v->XMLTag(), c.tag);
   }
+}
+
+TEST_F(Enumerations, ACallerAddsAnEnumerationToTheSetByName) {
+  com::ComPtr<com::IDispatch> set(State().enumerations.get());
+  auto own = com::MakeObject<QCEnum>();
+  own->Add(7, "Seven");
+  EXPECT_TRUE(com::Call(set, "AddObject", com::Variant(own), com::Variant("Mine")).IsEmpty());
+  EXPECT_EQ(com::Get(set, "Count").ToInt32(), 57);
+  auto back = com::Call(set, "Item", com::Variant(57));
+  EXPECT_EQ(com::Get(com::Call(back, "ItemByCode", com::Variant(7)), "Description").ToString(), "Seven");
+  EXPECT_THROW(com::Call(set, "AddObject", com::Variant(own), com::Variant("mine")), com::ComError);
+  EXPECT_EQ(com::Get(set, "Count").ToInt32(), 57);
 }
 
 TEST_F(Enumerations, ItemByCodeRaisesUnknownCode) {

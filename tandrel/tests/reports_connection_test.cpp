@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "com/error.h"
+#include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -39,7 +40,7 @@ class ReportsAgainstThePackage : public AgainstThePackage<> {
   static std::string Total(Report& r) {
     const auto& rows = r.ReportRows()->rows();
     if (rows.empty() || rows.back()->RowType != qbRptRowTypeTotal) return "no total";
-    return rows.back()->columns.back()->Text;
+    return rows.back()->columns().back()->Text;
   }
 };
 
@@ -120,7 +121,7 @@ TEST_F(ReportsAgainstThePackage, BudgetReportsAnswerTheCompanysBudgets) {
     std::vector<std::string> seen;
     for (const auto& row : r->ReportRows()->rows()) {
       std::string text = row->RowType == qbRptRowTypeText ? row->Text : "";
-      for (const auto& col : row->columns) text += (text.empty() ? "" : " ") + col->Text;
+      for (const auto& col : row->columns()) text += (text.empty() ? "" : " ") + col->Text;
       seen.push_back(text);
     }
     EXPECT_EQ(seen, c.rows);
@@ -138,6 +139,18 @@ TEST_F(ReportsAgainstThePackage, TheSummaryRowsAreIndentedUnderTheirAccountType)
     seen.push_back(std::to_string(row->RowType) + ":" + std::to_string(row->IndentLevel) + ":" + row->FullName);
   EXPECT_EQ(seen, (std::vector<std::string>{"1:1:BANK", "2:2:BANK:CHECKING", "3:1:BANK", "1:1:INCOME",
                                             "2:2:INCOME:CONTRIBUTIONS:INDIVIDUAL GIFTS", "3:1:INCOME", "3:0:"}));
+}
+
+// By member name: Refresh2 hands back the whole reply through its argument and reads the rows.
+TEST_F(ReportsAgainstThePackage, Refresh2HandsBackTheReplyByReference) {
+  auto r = com::MakeObject<Report>();
+  com::ComPtr<com::IDispatch> late(r.get());
+  com::Put(late, "BaseReport", com::Variant(38));
+  com::Variant reply("");
+  EXPECT_EQ(com::Call(late, "Refresh2", com::Ref(reply)).ToInt32(), 0);
+  EXPECT_NE(reply.ToString().find("<GeneralSummaryReportQueryRs"), std::string::npos);
+  EXPECT_EQ(com::Get(com::Get(late, "ReportRows"), "Count").ToInt32(), r->ReportRows()->Count());
+  EXPECT_GT(r->ReportRows()->Count(), 0);
 }
 
 TEST_F(ReportsAgainstThePackage, A3151IsRetriedOnceWithoutTheRefusedSetting) {

@@ -2,7 +2,9 @@
 // a saved query read back, and the two indentation passes over tables of rows.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/reports/Report.h"
 #include "xml/document.h"
@@ -154,6 +156,158 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_EQ(loaded->SaveToXml(), text);
 }
 
+// A report set up and read back by member name: its query text is the one the same settings
+// give directly, a saved query reads back through FromDomString, and wrong values are refused.
+TEST_F(ReportRequest, TheReportAnswersByMemberName) {
+  auto r = com::MakeObject<Report>();
+  com::ComPtr<com::IDispatch> late(r.get());
+  const std::pair<const char*, com::Variant> settings[] = {
+      {"BaseReport", com::Variant(38)},         {"StartDate", com::Variant(com::Date{46023})},
+      {"EndDate", com::Variant(com::Date{46387})}, {"DateMacro", com::Variant(25)},
+      {"Basis", com::Variant("cash")},          {"ReturnRows", com::Variant(2)},
+      {"BudgetFiscalYear", com::Variant(2026)}, {"InUseAccountsOnly", com::Variant(true)},
+  };
+  for (const auto& [name, value] : settings) com::Put(late, name, value);
+  com::Call(com::Get(com::Get(com::Get(late, "Filters"), "AccountFilter"), "FullNames"), "Add", com::Variant("Checking"));
+  EXPECT_EQ(com::Get(late, "Basis").ToString(), "Cash");
+  EXPECT_EQ(com::Get(late, "BudgetFiscalYear").ToInt32(), 2026);
+  EXPECT_EQ(com::Get(late, "StartDate").ToDate().days, 46023);
+  const std::string text = com::Call(late, "SaveToXml").ToString();
+  EXPECT_NE(text.find("<GeneralSummaryReportType>BalanceSheetPrevYearComp</GeneralSummaryReportType>"), std::string::npos);
+  EXPECT_NE(text.find("<ReturnRows>NonZero</ReturnRows>"), std::string::npos);
+
+  xml::Document doc;
+  doc.LoadXml(text);
+  auto copy = com::MakeObject<Report>();
+  com::Call(com::ComPtr<com::IDispatch>(copy.get()), "FromDomString", com::Variant(doc.documentElement()));
+  EXPECT_EQ(copy->BaseReport, 38);
+  EXPECT_EQ(copy->SaveToXml(), text);
+
+  com::Put(late, "UserData", com::Variant("mine"));
+  EXPECT_EQ(com::Get(late, "UserData").ToString(), "mine");
+  EXPECT_THROW(com::Put(late, "BudgetFiscalYear", com::Variant(70000)), com::ComError);
+  EXPECT_EQ(r->BudgetFiscalYear, 2026);
+  EXPECT_THROW(com::PutRef(late, "Filters", com::Get(late, "ReportRows")), com::ComError);
+  auto rows = com::MakeObject<rptRows>();
+  rows->Add();
+  com::PutRef(late, "ReportRows", com::Variant(rows));
+  EXPECT_EQ(r->ReportRows()->Count(), 1);
+  EXPECT_THROW(com::Call(late, "FromDom", com::Variant("<x/>")), com::ComError);
+}
+
+// An answer read into the result objects, then walked by member name as a caller would.
+TEST_F(ReportRequest, TheResultObjectsAnswerByMemberName) {
+  xml::Document doc;
+  doc.LoadXml(
+      "<GeneralSummaryReportQueryRs statusCode=\"0\"><ReportRet><ReportTitle>Profit</ReportTitle>"
+      "<NumRows>2</NumRows><NumColumns>2</NumColumns><NumColTitleRows>2</NumColTitleRows>"
+      "<ColDesc colID=\"1\" dataType=\"STRTYPE\"><ColTitle titleRow=\"1\"/><ColType>Label</ColType></ColDesc>"
+      "<ColDesc colID=\"2\" dataType=\"AMTTYPE\"><ColTitle titleRow=\"1\" value=\"Jan\"/>"
+      "<ColTitle titleRow=\"2\" value=\"Total\"/><ColType>Amount</ColType></ColDesc>"
+      "<ReportData><TextRow rowNumber=\"1\" value=\"Income\"/>"
+      "<DataRow rowNumber=\"2\"><RowData rowType=\"account\" value=\"Sales\"/>"
+      "<ColData colID=\"1\" value=\"Sales\"/><ColData colID=\"2\" value=\"12.50\" dataType=\"AMTTYPE\"/></DataRow>"
+      "</ReportData></ReportRet></GeneralSummaryReportQueryRs>");
+  auto report = com::MakeObject<Report>();
+  report->FromDom(*doc.documentElement());
+  com::ComPtr<com::IDispatch> late(report.get());
+
+  auto headers = com::Get(late, "ColumnHeaders");
+  EXPECT_EQ(com::Get(headers, "Count").ToInt32(), 2);
+  EXPECT_FALSE(com::Get(headers, "UserSet").ToBool());
+  auto amount = com::Call(headers, "Item", com::Variant(2));
+  EXPECT_EQ(com::Get(amount, "ID").ToInt32(), 2);
+  EXPECT_EQ(com::Get(amount, "DataType").ToInt32(), 6);
+  EXPECT_EQ(com::Get(amount, "Title").ToString(), "Total");
+  EXPECT_EQ(com::Get(amount, "TitleLines").ToInt32(), 2);
+  EXPECT_EQ(com::Get(amount, "TitleText", com::Variant(1)).ToString(), "Jan");
+  com::Put(amount, "TitleText", com::Variant(1), com::Variant("February"));
+  EXPECT_EQ(com::Get(amount, "TitleText", com::Variant(1)).ToString(), "February");
+  EXPECT_THROW(com::Get(amount, "TitleText", com::Variant(3)), com::ComError);
+  com::Put(amount, "TitleLines", com::Variant(std::int16_t{1}));
+  EXPECT_EQ(com::Get(amount, "TitleText", com::Variant(1)).ToString(), "");
+  com::Call(headers, "Add", com::Variant(3));
+  EXPECT_TRUE(com::Get(headers, "UserSet").ToBool());
+  com::Call(headers, "Remove", com::Variant(1));
+  EXPECT_EQ(com::Get(headers, "Count").ToInt32(), 2);
+
+  auto rows = com::Get(late, "ReportRows");
+  int walked = 0;
+  com::ForEach(rows, [&](const com::Variant& row) {
+    ++walked;
+    EXPECT_EQ(com::Get(row, "CollectionIndex").ToInt32(), walked);
+  });
+  EXPECT_EQ(walked, 2);
+  auto data = com::Call(rows, "Item", com::Variant(2));
+  EXPECT_EQ(com::Get(data, "RowType").ToInt32(), 2);
+  EXPECT_EQ(com::Get(data, "RowDataValue").ToString(), "Sales");
+  auto columns = com::Get(data, "Columns");
+  EXPECT_EQ(com::Get(columns, "Count").ToInt32(), 2);
+  auto value = com::Call(columns, "Item", com::Variant(2));
+  EXPECT_EQ(com::Get(value, "Text").ToString(), "12.50");
+  EXPECT_EQ(com::Get(value, "DataType").ToString(), "AMTTYPE");
+  com::Put(data, "UserData", com::Variant(7));
+  EXPECT_EQ(com::Get(data, "UserData").ToInt32(), 7);
+  com::PutRef(data, "UserData", value);
+  EXPECT_EQ(com::Get(com::Get(data, "UserData"), "Text").ToString(), "12.50");
+
+  auto keyed = com::Call(rows, "AddWithKey", com::Variant("MINE"));
+  com::Put(keyed, "Name", com::Variant("own"));
+  EXPECT_EQ(com::Get(rows, "Count").ToInt32(), 3);
+  EXPECT_EQ(com::Get(com::Call(rows, "Item", com::Variant("mine")), "Name").ToString(), "own");
+  EXPECT_THROW(com::Call(rows, "AddWithKey", com::Variant("Mine")), com::ComError);
+  EXPECT_EQ(com::Call(rows, "AddObject", com::Call(rows, "Item", com::Variant(1))).ToInt32(), 4);
+  EXPECT_THROW(com::Call(rows, "AddObject", value), com::ComError);
+  com::Call(rows, "Remove", com::Variant("mine"));
+  EXPECT_EQ(com::Get(rows, "Count").ToInt32(), 3);
+  EXPECT_THROW(com::Call(rows, "Item", com::Variant("mine")), com::ComError);
+}
+
+// The filters by member name: each kind under its own name, read back from a saved filter,
+// settable as a whole, and the transaction types with Remove.
+TEST_F(ReportRequest, TheFiltersAnswerByMemberName) {
+  auto report = com::MakeObject<Report>();
+  auto filters = com::Get(com::ComPtr<com::IDispatch>(report.get()), "Filters");
+  xml::Document doc;
+  doc.LoadXml(
+      "<ReportAccountFilter><AccountTypeFilter>Bank</AccountTypeFilter>"
+      "<FullNameWithChildren>Checking</FullNameWithChildren></ReportAccountFilter>");
+  auto accounts = com::Get(filters, "AccountFilter");
+  com::Call(accounts, "FromDom", com::Variant(doc.documentElement()));
+  EXPECT_EQ(com::Get(accounts, "TypeFilter").ToInt32(), report->Filters()->AccountFilter()->TypeFilter());
+  EXPECT_NE(com::Get(accounts, "TypeFilter").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(accounts, "WithChildren").ToBool());
+  EXPECT_EQ(com::Call(com::Get(accounts, "FullNames"), "Item", com::Variant(1)).ToString(), "Checking");
+
+  // The class filter has no type; each filter kind takes only its own kind.
+  auto classes = com::Get(filters, "ClassFilter");
+  EXPECT_FALSE(com::HasMember(classes, "TypeFilter"));
+  EXPECT_TRUE(com::HasMember(com::Get(filters, "ItemFilter"), "TypeFilter"));
+  EXPECT_THROW(com::PutRef(filters, "ClassFilter", accounts), com::ComError);
+  auto own = com::MakeObject<rptEntityFilter>();
+  own->FullNames()->Add("Ada");
+  com::PutRef(filters, "EntityFilter", com::Variant(own));
+  EXPECT_EQ(report->Filters()->EntityFilter()->FullNames()->Count(), 1);
+  auto ids = com::MakeObject<qcIdList>();
+  ids->Add("80000001-1");
+  com::PutRef(classes, "ListIds", com::Variant(ids));
+  EXPECT_EQ(report->Filters()->ClassFilter()->ListIds()->Item(com::Variant(1)), "80000001-1");
+
+  auto types = com::Get(filters, "TxnTypes");
+  com::Call(types, "Add", com::Variant(3));
+  com::Call(types, "Add", com::Variant(10));
+  com::Call(types, "Remove", com::Variant(1));
+  EXPECT_EQ(com::Get(types, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Call(types, "Item", com::Variant(1)).ToInt32(), 10);
+  EXPECT_THROW(com::Call(types, "Remove", com::Variant(2)), com::ComError);
+
+  com::Call(filters, "Clear");
+  EXPECT_EQ(com::Get(com::Get(filters, "EntityFilter"), "FullNames").ToDispatch().get(),
+            static_cast<com::IDispatch*>(own->FullNames().get()));
+  EXPECT_EQ(own->FullNames()->Count(), 0);
+  EXPECT_EQ(com::Get(accounts, "TypeFilter").ToInt32(), 0);
+}
+
 // Rows as "kind:first column text" (or the row data value for list-style reports); the
 // expected levels and full names.
 struct RowCase {
@@ -168,9 +322,7 @@ void Load(Report& r, const std::vector<RowCase>& rows, bool rowData) {
     if (row->RowType == 1) row->Text = c.text;
     else if (rowData) row->RowDataValue = c.text;
     if (row->RowType != 1 && !rowData) {
-      auto col = com::MakeObject<rptColumn>();
-      col->Text = c.text;
-      row->columns.push_back(col);
+      row->Columns()->Add()->Text = c.text;
     }
   }
 }

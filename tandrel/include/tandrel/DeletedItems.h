@@ -8,6 +8,7 @@
 
 #include "com/object.h"
 #include "com/variant.h"
+#include "tandrel/KeyedLines.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -42,6 +43,7 @@ class DeletedItems : public com::Object {
   com::ComPtr<qcErrors> Errors();
   bool ItemExists(const com::Variant& vntIndexKey) const;
   com::ComPtr<DeletedItem> Item(const com::Variant& vntIndexKey) const;
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return EnumOfLines(items_); }
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   void Clear() { items_.clear(); }
   // Asks for the objects deleted from `FromDate` to `ToDate` (either 0: no bound), of

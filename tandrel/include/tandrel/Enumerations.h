@@ -87,6 +87,8 @@ class Enumerations : public com::Object {
   std::string_view ErrorSource() const override { return "Tandrel50.Enumerations"; }
 
  private:
+  // A caller's object under its key; it returns nothing.
+  com::Variant AddObjectMember(const com::ComPtr<com::IDispatch>& NewObject, const std::string& Key);
   com::ComPtr<com::Collection> set_;
 };
 

@@ -35,6 +35,7 @@ class QBConnection : public com::Object {
 
   bool UseRequestProcessor1 = false;
   std::string RequestProcessorProgId;
+  com::ComPtr<com::IDispatch> MainForm;  // kept for the caller; the library does not use it
 
   std::int32_t Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                        const std::string& CompanyPath = {});
@@ -150,6 +151,8 @@ class QBConnection : public com::Object {
   void DisplayQBFormMember(std::int32_t type, std::optional<std::string> id) { DisplayQBForm(type, id.value_or("")); }
   std::int32_t ConnectMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                              std::optional<std::string> CompanyPath);
+  com::ComPtr<com::IDispatch> GetMainForm() const { return MainForm; }
+  void PutMainForm(const com::ComPtr<com::IDispatch>& v) { MainForm = v; }
   bool GetUseRequestProcessor1() const { return UseRequestProcessor1; }
   void PutUseRequestProcessor1(bool v) { UseRequestProcessor1 = v; }
   std::string GetRequestProcessorProgId() const { return RequestProcessorProgId; }

@@ -6,16 +6,13 @@
 #include "com/safearray.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/items/Items.h"
 
 namespace tandrel {
-
-namespace {
-constexpr std::int32_t kErrOnMaster = static_cast<std::int32_t>(0x80040401u);
-}  // namespace
 
 com::ComPtr<ItemSubtotal> Items::AddSubTotal(const std::string& Name, const std::string& Description, bool IsActive) {
   auto item = com::MakeObject<ItemSubtotal>();
@@ -158,7 +155,7 @@ com::ComPtr<ItemFixedAsset> Items::AddFixedAsset(const std::string& Name, const 
 }
 
 std::int32_t Items::AddExisting(const com::ComPtr<qcItem>& oNew) {
-  if (IsMaster()) com::Raise(kErrOnMaster, "Item", "This operation is not permitted on the master collection");
+  if (IsMaster()) com::Raise(kErrOnMaster, "Item", kOnMasterText);
   if (!oNew) com::RaiseTypeMismatch("Item");
   Errors()->Clear();
   AddObject(oNew);

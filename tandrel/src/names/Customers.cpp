@@ -2,6 +2,7 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 
 namespace tandrel {
@@ -95,12 +96,26 @@ bool Customers::RenameMember(com::Variant& cust, const std::string& name) {
   return Rename(*customer, name);
 }
 
+std::int32_t Customers::AddExisting(const com::ComPtr<Customer>& oNew) {
+  if (IsMaster()) com::Raise(kErrOnMaster, "Customer", kOnMasterText);
+  AddObject(oNew);
+  return Count();
+}
+
+// Only a customer: the collection hands its elements out as customers.
+std::int32_t Customers::AddExistingMember(const com::Variant& oNew) {
+  auto* customer = dynamic_cast<Customer*>(oNew.ToDispatch().get());
+  if (!customer) com::RaiseTypeMismatch("Customer");
+  return AddExisting(com::ComPtr<Customer>(customer));
+}
+
 const com::DispatchTable& Customers::Table() const {
   using C = Customers;
   static const auto table =
       com::DispatchTable::Build<C>("Customers")
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Item", &C::Item, com::DISPID_VALUE)
+          .Method("AddExisting", &C::AddExistingMember)
           .Method("Add", &C::AddMember)
           .Method("Rename", &C::RenameMember)
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)

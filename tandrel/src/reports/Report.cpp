@@ -443,8 +443,8 @@ void Report::IndentByTotals() {
   auto& rows = ReportRows()->rows();
   auto nameOf = [](const rptRow& r) -> std::optional<std::string> {
     if (r.RowType == qbRptRowTypeText) return com::ToUpper(r.Text);
-    if (r.RowType == 0 || r.columns.empty()) return std::nullopt;
-    return com::ToUpper(r.columns.front()->Text);
+    if (r.RowType == 0 || r.columns().empty()) return std::nullopt;
+    return com::ToUpper(r.columns().front()->Text);
   };
   // Pass 1, from the last row up: totals open groups, the rows above them close them.
   std::array<std::string, 31> stack;
@@ -509,18 +509,63 @@ void Report::IndentByTotals() {
   }
 }
 
+void Report::Assign(std::int16_t& to, const com::Variant& v) { AssignInt16(to, v); }
+
+void Report::PutColumnHeaders(const com::Variant& v) { headers_ = ReportObjectOf<rptColumnHeaders>(v, "Report"); }
+void Report::PutReportRows(const com::Variant& v) { rows_ = ReportObjectOf<rptRows>(v, "Report"); }
+void Report::PutFilters(const com::Variant& v) { filters_ = ReportObjectOf<rptFilters>(v, "Report"); }
+
+com::Variant Report::FromDomMember(const com::Variant& obj) {
+  FromDom(ReportNodeOf(obj));
+  return {};
+}
+
+com::Variant Report::FromDomStringMember(const com::Variant& obj) {
+  FromDomString(ReportNodeOf(obj));
+  return {};
+}
+
 const com::DispatchTable& Report::Table() const {
   using R = Report;
-  static const auto t = com::DispatchTable::Build<R>("Report")
-                            .Get("ColumnHeaders", &R::ColumnHeaders)
-                            .Get("ReportRows", &R::ReportRows)
-                            .Get("Filters", &R::Filters)
-                            .Property("Basis", &R::Basis, &R::SetBasis)
-                            .Property("DateMacro", &R::DateMacro, &R::SetDateMacro)
-                            .Method("SaveToXml", &R::SaveToXml)
-                            .Method("Refresh", &R::Refresh)
-                            .Method("LoadFromXml", &R::LoadFromXml)
-                            .Done();
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<R>("Report");
+    COM_FIELD(b, R, "Title", Title);
+    COM_FIELD(b, R, "Subtitle", Subtitle);
+    COM_FIELD(b, R, "MaxRows", MaxRows);
+    COM_FIELD(b, R, "MaxColumns", MaxColumns);
+    COM_FIELD(b, R, "ColumnTitleRows", ColumnTitleRows);
+    b.Get("ColumnHeaders", &R::ColumnHeaders).PutRef("ColumnHeaders", &R::PutColumnHeaders);
+    b.Get("ReportRows", &R::ReportRows).PutRef("ReportRows", &R::PutReportRows);
+    COM_FIELD(b, R, "DisplayReport", DisplayReport);
+    COM_FIELD(b, R, "BudgetFiscalYear", BudgetFiscalYear);
+    COM_FIELD(b, R, "BudgetCriterion", BudgetCriterion);
+    COM_FIELD(b, R, "BudgetSummarizeColumnsBy", BudgetSummarizeColumnsBy);
+    COM_FIELD(b, R, "BudgetSummarizeRowsBy", BudgetSummarizeRowsBy);
+    COM_FIELD(b, R, "BaseReport", BaseReport);
+    COM_FIELD(b, R, "StartDate", StartDate);
+    COM_FIELD(b, R, "EndDate", EndDate);
+    b.Get("Filters", &R::Filters).PutRef("Filters", &R::PutFilters);
+    COM_FIELD(b, R, "SummarizeRowsBy", SummarizeRowsBy);
+    COM_FIELD(b, R, "InUseAccountsOnly", InUseAccountsOnly);
+    COM_FIELD(b, R, "BalanceAsOfReportEndDate", BalanceAsOfReportEndDate);
+    COM_FIELD(b, R, "SummarizeColumnsBy", SummarizeColumnsBy);
+    COM_FIELD(b, R, "IncludeSubColumns", IncludeSubColumns);
+    COM_FIELD(b, R, "ReportCalendar", ReportCalendar);
+    COM_FIELD(b, R, "ReturnRows", ReturnRows);
+    COM_FIELD(b, R, "ReturnColumns", ReturnColumns);
+    COM_FIELD(b, R, "UserData", UserData);
+    b.Property("DetailLevelFilter", &R::DetailLevelFilter, &R::SetDetailLevelFilter)
+        .Property("PostingStatusFilter", &R::PostingStatusFilter, &R::SetPostingStatusFilter)
+        .Property("Basis", &R::Basis, &R::SetBasis)
+        .Property("DateMacro", &R::DateMacro, &R::SetDateMacro)
+        .Method("SaveToXml", &R::SaveToXml)
+        .Method("Refresh2", &R::Refresh2)
+        .Method("Refresh", &R::Refresh)
+        .Method("FromDom", &R::FromDomMember)
+        .Method("FromDomString", &R::FromDomStringMember)
+        .Method("LoadFromXml", &R::LoadFromXml);
+    return b.Done();
+  }();
   return t;
 }
 

@@ -3,6 +3,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "KeyedLinesImpl.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "xml/node.h"
@@ -74,6 +75,12 @@ const com::DispatchTable& qcIdList::Table() const {
 
 // ---- filters ----
 
+const xml::Node& ReportNodeOf(const com::Variant& obj) {
+  auto* node = obj.IsObject() ? dynamic_cast<xml::Node*>(obj.RawDispatch()) : nullptr;
+  if (!node) com::RaiseObjectRequired("Tandrel50");
+  return *node;
+}
+
 com::ComPtr<qcIdList> rptNameFilter::ListIds() {
   if (!listIds_) listIds_ = com::MakeObject<qcIdList>();
   return listIds_;
@@ -82,6 +89,8 @@ com::ComPtr<qcIdList> rptNameFilter::FullNames() {
   if (!fullNames_) fullNames_ = com::MakeObject<qcIdList>();
   return fullNames_;
 }
+void rptNameFilter::SetListIds(const com::Variant& list) { listIds_ = ReportObjectOf<qcIdList>(list, "rptFilter"); }
+void rptNameFilter::SetFullNames(const com::Variant& list) { fullNames_ = ReportObjectOf<qcIdList>(list, "rptFilter"); }
 void rptNameFilter::Clear() {
   ListIds()->Clear();
   FullNames()->Clear();
@@ -103,14 +112,42 @@ void rptNameFilter::FromDom(const xml::Node& obj) {
     }
   });
 }
-const com::DispatchTable& rptNameFilter::Table() const {
-  using F = rptNameFilter;
-  static const auto t = com::DispatchTable::Build<F>("rptFilter")
-                            .Property("TypeFilter", &F::TypeFilter, &F::SetTypeFilter)
-                            .Get("ListIds", &F::ListIds)
-                            .Get("FullNames", &F::FullNames)
-                            .Property("WithChildren", &F::WithChildren, &F::SetWithChildren)
-                            .Done();
+com::Variant rptNameFilter::FromDomMember(const com::Variant& obj) {
+  FromDom(ReportNodeOf(obj));
+  return {};
+}
+
+template <class F>
+com::DispatchTable rptNameFilter::MakeTable(const char* className, bool typed) {
+  auto b = com::DispatchTable::Build<F>(className);
+  if (typed) b.Property("TypeFilter", &F::TypeFilter, &F::SetTypeFilter);
+  return b.Get("ListIds", &F::ListIds)
+      .PutRef("ListIds", &F::SetListIds)
+      .Get("FullNames", &F::FullNames)
+      .PutRef("FullNames", &F::SetFullNames)
+      .Property("WithChildren", &F::WithChildren, &F::SetWithChildren)
+      .Method("FromDom", &F::FromDomMember)
+      .Done();
+}
+
+rptAccountFilter::rptAccountFilter() : rptNameFilter("AccountTypeFilter", qoeReportAccountFilters) {}
+rptItemFilter::rptItemFilter() : rptNameFilter("ItemTypeFilter", qoeItemType) {}
+rptEntityFilter::rptEntityFilter() : rptNameFilter("EntityTypeFilter", qoeEntityType) {}
+
+const com::DispatchTable& rptAccountFilter::Table() const {
+  static const auto t = MakeTable<rptAccountFilter>("rptAccountFilter", true);
+  return t;
+}
+const com::DispatchTable& rptItemFilter::Table() const {
+  static const auto t = MakeTable<rptItemFilter>("rptItemFilter", true);
+  return t;
+}
+const com::DispatchTable& rptEntityFilter::Table() const {
+  static const auto t = MakeTable<rptEntityFilter>("rptEntityFilter", true);
+  return t;
+}
+const com::DispatchTable& rptClassFilter::Table() const {
+  static const auto t = MakeTable<rptClassFilter>("rptClassFilter", false);
   return t;
 }
 
@@ -119,10 +156,19 @@ std::int32_t rptTxnTypeFilter::Item(const com::Variant& key) const {
   if (p < 1 || p > Count()) NotFound("rptTxnTypeFilter");
   return types_[static_cast<std::size_t>(p - 1)];
 }
+void rptTxnTypeFilter::Remove(const com::Variant& key) {
+  const std::int32_t p = key.ToInt32();
+  if (p < 1 || p > Count()) NotFound("rptTxnTypeFilter");
+  types_.erase(types_.begin() + (p - 1));
+}
 void rptTxnTypeFilter::FromDom(const xml::Node& obj) {
   ForElements(obj, [&](const xml::Node& c) {
     if (c.baseName() == "TxnTypeFilter") types_.push_back(XmlToEnum(c.text(), qoeTxnType));
   });
+}
+com::Variant rptTxnTypeFilter::FromDomMember(const com::Variant& obj) {
+  FromDom(ReportNodeOf(obj));
+  return {};
 }
 const com::DispatchTable& rptTxnTypeFilter::Table() const {
   using F = rptTxnTypeFilter;
@@ -131,30 +177,37 @@ const com::DispatchTable& rptTxnTypeFilter::Table() const {
                             .Method("Add", &F::Add)
                             .Method("Item", &F::Item)
                             .Get("Count", &F::Count)
+                            .Method("Remove", &F::Remove)
+                            .Method("FromDom", &F::FromDomMember)
                             .Done();
   return t;
 }
 
-com::ComPtr<rptNameFilter> rptFilters::AccountFilter() {
-  if (!account_) account_ = com::MakeObject<rptNameFilter>("AccountTypeFilter", qoeReportAccountFilters);
+com::ComPtr<rptAccountFilter> rptFilters::AccountFilter() {
+  if (!account_) account_ = com::MakeObject<rptAccountFilter>();
   return account_;
 }
-com::ComPtr<rptNameFilter> rptFilters::EntityFilter() {
-  if (!entity_) entity_ = com::MakeObject<rptNameFilter>("EntityTypeFilter", qoeEntityType);
+com::ComPtr<rptEntityFilter> rptFilters::EntityFilter() {
+  if (!entity_) entity_ = com::MakeObject<rptEntityFilter>();
   return entity_;
 }
-com::ComPtr<rptNameFilter> rptFilters::ItemFilter() {
-  if (!item_) item_ = com::MakeObject<rptNameFilter>("ItemTypeFilter", qoeItemType);
+com::ComPtr<rptItemFilter> rptFilters::ItemFilter() {
+  if (!item_) item_ = com::MakeObject<rptItemFilter>();
   return item_;
 }
-com::ComPtr<rptNameFilter> rptFilters::ClassFilter() {
-  if (!class_) class_ = com::MakeObject<rptNameFilter>();
+com::ComPtr<rptClassFilter> rptFilters::ClassFilter() {
+  if (!class_) class_ = com::MakeObject<rptClassFilter>();
   return class_;
 }
 com::ComPtr<rptTxnTypeFilter> rptFilters::TxnTypes() {
   if (!txnTypes_) txnTypes_ = com::MakeObject<rptTxnTypeFilter>();
   return txnTypes_;
 }
+void rptFilters::SetAccountFilter(const com::Variant& f) { account_ = ReportObjectOf<rptAccountFilter>(f, "rptFilters"); }
+void rptFilters::SetEntityFilter(const com::Variant& f) { entity_ = ReportObjectOf<rptEntityFilter>(f, "rptFilters"); }
+void rptFilters::SetItemFilter(const com::Variant& f) { item_ = ReportObjectOf<rptItemFilter>(f, "rptFilters"); }
+void rptFilters::SetTxnTypes(const com::Variant& f) { txnTypes_ = ReportObjectOf<rptTxnTypeFilter>(f, "rptFilters"); }
+void rptFilters::SetClassFilter(const com::Variant& f) { class_ = ReportObjectOf<rptClassFilter>(f, "rptFilters"); }
 void rptFilters::Clear() {
   AccountFilter()->Clear();
   EntityFilter()->Clear();
@@ -166,10 +219,15 @@ const com::DispatchTable& rptFilters::Table() const {
   using F = rptFilters;
   static const auto t = com::DispatchTable::Build<F>("rptFilters")
                             .Get("AccountFilter", &F::AccountFilter)
+                            .PutRef("AccountFilter", &F::SetAccountFilter)
                             .Get("EntityFilter", &F::EntityFilter)
+                            .PutRef("EntityFilter", &F::SetEntityFilter)
                             .Get("ItemFilter", &F::ItemFilter)
-                            .Get("ClassFilter", &F::ClassFilter)
+                            .PutRef("ItemFilter", &F::SetItemFilter)
                             .Get("TxnTypes", &F::TxnTypes)
+                            .PutRef("TxnTypes", &F::SetTxnTypes)
+                            .Get("ClassFilter", &F::ClassFilter)
+                            .PutRef("ClassFilter", &F::SetClassFilter)
                             .Method("Clear", &F::Clear)
                             .Done();
   return t;
@@ -190,6 +248,15 @@ std::int32_t DataTypeCode(const std::string& t, std::int32_t old) {
 std::string rptColumnHeader::TitleText(std::int32_t index) const {
   if (index < 1 || index > TitleLines()) com::Raise(9, "rptColumnHeader", "Subscript out of range");
   return titleLines[static_cast<std::size_t>(index - 1)];
+}
+
+void rptColumnHeader::SetTitleText(std::int32_t index, const std::string& text) {
+  if (index < 1 || index > TitleLines()) com::Raise(9, "rptColumnHeader", "Subscript out of range");
+  titleLines[static_cast<std::size_t>(index - 1)] = text;
+}
+
+void rptColumnHeader::SetTitleLines(std::int16_t count) {
+  titleLines.assign(static_cast<std::size_t>(std::max<std::int16_t>(count, 0)), std::string());
 }
 
 void rptColumnHeader::LoadFromDom(const xml::Node& obj) {
@@ -216,19 +283,41 @@ void rptColumnHeader::LoadFromDom(const xml::Node& obj) {
 }
 
 const com::DispatchTable& rptColumnHeader::Table() const {
-  static const auto t = com::DispatchTable::Build<rptColumnHeader>("rptColumnHeader").Done();
+  using H = rptColumnHeader;
+  static const auto t = com::DispatchTable::Build<H>("rptColumnHeader")
+                            .Property("ID", &H::template Read<&H::ID>, &H::template Write<&H::ID>)
+                            .Property("DataType", &H::template Read<&H::DataType>, &H::template Write<&H::DataType>)
+                            .Property("TitleRow", &H::template Read<&H::TitleRow>, &H::template Write<&H::TitleRow>)
+                            .Property("Title", &H::template Read<&H::Title>, &H::template Write<&H::Title>)
+                            .Property("Field", &H::template Read<&H::Field>, &H::template Write<&H::Field>)
+                            .Property("TitleLines", &H::TitleLines, &H::SetTitleLines)
+                            .Property("TitleText", &H::TitleText, &H::SetTitleText)
+                            .Done();
   return t;
 }
 
 com::ComPtr<rptColumnHeader> rptColumnHeaders::AddHeader(std::int32_t Field) {
   auto h = com::MakeObject<rptColumnHeader>();
   h->Field = Field;
-  headers_.push_back(h);
+  headers_.Append(h, std::nullopt);
   return h;
+}
+std::int32_t rptColumnHeaders::AddObject(const com::Variant& oNew) {
+  headers_.Append(ReportObjectOf<rptColumnHeader>(oNew, "rptColumnHeaders"), std::nullopt);
+  return Count();
 }
 const com::DispatchTable& rptColumnHeaders::Table() const {
   using H = rptColumnHeaders;
-  static const auto t = com::DispatchTable::Build<H>("rptColumnHeaders").Get("Count", &H::Count).Done();
+  static const auto t = com::DispatchTable::Build<H>("rptColumnHeaders")
+                            .Property("UserSet", &H::template Read<&H::UserSet>, &H::template Write<&H::UserSet>)
+                            .Method("Clear", &H::Clear)
+                            .Method("Add", &H::Add)
+                            .Method("Item", &H::Item)
+                            .Get("Count", &H::Count)
+                            .NewEnum(&H::NewEnum)
+                            .Method("AddObject", &H::AddObject)
+                            .Method("Remove", &H::Remove)
+                            .Done();
   return t;
 }
 
@@ -240,8 +329,53 @@ void rptColumn::LoadFromDom(const xml::Node& obj) {
   });
 }
 const com::DispatchTable& rptColumn::Table() const {
-  static const auto t = com::DispatchTable::Build<rptColumn>("rptColumn").Done();
+  using C = rptColumn;
+  static const auto t = com::DispatchTable::Build<C>("rptColumn")
+                            .Property("ID", &C::template Read<&C::ID>, &C::template Write<&C::ID>)
+                            .Property("Text", &C::template Read<&C::Text>, &C::template Write<&C::Text>)
+                            .Property("DataType", &C::template Read<&C::DataType>, &C::template Write<&C::DataType>)
+                            .Done();
   return t;
+}
+
+com::ComPtr<rptColumn> rptColumns::Add() {
+  auto column = com::MakeObject<rptColumn>();
+  columns_.Append(column, std::nullopt);
+  return column;
+}
+std::int32_t rptColumns::AddObject(const com::Variant& oNew) {
+  columns_.Append(ReportObjectOf<rptColumn>(oNew, "rptColumns"), std::nullopt);
+  return Count();
+}
+const com::DispatchTable& rptColumns::Table() const {
+  using C = rptColumns;
+  static const auto t = com::DispatchTable::Build<C>("rptColumns")
+                            .Method("Clear", &C::Clear)
+                            .Method("Add", &C::Add)
+                            .Method("Item", &C::Item)
+                            .Get("Count", &C::Count)
+                            .NewEnum(&C::NewEnum)
+                            .Method("AddObject", &C::AddObject)
+                            .Method("Remove", &C::Remove)
+                            .Done();
+  return t;
+}
+
+void AssignInt16(std::int16_t& to, const com::Variant& v) {
+  std::int16_t converted = 0;
+  com::detail::ConvertArg(v, converted);
+  to = converted;
+}
+
+void rptRow::Assign(std::int16_t& to, const com::Variant& v) { AssignInt16(to, v); }
+
+com::ComPtr<rptColumns> rptRow::Columns() {
+  if (!columns_) columns_ = com::MakeObject<rptColumns>();
+  return columns_;
+}
+const std::vector<com::ComPtr<rptColumn>>& rptRow::columns() const {
+  static const std::vector<com::ComPtr<rptColumn>> none;
+  return columns_ ? columns_->columns() : none;
 }
 
 void rptRow::LoadFromDom(const xml::Node& obj) {
@@ -253,9 +387,7 @@ void rptRow::LoadFromDom(const xml::Node& obj) {
   });
   ForElements(obj, [&](const xml::Node& c) {
     if (c.baseName() == "ColData") {
-      auto column = com::MakeObject<rptColumn>();
-      column->LoadFromDom(c);
-      columns.push_back(column);
+      Columns()->Add()->LoadFromDom(c);
     } else if (c.baseName() == "RowData") {
       ForAttributes(c, [&](const std::string& name, const std::string& value) {
         if (name == "rowType") RowDataType = value;
@@ -265,38 +397,54 @@ void rptRow::LoadFromDom(const xml::Node& obj) {
   });
 }
 const com::DispatchTable& rptRow::Table() const {
-  static const auto t = com::DispatchTable::Build<rptRow>("rptRow").Done();
+  using R = rptRow;
+  static const auto t = com::DispatchTable::Build<R>("rptRow")
+                            .Property("RowType", &R::template Read<&R::RowType>, &R::template Write<&R::RowType>)
+                            .Property("RowNumber", &R::template Read<&R::RowNumber>, &R::template Write<&R::RowNumber>)
+                            .Property("Text", &R::template Read<&R::Text>, &R::template Write<&R::Text>)
+                            .Property("Name", &R::template Read<&R::Name>, &R::template Write<&R::Name>)
+                            .Property("RowDataType", &R::template Read<&R::RowDataType>, &R::template Write<&R::RowDataType>)
+                            .Property("RowDataValue", &R::template Read<&R::RowDataValue>, &R::template Write<&R::RowDataValue>)
+                            .Property("CollectionIndex", &R::template Read<&R::CollectionIndex>, &R::template Write<&R::CollectionIndex>)
+                            .Property("IndentLevel", &R::template Read<&R::IndentLevel>, &R::template Write<&R::IndentLevel>)
+                            .Property("UserData", &R::template Read<&R::UserData>, &R::template Write<&R::UserData>)
+                            .Property("FullName", &R::template Read<&R::FullName>, &R::template Write<&R::FullName>)
+                            .Get("Columns", &R::Columns)
+                            .Done();
   return t;
 }
 
 com::ComPtr<rptRow> rptRows::Add() {
-  rows_.push_back(com::MakeObject<rptRow>());
-  keys_.emplace_back();
-  return rows_.back();
+  auto row = com::MakeObject<rptRow>();
+  rows_.Append(row, std::nullopt);
+  return row;
 }
 com::ComPtr<rptRow> rptRows::AddWithKey(const std::string& skey) {
-  const std::string lower = com::ToLower(skey);
-  for (const auto& k : keys_)
-    if (!k.empty() && k == lower) Duplicate("rptRows");
-  rows_.push_back(com::MakeObject<rptRow>());
-  keys_.push_back(lower);
-  return rows_.back();
+  auto row = com::MakeObject<rptRow>();
+  rows_.Append(row, skey);
+  return row;
 }
-com::ComPtr<rptRow> rptRows::Item(const com::Variant& key) const {
-  if (key.vt() == com::VT_BSTR) {
-    const std::string lower = com::ToLower(key.ToString());
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-      if (!keys_[i].empty() && keys_[i] == lower) return rows_[i];
-    NotFound("rptRows");
-  }
-  const std::int32_t p = key.ToInt32();
-  if (p < 1 || p > Count()) NotFound("rptRows");
-  return rows_[static_cast<std::size_t>(p - 1)];
+std::int32_t rptRows::AddObject(const com::Variant& oNew) {
+  rows_.Append(ReportObjectOf<rptRow>(oNew, "rptRows"), std::nullopt);
+  return Count();
 }
 const com::DispatchTable& rptRows::Table() const {
   using R = rptRows;
-  static const auto t = com::DispatchTable::Build<R>("rptRows").Get("Count", &R::Count).Method("Item", &R::Item).Done();
+  static const auto t = com::DispatchTable::Build<R>("rptRows")
+                            .Method("Clear", &R::Clear)
+                            .Method("Add", &R::Add)
+                            .Method("AddWithKey", &R::AddWithKey)
+                            .Method("Item", &R::Item)
+                            .Get("Count", &R::Count)
+                            .NewEnum(&R::NewEnum)
+                            .Method("AddObject", &R::AddObject)
+                            .Method("Remove", &R::Remove)
+                            .Done();
   return t;
 }
+
+template class KeyedLines<rptColumnHeader>;
+template class KeyedLines<rptColumn>;
+template class KeyedLines<rptRow>;
 
 }  // namespace tandrel

@@ -31,6 +31,8 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // False when the package holds another customer of that full name. A customer held in the
   // list whose new full name another element holds raises 0x800403F9 and keeps its name.
   bool Rename(Customer& Cust, const std::string& NewName);
+  // A customer of the caller's under its key; refused on the master. The new count.
+  std::int32_t AddExisting(const com::ComPtr<Customer>& oNew);
   using qcList::GetByFullNames;
   using qcList::GetByListIDs;
   // The names of the company's custom fields of customers, in seven places; read once.
@@ -50,6 +52,7 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // Every argument of the automation form is optional.
   com::ComPtr<Customer> AddMember(const com::Variant& aName, const com::Variant& aParent, const com::Variant& aCustomerType, const com::Variant& aTerms, const com::Variant& aSalesRep, const com::Variant& aSalesTaxCode, const com::Variant& aSalesTaxItem, const com::Variant& aResaleNumber, const com::Variant& aCreditLimit, const com::Variant& aOpeningBalance, const com::Variant& aOpeningBalanceDate, const com::Variant& aJobStatus, const com::Variant& aJobStartDate, const com::Variant& aJobProjectedEndDate, const com::Variant& aJobEndDate, const com::Variant& aJobDescription, const com::Variant& aJobType, const com::Variant& aAccountNumber, const com::Variant& aAltContact, const com::Variant& aAltPhone, const com::Variant& aCompanyName, const com::Variant& aContact, const com::Variant& aEmail, const com::Variant& aFax, const com::Variant& aFirstName, const com::Variant& aMiddleName, const com::Variant& aLastName, const com::Variant& aIsActive, const com::Variant& aPhone, const com::Variant& aSalutation, const com::Variant& aBillToLine1, const com::Variant& aBillToLine2, const com::Variant& aBillToLine3, const com::Variant& aBillToCity, const com::Variant& aBillToState, const com::Variant& aBillToPostalCode, const com::Variant& aBillToCountry, const com::Variant& aShipToLine1, const com::Variant& aShipToLine2, const com::Variant& aShipToLine3, const com::Variant& aShipToCity, const com::Variant& aShipToState, const com::Variant& aShipToPostalCode, const com::Variant& aShipToCountry);
   bool RenameMember(com::Variant& cust, const std::string& name);
+  std::int32_t AddExistingMember(const com::Variant& oNew);
   com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
 
   CustomFieldNameList customFieldNames_{14, 7};  // the object type of customers

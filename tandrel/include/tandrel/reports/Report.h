@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "com/field_object.h"
 #include "com/object.h"
 #include "com/variant.h"
 #include "tandrel/reports/ReportResults.h"
@@ -21,7 +22,7 @@ inline constexpr std::int32_t kErrInvalidBaseReport = static_cast<std::int32_t>(
 inline constexpr std::int32_t kErrInvalidBasis = static_cast<std::int32_t>(0x80040A2Au);
 inline constexpr std::int32_t kErrWithChildren = static_cast<std::int32_t>(0x80040640u);
 
-class Report : public com::Object {
+class Report : public com::FieldObject<Report> {
  public:
   // Results.
   std::string Title, Subtitle;
@@ -35,6 +36,9 @@ class Report : public com::Object {
   std::int32_t SummarizeRowsBy = 0, SummarizeColumnsBy = 0;
   bool InUseAccountsOnly = false, BalanceAsOfReportEndDate = false, IncludeSubColumns = false;
   std::int32_t ReportCalendar = 0, ReturnRows = 0, ReturnColumns = 0;
+  com::Variant UserData;  // the caller's own value or object; never read here
+  using FieldObject::Assign;
+  static void Assign(std::int16_t& to, const com::Variant& v);
 
   com::ComPtr<rptColumnHeaders> ColumnHeaders();
   com::ComPtr<rptRows> ReportRows();
@@ -62,6 +66,13 @@ class Report : public com::Object {
   std::string_view ErrorSource() const override { return "Tandrel50.Report"; }
 
  private:
+  // The members as a caller reaches them.
+  void PutColumnHeaders(const com::Variant& v);
+  void PutReportRows(const com::Variant& v);
+  void PutFilters(const com::Variant& v);
+  com::Variant FromDomMember(const com::Variant& obj);
+  com::Variant FromDomStringMember(const com::Variant& obj);
+
   std::int32_t RunReportQuery(std::string* replyText);
   void IndentByRowData();
   void IndentByTotals();
