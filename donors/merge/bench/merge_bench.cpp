@@ -30,7 +30,6 @@
 #include "procedures/accessors.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
-#include "testing/fake.h"
 #include "testing/pg_server.h"
 
 namespace {
@@ -87,16 +86,8 @@ void RunEngine(const std::string& name, donors::bench::Size size, std::int32_t r
   app->modules->Register("Benivo", sdk);
   app->modules->Register("Loader", com::MakeObject<donors::merge::doubles::Loader>());
   app->modules->Register("Provider", com::MakeObject<Provider>());
-  // The payment description asks the donations module for each payment type's fields: a
-  // check's number and the free description, as the program's check type has them.
   auto donation = com::MakeObject<testing_support::Fake>("donation");
-  donation->Child("AttributeManage")->On("GetPaymentType", [](std::span<Variant>) {
-    auto fields = com::MakeObject<com::Collection>();
-    for (std::int32_t code : {5, 2}) fields->Add(Variant(code));
-    auto type = com::MakeObject<testing_support::Fake>("type");
-    type->Set("Fields", Variant(fields));
-    return Variant(static_cast<com::IDispatch*>(type.get()));
-  });
+  donors::merge::doubles::GivePaymentTypes(*donation);
   app->modules->Register("donation", donation);
   donors::merge::InstallMergePreparers();
   auto doc = com::MakeObject<benivo::DocumentProvider>();

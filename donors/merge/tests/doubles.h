@@ -1,6 +1,6 @@
 // The host's pieces the merge preparation reaches besides the document, for the tests and the
 // benchmark: the module loader (App.Modules.Loader) and the SDK's mailing registries
-// (App.Modules.Benivo.Mailings).
+// (App.Modules.Benivo.Mailings), and the donations module's payment types.
 #pragma once
 
 #include <functional>
@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "bvsdk/Mailings.h"
+#include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
+#include "testing/fake.h"
 
 namespace donors::merge::doubles {
 
@@ -44,5 +46,18 @@ class Sdk : public com::Object {
     return t;
   }
 };
+
+// App.Modules.Donation.AttributeManage.GetPaymentType on `donation`: every type shows its check
+// and the free description (fields 5 and 2), as the program's check type does; the payment
+// description asks for them.
+inline void GivePaymentTypes(testing_support::Fake& donation) {
+  donation.Child("AttributeManage")->On("GetPaymentType", [](std::span<Variant>) {
+    auto fields = com::MakeObject<com::Collection>();
+    for (std::int32_t code : {5, 2}) fields->Add(Variant(code));
+    auto type = com::MakeObject<testing_support::Fake>("type");
+    type->Set("Fields", Variant(fields));
+    return Variant(static_cast<com::IDispatch*>(type.get()));
+  });
+}
 
 }  // namespace donors::merge::doubles

@@ -96,13 +96,7 @@ class MergeTest : public ContactFixture {
     app->modules->Register("Loader", loader);
     // The check payment type shows its check and the free description.
     app->modules->Register("donation", donation);
-    donation->Child("AttributeManage")->On("GetPaymentType", [](std::span<Variant>) {
-      auto fields = com::MakeObject<com::Collection>();
-      for (std::int32_t code : {5, 2}) fields->Add(Variant(code));
-      auto type = com::MakeObject<testing_support::Fake>("type");
-      type->Set("Fields", Variant(fields));
-      return testing_support::V(type);
-    });
+    doubles::GivePaymentTypes(*donation);
     InstallMergePreparers();
 #ifdef BV_MERGE_PG
     UseDocument(contact::testing::OpenServerDocument(*app, dir, "Merge"), 1);
