@@ -124,10 +124,14 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
     bool built = Built([&] { return MakeTableQuery(table, oSource, dbType, trace); });
     if (!built) return false;
     bool matchesNothing = table.Query.ends_with(" WHERE 1=0");
-    // An add-only table keeps its empty set open and adds each record's row to it.
-    if (!(table.rsOpen && matchesNothing && table.addOnly)) {
+    // An add-only table keeps its empty set open and adds each record's row to it. The set
+    // keeps every row it added, so it is opened again after a block of them: the import's
+    // memory then follows a record, not the number of records.
+    constexpr std::int32_t kRowsHeldAtMost = 1024;
+    if (!(table.rsOpen && matchesNothing && table.addOnly && table.rowsHeld < kRowsHeldAtMost)) {
       if (table.rsOpen && table.RS) CloseQuietly(*table.RS);
       Open(table.RS, table.Query, cn);
+      table.rowsHeld = 0;
     }
     table.rsOpen = true;
     table.addOnly = matchesNothing;
@@ -135,6 +139,7 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
       trace.CreateRecordElement("action", "add", table.Query);
       if (mode == importTransferData) table.RS->AddNew(com::Variant::Missing(), com::Variant::Missing());
       table.AddRow = true;
+      ++table.rowsHeld;
     } else {
       trace.CreateRecordElement("action", "update", table.Query);
       table.AddRow = false;

@@ -457,6 +457,32 @@ TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
             2);
 }
 
+// A table the map gives no key adds a row for every record, also past the rows one open set
+// holds before it is opened again: every row is written once and linked to its own record's.
+TEST_F(RunTest, AnAddOnlyTableWritesEveryRecordOfALongSource) {
+  constexpr int kRecords = 2600;
+  {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(in, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    cn->BeginTrans();
+    for (int i = 4; i <= kRecords; ++i) {
+      const std::string n = std::to_string(i);
+      cn->Execute("INSERT INTO Donors VALUES (" + n + ", 'n" + n + "', 'L" + n + "', 'n" + n + "')", affected,
+                  com::Variant(std::int32_t{-1}));
+    }
+    cn->CommitTrans();
+    cn->Close();
+  }
+  ASSERT_EQ(Import(Map(""), importTransferData), 0);
+  // Of the first three records, one has no last name and one no e-mail address.
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), kRecords - 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), kRecords - 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails e INNER JOIN donor_donors d ON e.FKdonorId = d.id "
+                  "WHERE e.[value] = d.fname"),
+            kRecords - 3);
+}
+
 TEST_F(RunTest, AnImportStartedDuringAnImportIsRefused) {
   auto events = com::MakeObject<Events>();
   events->nestedImporter = importer;

@@ -133,6 +133,7 @@ class xTable : public MapObject<xTable> {
   com::ComPtr<ado::Recordset> RS;
   bool rsOpen = false;     // RS was opened and not marked closed since
   bool addOnly = false;    // the open RS matches no row: every record adds one
+  std::int32_t rowsHeld = 0;  // rows the open add-only RS has added (and so holds)
   KeyedList<xField> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
