@@ -388,7 +388,8 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
   try {
     auto& log = context.Trace();
     if (context.ImportMax > 0) source.ImportMax = context.ImportMax;
-    if (!OpenSource(source, *context.InCn(), source, context.InDBType, log)) RaiseError("Could open database source");
+    if (!OpenSource(source, *context.InCn(), source, context.InDBType, log, true))
+      RaiseError("Could open database source");
     auto& rs = *source.RS;
     if (!rs.EOF_()) {
       std::int32_t count = rs.RecordCount();

@@ -71,7 +71,8 @@ void SetRange(xSource& source, const std::string& range) {
   }
 }
 
-bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace,
+                bool walk) {
   try {
     bool built = Built([&] { return MakeSourceQuery(source, oSource, dbType, trace); });
     if (source.RS) CloseQuietly(*source.RS);
@@ -79,7 +80,12 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
       source.RS = nullptr;  // no row for this record, not the rows of the last one
       return false;
     }
-    Open(source.RS, source.Query, cn);
+    if (walk) {
+      source.RS = com::MakeObject<ado::Recordset>();
+      source.RS->OpenForwardOnly(source.Query, cn);
+    } else {
+      Open(source.RS, source.Query, cn);
+    }
     return true;
   } catch (const com::ComError& e) {
     source.RS = nullptr;

@@ -169,24 +169,6 @@ Variant ReadCell(sqlite3_stmt* stmt, int i, DataTypeEnum type, int storage) {
 }
 
 // A column known only from its values: typed from the first one that is not Null.
-void InferType(ResultSet& out, std::size_t col) {
-  ColumnInfo& c = out.columns[col];
-  std::size_t width = out.columns.size();
-  c.type = adVarWChar;
-  c.definedSize = 255;
-  for (std::size_t r = 0; r < out.rows; ++r) {
-    switch (out.cells.Kind(r * width + col)) {
-      case com::VT_NULL: continue;
-      case com::VT_I4: c.type = adInteger; c.definedSize = 4; break;
-      case com::VT_I8: c.type = adBigInt; c.definedSize = 8; break;
-      case com::VT_R8: c.type = adDouble; c.definedSize = 8; break;
-      case com::VT_BSTR: c.type = adVarWChar; c.definedSize = 255; break;
-      default: c.type = adLongVarBinary; c.definedSize = 1073741823; break;
-    }
-    return;
-  }
-}
-
 }  // namespace
 
 bool TextToDate(const std::string& s, double& days) {
@@ -376,39 +358,65 @@ DataTypeEnum DeclaredColumnType(sqlite3* db, const std::string& table, const std
   return decl && *decl ? MapDeclaredType(decl, size) : adEmpty;
 }
 
+bool InferColumnType(ResultSet& out, std::size_t col) {
+  ColumnInfo& c = out.columns[col];
+  std::size_t width = out.columns.size();
+  c.type = adVarWChar;
+  c.definedSize = 255;
+  for (std::size_t r = 0; r < out.rows; ++r) {
+    switch (out.cells.Kind(r * width + col)) {
+      case com::VT_NULL: continue;
+      case com::VT_I4: c.type = adInteger; c.definedSize = 4; break;
+      case com::VT_I8: c.type = adBigInt; c.definedSize = 8; break;
+      case com::VT_R8: c.type = adDouble; c.definedSize = 8; break;
+      case com::VT_BSTR: c.type = adVarWChar; c.definedSize = 255; break;
+      default: c.type = adLongVarBinary; c.definedSize = 1073741823; break;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx, std::size_t max) {
+  const int n = static_cast<int>(out.columns.size());
+  // Text of a column declared as a date is read as a date; every other value as it is stored.
+  std::vector<bool> dates(out.columns.size());
+  for (std::size_t i = 0; i < dates.size(); ++i) dates[i] = out.columns[i].typed && out.columns[i].type == adDate;
+  for (std::size_t read = 0; read < max; ++read) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return false;
+    if (rc != SQLITE_ROW) engine.Fail(rc, ctx);
+    for (int i = 0; i < n; ++i) {
+      const auto col = static_cast<std::size_t>(i);
+      const int storage = sqlite3_column_type(stmt, i);
+      switch (storage) {
+        case SQLITE_NULL: out.cells.push_null(); break;
+        case SQLITE_TEXT:
+          // Text goes straight into the cells' arena, unless it is a date stored as text.
+          if (!dates[col]) {
+            out.cells.push_text(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+            break;
+          }
+          [[fallthrough]];
+        default:
+          out.cells.push_back(ReadCell(stmt, i, out.columns[col].typed ? out.columns[col].type : adVariant, storage));
+      }
+    }
+    ++out.rows;
+  }
+  return true;
+}
+
 void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,
               const std::vector<DataTypeEnum>* hints) {
   out.columns = DescribeColumns(engine.db(), stmt);
   if (hints) ApplyTypeHints(out.columns, *hints);
   out.cells.clear();
   out.rows = 0;
-  const int n = static_cast<int>(out.columns.size());
-  std::vector<DataTypeEnum> types(out.columns.size());
-  for (std::size_t i = 0; i < types.size(); ++i) types[i] = out.columns[i].typed ? out.columns[i].type : adVariant;
-  for (;;) {
-    int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) engine.Fail(rc, ctx);
-    for (int i = 0; i < n; ++i) {
-      DataTypeEnum type = types[static_cast<std::size_t>(i)];
-      const int storage = sqlite3_column_type(stmt, i);
-      switch (storage) {
-        case SQLITE_NULL: out.cells.push_null(); break;
-        case SQLITE_TEXT:
-          // Text goes straight into the cells' arena, unless it is a date stored as text.
-          if (type != adDate) {
-            out.cells.push_text(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-            break;
-          }
-          [[fallthrough]];
-        default: out.cells.push_back(ReadCell(stmt, i, type, storage));
-      }
-    }
-    ++out.rows;
-  }
+  StepRows(engine, stmt, out, ctx, static_cast<std::size_t>(-1));
   for (std::size_t i = 0; i < out.columns.size(); ++i)
-    if (!out.columns[i].typed) InferType(out, i);
+    if (!out.columns[i].typed) InferColumnType(out, i);
 }
 
 // ---- Engine ----

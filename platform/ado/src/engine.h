@@ -75,6 +75,18 @@ class Statement {
   sqlite3_stmt* s_ = nullptr;
 };
 
+// The rows of one query read a block at a time, its statement kept open between blocks (a
+// forward-only read): a large result never sits in memory whole.
+class RowStream {
+ public:
+  virtual ~RowStream();
+  // The next rows, at most `max`, into `block` (its columns the query's; a column typed from its
+  // values takes the type of the first value read so far). False when none were left.
+  virtual bool Next(ResultSet& block, std::size_t max) = 0;
+  // The number of rows of the whole result, counted by the engine.
+  virtual std::int64_t Count() = 0;
+};
+
 // What the ADO objects ask of a provider's engine. Statement text arrives in the provider's
 // dialect (Jet or T-SQL) through RunText; Run takes the engine's own text.
 class Engine {
@@ -94,6 +106,9 @@ class Engine {
                                FailContext ctx = FailContext::Statement) = 0;
   // "SELECT * FROM <table>" in the provider's dialect.
   virtual std::string TableQuery(std::string_view table) const;
+  // A forward-only read of `text` (the provider's dialect, one query without parameters); none
+  // when the engine reads this text only whole.
+  virtual std::unique_ptr<RowStream> Stream(std::string_view) { return nullptr; }
 
   // Transactions: Begin answers the new level (1 outermost). Commit of a doomed outermost
   // transaction rolls back and raises the reason.
@@ -161,6 +176,7 @@ class SqliteEngine final : public Engine {
                    FailContext ctx = FailContext::Statement) override;
   std::int64_t RunText(std::string_view text, std::span<const com::Variant> params, ResultSet* rows,
                        FailContext ctx = FailContext::Statement) override;
+  std::unique_ptr<RowStream> Stream(std::string_view text) override;
   // One prepared statement, stepped to the end; for the record set's write-back.
   std::int64_t RunPrepared(sqlite3_stmt* stmt, FailContext ctx);
   Statement Prepare(std::string_view sql);
@@ -330,6 +346,11 @@ std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt);
 // dialect's typing per select-list item, see dialect.h) where it tells, else from their values.
 void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,
               const std::vector<DataTypeEnum>* hints = nullptr);
+// Steps on, appending at most `max` rows to `out` (its columns already described); false once
+// the statement has no rows left.
+bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx, std::size_t max);
+// Types the undeclared column `col` of `out` from its first non-Null value; false when it has none.
+bool InferColumnType(ResultSet& out, std::size_t col);
 // Types the undeclared columns of `cols` by `hints` where the hints tell (not for text, whose
 // values say as much).
 void ApplyTypeHints(std::vector<ColumnInfo>& cols, const std::vector<DataTypeEnum>& hints);

@@ -143,6 +143,52 @@ Recordset::~Recordset() {
   if (fields_) fields_->Detach();
 }
 
+void Recordset::RequireScrollable() const {
+  RequireOpen();
+  if (streamed_) detail::RaiseObjectError(adErrFeatureNotAvailable, kSource);
+}
+
+void Recordset::OpenForwardOnly(const std::string& text, Connection& connection, std::size_t blockRows) {
+  if (open_) detail::RaiseObjectError(adErrObjectOpen, kSource);
+  if (!connection.IsOpen()) detail::RaiseObjectError(adErrInvalidConnection, kSource);
+  connection_ = &connection;
+  cursorType_ = adOpenForwardOnly;
+  lockType_ = adLockReadOnly;
+  source_ = text;
+  auto stream = connection.Recording([&] { return connection.engine().Stream(text); });
+  if (!stream) {
+    Run(text, {});
+    return;
+  }
+  detail::ResultSet first;
+  connection.Recording([&] { return stream->Next(first, std::max<std::size_t>(blockRows, 1)); });
+  Load(std::move(first));
+  streamed_ = true;
+  stream_ = std::move(stream);
+  blockRows_ = std::max<std::size_t>(blockRows, 1);
+  rowsBefore_ = 0;
+  streamCount_ = -1;
+  if (data_->rows == 0) stream_.reset();
+}
+
+void Recordset::NextBlock() {
+  rowsBefore_ += static_cast<std::int64_t>(data_->rows);
+  detail::ResultSet block;
+  const bool more = connection_->Recording([&] { return stream_->Next(block, blockRows_); });
+  // The types of columns typed from their values may have been settled by this block.
+  for (std::size_t i = 0; i < data_->columns.size() && i < block.columns.size(); ++i) {
+    data_->columns[i].type = block.columns[i].type;
+    data_->columns[i].definedSize = block.columns[i].definedSize;
+  }
+  data_->cells = std::move(block.cells);
+  data_->rows = block.rows;
+  data_->deleted.assign(data_->rows, 0);
+  order_.resize(data_->rows);
+  for (std::size_t r = 0; r < order_.size(); ++r) order_[r] = r;
+  pos_ = 0;
+  if (!more) stream_.reset();
+}
+
 void Recordset::RequireOpen() const {
   if (!open_) detail::RaiseObjectError(adErrObjectClosed, kSource);
 }
@@ -295,6 +341,8 @@ void Recordset::Close() {
   RequireOpen();
   if (edit_ != Edit::None) detail::RaiseObjectError(adErrIllegalOperation, kSource);
   open_ = false;
+  streamed_ = false;
+  stream_.reset();
   order_.clear();
   filter_ = Variant(std::int32_t{0});
   sort_.clear();
@@ -304,7 +352,7 @@ void Recordset::Close() {
 }
 
 void Recordset::Requery(const Variant&) {
-  RequireOpen();
+  RequireScrollable();
   if (!connection_ || runText_.empty())
     detail::RaiseObjectError(adErrInvalidConnection, kSource);
   Variant keepFilter = filter_;
@@ -378,12 +426,13 @@ bool Skippable(const detail::RecordData& d, const std::vector<std::size_t>& orde
 
 void Recordset::MoveFirst() {
   RequireOpen();
+  if (streamed_ && rowsBefore_ > 0) RequireScrollable();  // the first rows are gone
   FinishPendingEdit();
   pos_ = 0;
   while (Skippable(*data_, order_, pos_)) ++pos_;
 }
 void Recordset::MoveLast() {
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   pos_ = static_cast<std::int64_t>(order_.size()) - 1;
   while (Skippable(*data_, order_, pos_)) --pos_;
@@ -394,15 +443,21 @@ void Recordset::MoveNext() {
   if (edit_ != Edit::None) FinishPendingEdit();
   if (order_.empty() || pos_ >= static_cast<std::int64_t>(order_.size())) NoCurrent();
   do ++pos_; while (Skippable(*data_, order_, pos_));
+  if (stream_ && pos_ >= static_cast<std::int64_t>(order_.size())) NextBlock();
 }
 void Recordset::MovePrevious() {
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   if (BOF()) NoCurrent();
   do --pos_; while (Skippable(*data_, order_, pos_));
 }
 void Recordset::Move(std::int32_t rows, const Variant& start) {
   RequireOpen();
+  if (streamed_) {
+    if (rows < 0 || !start.IsMissing()) RequireScrollable();
+    for (std::int32_t left = rows; left > 0 && !EOF_(); --left) MoveNext();
+    return;
+  }
   FinishPendingEdit();
   if (rows == 0 && start.IsMissing()) return;
   if (order_.empty()) NoCurrent();
@@ -419,6 +474,12 @@ void Recordset::Move(std::int32_t rows, const Variant& start) {
 
 std::int32_t Recordset::RecordCount() const {
   RequireOpen();
+  if (streamed_) {
+    // Every row read once the stream has ended; before, the engine counts the result.
+    if (!stream_) return static_cast<std::int32_t>(rowsBefore_ + static_cast<std::int64_t>(data_->rows));
+    if (streamCount_ < 0) streamCount_ = connection_->Recording([&] { return stream_->Count(); });
+    return static_cast<std::int32_t>(streamCount_);
+  }
   if (data_->deletedCount == 0) return static_cast<std::int32_t>(order_.size());
   std::int32_t n = 0;
   for (std::size_t r : order_) n += !data_->deleted[r];
@@ -504,7 +565,7 @@ std::int32_t Recordset::EditMode() const {
 // ---- filter, sort, find ----
 
 void Recordset::SetFilter(const Variant& criteria) {
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   const Variant& v = criteria.Deref();
   filter_ = v.IsString() ? v : Variant(v.IsEmpty() || v.IsNull() ? 0 : v.ToInt32());
@@ -512,7 +573,7 @@ void Recordset::SetFilter(const Variant& criteria) {
 }
 
 void Recordset::SetSort(const std::string& sort) {
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   sort_ = sort;
   Rebuild();
@@ -521,7 +582,7 @@ void Recordset::SetSort(const std::string& sort) {
 void Recordset::Find(const std::string& criteria, std::optional<std::int32_t> skip, std::optional<std::int32_t> dir,
                      const Variant& start) {
   std::int32_t skipRecords = skip.value_or(0), direction = dir.value_or(adSearchForward);
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   auto c = detail::Criteria::Parse(criteria, [this](std::string_view n) {
     auto i = FieldIndex(n);
@@ -542,10 +603,13 @@ void Recordset::Find(const std::string& criteria, std::optional<std::int32_t> sk
 
 // ---- bookmarks, positions, pages ----
 
-Variant Recordset::Bookmark() const { return Variant(static_cast<double>(CurrentRow() + 1)); }
+Variant Recordset::Bookmark() const {
+  RequireScrollable();
+  return Variant(static_cast<double>(CurrentRow() + 1));
+}
 
 void Recordset::SetBookmark(const Variant& bookmark) {
-  RequireOpen();
+  RequireScrollable();
   std::int64_t row = static_cast<std::int64_t>(bookmark.ToDouble()) - 1;
   auto it = std::find(order_.begin(), order_.end(), static_cast<std::size_t>(row));
   if (row < 0 || it == order_.end() || data_->deleted[*it])
@@ -568,11 +632,11 @@ std::int32_t Recordset::AbsolutePosition() const {
   if (BOF() && order_.empty()) return adPosEOF;
   if (BOF()) return adPosBOF;
   if (EOF_()) return adPosEOF;
-  return static_cast<std::int32_t>(VisibleBefore(*data_, order_, pos_) + 1);
+  return static_cast<std::int32_t>(rowsBefore_ + VisibleBefore(*data_, order_, pos_) + 1);
 }
 
 void Recordset::SetAbsolutePosition(std::int32_t position) {
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   if (position < 1 || position > RecordCount())
     detail::RaiseObjectError(adErrInvalidArgument, kSource);
@@ -602,6 +666,7 @@ std::int32_t Recordset::AbsolutePage() const {
   return (p - 1) / pageSize_ + 1;
 }
 void Recordset::SetAbsolutePage(std::int32_t page) {
+  RequireScrollable();
   if (page < 1 || page > PageCount())
     detail::RaiseObjectError(adErrInvalidArgument, kSource);
   SetAbsolutePosition((page - 1) * pageSize_ + 1);
@@ -625,7 +690,7 @@ std::vector<std::size_t> Recordset::SelectColumns(const Variant& fields) const {
 
 Variant Recordset::GetRows(std::optional<std::int32_t> count, const Variant& start, const Variant& fields) {
   std::int32_t rows = count.value_or(-1);
-  RequireOpen();
+  RequireScrollable();
   FinishPendingEdit();
   if (!start.IsMissing() && !start.IsEmpty()) SetBookmark(start);
   if (EOF_()) NoCurrent();
@@ -644,7 +709,7 @@ Variant Recordset::GetRows(std::optional<std::int32_t> count, const Variant& sta
 }
 
 com::ComPtr<Recordset> Recordset::Clone(const Variant& lockType) {
-  RequireOpen();
+  RequireScrollable();
   auto c = com::MakeObject<Recordset>();
   c->data_ = data_;
   c->connection_ = connection_;

@@ -38,7 +38,7 @@ void RowBlock::Read(std::size_t row, std::span<const std::size_t> columns, Typed
 com::Variant RowBlock::Value(std::size_t row, std::size_t column) const { return data_->cells.Get(Cell(row, column)); }
 
 RowBlock Recordset::Rows() const {
-  RequireOpen();
+  RequireScrollable();
   RowBlock block;
   block.data_ = data_;
   block.order_.reserve(order_.size());

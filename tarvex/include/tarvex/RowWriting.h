@@ -20,7 +20,10 @@ class TraceLog;
 // Opens `source` on `cn` for the current record of `oSource`. False when a required condition
 // value is missing; the source then presents no row (its handlers give their defaults) rather
 // than the rows of an earlier record. Failures raise behind "OpenRS".
-bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
+// `walk`: the rows are walked once, forward (a pass's main source), so they are read from the
+// engine a block at a time rather than whole.
+bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace,
+                bool walk = false);
 
 // Runs the named query for the current record of `oSource` on `cn` (the input for a SOURCE
 // query, else the output) and keeps its first row's columns in its fields, or their defaults

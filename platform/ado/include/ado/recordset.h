@@ -18,7 +18,7 @@
 
 namespace ado {
 
-namespace detail { struct RecordData; struct ResultSet; }
+namespace detail { struct RecordData; struct ResultSet; class RowStream; }
 class Connection;
 class Recordset;
 class RowBlock;
@@ -139,6 +139,14 @@ class Recordset : public com::Object {
   void SetValue(std::size_t column, const com::Variant& value);
   // The rows as they stand, to be read typed after the record set has closed (row_block.h).
   RowBlock Rows() const;
+  // Opens `text` (the provider's dialect, one query) on `connection` for a forward-only,
+  // read-only walk: the rows come from the engine `blockRows` at a time as MoveNext reaches
+  // them, so a large result never sits in memory whole. RecordCount counts the result; moving
+  // back, Sort, Filter, Find, bookmarks, positions, pages, GetRows, Rows, Clone and Requery are
+  // refused. A text or engine that cannot be read so is read whole, as Open reads it.
+  void OpenForwardOnly(const std::string& text, Connection& connection, std::size_t blockRows = 1024);
+  // Whether the rows come a block at a time (OpenForwardOnly).
+  bool Streamed() const { return streamed_; }
   // Fills the record set from rows already read (Connection.Execute, Command.Execute).
   void Attach(Connection* connection, detail::ResultSet&& rows, std::string source,
               std::int32_t cursorType, std::int32_t lockType);
@@ -157,6 +165,10 @@ class Recordset : public com::Object {
   // Runs `text` (the provider's dialect, or a table's name when `table`) and loads its rows.
   void Run(const std::string& text, std::vector<com::Variant> params, bool table = false);
   void Load(detail::ResultSet&& rows);
+  // A forward-only walk's next block of rows in place of the last; at its end, no rows left.
+  void NextBlock();
+  // Refuses what a forward-only walk cannot do.
+  void RequireScrollable() const;
   void Rebuild();
   void FinishPendingEdit();
   void WriteEdit(std::size_t row, const std::vector<com::Variant>& values,
@@ -192,6 +204,13 @@ class Recordset : public com::Object {
   std::int32_t lockType_ = adLockReadOnly;
   std::int32_t pageSize_ = 10;
   std::int32_t maxRecords_ = 0;
+  // A forward-only walk (OpenForwardOnly): the engine's stream while rows are left, the rows
+  // of the blocks before the one held, and the result's count once asked.
+  bool streamed_ = false;
+  std::unique_ptr<detail::RowStream> stream_;
+  std::size_t blockRows_ = 0;
+  std::int64_t rowsBefore_ = 0;
+  mutable std::int64_t streamCount_ = -1;
 };
 
 }  // namespace ado
