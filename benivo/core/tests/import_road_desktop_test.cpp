@@ -75,10 +75,11 @@ class ImportRoad : public ProgramRoad {
     EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_donors"), "0") << "the preview wrote";
   }
   // The last step's Next imports; waits until `done` reads "1" and the record log has shown.
-  void ImportAndWait(const std::string& done, const std::string& picture) {
+  void ImportAndWait(const std::string& done, const std::string& picture,
+                     std::chrono::seconds longest = std::chrono::seconds(20)) {
     ASSERT_NO_FATAL_FAILURE(PressNext("import-perform.htm"));
     ASSERT_NO_FATAL_FAILURE(PressNext(""));
-    for (auto end = std::chrono::steady_clock::now() + 20s; Query(done) != "1" && std::chrono::steady_clock::now() < end;)
+    for (auto end = std::chrono::steady_clock::now() + longest; Query(done) != "1" && std::chrono::steady_clock::now() < end;)
       std::this_thread::sleep_for(200ms);
     std::this_thread::sleep_for(2s);
     Keep(shell, picture);
@@ -130,6 +131,30 @@ TEST_F(ImportRoad, ATextFilesBadRowsAreLeftOutWhole) {
                   "t.FKCreditAccount FROM donor_gifts g JOIN donor_gifts_payments p ON p.giftId = g.Id JOIN "
                   "donor_gifts_payments_transactions t ON t.FKPayment = p.id"),
             "25:25:25:1:4");
+}
+
+// A long text file, 2,600 gifts of as many new donors (more rows than the importer holds of its
+// source or of a table at a time): every row is written once, each gift with its own donor.
+TEST_F(ImportRoad, ALongTextFileIsImportedWhole) {
+  const fs::path file = home / "long.csv";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "First,Last,Amount,Date\r\n";
+    for (int i = 1; i <= 2600; ++i) out << "Pat" << i << ",Row" << i << "," << i % 90 + 10 << ",2026-03-14\r\n";
+  }
+  StartRoad(kDonorsButton, {}, "180", std::string(BENIVO_ARTEFACTS) + "/benivo-import-long-no-toolbar.png");
+  ASSERT_NO_FATAL_FAILURE(ToThePreview(file, false, "benivo-import-long"));
+  ASSERT_NO_FATAL_FAILURE(ImportAndWait("SELECT COUNT(*) = 2600 FROM donor_gifts_payments_transactions",
+                                        "benivo-import-long-record-log.png", 180s));
+  // The record log shows once the imported donors are refreshed, with "See the donors" above it.
+  ASSERT_TRUE(WaitForColour(shell, kAction, 180s, 8, kBelowBars)) << "no record log\n" << program->Stderr();
+  std::this_thread::sleep_for(1s);
+  Keep(shell, "benivo-import-long-record-log.png");
+  EXPECT_EQ(Query("SELECT COUNT(*) || ':' || COUNT(DISTINCT lName) FROM donor_donors"), "2600:2600");
+  // Each gift belongs to the donor of its own row: its amount is that row's.
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM donor_gifts g JOIN donor_donors d ON d.id = g.DonorId "
+                  "WHERE g.Amount = CAST(substr(d.lName, 4) AS INTEGER) % 90 + 10"),
+            "2600");
 }
 
 // A text file of whole names, one of two people at one address, and a category the database does

@@ -1,6 +1,7 @@
 // A statement run straight on a database file, outside the program (a desktop test seeds the
 // program's database between starts and reads back what the program wrote): the values of every
-// row it answers, run together as text; "" when the file cannot be opened. Header-only; the
+// row it answers, run together as text; "" when the file cannot be opened. While the program
+// holds the file's write lock the statement waits for it (up to ten seconds). Header-only; the
 // including target links SQLite.
 #pragma once
 
@@ -15,6 +16,7 @@ inline std::string SqliteQuery(const std::filesystem::path& db, const std::strin
   sqlite3* h = nullptr;
   std::string out;
   if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
+    sqlite3_busy_timeout(h, 10000);
     sqlite3_exec(
         h, sql.c_str(),
         [](void* o, int n, char** values, char**) {
