@@ -214,18 +214,22 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
   StartTableTrace(log, source, table);
   bool refused = false;
   bool ok = CheckTable(source, table, log, refused);
-  auto fail = [&] {
+  const bool contact = context.InDBType == dbOutlook;
+  // `valid`: the Valid flag of the table's trace (a contact's failed field stops it as valid).
+  auto fail = [&](bool valid = false) {
     if (mode == importTransferData) log.TraceWarning(0, kRecordLeftOut);
     table.HasRecord = false;
-    StopTableTrace(log, source, table, false);
+    StopTableTrace(log, source, table, valid);
     return TableOutcome::failed;
   };
   if (refused) return fail();
   if (ok && mode > importCalculateRecords) {
     if (!OpenTable(table, *context.OutCn(), source, context.OutDBType, mode, log)) {
+      // A destination that cannot be opened ends a record's tables (its trace still goes to the
+      // caller); a contact goes on with its next table.
       table.HasRecord = false;
-      StopTableTrace(log, source, table, false);
-      return TableOutcome::next;
+      StopTableTrace(log, source, table, !contact);
+      return contact ? TableOutcome::next : TableOutcome::skipRecord;
     }
     table.HasRecord = true;
     if (table.UpdateOnly && table.AddRow) {
@@ -248,7 +252,7 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
         log.TraceError(0, "Error while importing field:" + failed->Name + " value:" +
                               MaskForLog(failed->Name, LiteralText(failed->Value)) +
                               ".  This contact may have been partially imported or failed to import.");
-        return fail();
+        return fail(contact);
       }
       try {
         table.RS->Update(com::Variant::Missing(), com::Variant::Missing());
