@@ -22,36 +22,9 @@ namespace tarvex {
 
 namespace {
 
-std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log);
-
-xTrace* LinkedTrace(xTrace& trace, xSource& source) {
-  auto* table = source.DestTables.Find(trace.Link);
-  return table ? &table->Trace.Get() : nullptr;
-}
-
-std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log) {
-  if (!trace.Link.empty()) {
-    auto* linked = LinkedTrace(trace, source);
-    try {
-      return linked ? TraceIdentifier(*linked, source, log) : std::string();
-    } catch (const com::ComError&) {
-      return {};
-    }
-  }
-  auto* field = trace.Fields.Find(trace.Key);
-  if (!field || !field->GetValue(source, log) || field->Value.IsNull()) return {};
-  return LiteralText(field->Value);
-}
-
-std::string TraceDescription(xTrace& trace, xSource& source) {
-  if (trace.Link.empty()) return trace.Description;
-  auto* linked = LinkedTrace(trace, source);
-  return linked ? TraceDescription(*linked, source) : std::string();
-}
-
 TraceKey KeyOf(Child<xTrace>& trace, xSource& source, TraceLog& log) {
   if (!trace.Has()) return {};
-  return {TraceIdentifier(trace.Get(), source, log), TraceDescription(trace.Get(), source)};
+  return {trace.Get().Identifier(source, log), trace.Get().DescriptionOf(source)};
 }
 
 void StartTableTrace(TraceLog& log, xSource& source, xTable& table) {
@@ -131,16 +104,21 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
 void RunParsers(xSource& source, TraceLog& log) {
   for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) {
     auto& parser = source.Parsers.At(i);
-    auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
-    std::string text = LiteralText(value);
-    if (parser.ParseType == 1) {
-      auto address = com::MakeObject<xAddress>();
-      address->Parse(text);
-      parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
-    } else {
-      auto name = com::MakeObject<xFullName>();
-      name->Parse(text);
-      parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+    try {
+      auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
+      std::string text = LiteralText(value);
+      // A kind that is neither an address nor a full name keeps the parts it had.
+      if (parser.ParseType == 1) {
+        auto address = com::MakeObject<xAddress>();
+        address->Parse(text);
+        parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+      } else if (parser.ParseType == 3) {
+        auto name = com::MakeObject<xFullName>();
+        name->Parse(text);
+        parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+      }
+    } catch (const com::ComError& e) {
+      ErrorContext(e, "Executing parser");
     }
   }
 }

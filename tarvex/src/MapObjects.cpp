@@ -3,6 +3,10 @@
 #include "ado/recordset.h"
 
 #include "com/strings.h"
+#include "tarvex/ImportContext.h"
+#include "tarvex/Importer.h"
+#include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
 
 namespace tarvex {
 
@@ -30,6 +34,48 @@ const com::DispatchTable& xTest::Table() const {
   return table;
 }
 
+namespace {
+xTrace* LinkedTrace(const xTrace& trace, xSource& source) {
+  auto* table = source.DestTables.Find(trace.Link);
+  return table ? &table->Trace.Get() : nullptr;
+}
+
+xSource& SourceOf(const com::Variant& oSource) {
+  auto* source = dynamic_cast<xSource*>(oSource.Deref().RawDispatch());
+  if (!source) com::RaiseTypeMismatch("xTrace");
+  return *source;
+}
+}  // namespace
+
+std::string xTrace::Identifier(xSource& source, TraceLog& log) {
+  if (!Link.empty()) {
+    auto* linked = LinkedTrace(*this, source);
+    try {
+      return linked ? linked->Identifier(source, log) : std::string();
+    } catch (const com::ComError&) {
+      return {};
+    }
+  }
+  auto* field = Fields.Find(Key);
+  if (!field || !field->GetValue(source, log) || field->Value.IsNull()) return {};
+  return LiteralText(field->Value);
+}
+
+std::string xTrace::DescriptionOf(xSource& source) {
+  if (Link.empty()) return Description;
+  auto* linked = LinkedTrace(*this, source);
+  return linked ? linked->DescriptionOf(source) : std::string();
+}
+
+std::string xTrace::GetIdentifier(const com::Variant& oSource) {
+  xSource& source = SourceOf(oSource);
+  if (ImportContext* running = CurrentImportContext()) return Identifier(source, running->Trace());
+  auto log = com::MakeObject<TraceLog>();
+  return Identifier(source, *log);
+}
+
+com::Variant xTrace::GetDescription(const com::Variant& oSource) { return com::Variant(DescriptionOf(SourceOf(oSource))); }
+
 const com::DispatchTable& xTrace::Table() const {
   using C = xTrace;
   static const auto table = [] {
@@ -37,7 +83,11 @@ const com::DispatchTable& xTrace::Table() const {
     COM_FIELD(b, C, "Key", Key);
     COM_FIELD(b, C, "Link", Link);
     COM_FIELD(b, C, "Update", Update);
+    b.Put("Description", &C::SetDescription);
     b.Get("Fields", &C::FieldsObject);
+    b.Method("GetIdentifier", &C::GetIdentifier);
+    b.Method("GetDescription", &C::GetDescription);
+    b.Method("GetDisplay", &C::GetDisplay);
     return b.Done();
   }();
   return table;

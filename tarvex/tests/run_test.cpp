@@ -211,6 +211,19 @@ TEST_F(RunTest, ADestinationThatCannotBeOpenedEndsTheRecordsTables) {
   }
 }
 
+// A parser whose value cannot be read ends the run, its failure named behind the parser's line.
+TEST_F(RunTest, AFailingParserEndsTheRunBehindItsOwnLine) {
+  std::string map = Map();
+  map.insert(map.find("<table name='donor_donors'"),
+             "<parser name='name' handler='parse::DONORS::nosuch::First' type='FULLNAME'/>");
+  com::ComPtr<ImportContext> context;
+  LogWatch watch;
+  EXPECT_EQ(Import(map, importTransferData, nullptr, &context), 1);
+  EXPECT_NE(watch.Added().find("Importing from database source... \r\nExecuting parser... \r\n"), std::string::npos)
+      << watch.Added();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+}
+
 TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   auto events = com::MakeObject<Events>();
   events->stopAfter = 1;

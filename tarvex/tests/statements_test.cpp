@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
+#include "com/late.h"
 #include "source_fixture.h"
 #include "tarvex/ImportModes.h"
 #include "tarvex/Statements.h"
@@ -28,6 +29,33 @@ com::ComPtr<xField> Column(const std::string& name) {
   auto field = com::MakeObject<xField>();
   field->Name = name;
   return field;
+}
+
+// A trace names the current record by its key field, or by the table it is linked to; callers
+// by name read the same.
+TEST_F(StatementsTest, TracesNameTheRecordForCallersByName) {
+  auto own = com::MakeObject<xTrace>();
+  own->Key = "ID";
+  own->Fields.Add(Term("ID", "field::DONORS::ID", 3, "", ""), "ID");
+  com::Variant trace(static_cast<com::IDispatch*>(own.get())), src(static_cast<com::IDispatch*>(source.get()));
+  com::Put(trace, "Description", "Donor row");
+  EXPECT_EQ(com::Call(trace, "GetIdentifier", src).ToString(), "7");
+  EXPECT_EQ(com::Call(trace, "GetDescription", src).ToString(), "Donor row");
+  EXPECT_EQ(com::Call(trace, "GetDisplay", src).ToString(), "GetDisplayValue");
+
+  source->DestTables.Find("donor")->Trace.Get().Description = "Donor";
+  auto linked = com::MakeObject<xTrace>();
+  com::Variant link(static_cast<com::IDispatch*>(linked.get()));
+  struct Case {
+    const char* link;
+    const char* description;
+  } cases[] = {{"donor", "Donor"}, {"nosuch", ""}};
+  for (const auto& c : cases) {
+    com::Put(link, "Link", c.link);
+    EXPECT_EQ(com::Call(link, "GetDescription", src).ToString(), c.description) << c.link;
+    EXPECT_EQ(com::Call(link, "GetIdentifier", src).ToString(), "") << c.link;  // the table's trace has no key
+  }
+  EXPECT_THROW(com::Call(trace, "GetIdentifier", com::Variant(std::int32_t{1})), com::ComError);
 }
 
 TEST_F(StatementsTest, SourceStatements) {

@@ -90,6 +90,16 @@ class xTrace : public MapObject<xTrace> {
   std::string Key, Description, Link, Update;
   KeyedList<xField> Fields;
   com::ComPtr<com::Collection> FieldsObject() const { return Fields.Object(); }
+  // The identifier of `source`'s current record: the value of the field named by Key, or a
+  // linked table's identifier (empty when the link names no table or its trace fails).
+  std::string Identifier(xSource& source, TraceLog& log);
+  // Description, or a linked table's.
+  std::string DescriptionOf(xSource& source);
+  // The same for callers by name (the running import's trace log takes the warnings).
+  std::string GetIdentifier(const com::Variant& oSource);
+  com::Variant GetDescription(const com::Variant& oSource);
+  std::string GetDisplay(const com::Variant& /*oSource*/) const { return "GetDisplayValue"; }
+  void SetDescription(const std::string& text) { Description = text; }
   const com::DispatchTable& Table() const override;
 };
 
