@@ -1,10 +1,13 @@
 #include "tarvex/MapObjects.h"
 
+#include "ado/connection.h"
 #include "ado/recordset.h"
 
 #include "com/strings.h"
 #include "tarvex/ImportContext.h"
 #include "tarvex/Importer.h"
+#include "tarvex/RowWriting.h"
+#include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
 
@@ -67,11 +70,16 @@ std::string xTrace::DescriptionOf(xSource& source) {
   return linked ? linked->DescriptionOf(source) : std::string();
 }
 
+// The trace log of the running import, or `own` (made here) outside a run.
+TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
+  if (ImportContext* running = CurrentImportContext()) return running->Trace();
+  own = com::MakeObject<TraceLog>();
+  return *own;
+}
+
 std::string xTrace::GetIdentifier(const com::Variant& oSource) {
-  xSource& source = SourceOf(oSource);
-  if (ImportContext* running = CurrentImportContext()) return Identifier(source, running->Trace());
-  auto log = com::MakeObject<TraceLog>();
-  return Identifier(source, *log);
+  com::ComPtr<TraceLog> own;
+  return Identifier(SourceOf(oSource), CallerTrace(own));
 }
 
 com::Variant xTrace::GetDescription(const com::Variant& oSource) { return com::Variant(DescriptionOf(SourceOf(oSource))); }
@@ -122,16 +130,74 @@ const com::DispatchTable& xQuery::Table() const {
   return table;
 }
 
+com::Variant xTables::AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
+                               const com::Variant& sKey, const com::Variant& UpdateOnly) {
+  auto table = com::MakeObject<xTable>();
+  table->Name = Name;
+  table->Key = sKey.Deref().IsMissing() ? std::string() : sKey.Deref().ToString();
+  table->desc = desc;
+  table->isEnabled = Enabled.Deref().ToBool();
+  table->UpdateOnly = !UpdateOnly.Deref().IsMissing() && UpdateOnly.Deref().ToBool();
+  com::Variant item(static_cast<com::IDispatch*>(table.get()));
+  if (table->Key.empty()) Add(item);
+  else Add(item, table->Key);
+  return item;
+}
+
+com::Variant xTables::ItemOf(const com::Variant& vntIndexKey) const {
+  const com::Variant& index = vntIndexKey.Deref();
+  if (index.IsString() && !Exists(index.RawString())) return com::Variant::Nothing();
+  return Lookup(index);
+}
+
+const com::DispatchTable& xTables::Table() const {
+  static const auto table = com::DispatchTable::Build<xTables>("xTables")
+                                .Method("Add", &xTables::AddTable)
+                                .Get("Item", &xTables::ItemOf, com::DISPID_VALUE)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+void xTable::CloseRsMember() { CloseTable(*this); }
+
+bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
+  auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());
+  if (!connection) com::RaiseTypeMismatch("xTable");
+  com::ComPtr<TraceLog> own;
+  return OpenTable(*this, *connection, SourceOf(oSource), DBType, ImportMode, CallerTrace(own));
+}
+
+bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
+  com::ComPtr<TraceLog> own;
+  return MakeTableQuery(*this, SourceOf(oSource), DBType, CallerTrace(own));
+}
+
 const com::DispatchTable& xTable::Table() const {
   using C = xTable;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xTable");
-    COM_FIELD(b, C, "Name", Name);
+    COM_FIELD(b, C, "ImportMode", ImportMode);
     COM_FIELD(b, C, "desc", desc);
     COM_FIELD(b, C, "isEnabled", isEnabled);
-    COM_FIELD(b, C, "UpdateOnly", UpdateOnly);
     COM_FIELD(b, C, "HasRecord", HasRecord);
+    COM_FIELD(b, C, "xType", xType);
+    COM_FIELD(b, C, "Destination", Destination);
+    b.Method("CloseRs", &C::CloseRsMember);
+    b.Method("OpenRS", &C::OpenRSMember);
+    b.Method("MakeQuery", &C::MakeQueryMember);
+    b.Get("RS", &C::RSObject);
+    COM_FIELD(b, C, "Query", Query);
     b.Get("cFields", &C::cFieldsObject);
+    b.Get("Condition", &C::ConditionObject);
+    b.Get("Test", &C::TestObject);
+    b.Get("Trace", &C::TraceObject);
+    b.Get("HasTrace", &C::HasTrace);
+    b.Get("HasTest", &C::HasTest);
+    b.Get("AddRow", &C::AddRowMember);
+    COM_FIELD(b, C, "UpdateOnly", UpdateOnly);
+    COM_FIELD(b, C, "Name", Name);
+    COM_FIELD(b, C, "Key", Key);
     return b.Done();
   }();
   return table;

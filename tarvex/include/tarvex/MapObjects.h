@@ -17,8 +17,9 @@
 
 namespace tarvex {
 
-// A keyed list of the importer's objects of class T.
-template <class T>
+// A keyed list of the importer's objects of class T, held in a collection of class Items (the
+// members callers by name see).
+template <class T, class Items = com::Collection>
 class KeyedList {
  public:
   // Adds under `key`, or without a key when it is empty; a key already there raises 457.
@@ -40,7 +41,7 @@ class KeyedList {
   com::ComPtr<com::Collection> Object() const { return items_; }
 
  private:
-  com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
+  com::ComPtr<Items> items_ = com::MakeObject<Items>();
 };
 
 // A child object made on first use.
@@ -134,7 +135,8 @@ class xQuery : public MapObject<xQuery> {
 // A destination table written from a source.
 class xTable : public MapObject<xTable> {
  public:
-  std::string Name, desc, Key, Query;
+  std::string Name, desc, Key, Query, Destination;
+  std::int16_t xType = 0;  // stored and answered only
   bool isEnabled = true;
   bool UpdateOnly = false;
   std::int32_t ImportMode = 0;
@@ -148,6 +150,27 @@ class xTable : public MapObject<xTable> {
   Child<xCondition> Condition;
   Child<xTest> Test;
   Child<xTrace> Trace;
+  // The operations for callers by name (the running import's trace log takes the warnings).
+  void CloseRsMember();
+  bool OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType);
+  bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
+  com::Variant RSObject() const { return com::Variant(static_cast<com::IDispatch*>(RS.get())); }
+  com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
+  com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
+  bool HasTrace() const { return Trace.Has(); }
+  bool HasTest() const { return Test.Has(); }
+  bool AddRowMember() const { return AddRow; }
+  const com::DispatchTable& Table() const override;
+};
+
+// A source's destination tables for callers by name: Add makes a table from its properties, and
+// Item with a key no table has answers Nothing.
+class xTables : public com::Collection {
+ public:
+  com::Variant AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
+                        const com::Variant& sKey, const com::Variant& UpdateOnly);
+  com::Variant ItemOf(const com::Variant& vntIndexKey) const;
   const com::DispatchTable& Table() const override;
 };
 
@@ -167,7 +190,7 @@ class xSource : public MapObject<xSource> {
   Child<xCondition> Condition;
   Child<xTrace> Trace;
   KeyedList<xSource> SubSources;
-  KeyedList<xTable> DestTables;
+  KeyedList<xTable, xTables> DestTables;
   KeyedList<xQuery> Queries;
   // A contact folder source: the item sets of its folder (and sub-folders), and the safe
   // contact item on the contact being imported.
