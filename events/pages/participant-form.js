@@ -21,16 +21,14 @@ function showParticipant(p) {
   });
   byId('groupsnone').style.display = groups_.length ? 'none' : 'block';
 }
-// False (with the reason shown) when a group could not be given.
 function keepParticipant(p) {
   p.Status = Number(byId('status').value) || 0;
   p.Attended = byId('attended').checked;
   p.Notes = byId('notes').value;
-  var mine = p.InvitationGroups, ok = true;
+  var mine = p.InvitationGroups;
   Array.prototype.forEach.call(document.querySelectorAll('input.group'), function (t) {
     var id = Number(t.value), has = !!mine.Contains(id);
-    if (t.checked && !has) ok = p.AddInvitationGroup(id) !== false && ok;
+    if (t.checked && !has) p.AddInvitationGroup(id);
     else if (!t.checked && has) mine.RemoveByKey(String(id));
   });
-  return ok;
 }

@@ -22,36 +22,9 @@ namespace tarvex {
 
 namespace {
 
-std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log);
-
-xTrace* LinkedTrace(xTrace& trace, xSource& source) {
-  auto* table = source.DestTables.Find(trace.Link);
-  return table ? &table->Trace.Get() : nullptr;
-}
-
-std::string TraceIdentifier(xTrace& trace, xSource& source, TraceLog& log) {
-  if (!trace.Link.empty()) {
-    auto* linked = LinkedTrace(trace, source);
-    try {
-      return linked ? TraceIdentifier(*linked, source, log) : std::string();
-    } catch (const com::ComError&) {
-      return {};
-    }
-  }
-  auto* field = trace.Fields.Find(trace.Key);
-  if (!field || !field->GetValue(source, log) || field->Value.IsNull()) return {};
-  return LiteralText(field->Value);
-}
-
-std::string TraceDescription(xTrace& trace, xSource& source) {
-  if (trace.Link.empty()) return trace.Description;
-  auto* linked = LinkedTrace(trace, source);
-  return linked ? TraceDescription(*linked, source) : std::string();
-}
-
 TraceKey KeyOf(Child<xTrace>& trace, xSource& source, TraceLog& log) {
   if (!trace.Has()) return {};
-  return {TraceIdentifier(trace.Get(), source, log), TraceDescription(trace.Get(), source)};
+  return {trace.Get().Identifier(source, log), trace.Get().DescriptionOf(source)};
 }
 
 void StartTableTrace(TraceLog& log, xSource& source, xTable& table) {
@@ -131,16 +104,21 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
 void RunParsers(xSource& source, TraceLog& log) {
   for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) {
     auto& parser = source.Parsers.At(i);
-    auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
-    std::string text = LiteralText(value);
-    if (parser.ParseType == 1) {
-      auto address = com::MakeObject<xAddress>();
-      address->Parse(text);
-      parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
-    } else {
-      auto name = com::MakeObject<xFullName>();
-      name->Parse(text);
-      parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+    try {
+      auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
+      std::string text = LiteralText(value);
+      // A kind that is neither an address nor a full name keeps the parts it had.
+      if (parser.ParseType == 1) {
+        auto address = com::MakeObject<xAddress>();
+        address->Parse(text);
+        parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+      } else if (parser.ParseType == 3) {
+        auto name = com::MakeObject<xFullName>();
+        name->Parse(text);
+        parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+      }
+    } catch (const com::ComError& e) {
+      ErrorContext(e, "Executing parser");
     }
   }
 }
@@ -214,18 +192,22 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
   StartTableTrace(log, source, table);
   bool refused = false;
   bool ok = CheckTable(source, table, log, refused);
-  auto fail = [&] {
+  const bool contact = context.InDBType == dbOutlook;
+  // `valid`: the Valid flag of the table's trace (a contact's failed field stops it as valid).
+  auto fail = [&](bool valid = false) {
     if (mode == importTransferData) log.TraceWarning(0, kRecordLeftOut);
     table.HasRecord = false;
-    StopTableTrace(log, source, table, false);
+    StopTableTrace(log, source, table, valid);
     return TableOutcome::failed;
   };
   if (refused) return fail();
   if (ok && mode > importCalculateRecords) {
     if (!OpenTable(table, *context.OutCn(), source, context.OutDBType, mode, log)) {
+      // A destination that cannot be opened ends a record's tables (its trace still goes to the
+      // caller); a contact goes on with its next table.
       table.HasRecord = false;
-      StopTableTrace(log, source, table, false);
-      return TableOutcome::next;
+      StopTableTrace(log, source, table, !contact);
+      return contact ? TableOutcome::next : TableOutcome::skipRecord;
     }
     table.HasRecord = true;
     if (table.UpdateOnly && table.AddRow) {
@@ -248,7 +230,7 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
         log.TraceError(0, "Error while importing field:" + failed->Name + " value:" +
                               MaskForLog(failed->Name, LiteralText(failed->Value)) +
                               ".  This contact may have been partially imported or failed to import.");
-        return fail();
+        return fail(contact);
       }
       try {
         table.RS->Update(com::Variant::Missing(), com::Variant::Missing());

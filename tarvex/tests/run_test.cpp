@@ -188,6 +188,42 @@ TEST_F(RunTest, ARecordEndedByAnUpdateOnlyTableSaysItsLaterRowsWereNotWritten) {
   for (const auto& log : events->recordLogs) EXPECT_EQ(log.find("No existing row"), std::string::npos) << log;
 }
 
+// A table whose row cannot be looked for (its key's required value is missing) ends its record
+// there: the tables after it are not written for that record, and the record still goes to
+// the caller.
+TEST_F(RunTest, ADestinationThatCannotBeOpenedEndsTheRecordsTables) {
+  Exec(out, {"CREATE TABLE donor_notes (id COUNTER PRIMARY KEY, [text] TEXT(50))"});
+  const std::string notes =
+      "<table name='donor_notes' key='note'><field name='text' type='VARCHAR' handler='field::DONORS::First'/></table>";
+  for (bool keyMissing : {false, true}) {
+    Exec(out, {"DELETE FROM donor_notes", "DELETE FROM donor_emails", "DELETE FROM donor_donors"});
+    std::string map = Map(std::string("<update><updatefield name='lname' type='") + (keyMissing ? "DATE" : "VARCHAR") +
+                          "' handler='" + (keyMissing ? "command::static::" : "field::DONORS::Last") +
+                          "' operator='=' logic='' required='YES'/></update>");
+    map.insert(map.find("<table name='donor_emails'"), notes);
+    auto events = com::MakeObject<Events>();
+    ASSERT_EQ(Import(map, importTransferData, events.get()), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), keyMissing ? 0 : 2) << keyMissing;
+    // Cy's donor row is left out by its own check before its row is looked for, which does not
+    // end the record: Cy's note is written either way.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_notes"), keyMissing ? 1 : 3) << keyMissing;
+    EXPECT_EQ(events->rows, 3) << keyMissing;
+  }
+}
+
+// A parser whose value cannot be read ends the run, its failure named behind the parser's line.
+TEST_F(RunTest, AFailingParserEndsTheRunBehindItsOwnLine) {
+  std::string map = Map();
+  map.insert(map.find("<table name='donor_donors'"),
+             "<parser name='name' handler='parse::DONORS::nosuch::First' type='FULLNAME'/>");
+  com::ComPtr<ImportContext> context;
+  LogWatch watch;
+  EXPECT_EQ(Import(map, importTransferData, nullptr, &context), 1);
+  EXPECT_NE(watch.Added().find("Importing from database source... \r\nExecuting parser... \r\n"), std::string::npos)
+      << watch.Added();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 0);
+}
+
 TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   auto events = com::MakeObject<Events>();
   events->stopAfter = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
+#include "com/late.h"
 #include "source_fixture.h"
 #include "tarvex/ImportModes.h"
 #include "tarvex/Statements.h"
@@ -28,6 +29,63 @@ com::ComPtr<xField> Column(const std::string& name) {
   auto field = com::MakeObject<xField>();
   field->Name = name;
   return field;
+}
+
+// A trace names the current record by its key field, or by the table it is linked to; callers
+// by name read the same.
+TEST_F(StatementsTest, TracesNameTheRecordForCallersByName) {
+  auto own = com::MakeObject<xTrace>();
+  own->Key = "ID";
+  own->Fields.Add(Term("ID", "field::DONORS::ID", 3, "", ""), "ID");
+  com::Variant trace(static_cast<com::IDispatch*>(own.get())), src(static_cast<com::IDispatch*>(source.get()));
+  com::Put(trace, "Description", "Donor row");
+  EXPECT_EQ(com::Call(trace, "GetIdentifier", src).ToString(), "7");
+  EXPECT_EQ(com::Call(trace, "GetDescription", src).ToString(), "Donor row");
+  EXPECT_EQ(com::Call(trace, "GetDisplay", src).ToString(), "GetDisplayValue");
+
+  source->DestTables.Find("donor")->Trace.Get().Description = "Donor";
+  auto linked = com::MakeObject<xTrace>();
+  com::Variant link(static_cast<com::IDispatch*>(linked.get()));
+  struct Case {
+    const char* link;
+    const char* description;
+  } cases[] = {{"donor", "Donor"}, {"nosuch", ""}};
+  for (const auto& c : cases) {
+    com::Put(link, "Link", c.link);
+    EXPECT_EQ(com::Call(link, "GetDescription", src).ToString(), c.description) << c.link;
+    EXPECT_EQ(com::Call(link, "GetIdentifier", src).ToString(), "") << c.link;  // the table's trace has no key
+  }
+  EXPECT_THROW(com::Call(trace, "GetIdentifier", com::Variant(std::int32_t{1})), com::ComError);
+}
+
+// A source's destination tables by name: Add makes a table from its properties; a key that no
+// table has answers Nothing, while the fields of a table raise.
+TEST_F(StatementsTest, DestinationTablesForCallersByName) {
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  const com::Variant tables = com::Get(src, "DestTables");
+  EXPECT_TRUE(com::Call(tables, "Item", "nosuch").IsNothing());
+  EXPECT_EQ(com::Get(com::Call(tables, "Item", "DONOR"), "cFields").ToDispatch().get(),
+            source->DestTables.Find("donor")->cFields.Object().get());
+  const com::Variant notes = com::Call(tables, "Add", "donor_notes", "Notes", true, "note");
+  EXPECT_EQ(com::Get(notes, "Name").ToString(), "donor_notes");
+  EXPECT_EQ(com::Get(notes, "desc").ToString(), "Notes");
+  EXPECT_EQ(com::Get(notes, "Key").ToString(), "note");
+  EXPECT_FALSE(com::Get(notes, "UpdateOnly").ToBool());
+  EXPECT_EQ(source->DestTables.Find("note"), notes.ToDispatch().get());
+  EXPECT_EQ(com::Get(tables, "Count").ToInt32(), 2);
+  EXPECT_THROW(com::Call(tables, "Add", "other", "Other", true, "NOTE"), com::ComError);
+  EXPECT_EQ(com::Get(tables, "Count").ToInt32(), 2);
+  const com::Variant fields = com::Get(notes, "cFields");
+  EXPECT_THROW(com::Call(fields, "Item", "nosuch"), com::ComError);
+
+  // A table builds its statement and makes its parts on first reading, for callers by name too.
+  EXPECT_TRUE(com::Call(notes, "MakeQuery", src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(com::Get(notes, "Query").ToString(), "SELECT * FROM donor_notes WHERE 1=0");
+  EXPECT_FALSE(com::Get(notes, "HasTest").ToBool());
+  EXPECT_TRUE(com::Get(notes, "Test").IsObject());
+  EXPECT_TRUE(com::Get(notes, "HasTest").ToBool());
+  EXPECT_FALSE(com::Get(notes, "AddRow").ToBool());
+  EXPECT_THROW(com::Put(notes, "AddRow", true), com::ComError) << "AddRow is read only";
 }
 
 TEST_F(StatementsTest, SourceStatements) {

@@ -8,7 +8,6 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "kit/Common.h"
-#include "modkit/HostLink.h"
 
 namespace events {
 
@@ -53,7 +52,7 @@ constexpr FieldDef kAnswerFields[] = {{"FieldType", FieldType::Int16, kUntracked
                                        {"Value", FieldType::Text, kUntracked}};
 // EventName and EventFKStatusId are shown with a reservation, never stored.
 constexpr FieldDef kReservationFields[] = {{"Id", FieldType::Int32, kUntracked, kReadOnly},
-                                            {"FKEventId", FieldType::Int32},
+                                            {"FKEventId", FieldType::Int32, kUntracked},
                                             {"EventName", FieldType::Text, kUntracked},
                                             {"EventFKStatusId", FieldType::Int32, kUntracked},
                                             {"FKdonorId", FieldType::Int32},
@@ -75,7 +74,7 @@ constexpr FieldDef kLineFields[] = {{"Id", FieldType::Int32, kUntracked},
                                      BV_AUDIT(kUntracked)};
 // The groups' display text and the donor's name are loaded with a participant, never stored.
 constexpr FieldDef kParticipantFields[] = {{"Id", FieldType::Int32},
-                                            {"FKEventId", FieldType::Int32},
+                                            {"FKEventId", FieldType::Int32, kUntracked},
                                             {"FKdonorId", FieldType::Int32},
                                             {"Status", FieldType::Int16},
                                             {"Notes", FieldType::Text},
@@ -561,26 +560,23 @@ Variant cEventParticipant::InvitationGroups() {
   return loaded;
 }
 
-bool cEventParticipant::AddInvitationGroup(const Variant& InvitationGroupId, const Variant& Name) {
+void cEventParticipant::AddInvitationGroup(const Variant& InvitationGroupId, const Variant& Name) {
   auto group = com::MakeObject<cEventParticipantGroup>();
   group->Put("FKInvitationGroupId", InvitationGroupId);
   group->Put("FKEventId", Field("FKEventId"));
   group->Put("FKdonorId", Field("FKdonorId"));
   group->Put("Name", Name.Deref().IsMissing() ? Variant("") : Name);
+  // Past the conversions nothing is reported: a failed load was reported by the data access,
+  // and a group the participant already has (loaded or added) stays the one it has.
   try {
     Variant groups = InvitationGroups();
-    if (!groups.IsObject() || groups.IsNothing()) return false;  // the load was reported already
+    if (!groups.IsObject() || groups.IsNothing()) return;
     auto* list = dynamic_cast<cEventParticipantGroups*>(groups.RawDispatch());
     const std::int32_t id = group->Int("FKInvitationGroupId");
-    if (list && list->Contains(id)) com::Raise(457, "cEventParticipant", "The participant is already in this invitation group.");
+    if (list && list->Contains(id)) return;
     Variant key(id);
     com::Call(groups, "Add", Obj(group.get()), com::Variant::ByRef(key));
-    return true;
-  } catch (const com::ComError& e) {
-    com::Call(modkit::Shell(), "ErrorUnexpected",
-              "The invitation group could not be added (" + group->Text("Name") + ", err=" + e.description() + ")",
-              std::int32_t{1717});
-    return false;
+  } catch (const com::ComError&) {
   }
 }
 

@@ -90,7 +90,9 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
       {New<cEventExpense>, "CreateUser", Variant(3), false},
       {New<cEventActivity>, "CreateDate", Variant(com::Date{40000}), true},
       {New<cEventActivity>, "QuantityType", Variant(2), true},
-      {New<cEventReservation>, "FKEventId", Variant(4), true},
+      {New<cEventReservation>, "FKEventId", Variant(4), false},
+      {New<cEventReservation>, "EventFKStatusId", Variant(2), false},
+      {New<cEventReservation>, "FKdonorId", Variant(8), true},
       {New<cEventReservation>, "EventName", Variant("Gala"), false},
       {New<cEventReservation>, "AmountPaid", Variant(50), true},
       {New<cEventReservationActivity>, "Quantity", Variant(2), true},
@@ -99,7 +101,7 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
       {New<cEventReservationActivity>, "DonorName", Variant("Ada"), false},
       {New<cEventReservationActivity>, "Notes", Variant("n"), true},
       {New<cEventParticipant>, "Notes", Variant("n"), true},
-      {New<cEventParticipant>, "FKEventId", Variant(4), true},
+      {New<cEventParticipant>, "FKEventId", Variant(4), false},
       {New<cEventParticipant>, "Status", Variant(0), true},
       {New<cEventParticipant>, "InvitationGroupsString", Variant("A, B"), false},
       {New<cEventParticipantGroup>, "FKInvitationGroupId", Variant(5), true},
@@ -319,9 +321,9 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
   EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 0);
   EXPECT_TRUE(com::Get(fresh, "InvitationGroupsLoaded").ToBool());
   EXPECT_TRUE(manage->CallsOf("GetEventParticipantInvitationGroups").empty());
-  EXPECT_TRUE(com::Call(fresh, "AddInvitationGroup", 5, "VIP").ToBool());
-  EXPECT_FALSE(com::Call(fresh, "AddInvitationGroup", 5, "VIP").ToBool());
-  ASSERT_EQ(errors.size(), 1u) << "the second add is reported";
+  EXPECT_TRUE(com::Call(fresh, "AddInvitationGroup", 5, "VIP").IsEmpty());
+  EXPECT_NO_THROW(com::Call(fresh, "AddInvitationGroup", 5, "VIP"));
+  EXPECT_TRUE(errors.empty()) << "a second add of the same group is no error";
   EXPECT_EQ(com::Get(com::Get(fresh, "InvitationGroups"), "Count").ToInt32(), 1);
   EXPECT_TRUE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 5).ToBool());
   EXPECT_FALSE(com::Call(com::Get(fresh, "InvitationGroups"), "Contains", 6).ToBool());

@@ -17,8 +17,9 @@
 
 namespace tarvex {
 
-// A keyed list of the importer's objects of class T.
-template <class T>
+// A keyed list of the importer's objects of class T, held in a collection of class Items (the
+// members callers by name see).
+template <class T, class Items = com::Collection>
 class KeyedList {
  public:
   // Adds under `key`, or without a key when it is empty; a key already there raises 457.
@@ -40,7 +41,7 @@ class KeyedList {
   com::ComPtr<com::Collection> Object() const { return items_; }
 
  private:
-  com::ComPtr<com::Collection> items_ = com::MakeObject<com::Collection>();
+  com::ComPtr<Items> items_ = com::MakeObject<Items>();
 };
 
 // A child object made on first use.
@@ -90,6 +91,16 @@ class xTrace : public MapObject<xTrace> {
   std::string Key, Description, Link, Update;
   KeyedList<xField> Fields;
   com::ComPtr<com::Collection> FieldsObject() const { return Fields.Object(); }
+  // The identifier of `source`'s current record: the value of the field named by Key, or a
+  // linked table's identifier (empty when the link names no table or its trace fails).
+  std::string Identifier(xSource& source, TraceLog& log);
+  // Description, or a linked table's.
+  std::string DescriptionOf(xSource& source);
+  // The same for callers by name (the running import's trace log takes the warnings).
+  std::string GetIdentifier(const com::Variant& oSource);
+  com::Variant GetDescription(const com::Variant& oSource);
+  std::string GetDisplay(const com::Variant& /*oSource*/) const { return "GetDisplayValue"; }
+  void SetDescription(const std::string& text) { Description = text; }
   const com::DispatchTable& Table() const override;
 };
 
@@ -124,7 +135,8 @@ class xQuery : public MapObject<xQuery> {
 // A destination table written from a source.
 class xTable : public MapObject<xTable> {
  public:
-  std::string Name, desc, Key, Query;
+  std::string Name, desc, Key, Query, Destination;
+  std::int16_t xType = 0;  // stored and answered only
   bool isEnabled = true;
   bool UpdateOnly = false;
   std::int32_t ImportMode = 0;
@@ -139,6 +151,27 @@ class xTable : public MapObject<xTable> {
   Child<xCondition> Condition;
   Child<xTest> Test;
   Child<xTrace> Trace;
+  // The operations for callers by name (the running import's trace log takes the warnings).
+  void CloseRsMember();
+  bool OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType);
+  bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
+  com::Variant RSObject() const { return com::Variant(static_cast<com::IDispatch*>(RS.get())); }
+  com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
+  com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
+  bool HasTrace() const { return Trace.Has(); }
+  bool HasTest() const { return Test.Has(); }
+  bool AddRowMember() const { return AddRow; }
+  const com::DispatchTable& Table() const override;
+};
+
+// A source's destination tables for callers by name: Add makes a table from its properties, and
+// Item with a key no table has answers Nothing.
+class xTables : public com::Collection {
+ public:
+  com::Variant AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
+                        const com::Variant& sKey, const com::Variant& UpdateOnly);
+  com::Variant ItemOf(const com::Variant& vntIndexKey) const;
   const com::DispatchTable& Table() const override;
 };
 
@@ -158,7 +191,7 @@ class xSource : public MapObject<xSource> {
   Child<xCondition> Condition;
   Child<xTrace> Trace;
   KeyedList<xSource> SubSources;
-  KeyedList<xTable> DestTables;
+  KeyedList<xTable, xTables> DestTables;
   KeyedList<xQuery> Queries;
   // A contact folder source: the item sets of its folder (and sub-folders), and the safe
   // contact item on the contact being imported.

@@ -77,7 +77,8 @@ std::string JobManage::SearchSql(const cJobCriteria& c) {
   const std::string custom = Text(c.Field("CustomWhere"));
   if (!custom.empty()) where.Add(custom);
   const std::string order = Text(c.Field("CustomOrderBy"));
-  if (!order.empty()) sql += " ORDER BY " + order;
+  // The statement without a condition ends in a blank already; after a condition one is put in.
+  if (!order.empty()) sql += (sql.ends_with(' ') ? "ORDER BY " : " ORDER BY ") + order;
   return sql;
 }
 

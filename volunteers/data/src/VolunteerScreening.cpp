@@ -111,16 +111,13 @@ void VolunteerManage::ScreenVolunteerProfile(const Variant& DonorId, const Varia
     ReportUnexpected("This person does not have a profile, so it cannot be screened.");
     return;
   }
-  // A screening without the user who screened would leave the profile unscreened.
-  const std::int32_t user = com::IsNumeric(UserId.Deref()) ? UserId.Deref().ToInt32() : 0;
-  if (user < 1) {
-    ReportUnexpected("Cannot complete screening (id=" + shown + ") Error:A valid screening user is required.", 1717);
-    return;
-  }
   const std::int32_t donor = profile->Int("FKDonorId");
   const Variant lock = events::kit::TakeLock("donor", donor);
   if (lock.IsEmpty()) return;  // another user holds the volunteer: the document said so
   try {
+    // A screening user of 0 is written too: the outcome and the note are kept, and the profile
+    // stays unscreened until a screening names its user.
+    const std::int32_t user = UserId.Deref().ToInt32();
     Unit unit;
     const bool accepted = Result.Deref().ToBool();
     Execute("UPDATE volunteer_volunteer_info SET ScreenDate = " + Sql(When, kDate) +

@@ -58,6 +58,7 @@ TEST_F(JobsTest, SearchStatementsAndTheJobsTheyFind) {
       {{{"SearchString", Variant("blue sky")}}, "SELECT  * FROM vw_volunteer_jobs  WHERE Title LIKE '%blue%sky%'", {sky}},
       {{{"FKProjectId", Variant(0)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE FKProjectId = 0", {sky, closed, off}},
       {{{"FKJobId", Variant(0)}}, "SELECT  * FROM vw_volunteer_jobs  WHERE Id = NULL", {}},
+      {{{"CustomOrderBy", Variant("Title")}}, "SELECT  * FROM vw_volunteer_jobs ORDER BY Title", {sky, gala, closed, off}},
       {{{"MaxRows", Variant(10)}, {"FKJobId", Variant(gala)}, {"CustomOrderBy", Variant("Title")}},
        "SELECT TOP 10 * FROM vw_volunteer_jobs  WHERE Id = " + std::to_string(gala) + " ORDER BY Title", {gala}},
       {{{"CustomWhere", Variant("NumberOfAssignments > 1")}, {"SearchString", Variant("blue")}},

@@ -264,15 +264,20 @@ TEST_F(ProfilesTest, ScreeningWritesTheOutcomeAndAnEscapedNote) {
   EXPECT_EQ(notes[0].body, "Notes: &lt;b&gt;late&lt;/b&gt; &amp; loud<br>Screened On: 3/3/2008<br>Screened By: Ada");
   EXPECT_EQ(notes[0].reference, std::to_string(donor));
   EXPECT_EQ(notes[0].entity, donor);
-  // Without a screening user nothing is written; a donor without a profile is not screened.
+  // Without a screening user the outcome and the note are written, and the profile is
+  // unscreened; a donor without a profile is not screened.
+  const std::size_t reports = unexpected.size();
   volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39511}), Variant(true), Variant(""), Variant(0));
-  EXPECT_EQ(unexpected.back(), "Cannot complete screening (id=" + std::to_string(donor) + ") Error:A valid screening user is required.");
-  EXPECT_EQ(Get(donor)->State(), stateRejectedVolunteer);
+  EXPECT_EQ(unexpected.size(), reports);
+  EXPECT_EQ(Get(donor)->State(), stateUnscreenedVolunteer);
+  EXPECT_TRUE(Get(donor)->Flag("ScreenResult"));
+  EXPECT_EQ(notes.size(), 2u);
   volunteers->ScreenVolunteerProfile(Variant(InsertDonor("No Profile")), Variant(com::Date{39511}), Variant(true), Variant(""),
                                      Variant(7));
   EXPECT_EQ(unexpected.back(), "This person does not have a profile, so it cannot be screened.");
-  EXPECT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes.size(), 2u);
   // The rebuild writes one note per screened profile, dated by its last change.
+  volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39511}), Variant(true), Variant(""), Variant(7));
   notes.clear();
   Profile("Unscreened", 0);
   volunteers->CreateScreeningInteractions();

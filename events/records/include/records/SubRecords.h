@@ -2,9 +2,11 @@
 // fields, reservations with the activities booked on them, participants with their invitation
 // groups, and tasks. Each record follows one pattern (kit/FieldRecord.h): typed fields behind
 // properties, IsNew, IsDirty and Id, and the add-in's own setters SetIsNew, SetIsDirty, SetId.
-// Every field a save writes is tracked (a participant's notes and event, a booked activity's
-// quantity, price and activity), and so are edits made in place on an activity's reservation
-// fields and on a booked activity's answers. The lists stand on the add-in's keyed collection
+// The saves write a changed record only, so every field an edit can change is tracked (a
+// participant's notes, a booked activity's quantity, price and activity), and so are edits made
+// in place on an activity's reservation fields and on a booked activity's answers. The ids of
+// the event a reservation or a participant belongs to are given when it is made and not
+// tracked. The lists stand on the add-in's keyed collection
 // and add their totals.
 //
 // The records reach the events data access (EventsManage, on the add-in's services object)
@@ -185,9 +187,9 @@ class cEventParticipant : public kit::FieldRecord {
   std::string StatusText() const;
   bool InvitationGroupsLoaded() const { return groups_.IsObject(); }
   com::Variant InvitationGroups();
-  // Adds the invitation group; false (with the reason reported) when it could not be added,
-  // an invitation group the participant already has included.
-  bool AddInvitationGroup(const com::Variant& InvitationGroupId, const com::Variant& Name);
+  // Adds the invitation group. Values that do not convert fail the call; nothing after them is
+  // reported (Contains tells whether the group is there).
+  void AddInvitationGroup(const com::Variant& InvitationGroupId, const com::Variant& Name);
   void SetParticipantName(const com::Variant& name) { Store("ParticipantName", name); }
   const com::DispatchTable& Table() const override;
 
