@@ -458,17 +458,13 @@ bool ShowProgressDialog(const Variant& description) {
 }
 
 void CloseProgressDialog() {
-  if (!g_progressOpen) return;
+  const bool ours = g_progressOpen;
   g_progressOpen = false;
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  // A window whose page is still loading (a slow load) is not
-  // open yet, but it is ours and would come up afterwards and stay: it is closed all the same
-  // (the host closes it once loaded). Another page in the dialog's slot is someone else's
-  // window: it stays.
-  const std::string page = com::ToLower(com::Get(dialog, "Page").ToDisplayString());
-  const std::string ours = "mailing-progress.htm";
-  if (!page.empty() && (page.size() < ours.size() || page.compare(page.size() - ours.size(), ours.size(), ours) != 0)) return;
-  com::Call(dialog, "Close");
+  // Whatever window is open in the dialog's slot is closed. A progress window whose page is
+  // still loading is not open yet, but it would come up afterwards and stay: it is closed all
+  // the same (the host closes it once loaded).
+  if (ours || com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
 }
 
 Variant MailingDialog::Create() {

@@ -141,6 +141,23 @@ TEST_F(MailingTest, DefaultTemplatesByContentType) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
 }
 
+TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure) {
+  Variant stored = mailing->GetMailingTemplate(16);
+  com::Put(stored, "Name", std::string("Thank you, again"));
+  ASSERT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_TRUE(mailing->UpdateMailingTemplate(stored));
+  EXPECT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = 16").ToString(), "Thank you, again");
+
+  Sql("DELETE FROM donor_mailing_templates WHERE id = 16");
+  const std::string before = Count("donor_mailing_templates");
+  EXPECT_FALSE(mailing->UpdateMailingTemplate(stored));
+  EXPECT_EQ(Count("donor_mailing_templates"), before);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back().rfind("Error Source::UpdateMailingTemplate::Either BOF or EOF is True", 0), 0u)
+      << Reports().back();
+}
+
 TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
   app->security->allowAll = false;
   app->security->allowed = {"mailings/managelists"};
@@ -927,7 +944,7 @@ TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
   EXPECT_EQ(empty->activeCount, 0);
 }
 
-TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
+TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndClosingClosesWhateverIsOpen) {
   auto facade = com::MakeObject<ProgressFacade>();
   app->services->dialogs = facade;
   context->closeAfterPage = false;
@@ -951,10 +968,13 @@ TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   mailing->CloseMailingDialog();
   EXPECT_EQ(app->dialog->closes, 1);
 
-  // Another window in the dialog's slot is not this code's to close.
+  // Another window in the dialog's slot is closed as well; opening over it shows nothing.
   app->dialog->isOpen = true;
+  mailing->OpenMailingDialog(Variant("Over it"));
+  EXPECT_EQ(context->loads.size(), 1u);
   mailing->CloseMailingDialog();
-  EXPECT_EQ(app->dialog->closes, 1);
+  EXPECT_EQ(app->dialog->closes, 2);
+  EXPECT_FALSE(app->dialog->isOpen);
 }
 
 }  // namespace donors::mailing::testing
