@@ -170,13 +170,13 @@ void MailingProcess::SetItems(const Variant& items) {
 
 void MailingProcess::Prepare(const Variant& ShowDialog) {
   const bool show = Given(ShowDialog) ? ShowDialog.Deref().ToBool() : true;
-  // The window this call opened closes on every way out: done, refused, failed (before the
-  // failure's message) or left by an exception of another kind; a window some caller opened
-  // around this call stays that caller's.
+  // A run of letters asked with its window closes the host's dialog when it ends (whichever
+  // window is open there, also one that was open before the call), and a failed run closes it
+  // whether or not it asked; an exception of another kind closes it on its way out.
   struct Window {
-    bool opened = false;
+    bool asked = false;
     void Close() {
-      if (opened) opened = false, CloseProgressDialog();
+      if (asked) asked = false, CloseProgressDialog();
     }
     ~Window() {
       try {
@@ -189,10 +189,12 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
   try {
     Trace("Call to mailingprocess.prepare");
     if (prepared_) return;
-    if (functionType == 1 && show)
-      window.opened = ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
-                                                     ? "Please wait while the mailing is prepared"
-                                                     : "Please wait while the mailing recipients are prepared"));
+    if (functionType == 1 && show) {
+      window.asked = true;
+      ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
+                                     ? "Please wait while the mailing is prepared"
+                                     : "Please wait while the mailing recipients are prepared"));
+    }
     Trace("Mailing is being prepared");
     const bool sqlServer = host::IsSqlServer();
     const Preparer& preparer = PreparerFor(sqlServer);
@@ -201,7 +203,8 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
     preparer(*this);
     window.Close();
   } catch (const com::ComError& e) {
-    window.Close();
+    window.asked = false;
+    CloseProgressDialog();
     host::ReportUnexpected("MailingProcess::Prepare::" + e.description());
   }
 }
