@@ -258,6 +258,7 @@ void MailingProcess::Validate() {
     Setting(key, false);
   const bool email = outputType == kOutputEmail;
   const bool acknowledgeable = contentType == contentDonations || contentType == contentPledges;
+  std::int32_t switchedOff = 0;
   std::vector<benivo::ListItem*> items;
   com::ForEach(Items(), [&](const Variant& v) {
     auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
@@ -276,6 +277,7 @@ void MailingProcess::Validate() {
         if (active) {
           Setting("mailing-data-invalidemailaddress", true);
           item->SetActive(false);
+          ++switchedOff;
         }
         Reset();
         rank = 6;
@@ -306,12 +308,9 @@ void MailingProcess::Validate() {
         rank |= 8;
       }
     }
-    item->PutInfoQuiet("rank", std::to_string(rank));
+    item->SetInfo(Variant("rank"), Variant(std::to_string(rank)));
   }
-  // The active recipients as they are now, whatever the count said before.
-  std::int32_t stillActive = 0;
-  for (benivo::ListItem* item : items) stillActive += item->Active() ? 1 : 0;
-  activeCount = stillActive;
+  activeCount -= switchedOff;
   validated_ = true;
 }
 

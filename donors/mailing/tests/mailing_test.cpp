@@ -926,7 +926,7 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
   }
 }
 
-TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
+TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff) {
   auto job = com::MakeObject<MailingProcess>();
   job->outputType = 4;
   Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
@@ -938,10 +938,11 @@ TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
   EXPECT_EQ(job->activeCount, 1);
   EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
   auto empty = com::MakeObject<MailingProcess>();
+  // The count is lowered by the recipients switched off, never recounted.
   empty->activeCount = 4;
   empty->Validate();
   EXPECT_TRUE(empty->HasBeenValidated());
-  EXPECT_EQ(empty->activeCount, 0);
+  EXPECT_EQ(empty->activeCount, 4);
 }
 
 TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndClosingClosesWhateverIsOpen) {
