@@ -496,7 +496,7 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
        {{"name", Variant("Gala")}, {"description", Variant("d")}, {"listtype", Variant(-1)}, {"favorite", Variant(false)},
         {"fktemplate", Variant("16")}},
        {{"Name", "Gala"}, {"FKtemplate", "16"}, {"Key", "12"}}},
-      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", 0, {{"listname", "x"}, {"listtype", "0"}},
+      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", 460, {{"listname", "x"}, {"listtype", "0"}},
        {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listcontenttype", Variant("2")}, {"listname", Variant("Spring")}},
        {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
       {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", 0, {{"donorid", "5"}, {"listcontenttype", "0"}},

@@ -10,6 +10,12 @@ using com::Variant;
 
 namespace {
 
+// A dialog of its own in a window of the given size.
+Variant OpenSized(com::IDispatch& controller, modkit::CoreDialogTemplate& dialog, std::int32_t height, std::int32_t width) {
+  Variant self{com::ComPtr<com::IDispatch>(&controller)}, recursive(false), none = com::Missing(), h(height), w(width);
+  return dialog.Invoke(self, recursive, none, h, w);
+}
+
 // The members' accessors, one per field (the table's classes reach the fields by name).
 class ListMembers : public EditMailingListDialog {
  public:
@@ -132,6 +138,8 @@ const com::DispatchTable& SelectListDialog::Table() const {
   return t;
 }
 
+Variant SelectListDialog::Create() { return several_ ? ContactDialog::Create() : OpenSized(*this, Template(), 460, 600); }
+
 void SelectListDialog::OnHandleInputValues() {
   Input(title_, "Title", "title");
   Input(heading_, "Heading", "heading");
@@ -155,11 +163,7 @@ void SelectListDialog::OnHandleReturnValue(Variant& returnValue) {
 
 // ---- one entry of a pick list ----
 
-Variant EditFieldItemDialog::Create() {
-  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(false), none = com::Missing(), h(std::int32_t{200}),
-      w(std::int32_t{600});
-  return template_->Invoke(self, recursive, none, h, w);
-}
+Variant EditFieldItemDialog::Create() { return OpenSized(*this, Template(), 200, 600); }
 
 const com::DispatchTable& EditFieldItemDialog::Table() const {
   using D = FieldItemMembers;
