@@ -512,6 +512,17 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+TEST_F(MailingDialogsTest, OnlyTheDonorsListsDialogTakesADonor) {
+  Variant several(com::CreateObject("Donors.SelectListsDialog")), one(com::CreateObject("Donors.SelectListDialog"));
+  com::Put(several, "DonorId", 5);
+  try {
+    com::Put(one, "DonorId", 5);
+    ADD_FAILURE() << "the one-list dialog took a donor";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 438);
+  }
+}
+
 TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
   app->security->allowAll = false;
   Variant controller(com::CreateObject("Donors.EditMailingListDialog"));

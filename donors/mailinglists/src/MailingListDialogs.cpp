@@ -125,17 +125,19 @@ void EditMailingListDialog::OnHandleReturnValue(Variant& returnValue) {
 
 const com::DispatchTable& SelectListDialog::Table() const {
   using D = SelectMembers;
-  static const auto t = com::DispatchTable::Build<D>("SelectListDialog")
-                            .Inherit(ContactDialog::TextMembers())
-                            .Get("ListId", &D::GetListId)
-                            .Property("ListType", &D::GetListType, &D::SetListType)
-                            .Property("ListContentType", &D::GetListContentType, &D::SetListContentType)
-                            .Property("ListName", &D::GetListName, &D::SetListName)
-                            .Put("DonorId", &D::SetDonorId)
-                            .Method("Create", &D::Create)
-                            .Method("Load", &D::Load)
-                            .Done();
-  return t;
+  // The donor's lists also take the donor (write only); the one-list dialog has no donor.
+  auto build = [](bool several) {
+    auto b = com::DispatchTable::Build<D>(several ? "SelectListsDialog" : "SelectListDialog");
+    b.Inherit(ContactDialog::TextMembers())
+        .Get("ListId", &D::GetListId)
+        .Property("ListType", &D::GetListType, &D::SetListType)
+        .Property("ListContentType", &D::GetListContentType, &D::SetListContentType)
+        .Property("ListName", &D::GetListName, &D::SetListName);
+    if (several) b.Put("DonorId", &D::SetDonorId);
+    return b.Method("Create", &D::Create).Method("Load", &D::Load).Done();
+  };
+  static const auto one = build(false), lists = build(true);
+  return several_ ? lists : one;
 }
 
 Variant SelectListDialog::Create() { return several_ ? ContactDialog::Create() : OpenSized(*this, Template(), 460, 600); }
