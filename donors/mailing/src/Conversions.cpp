@@ -91,7 +91,10 @@ Variant MailingManage::LoadDonationMailingListFromSmartList(const Variant& Smart
 }
 
 bool ConvertList(MailingProcess& job) {
-  // Only a smart list's donors can be taken over; any other source has nothing to convert.
+  // Only a smart list's donors can be taken over; any other source has nothing to convert (and
+  // without a table of donors the converted job would have nothing to read).
+  if (job.sourceType == mailSourceMailingList || job.sourceType == mailSourceHonorarium)
+    host::MsgBox("Not implemented", "Not implemented");
   if (job.sourceType != mailSourceSmartList) return false;
   std::string table;
   try {

@@ -86,6 +86,11 @@ std::int32_t WriteInsert(MailingTemplate& t, bool history) {
 }
 
 void WriteUpdate(MailingTemplate& t) {
+  // A template whose row has gone has nothing to write over.
+  if (host::Scalar("SELECT Count(*) FROM donor_mailing_templates WHERE id = " + host::Id(t.id)).ToInt32() == 0)
+    com::Raise(3021, "ADODB.Field",
+               "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
+               "current record.");
   host::Execute("UPDATE donor_mailing_templates SET [name]= " + host::Text(Variant(t.name)) +
                 ", [type]= " + host::Num(Variant(t.contentType)) + ", listid= " + host::Num(Variant(t.listId)) +
                 ", content= " + host::Text(Variant(t.content)) + ", textcontent= " + host::Text(Variant(t.textContent)) +
@@ -197,7 +202,6 @@ bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
   try {
     MailingTemplate& t = RequireTemplate(oMailingTemplate);
     host::InTransaction([&] { WriteUpdate(t); });
-    t.isDirty = false;
     return true;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("UpdateMailingTemplate", e));

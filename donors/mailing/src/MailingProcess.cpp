@@ -170,13 +170,13 @@ void MailingProcess::SetItems(const Variant& items) {
 
 void MailingProcess::Prepare(const Variant& ShowDialog) {
   const bool show = Given(ShowDialog) ? ShowDialog.Deref().ToBool() : true;
-  // The window this call opened closes on every way out: done, refused, failed (before the
-  // failure's message) or left by an exception of another kind; a window some caller opened
-  // around this call stays that caller's.
+  // A run of letters asked with its window closes the host's dialog when it ends (whichever
+  // window is open there, also one that was open before the call), and a failed run closes it
+  // whether or not it asked; an exception of another kind closes it on its way out.
   struct Window {
-    bool opened = false;
+    bool asked = false;
     void Close() {
-      if (opened) opened = false, CloseProgressDialog();
+      if (asked) asked = false, CloseProgressDialog();
     }
     ~Window() {
       try {
@@ -189,10 +189,12 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
   try {
     Trace("Call to mailingprocess.prepare");
     if (prepared_) return;
-    if (functionType == 1 && show)
-      window.opened = ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
-                                                     ? "Please wait while the mailing is prepared"
-                                                     : "Please wait while the mailing recipients are prepared"));
+    if (functionType == 1 && show) {
+      window.asked = true;
+      ShowProgressDialog(Variant(sourceType == 3 || sourceType == 4 || sourceType == 5
+                                     ? "Please wait while the mailing is prepared"
+                                     : "Please wait while the mailing recipients are prepared"));
+    }
     Trace("Mailing is being prepared");
     const bool sqlServer = host::IsSqlServer();
     const Preparer& preparer = PreparerFor(sqlServer);
@@ -201,7 +203,8 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
     preparer(*this);
     window.Close();
   } catch (const com::ComError& e) {
-    window.Close();
+    window.asked = false;
+    CloseProgressDialog();
     host::ReportUnexpected("MailingProcess::Prepare::" + e.description());
   }
 }
@@ -255,6 +258,7 @@ void MailingProcess::Validate() {
     Setting(key, false);
   const bool email = outputType == kOutputEmail;
   const bool acknowledgeable = contentType == contentDonations || contentType == contentPledges;
+  std::int32_t switchedOff = 0;
   std::vector<benivo::ListItem*> items;
   com::ForEach(Items(), [&](const Variant& v) {
     auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
@@ -273,6 +277,7 @@ void MailingProcess::Validate() {
         if (active) {
           Setting("mailing-data-invalidemailaddress", true);
           item->SetActive(false);
+          ++switchedOff;
         }
         Reset();
         rank = 6;
@@ -303,12 +308,9 @@ void MailingProcess::Validate() {
         rank |= 8;
       }
     }
-    item->PutInfoQuiet("rank", std::to_string(rank));
+    item->SetInfo(Variant("rank"), Variant(std::to_string(rank)));
   }
-  // The active recipients as they are now, whatever the count said before.
-  std::int32_t stillActive = 0;
-  for (benivo::ListItem* item : items) stillActive += item->Active() ? 1 : 0;
-  activeCount = stillActive;
+  activeCount -= switchedOff;
   validated_ = true;
 }
 
@@ -458,17 +460,13 @@ bool ShowProgressDialog(const Variant& description) {
 }
 
 void CloseProgressDialog() {
-  if (!g_progressOpen) return;
+  const bool ours = g_progressOpen;
   g_progressOpen = false;
   const Variant dialog = com::Get(com::Get(host::App(), "Shell"), "Dialog");
-  // A window whose page is still loading (a slow load) is not
-  // open yet, but it is ours and would come up afterwards and stay: it is closed all the same
-  // (the host closes it once loaded). Another page in the dialog's slot is someone else's
-  // window: it stays.
-  const std::string page = com::ToLower(com::Get(dialog, "Page").ToDisplayString());
-  const std::string ours = "mailing-progress.htm";
-  if (!page.empty() && (page.size() < ours.size() || page.compare(page.size() - ours.size(), ours.size(), ours) != 0)) return;
-  com::Call(dialog, "Close");
+  // Whatever window is open in the dialog's slot is closed. A progress window whose page is
+  // still loading is not open yet, but it would come up afterwards and stay: it is closed all
+  // the same (the host closes it once loaded).
+  if (ours || com::Get(dialog, "IsOpen").ToBool()) com::Call(dialog, "Close");
 }
 
 Variant MailingDialog::Create() {

@@ -396,7 +396,7 @@ std::string CalculateDpbc(const Variant& zip, const std::string& deliveryPoint) 
     if (c >= '0' && c <= '9') digits += c;
   if (digits.size() != 9) return {};
   for (char c : deliveryPoint)
-    if (c < '0' || c > '9') return {};
+    if (c < '0' || c > '9') com::Raise(13, "CalculateDpbc", "Type mismatch");
   digits += deliveryPoint;
   int sum = 0;
   for (char c : digits) sum += c - '0';

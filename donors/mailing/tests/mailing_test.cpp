@@ -141,6 +141,23 @@ TEST_F(MailingTest, DefaultTemplatesByContentType) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Default Letter: No default template defined for this type"});
 }
 
+TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure) {
+  Variant stored = mailing->GetMailingTemplate(16);
+  com::Put(stored, "Name", std::string("Thank you, again"));
+  ASSERT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_TRUE(mailing->UpdateMailingTemplate(stored));
+  EXPECT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = 16").ToString(), "Thank you, again");
+
+  Sql("DELETE FROM donor_mailing_templates WHERE id = 16");
+  const std::string before = Count("donor_mailing_templates");
+  EXPECT_FALSE(mailing->UpdateMailingTemplate(stored));
+  EXPECT_EQ(Count("donor_mailing_templates"), before);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back().rfind("Error Source::UpdateMailingTemplate::Either BOF or EOF is True", 0), 0u)
+      << Reports().back();
+}
+
 TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
   app->security->allowAll = false;
   app->security->allowed = {"mailings/managelists"};
@@ -479,7 +496,7 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
        {{"name", Variant("Gala")}, {"description", Variant("d")}, {"listtype", Variant(-1)}, {"favorite", Variant(false)},
         {"fktemplate", Variant("16")}},
        {{"Name", "Gala"}, {"FKtemplate", "16"}, {"Key", "12"}}},
-      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", 0, {{"listname", "x"}, {"listtype", "0"}},
+      {"Donors.SelectListDialog", {{"ListName", Variant("x")}}, "dialog-select-list.htm", 460, {{"listname", "x"}, {"listtype", "0"}},
        {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listcontenttype", Variant("2")}, {"listname", Variant("Spring")}},
        {{"ListId", "7"}, {"ListType", "2"}, {"ListContentType", "2"}, {"ListName", "Spring"}}},
       {"Donors.SelectListsDialog", {{"DonorId", Variant(5)}}, "dialog-select-lists.htm", 0, {{"donorid", "5"}, {"listcontenttype", "0"}},
@@ -493,6 +510,17 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
   };
   for (const auto& c : cases) ASSERT_NO_FATAL_FAILURE(ExpectReadBackOnlyOnConfirm(c));
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+TEST_F(MailingDialogsTest, OnlyTheDonorsListsDialogTakesADonor) {
+  Variant several(com::CreateObject("Donors.SelectListsDialog")), one(com::CreateObject("Donors.SelectListDialog"));
+  com::Put(several, "DonorId", 5);
+  try {
+    com::Put(one, "DonorId", 5);
+    ADD_FAILURE() << "the one-list dialog took a donor";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 438);
+  }
 }
 
 TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
@@ -909,7 +937,7 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
   }
 }
 
-TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
+TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff) {
   auto job = com::MakeObject<MailingProcess>();
   job->outputType = 4;
   Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
@@ -921,13 +949,14 @@ TEST_F(MailingProcessTest, ASecondValidationCountsTheRecipientsAsTheyAre) {
   EXPECT_EQ(job->activeCount, 1);
   EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
   auto empty = com::MakeObject<MailingProcess>();
+  // The count is lowered by the recipients switched off, never recounted.
   empty->activeCount = 4;
   empty->Validate();
   EXPECT_TRUE(empty->HasBeenValidated());
-  EXPECT_EQ(empty->activeCount, 0);
+  EXPECT_EQ(empty->activeCount, 4);
 }
 
-TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
+TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndClosingClosesWhateverIsOpen) {
   auto facade = com::MakeObject<ProgressFacade>();
   app->services->dialogs = facade;
   context->closeAfterPage = false;
@@ -951,10 +980,13 @@ TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndOnlyItIsClosed) {
   mailing->CloseMailingDialog();
   EXPECT_EQ(app->dialog->closes, 1);
 
-  // Another window in the dialog's slot is not this code's to close.
+  // Another window in the dialog's slot is closed as well; opening over it shows nothing.
   app->dialog->isOpen = true;
+  mailing->OpenMailingDialog(Variant("Over it"));
+  EXPECT_EQ(context->loads.size(), 1u);
   mailing->CloseMailingDialog();
-  EXPECT_EQ(app->dialog->closes, 1);
+  EXPECT_EQ(app->dialog->closes, 2);
+  EXPECT_FALSE(app->dialog->isOpen);
 }
 
 }  // namespace donors::mailing::testing

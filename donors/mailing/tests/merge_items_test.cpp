@@ -6,6 +6,7 @@
 
 #include "ado/row_reader.h"
 #include "com/collection.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "fixture.h"
 #include "mailing/MailingProcess.h"
@@ -130,9 +131,16 @@ TEST_F(MergeItemsTest, DeliveryPointDigitsNeedNineZipDigitsAndADigitPoint) {
   } cases[] = {
       {"12345-6789", "01", "12345678901" "4"}, {"12345 6789", "01", "123456789014"}, {"12345", "01", ""},
       {"12345-67890", "01", ""}, {"AB345-6789", "01", ""}, {"12345-6789", "", "1234567895"},
-      {"12345-6789", "1A", ""}, {"", "01", ""}, {"55555-5555", "50", "555555555500"},
+      {"", "01", ""}, {"55555-5555", "50", "555555555500"},
   };
   for (const auto& c : cases) EXPECT_EQ(CalculateDpbc(Variant(c.zip), c.point), c.digits) << c.zip << "/" << c.point;
+  // A delivery point that is not digits cannot be summed.
+  try {
+    CalculateDpbc(Variant("12345-6789"), "1A");
+    ADD_FAILURE() << "a letter in the delivery point was summed";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
 }
 
 TEST_F(MergeItemsTest, LoadersCopyTheirColumnsAndNullKeepsAValue) {

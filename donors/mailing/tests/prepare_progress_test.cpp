@@ -1,8 +1,8 @@
 // The progress window of MailingProcess::Prepare on the contact part's host double: it comes up
 // for a mailing of letters asked with its window and goes on every way out of the preparation —
 // done, failed, refused while another runs, no preparation installed, an exception of another
-// kind — and a window that was open before the call (another's, or an outer preparation's)
-// is left alone.
+// kind — and the host's dialog is closed at the end of a run that asked for its window, also a
+// window that was open before the call (another's, or an outer preparation's).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,7 +57,9 @@ TEST_F(PrepareProgressTest, TheWindowComesUpOnlyWhenAskedAndGoesOnEveryWayOut) {
       {"no preparation installed", 1, Variant(true), Run::Missing, false, 1, 1, 1, false, false},
       {"an exception of another kind", 1, Variant(true), Run::Throws, false, 1, 1, 0, false, true},
       {"refused while another runs", 1, Variant(true), Run::Refused, false, 1, 1, 0, false, false},
-      {"another's window is open", 1, Variant(true), Run::Done, true, 0, 0, 0, true, false},
+      {"another's window is open", 1, Variant(true), Run::Done, true, 0, 1, 0, true, false},
+      {"labels whose preparation fails", 2, Variant(true), Run::Fails, true, 0, 1, 1, false, false},
+      {"labels leave another's window", 2, Variant(true), Run::Done, true, 0, 0, 0, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,15 +95,16 @@ TEST_F(PrepareProgressTest, TheWindowComesUpOnlyWhenAskedAndGoesOnEveryWayOut) {
       if (c.run != Run::Missing) EXPECT_TRUE(openWhileRunning) << "the window was not up while the work ran";
     }
     EXPECT_EQ(app->dialog->closes, c.closes);
-    EXPECT_EQ(app->dialog->isOpen, c.othersWindow) << "a window is left open, or another's was closed";
+    EXPECT_EQ(app->dialog->isOpen, c.othersWindow && c.closes == 0) << "a window is left open, or one was not closed";
     EXPECT_EQ(static_cast<int>(Reports().size()), c.reports);
     EXPECT_EQ(job->Prepared(), c.prepared);
   }
 }
 
 // A Prepare started while another's window shows (a click let through by the window's updates)
-// is refused by the engine and leaves the running one's window up; the outer closes it once.
-TEST_F(PrepareProgressTest, ANestedPrepareLeavesTheRunningOnesWindow) {
+// is refused by the engine and closes the host's dialog as it ends; the outer then finds none
+// to close.
+TEST_F(PrepareProgressTest, ANestedPrepareClosesTheWindowAsItEnds) {
   auto inner = com::MakeObject<MailingProcess>();
   inner->functionType = 1;
   bool busy = false, openAfterInner = false;
@@ -117,7 +120,7 @@ TEST_F(PrepareProgressTest, ANestedPrepareLeavesTheRunningOnesWindow) {
   outer->functionType = 1;
   outer->sourceType = 4;
   outer->Prepare(Variant(true));
-  EXPECT_TRUE(openAfterInner) << "the refused Prepare closed the running one's window";
+  EXPECT_FALSE(openAfterInner) << "the refused Prepare left the host's dialog open";
   EXPECT_EQ(context->loads.size(), 1u);
   EXPECT_EQ(app->dialog->Clip("Description").ToString(), "Please wait while the mailing is prepared");
   EXPECT_EQ(app->dialog->closes, 1);

@@ -516,6 +516,24 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
                        "send mail.  Contact your database administrator");
 }
 
+// A saved list of donations has no donors of its own to convert to: the start says so and stops.
+TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
+  auto l = com::MakeObject<mailinglists::MailingList>();
+  l->isNew = true, l->name = "Spring payments", l->order = 1, l->contentType = 2, l->visible = true;
+  const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  ASSERT_GT(list, 0);
+  Variant show(false);
+  mailing->AddToMailingList(Variant(p1), list, Variant(false), show, Variant(""));
+  shell->messageBoxes.clear();
+  EXPECT_EQ(Job(Start(1, Variant(2), Variant(list), Variant(-1))), nullptr);
+  std::vector<std::string> boxes;
+  for (const auto& b : shell->messageBoxes) boxes.push_back(b.title + ": " + b.message);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Not implemented: Not implemented",
+                                             "Error Converting: There was an error converting this list."}));
+  EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
+  EXPECT_TRUE(shell->navigations.empty());
+}
+
 // The payments due for a receipt and an honorarium's payments; an extra condition only as one.
 TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
   auto ids = [&](const Variant& rs) {

@@ -10,6 +10,12 @@ using com::Variant;
 
 namespace {
 
+// A dialog of its own in a window of the given size.
+Variant OpenSized(com::IDispatch& controller, modkit::CoreDialogTemplate& dialog, std::int32_t height, std::int32_t width) {
+  Variant self{com::ComPtr<com::IDispatch>(&controller)}, recursive(false), none = com::Missing(), h(height), w(width);
+  return dialog.Invoke(self, recursive, none, h, w);
+}
+
 // The members' accessors, one per field (the table's classes reach the fields by name).
 class ListMembers : public EditMailingListDialog {
  public:
@@ -119,18 +125,22 @@ void EditMailingListDialog::OnHandleReturnValue(Variant& returnValue) {
 
 const com::DispatchTable& SelectListDialog::Table() const {
   using D = SelectMembers;
-  static const auto t = com::DispatchTable::Build<D>("SelectListDialog")
-                            .Inherit(ContactDialog::TextMembers())
-                            .Get("ListId", &D::GetListId)
-                            .Property("ListType", &D::GetListType, &D::SetListType)
-                            .Property("ListContentType", &D::GetListContentType, &D::SetListContentType)
-                            .Property("ListName", &D::GetListName, &D::SetListName)
-                            .Put("DonorId", &D::SetDonorId)
-                            .Method("Create", &D::Create)
-                            .Method("Load", &D::Load)
-                            .Done();
-  return t;
+  // The donor's lists also take the donor (write only); the one-list dialog has no donor.
+  auto build = [](bool several) {
+    auto b = com::DispatchTable::Build<D>(several ? "SelectListsDialog" : "SelectListDialog");
+    b.Inherit(ContactDialog::TextMembers())
+        .Get("ListId", &D::GetListId)
+        .Property("ListType", &D::GetListType, &D::SetListType)
+        .Property("ListContentType", &D::GetListContentType, &D::SetListContentType)
+        .Property("ListName", &D::GetListName, &D::SetListName);
+    if (several) b.Put("DonorId", &D::SetDonorId);
+    return b.Method("Create", &D::Create).Method("Load", &D::Load).Done();
+  };
+  static const auto one = build(false), lists = build(true);
+  return several_ ? lists : one;
 }
+
+Variant SelectListDialog::Create() { return several_ ? ContactDialog::Create() : OpenSized(*this, Template(), 460, 600); }
 
 void SelectListDialog::OnHandleInputValues() {
   Input(title_, "Title", "title");
@@ -155,11 +165,7 @@ void SelectListDialog::OnHandleReturnValue(Variant& returnValue) {
 
 // ---- one entry of a pick list ----
 
-Variant EditFieldItemDialog::Create() {
-  Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(false), none = com::Missing(), h(std::int32_t{200}),
-      w(std::int32_t{600});
-  return template_->Invoke(self, recursive, none, h, w);
-}
+Variant EditFieldItemDialog::Create() { return OpenSized(*this, Template(), 200, 600); }
 
 const com::DispatchTable& EditFieldItemDialog::Table() const {
   using D = FieldItemMembers;

@@ -421,6 +421,7 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<cons
   traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
   rowTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace mailing fields";
   moduleTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace module fields";
+  transactionTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Load transaction info";
   slots_.resize(keys.size(), -1);
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i]->block == Block::Aggregates) slots_[i] = Aggregates::Slot(keys[i]->key);
@@ -569,7 +570,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
         case Rule::Computed: break;
       }
     }
-    // The row's last step: the modules' fields.
+    // A donation's transactions are its row's own step, then the row's last: the modules' fields.
+    if (kind_ == Kind::Donations) com::CallId(shell_, traceId_, std::string("MAILING"), transactionTrace_);
     com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
     for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
   }

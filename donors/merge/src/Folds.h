@@ -164,7 +164,7 @@ class RowWriter {
   std::unordered_map<const char*, std::optional<std::size_t>> rowColumns_;  // the payment row's, by its literal names
   com::Variant shell_;
   com::DISPID traceId_ = 0;
-  std::string rowTrace_, moduleTrace_;
+  std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
   std::int32_t visible_ = 0;
 

@@ -142,6 +142,24 @@ void ReadCustomFields(Kind kind, CustomKeys& out) {
   if (kind != Kind::Donors) read("Definitions2", out.fields.gift, "custom-donation", "Display2", "customDonation");
 }
 
+// The steps of a kind after "Insert recipients" and before "module queries", as each engine names
+// them (the embedded database also loads the custom fields and the first and last gifts apart).
+std::vector<std::string> StepsBeforeRows(Kind kind, bool server, bool honorarium) {
+  std::vector<std::string> steps;
+  if (kind == Kind::Donors) {
+    if (honorarium) steps.push_back("Honorarium");
+    steps.insert(steps.end(), {"Get donor info 1", "Get custom fields"});
+  } else {
+    steps.push_back("Get transaction info");
+    steps.push_back(kind == Kind::Pledges ? "Get pledge info" : "Get gift/payment info");
+    steps.insert(steps.end(), {"Get donor info 1", "Get donation custom fields", "Get donor custom fields"});
+  }
+  if (!server) steps.insert(steps.end(), {"Load custom fields to collection", "Get donor first, last info"});
+  steps.push_back("Get donor info 2");
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) steps.push_back("Build payment table");
+  return steps;
+}
+
 void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Variant& itemsVar, benivo::ListItems& items,
          RunTableSet& run) {
   const std::string prefix = "Prepare " + std::string(KindName(kind)) + " mailing - ";
@@ -174,8 +192,10 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   host::Execute(s.CreateIndex("idx_donorid", t.donors, "DonorId"));
   for (const std::string& table : {t.recipients, t.donors})
     if (const std::string analyze = s.Analyze(table); !analyze.empty()) host::Execute(analyze);
+  // The steps up to the merge query are traced in their order; the reads below gather what they
+  // stand for in the order the merge rows need it.
+  for (const std::string& step : StepsBeforeRows(kind, s.Server(), job.sourceType == 6)) Trace(prefix + step);
 
-  Trace(prefix + "Get donor info 2");
   Variant fiscalMonth, fiscalDay;
   FiscalStart(fiscalMonth, fiscalDay);
   const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
@@ -192,17 +212,12 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
 
   Splits splits(kind == Kind::Donations);
   if (kind != Kind::Donors) {
-    Trace(prefix + "Get transaction info");
     host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
   }
   std::map<std::int32_t, Pledge> pledges;
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
-    Trace(prefix + "Get pledge info");
-    Trace(prefix + "Load pledge payment transaction info");
-    Trace(prefix + "Load pledge payment table");
-    // The pledge keys are written with each row of a pledge payment (the trace keeps its spelling).
-    Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
-                                     : prefix + "Update pledge information");
+    // The pledge keys are written with each row of a pledge payment; their steps are traced after
+    // the merge rows.
     host::ForEachRow(s.PledgeInstallments(kind, contentType, t), [&](ado::RowReader& r) {
       pledges[r.Value("GiftId").ToInt32()].Add(r, splits);
     });
@@ -210,7 +225,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   std::string honorariumTable, honorariumName;
   if (kind == Kind::Donors && job.sourceType == 6) honorariumName = job.name;
   if (kind == Kind::Donors && job.sourceType == 6 && giftsShown) {
-    Trace(prefix + "Honorarium");
     const auto literal = [](com::Date d) {
       return d.days == 0 ? std::string() : benivo::modCommon::VToSQL(Variant(d), benivo::icDATE);
     };
@@ -223,10 +237,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   }
 
   CustomKeys custom;
-  Trace(prefix + (kind == Kind::Donors ? "Get custom fields" : "Get donor custom fields"));
   ReadCustomFields(kind, custom);
-  Trace(prefix + "Get donor info 1");
-  if (kind == Kind::Pledges || kind == Kind::Consolidated) Trace(prefix + "Build payment table");
   Trace(prefix + "module queries");
   const ModuleParts modules = ReadModuleParts(contentType);
   const std::string order = s.RowOrder(kind);
@@ -244,6 +255,13 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     writer.Add(r, items);
   });
   writer.Finish();
+  if (kind == Kind::Donations || kind == Kind::Consolidated) {
+    for (const char* step : {"Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"})
+      Trace(prefix + step);
+    // The trace readers know the consolidated kind's pledge step by this spelling.
+    Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
+                                     : prefix + "Update pledge information");
+  }
 
   run.DropAll();
   const std::int32_t shown = writer.Visible();

@@ -300,18 +300,59 @@ TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), kServer && std::string(line) == "PrepareMailing()" ? "PrepareMailingSQL()" : line),
               lines.end())
         << line;
-  // Each merge row starts with its mailing fields and ends with the modules' fields.
+  // Each merge row starts with its mailing fields, a donation's goes on with its transactions, and
+  // each ends with the modules' fields.
   std::map<std::string, std::vector<std::string>> rowSteps;
   for (const std::string& line : lines)
-    if (const std::size_t at = line.find(" mailing - Replace "); at != std::string::npos)
-      rowSteps[line.substr(0, at)].push_back(line.substr(at + 19));
+    for (const char* step : {" mailing - Replace ", " mailing - Load transaction info"})
+      if (const std::size_t at = line.find(step); at != std::string::npos)
+        rowSteps[line.substr(0, at)].push_back(line.substr(at + 11));
   const std::map<std::string, std::size_t> rows = {{"Prepare donors", 2}, {"Prepare pledges", 1}, {"Prepare donations", 5},
                                                    {"Prepare consolidated donations", 2}};
   for (const auto& [kind, count] : rows) {
     std::vector<std::string> expected;
-    for (std::size_t i = 0; i < count; ++i) expected.insert(expected.end(), {"mailing fields", "module fields"});
+    for (std::size_t i = 0; i < count; ++i) {
+      expected.push_back("Replace mailing fields");
+      if (kind == "Prepare donations") expected.push_back("Load transaction info");
+      expected.push_back("Replace module fields");
+    }
     EXPECT_EQ(rowSteps[kind], expected) << kind;
   }
+  // The once-only steps of each kind, in their order, as each engine names them.
+  const auto once = [&](const std::string& kind) {
+    std::vector<std::string> steps;
+    for (const std::string& line : lines)
+      if (line.rfind(kind, 0) == 0 && line.find(" - Replace ") == std::string::npos &&
+          line.find(" - Load transaction info") == std::string::npos)
+        steps.push_back(line.substr(line.find(" - ") + 3));
+    return steps;
+  };
+  using Steps = std::vector<std::string>;
+  const Steps local = kServer ? Steps{} : Steps{"Load custom fields to collection", "Get donor first, last info"};
+  auto join = [](Steps a, const Steps& b, const Steps& c) {
+    a.insert(a.end(), b.begin(), b.end());
+    a.insert(a.end(), c.begin(), c.end());
+    return a;
+  };
+  const Steps pledgeSteps = {"Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"};
+  EXPECT_EQ(once("Prepare donors mailing"),
+            join({"Insert recipients", "Get donor info 1", "Get custom fields"}, local,
+                 {"Get donor info 2", "module queries", "End"}));
+  EXPECT_EQ(once("Prepare pledges mailing"),
+            join({"Insert recipients", "Get transaction info", "Get pledge info", "Get donor info 1",
+                  "Get donation custom fields", "Get donor custom fields"},
+                 local, {"Get donor info 2", "Build payment table", "module queries", "End"}));
+  // Donations run twice: payments, then soft credits.
+  const Steps donations = join(join({"Insert recipients", "Get transaction info", "Get gift/payment info", "Get donor info 1",
+                                     "Get donation custom fields", "Get donor custom fields"},
+                                    local, {"Get donor info 2", "module queries"}),
+                               pledgeSteps, {"Update pledge information", "End"});
+  EXPECT_EQ(once("Prepare donations mailing"), join(donations, donations, {}));
+  Steps consolidated = join({"Insert recipients", "Get transaction info", "Get gift/payment info", "Get donor info 1",
+                             "Get donation custom fields", "Get donor custom fields"},
+                            local, {"Get donor info 2", "Build payment table", "module queries"});
+  consolidated = join(consolidated, pledgeSteps, {"End"});
+  EXPECT_EQ(once("Prepare consolidated donations mailing"), consolidated);
 }
 
 TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {

@@ -79,7 +79,8 @@ std::string LookupTable(const std::string& format, ado::RowReader& lookup);
 std::string GetReceiptStatusText(std::int32_t receiptNumber, const com::Variant& receiptDate, const std::string& paymentText);
 std::string GetReceiptHistoryNumbers(const std::string& history, std::string& numbers, std::string& seen);
 
-// The delivery point barcode digits of a ZIP+4 code and a delivery point, or "".
+// The delivery point barcode digits of a ZIP+4 code and a delivery point, or "" without nine ZIP
+// digits; a delivery point that is not digits raises 13.
 std::string CalculateDpbc(const com::Variant& zip, const std::string& deliveryPoint);
 
 }  // namespace donors::mailing

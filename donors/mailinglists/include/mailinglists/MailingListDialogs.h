@@ -34,6 +34,8 @@ class SelectListDialog : public contact::ContactDialog {
   explicit SelectListDialog(bool several = false) : several_(several) {}
   std::int32_t listId = 0, listType = 0, donorId = 0;
   com::Variant listContentType = com::Variant(std::string()), listName = com::Variant(std::string());
+  // The one-list page is 600 wide and 460 high; the donor's lists take the template's default.
+  com::Variant Create();
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
