@@ -216,6 +216,46 @@ TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
   EXPECT_TRUE(clipboard->values.empty());
 }
 
+// Each dialog class answers its own members only; the copy dialog copies on True, and a copy
+// that fails leaves the id of the earlier one.
+TEST_F(ServicesTest, DialogControllersHaveTheirOwnMembersAndTheCopyDialogCopiesOnTrue) {
+  com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
+  const std::vector<std::string> copyOnly = {"NewListId"}, reportOnly = {"IsList", "ReportIdType", "ReportId", "ListId"},
+                                 namedOnly = {"Title", "Heading", "FromName", "FromId"};
+  struct Case {
+    const char* key;
+    std::vector<std::string> has, hasNot;
+  } cases[] = {
+      {"copysmartlist", {"Title", "Heading", "FromName", "FromId", "NewListId"}, reportOnly},
+      {"OPENREPORT", reportOnly, {"Title", "Heading", "FromName", "FromId", "NewListId"}},
+      {" viewcriteria ", namedOnly, {"NewListId", "IsList", "ReportIdType", "ReportId", "ListId"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    com::Variant d = com::Call(dialogs, "NewDialog", c.key);
+    ASSERT_TRUE(d.IsObject());
+    for (const auto& name : c.has) EXPECT_TRUE(com::Get(d, name).IsEmpty()) << name;
+    for (const auto& name : c.hasNot) EXPECT_THROW(com::Get(d, name), com::ComError) << name;
+  }
+  auto source = StoreList(ServicesVariant(), {"source", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  com::Variant copyDialog = com::Call(dialogs, "NewDialog", "copysmartlist");
+  auto* copy = dynamic_cast<DialogController*>(copyDialog.Deref().RawDispatch());
+  ASSERT_NE(copy, nullptr);
+  com::Put(copyDialog, "FromId", source->id);
+  com::Variant answer(false);
+  copy->OnHandleReturnValue(answer);
+  EXPECT_TRUE(com::Get(copyDialog, "NewListId").IsEmpty());
+  clipboard->Set("Value|newlistname", com::Variant("the copy")).Set("Value|newlistdescription", com::Variant("")).Set("Value|newlistcategory",
+                                                                                                  com::Variant(std::int32_t{1}));
+  answer = com::Variant(true);
+  copy->OnHandleReturnValue(answer);
+  const std::int32_t made = com::Get(copyDialog, "NewListId").ToInt32();
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_saved_lists WHERE id = " + std::to_string(made)).ToString(), "the copy");
+  com::Put(copyDialog, "FromId", source->id + 100);  // no such list
+  EXPECT_THROW(copy->OnHandleReturnValue(answer), com::ComError);
+  EXPECT_EQ(com::Get(copyDialog, "NewListId").ToInt32(), made);
+}
+
 TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
   com::Variant first = com::Call(manage, "GetNewBrowseList", "donors", "donors");
