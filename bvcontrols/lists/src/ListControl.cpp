@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ado/format.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "grid/export.h"
 #include "grid/layout.h"
+#include "procedures/international.h"
 
 namespace bvcontrols {
 namespace {
@@ -227,6 +229,8 @@ std::string ListControl::FormatShortDate(const Variant& value, double today) {
     return {};  // a cell that holds no date shows nothing
   }
   if (std::floor(d) == today) return "Today";
+  // Outside the United States conventions the regional short date stands.
+  if (!benivo::modInternational::IsUSLocale()) return ado::Format(Variant(com::Date{d}), "Short Date");
   const com::DateParts p = com::PartsFromDate(d);
   const int yy = p.year % 100;
   return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + (yy < 10 ? "0" : "") + std::to_string(yy);
@@ -240,6 +244,7 @@ std::string ListControl::FormatShortTime(const Variant& value) {
   } catch (const com::ComError&) {
     return {};
   }
+  if (!benivo::modInternational::IsUSLocale()) return ado::Format(Variant(com::Date{d}), "Short Time");
   const com::DateParts p = com::PartsFromDate(d);
   const int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
   std::string s = std::to_string(hour12);

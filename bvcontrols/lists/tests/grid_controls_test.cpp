@@ -204,6 +204,16 @@ TEST(ListControlDates, ShortDatesAndTimesReadAsTheUserSaysThem) {
   }
   EXPECT_EQ(ListControl::FormatShortDate(Variant(), today), "");
   EXPECT_EQ(ListControl::FormatShortDate(Variant("not a date"), today), "");
+  // Elsewhere the regional short forms stand; today is still "Today".
+  com::RegionalSettings british;
+  british.decimalSeparator = ",";
+  british.thousandsSeparator = ".";
+  british.dateOrder = "DMY";
+  british.twelveHourClock = false;
+  com::ScopedRegional region(british);
+  EXPECT_EQ(ListControl::FormatShortDate(Variant::FromDate(38783 + 15.5 / 24), today), "07/03/2006");
+  EXPECT_EQ(ListControl::FormatShortTime(Variant::FromDate(38783 + 15.5 / 24)), "15:30");
+  EXPECT_EQ(ListControl::FormatShortDate(Variant::FromDate(today + 0.5), today), "Today");
 }
 
 TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {

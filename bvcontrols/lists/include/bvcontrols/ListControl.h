@@ -72,9 +72,9 @@ class ListControl final : public GridControl {
   std::int32_t CurrentRow() const { return currentRow_; }
   bool HtmlRowsGrow() const { return htmlRowsGrow_; }
 
-  // The text of a short-date, short-time or date-and-time cell (US form): "Today" for
-  // today's date, else month/day/two-digit year; "3:05pm" and "3pm"; `today` is the OLE day
-  // number of today.
+  // The text of a short-date, short-time or date-and-time cell: "Today" for today's date;
+  // else, under the United States conventions, month/day/two-digit year and "3:05pm" or "3pm",
+  // and the regional short date and short time elsewhere; `today` is the OLE day number of today.
   static std::string FormatShortDate(const com::Variant& value, double today);
   static std::string FormatShortTime(const com::Variant& value);
 
