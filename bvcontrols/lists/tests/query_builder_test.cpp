@@ -401,9 +401,15 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
   EXPECT_EQ(editor->Children().panel, "number");
   EXPECT_EQ(editor->Children().numberDecimals, 2);
   EXPECT_EQ(editor->Category().SqlDefault, "");
+  // The optional texts are child elements only: attributes of those names are not read.
+  editor->SetCategory(Element(R"(<category id="m" type="match" sql-default="a" sql-base="b" description-default="c">
+      <name>City</name><sql>d.city</sql></category>)"));
+  EXPECT_EQ(editor->Category().SqlDefault, "");
+  EXPECT_EQ(editor->Category().SqlBase, "");
+  EXPECT_EQ(editor->Category().DescriptionDefault, "");
   editor->SetCategory(Variant("not an element"));
   EXPECT_NE(host.messages["MsgBox"].find("Invalid argument passed to SetDetailCategory(): "), std::string::npos);
-  EXPECT_EQ(editor->Children().panel, "number");
+  EXPECT_EQ(editor->Children().panel, "match");
   EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
 }
 
