@@ -1,6 +1,7 @@
 // The criterion editor (QueryBuilderDetails.h).
 #include "Helpers.h"
 #include "bvcontrols/QueryBuilderDetails.h"
+#include "bvcontrols/DropdownControl.h"
 
 #include <charconv>
 #include <cmath>
@@ -186,6 +187,11 @@ QueryBuilderDetails::QueryBuilderDetails() {
 }
 
 QueryBuilderDetails::~QueryBuilderDetails() = default;
+
+void QueryBuilderDetails::OnAttach() {
+  backColor_ = ColorParam(*this, "BackColor", SystemColor(5));
+  Render();
+}
 
 QueryBuilderCategory& QueryBuilderDetails::Category() {
   if (!category_) category_ = com::MakeObject<QueryBuilderCategory>();
@@ -1230,7 +1236,7 @@ com::Variant QueryBuilderDetails::GetFormattedSql() {
 
 void QueryBuilderDetails::Render() {
   if (!Attached()) return;
-  std::string j = "{\"panel\":" + grid::Json(ui_.panel) + ",\"decimals\":" + std::to_string(ui_.numberDecimals) + ",\"entries\":{";
+  std::string j = "{\"back\":" + grid::Json(CssColor(backColor_)) + ",\"panel\":" + grid::Json(ui_.panel) + ",\"decimals\":" + std::to_string(ui_.numberDecimals) + ",\"entries\":{";
   bool first = true;
   for (const auto& [name, e] : ui_.entries) {
     if (!first) j += ',';

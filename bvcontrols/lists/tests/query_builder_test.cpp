@@ -11,6 +11,7 @@
 #include "com/late.h"
 #include "fakes.h"
 #include "web/fake_control_site.h"
+#include "bvcontrols/DropdownControl.h"
 #include "xml/document.h"
 
 namespace bvcontrols::test {
@@ -414,4 +415,23 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
 }
 
 }  // namespace
+// The page's "BackColor" is the editor's background; without one it is the window's.
+TEST_F(QueryBuilderTest, ThePagesBackColorIsTheBackground) {
+  struct Case {
+    web::PageControlParams params;
+    std::string back;
+  } cases[] = {
+      {{{"BackColor", "16711680"}}, "\"back\":\"#0000ff\""},  // 0x00FF0000: blue in the OLE order
+      {{}, "\"back\":\"" + CssColor(SystemColor(5)) + "\""},
+      {{{"BackColor", "not a colour"}}, "\"back\":\"" + CssColor(SystemColor(5)) + "\""},
+  };
+  for (const auto& c : cases) {
+    auto other = com::MakeObject<QueryBuilderDetails>();
+    auto page = std::make_shared<web::FakeControlSite>();
+    page->Load(*other, "QB2", c.params);
+    ASSERT_FALSE(page->patches.empty());
+    EXPECT_NE(page->patches.back().find(c.back), std::string::npos) << page->patches.back();
+  }
+}
+
 }  // namespace bvcontrols::test
