@@ -964,7 +964,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       const auto n = static_cast<std::int64_t>(ui_.list.size());
       for (auto& item : ui_.list) {
         item.checked = true;
-        item.locked = maxChecked_ > 0 && n > maxChecked_;
+        item.locked = n > maxChecked_;  // as "Check All": a limit of 0 locks any list
       }
       Render();
       return;

@@ -344,6 +344,12 @@ TEST_P(CheckedListLimit, CheckAllLocksWhenTheListIsLongerThanTheLimit) {
   }
   Input("ListNone");
   for (const auto& item : editor->Children().list) EXPECT_FALSE(item.checked || item.locked);
+  // A stored "all" puts the same checks and locks back.
+  editor->SetContext(Variant(editor->GetCategoryId().ToString() + ":all"));
+  for (const auto& item : editor->Children().list) {
+    EXPECT_TRUE(item.checked);
+    EXPECT_EQ(item.locked, c.locked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
