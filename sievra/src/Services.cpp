@@ -143,13 +143,17 @@ std::string_view DialogController::ErrorSource() const {
 // Each dialog class has its own members, in the order its pages know them.
 const com::DispatchTable& DialogController::Table() const {
   using D = DialogController;
-  static const auto copy = com::DispatchTable::Build<D>("DialogSmartListCopy")
+  // The members the copy and the criteria dialogs share, in their order.
+  static const auto named = com::DispatchTable::Build<D>("DialogViewSmartlistCriteria")
       .Property("Title", &D::GetTitle, &D::SetTitle)
       .Property("Heading", &D::GetHeading, &D::SetHeading)
       .Property("FromName", &D::GetFromName, &D::SetFromName)
       .Property("FromId", &D::GetFromId, &D::SetFromId)
       .Method("Create", &D::Create)
       .Method("Load", &D::Load)
+      .Done();
+  static const auto copy = com::DispatchTable::Build<D>("DialogSmartListCopy")
+      .Inherit(named)
       .Get("NewListId", &D::GetNewListId)
       .Done();
   static const auto reportOpen = com::DispatchTable::Build<D>("DialogReportOpen")
@@ -160,18 +164,10 @@ const com::DispatchTable& DialogController::Table() const {
       .Method("Create", &D::Create)
       .Method("Load", &D::Load)
       .Done();
-  static const auto viewCriteria = com::DispatchTable::Build<D>("DialogViewSmartlistCriteria")
-      .Property("Title", &D::GetTitle, &D::SetTitle)
-      .Property("Heading", &D::GetHeading, &D::SetHeading)
-      .Property("FromName", &D::GetFromName, &D::SetFromName)
-      .Property("FromId", &D::GetFromId, &D::SetFromId)
-      .Method("Create", &D::Create)
-      .Method("Load", &D::Load)
-      .Done();
   switch (kind_) {
     case Kind::Copy: return copy;
     case Kind::ReportOpen: return reportOpen;
-    default: return viewCriteria;
+    default: return named;
   }
 }
 
