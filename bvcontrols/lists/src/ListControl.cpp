@@ -2,6 +2,7 @@
 #include "Helpers.h"
 #include "bvcontrols/ListControl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -214,6 +215,26 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
     }
   }
   grid_.ColumnsChanged();
+}
+
+void ListControl::OnViewShown() {
+  if (!htmlRowsGrow_) return;
+  const auto atMarker = [](double width) { return static_cast<float>(width) == static_cast<float>(kAutoWidthMarker); };
+  const win::RECT r = ElementRect();
+  const double gridWidth = (r.right - r.left) * 15.0;  // twips
+  bool sized = false;
+  for (std::size_t j = 0; j < grid_.ColumnCount(); ++j) {
+    grid::Column& c = grid_.ColumnAt(j);
+    if (c.drawStage != 11 || !atMarker(c.width)) continue;
+    double taken = 0;
+    for (std::size_t k = 0; k < grid_.ColumnCount(); ++k) {
+      const grid::Column& other = grid_.ColumnAt(k);
+      if (!other.hidden && !atMarker(other.width)) taken = std::round(taken + other.width);
+    }
+    c.width = std::max(0.0, gridWidth - taken - 20);
+    sized = true;
+  }
+  if (sized) grid_.ColumnsChanged();
 }
 
 com::Variant ListControl::GetSpecialColumnType(const Variant& colPos) const {

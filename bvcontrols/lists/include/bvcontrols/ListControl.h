@@ -79,6 +79,9 @@ class ListControl final : public GridControl {
   static std::string FormatShortTime(const com::Variant& value);
 
  protected:
+  // While HTML rows grow, an HTML column still at the auto-width marker takes the width the
+  // grid's other columns (visible and sized) leave, less 20 twips.
+  void OnViewShown() override;
   void OnAttach() override;
   void OnMouseDown(std::int32_t button, std::int32_t shift, const HitInfo& hit) override;
   void OnMouseUp(std::int32_t button, std::int32_t shift, const HitInfo& hit) override;
