@@ -125,11 +125,27 @@ std::vector<Schema::CustomField> Schema::ReadCustomFields(const com::Variant& de
   return out;
 }
 
+// The earlier generation goes, and with it every node that stands where the custom fields'
+// criteria stand, whoever brought it: a category of the groups "custom" and "customgift" under
+// the common type and every field whose key begins with "custom". Hidden criteria (the group
+// "donotshow") go only when this object made them.
 void Schema::RemoveCustomFields() {
   for (auto& node : generated_) {
     if (auto parent = node->parentNode()) parent->RemoveChild(*node);
   }
   generated_.clear();
+  xml::Node* doc = Typed(merged_);
+  if (!doc) return;
+  for (const char* xpath : {"/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='custom']",
+                            "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='customgift']",
+                            "/builder/schema/fields/field[starts-with(@key,'custom')]",
+                            "/builder/uses/fields/field[starts-with(@key,'custom')]"}) {
+    auto nodes = doc->SelectNodes(xpath);
+    for (std::int32_t i = 0; nodes && i < nodes->length(); ++i) {
+      auto node = nodes->item(i);
+      if (auto parent = node->parentNode()) parent->RemoveChild(*node);
+    }
+  }
 }
 
 void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift) {

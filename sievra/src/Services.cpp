@@ -140,21 +140,35 @@ std::string_view DialogController::ErrorSource() const {
   }
 }
 
+// Each dialog class has its own members, in the order its pages know them.
 const com::DispatchTable& DialogController::Table() const {
-  static const auto table = com::DispatchTable::Build<DialogController>("SievraDialog")
-      .Property("Title", &DialogController::GetTitle, &DialogController::SetTitle)
-      .Property("Heading", &DialogController::GetHeading, &DialogController::SetHeading)
-      .Property("FromName", &DialogController::GetFromName, &DialogController::SetFromName)
-      .Property("FromId", &DialogController::GetFromId, &DialogController::SetFromId)
-      .Property("IsList", &DialogController::GetIsList, &DialogController::SetIsList)
-      .Property("ReportIdType", &DialogController::GetReportIdType, &DialogController::SetReportIdType)
-      .Property("ReportId", &DialogController::GetReportId, &DialogController::SetReportId)
-      .Property("ListId", &DialogController::GetListId, &DialogController::SetListId)
-      .Get("NewListId", &DialogController::GetNewListId)
-      .Method("Create", &DialogController::Create)
-      .Method("Load", &DialogController::Load)
+  using D = DialogController;
+  // The members the copy and the criteria dialogs share, in their order.
+  static const auto named = com::DispatchTable::Build<D>("DialogViewSmartlistCriteria")
+      .Property("Title", &D::GetTitle, &D::SetTitle)
+      .Property("Heading", &D::GetHeading, &D::SetHeading)
+      .Property("FromName", &D::GetFromName, &D::SetFromName)
+      .Property("FromId", &D::GetFromId, &D::SetFromId)
+      .Method("Create", &D::Create)
+      .Method("Load", &D::Load)
       .Done();
-  return table;
+  static const auto copy = com::DispatchTable::Build<D>("DialogSmartListCopy")
+      .Inherit(named)
+      .Get("NewListId", &D::GetNewListId)
+      .Done();
+  static const auto reportOpen = com::DispatchTable::Build<D>("DialogReportOpen")
+      .Property("IsList", &D::GetIsList, &D::SetIsList)
+      .Property("ReportIdType", &D::GetReportIdType, &D::SetReportIdType)
+      .Property("ReportId", &D::GetReportId, &D::SetReportId)
+      .Property("ListId", &D::GetListId, &D::SetListId)
+      .Method("Create", &D::Create)
+      .Method("Load", &D::Load)
+      .Done();
+  switch (kind_) {
+    case Kind::Copy: return copy;
+    case Kind::ReportOpen: return reportOpen;
+    default: return named;
+  }
 }
 
 com::Variant DialogController::Create() {
@@ -191,7 +205,7 @@ void DialogController::OnHandleInputValues() {
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
   if (!AsBool(returnValue) || kind_ == Kind::ReportOpen) return;
   if (kind_ == Kind::Copy) {
-    newListId = com::Variant();
+    // A copy that fails leaves the id of an earlier one as it was.
     com::Variant clip = Clip();
     com::Variant id = com::Call(com::Get(host::Services(), "ListManager"), "CopyList", fromId,
                                 com::Get(clip, "Value", "newlistname"), com::Missing(),

@@ -36,6 +36,16 @@ com::ComPtr<xml::Node> SettingsOf(xml::Document& doc, const std::string& text, b
   return s;
 }
 
+// Runs `step`; a failure becomes error 1 of `source`, "<what> >> " and the failure's text.
+template <class F>
+void Wrapped(const char* source, const char* what, F&& step) {
+  try {
+    step();
+  } catch (const com::ComError& e) {
+    com::Raise(1, source, std::string(what) + " >> " + e.description());
+  }
+}
+
 std::int32_t RevisionOf(const xml::Node& settings) {
   const auto r = settings.Attribute("revision");
   if (!r) com::Raise(13, "SmartListSettings.Init", "Type mismatch: the settings have no revision.");
@@ -109,39 +119,67 @@ void SmartListSettings::Init(SmartList& list, const std::string& key) {
 }
 
 void SmartListSettings::ParseDynamicColumns() {
-  try {
+  Wrapped("ParseDynamicColumns", "Could not parse dynamic columns", [&] {
+    const com::Variant cols = GetDynamicColumns(list_->contentType);
+    LoadDynamicColumns(cols, list_->contentType);
+    com::Call(core_, "ParseTableColumns");
+  });
+}
+
+// The columns that the custom fields and the loaded add-ins offer a list of this type: the
+// custom fields' first.
+com::Variant SmartListSettings::GetDynamicColumns(const std::string& type) {
+  com::Variant cols;
+  Wrapped("GetDynamicColumns", "Could not get dynamic columns", [&] {
     com::Variant columns = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Sievra"),
-                                     "GetNewColumnsEventData", list_->contentType);
-    com::Variant cols = com::Get(columns, "Columns");
-    const std::string type = list_->contentType;
-    auto addCustom = [&](const com::Variant& defs, const std::string& prefix, const std::string& source) {
-      com::ForEach(defs, [&](const com::Variant& d) {
-        const std::string n = std::to_string(com::Get(d, "id").ToInt32());
-        com::Variant c = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Sievra"), "GetNewColumn");
-        com::Put(c, "ModuleId", "donor");
-        com::Put(c, "Key", prefix + n);
-        com::Put(c, "Caption", com::Get(d, "Caption").ToString());
-        com::Put(c, "Width", std::int32_t{150});
-        com::Put(c, "Visible", false);
-        const bool dropList = com::Get(d, "FieldType").ToInt32() == 2;
-        com::Put(c, "DataField", prefix + (dropList ? "_FKcustom" : "_custom") + n);
-        if (dropList) {
-          std::string src = source;
-          ReplaceAll(src, "$FIELDID$", n);
-          com::Put(c, "DataSource", src);
-          com::Put(c, "ControlType", std::int32_t{4});
-        }
-        com::Call(cols, "Add", c);
-      });
-    };
-    com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
-    if ((type == "donations" || type == "pledges") && host::IsAllowed("donations/view"))
-      addCustom(com::Get(fields, "Definitions2"), "customgift", "SELECT id, value FROM donor_list_gifts_custom$FIELDID$");
-    if (type == "donors" || type == "donations" || type == "pledges")
-      addCustom(com::Get(fields, "Definitions"), "custom", "SELECT id, value FROM donor_list_custom$FIELDID$");
+                                     "GetNewColumnsEventData", type);
+    cols = com::Get(columns, "Columns");
+    GetCustomColumns(cols, type);
     if (host::IsModuleLoaded("Loader"))
       com::Call(com::Get(com::Get(host::App(), "Modules"), "Loader"), "FireEvent", "smartlist-columns", columns);
-    // Merge into the working document.
+  });
+  return cols;
+}
+
+void SmartListSettings::GetCustomColumns(const com::Variant& cols, const std::string& type) {
+  Wrapped("GetCustomColumns", "Could not get custom columns", [&] {
+    com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
+    if ((type == "donations" || type == "pledges") && host::IsAllowed("donations/view"))
+      LoadCustomColumns(com::Get(fields, "Definitions2"), cols, "customgift", "SELECT id, value FROM donor_list_gifts_custom$FIELDID$");
+    if (type == "donors" || type == "donations" || type == "pledges")
+      LoadCustomColumns(com::Get(fields, "Definitions"), cols, "custom", "SELECT id, value FROM donor_list_custom$FIELDID$");
+  });
+}
+
+// One column per custom field definition, in the definitions' order.
+void SmartListSettings::LoadCustomColumns(const com::Variant& defs, const com::Variant& cols, const std::string& prefix,
+                                          const std::string& source) {
+  Wrapped("LoadCustomColumns", "Could not get custom columns", [&] {
+    com::ForEach(defs, [&](const com::Variant& d) {
+      const std::string n = std::to_string(com::Get(d, "id").ToInt32());
+      com::Variant c = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Sievra"), "GetNewColumn");
+      com::Put(c, "ModuleId", "donor");
+      com::Put(c, "Key", prefix + n);
+      com::Put(c, "Caption", com::Get(d, "Caption").ToString());
+      com::Put(c, "Width", std::int32_t{150});
+      com::Put(c, "Visible", false);
+      const bool dropList = com::Get(d, "FieldType").ToInt32() == 2;
+      com::Put(c, "DataField", prefix + (dropList ? "_FKcustom" : "_custom") + n);
+      if (dropList) {
+        std::string src = source;
+        ReplaceAll(src, "$FIELDID$", n);
+        com::Put(c, "DataSource", src);
+        com::Put(c, "ControlType", std::int32_t{4});
+      }
+      com::Call(cols, "Add", c);
+    });
+  });
+}
+
+// Merges the dynamic columns into the working document: a stored column of a module takes the
+// registration's look (its visibility stays), one no longer offered goes, new ones come last.
+void SmartListSettings::LoadDynamicColumns(const com::Variant& cols, const std::string& type) {
+  Wrapped("LoadDynamicColumns", "Could not load dynamic columns", [&] {
     xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(com::Get(core_, "Root")));
     if (!root) return;
     const std::string strip = type == "donors" ? "custom_" : (type == "donations" || type == "pledges") ? "customgift_" : "";
@@ -182,7 +220,7 @@ void SmartListSettings::ParseDynamicColumns() {
       }
     }
     auto columnsNode = root->SelectSingleNode("//columns");
-    if (!columnsNode) com::Raise(1, "LoadDynamicColumns", "Could not load dynamic columns >> the settings have no columns.");
+    if (!columnsNode) com::Raise(91, "LoadDynamicColumns", "The settings have no columns element.");
     auto* doc = dynamic_cast<xml::Document*>(root) ? dynamic_cast<xml::Document*>(root) : nullptr;
     com::ComPtr<xml::Node> owner = root->ownerDocument();
     auto* d = doc ? doc : dynamic_cast<xml::Document*>(owner.get());
@@ -201,10 +239,7 @@ void SmartListSettings::ParseDynamicColumns() {
       e->SetAttribute("operation", Text(com::Get(dynamic[i], "Operation")));
       columnsNode->AppendChild(*e);
     }
-    com::Call(core_, "ParseTableColumns");
-  } catch (const com::ComError& e) {
-    com::Raise(1, "ParseDynamicColumns", "Could not parse dynamic columns >> " + e.description());
-  }
+  });
 }
 
 com::Variant SmartListSettings::GetValue(const std::string& path, const com::Variant& name, const com::Variant& def) {

@@ -10,6 +10,8 @@
 #include "sievra/Schema.h"
 #include "sievra/Services.h"
 #include "sievra/SmartList.h"
+#include "xml/document.h"
+#include "xml/node.h"
 
 namespace sievra::testing {
 namespace {
@@ -214,6 +216,46 @@ TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
   EXPECT_TRUE(clipboard->values.empty());
 }
 
+// Each dialog class answers its own members only; the copy dialog copies on True, and a copy
+// that fails leaves the id of the earlier one.
+TEST_F(ServicesTest, DialogControllersHaveTheirOwnMembersAndTheCopyDialogCopiesOnTrue) {
+  com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
+  const std::vector<std::string> copyOnly = {"NewListId"}, reportOnly = {"IsList", "ReportIdType", "ReportId", "ListId"},
+                                 namedOnly = {"Title", "Heading", "FromName", "FromId"};
+  struct Case {
+    const char* key;
+    std::vector<std::string> has, hasNot;
+  } cases[] = {
+      {"copysmartlist", {"Title", "Heading", "FromName", "FromId", "NewListId"}, reportOnly},
+      {"OPENREPORT", reportOnly, {"Title", "Heading", "FromName", "FromId", "NewListId"}},
+      {" viewcriteria ", namedOnly, {"NewListId", "IsList", "ReportIdType", "ReportId", "ListId"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    com::Variant d = com::Call(dialogs, "NewDialog", c.key);
+    ASSERT_TRUE(d.IsObject());
+    for (const auto& name : c.has) EXPECT_TRUE(com::Get(d, name).IsEmpty()) << name;
+    for (const auto& name : c.hasNot) EXPECT_THROW(com::Get(d, name), com::ComError) << name;
+  }
+  auto source = StoreList(ServicesVariant(), {"source", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  com::Variant copyDialog = com::Call(dialogs, "NewDialog", "copysmartlist");
+  auto* copy = dynamic_cast<DialogController*>(copyDialog.Deref().RawDispatch());
+  ASSERT_NE(copy, nullptr);
+  com::Put(copyDialog, "FromId", source->id);
+  com::Variant answer(false);
+  copy->OnHandleReturnValue(answer);
+  EXPECT_TRUE(com::Get(copyDialog, "NewListId").IsEmpty());
+  clipboard->Set("Value|newlistname", com::Variant("the copy")).Set("Value|newlistdescription", com::Variant("")).Set("Value|newlistcategory",
+                                                                                                  com::Variant(std::int32_t{1}));
+  answer = com::Variant(true);
+  copy->OnHandleReturnValue(answer);
+  const std::int32_t made = com::Get(copyDialog, "NewListId").ToInt32();
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_saved_lists WHERE id = " + std::to_string(made)).ToString(), "the copy");
+  com::Put(copyDialog, "FromId", source->id + 100);  // no such list
+  EXPECT_THROW(copy->OnHandleReturnValue(answer), com::ComError);
+  EXPECT_EQ(com::Get(copyDialog, "NewListId").ToInt32(), made);
+}
+
 TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
   com::Variant first = com::Call(manage, "GetNewBrowseList", "donors", "donors");
@@ -284,6 +326,44 @@ TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce)
   dom = com::Get(schema, "Dom");
   EXPECT_EQ(count("//category[@id='custom5']"), 1);
   EXPECT_EQ(com::Get(schema, "Text", "/nothing").ToString(), "No nodes returned");
+}
+
+// A refresh takes out what stands where the custom fields' criteria stand, whoever brought it;
+// a hidden criterion that a file brought stays.
+TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  ASSERT_NE(doc, nullptr);
+  auto add = [&](const char* parent, const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    auto at = doc->SelectSingleNode(parent);
+    ASSERT_NE(at, nullptr) << parent;
+    auto e = doc->CreateElement(name);
+    for (const auto& [n, v] : attributes) e->SetAttribute(n, v);
+    at->AppendChild(*e);
+  };
+  const char* common = "/builder/action[@type='common']/type[@id='common' and @name='common']";
+  add(common, "category", {{"id", "legacy1"}, {"group", "custom"}});
+  add(common, "category", {{"id", "legacy2"}, {"group", "customgift"}});
+  add(common, "category", {{"id", "legacy3"}, {"group", "donotshow"}});
+  add("/builder/schema/fields", "field", {{"key", "customlegacy"}, {"id", "x"}});
+  add("/builder/uses/fields[last()]", "field", {{"key", "customshown"}});
+  add("/builder/schema/fields", "field", {{"key", "legacycustom"}, {"id", "y"}});
+  com::Call(schema, "Reload");
+  dom = com::Get(schema, "Dom");
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  struct Case {
+    const char* xpath;
+    int count;
+  } cases[] = {
+      {"//category[@id='legacy1']", 0}, {"//category[@id='legacy2']", 0},       {"//category[@id='legacy3']", 1},
+      {"//field[@key='customlegacy']", 0}, {"//field[@key='customshown']", 0},  {"//field[@key='legacycustom']", 1},
+      {"//category[@id='custom5']", 1},  {"//field[@key='custom5_display']", 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(count(c.xpath), c.count) << c.xpath;
 }
 
 // Reading the document again makes nothing again while the custom fields are the same (its

@@ -223,6 +223,27 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   EXPECT_TRUE(settings->IsCustomized());
 }
 
+// A failure while the dynamic columns are made is reported with every step it passed through.
+TEST_F(StorageTest, AFailingDynamicColumnIsReportedThroughEachStep) {
+  donorDefinitions->Add(Definition(12, 2, "Region"));
+  auto list = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  list->Settings("fine");
+  EXPECT_EQ(LastReport(), "");
+  list->settingsXml = "<settings revision=\"9\"/>";
+  list->Settings("no columns");
+  EXPECT_EQ(LastReport(),
+            "Error initializing settings >> Could not parse dynamic columns >> Could not load dynamic columns >> The settings "
+            "have no columns element.");
+  list->settingsXml.clear();
+  sdkSievra->On("GetNewColumn", [](auto) -> com::Variant { throw com::ComError(com::E_FAIL, "sdk", "no column"); });
+  list->Settings("failing");
+  EXPECT_EQ(LastReport(),
+            "Error initializing settings >> Could not parse dynamic columns >> Could not get dynamic columns >> Could not get "
+            "custom columns >> Could not get custom columns >> no column");
+}
+
 // Outside design mode a saved choice is the user's: it is stored under the user settings key,
 // so the settings read again (as every save does) show it.
 TEST_F(StorageTest, AUsersSavedColumnChoiceIsWhatTheSettingsReadBack) {

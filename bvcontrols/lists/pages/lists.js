@@ -19,6 +19,7 @@
     applyPatch(p) {
       this.model = p;
       this.classList.add('bv-qbd');
+      this.style.backgroundColor = p.back;
       // The panel is drawn anew on every change: the input that had the focus keeps it, so the
       // keyboard goes on from where it was (the arrows through a group of options, Tab onwards).
       // A press on one input while another is being left redraws the panel before the pressed

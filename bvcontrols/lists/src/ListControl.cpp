@@ -2,16 +2,19 @@
 #include "Helpers.h"
 #include "bvcontrols/ListControl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "ado/format.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
 #include "grid/export.h"
 #include "grid/layout.h"
+#include "procedures/international.h"
 
 namespace bvcontrols {
 namespace {
@@ -214,6 +217,26 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
   grid_.ColumnsChanged();
 }
 
+void ListControl::OnViewShown() {
+  if (!htmlRowsGrow_) return;
+  const auto atMarker = [](double width) { return static_cast<float>(width) == static_cast<float>(kAutoWidthMarker); };
+  const win::RECT r = ElementRect();
+  const double gridWidth = (r.right - r.left) * 15.0;  // twips
+  bool sized = false;
+  for (std::size_t j = 0; j < grid_.ColumnCount(); ++j) {
+    grid::Column& c = grid_.ColumnAt(j);
+    if (c.drawStage != 11 || !atMarker(c.width)) continue;
+    double taken = 0;
+    for (std::size_t k = 0; k < grid_.ColumnCount(); ++k) {
+      const grid::Column& other = grid_.ColumnAt(k);
+      if (!other.hidden && !atMarker(other.width)) taken = std::round(taken + other.width);
+    }
+    c.width = std::max(0.0, gridWidth - taken - 20);
+    sized = true;
+  }
+  if (sized) grid_.ColumnsChanged();
+}
+
 com::Variant ListControl::GetSpecialColumnType(const Variant& colPos) const {
   return const_cast<ListControl*>(this)->ColumnAtPos(colPos).tag;
 }
@@ -227,6 +250,8 @@ std::string ListControl::FormatShortDate(const Variant& value, double today) {
     return {};  // a cell that holds no date shows nothing
   }
   if (std::floor(d) == today) return "Today";
+  // Outside the United States conventions the regional short date stands.
+  if (!benivo::modInternational::IsUSLocale()) return ado::Format(Variant(com::Date{d}), "Short Date");
   const com::DateParts p = com::PartsFromDate(d);
   const int yy = p.year % 100;
   return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + (yy < 10 ? "0" : "") + std::to_string(yy);
@@ -240,6 +265,7 @@ std::string ListControl::FormatShortTime(const Variant& value) {
   } catch (const com::ComError&) {
     return {};
   }
+  if (!benivo::modInternational::IsUSLocale()) return ado::Format(Variant(com::Date{d}), "Short Time");
   const com::DateParts p = com::PartsFromDate(d);
   const int hour12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
   std::string s = std::to_string(hour12);

@@ -1,6 +1,7 @@
 // The criterion editor (QueryBuilderDetails.h).
 #include "Helpers.h"
 #include "bvcontrols/QueryBuilderDetails.h"
+#include "bvcontrols/DropdownControl.h"
 
 #include <charconv>
 #include <cmath>
@@ -187,6 +188,11 @@ QueryBuilderDetails::QueryBuilderDetails() {
 
 QueryBuilderDetails::~QueryBuilderDetails() = default;
 
+void QueryBuilderDetails::OnAttach() {
+  backColor_ = ColorParam(*this, "BackColor", SystemColor(5));
+  Render();
+}
+
 QueryBuilderCategory& QueryBuilderDetails::Category() {
   if (!category_) category_ = com::MakeObject<QueryBuilderCategory>();
   return *category_;
@@ -222,21 +228,14 @@ void QueryBuilderDetails::SetCategory(const Variant& category) {
     return;
   }
   auto cat = com::MakeObject<QueryBuilderCategory>();
-  // A child element's text, or for the three optional texts the attribute of that name.
-  auto child = [&](const char* name, bool attributeToo, bool& present) {
+  // A child element's text; `present` tells whether the element is there.
+  auto child = [&](const char* name, bool& present) {
     present = false;
     try {
       Variant node = com::Call(el, "selectSingleNode", name);
       if (IsSet(node)) {
         present = true;
         return Text(com::Get(node, "text"));
-      }
-      if (attributeToo) {
-        Variant a = com::Call(el, "getAttribute", name);
-        if (!a.IsNull()) {
-          present = true;
-          return Text(a);
-        }
       }
     } catch (const com::ComError&) {
       // a part the element lacks stays empty
@@ -255,15 +254,15 @@ void QueryBuilderDetails::SetCategory(const Variant& category) {
   };
   bool p = false;
   cat->Id = attr("id", p);
-  cat->Description = child("description", false, p);
-  cat->Name = child("name", false, p);
-  cat->Details = child("details", false, p);
+  cat->Description = child("description", p);
+  cat->Name = child("name", p);
+  cat->Details = child("details", p);
   cat->DetailsType = com::ToLower(attr("type", p));
   if (std::string s = com::ToLower(attr("subtype", p)); p) cat->DetailsSubType = s;
-  cat->Sql = child("sql", false, p);
-  if (std::string s = child("sql-default", true, p); p) cat->SqlDefault = s;
-  if (std::string s = child("sql-base", true, p); p) cat->SqlBase = s;
-  if (std::string s = child("description-default", true, p); p) cat->DescriptionDefault = s;
+  cat->Sql = child("sql", p);
+  if (std::string s = child("sql-default", p); p) cat->SqlDefault = s;
+  if (std::string s = child("sql-base", p); p) cat->SqlBase = s;
+  if (std::string s = child("description-default", p); p) cat->DescriptionDefault = s;
   if (std::string s = attr("moduleid", p); p) cat->ModuleId = s;
   if (std::string s = attr("moduledisplay", p); p) cat->ModuleDisplay = s;
   category_ = cat;
@@ -965,7 +964,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       const auto n = static_cast<std::int64_t>(ui_.list.size());
       for (auto& item : ui_.list) {
         item.checked = true;
-        item.locked = maxChecked_ > 0 && n > maxChecked_;
+        item.locked = n > maxChecked_;  // as "Check All": a limit of 0 locks any list
       }
       Render();
       return;
@@ -1237,7 +1236,7 @@ com::Variant QueryBuilderDetails::GetFormattedSql() {
 
 void QueryBuilderDetails::Render() {
   if (!Attached()) return;
-  std::string j = "{\"panel\":" + grid::Json(ui_.panel) + ",\"decimals\":" + std::to_string(ui_.numberDecimals) + ",\"entries\":{";
+  std::string j = "{\"back\":" + grid::Json(CssColor(backColor_)) + ",\"panel\":" + grid::Json(ui_.panel) + ",\"decimals\":" + std::to_string(ui_.numberDecimals) + ",\"entries\":{";
   bool first = true;
   for (const auto& [name, e] : ui_.entries) {
     if (!first) j += ',';

@@ -187,6 +187,34 @@ TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
   EXPECT_EQ(list->GridModel().ColumnAt(1).width, static_cast<float>(ListControl::kAutoWidthMarker));
 }
 
+// An HTML column at the auto-width marker takes, when the page draws, what the other columns
+// leave of a 400-pixel (6000-twip) grid, less 20 twips; only while HTML rows grow.
+TEST_F(ListControlTest, AnAutoWidthHtmlColumnFillsTheGridWhenDrawn) {
+  site->rect = {0, 0, 400, 300};
+  struct Case {
+    const char* name;
+    std::int32_t type, later;  // the type of City, and of Name afterwards (0: none)
+    double width;
+  } cases[] = {
+      {"html", columnHTML | columnAutoWidth, 0, 6000 - 2000 - 20},
+      {"auto width alone", columnAutoWidth, 0, ListControl::kAutoWidthMarker},
+      {"rows of fixed height", columnHTMLFixedHeight | columnAutoWidth, 0, ListControl::kAutoWidthMarker},
+      {"the last type keeps rows fixed", columnHTML | columnAutoWidth, columnHTMLFixedHeight, ListControl::kAutoWidthMarker},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->ImportXMLString(Variant(kThreeRows));
+    list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(c.type));
+    if (c.later) list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(c.later));
+    Notify("view", Variant(std::int32_t{0}), Variant(std::int32_t{3}));
+    EXPECT_FLOAT_EQ(static_cast<float>(list->GridModel().ColumnAt(1).width), static_cast<float>(c.width));
+    // Sized once: a later drawing leaves the width as it is.
+    list->GridModel().ColumnAt(0).width = 1000;
+    Notify("view", Variant(std::int32_t{0}), Variant(std::int32_t{3}));
+    EXPECT_FLOAT_EQ(static_cast<float>(list->GridModel().ColumnAt(1).width), static_cast<float>(c.width));
+  }
+}
+
 TEST(ListControlDates, ShortDatesAndTimesReadAsTheUserSaysThem) {
   const double today = std::floor(com::Now());
   struct Case {
@@ -204,6 +232,16 @@ TEST(ListControlDates, ShortDatesAndTimesReadAsTheUserSaysThem) {
   }
   EXPECT_EQ(ListControl::FormatShortDate(Variant(), today), "");
   EXPECT_EQ(ListControl::FormatShortDate(Variant("not a date"), today), "");
+  // Elsewhere the regional short forms stand; today is still "Today".
+  com::RegionalSettings british;
+  british.decimalSeparator = ",";
+  british.thousandsSeparator = ".";
+  british.dateOrder = "DMY";
+  british.twelveHourClock = false;
+  com::ScopedRegional region(british);
+  EXPECT_EQ(ListControl::FormatShortDate(Variant::FromDate(38783 + 15.5 / 24), today), "07/03/2006");
+  EXPECT_EQ(ListControl::FormatShortTime(Variant::FromDate(38783 + 15.5 / 24)), "15:30");
+  EXPECT_EQ(ListControl::FormatShortDate(Variant::FromDate(today + 0.5), today), "Today");
 }
 
 TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {

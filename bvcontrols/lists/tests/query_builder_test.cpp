@@ -11,6 +11,7 @@
 #include "com/late.h"
 #include "fakes.h"
 #include "web/fake_control_site.h"
+#include "bvcontrols/DropdownControl.h"
 #include "xml/document.h"
 
 namespace bvcontrols::test {
@@ -343,6 +344,12 @@ TEST_P(CheckedListLimit, CheckAllLocksWhenTheListIsLongerThanTheLimit) {
   }
   Input("ListNone");
   for (const auto& item : editor->Children().list) EXPECT_FALSE(item.checked || item.locked);
+  // A stored "all" puts the same checks and locks back.
+  editor->SetContext(Variant(editor->GetCategoryId().ToString() + ":all"));
+  for (const auto& item : editor->Children().list) {
+    EXPECT_TRUE(item.checked);
+    EXPECT_EQ(item.locked, c.locked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
@@ -401,11 +408,36 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
   EXPECT_EQ(editor->Children().panel, "number");
   EXPECT_EQ(editor->Children().numberDecimals, 2);
   EXPECT_EQ(editor->Category().SqlDefault, "");
+  // The optional texts are child elements only: attributes of those names are not read.
+  editor->SetCategory(Element(R"(<category id="m" type="match" sql-default="a" sql-base="b" description-default="c">
+      <name>City</name><sql>d.city</sql></category>)"));
+  EXPECT_EQ(editor->Category().SqlDefault, "");
+  EXPECT_EQ(editor->Category().SqlBase, "");
+  EXPECT_EQ(editor->Category().DescriptionDefault, "");
   editor->SetCategory(Variant("not an element"));
   EXPECT_NE(host.messages["MsgBox"].find("Invalid argument passed to SetDetailCategory(): "), std::string::npos);
-  EXPECT_EQ(editor->Children().panel, "number");
+  EXPECT_EQ(editor->Children().panel, "match");
   EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
 }
 
 }  // namespace
+// The page's "BackColor" is the editor's background; without one it is the window's.
+TEST_F(QueryBuilderTest, ThePagesBackColorIsTheBackground) {
+  struct Case {
+    web::PageControlParams params;
+    std::string back;
+  } cases[] = {
+      {{{"BackColor", "16711680"}}, "\"back\":\"#0000ff\""},  // 0x00FF0000: blue in the OLE order
+      {{}, "\"back\":\"" + CssColor(SystemColor(5)) + "\""},
+      {{{"BackColor", "not a colour"}}, "\"back\":\"" + CssColor(SystemColor(5)) + "\""},
+  };
+  for (const auto& c : cases) {
+    auto other = com::MakeObject<QueryBuilderDetails>();
+    auto page = std::make_shared<web::FakeControlSite>();
+    page->Load(*other, "QB2", c.params);
+    ASSERT_FALSE(page->patches.empty());
+    EXPECT_NE(page->patches.back().find(c.back), std::string::npos) << page->patches.back();
+  }
+}
+
 }  // namespace bvcontrols::test

@@ -117,7 +117,11 @@ void DropdownControl::TrackBuiltIn(std::int32_t x, std::int32_t y) {
 }
 
 std::int32_t DropdownControl::ColorParam(const char* name, std::int32_t fallback) const {
-  const std::string text = Param(name);
+  return bvcontrols::ColorParam(*this, name, fallback);
+}
+
+std::int32_t ColorParam(const web::PageControl& control, const char* name, std::int32_t fallback) {
+  const std::string text = control.Param(name);
   if (text.empty()) return fallback;
   try {
     return Variant(text).ToInt32();

@@ -60,6 +60,7 @@ void GridControl::GridNotify(const std::string& name, const com::Variant& a, con
     OnKeyDown(key, shift);
   } else if (name == "scroll" || name == "view") {
     grid_.ReportView(Int(a), Int(b));
+    OnViewShown();
     if (name == "scroll") OnViewChange();
   } else if (name == "colwidth") {
     if (grid::Column* col = grid_.FindColumn(a.ToString())) {

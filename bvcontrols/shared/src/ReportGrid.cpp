@@ -13,6 +13,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "grid/export.h"
+#include "win/ui.h"
 #include "xml/node_list.h"
 
 namespace bvcontrols {
@@ -256,15 +257,18 @@ std::vector<KXReportGrid::ExportRow> KXReportGrid::ExportRows() {
     }
     switch (grid_.RowKind(p)) {
       case grid::kRowData:
+        row.tolerant = true;
         for (std::size_t i = 0; i < visible.size(); ++i) {
           const std::string cell = grid_.CellText(p, visible[i]);
           const std::string& type = types[i];
           double n = 0, days = 0;
+          // Every visible cell is written; one that holds nothing readable gets an empty value.
+          cells[i].kind = ExportCell::kBlank;
           if (type == "6" || type == "3" || type == "5") {
-            if (com::ParseNumber(cell, n)) cells[i] = number(n);
+            cells[i].numeric = true;
+            if (com::ParseNumber(cell, n)) cells[i] = ExportCell{ExportCell::kNumber, {}, n, false, true};
           } else if (type == "7") {
-            if (com::ParseDate(cell, days))
-              cells[i] = ExportCell{ExportCell::kDate, ado::Format(Variant(com::Date{days}), "Short Date"), days, false};
+            if (com::ParseDate(cell, days)) cells[i] = text(ado::Format(Variant(com::Date{days}), "Short Date"));
           } else {
             cells[i] = text(cell);
           }
@@ -275,16 +279,22 @@ std::vector<KXReportGrid::ExportRow> KXReportGrid::ExportRows() {
         if (!cells.empty()) {
           const grid::Column* c = grid_.FindColumn(g.columnKey);
           // The whole report's group (a "blank" column) shows its text alone.
-          cells[0] = text(com::EqualsNoCase(g.columnKey, "blank") || !c ? g.text : c->caption + " : " + g.text, true);
+          const bool wholeReport = com::EqualsNoCase(g.columnKey, "blank");
+          row.tolerant = !wholeReport;
+          cells[0] = text(wholeReport || !c ? g.text : c->caption + " : " + g.text, true);
         }
         break;
       }
       case grid::kRowGroupFooter: {
+        row.tolerant = true;
         const std::size_t group = *grid_.GroupIndexAt(p);
         for (std::size_t i = 0; i < visible.size(); ++i) {
           const std::string f = functionOf(visible[i]);
           if (f != "sum" && f != "count") continue;
-          if (const auto value = GroupTotal(group, grid_.ColumnAt(visible[i]).key)) cells[i] = number(*value, true);
+          if (const auto value = GroupTotal(group, grid_.ColumnAt(visible[i]).key)) {
+            cells[i] = number(*value, true);
+            cells[i].numeric = true;
+          }
         }
         break;
       }
@@ -308,14 +318,18 @@ std::string KXReportGrid::ExportText() {
 }
 
 // The workbook is built by the spreadsheet component, created by its ProgID for each export
-// and called by member name: the sheet's cells get their values (dates as dates, which the
-// component shows in the short-date form), numbers their type and headings and totals bold; the component stores the file (beside the target first, then
-// renamed over it) and raises when it cannot.
+// and called by member name: the sheet's cells get their values (a date as its short-date
+// text), numbers their type and headings and totals bold; the component stores the file
+// (beside the target first, then renamed over it) and raises when it cannot. The component
+// not being there reaches the page as it is; a failure up to the first data row, footer or
+// heading of a column's group is shown in the export's message box and the call returns.
 void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const Variant&) {
   const com::ComPtr<com::IDispatch> builder = com::CreateObject("ActiveReportsExcelExport.SpreadBuilder");
+  bool ownMessage = true;
   try {
     const Variant sheet = com::Get(builder, "Sheets", std::int16_t{0});
     for (const ExportRow& row : ExportRows()) {
+      if (row.tolerant) ownMessage = false;
       const auto r = static_cast<std::int32_t>(row.position);
       for (std::size_t i = 0; i < row.cells.size(); ++i) {
         const ExportCell& c = row.cells[i];
@@ -323,20 +337,18 @@ void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const 
         const auto column = static_cast<std::int16_t>(i);
         const Variant cell = com::Get(sheet, "cell", r, column);
         if (c.bold) com::Put(cell, "FontBold", true);
-        if (c.kind == ExportCell::kNumber) {
-          com::Put(cell, "Type", std::int16_t{2});
-          com::Put(sheet, "cell", r, column, c.number);
-        } else if (c.kind == ExportCell::kDate) {
-          com::Put(sheet, "cell", r, column, Variant(com::Date{c.number}));  // a date cell, not its text
-        } else {
-          com::Put(sheet, "cell", r, column, c.text);
-        }
+        if (c.numeric) com::Put(cell, "Type", std::int16_t{2});
+        if (c.kind == ExportCell::kNumber) com::Put(sheet, "cell", r, column, c.number);
+        else if (c.kind == ExportCell::kText) com::Put(sheet, "cell", r, column, c.text);
+        else com::Put(sheet, "cell", r, column, Variant());
       }
     }
     Variant name = filename.Deref();
     com::Call(builder, "save", com::Ref(name));
   } catch (const com::ComError& e) {
-    throw com::ComError(com::E_FAIL, "KXReportGrid", "An error occurred while exporting.  The error is: " + e.description());
+    const std::string text = "An error occurred while exporting.  The error is: " + e.description();
+    if (!ownMessage) throw com::ComError(com::E_FAIL, "KXReportGrid", text);
+    win::MessageBox(win::NullWindow, text, "Export", win::MB_OK);
   }
 }
 

@@ -18,6 +18,8 @@
 #include "com/registry.h"
 #include "sheet/SpreadBuilder.h"
 #include "web/fake_control_site.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
 
@@ -53,12 +55,15 @@ class ReportGridTest : public ::testing::Test {
     site = std::make_shared<web::FakeControlSite>();
     site->Load(*rg, "RG1");
     control = rg->Control();
+    AddColumns();
+    info = com::MakeObject<xml::Document>();
+    EXPECT_TRUE(info->LoadXml(kColumnInfo));
+  }
+  void AddColumns() {
     for (const char* key : {"blank", "region", "city", "amount", "gifts", "avg", "low", "high", "given"})
       com::Call(control, "AddColumn", std::string(key), std::string(key == std::string("amount") ? "Amount" : key), Variant::Missing(),
                 Variant(1000.0), Variant(std::int32_t{8}));
     com::Call(control, "SetColumnHidden", std::string("blank"), true);
-    info = com::MakeObject<xml::Document>();
-    EXPECT_TRUE(info->LoadXml(kColumnInfo));
   }
   void Fill(const std::vector<Row>& rows) {
     for (const auto& r : rows) {
@@ -351,12 +356,12 @@ TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSav
                            "[7, 2, 2, 37.0, 21]", "[7, 3, 2, 4.0, 21]", "[13, 2, 2, 29.0, 21]", "[13, 3, 2, 7.0, 21]"})
     EXPECT_NE(out.find(cell), std::string::npos) << cell << " in " << out;
   EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": false, \"halign\": 0, \"bold\": true}"), std::string::npos);
-  // A money cell whose text is no number stays empty: row 4's Amount; so does its date, which is
-  // no date. Dates are date cells (xlrd's type 3), 1/5/2024 the day 45296, in the short-date form.
-  EXPECT_EQ(out.find("[4, 2, "), std::string::npos);
-  EXPECT_EQ(out.find("[4, 7, "), std::string::npos);
-  EXPECT_NE(out.find("[3, 7, 3, 45296.0, "), std::string::npos) << out;
-  EXPECT_NE(out.find("\"164\": \"m/d/yyyy\""), std::string::npos) << out;
+  // A money cell whose text is no number holds no value: row 4's Amount; so does its date, which
+  // is no date. A date is written as its short-date text, never as a date or a number.
+  EXPECT_EQ(out.find("[4, 2, 2, "), std::string::npos) << out;
+  EXPECT_EQ(out.find("[4, 7, 1, "), std::string::npos) << out;
+  EXPECT_NE(out.find("[3, 7, 1, \"1/5/2024\", "), std::string::npos) << out;
+  EXPECT_EQ(out.find(", 3, 45296.0, "), std::string::npos) << out;
   for (const fs::path& bad : {dir / "no" / "such" / "report.xls", dir / "taken.xls"}) {
     try {
       rg->ReportToExcel(Variant(bad.string()), Variant::Missing(), Variant::Missing());
@@ -370,6 +375,55 @@ TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSav
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"report.xls", "taken.xls"}));
+  fs::remove_all(dir);
+}
+
+// Up to the first data row, footer or heading of a column's group, a failure is the export's
+// own message; the call returns and nothing is saved. Later, it reaches the page.
+TEST_F(ReportGridTest, AnEarlyExportFailureIsShownInAMessageBoxAndTheCallReturns) {
+  sheet::RegisterSheetClasses(com::ClassRegistry::Instance());
+  win::InProcessUi* ui = win::Desktop::Current().InProcess();
+  ASSERT_NE(ui, nullptr);
+  const fs::path dir = fs::temp_directory_path() / ("bvc-rg-early-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string bad = (dir / "no" / "such" / "report.xls").string();
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<const char*> groups;
+    bool boxed;
+  } cases[] = {
+      {"the heading alone", {}, {}, true},
+      {"data rows", {{"North", "Oslo", Variant(1), ""}}, {}, false},
+      {"a region's heading", {{"North", "Oslo", Variant(1), ""}}, {"region"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rg = com::MakeObject<KXReportGrid>();
+    site->Load(*rg, std::string("RG-") + c.name);
+    control = rg->Control();
+    AddColumns();
+    Fill(c.rows);
+    for (const char* g : c.groups) com::Call(control, "AddGroup", std::string(g), Variant::Missing());
+    SetInfo();
+    const std::size_t before = ui->messageBoxes.size();
+    bool raised = false;
+    try {
+      rg->ReportToExcel(Variant(bad), Variant::Missing(), Variant::Missing());
+    } catch (const com::ComError& e) {
+      raised = true;
+      EXPECT_EQ(e.description().rfind("An error occurred while exporting.  The error is: ", 0), 0u);
+    }
+    EXPECT_EQ(raised, !c.boxed);
+    ASSERT_EQ(ui->messageBoxes.size(), before + (c.boxed ? 1 : 0));
+    if (c.boxed) {
+      EXPECT_EQ(ui->messageBoxes.back().text.rfind("An error occurred while exporting.  The error is: ", 0), 0u)
+          << ui->messageBoxes.back().text;
+      EXPECT_GT(ui->messageBoxes.back().text.size(), std::string("An error occurred while exporting.  The error is: ").size());
+      EXPECT_EQ(ui->messageBoxes.back().type, win::MB_OK);
+    }
+    EXPECT_FALSE(fs::exists(dir / "no"));
+  }
   fs::remove_all(dir);
 }
 

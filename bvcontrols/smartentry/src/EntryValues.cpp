@@ -112,8 +112,8 @@ std::optional<double> RelativeDate(std::string_view text, double today) {
   } catch (const com::ComError&) {
     return std::nullopt;
   }
-  // Any case counts forwards: "Add" is what a user types as often as "add".
-  if (!com::EqualsNoCase(parts[1], "add")) n = -n;
+  // Forwards for "add" exactly; any other direction, "Add" included, counts backwards.
+  if (parts[1] != "add") n = -n;
   return DateAdd(parts[3], n, today);
 }
 

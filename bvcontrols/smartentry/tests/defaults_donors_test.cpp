@@ -42,7 +42,7 @@ TEST_F(SmartEntryDefaultsTest, EachKindOfDefaultIsWrittenInItsForm) {
       {"giftdate", "today", Day(Today())},
       {"giftdate", "x|add|1|m", Day(nextMonth)},
       {"giftdate", "x|back|2|d", Day(Today() - 2)},
-      {"giftdate", "x|Add|1|d", Day(Today() + 1)},  // any case counts forwards
+      {"giftdate", "x|Add|1|d", Day(Today() - 1)},  // only "add" exactly counts forwards
       {"giftdate", "x|add|q|d", ""},                // cannot be worked out: emptied
       {"giftdate", "3/5/2024", "3/5/2024"},
       {"amount", "1234.5", "1234.5"},

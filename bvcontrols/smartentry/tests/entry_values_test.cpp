@@ -82,7 +82,8 @@ TEST(EntryValuesTest, RelativeDatesMoveTodayByTheirInterval) {
       {"today|add|7|d", day(2024, 2, 7)},
       {"x|add|1|m", day(2024, 2, 29)},   // the last day of a shorter month
       {"x|back|2|d", day(2024, 1, 29)},
-      {"x|Add|1|yyyy", day(2025, 1, 31)},  // any case counts forwards
+      {"x|add|1|yyyy", day(2025, 1, 31)},
+      {"x|Add|1|yyyy", day(2023, 1, 31)},  // only "add" exactly counts forwards
       {"x|add|1|q", day(2024, 4, 30)},
       {"x|add|2|ww", day(2024, 2, 14)},
       {"x|add|3|w", day(2024, 2, 3)},

@@ -32,6 +32,11 @@ class SmartListSettings : public com::Object {
 
  private:
   void ParseDynamicColumns();
+  com::Variant GetDynamicColumns(const std::string& type);
+  void GetCustomColumns(const com::Variant& cols, const std::string& type);
+  void LoadCustomColumns(const com::Variant& defs, const com::Variant& cols, const std::string& prefix,
+                         const std::string& source);
+  void LoadDynamicColumns(const com::Variant& cols, const std::string& type);
 
   SmartList* list_ = nullptr;  // not owned: the list owns its settings
   std::string key_;

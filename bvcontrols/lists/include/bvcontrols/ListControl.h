@@ -72,13 +72,16 @@ class ListControl final : public GridControl {
   std::int32_t CurrentRow() const { return currentRow_; }
   bool HtmlRowsGrow() const { return htmlRowsGrow_; }
 
-  // The text of a short-date, short-time or date-and-time cell (US form): "Today" for
-  // today's date, else month/day/two-digit year; "3:05pm" and "3pm"; `today` is the OLE day
-  // number of today.
+  // The text of a short-date, short-time or date-and-time cell: "Today" for today's date;
+  // else, under the United States conventions, month/day/two-digit year and "3:05pm" or "3pm",
+  // and the regional short date and short time elsewhere; `today` is the OLE day number of today.
   static std::string FormatShortDate(const com::Variant& value, double today);
   static std::string FormatShortTime(const com::Variant& value);
 
  protected:
+  // While HTML rows grow, an HTML column still at the auto-width marker takes the width the
+  // grid's other columns (visible and sized) leave, less 20 twips.
+  void OnViewShown() override;
   void OnAttach() override;
   void OnMouseDown(std::int32_t button, std::int32_t shift, const HitInfo& hit) override;
   void OnMouseUp(std::int32_t button, std::int32_t shift, const HitInfo& hit) override;

@@ -133,7 +133,9 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   bool DateRangeLoaded() const { return dateRangeLoaded_; }
 
  protected:
-  void OnAttach() override { Render(); }
+  // The page's "BackColor" (an OLE colour, the window background when it names none) is read
+  // as the control loads.
+  void OnAttach() override;
 
  private:
   void ShowDetailsPanel();
@@ -171,6 +173,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   com::Variant schemaDom_ = com::Variant::Nothing();
   com::ComPtr<QueryBuilderCategory> category_;
   std::int32_t maxChecked_ = 0;
+  std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
   bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
   bool dateRangeLoaded_ = false, changingPreset_ = false;
   std::string compareField_;

@@ -37,6 +37,9 @@ class ControlTimer {
 constexpr std::int32_t SystemColor(int index) { return static_cast<std::int32_t>(0x80000000u | static_cast<std::uint32_t>(index)); }
 // The CSS form "#rrggbb" of an OLE colour (a system colour as the desktop paints it).
 std::string CssColor(std::int32_t oleColor);
+// An OLE colour among a page control's parameters, or `fallback` when it has none or it is
+// no number.
+std::int32_t ColorParam(const web::PageControl& control, const char* name, std::int32_t fallback);
 
 class DropdownControl : public web::PageControl, public ScriptSafe<> {
  public:

@@ -66,6 +66,8 @@ class GridControl : public web::PageControl, public ScriptSafe<>, protected grid
   virtual void OnKeyDown(com::Variant& keyCode, com::Variant& shift) {}
   // The view moved (scrolled) or was resized, or a column width changed.
   virtual void OnViewChange() {}
+  // The page has drawn the grid's rows ("view" or "scroll"): what is sized on drawing is sized.
+  virtual void OnViewShown() {}
 
   grid::Grid grid_;
 

@@ -62,8 +62,9 @@ class KXReportGrid : public GridControl {
   // A placeholder of the page interface: nothing is written.
   com::Variant ReportToExcelXML() { return {}; }
   // Writes what the grid holds to `filename` as a workbook (see the README); `Header` and
-  // `Footer` are accepted and not used. Raises, with nothing left at `filename`, when it
-  // cannot be saved.
+  // `Footer` are accepted and not used. A failure before the first data row, group footer or
+  // group heading (other than the whole report's) is shown in a message box and the call
+  // returns; a later one raises. Either way nothing is left at `filename`.
   void ReportToExcel(const com::Variant& filename, const com::Variant& header, const com::Variant& footer);
 
   const com::ComPtr<xml::Document>& TotalsDocument() const { return totalsDoc_; }
@@ -71,17 +72,21 @@ class KXReportGrid : public GridControl {
   std::optional<double> GroupTotal(std::size_t group, const std::string& column);
   std::string GroupTotalText(std::size_t group, const std::string& column);
   // What the export writes: per grid row (its position) the visible columns' cells, each a
-  // text or a number, bold or not.
-  // A date cell carries both its short-date text (for comma-separated text) and its day number.
+  // text, a number or an empty value (a data cell that holds nothing readable), bold or not;
+  // `numeric` cells are typed as numbers first. A date is its short-date text. `kEmpty` cells
+  // are not written. `tolerant` marks the rows from which on a failure is no longer shown
+  // in the export's own message box (data rows, footers, headings of a column's groups).
   struct ExportCell {
-    enum Kind { kEmpty, kText, kNumber, kDate } kind = kEmpty;
+    enum Kind { kEmpty, kBlank, kText, kNumber } kind = kEmpty;
     std::string text;
     double number = 0;
     bool bold = false;
+    bool numeric = false;
   };
   struct ExportRow {
     std::int64_t position;
     std::vector<ExportCell> cells;
+    bool tolerant = false;
   };
   std::vector<ExportRow> ExportRows();
   // The export as comma-separated text (numbers invariant).
