@@ -256,14 +256,10 @@ bool ProviderServices::UpgradeDatabase(std::int16_t version, const std::string& 
     }
     if (inTransaction) {
       com::Call(document, "RollbackTrans");
-      description += " The upgrade was rolled back; the database is as it was before.";
     }
     lock = Variant();  // its row goes after the rollback, and before a file is put back
     const auto fileSystem = AppFiles();
-    if (!server && copied && fileSystem.FileExists(copy)) {
-      PutTheCopyBack(document, databasePath, copy);
-      description += " The database was put back as it was before the upgrade; a backup is kept as " + archive + ".";
-    }
+    if (!server && copied && fileSystem.FileExists(copy)) PutTheCopyBack(document, databasePath, copy);
     com::Raise(1717, "UpdateDBSchemaXX", description);
   }
 }

@@ -90,15 +90,6 @@ void ShowPageError() {
 }
 
 void ShowNotifications() {
-  // The standard notify module's window lists, opens and dismisses them; the core's own page is
-  // for a program without it.
-  try {
-    if (com::Call(core::AppMember("Modules"), "IsModuleLoaded", std::string("notify")).ToBool()) {
-      com::Call(RequireApplication(), "Execute", std::string("quorvane://notify/undismissed"));
-      return;
-    }
-  } catch (const com::ComError&) {
-  }
   com::Variant query = com::Get(core::Shell(), "QueryString");
   com::Call(Context(), "LoadWindow", kUiModule, std::string("notifications.htm"), std::string("notify"), query,
             std::string("Notifications"), std::int32_t{450}, std::int32_t{350}, kStyleSystemMenu);

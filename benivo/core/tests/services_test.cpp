@@ -94,7 +94,11 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
   // The notifications window, and events nobody handles.
   ASSERT_EQ(provider->NotifyEvent(7), com::S_OK);
   EXPECT_EQ(host.context->loads.back().file, "notifications.htm");
+  EXPECT_EQ(host.context->loads.back().member, "LoadWindow");
   EXPECT_EQ(host.context->loads.back().id, "notify");
+  EXPECT_EQ(host.context->loads.back().title, "Notifications");
+  EXPECT_EQ(host.context->loads.back().width, 450);
+  EXPECT_EQ(host.context->loads.back().height, 350);
   EXPECT_EQ(host.context->loads.back().flags, 0x80000);
   for (std::int32_t ignored : {1, 2, 5, 6, 99}) EXPECT_EQ(provider->NotifyEvent(ignored), com::S_OK);
   EXPECT_EQ(host.context->loads.size(), 1u);

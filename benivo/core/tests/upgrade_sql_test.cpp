@@ -85,8 +85,9 @@ TEST_F(UpgradeSqlTest, AFailingStepRollsEveryStepBack) {
   EXPECT_EQ(Setting("dbname"), name);
   EXPECT_EQ(Setting("db_schema"), "29");
   ASSERT_EQ(fake->shell().messageBoxes.size(), 1u);
-  EXPECT_NE(fake->shell().messageBoxes[0].message.find("rolled back"), std::string::npos)
-      << fake->shell().messageBoxes[0].message;
+  EXPECT_EQ(fake->shell().messageBoxes[0].message,
+            "There was an error upgrading this Benivo database.  Please contact Tessaly Support.\r\n\r\n"
+            "Did not upgrade successfully");
   // No lock is left behind: the database can be locked again.
   Variant message("busy");
   Variant lock = com::Call(doc, "GetDatabaseLock", com::Ref(message));

@@ -124,8 +124,9 @@ TEST_F(UpgradeTest, AFailingStepPutsTheFileBackAndSaysSo) {
   ASSERT_EQ(host->shell().messageBoxes.size(), 1u);
   const auto& box = host->shell().messageBoxes[0];
   EXPECT_EQ(box.title, "Error Upgrading Benivo Database");
-  EXPECT_NE(box.message.find("Did not upgrade successfully"), std::string::npos) << box.message;
-  EXPECT_NE(box.message.find(archive.string()), std::string::npos) << box.message;
+  EXPECT_EQ(box.message,
+            "There was an error upgrading this Benivo database.  Please contact Tessaly Support.\r\n\r\n"
+            "Did not upgrade successfully");
   // The document works on after the restore.
   EXPECT_EQ(Setting("dbname"), "Friends of the Park");
 }

@@ -168,13 +168,12 @@ void ZoneOperation::AddDependency(const com::Variant& zoneKey, const com::Varian
 com::ComPtr<com::Collection> ZoneOperation::Dependencies() const {
   auto result = com::MakeObject<com::Collection>();
   auto zones = modSecurityHelper::GetZones();
-  // Breadth first from this operation; an operation already listed (or this one, on a cycle)
-  // is not followed again, so every reachable operation is listed once and the walk ends.
+  // Each dependency in the order added, followed at once by its own dependencies; an operation
+  // already listed (or this one, on a cycle) is not followed again, so every reachable operation
+  // is listed once and the walk ends.
   std::set<std::string> seen = {FullKey()};
-  std::vector<const ZoneOperation*> pending = {this};
-  std::vector<com::ComPtr<ZoneOperation>> keep;
-  for (std::size_t next = 0; next < pending.size(); ++next) {
-    for (const auto& key : pending[next]->dependencies_) {
+  auto follow = [&](auto& self, const ZoneOperation& from) -> void {
+    for (const auto& key : from.dependencies_) {
       if (seen.count(key)) continue;
       const auto slash = key.find('/');
       auto zone = zones->Lookup(key.substr(0, slash));
@@ -182,10 +181,10 @@ com::ComPtr<com::Collection> ZoneOperation::Dependencies() const {
       if (!operation) com::Raise(5, "Benivo.ZoneOperation", "Invalid procedure call or argument");
       seen.insert(key);
       result->Add(Dispatch(operation), key);
-      keep.push_back(operation);
-      pending.push_back(operation.get());
+      self(self, *operation);
     }
-  }
+  };
+  follow(follow, *this);
   return result;
 }
 

@@ -72,6 +72,26 @@ TEST_F(RightsTest, DependenciesAreTransitiveAndEndOnACycle) {
   EXPECT_FALSE(security->GetIsAllowed("z/y"));
 }
 
+// Each dependency is followed at once by its own ones, before the next dependency of the same
+// operation; one reached twice is listed where it was first reached.
+TEST_F(RightsTest, DependenciesListEachOneFollowedByItsOwn) {
+  auto zones = modSecurityHelper::GetZones();
+  auto ops = zones->Add(com::Variant("Z"), com::Variant("z"), com::Missing())->Operations();
+  auto op = [&](const char* key) {
+    return ops->Add(com::Variant(key), com::Variant(key), com::Missing(), com::Missing(), com::Missing());
+  };
+  auto a = op("a"), b = op("b"), c = op("c"), d = op("d"), e = op("e");
+  a->AddDependency(com::Variant("z"), com::Variant("b"));
+  a->AddDependency(com::Variant("z"), com::Variant("c"));
+  b->AddDependency(com::Variant("z"), com::Variant("d"));
+  d->AddDependency(com::Variant("z"), com::Variant("e"));
+  c->AddDependency(com::Variant("z"), com::Variant("d"));
+  auto deps = a->Dependencies();
+  std::vector<std::string> keys;
+  for (std::size_t i = 1; i <= deps->Count(); ++i) keys.push_back(std::string(*deps->KeyOf(i)));
+  EXPECT_EQ(keys, (std::vector<std::string>{"z/b", "z/d", "z/e", "z/c"}));
+}
+
 // Backing up and compacting the open file belong to whoever may manage the database's data:
 // every signed-in user of a database without passwords (nobody there is an administrator), and
 // under users and roles the roles the data-management section is given to.
