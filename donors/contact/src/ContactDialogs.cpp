@@ -176,7 +176,7 @@ void AddRelationshipDialog::OnHandleInputValues() {
   Input(donorId, "DonorId", "donorid", true);
   Input(donorProfile, "DonorProfile", "donorprofile", true);
   Input(relDonorId, "RelDonorId", "reldonorid");
-  Input(actionGroup.empty() ? Variant() : Variant(actionGroup), "ActionGroup", "actiongroup", true);
+  Input(Variant(actionGroup), "ActionGroup", "actiongroup", true);
   Input(Variant("add"), "action", "action", true);
   Clip("RelList", relList);
   template_->SetContentFile("dialog-add-relationship1.htm");
