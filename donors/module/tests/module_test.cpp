@@ -277,9 +277,20 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   module->Execute("/qvml-event", nullptr);
   EXPECT_EQ(items.size(), 10u);
 
-  // The chosen action asks its right again; the list type is compared without regard to case.
+  // A chosen item or a double-click runs only on a list typed exactly "donors".
   event->Value("Key", com::Variant("smartlist-handleactionmenu"));
   data->Value("ActionId", com::Variant(std::int32_t{711}));
+  for (const char* key : {"smartlist-handleactionmenu", "smartlist-handledefaultaction"}) {
+    event->Value("Key", com::Variant(key));
+    app->Log().clear();
+    module->Execute("/qvml-event", nullptr);
+    EXPECT_TRUE(app->Calls("App.shell").empty()) << key;
+    EXPECT_TRUE(app->Calls("App.modules.sievra").empty()) << key;
+  }
+  data->Value("ListContentType", com::Variant("donors"));
+  event->Value("Key", com::Variant("smartlist-handleactionmenu"));
+
+  // The chosen action asks its right again.
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);
   EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
@@ -299,6 +310,15 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   EXPECT_EQ(dialog->Stored("DonorId").ToInt32(), 5);
   EXPECT_EQ(dialog->Stored("ActionGroup").ToString(), "Note");
   EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
+  // A follow-up names the row's donor as its contact.
+  auto followUp = com::MakeObject<Fake>("Dialog");
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant>) { return V(followUp); });
+  data->Value("ActionId", com::Variant(std::int32_t{723}));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(followUp->Stored("contactId").ToInt32(), 5);
+  EXPECT_TRUE(followUp->Stored("DonorId").IsEmpty());
+  EXPECT_EQ(followUp->Stored("ActionGroup").ToString(), "Follow-up");
+  EXPECT_EQ(followUp->Calls("Dialog.create").size(), 1u);
   data->Value("ActionId", com::Variant(std::int32_t{999}));
   app->Log().clear();
   module->Execute("/qvml-event", nullptr);
