@@ -66,6 +66,23 @@ TEST_F(ModuleEntry, PointsTheDonorsButtonByPreferenceAndReloadsImagesOnThemeChan
   EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-view");
   EXPECT_TRUE(app->Calls("App.modules.donor").empty()) << "the seasonal update is switched off";
   EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
+  // With the setting empty the seasonal update runs first; its failure ends the sign-in handling.
+  app->Child("Document")->Value("Setting", com::Variant(""));
+  bool fail = false;
+  int updates = 0;
+  app->Child("Modules")->Child("donor")->Child("ContactManage")->On("UpdateDonorsMailingAddress", [&](std::span<com::Variant>) {
+    ++updates;
+    if (fail) throw com::ComError(com::HResultFromErrorNumber(5), "ContactManage", "no addresses");
+    return com::Variant();
+  });
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  fail = true;
+  EXPECT_TRUE(com::Failed(module->Execute("/qvml-event", nullptr)));
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  EXPECT_TRUE(app->Calls("App.shell.errorunexpected").empty());
 
   context->On("GetUIFile", [](std::span<com::Variant> a) { return com::Variant("dark/" + a[1].Deref().ToString()); });
   ASSERT_EQ(module->Execute("theme-changed", nullptr), com::S_OK);
