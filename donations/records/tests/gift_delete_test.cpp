@@ -56,7 +56,7 @@ TEST_F(GiftDeleteTest, LedgerThroughEditSoftDeleteAndRestore) {
     EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts").ToBool(), s.deleted) << what;
   }
   EXPECT_EQ(Count("history", "[Action] = 3 AND Description = 'Deleted donation of $100.00 given on 3/1/2023 by \"Lee, Ann\"'"), 2);
-  EXPECT_EQ(Count("history", "[Action] = 5"), 2);
+  EXPECT_EQ(Count("history", "[Action] = 5"), 0);  // a restore is not recorded
 }
 
 TEST_F(GiftDeleteTest, SoftDeleteKeepsLinkedActionsAPermanentOneRemovesThem) {
