@@ -165,11 +165,20 @@ TEST_F(LedgerTest, AFundWithoutAccountsForTheTypeIsRefusedClearly) {
   } catch (const com::ComError& e) {
     EXPECT_NE(e.description().find("has no accounts for donation type 1"), std::string::npos);
   }
+  // Asked for the fund's accounts, the fund without a pair answers the default ones.
   com::Variant credit, debit;
-  EXPECT_THROW(manage->GetFundTypeAccounts(fund, 1, credit, debit), com::ComError);
+  manage->GetFundTypeAccounts(fund, 1, credit, debit);
+  EXPECT_EQ(credit.vt(), com::VT_I2);
+  EXPECT_EQ(credit.ToInt32(), 4);
+  EXPECT_EQ(debit.ToInt32(), 1);
   manage->GetFundTypeAccounts(1, 4, credit, debit);
   EXPECT_EQ(credit.ToInt32(), 4);
   EXPECT_EQ(debit.ToInt32(), 2);
+  // A stored pair without its debit account answers NULL for it.
+  Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount) VALUES (" + std::to_string(fund) + ", 3, 3)");
+  manage->GetFundTypeAccounts(fund, 3, credit, debit);
+  EXPECT_EQ(credit.ToInt32(), 3);
+  EXPECT_TRUE(debit.IsNull());
 }
 
 TEST_F(LedgerTest, PaymentFundsNameEachFundOnce) {
