@@ -247,16 +247,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
         com::Put(dialog, "GiftId", matched);
         if (!com::Call(dialog, "Create").ToBool()) return false;
         choice = com::Get(dialog, "DeleteAction").ToInt32();
-      } else {
-        // A dialog is already open: ask in a message box rather than decide for the user.
-        const std::int32_t answer = com::Call(com::Get(host::App(), "Shell"), "MsgPrompt",
-                                              std::string("This donation is matched by another donation.  Delete the "
-                                                          "matching donation as well?"),
-                                              std::int32_t{3}, std::string("Delete Matching Donation"))
-                                        .ToInt32();
-        if (answer == 2) return false;  // cancelled
-        choice = answer == 6 ? 2 : 1;
-      }
+      }  // a dialog already open: the matching gift is kept, and nobody is asked
       matches.emplace_back(matched, choice);
     }
   }
