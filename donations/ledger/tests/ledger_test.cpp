@@ -200,7 +200,7 @@ TEST_F(LedgerTest, AMoneySumStaysInCurrency) {
   EXPECT_EQ(manage->GetTransactionsSum(com::Variant(list)).scaled, 10000);
 }
 
-TEST_F(LedgerTest, PostingRecordsTheBatchAndRefusesASecondPost) {
+TEST_F(LedgerTest, PostingRecordsTheBatchAndASecondPostOverwritesIt) {
   const std::int32_t payment = GiftWithPayment(9);
   auto list = Book(payment, 9);
   const std::int32_t row = AsTransaction(list->Item(1))->id();
@@ -213,8 +213,12 @@ TEST_F(LedgerTest, PostingRecordsTheBatchAndRefusesASecondPost) {
   EXPECT_TRUE(manage->PostTransaction(row, batch.ToInt32(), none));
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_gifts_payments_transactions").ToString(), "");
   com::Variant second("QB-2");
-  EXPECT_FALSE(manage->PostTransaction(row, 99, second));
-  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions").ToInt32(), batch.ToInt32());
+  EXPECT_TRUE(manage->PostTransaction(row, 99, second));
+  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions").ToInt32(), 99);
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_gifts_payments_transactions").ToString(), "QB-2");
+  EXPECT_TRUE(app->shell->errors.empty());
+  // A row that does not exist is reported, not marked.
+  EXPECT_FALSE(manage->PostTransaction(row + 1000, 99, second));
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("AccountingManage:PostTransaction:", 0), 0u);
   com::Variant cash, summary, period, path, date;
