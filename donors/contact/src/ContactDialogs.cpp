@@ -406,9 +406,8 @@ void EditRelationshipRoleDialog::OnHandleInputValues() {
 }
 
 void EditRelationshipRoleDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
-  Variant edited = Clipped("Role");
-  if (dynamic_cast<RelationshipRole*>(edited.RawDispatch())) role = edited;
+  // What the page left must be a role: anything else fails as the Role setter does.
+  if (IsTrue(returnValue)) SetRole(Clipped("Role"));
 }
 
 void EditRelationshipRoleDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {

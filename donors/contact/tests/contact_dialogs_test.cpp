@@ -127,6 +127,10 @@ TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
   Page(Variant(true), {{"Role", Variant(replaced)}});
   com::Call(roleDialog, "Create");
   EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
+  // A confirmed page that left something else than a role there fails, and the role stays.
+  Page(Variant(true), {{"Role", Variant(NewRelationships())}});
+  EXPECT_THROW(com::Call(roleDialog, "Create"), com::ComError);
+  EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
 }
 
 TEST_F(DialogsTest, ARequiredInputLeftEmptyIsToldAndThePageOpensAnyway) {
