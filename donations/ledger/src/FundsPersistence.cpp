@@ -104,18 +104,18 @@ com::Variant AccountingManage::GetPaymentFunds(std::int32_t PaymentId) {
   });
 }
 
-// A fund without a pair for the donation type is refused with a clear message rather than
-// booked to fixed accounts.
+// A fund without a pair for the donation type answers the default accounts: Contributions (4)
+// credited, Undeposited Funds (1) debited. A stored pair is answered as it is, NULLs included.
 void AccountingManage::GetFundTypeAccounts(std::int32_t FundId, std::int32_t DonationType,
                                            com::Variant& CreditAccountId, com::Variant& DebitAccountId) {
+  CreditAccountId = com::Variant(std::int16_t{4});
+  DebitAccountId = com::Variant(std::int16_t{1});
   ado::RowReader rows(host::Query("SELECT FKCreditAccount, FKDebitAccount FROM donor_funds_accounts WHERE FKFund = " +
                               Num(FundId) + " AND DonationType = " + Num(DonationType)));
-  if (rows.AtEnd())
-    com::Raise(1717, "AccountingManage",
-               "Fund " + Num(FundId) + " has no accounts for donation type " + Num(DonationType) +
-                   "; set its accounts before booking to it.");
-  CreditAccountId = rows.Value(0);
-  DebitAccountId = rows.Value(1);
+  if (!rows.AtEnd()) {
+    CreditAccountId = rows.Value(0);
+    DebitAccountId = rows.Value(1);
+  }
   rows.Close();
 }
 

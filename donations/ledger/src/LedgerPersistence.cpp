@@ -456,9 +456,8 @@ bool AccountingManage::RemoveBatchId(std::int32_t BatchID) {
 bool AccountingManage::PostTransaction(std::int32_t TransactionId, std::int32_t BatchID, com::Variant& AccountingId) {
   return Reported("PostTransaction", false, [&](bool& result) {
     ado::RowReader rows(host::Query("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + Num(TransactionId)));
+    // A row posted again (a repeated posting run) takes the new date, entry and batch.
     if (rows.AtEnd()) com::Raise(1717, "AccountingManage", "There is no ledger row " + Num(TransactionId) + ".");
-    if (rows.Value(0).ToBool())
-      com::Raise(1717, "AccountingManage", "Ledger row " + Num(TransactionId) + " is already posted.");
     rows.Close();
     com::Variant entry = AccountingId.IsMissing() || AccountingId.IsEmpty() ? com::Variant("") : AccountingId;
     host::Execute("UPDATE donor_gifts_payments_transactions SET Posted = " + Lit(true, kBool) +

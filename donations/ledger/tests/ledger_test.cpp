@@ -165,11 +165,20 @@ TEST_F(LedgerTest, AFundWithoutAccountsForTheTypeIsRefusedClearly) {
   } catch (const com::ComError& e) {
     EXPECT_NE(e.description().find("has no accounts for donation type 1"), std::string::npos);
   }
+  // Asked for the fund's accounts, the fund without a pair answers the default ones.
   com::Variant credit, debit;
-  EXPECT_THROW(manage->GetFundTypeAccounts(fund, 1, credit, debit), com::ComError);
+  manage->GetFundTypeAccounts(fund, 1, credit, debit);
+  EXPECT_EQ(credit.vt(), com::VT_I2);
+  EXPECT_EQ(credit.ToInt32(), 4);
+  EXPECT_EQ(debit.ToInt32(), 1);
   manage->GetFundTypeAccounts(1, 4, credit, debit);
   EXPECT_EQ(credit.ToInt32(), 4);
   EXPECT_EQ(debit.ToInt32(), 2);
+  // A stored pair without its debit account answers NULL for it.
+  Sql("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKCreditAccount) VALUES (" + std::to_string(fund) + ", 3, 3)");
+  manage->GetFundTypeAccounts(fund, 3, credit, debit);
+  EXPECT_EQ(credit.ToInt32(), 3);
+  EXPECT_TRUE(debit.IsNull());
 }
 
 TEST_F(LedgerTest, PaymentFundsNameEachFundOnce) {
@@ -191,7 +200,7 @@ TEST_F(LedgerTest, AMoneySumStaysInCurrency) {
   EXPECT_EQ(manage->GetTransactionsSum(com::Variant(list)).scaled, 10000);
 }
 
-TEST_F(LedgerTest, PostingRecordsTheBatchAndRefusesASecondPost) {
+TEST_F(LedgerTest, PostingRecordsTheBatchAndASecondPostOverwritesIt) {
   const std::int32_t payment = GiftWithPayment(9);
   auto list = Book(payment, 9);
   const std::int32_t row = AsTransaction(list->Item(1))->id();
@@ -204,8 +213,12 @@ TEST_F(LedgerTest, PostingRecordsTheBatchAndRefusesASecondPost) {
   EXPECT_TRUE(manage->PostTransaction(row, batch.ToInt32(), none));
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_gifts_payments_transactions").ToString(), "");
   com::Variant second("QB-2");
-  EXPECT_FALSE(manage->PostTransaction(row, 99, second));
-  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions").ToInt32(), batch.ToInt32());
+  EXPECT_TRUE(manage->PostTransaction(row, 99, second));
+  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions").ToInt32(), 99);
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_gifts_payments_transactions").ToString(), "QB-2");
+  EXPECT_TRUE(app->shell->errors.empty());
+  // A row that does not exist is reported, not marked.
+  EXPECT_FALSE(manage->PostTransaction(row + 1000, 99, second));
   ASSERT_EQ(app->shell->errors.size(), 1u);
   EXPECT_EQ(app->shell->errors[0].message.rfind("AccountingManage:PostTransaction:", 0), 0u);
   com::Variant cash, summary, period, path, date;

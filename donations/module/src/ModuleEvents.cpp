@@ -159,15 +159,10 @@ void Module::OnEvent(const std::string& key) {
 
 void Module::OnSignin() {
   const std::string setting = Text(com::Call(host::Document(), "Setting", std::string(kRecurringSetting)));
-  if (setting.empty() && RecurringProfilesInstalled()) {
-    // The refresh reports the profiles it could not bring up to date itself; should it fail as
-    // a whole, the user is told and the sign-in goes on to the toolbar.
-    try {
-      com::Call(GetServices()->GetManager(DonationServices::Donations), "UpdateRecurringProfilesCurrentPeriod");
-    } catch (const com::ComError& e) {
-      host::ErrorUnexpected("The recurring profiles' current periods could not be updated: " + e.description());
-    }
-  }
+  // The refresh reports the profiles it could not bring up to date itself; should it fail as a
+  // whole, the failure ends the handling here and goes back to the event bus.
+  if (setting.empty() && RecurringProfilesInstalled())
+    com::Call(GetServices()->GetManager(DonationServices::Donations), "UpdateRecurringProfilesCurrentPeriod");
   UpdateToolbarAction();
 }
 

@@ -118,18 +118,17 @@ TEST_F(SignIn, RefreshesTheProfilesUnlessTheSettingSaysNot) {
   }
 }
 
-TEST_F(SignIn, AFailedRefreshIsReportedAndTheToolbarStillFollowsThePreference) {
+TEST_F(SignIn, AFailedRefreshGoesBackToTheEventBusBeforeTheToolbar) {
   InstallRecurringProfiles();
   Manage()->On("UpdateRecurringProfilesCurrentPeriod", [](std::span<com::Variant>) -> com::Variant {
     com::Raise(3021, "RecurringProfiles", "No current record.");
   });
   app->Child("Document")->Value("Setting", com::Variant());
   preference = com::Variant(true);
-  ASSERT_EQ(Fire("application-signin"), com::S_OK);
-  const auto reports = app->Calls("App.shell.errorunexpected");
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("No current record."), std::string::npos);
-  EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://donation/donation-view");
+  EXPECT_TRUE(com::Failed(Fire("application-signin")));
+  EXPECT_TRUE(app->Calls("App.shell.errorunexpected").empty());
+  EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://donation/donation-overview");
+  EXPECT_TRUE(app->Calls("App.shell.toolbar.update").empty());
 }
 
 class Events : public ModuleFixture {

@@ -247,16 +247,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
         com::Put(dialog, "GiftId", matched);
         if (!com::Call(dialog, "Create").ToBool()) return false;
         choice = com::Get(dialog, "DeleteAction").ToInt32();
-      } else {
-        // A dialog is already open: ask in a message box rather than decide for the user.
-        const std::int32_t answer = com::Call(com::Get(host::App(), "Shell"), "MsgPrompt",
-                                              std::string("This donation is matched by another donation.  Delete the "
-                                                          "matching donation as well?"),
-                                              std::int32_t{3}, std::string("Delete Matching Donation"))
-                                        .ToInt32();
-        if (answer == 2) return false;  // cancelled
-        choice = answer == 6 ? 2 : 1;
-      }
+      }  // a dialog already open: the matching gift is kept, and nobody is asked
       matches.emplace_back(matched, choice);
     }
   }
@@ -351,39 +342,28 @@ bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& ref
       return false;
     }
     std::int32_t donorId = 0;
-    bool deleted = false, pledge = false;
+    bool deleted = false;
     {
-      ado::RowReader rows(sql::Query("SELECT donorId, deleted, pledge FROM donor_gifts WHERE id=" + N(key)));
+      ado::RowReader rows(sql::Query("SELECT donorId, deleted FROM donor_gifts WHERE id=" + N(key)));
       if (!rows.AtEnd()) {
         donorId = rows.Value("donorId").ToInt32();
         deleted = rows.Value("deleted").ToBool();
-        pledge = rows.Value("pledge").ToBool();
       }
     }
     if (!deleted) {
       host::MsgBox("Only a deleted donation can be restored.", "Donation Not Deleted");
       return false;
     }
-    com::Variant donor = com::Call(host::DonorManage(), "GetSmallDonor", donorId);
     sql::Transaction trans;  // the lock row, the restore, the totals and the release: one commit
     DocumentLock lock("donor", donorId,
                       "The donor associated with this donation is currently being edited by "
                       "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
     if (lock.RefusedEnding(trans)) return false;
-    com::Currency expected{};
     {
-      ado::RowReader rows(sql::Query("SELECT sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
-      if (!rows.AtEnd() && !rows.Value(std::size_t{0}).IsNull()) expected = rows.Value(std::size_t{0}).ToCurrency();
-    }
-    {
+      // No history entry: a restore is not recorded.
       com::Variant accounting = host::Accounting();
       sql::Execute("UPDATE donor_gifts SET deleted = 0 WHERE id = " + N(key));
       com::Call(accounting, "RestoreTransactions", com::Call(accounting, "GetTransactions", true, com::Missing(), key));
-      std::string who = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : std::string();
-      DeleteHistory(5, 8, pledge ? 9 : 8,
-                    std::string("Restored ") + (pledge ? "pledge" : "donation") + " of " + MoneyText(expected) + " by \"" +
-                        who + "\"",
-                    donorId, key, pledge ? 9 : 8, {});
     }
     host::RefreshDonorTotals(donorId);
     lock.Release();

@@ -229,19 +229,7 @@ std::int32_t DonationManage::InsertDefaultDonation(const com::Variant& donorId, 
   const std::int32_t id = sql::Identity(0);
   if (id == 0) com::Raise(1000, "Donations.InsertDefaultDonation", "Failed to locate newly added donation");
   com::Call(payments, "Save", id);
-  com::Variant small = com::Call(host::DonorManage(), "GetSmallDonor", donor);
-  com::Variant entry = com::Call(host::History(), "GetNewHistoryEntry");
-  com::Put(entry, "Source", 2);
-  com::Put(entry, "Group", 2);
-  com::Put(entry, "Action", 1);
-  com::Put(entry, "Target", isPledge ? 9 : 8);
-  com::Put(entry, "Description",
-           std::string("Added ") + (isPledge ? "pledge" : "donation") + " given on " +
-               com::FormatDate(donationDate.IsEmpty() ? com::Date{} : donationDate.ToDate()) + " by \"" +
-               (small.IsObject() && !small.IsNothing() ? com::Get(small, "Display").ToString() : std::string()) + "\".");
-  com::Call(entry, "AddEntity", id, isPledge ? 9 : 8);
-  com::Call(entry, "AddEntity", donor, std::int32_t{1});
-  com::Call(host::History(), "InsertHistoryEntry", entry);
+  // No history entry: a caller that records the addition writes its own.
   trans.Commit();
   com::Call(host::Document(), "ForceUpdate");
   return id;

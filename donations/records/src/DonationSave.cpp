@@ -196,9 +196,10 @@ Accounts AccountsOf(const Donation& r, std::int32_t fundId) {
                   com::Get(com::Get(pair, "CreditAccount"), "id").ToInt32(), com::Get(fund, "FKClass").ToInt32()};
 }
 
-std::string LedgerInsert(std::int32_t payment, std::int32_t fund, const Accounts& a, com::Currency amount,
+// A ledger row of the gift's payment, recorded for the gift's creator.
+std::string LedgerInsert(const Donation& r, std::int32_t fund, const Accounts& a, com::Currency amount,
                          const char* action, bool active) {
-  Pairs p{{"FKPayment", sql::Number(payment)},
+  Pairs p{{"FKPayment", sql::Number(r.Long("PaymentId"))},
           {"FKFund", sql::Number(fund)},
           {"FKDebitAccount", sql::Number(a.debit)},
           {"FKCreditAccount", sql::Number(a.credit)},
@@ -207,7 +208,7 @@ std::string LedgerInsert(std::int32_t payment, std::int32_t fund, const Accounts
           {"[Action]", sql::Lit(com::Variant(std::string(action)), benivo::icSTRING)},
           {"[Active]", sql::Lit(com::Variant(active), benivo::icBOOLEAN)},
           {"TransactionDate", sql::Lit(com::Variant(host::Now()), benivo::icDATE)},
-          {"lastActionBy", sql::Number(host::CurrentUserId())}};
+          {"lastActionBy", sql::Number(r.Long("CreatedBy"))}};
   return InsertStatement("donor_gifts_payments_transactions", p);
 }
 
@@ -318,13 +319,13 @@ bool DonationManage::ValidateDonation(Donation* record) {
 }
 
 void DonationManage::WriteGiftRow(Donation& record, DonationFund& split) {
-  sql::Execute(LedgerInsert(record.Long("PaymentId"), split.FKFund(), AccountsOf(record, split.FKFund()),
+  sql::Execute(LedgerInsert(record, split.FKFund(), AccountsOf(record, split.FKFund()),
                             split.FundAmount(), "Gift", true));
 }
 
 void DonationManage::VoidTransaction(Donation& record, DonationFund& split, bool active) {
   const Accounts swapped{split.FKCreditAccount(), split.FKDebitAccount(), split.FKClass()};
-  sql::Execute(LedgerInsert(record.Long("PaymentId"), split.FKFund(), swapped, split.FundAmount(), "Void", active));
+  sql::Execute(LedgerInsert(record, split.FKFund(), swapped, split.FundAmount(), "Void", active));
   std::string ids = sql::Number(split.TransactionId());
   for (std::int32_t extra : split.ExtraTransactionIds()) ids += ", " + sql::Number(extra);
   sql::Execute("UPDATE donor_gifts_payments_transactions SET [active] = " + sql::Lit(com::Variant(false), benivo::icBOOLEAN) +
@@ -508,7 +509,7 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
         if (was == fresh && match->FundAmount() == s->FundAmount()) continue;
         VoidTransaction(*stored, *match, false);
       }
-      sql::Execute(LedgerInsert(record->Long("PaymentId"), s->FKFund(), fresh, s->FundAmount(), "Gift", true));
+      sql::Execute(LedgerInsert(*record, s->FKFund(), fresh, s->FundAmount(), "Gift", true));
     }
     com::Variant credits = record->PaymentCredits();
     if (credits.IsObject() && !credits.IsNothing()) {

@@ -56,7 +56,7 @@ TEST_F(GiftDeleteTest, LedgerThroughEditSoftDeleteAndRestore) {
     EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts").ToBool(), s.deleted) << what;
   }
   EXPECT_EQ(Count("history", "[Action] = 3 AND Description = 'Deleted donation of $100.00 given on 3/1/2023 by \"Lee, Ann\"'"), 2);
-  EXPECT_EQ(Count("history", "[Action] = 5"), 2);
+  EXPECT_EQ(Count("history", "[Action] = 5"), 0);  // a restore is not recorded
 }
 
 TEST_F(GiftDeleteTest, SoftDeleteKeepsLinkedActionsAPermanentOneRemovesThem) {
@@ -112,22 +112,18 @@ TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
   EXPECT_EQ(Active(id, 7), 250000);
 }
 
-TEST_F(GiftDeleteTest, MatchingGiftsAreAskedAboutBeforeAnythingChanges) {
+TEST_F(GiftDeleteTest, WithADialogOpenAMatchingGiftIsKeptWithoutAQuestion) {
   const std::int32_t matched = Stored({{7, 100}});
   const std::int32_t matching = Stored({{9, 100}});
   Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(matched));
   Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + std::to_string(matching));
-  struct Case {
-    std::int32_t answer;  // of the message box asked while a dialog is open
-    bool result, matchingDeleted;
-  };
-  for (const Case& c : {Case{2, false, false}, Case{6, true, true}}) {
-    app->shell->dialog->isOpen = true;
-    app->shell->promptAnswers = {c.answer};
-    EXPECT_EQ(manage->DeleteGift(matched, false, false, true, true), c.result);
-    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToBool(), c.matchingDeleted);
-    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matched)).ToBool(), c.result);
-  }
+  app->shell->dialog->isOpen = true;
+  EXPECT_TRUE(manage->DeleteGift(matched, false, false, true, true));
+  EXPECT_TRUE(app->shell->prompts.empty());
+  EXPECT_TRUE(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matched)).ToBool());
+  // The matching gift stays, unlinked from the deleted one.
+  EXPECT_FALSE(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToBool());
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(matching)).ToInt32(), 0);
   EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), 0);
 }
 

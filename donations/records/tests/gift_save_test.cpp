@@ -27,6 +27,7 @@ class GiftSaveTest : public WholeActionFixture {
 
 TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
   auto gift = NewGift({{7, 30}, {9, 70}}, 90);
+  gift->SetByName("CreatedBy", com::Variant(12));  // entered for another user than the one signed in (7)
   ASSERT_TRUE(Save(*gift)) << LastError();
   const std::int32_t id = gift->Long("GiftId");
   EXPECT_GT(id, 0);
@@ -39,7 +40,8 @@ TEST_F(GiftSaveTest, InsertWritesGiftPaymentAndOneLedgerRowPerSplit) {
   EXPECT_EQ(Active(id, 7), 300000);
   EXPECT_EQ(Active(id, 9), 700000);
   EXPECT_EQ(Scalar("SELECT FKDebitAccount FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 11);
-  EXPECT_EQ(Scalar("SELECT lastActionBy FROM donor_gifts_payments_transactions WHERE FKFund = 7").ToInt32(), 7);
+  // The ledger rows are recorded for the gift's creator.
+  EXPECT_EQ(Count("donor_gifts_payments_transactions", "lastActionBy = 12"), 2);
   EXPECT_EQ(Count("history", "Description LIKE 'Added donation of $100.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 

@@ -237,7 +237,7 @@ TEST_F(GiftSearchTest, DefaultGiftRowAndItsPaymentsGoTogether) {
   EXPECT_EQ(payments->savedUnder, id);
   EXPECT_EQ(Scalar("SELECT FKcreditId FROM donor_gifts").ToInt32(), donor);
   EXPECT_TRUE(Scalar("SELECT pledge FROM donor_gifts").ToBool());
-  EXPECT_EQ(Count("history", "Target = 9"), 1);
+  EXPECT_EQ(Count("history"), 0);  // the caller records the addition, if it wants to
   payments->fail = true;
   EXPECT_THROW(manage->InsertDefaultDonation(com::Variant(donor), com::Variant(com::Date{44986}), com::Variant(0), list, pledge,
                                              com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing(),

@@ -31,14 +31,11 @@ const DialogPlan& SelectRecurringPlan() {
   static const DialogPlan plan{
       "DialogSelectRecurring", "dialog-select-donation-recurring-profile.htm", 0, 0,
       {P("Title"), P("Heading"), P("Description"), Whole("DonorId"), Whole("RecurringId", false),
-       DialogProperty{"RecurringName", PropKind::Text, com::Variant(std::string()), true, nullptr, false},
-       // The amount of the gift being entered: a profile made from the choice starts with it.
-       DialogProperty{"Amount", PropKind::Currency, com::Variant(com::Currency{0})}},
+       DialogProperty{"RecurringName", PropKind::Text, com::Variant(std::string()), true, nullptr, false}},
       {{"title", "Title", "Title"},
        {"heading", "Heading", "Heading"},
        {"description", "Description", "Description"},
-       {"donorid", "DonorId", "DonorId", true},
-       {"recurringamount", "Amount", "Amount"}},
+       {"donorid", "DonorId", "DonorId", true}},
       {{"recurringid", "RecurringId"}, {"recurringname", "RecurringName"}},
       nullptr,
       // A step opened from the choice page comes back to it.

@@ -25,7 +25,7 @@ TEST_F(RecurringDialogsTest, EachOpensItsPageAtItsSizeWithItsInputs) {
       {com::MakeObject<DialogEditRecurring>(), "dialog-edit-donation-recurring-profile.htm", 550, 468,
        {{"action", com::Variant()}, {"recurringid", com::Variant(0)}, {"recurringdonorid", com::Variant(0)}}},
       {com::MakeObject<DialogSelectRecurring>(), "dialog-select-donation-recurring-profile.htm", 550, 468,
-       {{"donorid", com::Variant(0)}, {"description", com::Variant()}, {"recurringamount", com::Variant(com::Currency{0})}}},
+       {{"donorid", com::Variant(0)}, {"description", com::Variant()}}},
       {com::MakeObject<DialogDeleteRecurring>(), "dialog-delete-donation-recurring-profile.htm", 550, 468,
        {{"recurringid", com::Variant(0)}}},
       {com::MakeObject<DialogCustRecurringDtl>(), "dialog-customize-recurringprofile-details.htm", 440, 375,
@@ -91,17 +91,15 @@ TEST_F(RecurringDialogsTest, SelectReadsTheChoiceOnlyOnOk) {
   EXPECT_EQ(com::Get(s, "RecurringId").ToInt32(), 12);
 }
 
-// The wizard hands the amount of the gift being entered to the choice, whose new profile starts
-// with it (the profile page reads "recurringamount").
-TEST_F(RecurringDialogsTest, SelectHandsTheGiftsAmountOnForANewProfile) {
+// The choice offers its inputs and its answer and nothing else: the amount a new profile starts
+// with is the wizard's page's to put on the dialog's clipboard.
+TEST_F(RecurringDialogsTest, SelectHasOnlyItsInputsAndItsChoice) {
   auto choose = com::MakeObject<DialogSelectRecurring>();
-  com::Variant s(choose);
-  com::Put(s, "Amount", std::string("20.00"));
-  com::Variant seen;
-  context->page = [&] { seen = Clip("recurringamount"); };
-  choose->Create();
-  EXPECT_EQ(seen.vt(), com::VT_CY);
-  EXPECT_EQ(seen.ToCurrency().scaled, 200000);
+  com::DISPID id = 0;
+  for (const char* member : {"Title", "Heading", "Description", "DonorId", "Create", "Load", "RecurringId", "RecurringName"})
+    EXPECT_EQ(choose->GetIDsOfNames(member, id), com::S_OK) << member;
+  EXPECT_EQ(choose->GetIDsOfNames("Amount", id), com::DISP_E_UNKNOWNNAME);
+  EXPECT_THROW(com::Put(com::Variant(choose), "Amount", std::string("20.00")), com::ComError);
 }
 
 TEST_F(RecurringDialogsTest, SelectAsAStepKeepsItsPageOpenAfterItsOwnStep) {

@@ -96,8 +96,8 @@ class SaveState {
   std::vector<Removed> removed_;
 };
 
-// The matching organisation's pledge of the matched amount, due on the day 30 days from now
-// (expected dates carry no time), linked both ways with the payment it matches.
+// The matching organisation's pledge of the matched amount, due 30 days after the moment of
+// saving, linked both ways with the payment it matches.
 void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const com::Variant& mailing) {
   const std::int32_t donor = Clip(clipboard, "donation-option-matched-donorid").ToInt32();
   const com::Currency amount = ClipMoney(clipboard, "donation-option-matched-amount", "matched amount");
@@ -133,7 +133,7 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   list->Clear();
   list->SetGiftId(gift);
   com::ComPtr<Payment> expected = list->AddPayment(com::Variant::Missing());
-  expected->SetExpectedDate(com::Variant(com::Date{std::floor(benivo::clock::Now()) + 30}));
+  expected->SetExpectedDate(com::Variant(com::Date{benivo::clock::Now() + 30}));
   SetMoney(*expected, Payment::kExpectedAmount, amount);
   expected->Set(Payment::kFKFund, com::Variant(fund));
   expected->Set(Payment::kTypeId, next.Get(Payment::kTypeId));

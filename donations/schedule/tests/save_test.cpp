@@ -180,9 +180,10 @@ TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFr
     const char* today;
   };
   const Case cases[] = {
-      {Day(2024, 1, 31) + 0.75, Day(2024, 3, 1), "1/31/2024"},  // through a leap February
-      {Day(2023, 1, 31) + 0.75, Day(2023, 3, 2), "1/31/2023"},
-      {Day(2024, 2, 29) + 0.1, Day(2024, 3, 30), "2/29/2024"},
+      // Due 30 days after the moment of saving, its time of day included.
+      {Day(2024, 1, 31) + 0.75, Day(2024, 3, 1) + 0.75, "1/31/2024"},  // through a leap February
+      {Day(2023, 1, 31) + 0.75, Day(2023, 3, 2) + 0.75, "1/31/2023"},
+      {Day(2024, 2, 29) + 0.1, Day(2024, 3, 30) + 0.1, "2/29/2024"},
       {Day(2024, 12, 15), Day(2025, 1, 14), "12/15/2024"},
   };
   for (const Case& c : cases) {
@@ -204,7 +205,7 @@ TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFr
     EXPECT_EQ(Column(next, "FKMatch").ToInt32(), pledge);
     const std::int32_t expected = Scalar("SELECT MAX(Id) FROM donor_gifts_payments WHERE giftId = " + std::to_string(pledge)).ToInt32();
     EXPECT_EQ(Money(Column(expected, "expectedAmount")), "25.5");
-    EXPECT_EQ(Column(expected, "expectedDate").ToDate().days, c.due);
+    EXPECT_NEAR(Column(expected, "expectedDate").ToDate().days, c.due, 0.5 / 86400);
     EXPECT_TRUE(Column(expected, "actualDate").IsNull());
     EXPECT_EQ(Column(expected, "FKFund").ToInt32(), 2);
     EXPECT_EQ(Column(expected, "paymentType").ToInt32(), 3);

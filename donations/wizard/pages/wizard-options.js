@@ -49,9 +49,10 @@ function chooseRecurringProfile(cookie) {
     d.Heading = 'Which recurring gift is this gift part of?';
     d.Description = 'Choose the recurring gift, or make a new one.';
     d.DonorId = donorId();
-    // A profile made there starts with the amount typed for this gift.
+    // A profile made there starts with the amount typed for this gift: the step shares this
+    // dialog's clipboard, where the profile page looks for it.
     var c = cents(text(clipValue('amount')));
-    if (!isNaN(c) && c > 0) d.Amount = money(c);
+    setClipValue('recurringamount', !isNaN(c) && c > 0 ? money(c) : '');
     d.Load(cookie);
   } catch (e) { showError(e); }
 }

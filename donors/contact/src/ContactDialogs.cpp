@@ -176,7 +176,7 @@ void AddRelationshipDialog::OnHandleInputValues() {
   Input(donorId, "DonorId", "donorid", true);
   Input(donorProfile, "DonorProfile", "donorprofile", true);
   Input(relDonorId, "RelDonorId", "reldonorid");
-  Input(actionGroup.empty() ? Variant() : Variant(actionGroup), "ActionGroup", "actiongroup", true);
+  Input(Variant(actionGroup), "ActionGroup", "actiongroup", true);
   Input(Variant("add"), "action", "action", true);
   Clip("RelList", relList);
   template_->SetContentFile("dialog-add-relationship1.htm");
@@ -406,9 +406,8 @@ void EditRelationshipRoleDialog::OnHandleInputValues() {
 }
 
 void EditRelationshipRoleDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
-  Variant edited = Clipped("Role");
-  if (dynamic_cast<RelationshipRole*>(edited.RawDispatch())) role = edited;
+  // What the page left must be a role: anything else fails as the Role setter does.
+  if (IsTrue(returnValue)) SetRole(Clipped("Role"));
 }
 
 void EditRelationshipRoleDialog::OnDialogChildComplete(Variant& child, const Variant& cookie, Variant& allowClose) {

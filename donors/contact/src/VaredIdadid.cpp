@@ -138,7 +138,6 @@ com::ComPtr<VaredIdadidItem> Read(VaredIdadidKind kind, ado::RowReader& rows) {
   text(n.source, item->source);
   text(n.external, item->externalId);
   if (Variant v = rows.Value(n.link); !v.IsNull()) item->link = v.ToInt32();
-  item->linkAtLoad = item->link;
   item->isNew = false;
   item->isDirty = false;
   return item;
@@ -231,6 +230,7 @@ bool VaredIdadidManage::Update(const Variant& v) {
                 values[6] + ")");
         id = NewIdentity();
       });
+      // Stored: a second save must not insert the row again.
       item.id = id;
       item.isNew = false;
     } else {
@@ -239,7 +239,6 @@ bool VaredIdadidManage::Update(const Variant& v) {
               "] = " + values[4] + ", [Order] = " + values[5] + ", [Visible] = " + values[6] + " WHERE Id = " +
               Num(Variant(item.id)));
     }
-    item.isDirty = false;
     return true;
   } catch (const com::ComError& e) {
     if (benivo::modCommon::IsDuplicateKeyError(static_cast<std::int32_t>(e.hr()), Variant(false)))
@@ -270,12 +269,8 @@ bool VaredIdadidManage::Delete(const Variant& v) {
 void VaredIdadidManage::UpdateList(const Variant& v) {
   auto* list = dynamic_cast<VaredIdadidList*>(v.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("VaredIdadid");
-  auto deleted = list->DeletedItems();
-  std::vector<Variant> kept;
-  for (const Variant& item : deleted->Items())
-    if (!Delete(item)) kept.push_back(item);
-  deleted->Clear();
-  for (const Variant& item : kept) deleted->Add(item);
+  // The deleted items stay listed; deleting one again finds no rows.
+  for (const Variant& item : list->DeletedItems()->Items()) Delete(item);
   for (const Variant& item : list->Items()->Items()) Update(item);
 }
 
@@ -287,16 +282,11 @@ Variant VaredIdadidManage::GetNew() {
 
 void VaredIdadidManage::UpdateVaredIdadidEventDonations(const Variant& oEvent) {
   const Variant event = oEvent.Deref();
-  auto* item = dynamic_cast<VaredIdadidItem*>(event.RawDispatch());
-  const std::int32_t link = com::Get(event, "LinkedEventId").ToInt32();
-  const std::int32_t previous = item ? item->linkAtLoad : 0;
   try {
-    // Gifts whose event was set another way (neither unset nor the previous link) keep it.
-    Execute("UPDATE donor_gifts SET FKEventId = " + Num(Variant(link)) +
+    // Every gift with a payment from the event takes its link (0 clears the gifts' event).
+    Execute("UPDATE donor_gifts SET FKEventId = " + Num(com::Get(event, "LinkedEventId")) +
             " WHERE id IN (SELECT donor_gifts_payments.giftid FROM donor_gifts_payments WHERE "
-            "donor_gifts_payments.VaredIdadidEventId = " + Num(com::Get(event, "id")) +
-            ") AND (FKEventId = 0 OR FKEventId IS NULL OR FKEventId = " + Num(Variant(previous)) + ")");
-    if (item) item->linkAtLoad = link;
+            "donor_gifts_payments.VaredIdadidEventId = " + Num(com::Get(event, "id")) + ")");
   } catch (const com::ComError& e) {
     ReportUnexpected("Payments could not be updated (Item name=" + com::Get(event, "Name").ToDisplayString() +
                      ", err=" + e.description() + ")");

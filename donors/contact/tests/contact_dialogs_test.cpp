@@ -127,14 +127,29 @@ TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
   Page(Variant(true), {{"Role", Variant(replaced)}});
   com::Call(roleDialog, "Create");
   EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
+  // A confirmed page that left something else than a role there fails, and the role stays.
+  Page(Variant(true), {{"Role", Variant(NewRelationships())}});
+  EXPECT_THROW(com::Call(roleDialog, "Create"), com::ComError);
+  EXPECT_EQ(com::Get(roleDialog, "Role").RawDispatch(), replaced.get());
 }
 
 TEST_F(DialogsTest, ARequiredInputLeftEmptyIsToldAndThePageOpensAnyway) {
-  Page(Variant(false));
-  com::Call(Make("editrelationship"), "Create");
-  EXPECT_EQ(context->loads.size(), 1u);
-  EXPECT_EQ(Reports(), (std::vector<std::string>{"The RelId parameter must be specified before creating the dialog",
-                                                 "The TrueIndex parameter must be specified before creating the dialog"}));
+  // The action group is text, so even left unset it is never missing.
+  const struct {
+    const char* key;
+    std::vector<std::string> missing;
+  } cases[] = {{"editrelationship", {"RelId", "TrueIndex"}}, {"addrelationship", {"DonorId", "DonorProfile"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    context->loads.clear();
+    app->shell->errors.clear();
+    Page(Variant(false));
+    com::Call(Make(c.key), "Create");
+    EXPECT_EQ(context->loads.size(), 1u);
+    std::vector<std::string> want;
+    for (const auto& name : c.missing) want.push_back("The " + name + " parameter must be specified before creating the dialog");
+    EXPECT_EQ(Reports(), want);
+  }
 }
 
 // A child page's controller as the pages hand it over: the donor it made or chose.

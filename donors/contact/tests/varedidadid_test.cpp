@@ -27,6 +27,7 @@ class VaredIdadidTest : public ContactFixture {
 
 TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   Variant list = events->GetList(com::Missing(), com::Missing());
+  std::vector<Variant> keys;
   for (auto [name, visible, source] : {std::tuple{"Walk", true, "ta"}, std::tuple{"Run", false, "ta"},
                                        std::tuple{"Ride", true, "p2p"}}) {
     Variant e = events->GetNew();
@@ -35,11 +36,21 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
     com::Put(e, "Source", source);
     Variant key(0);
     com::Call(list, "Add", e, com::Ref(key));
+    keys.push_back(key);
   }
   events->UpdateList(list);
-  events->UpdateList(list);  // saved once: nothing is stored twice
+  events->UpdateList(list);  // a stored record is no longer new: nothing is inserted twice
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events").ToInt32(), 3);
-  EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk", "Ride"}));
+  // Saving leaves the records dirty, and the list's deleted items stay listed.
+  EXPECT_TRUE(com::Get(com::Call(list, "Item", 1), "IsDirty").ToBool());
+  EXPECT_FALSE(com::Get(com::Call(list, "Item", 1), "IsNew").ToBool());
+  com::Call(list, "RemoveByKey", keys[2], true);
+  events->UpdateList(list);
+  events->UpdateList(list);
+  EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), 1);
+  EXPECT_EQ(Column("SELECT [value] FROM varedidadid_events ORDER BY id"), (std::vector<std::string>{"Walk", "Run"}));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk"}));
   EXPECT_EQ(Names(events->GetList(Variant("ta"), Variant(true))), (std::vector<std::string>{"Walk", "Run"}));
   const std::int32_t walk = Scalar("SELECT id FROM varedidadid_events WHERE [value] = 'Walk'").ToInt32();
   Sql("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId, IsFundraiser) VALUES (" +
@@ -49,6 +60,7 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   Variant item = com::Call(mine, "Item", 1);
   EXPECT_TRUE(com::Get(item, "IsFundraiser").ToBool());
   EXPECT_FALSE(com::Get(item, "IsDirty").ToBool());
+  EXPECT_EQ(Names(events->GetDonorList(Variant(ann), Variant("ta"), Variant(true), com::Missing())).size(), 1u);
   EXPECT_EQ(Names(events->GetDonorList(Variant(ann), Variant("p2p"), com::Missing(), com::Missing())).size(), 0u);
   // A blank name is stored empty, never NULL; a new record stores no default flag.
   Variant blank = events->GetNew();
@@ -58,7 +70,7 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   EXPECT_EQ(Column("SELECT IIf([value] Is Null, 'null', '[' & [value] & ']') & [default] FROM varedidadid_events "
                    "WHERE id = " + com::Get(blank, "id").ToDisplayString()),
             std::vector<std::string>{"[]0"});
-  EXPECT_FALSE(events->Update(blank));  // clean: nothing to run
+  EXPECT_FALSE(events->Update(events->Get(com::Get(blank, "id"))));  // loaded and clean: nothing to run
   // Deleting an event takes its participants.
   EXPECT_TRUE(events->Delete(events->Get(Variant(walk))));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events_participants").ToInt32(), 0);
@@ -99,20 +111,20 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
 }
 
-TEST_F(VaredIdadidTest, TheEventLinkReachesOnlyItsOwnGifts) {
+TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) {
   Sql("INSERT INTO varedidadid_events ([value], [visible]) VALUES ('Walk', -1)");
   const std::int32_t walk = Scalar("SELECT MAX(id) FROM varedidadid_events").ToInt32();
-  // Gifts 1 and 2 came from the walk; gift 2's event was set by hand; gift 3 is another gift.
-  for (int fk : {0, 77, 0}) Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(ann) + ", " + std::to_string(fk) + ")");
+  // Gifts 1 and 2 came from the walk (gift 2's event was set by hand); gift 3 is another gift.
+  for (int fk : {0, 77, 55}) Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(ann) + ", " + std::to_string(fk) + ")");
   Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) SELECT id, " + std::to_string(walk) +
       " FROM donor_gifts WHERE Id < 3");
   Variant e = events->Get(Variant(walk));
   com::Put(e, "LinkedEventId", 12);
   events->UpdateVaredIdadidEventDonations(e);
-  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"12", "77", "0"}));
+  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"12", "12", "55"}));
   com::Put(e, "LinkedEventId", 0);
   events->UpdateVaredIdadidEventDonations(e);
-  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "77", "0"}));
+  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "0", "55"}));
   EXPECT_TRUE(Reports().empty());
 }
 

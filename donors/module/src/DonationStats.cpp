@@ -203,7 +203,7 @@ void DonationStats::Compute() {
 const com::DispatchTable& DonationStats::Table() const {
   static const auto table = [] {
     auto b = com::DispatchTable::Build<DonationStats>("_DonationStats");
-    b.Method("OnNew", &DonationStats::OnNew).Method("OnInvoke", &DonationStats::OnInvoke).Method("OnChange", &DonationStats::OnChange);
+    // The fields first, then the class extender's calls.
     b.Property("DonationCount", &DonationStats::OwnCount, &DonationStats::SetOwnCount)
         .Property("NumReceivedDonations", &DonationStats::OwnReceived, &DonationStats::SetOwnReceived)
         .Property("LastDonationDate", &DonationStats::OwnLastDate, &DonationStats::SetOwnLastDate)
@@ -245,7 +245,10 @@ const com::DispatchTable& DonationStats::Table() const {
         .Property("OverallCurrentYearDonations", &DonationStats::AllCurrentYear, &DonationStats::SetAllCurrentYear)
         .Property("OverallPreviousYearDonations", &DonationStats::AllPreviousYear, &DonationStats::SetAllPreviousYear)
         .Property("ExcludedDonations", &DonationStats::Excluded, &DonationStats::SetExcluded)
-        .Property("Recordset", &DonationStats::GetRecordset, &DonationStats::SetRecordset);
+        .Property("Recordset", &DonationStats::GetRecordset, &DonationStats::SetRecordset)
+        .Method("OnNew", &DonationStats::OnNew)
+        .Method("OnInvoke", &DonationStats::OnInvoke)
+        .Method("OnChange", &DonationStats::OnChange);
     return b.Done();
   }();
   return table;

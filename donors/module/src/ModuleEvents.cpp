@@ -158,18 +158,8 @@ void Module::OnEvent(const std::string& key) {
 void Module::OnSignin() {
   const std::string setting =
       Text(com::Call(com::Get(App(), "Document"), "Setting", std::string("do-not-run-automatic-seasonal address-update")));
-  if (setting.empty()) {
-    // A maintenance step: when it cannot run, the user is told and the sign-in goes on.
-    try {
-      com::Call(com::Get(host::Services(), "ContactManage"), "UpdateDonorsMailingAddress");
-    } catch (const com::ComError& e) {
-      if (e.number() == 429)  // the contact part is not installed: nothing to update
-        com::Call(Shell(), "Trace", std::string("DONORS"), "Seasonal addresses not updated: " + e.description(),
-                  com::Missing());
-      else
-        ErrorUnexpected("The seasonal addresses could not be updated: " + e.description());
-    }
-  }
+  // A failure of the update ends the handling here and goes back to the event bus.
+  if (setting.empty()) com::Call(com::Get(host::Services(), "ContactManage"), "UpdateDonorsMailingAddress");
   UpdateDonorToolbarButton();
 }
 

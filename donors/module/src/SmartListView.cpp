@@ -12,9 +12,11 @@ using namespace host;
 
 namespace {
 
+// The menu takes the list type in any case; the handlers of the chosen item take only "donors".
 bool IsDonorList(const com::Variant& data) {
   return com::EqualsNoCase(Text(com::Get(data, "ListContentType")), "donors");
 }
+bool IsExactlyDonorList(const com::Variant& data) { return Text(com::Get(data, "ListContentType")) == "donors"; }
 
 // The right an action needs, or "" for none.
 const char* ActionRight(std::int32_t id) {
@@ -63,11 +65,11 @@ void SmartListView::ShowActionMenu(const com::Variant&) {
 }
 
 void SmartListView::HandleActionMenu(const com::Variant&) {
-  if (IsDonorList(EventData())) RunAction(com::Missing());
+  if (IsExactlyDonorList(EventData())) RunAction(com::Missing());
 }
 
 void SmartListView::HandleDefaultAction(const com::Variant&) {
-  if (IsDonorList(EventData())) RunAction(com::Variant(std::int32_t{710}));
+  if (IsExactlyDonorList(EventData())) RunAction(com::Variant(std::int32_t{710}));
 }
 
 void SmartListView::RunAction(const com::Variant& actionId) {
@@ -80,10 +82,11 @@ void SmartListView::RunAction(const com::Variant& actionId) {
     return;
   }
   auto donor = [] { return com::Get(Modules(), "Donor"); };
-  auto dialog = [&](const char* key, const char* group) {
+  // The row's donor goes under idMember: a follow-up names its contact, a note or task list its donor.
+  auto dialog = [&](const char* key, const char* group, const char* idMember) {
     const com::Variant d = com::Call(com::Get(donor(), "Dialogs"), "NewDialog", std::string(key));
     if (group) com::Put(d, "ActionGroup", std::string(group));
-    com::Put(d, "DonorId", entityId);
+    com::Put(d, idMember, entityId);
     com::Call(d, "Create");
   };
   switch (id) {
@@ -111,9 +114,9 @@ void SmartListView::RunAction(const com::Variant& actionId) {
                 id == 720 ? "StartDonationWizard" : "StartPledgeWizard");
       break;
     }
-    case 723: dialog("addaction", "Follow-up"); break;
-    case 724: dialog("addaction", "Note"); break;
-    case 725: dialog("followups", nullptr); break;
+    case 723: dialog("addaction", "Follow-up", "contactId"); break;
+    case 724: dialog("addaction", "Note", "DonorId"); break;
+    case 725: dialog("followups", nullptr, "DonorId"); break;
     case 726: com::Call(com::Get(donor(), "Dialogs"), "AddDonorToMailing", entityId); break;
     default: break;
   }

@@ -66,6 +66,23 @@ TEST_F(ModuleEntry, PointsTheDonorsButtonByPreferenceAndReloadsImagesOnThemeChan
   EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-view");
   EXPECT_TRUE(app->Calls("App.modules.donor").empty()) << "the seasonal update is switched off";
   EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
+  // With the setting empty the seasonal update runs first; its failure ends the sign-in handling.
+  app->Child("Document")->Value("Setting", com::Variant(""));
+  bool fail = false;
+  int updates = 0;
+  app->Child("Modules")->Child("donor")->Child("ContactManage")->On("UpdateDonorsMailingAddress", [&](std::span<com::Variant>) {
+    ++updates;
+    if (fail) throw com::ComError(com::HResultFromErrorNumber(5), "ContactManage", "no addresses");
+    return com::Variant();
+  });
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  fail = true;
+  EXPECT_TRUE(com::Failed(module->Execute("/qvml-event", nullptr)));
+  EXPECT_EQ(updates, 2);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  EXPECT_TRUE(app->Calls("App.shell.errorunexpected").empty());
 
   context->On("GetUIFile", [](std::span<com::Variant> a) { return com::Variant("dark/" + a[1].Deref().ToString()); });
   ASSERT_EQ(module->Execute("theme-changed", nullptr), com::S_OK);
@@ -277,9 +294,20 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   module->Execute("/qvml-event", nullptr);
   EXPECT_EQ(items.size(), 10u);
 
-  // The chosen action asks its right again; the list type is compared without regard to case.
+  // A chosen item or a double-click runs only on a list typed exactly "donors".
   event->Value("Key", com::Variant("smartlist-handleactionmenu"));
   data->Value("ActionId", com::Variant(std::int32_t{711}));
+  for (const char* key : {"smartlist-handleactionmenu", "smartlist-handledefaultaction"}) {
+    event->Value("Key", com::Variant(key));
+    app->Log().clear();
+    module->Execute("/qvml-event", nullptr);
+    EXPECT_TRUE(app->Calls("App.shell").empty()) << key;
+    EXPECT_TRUE(app->Calls("App.modules.sievra").empty()) << key;
+  }
+  data->Value("ListContentType", com::Variant("donors"));
+  event->Value("Key", com::Variant("smartlist-handleactionmenu"));
+
+  // The chosen action asks its right again.
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);
   EXPECT_TRUE(app->Calls("App.shell.navigate").empty());
@@ -299,6 +327,15 @@ TEST_F(ModuleEntry, AnswersDonorRowsOfSmartListsByRight) {
   EXPECT_EQ(dialog->Stored("DonorId").ToInt32(), 5);
   EXPECT_EQ(dialog->Stored("ActionGroup").ToString(), "Note");
   EXPECT_EQ(dialog->Calls("Dialog.create").size(), 1u);
+  // A follow-up names the row's donor as its contact.
+  auto followUp = com::MakeObject<Fake>("Dialog");
+  app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant>) { return V(followUp); });
+  data->Value("ActionId", com::Variant(std::int32_t{723}));
+  module->Execute("/qvml-event", nullptr);
+  EXPECT_EQ(followUp->Stored("contactId").ToInt32(), 5);
+  EXPECT_TRUE(followUp->Stored("DonorId").IsEmpty());
+  EXPECT_EQ(followUp->Stored("ActionGroup").ToString(), "Follow-up");
+  EXPECT_EQ(followUp->Calls("Dialog.create").size(), 1u);
   data->Value("ActionId", com::Variant(std::int32_t{999}));
   app->Log().clear();
   module->Execute("/qvml-event", nullptr);

@@ -84,6 +84,15 @@ TEST_F(Stats, OfADonorWithoutGiftsAreEmpty) {
   EXPECT_FALSE(com::Get(stats.get(), "ExcludedDonations").ToBool());
 }
 
+TEST_F(Stats, ListTheirFieldsBeforeTheExtendersCalls) {
+  std::vector<std::string_view> names;
+  for (const auto& member : stats->Table().members()) names.push_back(member.name);
+  ASSERT_EQ(names.size(), 45u);
+  EXPECT_EQ(names.front(), "DonationCount");
+  EXPECT_EQ(std::vector<std::string_view>(names.end() - 5, names.end()),
+            (std::vector<std::string_view>{"ExcludedDonations", "Recordset", "OnNew", "OnInvoke", "OnChange"}));
+}
+
 // Through the wrapper the class extender hands them, which nobody else keeps, the statistics
 // reach the donor after OnNew.
 TEST_F(Stats, ReachTheDonorThroughTheWrapperTheExtenderHandsThem) {

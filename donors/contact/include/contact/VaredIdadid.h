@@ -5,8 +5,9 @@
 // serve both, told apart by their Kind.
 //
 // Items hold their collection weakly (an item and the collection that holds it never keep each
-// other alive); the savers need "settings/customize", mark what they stored clean and forget the
-// deleted items they removed, so saving a list twice never stores a row twice.
+// other alive); the savers need "settings/customize". A save leaves IsDirty and the list's deleted
+// items as they were, but a stored record is no longer new, so saving a list twice never inserts a
+// row twice.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,6 @@ class VaredIdadidItem : public com::Object {
   std::string name, description, source, externalId;  // externalId: EventId or TeamId
   bool isDefault = false, visible = false, memberFlag = false;  // memberFlag: IsFundraiser or IsCaptain
   bool isNew = false, isDirty = false;
-  std::int32_t linkAtLoad = 0;  // the event link as last stored, for the gifts' carry-over
 
   com::Variant GetParent() const;
   void SetParent(const com::Variant& v);
