@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "state/ErrorReport.h"
+#include "state/HostState.h"
 #include "base/TraceLogger.h"
 #include "com/error.h"
 #include "com/registry.h"
@@ -13,6 +14,12 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kQvmlProgId = "QVML_1_12.Module";
+
+// The toolbar page is built from the modules' buttons, so it follows a module that came or went.
+com::HRESULT UpdateToolbar() {
+  auto update = Host().calls.updateToolbar;
+  return update ? update() : com::S_OK;
+}
 
 struct LoadFailure {
   std::string message;
@@ -183,7 +190,8 @@ com::HRESULT ModuleRegistry::LoadModule(const std::string& moduleString, com::Co
 com::WithStatus<com::ComPtr<com::IDispatch>> ModuleRegistry::Load(const std::string& moduleId) {
   com::ComPtr<com::IDispatch> module;
   com::HRESULT hr = LoadModule(moduleId, module);
-  return {hr, module};
+  if (com::Failed(hr)) return {hr, module};
+  return {UpdateToolbar(), module};
 }
 
 com::Status ModuleRegistry::LoadList(const std::string& moduleList) {
@@ -312,7 +320,8 @@ com::Status ModuleRegistry::Unload(const std::string& moduleId) {
     }
   }
   list_.RemoveItem(m);
-  return Broadcast("modules-initialized");
+  Broadcast("modules-initialized");
+  return UpdateToolbar();
 }
 
 }  // namespace quorvane

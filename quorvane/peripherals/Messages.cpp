@@ -213,18 +213,11 @@ com::Status MessageQueue::Add(const com::Variant& item) {
   const com::Variant& v = item.Deref();
   auto* message = v.IsObject() ? dynamic_cast<Message*>(v.RawDispatch()) : nullptr;
   if (!message) return com::E_UNEXPECTED;
-  // Refused before it is counted: a message without a body could not be stored.
-  if (!message->HasBody()) return com::E_UNEXPECTED;
   if (com::EqualsNoCase(name_, "OutBound") && !(owner_ && owner_->SendConsent())) message->ScrubErrorReport();
-  com::ComPtr<com::IDispatch> held(message);
-  items_.Append(held);
-  com::HRESULT hr = Save();
-  if (com::Failed(hr)) {
-    // Not stored, so not kept: memory and store agree.
-    items_.RemoveItem(held.get());
-    Save();
-  }
-  return hr;
+  // A save that fails (a message without a body cannot be stored) leaves the message queued
+  // in memory; the store keeps the queue as it was.
+  items_.Append(com::ComPtr<com::IDispatch>(message));
+  return Save();
 }
 
 com::Status MessageQueue::Remove(const std::string& id) {

@@ -34,7 +34,6 @@ class Message : public com::Object {
   com::Status SetBody(const com::Variant& body);
   com::Date Date() const { return com::Date{date_}; }
 
-  bool HasBody() const { return body_.has_value(); }
   // Fills the message from its stored record: a failed read answers its code, nothing stored
   // E_INVALIDARG, a record too short for its header E_UNEXPECTED.
   com::HRESULT Load(const std::string& id);

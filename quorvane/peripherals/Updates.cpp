@@ -259,15 +259,11 @@ com::WithStatus<bool> Updates::Check(const com::Variant& block) {
       w.poked = true;
     }
     w.wake.notify_all();
-    // The UI keeps dispatching while it waits, up to one deadline (not renewed by messages).
-    const win::DWORD start = win::GetTickCount();
-    const auto limit = static_cast<win::DWORD>(options_.checkLimit.count());
+    // The UI keeps dispatching while it waits, for as long as the worker (or a CancelCheck
+    // from a page, or the stop) takes to wake it.
     win::Event* events[] = {&w.wakeEvent};
     for (;;) {
-      const win::DWORD spent = win::GetTickCount() - start;
-      if (spent >= limit)
-        throw com::ComError(com::DISP_E_EXCEPTION, std::string(ErrorSource()), std::string(kCheckTimedOut));
-      win::DWORD r = win::MsgWaitForMultipleObjects(events, false, limit - spent);
+      win::DWORD r = win::MsgWaitForMultipleObjects(events, false, win::INFINITE);
       if (r == win::WAIT_OBJECT_0) break;
       if (r == win::WAIT_OBJECT_0 + 1 && !DispatchQueuedPlain()) break;  // the quit message: leave at once
     }

@@ -30,12 +30,9 @@ com::HRESULT HostIsConnected(bool& connected);
 
 class Updates : public com::Object {
  public:
-  static constexpr std::string_view kCheckTimedOut = "The update check did not finish in time.";
-
   struct Options {
     std::function<net::ConnectedState()> connectedState = [] { return net::GetConnectedState(); };
     std::chrono::milliseconds period{5000};       // between the worker's passes
-    std::chrono::milliseconds checkLimit{60'000};  // longest blocking Check
     std::chrono::milliseconds stopLimit{3000};     // longest wait for the worker at a stop
     bool startWorker = true;
   };

@@ -88,6 +88,7 @@ const com::DispatchTable& Application::Table() const {
       .Get("Security", &Application::Security)
       .Get("Session", &Application::Session)
       .Get("Document", &Application::Document)
+      .Get("Preferences", &Application::PreferencesMember)
       .Get("Modules", &Application::Modules)
       .Method("CreateObject", &Application::CreateObject)
       .Get("CacheDir", &Application::CacheDir)
@@ -104,12 +105,11 @@ const com::DispatchTable& Application::Table() const {
       .Property("Server", &Application::Server, &Application::SetServer)
       .Get("Messages", &Application::MessagesMember)
       .Get("AccessRights", &Application::AccessRights)
+      .Get("ErrorWindow", &Application::ErrorWindowMember)
       .Get("Proxy", &Application::ProxyMember)
       .Get("ClassDir", &Application::ClassDir)
       .Get("Utils", &Application::UtilsMember)
       .Get("ClassUserDir", &Application::ClassUserDir)
-      .Get("Preferences", &Application::PreferencesMember)
-      .Get("ErrorWindow", &Application::ErrorWindowMember)
       .Done();
   return table;
 }

@@ -42,6 +42,7 @@ HostCalls CallsIntoTheUpperRooms() {
   calls.updateHelpButtons = [](com::IDispatch* help) {
     if (auto* object = dynamic_cast<Help*>(help)) object->UpdateButtons();
   };
+  calls.updateToolbar = [] { return TheToolbar()->Update().hr; };
   return calls;
 }
 

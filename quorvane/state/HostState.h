@@ -58,6 +58,8 @@ struct HostCalls {
   // the panes (windows/Help).
   void (*dialogPageShown)() = nullptr;
   void (*updateHelpButtons)(com::IDispatch* help) = nullptr;
+  // The toolbar shows the modules' buttons again after a module came or went (shell/Toolbar).
+  com::HRESULT (*updateToolbar)() = nullptr;
 };
 
 struct HostState {

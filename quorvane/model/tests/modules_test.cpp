@@ -237,5 +237,30 @@ TEST_F(ModulesTest, TerminateAllReachesEveryModuleAndUnloadRemoves) {
   EXPECT_EQ(modules->Unload("gift").hr, com::S_FALSE);
 }
 
+int gToolbarUpdates = 0;
+com::HRESULT gToolbarAnswer = com::S_OK;
+
+TEST_F(ModulesTest, LoadAndUnloadUpdateTheToolbarAndAnswerWithIt) {
+  gToolbarUpdates = 0;
+  gToolbarAnswer = com::S_OK;
+  Host().calls.updateToolbar = [] { return ++gToolbarUpdates, gToolbarAnswer; };
+  auto loaded = modules->Load("QuorvaneTest.DonorModule");
+  EXPECT_EQ(loaded.hr, com::S_OK);
+  EXPECT_TRUE(loaded.value) << "the new module's object";
+  EXPECT_EQ(gToolbarUpdates, 1);
+  EXPECT_FALSE(modules->Load("quorvanetest.donormodule").value) << "loaded before";
+  EXPECT_EQ(gToolbarUpdates, 2);
+  EXPECT_TRUE(com::Failed(modules->Load("No.Such.Module").hr));
+  EXPECT_EQ(gToolbarUpdates, 2) << "a failed load leaves the toolbar alone";
+
+  gToolbarAnswer = com::S_FALSE;
+  EXPECT_EQ(modules->Load("QuorvaneTest.GiftModule").hr, com::S_FALSE) << "the toolbar's answer";
+  modules->Initialize();
+  EXPECT_EQ(modules->Unload("gift").hr, com::S_FALSE) << "the toolbar's answer";
+  EXPECT_EQ(gToolbarUpdates, 4);
+  EXPECT_EQ(modules->Unload("gift").hr, com::S_FALSE);
+  EXPECT_EQ(gToolbarUpdates, 4) << "nothing unloaded, nothing updated";
+}
+
 }  // namespace
 }  // namespace quorvane::testing

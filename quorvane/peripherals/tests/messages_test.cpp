@@ -1,5 +1,5 @@
 // The message queues: what survives a restart, a message both queues hold, damaged stored
-// contents, the refused body-less message, the field limits, and error reports without the
+// contents, the body-less message that cannot be stored, the field limits, and error reports without the
 // user's consent to send.
 #include <gtest/gtest.h>
 
@@ -90,13 +90,18 @@ TEST_F(MessagesTest, AMessageWhoseRecordIsMissingIsLeftOutAndTheContentsRewritte
   EXPECT_EQ(OutBound().Load(), com::S_OK);
 }
 
-TEST_F(MessagesTest, ABodylessMessageIsRefusedAndNotCounted) {
+TEST_F(MessagesTest, ABodylessMessageIsCountedButNothingOfTheQueueIsWritten) {
+  auto stored = NewMessage("stored");
+  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(stored))).hr, com::S_OK);
   auto m = TheMessages().NewMessage();
   ASSERT_EQ(m->SetSubject(com::Variant("no body")).hr, com::S_OK);
   EXPECT_EQ(m->Body().hr, com::E_UNEXPECTED);
   EXPECT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(m))).hr, com::E_UNEXPECTED);
-  EXPECT_EQ(InBound().Count(), 0);
+  EXPECT_EQ(InBound().Count(), 2) << "the message stays queued in memory";
   EXPECT_EQ(InBound().Add(com::Variant(42)).hr, com::E_UNEXPECTED);
+  EXPECT_EQ(InBound().Count(), 2) << "a value that is no message is not queued";
+  Restart();
+  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"stored"})) << "the store kept the queue as it was";
 }
 
 TEST_F(MessagesTest, FieldLimits) {

@@ -182,22 +182,22 @@ TEST_F(UpdatesTest, OfflineNoCheckRunsAndABlockingCheckReturns) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
-TEST_F(UpdatesTest, ABlockingCheckWithoutAWorkerEndsAtItsLimitOrWhenCancelled) {
+TEST_F(UpdatesTest, ABlockingCheckWithoutAWorkerEndsOnlyWhenCancelled) {
   Updates::Options options;
   options.startWorker = false;
-  options.checkLimit = 300ms;
-  auto updates = com::MakeObject<Updates>(options);
-  const auto start = std::chrono::steady_clock::now();
-  std::string description;
-  EXPECT_EQ(Outcome([&] { updates->Check(com::Variant::Missing()); }, &description), com::DISP_E_EXCEPTION);
-  EXPECT_EQ(description, Updates::kCheckTimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-  // A page's CancelCheck, run while the check dispatches, ends it at once.
   MakeShellWindow();
-  options.checkLimit = 5000ms;
-  auto patient = com::MakeObject<Updates>(options);
-  win::SetTimer(Host().shellWindow, 78, 20, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) { patient->CancelCheck(); });
-  EXPECT_EQ(patient->Check(com::Variant(true)).hr, com::S_OK);
+  auto updates = com::MakeObject<Updates>(options);
+  // A page's CancelCheck, run while the check dispatches, ends it; until then it waits.
+  int ticks = 0;
+  win::SetTimer(Host().shellWindow, 78, 100, [&](win::HWND, win::UINT, std::uintptr_t, win::DWORD) {
+    if (++ticks == 8) updates->CancelCheck();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto checked = updates->Check(com::Variant::Missing());
+  EXPECT_EQ(checked.hr, com::S_OK);
+  EXPECT_FALSE(checked.value);
+  EXPECT_GE(ticks, 8) << "the check waited for the cancel";
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
 }
 
 TEST_F(UpdatesTest, StoppingWhileTheWorkerIsBusyFinishesWithinItsLimit) {
