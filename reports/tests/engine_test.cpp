@@ -103,6 +103,10 @@ class EngineTest : public ReportsFixture {
       columns.push_back(a[0].Deref().ToString());
       return com::Variant();
     });
+    control->On("AddGroup", [this](std::span<com::Variant> a) {
+      groups.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
     grid->Set("RedrawEnabled", com::Variant(true));
     return grid;
   }
@@ -137,7 +141,7 @@ class EngineTest : public ReportsFixture {
     InsertDonor("O'Brien, \"Pat\", Jr", "Springfield", "IL", "pat@example.org");
     InsertDonor("<b>Bold</b> & Co", "Austin", "TX", "info@bold.example");
   }
-  std::vector<std::string> columns;
+  std::vector<std::string> columns, groups;  // the grid's AddColumn and AddGroup keys
 };
 
 
@@ -148,8 +152,8 @@ constexpr const char* kDefinition = R"QVDF(<report caption="Test Donors" name="t
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
     <field name="city">d.city</field><field name="state">d.state</field><field name="email">d.email</field>
   </data>
-  <settings revision="3"><view index="1"/><groupby field=""/><title>Donors &amp; friends</title>
-    <columns>
+  <settings revision="3"><view index="1"/><title>Donors &amp; friends</title>
+    <columns groupby="">
       <column field="donorname" width="200">Donor</column>
       <column field="city" width="100">City</column>
       <column field="state" width="50">State</column>
@@ -217,15 +221,10 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   const char* states[] = {"TX", "IL", "KY"};
   for (int i = 0; i < 250; ++i) InsertDonor("Donor " + std::to_string(1000 + i), "Town", states[i % 3]);
   auto e = Engine(Definition("grouped.rpt", kDefinition));
-  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  e->PutSetting("columns", "groupby", com::Variant("state"), std::nullopt);
   for (const auto& c : e->TableColumns->items())
     if (c->Field == "state") c->Visible = false;
   auto grid = Grid();
-  std::vector<std::string> groups;
-  grid->Child("Control")->On("AddGroup", [&](std::span<com::Variant> a) {
-    groups.push_back(a[0].Deref().ToString());
-    return com::Variant();
-  });
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(1, 1);
   ASSERT_EQ(e->RowCount(), 250);
@@ -248,6 +247,43 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   EXPECT_EQ(read[83], "KY|Donor 1002");
   EXPECT_EQ(std::count_if(read.begin(), read.end(), [](const std::string& r) { return r.rfind("KY|", 0) == 0; }), 83);
   EXPECT_EQ(read[249].substr(0, 3), "TX|");
+}
+
+// The list's grouping comes from the columns' settings: it stands only on a column the user may
+// see and that is in the grid (otherwise it is cleared in the settings), its footers follow
+// "groupbyfooter", and the grand total is grouped first.
+TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
+  Donors();
+  struct Case {
+    std::string groupBy, groupFooter, footer;
+    std::vector<std::string> groups;
+    bool footers;
+    std::string groupByAfter;
+  };
+  const std::vector<Case> cases = {
+      {"STATE", "false", "false", {"STATE"}, false, "STATE"},
+      {"state", "true", "false", {"state"}, true, "state"},
+      {"state", "false", "true", {"blank", "state"}, true, "state"},
+      {"grantfunder", "true", "false", {}, false, ""},  // a column of a module that is not loaded
+      {"nosuchfield", "false", "false", {}, false, ""},
+      {"", "true", "true", {"blank"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    columns.clear();
+    auto e = Engine(Definition("grouped.rpt", kDefinition));
+    e->PutSetting("columns", "groupby", com::Variant(c.groupBy), std::nullopt);
+    e->PutSetting("columns", "groupbyfooter", com::Variant(c.groupFooter), std::nullopt);
+    e->PutSetting("columns", "footer", com::Variant(c.footer), std::nullopt);
+    groups.clear();
+    auto grid = Grid();
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, 1);
+    EXPECT_EQ(groups, c.groups) << c.groupBy;
+    EXPECT_EQ(grid->Child("Control")->Stored("GroupFooters").ToBool(), c.footers) << c.groupBy;
+    EXPECT_EQ(e->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(),
+              c.groupByAfter)
+        << c.groupBy;
+  }
 }
 
 // A view that asks for it shows the progress window while it renders more than one record: moved
@@ -647,15 +683,15 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   EXPECT_EQ(e->TableColumns->Find("donorname")->Width, 2400);
   e->TableColumns->Find("city")->Visible = false;
   e->TableColumns->Find("donorname")->Width = 3000;
-  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  e->PutSetting("columns", "groupby", com::Variant("state"), std::nullopt);
   e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // made where missing
   e->SaveSettings(std::nullopt);
   const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
                                                std::regex(">\\s+<"), "><");
   const std::string rest = "control=\"0\" src=\"\" type=\"8\" total=\"\" aligntotal=\"\" operation=\"\" moduleid=\"\"";
   EXPECT_EQ(saved,
-            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/><groupby field=\"state\"/>"
-            "<title>Donors &amp; friends</title><columns>"
+            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/>"
+            "<title>Donors &amp; friends</title><columns groupby=\"state\">"
             "<column field=\"donorname\" width=\"250\" visible=\"true\" " + rest + ">Donor</column>"
             "<column field=\"city\" width=\"100\" visible=\"false\" " + rest + ">City</column>"
             "<column field=\"state\" width=\"50\" visible=\"true\" " + rest + ">State</column>"
@@ -667,7 +703,7 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   EXPECT_TRUE(again->AreSettingsCustomized());
   EXPECT_FALSE(again->TableColumns->Find("city")->Visible);
   EXPECT_EQ(again->TableColumns->Find("grantfunder"), nullptr);
-  EXPECT_EQ(again->GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt).ToString(), "state");
+  EXPECT_EQ(again->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(), "state");
   EXPECT_EQ(again->GetSetting("view", std::string("index"), com::Variant::Missing(), 2).ToInt32(), 1);
   EXPECT_EQ(again->GetSetting("nothing", std::nullopt, com::Variant("fallback"), std::nullopt).ToString(), "fallback");
   // A copy of another revision gives way to the defaults.
@@ -793,8 +829,8 @@ constexpr const char* kOneRecordDefinition = R"QVDF(<report caption="One Donor" 
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
     <field name="dialect" sql="'server'">'jet'</field>
   </data>
-  <settings revision="1"><view index="1"/><groupby field=""/>
-    <columns><column field="donorname" width="200">Donor</column><column field="dialect" width="60">Dialect</column></columns>
+  <settings revision="1"><view index="1"/>
+    <columns groupby=""><column field="donorname" width="200">Donor</column><column field="dialect" width="60">Dialect</column></columns>
   </settings>
   <views><view type="columnar" caption="List"/></views>
   <filters><filter caption="All"/><filter caption="Springfield" where="d.city = 'Springfield'"/></filters>
@@ -832,8 +868,8 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
   <data key="d.id" keyfield="donorid" source="d.id" sourceall="true" from="donor_donors d" order="d.id">
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
   </data>
-  <settings revision="1"><view index="1"/><groupby field=""/>
-    <columns><column field="donorname" width="200">Donor</column></columns>
+  <settings revision="1"><view index="1"/>
+    <columns groupby=""><column field="donorname" width="200">Donor</column></columns>
   </settings>
   <views><view type="columnar" caption="List"/></views>
   <filters><filter caption="All"/></filters>
