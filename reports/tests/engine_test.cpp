@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
 #include "reports/Csv.h"
@@ -247,6 +248,34 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   EXPECT_EQ(read[83], "KY|Donor 1002");
   EXPECT_EQ(std::count_if(read.begin(), read.end(), [](const std::string& r) { return r.rfind("KY|", 0) == 0; }), 83);
   EXPECT_EQ(read[249].substr(0, 3), "TX|");
+}
+
+// Typed reads convert only away from the US locale (there the stored text is the value); a
+// number written away from it keeps a point; an unknown type is reported and read as text.
+TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{2}), std::nullopt);
+  e->PutSetting("title", "", com::Variant(2.5), 5);
+  const com::Variant us = e->GetSetting("view", std::string("index"), com::Variant::Missing(), 3);
+  EXPECT_TRUE(us.IsString());
+  EXPECT_EQ(us.ToString(), "2");
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "2.5");
+  EXPECT_TRUE(errors.empty());
+  com::RegionalSettings comma;
+  comma.decimalSeparator = ",";
+  comma.thousandsSeparator = ".";
+  comma.dateOrder = "DMY";
+  com::ScopedRegional scope(comma);
+  const com::Variant away = e->GetSetting("view", std::string("index"), com::Variant::Missing(), 3);
+  EXPECT_EQ(away.vt(), com::VT_I4);
+  EXPECT_EQ(away.ToInt32(), 2);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 5).ToDouble(), 2.5);
+  e->PutSetting("title", "", com::Variant(3.75), 5);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), std::nullopt).ToString(), "3.75");
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "3.75");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Unexpected VarType passed to GetSettings()");
+  EXPECT_EQ(errorCodes[0], 1717);
 }
 
 // The list's grouping comes from the columns' settings: it stands only on a column the user may
@@ -684,7 +713,8 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   e->TableColumns->Find("city")->Visible = false;
   e->TableColumns->Find("donorname")->Width = 3000;
   e->PutSetting("columns", "groupby", com::Variant("state"), std::nullopt);
-  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // made where missing
+  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // no such element: nothing
+  e->PutSetting("view[", "index", com::Variant(2), std::nullopt);            // no path: nothing
   e->SaveSettings(std::nullopt);
   const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
                                                std::regex(">\\s+<"), "><");
@@ -695,7 +725,7 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
             "<column field=\"donorname\" width=\"250\" visible=\"true\" " + rest + ">Donor</column>"
             "<column field=\"city\" width=\"100\" visible=\"false\" " + rest + ">City</column>"
             "<column field=\"state\" width=\"50\" visible=\"true\" " + rest + ">State</column>"
-            "</columns><new><deeper flag=\"true\"/></new></settings>");
+            "</columns></settings>");
   // The copy is read back while its revision is the definition's; the module's column comes back
   // only from the defaults.
   loaded = {"grants"};
