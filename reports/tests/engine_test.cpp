@@ -250,6 +250,65 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   EXPECT_EQ(read[249].substr(0, 3), "TX|");
 }
 
+// The view members read the view their index names (the current one without it); the menus list
+// the shown views under their own indexes and mark the current view, and the chosen filter only.
+TEST_F(EngineTest, ViewMembersAndMenusFollowTheDefinitionsViews) {
+  const std::string url = Definition("views.rpt", R"QVDF(<report caption="Views" name="views-report">
+  <data key="d.id" keyfield="donorid" from="donor_donors d" order="d.id"><field name="donorid">d.id</field></data>
+  <settings revision="1"><view index="1"/><columns><column field="donorid">Id</column></columns></settings>
+  <views>
+    <view type="Columnar" caption="List" calculated=" True " autoresize="  3x "/>
+    <view type=" columnar " caption="Hidden" show=" FALSE " disconnecteddataset="yes"/>
+    <view caption="Untyped" disconnecteddataset="TRUE"/>
+  </views>
+  <filters><filter caption="All"/><filter caption="Some" where="d.id > 1"/></filters>
+</report>)QVDF");
+  auto e = Engine(url);
+  const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+  EXPECT_EQ(com::Get(engine, "ViewType").ToInt32(), vtColumnar);
+  EXPECT_EQ(com::Get(engine, "ViewType", std::int32_t{1}).ToInt32(), vtColumnar);
+  EXPECT_TRUE(com::Call(engine, "IsViewCalculated").ToBool());
+  EXPECT_EQ(com::Call(engine, "GetAutoResize").ToString(), "  3x ");
+  EXPECT_FALSE(com::Call(engine, "UseDisconnectedDataSet", std::int32_t{2}).ToBool());
+  EXPECT_TRUE(com::Call(engine, "UseDisconnectedDataSet", std::int32_t{3}).ToBool());
+  const com::Variant noResize = com::Call(engine, "GetAutoResize", std::int32_t{2});
+  EXPECT_EQ(noResize.vt(), com::VT_I4);
+  EXPECT_EQ(noResize.ToInt32(), 0);
+  const auto failure = [&](std::int32_t index) {
+    try {
+      com::Get(engine, "ViewType", index);
+    } catch (const com::ComError& err) {
+      return err.description();
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(failure(2), "Value is not recognized");
+  EXPECT_EQ(failure(3), "Value is invalid");
+  EXPECT_NE(failure(0), "no failure");
+  EXPECT_NE(failure(4), "no failure");
+  // The menus: emptied first, so twice leaves one set.
+  auto menu = com::MakeObject<Fake>("Menu");
+  std::vector<std::string> items;
+  menu->On("Reset", [&](std::span<com::Variant>) {
+    items.clear();
+    return com::Variant();
+  });
+  menu->On("AppendItem", [&](std::span<com::Variant> a) {
+    items.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToString());
+    return com::Variant();
+  });
+  const com::Variant m(static_cast<com::IDispatch*>(menu.get()));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{3}), std::nullopt);
+  e->FillViewMenu(m);
+  e->FillViewMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 List 1", "520 Untyped 3"}));
+  e->FillFilterMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 All 1", "0 Some 2"}));  // nothing chosen yet
+  doc->SetPreferences("reportengine", "views-report-filter-id", com::Variant("2"), com::Variant::Missing());
+  e->FillFilterMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 All 1", "520 Some 2"}));
+}
+
 // Typed reads convert only away from the US locale (there the stored text is the value); a
 // number written away from it keeps a point; an unknown type is reported and read as text.
 TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
