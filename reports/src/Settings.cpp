@@ -115,7 +115,6 @@ void ReportEngine::PutSetting(const std::string& path, const std::string& name, 
     if (v.IsNull() || v.IsEmpty() || v.IsMissing()) text.clear();
     else if (dataType && (*dataType == 5 || *dataType == 6 || *dataType == 7) && !benivo::modInternational::IsUSLocale())
       text = benivo::modInternational::DoubleToString(v.ToDouble());
-    else if (v.IsBool()) text = v.RawBool() ? "true" : "false";
     else text = v.ToString();
     if (name.empty()) node->put_text(text);
     else node->SetAttribute(name, text);

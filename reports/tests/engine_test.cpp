@@ -319,6 +319,8 @@ TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
   EXPECT_TRUE(us.IsString());
   EXPECT_EQ(us.ToString(), "2");
   EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "2.5");
+  e->PutSetting("columns", "footer", com::Variant(true), std::nullopt);  // a Boolean as its text
+  EXPECT_EQ(e->GetSetting("columns", std::string("footer"), com::Variant::Missing(), std::nullopt).ToString(), "True");
   EXPECT_TRUE(errors.empty());
   com::RegionalSettings comma;
   comma.decimalSeparator = ",";
