@@ -236,7 +236,11 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
     com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
     shown.push_back(c.get());
-    if (isGroup) groupShown = true;
+    if (isGroup) {
+      // The grouping's column is in the grid, hidden when the user does not show it.
+      if (!c->Visible) com::Call(grid, "SetColumnHidden", c->Field, true);
+      groupShown = true;
+    }
   }
   FillValueLists(grid, shown);
   if (!groupShown) {

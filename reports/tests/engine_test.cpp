@@ -13,6 +13,7 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
 #include "testing/command_output.h"
@@ -361,14 +362,24 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
   for (const Case& c : cases) {
     columns.clear();
     auto e = Engine(Definition("grouped.rpt", kDefinition));
+    e->TableColumns->Find("state")->Visible = false;
     e->PutSetting("columns", "groupby", com::Variant(c.groupBy), std::nullopt);
     e->PutSetting("columns", "groupbyfooter", com::Variant(c.groupFooter), std::nullopt);
     e->PutSetting("columns", "footer", com::Variant(c.footer), std::nullopt);
     groups.clear();
     auto grid = Grid();
+    std::vector<std::string> hidden;
+    grid->Child("Control")->On("SetColumnHidden", [&](std::span<com::Variant> a) {
+      if (a[1].Deref().ToBool()) hidden.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
     e->RenderReport(1, 1);
     EXPECT_EQ(groups, c.groups) << c.groupBy;
+    // The hidden state column is in the grid, hidden, only while the list is grouped by it.
+    const bool byState = com::EqualsNoCase(c.groupByAfter, "state");
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "state"), byState ? 1 : 0) << c.groupBy;
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "state"), byState ? 1 : 0) << c.groupBy;
     EXPECT_EQ(grid->Child("Control")->Stored("GroupFooters").ToBool(), c.footers) << c.groupBy;
     EXPECT_EQ(e->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(),
               c.groupByAfter)
