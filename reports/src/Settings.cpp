@@ -152,7 +152,7 @@ void ReportEngine::SaveTableColumns() {
     auto n = doc.CreateElement("column");
     n->put_text(c->Caption);
     n->SetAttribute("field", c->Field);
-    n->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
+    n->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12.0));
     n->SetAttribute("visible", c->Visible ? "true" : "false");
     n->SetAttribute("control", std::to_string(c->Control));
     n->SetAttribute("src", c->Source);
@@ -182,10 +182,10 @@ void ReportEngine::ParseTableColumns() {
     const auto field = n->Attribute("field");
     const std::string caption = n->text();
     if (!field || caption.empty()) com::Raise(94, "ReportEngine.ParseTableColumns", "Invalid use of Null");
-    double width = 150;
+    std::int32_t width = 150;
     if (const auto w = n->Attribute("width")) {
       try {
-        width = std::nearbyint(benivo::modInternational::USStringToDouble(*w) * 12);
+        width = com::Variant(benivo::modInternational::USStringToDouble(*w) * 12).ToInt32();
       } catch (const com::ComError&) {
         width = 150;
       }
