@@ -109,16 +109,14 @@ constexpr const char* kAssignColumns[] = {"assignId",          "assignFKActionId
 }  // namespace
 
 std::string AssignmentsSql(const ActionCriteria* c, const std::string& sortDirection, bool includeDeleted, Dialect d,
-                           bool* conflict) {
+                           int* conflicts) {
   const std::string a = "actions_actions.", s = "actions_assignments.";
   Conditions w;
   if (c) {
     CommonConditions(w, *c, a, s);
+    // Fields that exclude each other: each set one is reported, and every condition still stands.
     const int exclusive = int(Set(c->EntityId)) + int(Set(c->UserId)) + int(Set(c->IsUser));
-    if (exclusive > 1) {
-      if (conflict) *conflict = true;
-      return {};
-    }
+    if (conflicts) *conflicts = exclusive > 1 ? exclusive : 0;
     if (Set(c->EntityId)) w.Add(s + "assignIsUser = 0 AND " + s + "assignFKEntityId = " + Num(c->EntityId));
     if (Set(c->UserId)) w.Add(s + "assignIsUser <> 0 AND " + s + "assignFKEntityId = " + Num(c->UserId));
     if (Set(c->IsUser)) {
@@ -358,12 +356,10 @@ com::ComPtr<com::Collection> ReadAssignments(const std::string& sql, const Assig
 
 com::ComPtr<com::Collection> GetAssignments(const ActionCriteria* c, const std::string& sortDirection,
                                             bool includeDeleted) {
-  bool conflict = false;
-  const std::string sql = AssignmentsSql(c, sortDirection, includeDeleted, CurrentDialect(), &conflict);
-  if (conflict) {
+  int conflicts = 0;
+  const std::string sql = AssignmentsSql(c, sortDirection, includeDeleted, CurrentDialect(), &conflicts);
+  for (int i = 0; i < conflicts; ++i)
     host::ReportUnexpected("The parameters .UserId, .EntityId and .IsUser cannot be used within the same query");
-    return com::MakeObject<com::Collection>();
-  }
   return ReadAssignments(sql, kPlain, true);
 }
 

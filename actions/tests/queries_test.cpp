@@ -137,11 +137,23 @@ TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {
   EXPECT_EQ(queries::GetAssignments(nullptr, "ASC", true)->Count(), 10u);  // the grant's and the deleted one
 }
 
-TEST_F(QueriesTest, ConflictingCriteriaAreReportedOnceAndRunNothing) {
-  auto c = Make({{"UserId", com::Variant(std::int32_t{7})}, {"EntityId", com::Variant(ann)}});
-  EXPECT_EQ(queries::GetAssignments(c.get(), "ASC", false)->Count(), 0u);
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "The parameters .UserId, .EntityId and .IsUser cannot be used within the same query"}));
+// Fields that exclude each other are each reported, and the query runs with all their conditions:
+// a user's and a record's id find nothing together, a record's id with IsUser false finds its rows.
+TEST_F(QueriesTest, ConflictingCriteriaAreReportedForEachFieldAndStillRun) {
+  const std::string told = "The parameters .UserId, .EntityId and .IsUser cannot be used within the same query";
+  auto both = Make({{"UserId", com::Variant(std::int32_t{7})}, {"EntityId", com::Variant(ann)}});
+  EXPECT_EQ(queries::GetAssignments(both.get(), "ASC", false)->Count(), 0u);
+  EXPECT_EQ(errors, (std::vector<std::string>{told, told}));
+  errors.clear();
+  auto records = Make({{"EntityId", com::Variant(ann)}, {"IsUser", com::Variant(false)}});
+  const auto rows = queries::AssignmentsOf(*queries::GetAssignments(records.get(), "ASC", false));
+  EXPECT_EQ(rows.size(), 2u);
+  for (const auto& r : rows) EXPECT_EQ(r->entityId, ann);
+  EXPECT_EQ(errors, (std::vector<std::string>{told, told}));
+  errors.clear();
+  auto all = Make({{"EntityId", com::Variant(ann)}, {"UserId", com::Variant(std::int32_t{7})}, {"IsUser", com::Variant(true)}});
+  EXPECT_EQ(queries::GetAssignments(all.get(), "ASC", false)->Count(), 0u);
+  EXPECT_EQ(errors.size(), 3u);
 }
 
 TEST_F(QueriesTest, EntityAssignmentsByUserPairTheUserWithRecords) {

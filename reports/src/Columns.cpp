@@ -32,7 +32,7 @@ const com::DispatchTable& Column::Table() const {
   return table;
 }
 
-com::ComPtr<Column> Columns::Add(const std::string& caption, const std::string& field, double width, bool visible,
+com::ComPtr<Column> Columns::Add(const std::string& caption, const std::string& field, std::int32_t width, bool visible,
                                  const std::string& source, std::int32_t control, std::int32_t dataType,
                                  std::int32_t sortOrder, const std::string& key, const std::string& total,
                                  const std::string& totalAlignment, const std::string& moduleId,
@@ -64,7 +64,7 @@ com::ComPtr<Column> Columns::AddMember(const std::string& caption, const std::st
                                        const com::Variant& total, const com::Variant& totalAlignment,
                                        const std::optional<std::string>& moduleId,
                                        const std::optional<std::string>& operation) {
-  return Add(caption, field, width.Deref().ToDouble(), visible.Deref().ToBool(), host::Text(source),
+  return Add(caption, field, width.Deref().ToInt32(), visible.Deref().ToBool(), host::Text(source),
              control.Deref().ToInt32(), dataType.Deref().ToInt32(), sortOrder.Deref().ToInt32(), host::Text(key),
              host::Text(total), host::Text(totalAlignment), moduleId.value_or(""), operation.value_or(""));
 }

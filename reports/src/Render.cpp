@@ -219,7 +219,16 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Call(grid, "RemoveGroups");
   com::Put(grid, "VirtualRowCount", std::int32_t{0});
   com::Call(grid, "RemoveAllColumns");
-  const std::string groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt));
+  std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
+  const bool groupFooters =
+      host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
+  // The grouping stands only on a column the user may see.
+  if (!benivo::TrimBlanks(groupBy).empty()) {
+    const auto& columns = TableColumns->items();
+    if (std::none_of(columns.begin(), columns.end(),
+                     [&](const auto& c) { return c->IsAllowed() && com::EqualsNoCase(c->Field, groupBy); }))
+      groupBy.clear();
+  }
   bool groupShown = false;
   std::vector<const Column*> shown;
   for (const auto& c : TableColumns->items()) {
@@ -227,9 +236,17 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     if (!c->IsAllowed() || (!c->Visible && !isGroup)) continue;
     com::Call(grid, "AddColumn", c->Field, c->Caption, c->Field, c->Width * factor, c->DataType);
     shown.push_back(c.get());
-    if (isGroup) groupShown = true;
+    if (isGroup) {
+      // The grouping's column is in the grid, hidden when the user does not show it.
+      if (!c->Visible) com::Call(grid, "SetColumnHidden", c->Field, true);
+      groupShown = true;
+    }
   }
   FillValueLists(grid, shown);
+  if (!groupShown) {
+    groupBy.clear();
+    PutSetting("columns", "groupby", com::Variant(std::string()), std::nullopt);
+  }
   // The grand total: a grouping of every row over a hidden column of the report's caption, its
   // footer under the last row; the group's footers then hold the subtotals too.
   const bool grandTotal = host::IsTrue(GetSetting("columns", std::string("footer"), com::Variant(std::string("false")), std::nullopt));
@@ -248,10 +265,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
           if (auto n = nodes->item(i); !n->Attribute("visible")) n->SetAttribute("visible", "true");
         com::PutRef(totals, "ColumnInfo", com::Variant(static_cast<com::IDispatch*>(columns.get())));
       }
-    if (grandTotal) {
-      com::Put(grid, "GroupFooters", true);
-      com::Call(grid, "AddGroup", std::string("blank"), true);
-    }
+    // The grid draws footers under every grouping or under none: the grand total needs them.
+    if (grandTotal || (groupShown && groupFooters)) com::Put(grid, "GroupFooters", true);
+    if (grandTotal) com::Call(grid, "AddGroup", std::string("blank"), true);
     if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
   };
   windows_.clear();

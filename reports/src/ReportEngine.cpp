@@ -161,7 +161,17 @@ std::string ReportEngine::ViewMetric(std::int32_t index) {
   return benivo::TrimBlanks(ViewNode(index)->Attribute("metric").value_or(""));
 }
 bool ReportEngine::ViewShown(std::int32_t index) {
-  return !com::EqualsNoCase(ViewNode(index)->Attribute("show").value_or(""), "false");
+  return !com::EqualsNoCase(benivo::TrimBlanks(ViewNode(index)->Attribute("show").value_or("")), "false");
+}
+
+std::int32_t ReportEngine::StoredViewIndex() {
+  return GetSetting("view", std::string("index"), com::Variant(std::int32_t{1}), std::nullopt).ToInt16();
+}
+
+com::ComPtr<xml::Node> ReportEngine::LookedUpView(const com::Variant& index) {
+  const com::Variant& i = index.Deref();
+  const bool given = !i.IsMissing() && !i.IsEmpty() && !i.ToDisplayString().empty();
+  return ViewNode(given ? i.ToInt16() : StoredViewIndex());
 }
 
 std::int16_t ReportEngine::GetCurrentViewIndex() {
@@ -177,13 +187,15 @@ std::int32_t ReportEngine::CurrentView() {
   return v >= 1 && v <= ViewCount() ? v : 1;
 }
 
-std::int32_t ReportEngine::ViewType() { return ViewKind(CurrentView()); }
-bool ReportEngine::IsViewCalculated() { return IsTrueText(ViewNode(CurrentView())->Attribute("calculated")); }
-bool ReportEngine::UseDisconnectedDataSet() {
-  return IsTrueText(ViewNode(CurrentView())->Attribute("disconnecteddataset"));
+std::int32_t ReportEngine::ViewType(const com::Variant& index) { return KindOf(LookedUpView(index)->Attribute("type")); }
+bool ReportEngine::IsViewCalculated(const com::Variant& index) {
+  return IsTrueText(LookedUpView(index)->Attribute("calculated"));
 }
-com::Variant ReportEngine::GetAutoResize() {
-  auto v = ViewNode(CurrentView())->Attribute("autoresize");
+bool ReportEngine::UseDisconnectedDataSet(const com::Variant& index) {
+  return IsTrueText(LookedUpView(index)->Attribute("disconnecteddataset"));
+}
+com::Variant ReportEngine::GetAutoResize(const com::Variant& index) {
+  auto v = LookedUpView(index)->Attribute("autoresize");
   return v ? com::Variant(*v) : com::Variant(std::int32_t{0});
 }
 
@@ -226,20 +238,36 @@ void ReportEngine::ResolveViewAndFilter(const std::optional<std::int32_t>& viewI
   PutSetting("view", "index", com::Variant(view), std::nullopt);
 }
 
+namespace {
+std::string MenuCaption(const xml::Node& node, const char* what, std::int32_t index) {
+  const auto caption = node.Attribute("caption");
+  if (!caption) host::Fail("ReportEngine", "The " + std::string(what) + " " + std::to_string(index) + " has no caption.");
+  return *caption;
+}
+}  // namespace
+
 void ReportEngine::FillViewMenu(const com::Variant& menu) {
-  const std::int32_t current = CurrentView();
+  Definition();  // no address: refused before the menu is touched
   com::Call(menu, "Reset");
+  // An item's id is its view's index, hidden views counted.
   for (std::int32_t i = 1; i <= ViewCount(); ++i) {
     if (!ViewShown(i)) continue;
-    com::Call(menu, "AppendItem", std::int32_t{i == current ? 520 : 0}, ViewCaption(i), static_cast<std::int16_t>(i));
+    const std::string caption = MenuCaption(*ViewNode(i), "view", i);
+    com::Call(menu, "AppendItem", std::int32_t{i == StoredViewIndex() ? 520 : 0}, caption, static_cast<std::int16_t>(i));
   }
 }
 
 void ReportEngine::FillFilterMenu(const com::Variant& menu) {
-  const std::int32_t current = CurrentFilter();
+  Definition();
+  const std::string stored = host::Preference("reportengine", ReportName() + "-filter-id");
   com::Call(menu, "Reset");
-  for (std::int32_t i = 1; i <= FilterCount(); ++i)
-    com::Call(menu, "AppendItem", std::int32_t{i == current ? 520 : 0}, FilterCaption(i), static_cast<std::int16_t>(i));
+  // Only the filter the user chose is marked: none while nothing is stored.
+  const double current = stored.empty() ? 0 : com::Variant(stored).ToDouble();
+  auto filters = Definition().SelectNodes("//filter");
+  for (std::int32_t i = 1; i <= filters->length(); ++i) {
+    const std::string caption = MenuCaption(*filters->item(i - 1), "filter", i);
+    com::Call(menu, "AppendItem", std::int32_t{current == i ? 520 : 0}, caption, static_cast<std::int16_t>(i));
+  }
 }
 
 void ReportEngine::GenerateReport(const com::Variant& defFile, com::Variant& list,

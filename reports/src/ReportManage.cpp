@@ -1,14 +1,12 @@
-// Saved reports (see reports/ReportManage.h). Every statement names the signed-in user: a
-// search answers the user's own rows and the shared ones, an edit or delete touches only the
-// user's own row, and each save or delete is one transaction with its settings blob.
+// Saved reports (see reports/ReportManage.h). Statements are built as text with every value
+// through the SQL literal helper; an insert or a delete is one transaction with its settings blob.
 #include "reports/ReportManage.h"
-
-#include <algorithm>
 
 #include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
+#include "procedures/ListItems.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
 #include "reports/ReportEngine.h"
@@ -18,42 +16,64 @@ namespace reports {
 namespace {
 using benivo::modCommon::VToSQL;
 std::string Num(std::int32_t n) { return std::to_string(n); }
-std::string Truth(bool b) { return VToSQL(com::Variant(b), benivo::icBOOLEAN); }
+// The longest name the table's column holds (the store keeps any length, so it is checked here).
+constexpr std::size_t kNameLength = 50;
+
+template <class R>
+com::Variant AsVariant(const com::ComPtr<R>& r) {
+  return com::Variant(static_cast<com::IDispatch*>(r.get()));
+}
+
+template <class T>
+T* As(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  return v.IsObject() && !v.IsNothing() ? dynamic_cast<T*>(v.RawDispatch()) : nullptr;
+}
+
+std::vector<cSavedReport*> ReportsOf(const com::Collection& items) {
+  std::vector<cSavedReport*> out;
+  for (const com::Variant& v : items)
+    if (auto* r = As<cSavedReport>(v)) out.push_back(r);
+  return out;
+}
+
+void CheckName(const cSavedReport& r) {
+  if (com::Utf16Length(r.Name) > kNameLength)
+    com::Raise(1000, "ReportManage", "The name of a saved report has at most 50 characters.");
+}
 }  // namespace
 
 const com::DispatchTable& cSavedReport::Table() const {
   static const auto table = [] {
-    auto b = com::DispatchTable::Build<cSavedReport>("cSavedReport");
-    b.Get("Id", &cSavedReport::Read<&cSavedReport::Id>);
-    b.Get("UserId", &cSavedReport::Read<&cSavedReport::UserId>);
-    b.Get("ReportKey", &cSavedReport::Read<&cSavedReport::ReportKey>);
-    b.Get("IsNew", &cSavedReport::Read<&cSavedReport::IsNew>);
-    REPORTS_FIELD(b, cSavedReport, "Name", Name);
-    REPORTS_FIELD(b, cSavedReport, "Description", Description);
-    REPORTS_FIELD(b, cSavedReport, "SharedFlag", SharedFlag);
-    REPORTS_FIELD(b, cSavedReport, "ReportEngine", ReportEngine);
+    using R = cSavedReport;
+    auto b = com::DispatchTable::Build<R>("cSavedReport");
+    b.Property("Id", &R::Read<&R::Id>, &R::Let<&R::Id>);
+    b.Property("UserId", &R::Read<&R::UserId>, &R::Let<&R::UserId>);
+    b.Property("ReportKey", &R::Read<&R::ReportKey>, &R::Let<&R::ReportKey>);
+    b.Property("Name", &R::Read<&R::Name>, &R::Let<&R::Name>);
+    b.Property("Description", &R::Read<&R::Description>, &R::Let<&R::Description>);
+    b.Property("SharedFlag", &R::Read<&R::SharedFlag>, &R::Let<&R::SharedFlag>);
+    REPORTS_FIELD(b, R, "ReportEngine", ReportEngine);
     return b.Done();
   }();
   return table;
 }
 
-com::Variant cSavedReports::Item(const com::Variant& index) const {
-  const com::Variant& i = index.Deref();
-  if (i.IsString()) {
-    for (const auto& r : items)
-      if (std::to_string(r->Id) == i.RawString()) return com::Variant(static_cast<com::IDispatch*>(r.get()));
-    com::Raise(5, "cSavedReports.Item", "There is no saved report " + i.RawString() + " in the list.");
-  }
-  const std::int32_t n = i.ToInt32();
-  if (n < 1 || n > Count()) com::Raise(9, "cSavedReports.Item", "Subscript out of range");
-  return com::Variant(static_cast<com::IDispatch*>(items[static_cast<std::size_t>(n - 1)].get()));
-}
+std::vector<cSavedReport*> cSavedReports::Reports() const { return ReportsOf(*Items()); }
+std::vector<cSavedReport*> cSavedReports::Removed() const { return ReportsOf(*DeletedItems()); }
 
 const com::DispatchTable& cSavedReports::Table() const {
-  static const auto table = com::DispatchTable::Build<cSavedReports>("cSavedReports")
-                                .Method("Item", &cSavedReports::Item, com::DISPID_VALUE)
-                                .Get("Count", &cSavedReports::Count)
-                                .Done();
+  using L = cSavedReports;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<L>("cSavedReports");
+    benivo::KeyedListMembers<L>(b)
+        .Get("DeletedItems", &L::DeletedItems)
+        .Get("Items", &L::Items)
+        .Method("Move", &L::Move)
+        .Method("MoveByKey", &L::MoveByKey)
+        .Method("Sort", &L::Sort);
+    return b.Done();
+  }();
   return table;
 }
 
@@ -77,20 +97,16 @@ void ReportManage::Report(const std::string& member, const std::string& descript
 
 std::string ReportManage::BaseName(const std::string& key) {
   const std::size_t at = key.find(kMarker);
-  if (at == std::string::npos) return benivo::TrimBlanks(key);
+  if (at == std::string::npos) return key;
   return benivo::TrimBlanks(key.substr(0, at == 0 ? 0 : at - 1));
 }
 
 bool ReportManage::IsSavedReportKey(const std::string& key) { return key.find(kMarker) != std::string::npos; }
 
-std::int32_t ReportManage::IdOfKey(const std::string& key) {
+com::Variant ReportManage::IdOfKey(const std::string& key) {
   const std::size_t at = key.find(kMarker);
-  if (at == std::string::npos || at + 10 > key.size()) return 0;
-  try {
-    return com::Variant(benivo::TrimBlanks(key.substr(at + 10))).ToInt32();
-  } catch (const com::ComError&) {
-    return 0;
-  }
+  if (at == std::string::npos) return com::Variant(std::int32_t{0});
+  return com::Variant(at + 10 >= key.size() ? std::string() : benivo::TrimBlanks(key.substr(at + 10)));
 }
 
 std::string ReportManage::SavedReportKey(const std::string& base, std::int32_t id) {
@@ -100,171 +116,212 @@ std::string ReportManage::SavedReportKey(const std::string& base, std::int32_t i
 com::ComPtr<cSavedReport> ReportManage::GetNewSavedReport() {
   auto r = com::MakeObject<cSavedReport>();
   r->UserId = host::CurrentUserId();
+  r->IsNew = true;
+  r->IsDirty = false;
   return r;
 }
 
-com::ComPtr<cSavedReportsCriteria> ReportManage::GetNewCriteria() { return com::MakeObject<cSavedReportsCriteria>(); }
-
-namespace {
-
-com::ComPtr<cSavedReport> FromRow(ado::RowReader& rows) {
-  auto r = com::MakeObject<cSavedReport>();
-  r->Id = rows.Value("Id").ToInt32();
-  r->UserId = rows.Value("UserId").ToInt32();
-  r->ReportKey = benivo::ValueText(rows.Value("ReportKey"));
-  r->Name = benivo::ValueText(rows.Value("Name"));
-  r->Description = benivo::ValueText(rows.Value("Description"));
-  const com::Variant shared = rows.Value("Shared");
-  r->SharedFlag = !shared.IsNull() && shared.ToBool();
-  r->IsNew = false;
-  return r;
+com::ComPtr<cSavedReportsCriteria> ReportManage::GetNewSavedReportsCriteria() {
+  auto c = com::MakeObject<cSavedReportsCriteria>();
+  c->ReportId = com::Variant();
+  c->MaxRows = com::Variant(std::int32_t{0});
+  return c;
 }
-
-}  // namespace
 
 com::Variant ReportManage::GetSavedReport(const com::Variant& id) {
-  std::int32_t n = 0;
+  const com::Variant& given = id.Deref();
   try {
-    n = id.Deref().ToInt32();
-  } catch (const com::ComError&) {
-    n = 0;
-  }
-  if (n <= 0) {
-    Report("GetSavedReport",
-           "Could not retrieve saved report because report id is not valid (reportid=" + host::Text(id) + ")");
+    const std::int32_t n = given.ToInt32();
+    if (n < 1) {
+      host::ReportUnexpected(
+          "Could not retrieve saved report because report id is not valid (reportid=" + given.ToDisplayString() + ")",
+          false);
+      return com::Variant::Nothing();
+    }
+    cSavedReportsCriteria criteria;
+    criteria.ReportId = com::Variant(n);
+    const auto list = Search(criteria);
+    if (list->Count() >= 1) return list->Item(com::Variant(std::int32_t{1}));
     return com::Variant::Nothing();
-  }
-  try {
-    ado::RowReader rows(host::DataSet("SELECT Id, UserId, ReportKey, Name, Description, Shared FROM donor_saved_reports "
-                                      "WHERE Id = " + Num(n)));
-    if (rows.AtEnd()) return com::Variant::Nothing();
-    return com::Variant(static_cast<com::IDispatch*>(FromRow(rows).get()));
   } catch (const com::ComError& e) {
-    Report("GetSavedReport", e.description());
-    return com::Variant::Nothing();
+    host::ReportUnexpected("GetSavedReport could not be executed (reportid=" + given.ToDisplayString() +
+                           ", err=" + e.description() + ")");
+    return {};
   }
 }
 
-com::ComPtr<cSavedReports> ReportManage::GetSavedReportsBySearch(const cSavedReportsCriteria& c) {
-  auto list = com::MakeObject<cSavedReports>();
+com::Variant ReportManage::GetSavedReports() {
   try {
-    // Every user's saved reports: the criteria choose, no visibility rule applies.
-    std::vector<std::string> conditions;
-    if (c.ReportId > 0) conditions.push_back("Id = " + Num(c.ReportId));
-    if (c.UserId > 0) conditions.push_back("UserId = " + Num(c.UserId));
-    if (c.SharedFlag) conditions.push_back("Shared <> 0");
-    if (!c.CustomWhere.empty()) conditions.push_back("(" + c.CustomWhere + ")");
-    std::string sql = "SELECT Id, UserId, ReportKey, Name, Description, Shared FROM donor_saved_reports";
-    for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + conditions[i];
-    sql += " ORDER BY " + (c.CustomOrderBy.empty() ? std::string("Name, Id") : c.CustomOrderBy);
-    const std::string prefix = c.ReportKey.empty() ? std::string() : BaseName(c.ReportKey) + "-" + kMarker;
-    ado::RowReader rows(host::DataSet(sql));
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      auto r = FromRow(rows);
-      if (!prefix.empty() && r->ReportKey.rfind(prefix, 0) != 0) continue;
-      list->items.push_back(r);
-      if (c.MaxRows > 0 && list->Count() >= c.MaxRows) break;
-    }
+    return AsVariant(Search(*GetNewSavedReportsCriteria()));
   } catch (const com::ComError& e) {
-    Report("GetSavedReportsBySearch", e.description());
+    host::ReportUnexpected("GetSavedReports could not be executed err=" + e.description() + ")");
+    return {};
+  }
+}
+
+std::string ReportManage::SearchSql(const cSavedReportsCriteria& c) {
+  const std::int32_t top = c.MaxRows.IsEmpty() ? 0 : c.MaxRows.ToInt32();
+  std::string sql = "SELECT " + (top > 0 ? "TOP " + Num(top) : std::string()) + " * FROM donor_saved_reports ";
+  bool first = true;
+  const auto add = [&](const std::string& condition) {
+    sql += (first ? " WHERE " : " AND ") + condition;
+    first = false;
+  };
+  if (!c.ReportId.IsEmpty()) add("Id = " + VToSQL(c.ReportId, benivo::icFOREIGN_KEY));
+  if (!c.UserId.IsEmpty()) add("UserId = " + VToSQL(c.UserId, benivo::icNUMBER));
+  if (!c.SharedFlag.IsEmpty()) add("Shared = " + VToSQL(c.SharedFlag, benivo::icBOOLEAN));
+  if (!c.ReportKey.IsEmpty()) add("ReportKey = " + VToSQL(c.ReportKey, benivo::icSTRING));
+  if (!c.CustomWhere.empty()) add(c.CustomWhere);
+  if (!c.CustomOrderBy.empty()) sql += " ORDER BY " + c.CustomOrderBy;
+  return sql;
+}
+
+com::ComPtr<cSavedReports> ReportManage::Search(const cSavedReportsCriteria& c) {
+  auto list = com::MakeObject<cSavedReports>();
+  ado::RowReader rows(host::DataSet(SearchSql(c)));
+  if (!rows.HasRecordset()) return list;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    auto r = com::MakeObject<cSavedReport>();
+    const auto take = [&](const char* column, auto& member) {
+      const com::Variant v = rows.Value(column);
+      if (v.IsNull()) return;
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, std::string>) member = v.ToString();
+      else if constexpr (std::is_same_v<std::decay_t<decltype(member)>, bool>) member = v.ToBool();
+      else member = v.ToInt32();
+    };
+    take("Id", r->Id);
+    take("UserId", r->UserId);
+    take("ReportKey", r->ReportKey);
+    take("Name", r->Name);
+    take("Description", r->Description);
+    take("Shared", r->SharedFlag);
+    r->IsNew = false;
+    r->IsDirty = false;
+    com::Variant key(Num(r->Id));
+    list->Add(AsVariant(r), key);
   }
   return list;
 }
 
-com::ComPtr<cSavedReports> ReportManage::GetSavedReports(const com::Variant& criteria) {
-  const com::Variant& v = criteria.Deref();
-  if (v.IsObject() && !v.IsNothing())
-    if (auto* c = dynamic_cast<cSavedReportsCriteria*>(v.RawDispatch())) return GetSavedReportsBySearch(*c);
-  cSavedReportsCriteria none;
-  if (v.IsString()) none.ReportKey = v.RawString();
-  return GetSavedReportsBySearch(none);
+com::Variant ReportManage::GetSavedReportsBySearch(const com::Variant& searchClass) {
+  const com::Variant& v = searchClass.Deref();
+  if (!v.IsObject() || v.IsNothing()) {
+    host::ReportUnexpected("The GetSavedReportsBySearch method requires a valid search class", false);
+    return {};
+  }
+  try {
+    auto* criteria = dynamic_cast<cSavedReportsCriteria*>(v.RawDispatch());
+    if (!criteria) com::RaiseTypeMismatch("ReportManage");
+    return AsVariant(Search(*criteria));
+  } catch (const com::ComError& e) {
+    host::ReportUnexpected("GetSavedReportsBySearch could not be executed err=" + e.description() + ")");
+    return {};
+  }
 }
 
-bool ReportManage::UpdateSavedReport(const com::Variant& value) {
-  auto* r = value.Deref().IsObject() ? dynamic_cast<cSavedReport*>(value.Deref().RawDispatch()) : nullptr;
-  if (!r) {
-    Report("UpdateSavedReport", "No saved report was given.");
-    return false;
-  }
-  const std::string name = benivo::TrimBlanks(r->Name);
-  if (name.empty() || com::Utf16Length(name) > 50) {
-    Report("UpdateSavedReport", name.empty() ? "Enter a name for the saved report."
-                                             : "The name of a saved report has at most 50 characters.");
+bool ReportManage::UpdateSavedReports(const com::Variant& reports) {
+  auto* list = As<cSavedReports>(reports);
+  if (!list) {
+    host::ReportUnexpected("The UpdateSavedReports method requires a valid saved reports object", false);
     return false;
   }
   try {
-    const std::int32_t user = host::CurrentUserId();
-    const bool hasEngine = r->ReportEngine.IsObject() && !r->ReportEngine.IsNothing();
-    host::InTransaction([&] {
-      if (r->IsNew) {
-        if (!hasEngine) host::Fail("ReportManage", "A new saved report needs the report it saves.");
-        const std::string base = BaseName(host::Text(com::Call(r->ReportEngine, "GetReportName")));
-        com::Variant rs = host::NewRecord("donor_saved_reports");
-        host::SetField(rs, "UserId", user);
-        host::SetField(rs, "ReportKey", std::string());
-        host::SetField(rs, "Name", name);
-        host::SetField(rs, "Description", r->Description);
-        host::SetField(rs, "Shared", r->SharedFlag);
-        com::Call(rs, "Update");
-        const std::int32_t id = host::Field(rs, "Id").ToInt32();
-        try {
-          com::Call(rs, "Close");
-        } catch (const com::ComError&) {  // closed already
-        }
-        const std::string key = SavedReportKey(base, id);
-        host::Execute("UPDATE donor_saved_reports SET ReportKey = " + VToSQL(com::Variant(key), benivo::icSTRING) +
-                      " WHERE Id = " + Num(id));
-        com::Call(r->ReportEngine, "SaveSettings", key);
-        const std::string favourites = host::Preference("userdata", "report-favorites2-default");
-        host::SetPreference("userdata", "report-favorites2-default", favourites + key + ";");
-        r->Id = id;
-        r->UserId = user;
-        r->ReportKey = key;
-      } else {
-        ado::RowReader row(host::DataSet("SELECT Id FROM donor_saved_reports WHERE Id = " + Num(r->Id)));
-        if (row.AtEnd()) host::Fail("ReportManage", "The saved report no longer exists.");
-        row.Close();
-        host::Execute("UPDATE donor_saved_reports SET UserId = " + Num(r->UserId) +
-                      ", ReportKey = " + benivo::modCommon::ExactTextLiteral(r->ReportKey) +
-                      ", Name = " + benivo::modCommon::ExactTextLiteral(name) +
-                      ", Description = " + benivo::modCommon::ExactTextLiteral(r->Description) +
-                      ", Shared = " + Truth(r->SharedFlag) + " WHERE Id = " + Num(r->Id));
-        if (hasEngine) com::Call(r->ReportEngine, "SaveSettings", r->ReportKey);
-      }
-    });
-    r->IsNew = false;
-    r->Name = name;
-    host::ForceUpdate();
+    for (cSavedReport* r : list->Removed()) {
+      com::Variant one(static_cast<com::IDispatch*>(r));
+      DeleteSavedReport(one);
+    }
+    for (cSavedReport* r : list->Reports()) UpdateSavedReport(com::Variant(static_cast<com::IDispatch*>(r)));
     return true;
+  } catch (const com::ComError& e) {
+    Report("UpdateSavedReports", e.description());
+    return false;
+  }
+}
+
+bool ReportManage::UpdateSavedReport(const com::Variant& value) {
+  auto* r = As<cSavedReport>(value);
+  if (!r) {
+    host::ReportUnexpected("The UpdateSavedReport method requires a valid saved report object", false);
+    return false;
+  }
+  try {
+    // A failed write is answered False (the saving page says the report was not saved).
+    const bool written = r->IsNew ? InsertSavedReport(*r) : EditSavedReport(*r);
+    host::ForceUpdate();
+    return written;
   } catch (const com::ComError& e) {
     Report("UpdateSavedReport", e.description());
     return false;
   }
 }
 
-bool ReportManage::UpdateSavedReports(const com::Variant& reports) {
-  auto* list = reports.Deref().IsObject() ? dynamic_cast<cSavedReports*>(reports.Deref().RawDispatch()) : nullptr;
-  if (!list) return false;
-  bool all = true;
-  for (const auto& r : list->items) all = UpdateSavedReport(com::Variant(static_cast<com::IDispatch*>(r.get()))) && all;
-  return all;
+bool ReportManage::EditSavedReport(cSavedReport& r) {
+  if (!r.IsDirty) return true;
+  try {
+    CheckName(r);
+    // An edit of a row that is gone would write nothing and still succeed.
+    ado::RowReader row(host::DataSet("SELECT Id FROM donor_saved_reports WHERE Id = " +
+                                     VToSQL(com::Variant(r.Id), benivo::icNUMBER)));
+    if (row.AtEnd()) host::Fail("ReportManage", "The saved report no longer exists.");
+    row.Close();
+    host::Execute("UPDATE donor_saved_reports SET UserId = " + VToSQL(com::Variant(r.UserId), benivo::icNUMBER) +
+                  ",  ReportKey = " + VToSQL(com::Variant(r.ReportKey), benivo::icSTRING) +
+                  ",  Name = " + VToSQL(com::Variant(r.Name), benivo::icSTRING) +
+                  ",  Description = " + VToSQL(com::Variant(r.Description), benivo::icSTRING) +
+                  ",  Shared = " + VToSQL(com::Variant(r.SharedFlag), benivo::icBOOLEAN) +
+                  " WHERE Id = " + VToSQL(com::Variant(r.Id), benivo::icNUMBER));
+    return true;
+  } catch (const com::ComError& e) {
+    Report("EditSavedReport", e.description());
+    return false;
+  }
 }
 
-bool ReportManage::DeleteSavedReport(const com::Variant& savedReport) {
-  const com::Variant& v = savedReport.Deref();
-  auto* r = v.IsObject() && !v.IsNothing() ? dynamic_cast<cSavedReport*>(v.RawDispatch()) : nullptr;
+bool ReportManage::InsertSavedReport(cSavedReport& r) {
+  try {
+    CheckName(r);
+    host::InTransaction([&] {
+      host::Execute("INSERT INTO donor_saved_reports (UserId, ReportKey, Name, Description, Shared) VALUES (" +
+                    VToSQL(com::Variant(r.UserId), benivo::icNUMBER) + ", " +
+                    VToSQL(com::Variant(r.ReportKey), benivo::icSTRING) + ", " +
+                    VToSQL(com::Variant(r.Name), benivo::icSTRING) + ", " +
+                    VToSQL(com::Variant(r.Description), benivo::icSTRING) + ", " +
+                    VToSQL(com::Variant(r.SharedFlag), benivo::icBOOLEAN) + ")");
+      {
+        ado::RowReader id(host::DataSet("SELECT @@IDENTITY"));
+        if (!id.AtEnd()) r.Id = id.Value(std::int32_t{0}).ToInt32();
+      }
+      if (!r.ReportEngine.IsObject() || r.ReportEngine.IsNothing()) com::Raise(91, "ReportManage", "Object required");
+      r.ReportKey = SavedReportKey(BaseName(host::Text(com::Call(r.ReportEngine, "GetReportName"))), r.Id);
+      host::Execute("UPDATE donor_saved_reports SET ReportKey = " + VToSQL(com::Variant(r.ReportKey), benivo::icSTRING) +
+                    " WHERE Id = " + VToSQL(com::Variant(r.Id), benivo::icNUMBER));
+      com::Call(r.ReportEngine, "SaveSettings", r.ReportKey);
+      const std::string favourites = host::Preference("userdata", "report-favorites2-default");
+      host::SetPreference("userdata", "report-favorites2-default", favourites + r.ReportKey + ";");
+    });
+    // Stored now: a second save edits this row rather than adding another.
+    r.IsNew = false;
+    return true;
+  } catch (const com::ComError& e) {
+    Report("InsertSavedReport", e.description());
+    return false;
+  }
+}
+
+bool ReportManage::DeleteSavedReport(com::Variant& savedReport) {
+  auto* r = As<cSavedReport>(savedReport);
   if (!r) {
     host::ReportUnexpected("The DeleteSavedReport method requires a valid saved report object", false);
     return false;
   }
   if (r->IsNew) return false;  // never stored
   try {
-    // The row and its settings go; the favourites keep its key (the page shows it as gone).
+    // The row and its settings go; the favourites keep its key.
     host::InTransaction([&] {
       host::SetPreferencesBlob(ReportEngine::kSettingsCategory, r->ReportKey, "");
       host::Execute("DELETE FROM donor_saved_reports WHERE Id = " + Num(r->Id));
+      host::ForceUpdate();
     });
-    host::ForceUpdate();
     return true;
   } catch (const com::ComError& e) {
     Report("DeleteSavedReport", e.description());
@@ -277,11 +334,11 @@ const com::DispatchTable& ReportManage::Table() const {
   static const auto table = com::DispatchTable::Build<M>("ReportManage")
                                 .Method("GetNewSavedReport", &M::GetNewSavedReport)
                                 .Method("GetSavedReport", &M::GetSavedReport)
-                                .Method("GetNewCriteria", &M::GetNewCriteria)
                                 .Method("GetSavedReports", &M::GetSavedReports)
-                                .Method("GetSavedReportsBySearch", &M::GetSavedReports)
-                                .Method("UpdateSavedReport", &M::UpdateSavedReport)
+                                .Method("GetSavedReportsBySearch", &M::GetSavedReportsBySearch)
+                                .Method("GetNewSavedReportsCriteria", &M::GetNewSavedReportsCriteria)
                                 .Method("UpdateSavedReports", &M::UpdateSavedReports)
+                                .Method("UpdateSavedReport", &M::UpdateSavedReport)
                                 .Method("DeleteSavedReport", &M::DeleteSavedReport)
                                 .Method("GetReportBaseName", &M::GetReportBaseName)
                                 .Method("IsSavedReport", &M::IsSavedReport)

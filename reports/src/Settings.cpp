@@ -4,7 +4,6 @@
 // defaults are.
 #include <cmath>
 #include <map>
-#include <regex>
 
 #include "com/error.h"
 #include "com/strings.h"
@@ -29,10 +28,6 @@ std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
   }
 }
 
-bool IsSimplePath(const std::string& path) {
-  static const std::regex kPath("[A-Za-z_][A-Za-z0-9_.-]*(/[A-Za-z_][A-Za-z0-9_.-]*)*");
-  return std::regex_match(path, kPath);
-}
 
 }  // namespace
 
@@ -85,7 +80,8 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
   const std::string text =
       name && !name->empty() ? node->Attribute(*name).value_or("") : node->text();
   if (text.empty()) return fallback;
-  if (!dataType) return com::Variant(text);
+  // On the US locale the stored text is the value as it is read.
+  if (!dataType || benivo::modInternational::IsUSLocale()) return com::Variant(text);
   try {
     switch (*dataType) {
       case 2: return com::Variant(com::Variant(text).ToInt16());
@@ -94,8 +90,14 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
       case 5: return com::Variant(benivo::modInternational::USStringToDouble(text));
       case 6: return com::Variant(com::Variant(benivo::modInternational::USStringToDouble(text)).ToCurrency());
       case 7: return com::Variant::FromDate(benivo::modInternational::USStringToDouble(text));
+      case 8: return com::Variant(text);
       case 11: return com::Variant(host::IsTrue(com::Variant(text)));
-      default: return com::Variant(text);
+      default:
+        try {
+          host::ReportUnexpected("Unexpected VarType passed to GetSettings()");
+        } catch (const com::ComError&) {  // the text is answered all the same
+        }
+        return com::Variant(text);
     }
   } catch (const com::ComError&) {  // a stored value that does not convert reads as absent
     return fallback;
@@ -104,29 +106,20 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
 
 void ReportEngine::PutSetting(const std::string& path, const std::string& name, const com::Variant& value,
                               const std::optional<std::int32_t>& dataType) {
-  if (!IsSimplePath(path)) host::Fail("ReportEngine.PutSetting", "\"" + path + "\" is not a settings path.");
-  xml::Document& doc = Settings();
-  auto node = doc.documentElement();
-  if (!node) host::Fail("ReportEngine.PutSetting", "The settings have no root element.");
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    auto child = node->SelectSingleNode(step);
-    if (!child) child = node->AppendChild(*doc.CreateElement(step));
-    node = child;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
+  // Writes into an element the settings have; any other path writes nothing.
+  try {
+    auto node = Settings().SelectSingleNode("/settings/" + path);
+    if (!node) return;
+    const com::Variant& v = value.Deref();
+    std::string text;
+    if (v.IsNull() || v.IsEmpty() || v.IsMissing()) text.clear();
+    else if (dataType && (*dataType == 5 || *dataType == 6 || *dataType == 7) && !benivo::modInternational::IsUSLocale())
+      text = benivo::modInternational::DoubleToString(v.ToDouble());
+    else text = v.ToString();
+    if (name.empty()) node->put_text(text);
+    else node->SetAttribute(name, text);
+  } catch (const com::ComError&) {  // a path that is no expression, a value that is no number
   }
-  const com::Variant& v = value.Deref();
-  std::string text;
-  if (v.IsNull() || v.IsEmpty() || v.IsMissing()) text.clear();
-  else if (dataType && (*dataType == 4 || *dataType == 5 || *dataType == 6 || *dataType == 7))
-    text = benivo::modInternational::DoubleToString(v.ToDouble());
-  else if (v.IsBool()) text = v.RawBool() ? "true" : "false";
-  else text = v.ToString();
-  if (name.empty()) node->put_text(text);
-  else node->SetAttribute(name, text);
 }
 
 bool ReportEngine::AreSettingsCustomized() {
@@ -159,7 +152,7 @@ void ReportEngine::SaveTableColumns() {
     auto n = doc.CreateElement("column");
     n->put_text(c->Caption);
     n->SetAttribute("field", c->Field);
-    n->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12));
+    n->SetAttribute("width", benivo::modInternational::DoubleToString(c->Width / 12.0));
     n->SetAttribute("visible", c->Visible ? "true" : "false");
     n->SetAttribute("control", std::to_string(c->Control));
     n->SetAttribute("src", c->Source);
@@ -189,10 +182,10 @@ void ReportEngine::ParseTableColumns() {
     const auto field = n->Attribute("field");
     const std::string caption = n->text();
     if (!field || caption.empty()) com::Raise(94, "ReportEngine.ParseTableColumns", "Invalid use of Null");
-    double width = 150;
+    std::int32_t width = 150;
     if (const auto w = n->Attribute("width")) {
       try {
-        width = std::nearbyint(benivo::modInternational::USStringToDouble(*w) * 12);
+        width = com::Variant(benivo::modInternational::USStringToDouble(*w) * 12).ToInt32();
       } catch (const com::ComError&) {
         width = 150;
       }

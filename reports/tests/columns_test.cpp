@@ -216,6 +216,10 @@ TEST_F(ColumnsTest, TheColumnListIsReadFromTheSettingsAndWrittenBackWhole) {
       {"note", "Note", "", "", "", "", 150, false, 0, 8},
   };
   EXPECT_EQ(read(), first);
+  // The width is a whole number to automation callers too (10.5 twelve times).
+  const com::Variant fundWidth = com::Get(com::Variant(static_cast<com::IDispatch*>(e->TableColumns->Find("fund"))), "Width");
+  EXPECT_EQ(fundWidth.vt(), com::VT_I4);
+  EXPECT_EQ(fundWidth.ToInt32(), 126);
   // A width that is no multiple of 12, a new order, a caption changed and a column added come back
   // as they were saved; no key is written.
   e->TableColumns->Find("note")->Width = 155;

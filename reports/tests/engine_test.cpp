@@ -11,7 +11,9 @@
 #include <regex>
 #include <sstream>
 
+#include "com/convert.h"
 #include "com/error.h"
+#include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
 #include "testing/command_output.h"
@@ -103,6 +105,10 @@ class EngineTest : public ReportsFixture {
       columns.push_back(a[0].Deref().ToString());
       return com::Variant();
     });
+    control->On("AddGroup", [this](std::span<com::Variant> a) {
+      groups.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
     grid->Set("RedrawEnabled", com::Variant(true));
     return grid;
   }
@@ -137,7 +143,7 @@ class EngineTest : public ReportsFixture {
     InsertDonor("O'Brien, \"Pat\", Jr", "Springfield", "IL", "pat@example.org");
     InsertDonor("<b>Bold</b> & Co", "Austin", "TX", "info@bold.example");
   }
-  std::vector<std::string> columns;
+  std::vector<std::string> columns, groups;  // the grid's AddColumn and AddGroup keys
 };
 
 
@@ -148,8 +154,8 @@ constexpr const char* kDefinition = R"QVDF(<report caption="Test Donors" name="t
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
     <field name="city">d.city</field><field name="state">d.state</field><field name="email">d.email</field>
   </data>
-  <settings revision="3"><view index="1"/><groupby field=""/><title>Donors &amp; friends</title>
-    <columns>
+  <settings revision="3"><view index="1"/><title>Donors &amp; friends</title>
+    <columns groupby="">
       <column field="donorname" width="200">Donor</column>
       <column field="city" width="100">City</column>
       <column field="state" width="50">State</column>
@@ -217,15 +223,10 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   const char* states[] = {"TX", "IL", "KY"};
   for (int i = 0; i < 250; ++i) InsertDonor("Donor " + std::to_string(1000 + i), "Town", states[i % 3]);
   auto e = Engine(Definition("grouped.rpt", kDefinition));
-  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
+  e->PutSetting("columns", "groupby", com::Variant("state"), std::nullopt);
   for (const auto& c : e->TableColumns->items())
     if (c->Field == "state") c->Visible = false;
   auto grid = Grid();
-  std::vector<std::string> groups;
-  grid->Child("Control")->On("AddGroup", [&](std::span<com::Variant> a) {
-    groups.push_back(a[0].Deref().ToString());
-    return com::Variant();
-  });
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(1, 1);
   ASSERT_EQ(e->RowCount(), 250);
@@ -248,6 +249,142 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
   EXPECT_EQ(read[83], "KY|Donor 1002");
   EXPECT_EQ(std::count_if(read.begin(), read.end(), [](const std::string& r) { return r.rfind("KY|", 0) == 0; }), 83);
   EXPECT_EQ(read[249].substr(0, 3), "TX|");
+}
+
+// The view members read the view their index names (the current one without it); the menus list
+// the shown views under their own indexes and mark the current view, and the chosen filter only.
+TEST_F(EngineTest, ViewMembersAndMenusFollowTheDefinitionsViews) {
+  const std::string url = Definition("views.rpt", R"QVDF(<report caption="Views" name="views-report">
+  <data key="d.id" keyfield="donorid" from="donor_donors d" order="d.id"><field name="donorid">d.id</field></data>
+  <settings revision="1"><view index="1"/><columns><column field="donorid">Id</column></columns></settings>
+  <views>
+    <view type="Columnar" caption="List" calculated=" True " autoresize="  3x "/>
+    <view type=" columnar " caption="Hidden" show=" FALSE " disconnecteddataset="yes"/>
+    <view caption="Untyped" disconnecteddataset="TRUE"/>
+  </views>
+  <filters><filter caption="All"/><filter caption="Some" where="d.id > 1"/></filters>
+</report>)QVDF");
+  auto e = Engine(url);
+  const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+  EXPECT_EQ(com::Get(engine, "ViewType").ToInt32(), vtColumnar);
+  EXPECT_EQ(com::Get(engine, "ViewType", std::int32_t{1}).ToInt32(), vtColumnar);
+  EXPECT_TRUE(com::Call(engine, "IsViewCalculated").ToBool());
+  EXPECT_EQ(com::Call(engine, "GetAutoResize").ToString(), "  3x ");
+  EXPECT_FALSE(com::Call(engine, "UseDisconnectedDataSet", std::int32_t{2}).ToBool());
+  EXPECT_TRUE(com::Call(engine, "UseDisconnectedDataSet", std::int32_t{3}).ToBool());
+  const com::Variant noResize = com::Call(engine, "GetAutoResize", std::int32_t{2});
+  EXPECT_EQ(noResize.vt(), com::VT_I4);
+  EXPECT_EQ(noResize.ToInt32(), 0);
+  const auto failure = [&](std::int32_t index) {
+    try {
+      com::Get(engine, "ViewType", index);
+    } catch (const com::ComError& err) {
+      return err.description();
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(failure(2), "Value is not recognized");
+  EXPECT_EQ(failure(3), "Value is invalid");
+  EXPECT_NE(failure(0), "no failure");
+  EXPECT_NE(failure(4), "no failure");
+  // The menus: emptied first, so twice leaves one set.
+  auto menu = com::MakeObject<Fake>("Menu");
+  std::vector<std::string> items;
+  menu->On("Reset", [&](std::span<com::Variant>) {
+    items.clear();
+    return com::Variant();
+  });
+  menu->On("AppendItem", [&](std::span<com::Variant> a) {
+    items.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString() + " " + a[2].Deref().ToString());
+    return com::Variant();
+  });
+  const com::Variant m(static_cast<com::IDispatch*>(menu.get()));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{3}), std::nullopt);
+  e->FillViewMenu(m);
+  e->FillViewMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 List 1", "520 Untyped 3"}));
+  e->FillFilterMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 All 1", "0 Some 2"}));  // nothing chosen yet
+  doc->SetPreferences("reportengine", "views-report-filter-id", com::Variant("2"), com::Variant::Missing());
+  e->FillFilterMenu(m);
+  EXPECT_EQ(items, (std::vector<std::string>{"0 All 1", "520 Some 2"}));
+}
+
+// Typed reads convert only away from the US locale (there the stored text is the value); a
+// number written away from it keeps a point; an unknown type is reported and read as text.
+TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{2}), std::nullopt);
+  e->PutSetting("title", "", com::Variant(2.5), 5);
+  const com::Variant us = e->GetSetting("view", std::string("index"), com::Variant::Missing(), 3);
+  EXPECT_TRUE(us.IsString());
+  EXPECT_EQ(us.ToString(), "2");
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "2.5");
+  e->PutSetting("columns", "footer", com::Variant(true), std::nullopt);  // a Boolean as its text
+  EXPECT_EQ(e->GetSetting("columns", std::string("footer"), com::Variant::Missing(), std::nullopt).ToString(), "True");
+  EXPECT_TRUE(errors.empty());
+  com::RegionalSettings comma;
+  comma.decimalSeparator = ",";
+  comma.thousandsSeparator = ".";
+  comma.dateOrder = "DMY";
+  com::ScopedRegional scope(comma);
+  const com::Variant away = e->GetSetting("view", std::string("index"), com::Variant::Missing(), 3);
+  EXPECT_EQ(away.vt(), com::VT_I4);
+  EXPECT_EQ(away.ToInt32(), 2);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 5).ToDouble(), 2.5);
+  e->PutSetting("title", "", com::Variant(3.75), 5);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), std::nullopt).ToString(), "3.75");
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "3.75");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Unexpected VarType passed to GetSettings()");
+  EXPECT_EQ(errorCodes[0], 1717);
+}
+
+// The list's grouping comes from the columns' settings: it stands only on a column the user may
+// see and that is in the grid (otherwise it is cleared in the settings), its footers follow
+// "groupbyfooter", and the grand total is grouped first.
+TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
+  Donors();
+  struct Case {
+    std::string groupBy, groupFooter, footer;
+    std::vector<std::string> groups;
+    bool footers;
+    std::string groupByAfter;
+  };
+  const std::vector<Case> cases = {
+      {"STATE", "false", "false", {"STATE"}, false, "STATE"},
+      {"state", "true", "false", {"state"}, true, "state"},
+      {"state", "false", "true", {"blank", "state"}, true, "state"},
+      {"grantfunder", "true", "false", {}, false, ""},  // a column of a module that is not loaded
+      {"nosuchfield", "false", "false", {}, false, ""},
+      {"", "true", "true", {"blank"}, true, ""},
+  };
+  for (const Case& c : cases) {
+    columns.clear();
+    auto e = Engine(Definition("grouped.rpt", kDefinition));
+    e->TableColumns->Find("state")->Visible = false;
+    e->PutSetting("columns", "groupby", com::Variant(c.groupBy), std::nullopt);
+    e->PutSetting("columns", "groupbyfooter", com::Variant(c.groupFooter), std::nullopt);
+    e->PutSetting("columns", "footer", com::Variant(c.footer), std::nullopt);
+    groups.clear();
+    auto grid = Grid();
+    std::vector<std::string> hidden;
+    grid->Child("Control")->On("SetColumnHidden", [&](std::span<com::Variant> a) {
+      if (a[1].Deref().ToBool()) hidden.push_back(a[0].Deref().ToString());
+      return com::Variant();
+    });
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+    e->RenderReport(1, 1);
+    EXPECT_EQ(groups, c.groups) << c.groupBy;
+    // The hidden state column is in the grid, hidden, only while the list is grouped by it.
+    const bool byState = com::EqualsNoCase(c.groupByAfter, "state");
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "state"), byState ? 1 : 0) << c.groupBy;
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "state"), byState ? 1 : 0) << c.groupBy;
+    EXPECT_EQ(grid->Child("Control")->Stored("GroupFooters").ToBool(), c.footers) << c.groupBy;
+    EXPECT_EQ(e->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(),
+              c.groupByAfter)
+        << c.groupBy;
+  }
 }
 
 // A view that asks for it shows the progress window while it renders more than one record: moved
@@ -647,19 +784,20 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   EXPECT_EQ(e->TableColumns->Find("donorname")->Width, 2400);
   e->TableColumns->Find("city")->Visible = false;
   e->TableColumns->Find("donorname")->Width = 3000;
-  e->PutSetting("groupby", "field", com::Variant("state"), std::nullopt);
-  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // made where missing
+  e->PutSetting("columns", "groupby", com::Variant("state"), std::nullopt);
+  e->PutSetting("new/deeper", "flag", com::Variant(true), std::nullopt);  // no such element: nothing
+  e->PutSetting("view[", "index", com::Variant(2), std::nullopt);            // no path: nothing
   e->SaveSettings(std::nullopt);
   const std::string saved = std::regex_replace(doc->PreferencesBlob("reports-settings", "test-report").ToString(),
                                                std::regex(">\\s+<"), "><");
   const std::string rest = "control=\"0\" src=\"\" type=\"8\" total=\"\" aligntotal=\"\" operation=\"\" moduleid=\"\"";
   EXPECT_EQ(saved,
-            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/><groupby field=\"state\"/>"
-            "<title>Donors &amp; friends</title><columns>"
+            "<settings revision=\"3\" customized=\"true\"><view index=\"1\"/>"
+            "<title>Donors &amp; friends</title><columns groupby=\"state\">"
             "<column field=\"donorname\" width=\"250\" visible=\"true\" " + rest + ">Donor</column>"
             "<column field=\"city\" width=\"100\" visible=\"false\" " + rest + ">City</column>"
             "<column field=\"state\" width=\"50\" visible=\"true\" " + rest + ">State</column>"
-            "</columns><new><deeper flag=\"true\"/></new></settings>");
+            "</columns></settings>");
   // The copy is read back while its revision is the definition's; the module's column comes back
   // only from the defaults.
   loaded = {"grants"};
@@ -667,7 +805,7 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   EXPECT_TRUE(again->AreSettingsCustomized());
   EXPECT_FALSE(again->TableColumns->Find("city")->Visible);
   EXPECT_EQ(again->TableColumns->Find("grantfunder"), nullptr);
-  EXPECT_EQ(again->GetSetting("groupby", std::string("field"), com::Variant::Missing(), std::nullopt).ToString(), "state");
+  EXPECT_EQ(again->GetSetting("columns", std::string("groupby"), com::Variant::Missing(), std::nullopt).ToString(), "state");
   EXPECT_EQ(again->GetSetting("view", std::string("index"), com::Variant::Missing(), 2).ToInt32(), 1);
   EXPECT_EQ(again->GetSetting("nothing", std::nullopt, com::Variant("fallback"), std::nullopt).ToString(), "fallback");
   // A copy of another revision gives way to the defaults.
@@ -793,8 +931,8 @@ constexpr const char* kOneRecordDefinition = R"QVDF(<report caption="One Donor" 
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
     <field name="dialect" sql="'server'">'jet'</field>
   </data>
-  <settings revision="1"><view index="1"/><groupby field=""/>
-    <columns><column field="donorname" width="200">Donor</column><column field="dialect" width="60">Dialect</column></columns>
+  <settings revision="1"><view index="1"/>
+    <columns groupby=""><column field="donorname" width="200">Donor</column><column field="dialect" width="60">Dialect</column></columns>
   </settings>
   <views><view type="columnar" caption="List"/></views>
   <filters><filter caption="All"/><filter caption="Springfield" where="d.city = 'Springfield'"/></filters>
@@ -832,8 +970,8 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
   <data key="d.id" keyfield="donorid" source="d.id" sourceall="true" from="donor_donors d" order="d.id">
     <field name="donorid">d.id</field><field name="donorname">d.[display]</field>
   </data>
-  <settings revision="1"><view index="1"/><groupby field=""/>
-    <columns><column field="donorname" width="200">Donor</column></columns>
+  <settings revision="1"><view index="1"/>
+    <columns groupby=""><column field="donorname" width="200">Donor</column></columns>
   </settings>
   <views><view type="columnar" caption="List"/></views>
   <filters><filter caption="All"/></filters>

@@ -110,6 +110,7 @@ void ReportsFixture::SetUp() {
   auto shell = app->Child("Shell");
   shell->On("ErrorUnexpected", [this](std::span<com::Variant> a) {
     errors.push_back(a[0].Deref().ToString());
+    errorCodes.push_back(a.size() > 1 && !a[1].Deref().IsMissing() ? a[1].Deref().ToInt32() : 0);
     return com::Variant();
   });
   shell->On("MsgBox", [this](std::span<com::Variant> a) {

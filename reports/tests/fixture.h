@@ -63,6 +63,7 @@ class ReportsFixture : public ::testing::Test {
   com::ComPtr<benivo::DocumentProvider> doc;
   com::ComPtr<Services> services = com::MakeObject<Services>();
   std::vector<std::string> errors, boxes;  // ErrorUnexpected and MsgBox texts
+  std::vector<std::int32_t> errorCodes;    // each ErrorUnexpected's code, 0 without one
   std::vector<std::string> loaded;         // modules IsModuleLoaded answers True for
   std::vector<CustomField> donorFields, giftFields;
   bool customFieldsFail = false;           // the custom-field service raises

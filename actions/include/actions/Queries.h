@@ -18,10 +18,10 @@ struct Dialect {
   bool grantsLoaded = false;
 };
 
-// GetAssignments; `conflict` is set when EntityId, UserId and IsUser are combined (no statement
-// is built then).
+// GetAssignments; `conflicts` is set to the number of EntityId, UserId and IsUser given when more
+// than one of them is (each is reported once; the statement carries all their conditions).
 std::string AssignmentsSql(const ActionCriteria* c, const std::string& sortDirection, bool includeDeleted, Dialect d,
-                           bool* conflict = nullptr);
+                           int* conflicts = nullptr);
 std::string ByUserSql(const com::Variant& userId, const ActionCriteria* c, Dialect d);
 std::string ByEntitySql(const com::Variant& entityId, const ActionCriteria* c, const com::Variant& grantId,
                         const com::Variant& paymentId, const com::Variant& giftId, Dialect d);

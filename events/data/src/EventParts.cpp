@@ -51,6 +51,7 @@ constexpr data::WrittenColumn kExpenseWritten[] = {
 bool ValidateEventExpense(kit::FieldRecord& x) {
   if (x.Int("FKEventId") == 0) return Refuse("A valid event id is required.", 1002);
   if (x.Field("ExpenseDate").ToDate().days == 0) return Refuse("A valid expense date is required.", 1500);
+  if (x.Text("Amount").empty()) return Refuse("A valid expense amount is required.", 1501);
   if (benivo::TrimBlanks(x.Text("Description")).empty()) return Refuse("A valid expense description is required.", 1502);
   return true;
 }

@@ -60,6 +60,9 @@ ExcelWorkbook::ExcelWorkbook() {
   sink_ = [](const std::string& text, const std::string& title) {
     win::MessageBox(win::NullWindow, text, title, win::MB_OK | win::MB_ICONERROR);
   };
+  question_ = [](const std::string& text, const std::string& title) {
+    return win::MessageBox(win::NullWindow, text, title, win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES;
+  };
 }
 
 ExcelWorkbook::~ExcelWorkbook() = default;
@@ -193,97 +196,121 @@ std::uint16_t ExcelWorkbook::AddEntry(std::uint16_t fromSheet, std::uint16_t toS
   return static_cast<std::uint16_t>(externSheets_.size() - 1);
 }
 
+namespace {
+std::string UnexpectedText(const std::string& where, const com::ComError& e) {
+  return "An Unexpected Error has occured in \r\n\r\n" + where + "\r\n\r\nError :- " + std::to_string(e.number()) + "\r\n" +
+         e.description();
+}
+Formula ParseFormula(const CellData& cell, ExcelWorkbook& book, const ExcelWorksheet& sheet, std::uint32_t row,
+                     std::uint16_t column) {
+  try {
+    return Formula::Parse(cell.value.RawString(), book, sheet.SheetIndex());
+  } catch (const FormulaError& e) {
+    throw BiffError(kObjectErrorBase + 1001,
+                    "The formula in " + Where(sheet, row, column) + " cannot be written: " + e.what() + ".");
+  }
+}
+}  // namespace
+
+const Bytes& ExcelWorkbook::FormulaTokens(const CellData& cell, const ExcelWorksheet& sheet, std::uint32_t row,
+                                          std::uint16_t column) {
+  if (auto it = formulaTokens_.find(&cell); it != formulaTokens_.end()) return it->second;
+  return formulaTokens_[&cell] = ParseFormula(cell, *this, sheet, row, column).EncodeTokens(*this);
+}
+
 // Every formula is parsed and encoded, then evaluated once, after the formulas it reads (a
-// depth-first walk with an explicit stack, so long chains need no deep recursion).
-void ExcelWorkbook::Calculate() {
+// depth-first walk with an explicit stack, so long chains need no deep recursion). A formula
+// met again while it is being worked out stands in a circle: it is read as having no value.
+bool ExcelWorkbook::Calculate() {
   formulaTokens_.clear();
-  struct Node {
-    ExcelWorksheet* sheet;
-    ExcelRow* row;
-    std::uint16_t column;
-    CellData* cell;
-    Formula formula;
-    std::uint8_t state = 0;  // 0 new, 1 in progress, 2 done
-  };
-  std::vector<Node> nodes;
-  std::unordered_map<std::uint64_t, std::size_t> byKey;
-  auto key = [](std::uint64_t sheet, std::uint64_t row, std::uint64_t col) { return sheet << 40 | row << 16 | col; };
-  for (auto& sheet : sheets_)
-    for (auto& row : sheet->Rows()) {
-      if (!row) continue;
-      auto& cells = row->Cells();
-      for (std::size_t c = 0; c < cells.size(); ++c) {
-        CellData& cell = cells[c];
-        if (!cell.present || CellTypeOf(cell.value) != 4) continue;
-        try {
-          Formula f = Formula::Parse(cell.value.RawString(), *this, sheet->SheetIndex());
+  try {
+    struct Node {
+      ExcelWorksheet* sheet;
+      ExcelRow* row;
+      std::uint16_t column;
+      CellData* cell;
+      Formula formula;
+      std::uint8_t state = 0;  // 0 new, 1 in progress, 2 done
+    };
+    std::vector<Node> nodes;
+    std::unordered_map<std::uint64_t, std::size_t> byKey;
+    auto key = [](std::uint64_t sheet, std::uint64_t row, std::uint64_t col) { return sheet << 40 | row << 16 | col; };
+    for (auto& sheet : sheets_)
+      for (auto& row : sheet->Rows()) {
+        if (!row) continue;
+        auto& cells = row->Cells();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+          CellData& cell = cells[c];
+          if (!cell.present || CellTypeOf(cell.value) != 4) continue;
+          cell.result = {};
+          cell.resolved = false;
+          Formula f = ParseFormula(cell, *this, *sheet, row->Index(), static_cast<std::uint16_t>(c));
           formulaTokens_[&cell] = f.EncodeTokens(*this);
           byKey[key(sheet->SheetIndex(), row->Index(), c)] = nodes.size();
           nodes.push_back({sheet.get(), row.get(), static_cast<std::uint16_t>(c), &cell, std::move(f)});
-        } catch (const FormulaError& e) {
-          throw BiffError(kObjectErrorBase + 1001, "The formula in " + Where(*sheet, row->Index(), static_cast<std::uint16_t>(c)) +
-                                                       " cannot be written: " + e.what() + ".");
         }
       }
-    }
-  auto valueAt = [&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
-    if (sheet >= sheets_.size()) return CellValue::Absent();
-    auto& rows = sheets_[sheet]->Rows();
-    if (row >= rows.size() || !rows[row]) return CellValue::Absent();
-    const CellData* c = rows[row]->Find(column);
-    if (!c) return CellValue::Absent();
-    const com::Variant& v = c->value;
-    switch (CellTypeOf(v)) {
-      case 1: return {};
-      case 2: return CellValue::Text(v.RawString());
-      case 4: return c->result;
-      case 5: return CellValue::Number(v.RawDate().days);
-      default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
-    }
-  };
-  // The formulas a node reads.
-  auto dependencies = [&](const Node& n, std::vector<std::size_t>& out) {
-    out.clear();
-    for (const CellArea& a : n.formula.References())
-      for (std::uint32_t s = a.firstSheet; s <= a.lastSheet; ++s) {
-        if (s >= sheets_.size()) continue;
-        auto& rows = sheets_[s]->Rows();
-        const std::uint32_t last = std::min<std::uint32_t>(a.lastRow, static_cast<std::uint32_t>(rows.size()) - 1);
-        for (std::uint32_t r = a.firstRow; rows.size() && r <= last; ++r) {
-          if (!rows[r]) continue;
-          for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c)
-            if (auto it = byKey.find(key(s, r, c)); it != byKey.end()) out.push_back(it->second);
+    auto valueAt = [&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
+      if (sheet >= sheets_.size()) return CellValue::Absent();
+      auto& rows = sheets_[sheet]->Rows();
+      if (row >= rows.size() || !rows[row]) return CellValue::Absent();
+      const CellData* c = rows[row]->Find(column);
+      if (!c) return CellValue::Absent();
+      const com::Variant& v = c->value;
+      switch (CellTypeOf(v)) {
+        case 1: return {};
+        case 2: return CellValue::Text(v.RawString());
+        case 4: return c->result;
+        case 5: return CellValue::Number(v.RawDate().days);
+        default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
+      }
+    };
+    // The formulas a node reads.
+    auto dependencies = [&](const Node& n, std::vector<std::size_t>& out) {
+      out.clear();
+      for (const CellArea& a : n.formula.References())
+        for (std::uint32_t s = a.firstSheet; s <= a.lastSheet; ++s) {
+          if (s >= sheets_.size()) continue;
+          auto& rows = sheets_[s]->Rows();
+          const std::uint32_t last = std::min<std::uint32_t>(a.lastRow, static_cast<std::uint32_t>(rows.size()) - 1);
+          for (std::uint32_t r = a.firstRow; rows.size() && r <= last; ++r) {
+            if (!rows[r]) continue;
+            for (std::uint32_t c = a.firstColumn; c <= a.lastColumn; ++c)
+              if (auto it = byKey.find(key(s, r, c)); it != byKey.end()) out.push_back(it->second);
+          }
         }
+    };
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> stack;
+    for (std::size_t start = 0; start < nodes.size(); ++start) {
+      if (nodes[start].state == 2) continue;
+      stack.push_back({start, {}});
+      nodes[start].state = 1;
+      dependencies(nodes[start], stack.back().second);
+      while (!stack.empty()) {
+        auto& [i, pending] = stack.back();
+        if (!pending.empty()) {
+          const std::size_t d = pending.back();
+          pending.pop_back();
+          if (nodes[d].state != 0) continue;
+          nodes[d].state = 1;
+          std::vector<std::size_t> next;
+          dependencies(nodes[d], next);
+          stack.push_back({d, std::move(next)});
+          continue;
+        }
+        Node& n = nodes[i];
+        n.cell->result = n.formula.Calculate(valueAt);
+        n.cell->resolved = true;
+        n.state = 2;
+        stack.pop_back();
       }
-  };
-  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> stack;
-  for (std::size_t start = 0; start < nodes.size(); ++start) {
-    if (nodes[start].state == 2) continue;
-    stack.push_back({start, {}});
-    nodes[start].state = 1;
-    dependencies(nodes[start], stack.back().second);
-    while (!stack.empty()) {
-      auto& [i, pending] = stack.back();
-      if (!pending.empty()) {
-        const std::size_t d = pending.back();
-        pending.pop_back();
-        if (nodes[d].state == 2) continue;
-        if (nodes[d].state == 1)
-          throw BiffError(kObjectErrorBase + 1001, "The formulas in " + Where(*nodes[d].sheet, nodes[d].row->Index(), nodes[d].column) +
-                                                       " and " + Where(*nodes[i].sheet, nodes[i].row->Index(), nodes[i].column) +
-                                                       " refer to each other in a circle.");
-        nodes[d].state = 1;
-        std::vector<std::size_t> next;
-        dependencies(nodes[d], next);
-        stack.push_back({d, std::move(next)});
-        continue;
-      }
-      Node& n = nodes[i];
-      n.cell->result = n.formula.Calculate(valueAt);
-      n.cell->resolved = true;
-      n.state = 2;
-      stack.pop_back();
     }
+    bool all = true;
+    for (const Node& n : nodes) all = all && n.cell->result.kind == CellValue::Kind::kNumber;
+    return all;
+  } catch (const com::ComError& e) {
+    Report(UnexpectedText("{Rorur8}.{ExcelWorkbook}.{Calculate}", e), "Error");
+    return false;
   }
 }
 
@@ -308,8 +335,12 @@ void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boun
 }
 
 Bytes ExcelWorkbook::BuildStream() {
-  if (sheets_.empty()) throw BiffError(kObjectErrorBase + 669, "The workbook has no sheet to save.");
   Calculate();
+  return WriteStream();
+}
+
+Bytes ExcelWorkbook::WriteStream() {
+  if (sheets_.empty()) throw BiffError(kObjectErrorBase + 669, "The workbook has no sheet to save.");
   if (!sheets_.empty()) SetActiveSheet(com::Variant(std::int32_t{1}));
   sst_.Clear();
   saveCache_.clear();
@@ -348,14 +379,18 @@ void ExcelWorkbook::Report(const std::string& text, const std::string& title) {
 SaveResult ExcelWorkbook::Save(const std::string& path) {
   fileName_ = path;
   lastError_.clear();
+  if (!Calculate() && question_ &&
+      !question_("Some Formula cells could not be calculated, do you want to create the sheet anyway?\r\n\r\n"
+                 "This will only cause a problem if you intent the workbook to be opened using the Microsoft Excel 97 "
+                 "Viewer as this program does not recalculate formulae but reads the value from disk\r\n\r\n"
+                 "Create anyway?",
+                 "Warning"))
+    return {false, {}};
   Bytes stream;
   try {
-    stream = BuildStream();
+    stream = WriteStream();
   } catch (const com::ComError& e) {
-    Report("The workbook " + path + " was not saved: " + e.description(), "Error");
-    return {false, lastError_};
-  } catch (const std::exception& e) {
-    Report(std::string("The workbook ") + path + " was not saved: " + e.what(), "Error");
+    Report(UnexpectedText("{Rorur8}.{Workbook}.{WriteWorkbook}", e), "Unexpected Error");
     return {false, lastError_};
   }
   const storage::Status st = storage::WriteSingleStreamFile(path, "Workbook", [&](const storage::StreamSink& sink) {

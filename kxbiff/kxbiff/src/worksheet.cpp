@@ -177,7 +177,7 @@ void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const 
     case com::VT_BSTR: {
       const std::string& s = v.RawString();
       if (s.empty()) WriteBlank(w, r, column, cell.xf);
-      else if (s[0] == '=') WriteFormulaRecord(w, r, column, cell.xf, cell.result, book_->formulaTokens_.at(&cell));
+      else if (s[0] == '=') WriteFormulaRecord(w, r, column, cell.xf, cell.result, book_->FormulaTokens(cell, *this, row.Index(), column));
       else WriteLabelSst(w, r, column, cell.xf, cell.sst);
       return;
     }

@@ -454,21 +454,55 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   };
   {
     auto book = Book();
-    book->SetMessageSink([&](const std::string& text, const std::string&) { messages.push_back(text); });
+    std::vector<std::string> questions;
+    book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+    book->SetQuestionSink([&](const std::string& text, const std::string& title) {
+      questions.push_back(title + ": " + text);
+      return false;
+    });
     EXPECT_FALSE(book->Save(target.string()));  // no sheet
     auto s = book->CreateSheet();
     s->AddCell(1, 1, com::Variant("=Nowhere!A1"));
-    const SaveResult r = book->Save(target.string());
-    EXPECT_FALSE(r);
-    EXPECT_NE(r.message.find("There is no sheet named \"Nowhere\""), std::string::npos) << r.message;
+    EXPECT_FALSE(book->Save(target.string()));  // the formula is reported, and No writes nothing
+    // Formulas in a circle have no value: the user is asked, and No writes nothing.
     s->AddCell(1, 1, com::Variant("=B1"));
     s->AddCell(2, 1, com::Variant("=A1+1"));
-    EXPECT_NE(book->Save(target.string()).message.find("in a circle"), std::string::npos);
+    const SaveResult no = book->Save(target.string());
+    EXPECT_FALSE(no);
+    EXPECT_EQ(no.message, "");
     EXPECT_THROW(s->GetRow(65537), BiffError);
     EXPECT_THROW(book->CreateSheet("a name longer than thirty-one chars"), BiffError);
+    const std::string question =
+        "Warning: Some Formula cells could not be calculated, do you want to create the sheet anyway?\r\n\r\nThis will "
+        "only cause a problem if you intent the workbook to be opened using the Microsoft Excel 97 Viewer as this "
+        "program does not recalculate formulae but reads the value from disk\r\n\r\nCreate anyway?";
+    EXPECT_EQ(questions, (std::vector<std::string>{question, question}));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Unexpected Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{Workbook}.{WriteWorkbook}"
+                                "\r\n\r\nError :- ", 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find("\r\nThe workbook has no sheet to save."), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[1].rfind("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{ExcelWorkbook}.{Calculate}"
+                                "\r\n\r\nError :- -2147220503\r\nThe formula in ", 0), 0u) << messages[1];
+    EXPECT_NE(messages[1].find("There is no sheet named \"Nowhere\""), std::string::npos) << messages[1];
   }
-  EXPECT_EQ(messages.size(), 3u);
   EXPECT_EQ(read(), "old");
+  {
+    // Answered Yes, the circle is written with no value for its cells.
+    auto book = Book();
+    book->SetQuestionSink([](const std::string&, const std::string&) { return true; });
+    auto s = book->CreateSheet();
+    s->AddCell(1, 1, com::Variant("=B1"));
+    s->AddCell(2, 1, com::Variant("=A1+1"));
+    s->AddCell(3, 1, com::Variant("=2*3"));
+    EXPECT_TRUE(book->Save((f.dir / "circle.xls").string()));
+    book->SetQuestionSink([](const std::string&, const std::string&) {
+      ADD_FAILURE() << "asked although every formula has its number";
+      return false;
+    });
+    s->AddCell(1, 1, com::Variant("=C1"));
+    EXPECT_TRUE(book->Save((f.dir / "circle.xls").string()));  // no circle now: nothing asked
+    fs::remove(f.dir / "circle.xls");
+  }
   // Half-way through the stream the producer fails: the old file stays, no part file is left.
   const storage::Status st = storage::WriteSingleStreamFile(target, "Workbook", [](const storage::StreamSink& sink) {
     const std::uint8_t some[5000] = {};

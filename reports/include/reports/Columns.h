@@ -41,7 +41,7 @@ bool IsReadOnlyQuery(std::string_view sql);
 class Column final : public FieldObject<Column> {
  public:
   std::string Caption, Field, Source, Key, Total, TotalAlignment, ModuleId, Operation;
-  double Width = 0;  // twips
+  std::int32_t Width = 0;  // twelfths of the settings' width
   bool Visible = true;
   std::int32_t Control = ctGeneral, DataType = dtString, SortOrder = sortNone;
 
@@ -55,7 +55,7 @@ class Column final : public FieldObject<Column> {
 class Columns final : public com::Object {
  public:
   // Raises 1717 ("Columns.Add") when `field` is already a column's, whatever its case.
-  com::ComPtr<Column> Add(const std::string& caption, const std::string& field, double width, bool visible,
+  com::ComPtr<Column> Add(const std::string& caption, const std::string& field, std::int32_t width, bool visible,
                           const std::string& source, std::int32_t control, std::int32_t dataType,
                           std::int32_t sortOrder, const std::string& key, const std::string& total,
                           const std::string& totalAlignment, const std::string& moduleId = {},

@@ -117,10 +117,11 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   void ParseTableColumns();
 
   // Views and filters (numbered from 1 in document order).
-  std::int32_t ViewType();
-  bool IsViewCalculated();
-  com::Variant GetAutoResize();
-  bool UseDisconnectedDataSet();
+  // The view at `index`, or the current view's setting when it is omitted or empty.
+  std::int32_t ViewType(const com::Variant& index = com::Variant::Missing());
+  bool IsViewCalculated(const com::Variant& index = com::Variant::Missing());
+  com::Variant GetAutoResize(const com::Variant& index = com::Variant::Missing());
+  bool UseDisconnectedDataSet(const com::Variant& index = com::Variant::Missing());
   std::int32_t ViewCount();
   std::string ViewCaption(std::int32_t index);
   std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
@@ -190,6 +191,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::int16_t GetDefaultFilterIndex();
   std::int16_t GetCurrentViewIndex();
   com::ComPtr<xml::Node> ViewNode(std::int32_t index);
+  // The view a view member names by its index argument (the current view without one).
+  com::ComPtr<xml::Node> LookedUpView(const com::Variant& index);
+  std::int32_t StoredViewIndex();  // the "view" setting as a 16-bit number; fails when it is none
   // The view and filter a renderer runs with: 0 or none means the current; both written back.
   void ResolveViewAndFilter(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId,
                             std::int32_t& view, std::int32_t& filter);

@@ -187,6 +187,8 @@ class ExcelCell : public com::Object {
 
 // Where the writer's messages go (the message boxes of the program; tests collect them).
 using MessageSink = std::function<void(const std::string& text, const std::string& title)>;
+// Where the writer asks its user a question with Yes and No: true for Yes.
+using QuestionSink = std::function<bool(const std::string& text, const std::string& title)>;
 
 struct SaveResult {
   bool ok = false;
@@ -333,9 +335,13 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   void SetPassword(const std::string& p) { password_ = p; }
   void SetOpenExcelInstance(bool v) { openAfterSave_ = v; }
   void SetMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+  // Without a question sink every question is answered Yes.
+  void SetQuestionSink(QuestionSink sink) { question_ = std::move(sink); }
 
   // Writes the workbook to `path`: a temporary file beside it, renamed over the old one, so a
   // failed save leaves the old file as it was. The message of a failure also goes to the sink.
+  // When some formula has no number for its result the user is asked whether to write the
+  // workbook all the same; No writes nothing.
   SaveResult Save(const std::string& path);
   // The automation face: true when saved.
   bool SaveFile(const std::string& path) { return Save(path).ok; }
@@ -343,7 +349,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   com::ComPtr<ExcelHelper> helper();
   com::ComPtr<ExternSheet> ExternSheetTable();
   com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
-  // The workbook stream as Save would write it (for the file and for tests).
+  // The workbook stream as Save would write it, formulas calculated (for tests).
   Bytes BuildStream();
 
   // What the sheets register while they are written.
@@ -354,14 +360,18 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   std::vector<std::string> SheetNames() const;
   std::int32_t SheetNameToIndex(std::string_view name) const override;
   std::uint16_t AddEntry(std::uint16_t fromSheet, std::uint16_t toSheet) override;
-  // Calculates every formula cell in dependency order; fails on a formula that cannot be
-  // written or on formulas that refer to each other in a circle.
-  void Calculate();
+  // Calculates every formula cell in dependency order; true when each has a number for its
+  // result. Formulas that refer to each other in a circle get none; a formula that cannot be
+  // written is reported and ends the calculation (false).
+  bool Calculate();
+  // The encoded tokens of a formula cell (parsed now when the calculation did not get to it).
+  const Bytes& FormulaTokens(const CellData& cell, const ExcelWorksheet& sheet, std::uint32_t row, std::uint16_t column);
 
  private:
   friend class ExcelWorksheet;
   friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
+  Bytes WriteStream();  // the stream of the calculated workbook
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
 
@@ -380,6 +390,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   Window1 window1_;
   std::vector<tExternSheet> externSheets_;
   MessageSink sink_;
+  QuestionSink question_;
   // The parsed formulas of the save in progress, by cell.
   std::unordered_map<const CellData*, Bytes> formulaTokens_;
 };
