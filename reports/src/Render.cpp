@@ -220,6 +220,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Put(grid, "VirtualRowCount", std::int32_t{0});
   com::Call(grid, "RemoveAllColumns");
   std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
+  // A definition saved by an earlier version keeps its grouping in an element of its own.
+  if (groupBy.empty())
+    groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant(std::string()), std::nullopt));
   const bool groupFooters =
       host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
   // The grouping stands only on a column the user may see.

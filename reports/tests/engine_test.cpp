@@ -387,6 +387,20 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
   }
 }
 
+// A definition an earlier version saved keeps its grouping in a "groupby" element of its own:
+// the list is still grouped by it.
+TEST_F(EngineTest, AnEarlierDefinitionsGroupingStillGroupsTheList) {
+  Donors();
+  const std::string earlier = std::regex_replace(std::string(kDefinition), std::regex("<columns groupby=\"\">"),
+                                                 "<groupby field=\"state\"/><columns>");
+  auto e = Engine(Definition("earlier.rpt", earlier));
+  groups.clear();
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(groups, std::vector<std::string>{"state"});
+}
+
 // A view that asks for it shows the progress window while it renders more than one record: moved
 // on every record, closed at the end; the user's close ends the render after the record in hand
 // (the footer still comes); a render that fails on the way closes the window too.
