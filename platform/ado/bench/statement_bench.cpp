@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -83,7 +84,7 @@ double RawInserts(sqlite3* db) {
       sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
       sqlite3_bind_double(s, 2, i * 1.25);
       sqlite3_bind_double(s, 3, 45000.0 + i % 900);
-      sqlite3_step(s);
+      if (sqlite3_step(s) != SQLITE_DONE) std::abort();  // a failing baseline would measure nothing
       sqlite3_reset(s);
     }
     sqlite3_finalize(s);
@@ -98,8 +99,9 @@ sqlite3* OpenRaw(const std::string& path) {
   return db;
 }
 
-// The two runs on databases of their own, the raw one in the provider's journal mode (the
-// rollback journal, every commit synced).
+// The two runs on databases of their own (the same table and its triggers), the raw one with the
+// provider's settings: the rollback journal with every commit synced, its page cache, the
+// overwriting of deleted rows and the foreign-key checks.
 void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                            const std::function<double(const com::ComPtr<ado::Connection>&, int)>& measured,
                            const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit) {
@@ -107,7 +109,10 @@ void CompareOnTwoDatabases(benchmark::State& state, const char* name,
   auto conn = NewDatabase(adoPath);
   NewDatabase(rawPath).reset();
   sqlite3* raw = OpenRaw(rawPath);
-  sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  sqlite3_exec(raw,
+               "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
+               "PRAGMA secure_delete=FAST; PRAGMA foreign_keys=ON",
+               nullptr, nullptr, nullptr);
   ado_bench::AlternateAndReport(
       state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units, perUnit);
   sqlite3_close(raw);
