@@ -11,6 +11,7 @@
 #include "host.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
+#include "procedures/document_transaction.h"
 #include "procedures/common.h"
 
 namespace donors::module {
@@ -243,6 +244,9 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
       com::Call(host::Shell(), "DoEvents");
     }
     const std::int32_t count = found.IsObject() && !found.IsNothing() ? com::Get(found, "Count").ToInt32() : 0;
+    // The refreshed donors are written as one piece of work: each donor's save would otherwise
+    // commit (and sync the file) on its own, and a failure part-way would leave half of them done.
+    benivo::DocumentTransaction refreshed(document);
     for (std::int32_t i = 1; i <= count; ++i) {
       const com::Variant donor = com::Get(found, "Item", i);
       const std::int32_t id = com::Get(donor, "id").ToInt32();
@@ -269,6 +273,7 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
       com::Call(host::Shell(), "DoEvents");
       Execute("DROP table " + table);
     }
+    refreshed.Commit();
   } catch (const com::ComError& e) {
     if (!batch) throw;
     if (created) {
