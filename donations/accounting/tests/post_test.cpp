@@ -76,6 +76,16 @@ class ExportPost : public ExportFixture {
   std::string Clip(const std::string& name) { return shell->dialog->clip->values[name].ToString(); }
   std::int32_t Posted() { return Count("donor_gifts_payments_transactions WHERE Posted <> 0"); }
 
+  // A customer the company holds before the post, linked to no donor.
+  void AddCustomer(const std::string& name) {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Add(name);
+    ASSERT_EQ(customers->Commit(), 0);
+    connection->CloseConnection();
+  }
+
   // The company as another program reads it afterwards.
   struct CompanyView {
     std::int32_t entries = 0;
@@ -248,14 +258,7 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
 TEST_F(ExportPost, ARefusedUpdateOfAMatchedCustomerLinksNoDonorOfThatCommit) {
   Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
   const std::string bo = std::to_string(Scalar("SELECT MAX(id) FROM donor_donors").ToInt32());  // added last
-  {
-    auto connection = com::MakeObject<tandrel::QBConnection>();
-    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
-    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
-    customers->Add("Ann Smith");
-    ASSERT_EQ(customers->Commit(), 0);
-    connection->CloseConnection();
-  }
+  AddCustomer("Ann Smith");
   peer->Control({"status", "CustomerModRq", "3170", "Refused for the test."});
   Post();
   EXPECT_EQ(Clip("error"), "True");
@@ -351,14 +354,7 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
   std::vector<Donor> donors;
   for (int i = 1; i <= 60; ++i) donors.push_back({"Donor", std::to_string(i), 10});
   Batch(donors);
-  {
-    auto connection = com::MakeObject<tandrel::QBConnection>();
-    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
-    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
-    customers->Add("Donor 7");
-    ASSERT_EQ(customers->Commit(), 0);
-    connection->CloseConnection();
-  }
+  AddCustomer("Donor 7");
   peer->Control({"forget"});
   Post();
   EXPECT_EQ(Clip("error"), "False") << Clip("message");
