@@ -91,7 +91,6 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
                  "Please open the correct company file in QuickBooks and try again.";
         const std::string closed = Text(CloseQBConnection(com::Variant(inPost)));
         if (inPost && !closed.empty()) answer += "<br>" + closed;
-        connected.clear();
       }
     }
   } catch (const com::ComError& e) {

@@ -161,7 +161,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       if (refused) return;
     }
     post.outcome.namesAccepted = true;
-    CommitCustomerList(donors, post);
+    CommitCustomerList(donors, post, false);
     if (post.summaryType == kSummary) return;
 
     // The new customers in one message: the package answers each on its own, so one refused
@@ -179,7 +179,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       bool kept = false;
       UpdateCustomer(*added, item, post, kept);
     }
-    if (anyNew) CommitCustomerList(donors, post);
+    if (anyNew) CommitCustomerList(donors, post, true);
   } catch (const com::ComError& e) {
     CustomerErrorHandler(e.description(), e.number(), donors, post);
   }
@@ -253,9 +253,10 @@ bool QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& i
   }
 }
 
-// Validates and commits what the master customer list holds; links every customer the package
-// answered with a list id, also when others of the same message were refused.
-void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post) {
+// Validates and commits what the master customer list holds and links the donors of a commit
+// that succeeded. A failed commit of the matched customers links none of them; of the added
+// ones, each the package answered with a list id is linked, as if each had been sent alone.
+void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes) {
   auto& customers = CustomersOf(*Company());
   std::string description;
   std::int32_t number = 0;
@@ -280,7 +281,7 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post)
     number = e.number();
   }
   if (failed) CustomerErrorHandler(description, number, donors, post);
-  UpdatePostedCustomers(post);
+  if (!failed || addedOnes) UpdatePostedCustomers(post);
 }
 
 // The links go in one document transaction (one commit for the whole list, not one per

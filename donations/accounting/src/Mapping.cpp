@@ -101,9 +101,8 @@ std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
   if (!mapping) com::Raise(91, "QBManage", "The account-type definition file has no account_type_mapping.");
   std::vector<std::string> rows;
   for (auto node = mapping->firstChild(); node; node = node->nextSibling()) {
-    const auto kind = node->Type();
-    if (kind == xml::NodeType::Comment || kind == xml::NodeType::Text) continue;
-    if (kind != xml::NodeType::Element)
+    // Every child is a row: a comment or text there is refused like a row that lacks an attribute.
+    if (node->Type() != xml::NodeType::Element)
       com::Raise(13, "QBManage", "The account-type definition file holds a node that is not a row.");
     const auto name = node->Attribute("name");
     const auto value = node->Attribute("value");

@@ -194,18 +194,6 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
     AddAction(std::to_string(donors), "quickbooks-post-donors");
     AddAction(std::to_string(rows), "quickbooks-post-transactions");
 
-    // A repost sends its rows again: the user confirms that the entries of the earlier post are gone.
-    if (post.repost) {
-      const std::int32_t answer =
-          com::Call(Shell(), "MsgPrompt",
-                    std::string("This batch was posted to QuickBooks before. Post it again only when the journal entries of "
-                                "the earlier post have been removed from QuickBooks, or they will be there twice.") +
-                        kCrLf + kCrLf + "Have the earlier journal entries been removed from QuickBooks?",
-                    std::int32_t{4 + 32}, std::string("Post Batch Again"))
-              .ToInt32();
-      if (answer != 6) return;
-    }
-
     post.progress = StartPostProgress(accounts, classes, donors, rows, post.summaryType, post.summaryPeriod);
     if (donors <= 0) {
       post.status.Report("There are no transaction records to post to QuickBooks. ",

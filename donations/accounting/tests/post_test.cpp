@@ -76,6 +76,16 @@ class ExportPost : public ExportFixture {
   std::string Clip(const std::string& name) { return shell->dialog->clip->values[name].ToString(); }
   std::int32_t Posted() { return Count("donor_gifts_payments_transactions WHERE Posted <> 0"); }
 
+  // A customer the company holds before the post, linked to no donor.
+  void AddCustomer(const std::string& name) {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
+    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Add(name);
+    ASSERT_EQ(customers->Commit(), 0);
+    connection->CloseConnection();
+  }
+
   // The company as another program reads it afterwards.
   struct CompanyView {
     std::int32_t entries = 0;
@@ -243,6 +253,22 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
+// A donor matched by name whose customer the package refuses to update is not linked to it, and
+// nothing further is posted; an added customer the package takes is linked all the same.
+TEST_F(ExportPost, ARefusedUpdateOfAMatchedCustomerLinksNoDonorOfThatCommit) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  const std::string bo = std::to_string(Scalar("SELECT MAX(id) FROM donor_donors").ToInt32());  // added last
+  AddCustomer("Ann Smith");
+  peer->Control({"status", "CustomerModRq", "3170", "Refused for the test."});
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("Ann Smith - "), std::string::npos) << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id <> " + bo), 0);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id = " + bo), 1);
+  EXPECT_EQ(Posted(), 0);
+  EXPECT_EQ(ReadCompany().entries, 0);
+}
+
 // A post killed after the package took its entries and before the rows were marked: the rows
 // are left pending with the link written before the entries went, so the next post sends none
 // of them again (before, every entry was sent a second time).
@@ -328,14 +354,7 @@ TEST_F(ExportPost, ALargePostFindsKnownCustomersAndAddsTheRestInOneMessage) {
   std::vector<Donor> donors;
   for (int i = 1; i <= 60; ++i) donors.push_back({"Donor", std::to_string(i), 10});
   Batch(donors);
-  {
-    auto connection = com::MakeObject<tandrel::QBConnection>();
-    connection->Connect("Setup", "Setup", tandrel::qbOpenModeDontCare, "");
-    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
-    customers->Add("Donor 7");
-    ASSERT_EQ(customers->Commit(), 0);
-    connection->CloseConnection();
-  }
+  AddCustomer("Donor 7");
   peer->Control({"forget"});
   Post();
   EXPECT_EQ(Clip("error"), "False") << Clip("message");
@@ -400,6 +419,22 @@ TEST_F(ExportPost, AnEmptyBatchOpensNoConnectionAndRemovesItsBatch) {
             "to QuickBooks.<br>Transactions were NOT successfully posted to Quickbooks.<br>");
   EXPECT_EQ(Clip("accountsvalidated"), "False");
   EXPECT_EQ(Count("donor_transaction_batch"), 0);
+}
+
+// A repost is the user's choice made on the post dialog: it runs without a further question, and
+// a failed one keeps its batch row.
+TEST_F(ExportPost, AnEmptyRepostSaysTheRowsAreGoneAndKeepsItsBatch) {
+  Batch({});
+  Post(true);
+  EXPECT_TRUE(shell->prompts.empty());
+  EXPECT_EQ(shell->dialog->pages, std::vector<std::string>{"dialog-post-transactions-confirmation.htm"});
+  EXPECT_EQ(Clip("message"),
+            "There are no transaction records to post to QuickBooks. The transactions for the post batch no longer "
+            "exist.<br><br>Donors were NOT successfully updated or added to QuickBooks.<br>Transactions were NOT "
+            "successfully posted to Quickbooks.<br>");
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_EQ(Clip("posttransactions"), "False");
+  EXPECT_EQ(Count("donor_transaction_batch"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // one transaction, and the connection's answers from the package's real states.
 #include "export_fixture.h"
 
+#include <fstream>
+
+#include "com/safearray.h"
+
 #include "accounting/MappingDialogs.h"
 
 namespace donations::accounting::testing {
@@ -154,6 +158,7 @@ TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
             "Benivo has not been configured for the QuickBooks company file\r\nthat is currently open in QuickBooks " + company +
                 ".\r\nPlease open the correct company file in QuickBooks and try again.");
   EXPECT_EQ(shell->traces.back(), "QuickBooksConnection:connection companypath-");  // the flag kept the path back
+  EXPECT_EQ(opened.ToString(), company);  // the caller learns which file the package has open
 
   // No company open in the package.
   peer->Control({"close"});
@@ -245,6 +250,41 @@ TEST_F(ExportSettings, TheAccountMappingDialogOpensOnItsInstructionsUntilTheFirs
   again.Template().SetContentFile(MapAccountsToQBPlan().page);
   MapAccountsToQBPlan().afterInputs(again);
   EXPECT_EQ(again.Template().ContentFile(), "dialog-map-accountsto-QB.htm");
+}
+
+// Every child of the definition file's mapping is a row with its three attributes; anything else
+// makes the file unreadable, and the member answers empty text with the unexpected-error box.
+TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {
+  const auto file = dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml";
+  struct Case {
+    const char* mapping;
+    bool readable;
+  } cases[] = {
+      {"<row name=\"Bank\" value=\"3\" type=\"Asset\"/><row name=\"Income\" value=\"9\" type=\"Income\"/>", true},
+      {"<row name=\"Bank\" value=\"3\" type=\"Asset\"/><!-- a note --><row name=\"Income\" value=\"9\" type=\"Income\"/>", false},
+      {"<row name=\"Bank\" value=\"3\" type=\"Asset\"/>loose text", false},
+      {"<row value=\"3\" type=\"Asset\"/>", false},
+  };
+  for (const auto& c : cases) {
+    {
+      std::ofstream out(file, std::ios::trunc);
+      out << "<?xml version=\"1.0\"?>\n<!-- outside the mapping -->\n<quickbooks>\n  <account_type_mapping>\n    " << c.mapping
+          << "\n  </account_type_mapping>\n</quickbooks>\n";
+    }
+    shell->errors.clear();
+    const com::Variant types = manage->GetQBAccountTypes(com::Variant::Missing());
+    if (c.readable) {
+      ASSERT_TRUE(types.IsArray()) << c.mapping;
+      const auto& items = types.RawArray()->items();
+      ASSERT_EQ(items.size(), 3u);
+      EXPECT_EQ(items[2].ToString(), "9~~Income");
+      EXPECT_TRUE(shell->errors.empty());
+    } else {
+      EXPECT_EQ(types.ToString(), "") << c.mapping;
+      ASSERT_EQ(shell->errors.size(), 1u) << c.mapping;
+      EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
+    }
+  }
 }
 
 }  // namespace

@@ -140,7 +140,9 @@ class QBManage : public com::Object {
   void ReleaseConnection();
   std::vector<std::string> AccountTypeRows(const std::string& filter);
   bool UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName);
-  void CommitCustomerList(const com::Variant& donors, PostContext& post);
+  // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
+  // its own, so those it took are linked also when others were refused.
+  void CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes);
   void CustomerErrorHandler(const std::string& description, std::int32_t number, const com::Variant& donors,
                             PostContext& post);
   void UpdatePostedCustomers(PostContext& post);
