@@ -165,6 +165,20 @@ class qcList : public com::Object {
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
+  // The paging attributes a query request opens with (none when `metaData` is empty).
+  struct QueryFrame {
+    std::string metaData, iterator, iteratorId;
+  };
+  // `QueryWith` for a request opened with `frame`; `seen` is shown the reply before its status
+  // is judged (a page's iterator identifier is kept whatever the status).
+  std::int32_t QueryFramed(const QueryFrame& frame, const std::function<void(xmlBldr&)>& write,
+                           const std::string& path, const std::function<void(const xml::Document&)>& seen = {});
+  // The reply fields the list asks for on its full queries and its look-ups of many by full
+  // name (`IncludeRetElement`); none by default, so the package answers whole records.
+  virtual bool WritesRetElements() const { return false; }
+  virtual void WriteRetElements(xmlBldr& b) const { (void)b; }
+  // The elements the running commit sends, in request order.
+  const std::vector<com::ComPtr<qcBase>>& Pending() const { return pending_; }
   // The list's query with no filter at all (request id "1"), loaded as `QueryWith` loads.
   std::int32_t QueryWholeList(const std::string& path);
   // One query asking for one `element` ("ListID", "FullName") per value, loaded as `QueryWith`
