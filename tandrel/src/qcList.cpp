@@ -150,22 +150,8 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
       errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
       continue;
     }
-    if (WriteFailsAlone()) {
-      // A member whose request cannot be written fails alone: its error on it, the others sent.
-      // It is written on a scratch builder first, so a writer that raises half-way leaves the
-      // message whole.
-      try {
-        xmlBldr probe;
-        if (!AddRequest(element, probe, bAsQueryRs, counter)) continue;
-      } catch (const com::ComError& e) {
-        element->Errors()->Add(e.number(), e.source(), e.description());
-        errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
-        continue;
-      }
-      AddRequest(element, oXmlBldr, bAsQueryRs, counter);
-      pending_.push_back(element);
-      wrote = true;
-    } else if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
+    // A writer that raises ends the walk: the caller gets its error and nothing is sent.
+    if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
       pending_.push_back(element);
       wrote = true;
     }

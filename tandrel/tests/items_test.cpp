@@ -413,19 +413,29 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
 }
 
-TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
+TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemGroupRet", "I3", "Gadget"))};
   ASSERT_EQ(items->GetAll(), 1);
-  items->Item(com::Variant("Gadget"))->SetObjectState(qoObjectStateDirty);  // a group has no modify to write
+  auto gadget = items->Item(com::Variant("Gadget"));
+  gadget->SetObjectState(qoObjectStateDirty);  // a group has no modify to write
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
   auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Fees");
   State().session.errorMode = false;
+  // The group's writer raises: its error reaches the caller, nothing is sent, nothing changes.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { items->Commit(); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(gadget->ObjectState(), qoObjectStateDirty);
+  for (const qcListObject* added : {static_cast<qcListObject*>(design.get()), static_cast<qcListObject*>(paper.get()), static_cast<qcListObject*>(fee.get())}) EXPECT_EQ(added->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(gadget->Errors()->Count(), 0);
+
+  gadget->SetObjectState(qoObjectStateClean);
   processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
                               "</ItemServiceAddRs>")};
   processor->sent.clear();
-  EXPECT_EQ(items->Commit(), 1);
+  EXPECT_EQ(items->Commit(), 0);
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
   EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
@@ -435,8 +445,8 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   EXPECT_NE(processor->sent[0].find("<PricePercent>0000003.00000</PricePercent>"), std::string::npos);
   EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(design->ListID(), "I9");
-  EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
-  EXPECT_EQ(items->Item(com::Variant("Gadget"))->Errors()->Count(), 1);
+  EXPECT_EQ(paper->ObjectState(), qoObjectStateNew);  // the package answered nothing for it
+  EXPECT_EQ(items->Errors()->Count(), 0);
 
   processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\"></ListDelRs>")};

@@ -130,9 +130,6 @@ class qcList : public com::Object {
   std::string ExportTableName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
   void LoadReply(const xml::Document& reply);
-  // Whether a member whose request raises while the commit is written fails alone (recorded
-  // on it and the list) instead of ending the commit.
-  virtual bool WriteFailsAlone() const { return false; }
   // An element a load into the list keeps (with its key, so the reply's record of that key is
   // not loaded); none by default: a load replaces the store.
   virtual bool KeptOnLoad(const qcListObject& element) const {

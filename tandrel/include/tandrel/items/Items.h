@@ -146,7 +146,6 @@ class Items : public qcList {
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
-  bool WriteFailsAlone() const override { return true; }
   bool KeptOnLoad(const qcListObject& element) const override {
     return IsMaster() && element.ObjectState() != qoObjectStateClean;
   }
