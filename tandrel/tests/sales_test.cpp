@@ -9,6 +9,7 @@
 
 #include "canned_company.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
@@ -221,6 +222,38 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   ASSERT_EQ(invoices->Errors()->Count(), 1);
   EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 3120);
   EXPECT_EQ(ErrorOf([&] { invoices->GetByRefNumberMatch("x", 4); }), 0x800403EFu);
+}
+
+// The automation form of GetMultiple walks the array's one dimension by its bounds: an array
+// without bounds or of two dimensions is out of range, bounds past a 16-bit index overflow, and
+// neither sends anything.
+TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
+  const auto array = [](std::vector<com::ArrayBound> bounds) {
+    com::SafeArray a(com::VT_VARIANT, std::move(bounds));
+    for (auto& item : a.items()) item = com::Variant("T9");
+    return com::Variant(std::move(a));
+  };
+  struct Case {
+    const char* what;
+    com::Variant ids;
+    std::uint32_t error;
+  };
+  const std::vector<Case> cases = {
+      {"no array", com::Variant(), 9},
+      {"two dimensions", array({{0, 2}, {0, 2}}), 9},
+      {"an upper bound of 32767", array({{32767, 1}}), 6},
+      {"a lower bound below -32768", array({{-32769, 1}}), 6},
+  };
+  com::ComPtr<com::IDispatch> late(invoices);
+  for (const Case& c : cases) {
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, "GetMultiple", c.ids); }), c.error) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  com::Call(late, "GetMultiple", array({{1, 2}}));
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent.back(), "InvoiceQueryRq").rfind("<TxnID>T9</TxnID><TxnID>T9</TxnID><IncludeLineItems>", 0), 0u);
 }
 
 TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {

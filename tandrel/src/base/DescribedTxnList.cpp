@@ -275,7 +275,7 @@ std::int32_t DescribedTxnList::GetAllMember(std::optional<bool> lines, std::opti
 }
 com::Variant DescribedTxnList::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                              std::optional<std::string> path) {
-  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& account, std::optional<bool> children,

@@ -361,7 +361,7 @@ com::ComPtr<ReceivePayment> ReceivePayments::AddMember(std::optional<std::string
 
 com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                                 std::optional<std::string> path) {
-  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 
