@@ -266,6 +266,7 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   invoice->SetTerms("Net 30");
   EXPECT_EQ(invoice->DateOf<F::DueDate>().days, 38442);                // 2005-03-31
   EXPECT_EQ(invoice->DateOf<F::SuggestedDiscountDate>().days, 38422);  // 2005-03-11
+  EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>().scaled, 0);  // 2 percent of the stored balance, none yet
   EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "State");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
   EXPECT_EQ(invoice->BillTo()->City(), "Springfield");
@@ -276,22 +277,32 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
     double amount;
   };
   for (const Expect& e : {Expect{F::Subtotal, 150}, Expect{F::SalesTaxTotal, 12.375},
-                          // the balance is what is owed, tax included, and the discount is on it
-                          Expect{F::BalanceRemaining, 162.375}, Expect{F::SuggestedDiscountAmount, 3.2475}})
+                          // the balance leaves the tax out, and the discount is on the subtotal
+                          Expect{F::BalanceRemaining, 150}, Expect{F::SuggestedDiscountAmount, 3}})
     EXPECT_EQ(invoice->AmountAt(e.field), Money(e.amount)) << static_cast<int>(e.field);
+  // The terms again: the discount on the balance as stored.
+  invoice->ItemLines()->Add("Hours", 1);  // 25.00 more: the balance 175.00
+  invoice->SetTerms("Net 30");
+  EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>(), Money(3.5));
 
-  // A non-taxable code drops the tax; every kind's total follows its lines.
+  // A non-taxable code drops the tax; an estimate's and an order's total follow their lines,
+  // a sales receipt's and a credit memo's stay as the package last sent them (none when new).
   invoice->SetSalesTaxCode("Non");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
-  EXPECT_EQ(invoice->AmountOf<F::BalanceRemaining>(), Money(150));
-  for (const char* property : {"SalesReceipts", "CreditMemos", "Estimates", "SalesOrders"}) {
-    SCOPED_TRACE(property);
-    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(property).get());
+  EXPECT_EQ(invoice->AmountOf<F::BalanceRemaining>(), Money(175));
+  struct Kind {
+    const char* property;
+    double total;
+  };
+  for (const Kind& k : {Kind{"SalesReceipts", 0}, Kind{"CreditMemos", 0}, Kind{"Estimates", 108.25},
+                        Kind{"SalesOrders", 108.25}}) {
+    SCOPED_TRACE(k.property);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(k.property).get());
     auto txn = list->AddWith({.Customer = "Ann"});
     auto* sales = dynamic_cast<SalesTxn*>(txn.get());
     sales->ItemLines()->Add("Hours", 4);  // 100.00
     EXPECT_EQ(sales->AmountOf<F::SalesTaxTotal>(), Money(8.25));
-    EXPECT_EQ(sales->AmountOf<F::Total>(), Money(108.25));
+    EXPECT_EQ(sales->AmountOf<F::Total>(), Money(k.total));
   }
 
   // The writers check before they mark: a refused account leaves a saved invoice Clean.
