@@ -247,6 +247,12 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
   EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
   EXPECT_EQ(Form(*order, 0).find("IsManuallyClosed"), std::string::npos);
+
+  // An item receipt has no answer form: it writes nothing there, as read or new.
+  auto receipt = Saved<ItemReceipt>("ItemReceipt", "<Memo>in</Memo>");
+  EXPECT_EQ(Form(*receipt, 2), "");
+  xmlBldr b;
+  EXPECT_EQ(receipt->XMLQueryRs(b), 0);
 }
 
 // An order's line read from a reply names an item the lists do not hold: writing the order
