@@ -12,6 +12,9 @@
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "com/enum.h"
+#include "com/late.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
@@ -54,6 +57,52 @@ class PaymentsTest : public testing::CannedCompanyTest {
 
   ReceivePayments* payments = nullptr;
 };
+
+// A deposit's lines by member name: a line put before another, the amount as display text, the
+// transaction type, user data and a line read from a reply, which the collection then keeps.
+TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
+  auto lines = com::MakeObject<DepositLines>();
+  com::ComPtr<com::IDispatch> late(lines.get());
+  const auto add = [&](const char* memo, std::int16_t before) {
+    return com::Call(late, "Add", com::Missing(), com::Missing(), com::Missing(), com::Variant(Money(10)), com::Missing(),
+                     com::Missing(), com::Missing(), com::Variant(memo), com::Missing(), com::Variant(before));
+  };
+  add("first", 0);
+  add("second", 0);
+  const com::Variant put = add("between", 2);
+  ASSERT_EQ(lines->Count(), 3);
+  EXPECT_EQ(lines->Item(com::Variant(2))->Memo(), "between");
+  EXPECT_EQ(lines->Item(com::Variant(3))->Memo(), "second");
+  EXPECT_TRUE(com::Get(late, "ItemExists", com::Variant(3)).ToBool());
+  EXPECT_FALSE(com::Get(late, "ItemExists", com::Variant(4)).ToBool());
+  EXPECT_NE(ErrorOf([&] { add("nowhere", 9); }), 0u);
+  EXPECT_EQ(lines->Count(), 3);
+  EXPECT_TRUE(com::Get(late, "Errors").ToDispatch());
+  std::vector<std::string> memos;
+  com::ForEach(com::Variant(late), [&](const com::Variant& each) { memos.push_back(com::Get(each, "Memo").ToString()); });
+  EXPECT_EQ(memos, (std::vector<std::string>{"first", "between", "second"}));
+
+  const com::Variant& line = put;
+  com::Put(line, "AmountAsString", com::Variant("1234.5"));
+  EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "1,234.50");
+  EXPECT_EQ(lines->Total(), Money(1254.5));  // read at each call
+  EXPECT_EQ(ErrorOf([&] { com::Put(line, "AmountAsString", com::Variant("12x")); }), 0x80040404u);
+  com::Put(line, "AmountAsString", com::Variant(""));
+  EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "");
+  com::Put(line, "UserData", com::Variant(7));
+  EXPECT_EQ(com::Get(line, "UserData").ToInt32(), 7);
+
+  xml::Document doc;
+  doc.LoadXml("<DepositLineRet><TxnType>ReceivePayment</TxnType><TxnID>T1</TxnID><Memo>read</Memo>"
+              "<Amount>25.00</Amount></DepositLineRet>");
+  com::Variant node(com::ComPtr<com::IDispatch>(doc.documentElement().get()));
+  auto fresh = com::MakeObject<DepositLine>();
+  com::Call(com::ComPtr<com::IDispatch>(fresh.get()), "FromDom", com::Ref(node));
+  EXPECT_EQ(fresh->Memo(), "read");
+  EXPECT_EQ(fresh->Amount(), Money(25));
+  EXPECT_NE(fresh->TxnType(), 0);
+  EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
+}
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {
   struct Case {
