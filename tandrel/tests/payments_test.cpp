@@ -285,6 +285,23 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   EXPECT_NE(processor->sent[0].find("<TxnID>K1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
   EXPECT_EQ(check->Lines()->Item(com::Variant(1))->SalesTaxItem(), "State");
   EXPECT_EQ(ErrorOf([&] { check->Lines()->Remove(com::Variant(1)); }), 0x800403EAu);
+  // By member name: the lines walk in order, and a line takes user data and reads a reply's line.
+  com::Variant lateLines(com::ComPtr<com::IDispatch>(check->Lines().get()));
+  EXPECT_TRUE(com::Get(lateLines, "ItemExists", com::Variant(2)).ToBool());
+  EXPECT_FALSE(com::Get(lateLines, "ItemExists", com::Variant("L1")).ToBool());
+  EXPECT_TRUE(com::Get(lateLines, "Errors").ToDispatch());
+  std::vector<std::string> ids;
+  com::ForEach(lateLines, [&](const com::Variant& each) { ids.push_back(com::Get(each, "TxnLineId").ToString()); });
+  EXPECT_EQ(ids, (std::vector<std::string>{"L1", "L2"}));
+  const com::Variant first = com::Call(lateLines, "Item", com::Variant(1));
+  com::Put(first, "UserData", com::Variant("note"));
+  EXPECT_EQ(com::Get(first, "UserData").ToString(), "note");
+  xml::Document line;
+  line.LoadXml("<SalesTaxPaymentCheckLineRet><TxnLineID>L9</TxnLineID><Amount>5.00</Amount></SalesTaxPaymentCheckLineRet>");
+  com::Variant node(com::ComPtr<com::IDispatch>(line.documentElement().get()));
+  com::Call(first, "FromDom", com::Ref(node));
+  EXPECT_EQ(com::Get(first, "TxnLineId").ToString(), "L9");
+  EXPECT_EQ(ErrorOf([&] { com::Call(first, "FromDom", com::Variant(1)); }), 424u);
   // A check the package no longer holds: the reload says so.
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false), 1);

@@ -103,9 +103,7 @@ void DepositLine::SetAmountAsString(const std::string& value) {
 }
 
 com::Variant DepositLine::FromDomMember(com::Variant& obj) {
-  auto* node = dynamic_cast<xml::Node*>(obj.ToDispatch().get());
-  if (!node) com::RaiseTypeMismatch("DepositLine");
-  FromDom(*node);
+  FromDom(NodeArgument(obj));
   return {};
 }
 
