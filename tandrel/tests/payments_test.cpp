@@ -219,6 +219,22 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   processor->sent.clear();
   payments->GetMultiple({});
   EXPECT_TRUE(processor->sent.empty());
+  // Set by member name, the credit-card details are left out: fifteen fields asked for, from 4.0.
+  com::Put(com::ComPtr<com::IDispatch>(payments), "ExcludeCCRetFields", com::Variant(true));
+  EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(payments), "ExcludeCCRetFields").ToBool());
+  for (const std::int64_t version : {30000, 40000}) {
+    State().session.versionNumber = version;
+    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+    payments->GetAll();
+    const std::string& sent = processor->sent.back();
+    std::size_t fields = 0;
+    for (auto at = sent.find("<IncludeRetElement>"); at != std::string::npos; at = sent.find("<IncludeRetElement>", at + 1))
+      ++fields;
+    EXPECT_EQ(fields, version == 30000 ? 0u : 15u) << version;
+  }
+  EXPECT_NE(processor->sent.back().find("<IncludeRetElement>TxnID</IncludeRetElement>"), std::string::npos);
+  payments->SetExcludeCCRetFields(false);
+  State().session.versionNumber = 60000;
   ReceivePayments mine;
   EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
 }

@@ -293,7 +293,7 @@ com::ComPtr<ReceivePayment> ReceivePayments::Add(const std::string& Customer, co
 }
 
 void ReceivePayments::WriteQueryOptions(xmlBldr& b) {
-  if (!ExcludeCCRetFields || State().session.versionNumber <= 30000) return;
+  if (!excludeCCRetFields_ || State().session.versionNumber <= 30000) return;
   for (const char* e : {"TxnID", "TimeCreated", "TimeModified", "EditSequence", "CustomerRef", "ARAccountRef", "TxnDate",
                         "RefNumber", "TotalAmount", "PaymentMethodRef", "Memo", "DepositToAccountRef", "UnusedPayment",
                         "UnusedCredits", "AppliedToTxnRet"})
@@ -368,6 +368,7 @@ com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::op
 const com::DispatchTable& ReceivePayments::Table() const {
   using L = ReceivePayments;
   static const auto table = com::DispatchTable::Build<L>("ReceivePayments")
+                                .Property("ExcludeCCRetFields", &L::ExcludeCCRetFields, &L::SetExcludeCCRetFields)
                                 .Method("Add", &L::AddMember)
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetMultiple", &L::GetMultipleMember)
