@@ -14,6 +14,7 @@
 #include "tandrel/names/Customers.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
@@ -102,6 +103,29 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(fresh->Amount(), Money(25));
   EXPECT_NE(fresh->TxnType(), 0);
   EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
+}
+
+// Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
+// asked for; a refusal is recorded and the store kept; the result is always empty.
+TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
+  auto own = com::MakeObject<Deposits>();
+  Deposits& deposits = *own;
+  deposits.SetIncludeDataExtensions(true);
+  com::ComPtr<com::IDispatch> late(own.get());
+  std::vector<com::Variant> ids{com::Variant("D1"), com::Variant("D2")};
+  processor->replies = {Rs("DepositQueryRs", "<DepositRet><TxnID>D1</TxnID><EditSequence>1</EditSequence></DepositRet>")};
+  EXPECT_TRUE(com::Call(late, "GetMultiple", com::Variant(com::SafeArray::FromVector(ids, 1))).IsEmpty());
+  const std::string& sent = processor->sent.back();
+  const auto open = sent.find("<DepositQueryRq>") + 16, close = sent.find("</DepositQueryRq>");
+  EXPECT_EQ(sent.substr(open, close - open),
+            "<TxnID>D1</TxnID><TxnID>D2</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
+  EXPECT_EQ(deposits.Count(), 1);
+  processor->replies = {Reply("<DepositQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>")};
+  deposits.GetMultiple({"D9"}, false);
+  EXPECT_EQ(deposits.Count(), 1);
+  ASSERT_EQ(deposits.Errors()->Count(), 1);
+  EXPECT_EQ(deposits.Errors()->Item(com::Variant(1))->Number(), 3120);
 }
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {

@@ -424,10 +424,29 @@ com::ComPtr<Deposit> Deposits::AddMember(std::optional<std::string> account, std
              cashMemo.value_or(""), cashTotal.value_or(com::Currency{}));
 }
 
+void Deposits::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems, const std::string& sMDBPath) {
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+        b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
+      },
+      sMDBPath);
+}
+
+com::Variant Deposits::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
+                                         std::optional<std::string> path) {
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  return {};
+}
+
 const com::DispatchTable& Deposits::Table() const {
   using L = Deposits;
-  static const auto table =
-      com::DispatchTable::Build<L>("Deposits").Method("Add", &L::AddMember).Inherit(Members()).Done();
+  static const auto table = com::DispatchTable::Build<L>("Deposits")
+                                .Method("Add", &L::AddMember)
+                                .Method("GetMultiple", &L::GetMultipleMember)
+                                .Inherit(Members())
+                                .Done();
   return table;
 }
 

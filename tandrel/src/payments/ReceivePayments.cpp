@@ -320,19 +320,13 @@ std::int32_t ReceivePayments::GetByRefNumber(const std::string& FromRefNumber, c
 
 void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems,
                                   const std::string& sMDBPath) {
-  Errors()->Clear();
-  if (TxnIds.empty()) return;
-  xmlBldr& b = Builder();
-  b.NewClear();
-  b.OpenAggregateOnly("ReceivePaymentQueryRq");
-  for (const auto& id : TxnIds) b.CreateElement("TxnID", id);
-  WriteQueryOptions(b);
-  if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
-  b.EndAggregate("ReceivePaymentQueryRq");
-  auto response = Response(SendQuery(b));
-  if (!response) return;
-  if (sMDBPath.empty()) LoadFromResponse(*response);
-  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        WriteQueryOptions(b);
+        if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+      },
+      sMDBPath);
 }
 
 com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,

@@ -184,9 +184,12 @@ class Deposits : public TxnCollection<Deposit> {
   com::ComPtr<Deposit> Add(const std::string& DepositToAccount = {}, const std::string& Memo = {},
                            com::Date TxnDate = {}, const std::string& CashBackAccount = {},
                            const std::string& CashBackMemo = {}, com::Currency CashBackTotal = {});
+  // The deposits of those TxnIDs in one query; `GetMultiple` by automation returns Empty.
+  void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
 
  private:
+  com::Variant GetMultipleMember(const com::Variant& ids, std::optional<bool> lines, std::optional<std::string> path);
   com::ComPtr<Deposit> AddMember(std::optional<std::string> account, std::optional<std::string> memo,
                                  std::optional<com::Date> date, std::optional<std::string> cashAccount,
                                  std::optional<std::string> cashMemo, std::optional<com::Currency> cashTotal);
