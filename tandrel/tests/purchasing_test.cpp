@@ -253,6 +253,11 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_EQ(Form(*receipt, 2), "");
   xmlBldr b;
   EXPECT_EQ(receipt->XMLQueryRs(b), 0);
+  // Its vendor as the list's object, by member name; none without a vendor.
+  const com::Variant vendor = com::Get(com::ComPtr<com::IDispatch>(receipt.get()), "VendorObject");
+  EXPECT_EQ(com::Get(vendor, "ListID").ToString(), "V1");
+  auto unnamed = com::MakeObject<ItemReceipt>();
+  EXPECT_FALSE(com::Get(com::ComPtr<com::IDispatch>(unnamed.get()), "VendorObject").ToDispatch());
 }
 
 // An order's line read from a reply names an item the lists do not hold: writing the order

@@ -174,7 +174,7 @@ const com::DispatchTable& ItemReceipt::Table() const {
     Number<T>(b, false);
     VendorSide<T>(b, G::Plain);
     Payables<T>(b);
-    b.Get("TotalAmount", &T::AmountOf<F::Total>).Inherit(PurchaseTxn::Members());
+    b.Get("TotalAmount", &T::AmountOf<F::Total>).Get("VendorObject", &T::VendorObject).Inherit(PurchaseTxn::Members());
     return b.Done();
   }();
   return table;
