@@ -413,6 +413,38 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
 }
 
+// The package's refusals, each recorded on its item in the items' words: a name in use (3100),
+// a name another list uses (3180), anything else with the package's message.
+TEST_F(ItemsTest, ARefusedAddIsRecordedOnItsItemByThePackagesStatus) {
+  struct Case {
+    const char* status;
+    std::uint32_t number;
+    const char* field;
+    const char* description;
+  };
+  const std::vector<Case> cases = {
+      {"3100", 0x800403F9u, "Name", "Name specified already exists on file"},
+      {"3180", 0x80040400u, "QuickBooks",
+       "There was an error when saving this Items list.  The name of this list element is already in use."},
+      {"3000", 0x800403E9u, "QuickBooks response: ", "refused"},
+  };
+  State().session.errorMode = false;
+  for (const Case& c : cases) {
+    items->Clear();
+    auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+    processor->replies = {Reply(std::string("<ItemServiceAddRs requestID=\"1\" statusCode=\"") + c.status +
+                                "\" statusSeverity=\"Error\" statusMessage=\"refused\"/>")};
+    EXPECT_EQ(items->Commit(), 1) << c.status;
+    EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu) << c.status;
+    ASSERT_EQ(design->Errors()->Count(), 1) << c.status;
+    auto detail = design->Errors()->Item(com::Variant(1));
+    EXPECT_EQ(static_cast<std::uint32_t>(detail->Number()), c.number) << c.status;
+    EXPECT_EQ(detail->Field(), c.field) << c.status;
+    EXPECT_EQ(detail->Description(), c.description) << c.status;
+    EXPECT_EQ(design->ObjectState(), qoObjectStateNew) << c.status;
+  }
+}
+
 TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemGroupRet", "I3", "Gadget"))};
   ASSERT_EQ(items->GetAll(), 1);
