@@ -329,6 +329,7 @@ std::string qcList::ExportTableName() const {
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  if (EmptiedByFullQueries()) Clear();
   if (!SendsActiveStatus())
     return QueryWith([](xmlBldr&) {}, path);
   if (balanceOperator_ != 0 || WritesRetElements())

@@ -435,6 +435,19 @@ TEST_F(CustomersTest, CountAndPagesGoThroughTheIterator) {
   EXPECT_NE(processor->sent.back().find("iterator=\"Continue\" iteratorID=\"{it-7}\" ><MaxReturned>2</MaxReturned>"),
             std::string::npos);
   EXPECT_EQ(customers->Item(com::Variant(1))->ListID(), "C3");
+  // A refused full query or page records the package's status and holds nothing; a refused
+  // look-up of many keeps what the list held.
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Adams") +
+                              "</CustomerQueryRs>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Adams") +
+                              "</CustomerQueryRs>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
+  ASSERT_EQ(customers->GetAll(), 1);
+  EXPECT_EQ(customers->GetActive(), 0);
+  ASSERT_EQ(customers->GetAll(), 1);
+  customers->GetByListIDs({"C2"});
+  EXPECT_EQ(customers->Count(), 1);
   // A refused page records the package's status and holds nothing.
   processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
                               "statusMessage=\"gone\"/>")};

@@ -62,6 +62,7 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   CommitOptions CommitSettings() const override;
   bool WritesRetElements() const override;
+  bool EmptiedByFullQueries() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";
