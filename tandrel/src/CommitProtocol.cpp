@@ -39,6 +39,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
     const ResponseStatus& response = paired.responses[i];
     qcBase& object = *pending[i];
     if (!response.element) continue;  // the package answered nothing for this request
+    if (options.clearsObjectErrors) object.Errors()->Clear();
     if (response.statusCode == 0) {
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
       if (options.accepted) options.accepted(i);

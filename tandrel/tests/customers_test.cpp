@@ -488,8 +488,9 @@ TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
                                      CustomerRet("80000001-1", "Smith") + "</CustomerQueryRs>"));
   ASSERT_EQ(customers->GetAll(), 1);
   customers->Item(com::Variant("Smith"))->SetIsActive(false);
-  customers->Add("Jones");
+  auto jones = customers->Add("Jones");
   auto lee = customers->Add("Lee");
+  for (const auto& c : {jones, lee}) c->Errors()->Add(1, "", "from before");  // emptied by its response
   processor->replies.push_back(Reply(
       "<CustomerModRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("80000001-1", "Smith") + "</CustomerModRs>"
       "<CustomerAddRs requestID=\"2\" statusCode=\"0\">" + CustomerRet("80000002-1", "Jones") + "</CustomerAddRs>"
@@ -499,6 +500,9 @@ TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
   ASSERT_EQ(sink->raised.size(), 1u);
   EXPECT_EQ(sink->raised[0], (std::vector<std::string>{"Smith", "Jones"}));
   EXPECT_EQ(customers->Count(), 3);
+  EXPECT_EQ(jones->Errors()->Count(), 0);
+  ASSERT_EQ(lee->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(lee->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
 
   // Nothing to send: no event, no error.
   customers->Remove(com::Variant(lee->CollectionKey()));

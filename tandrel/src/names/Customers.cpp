@@ -106,6 +106,7 @@ CommitOptions Customers::CommitSettings() const {
                 events_.Fire("CustomersChanged", com::Variant(changed));
                 changed->Clear();
               },
+          .clearsObjectErrors = true,
           .accepted =
               [this](std::size_t i) {
                 if (auto* customer = dynamic_cast<Customer*>(Pending()[i].get()))
