@@ -19,6 +19,7 @@
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
+#include "tandrel/payments/UndepositedFunds.h"
 
 namespace tandrel {
 namespace {
@@ -126,6 +127,35 @@ TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
   EXPECT_EQ(deposits.Count(), 1);
   ASSERT_EQ(deposits.Errors()->Count(), 1);
   EXPECT_EQ(deposits.Errors()->Item(com::Variant(1))->Number(), 3120);
+}
+
+// The entries waiting to be deposited, completed by the kind behind them: credit memos and
+// journal entries keep the reply's number and ask nothing; a kind the completion does not know
+// raises once the list is loaded, before anything is asked.
+TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
+  const auto entry = [](const char* id, const char* type) {
+    return std::string("<ReceivePaymentToDepositRet><TxnID>") + id + "</TxnID><TxnType>" + type +
+           "</TxnType><RefNumber>R-" + id + "</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>";
+  };
+  UndepositedFunds waiting;
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U2", "JournalEntry"))};
+  ASSERT_EQ(waiting.GetAll(true), 2);
+  EXPECT_EQ(processor->sent.size(), 1u);  // the list alone
+  EXPECT_EQ(waiting.Item(com::Variant("U2"))->RefNumber(), "R-U2");
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
+  processor->sent.clear();
+  try {
+    waiting.GetAll(true);
+    ADD_FAILURE() << "an entry of a kind the completion does not know was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F1u);
+    EXPECT_EQ(e.source(), "Tandrel");
+    EXPECT_EQ(e.description(), "Internal error.  Unknown transaction type.");
+  }
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(waiting.Count(), 2);  // loaded all the same
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
+  EXPECT_EQ(waiting.GetAll(false), 2);
 }
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {
