@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kCommitFailedText = "Indicated object failed commit.  Check object's errors for details.";
 constexpr std::string_view kMessageMarker = "QuickBooks error message: ";
+constexpr std::int32_t kErrListSaveFailed = static_cast<std::int32_t>(0x80040400u);
 
 // A failed request: the collection's error under the object's key, the package's reason on the
 // object (or the collection).
@@ -26,6 +27,8 @@ void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& err
     if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());
   qcErrors& detail = options.detailOnCollection ? errors : *object.Errors();
   if (response.statusCode == 3100) detail.Add(kErrNameExists, "Name", "Name specified already exists on file");
+  else if (response.statusCode == 3180 && options.listSaveFailedText)
+    detail.Add(kErrListSaveFailed, "QuickBooks", options.listSaveFailedText);
   else detail.Add(kErrFromPackage, options.packageField, message);
 }
 
@@ -36,6 +39,7 @@ void Apply(const PairedResponses& paired, const std::vector<com::ComPtr<qcBase>>
     const ResponseStatus& response = paired.responses[i];
     qcBase& object = *pending[i];
     if (!response.element) continue;  // the package answered nothing for this request
+    if (options.clearsObjectErrors) object.Errors()->Clear();
     if (response.statusCode == 0) {
       if (auto record = ChildElement(*response.element)) object.FromDom(*record);
       if (options.accepted) options.accepted(i);

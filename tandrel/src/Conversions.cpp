@@ -455,6 +455,13 @@ std::vector<std::string> ArrayTexts(const com::Variant& array) {
   return texts;
 }
 
+std::vector<std::string> BoundedArrayTexts(const com::Variant& array) {
+  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
+  if (!a || a->dims() != 1) com::Raise(9);
+  if (a->LBound() < -32768 || a->UBound() >= 32767) com::RaiseOverflow();
+  return ArrayTexts(array);
+}
+
 com::Variant RemoveSpaces(const com::Variant& value) {
   if (value.IsString()) return com::Variant(RemoveBlanks(value.ToString()));
   return value;

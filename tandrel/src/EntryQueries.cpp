@@ -59,6 +59,13 @@ std::string InnerMarkup(const xml::Node& n) {
 
 }  // namespace
 
+std::string RetElementOf(std::int32_t code) {
+  if (IsCustom(code)) return "DataExtRet";
+  if (code == qoFldTxnId) return {};
+  auto it = FieldElements().find(code);
+  return it == FieldElements().end() ? std::string() : it->second;
+}
+
 std::string ListEntries::Key() const {
   if (listType_ == 20) return "CustomerMsg";
   return EnumToXml(listType_, qoeListType);

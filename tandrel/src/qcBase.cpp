@@ -41,9 +41,7 @@ std::int32_t qcBase::XMLQueryRsMember(com::Variant& b) { return XMLQueryRs(Build
 std::int32_t qcBase::XMLModifyMember(com::Variant& b) { return XMLModify(BuilderOf(b)); }
 
 com::Variant qcBase::FromDomMember(com::Variant& obj) {
-  auto* node = dynamic_cast<xml::Node*>(obj.ToDispatch().get());
-  if (!node) com::RaiseObjectRequired("Tandrel50");
-  FromDom(*node);
+  FromDom(NodeArgument(obj));
   return {};
 }
 

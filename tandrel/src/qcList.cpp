@@ -150,22 +150,8 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
       errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
       continue;
     }
-    if (WriteFailsAlone()) {
-      // A member whose request cannot be written fails alone: its error on it, the others sent.
-      // It is written on a scratch builder first, so a writer that raises half-way leaves the
-      // message whole.
-      try {
-        xmlBldr probe;
-        if (!AddRequest(element, probe, bAsQueryRs, counter)) continue;
-      } catch (const com::ComError& e) {
-        element->Errors()->Add(e.number(), e.source(), e.description());
-        errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
-        continue;
-      }
-      AddRequest(element, oXmlBldr, bAsQueryRs, counter);
-      pending_.push_back(element);
-      wrote = true;
-    } else if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
+    // A writer that raises ends the walk: the caller gets its error and nothing is sent.
+    if (AddRequest(element, oXmlBldr, bAsQueryRs, counter)) {
       pending_.push_back(element);
       wrote = true;
     }
@@ -242,7 +228,10 @@ void qcList::Rekey(const qcListObject& o, const std::string& newKey) {
 
 std::int32_t qcList::SendAndApply(bool sent) {
   CommitOptions options = CommitSettings();
-  options.applied = [this] { RekeyAfterCommit(); };
+  options.applied = [this, own = std::move(options.applied)] {
+    RekeyAfterCommit();
+    if (own) own();
+  };
   const std::int32_t count = FinishCommit(CommitBuilder(), sent, pending_, *errors_, traits_.kind, options);
   pending_.clear();
   listIDsStale_ = true;  // the elements' ListIDs came with the replies; keys stay
@@ -340,14 +329,16 @@ std::string qcList::ExportTableName() const {
 }
 
 std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, const std::string& path) {
+  if (EmptiedByFullQueries()) Clear();
   if (!SendsActiveStatus())
     return QueryWith([](xmlBldr&) {}, path);
-  if (balanceOperator_ != 0)
+  if (balanceOperator_ != 0 || WritesRetElements())
     return QueryWith(
         [&](xmlBldr& b) {
           if (maxReturned > 0 && SendsMaxReturned()) b.CreateElement("MaxReturned", std::to_string(maxReturned));
           b.CreateElement("ActiveStatus", activeStatus);
           WriteBalanceFilter(b);
+          WriteRetElements(b);
           b.AddDataExtTag(IncludesDataExtensions(), traits_.objectType);
         },
         path);
@@ -362,14 +353,26 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
 }
 
 std::int32_t qcList::QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path) {
+  return QueryFramed({}, write, path);
+}
+
+std::int32_t qcList::QueryFramed(const QueryFrame& frame, const std::function<void(xmlBldr&)>& write,
+                                 const std::string& path, const std::function<void(const xml::Document&)>& seen) {
   Errors()->Clear();
   xmlBldr& b = Builder();
   const std::string name = QueryName();
   b.NewClear();
-  b.OpenAggregateOnly(name);
+  b.OpenAggregateOnly(name, frame.metaData, frame.iterator, frame.iteratorId);
   write(b);
   b.EndAggregate(name);
-  return LoadAnswer(Answer(b, [&] { return b.NewSendRequest(); }, true), path);
+  return LoadAnswer(Answer(b,
+                           [&] {
+                             auto reply = b.NewSendRequest();
+                             if (reply && seen) seen(*reply);
+                             return reply;
+                           },
+                           true),
+                    path);
 }
 
 std::int32_t qcList::QueryWholeList(const std::string& path) {
@@ -384,6 +387,7 @@ void qcList::WriteEach(xmlBldr& b, const char* element, const std::vector<std::s
   b.NewClear();
   b.OpenAggregateOnly(name);
   for (const auto& v : values) b.CreateElement(element, v);
+  if (std::string_view(element) == "FullName") WriteRetElements(b);
   b.AddDataExtTag(IncludesDataExtensions(), dataExtType);
   b.EndAggregate(name);
 }

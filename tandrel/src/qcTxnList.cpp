@@ -384,6 +384,23 @@ namespace {
 com::ComPtr<xml::Document> Send(xmlBldr& b) { return qcTxnList::SendQuery(b); }
 }  // namespace
 
+void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
+                              const std::string& path) {
+  Errors()->Clear();
+  if (ids.empty()) return;  // nothing asked, nothing sent
+  xmlBldr& b = Builder();
+  b.NewClear();
+  const std::string name = QueryName();
+  b.OpenAggregateOnly(name);
+  for (const auto& id : ids) b.CreateElement("TxnID", id);
+  rest(b);
+  b.EndAggregate(name);
+  auto response = Response(SendQuery(b));
+  if (!response) return;
+  if (path.empty()) LoadFromResponse(*response);
+  else exportdb::GenMakeDBRecs(*response, path, traits_.kind);  // the answer goes to the database
+}
+
 void qcTxnList::LoadFromResponse(const xml::Node& response) {
   // The master keeps the work a commit has still to send: its New and Dirty members stay, in
   // their order and ahead of what was read, and a record of a Dirty member is not read over it.

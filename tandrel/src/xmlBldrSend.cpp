@@ -20,6 +20,12 @@ com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name
   return {};
 }
 
+xml::Node& NodeArgument(const com::Variant& obj) {
+  auto* node = obj.IsObject() ? dynamic_cast<xml::Node*>(obj.RawDispatch()) : nullptr;
+  if (!node) com::RaiseObjectRequired("Tandrel50");
+  return *node;
+}
+
 std::int32_t LeadingNumber(std::string_view text) {
   std::int32_t value = 0;
   const char* begin = text.data();

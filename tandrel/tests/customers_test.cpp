@@ -11,6 +11,7 @@
 #include "com/safearray.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
+#include "tandrel/EntryQueries.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/xmlBldr.h"
@@ -341,6 +342,175 @@ TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   EXPECT_EQ(copy->CreditLimit().scaled, 5'000'000);
   EXPECT_EQ(copy->CollectionKey().rfind("Pending", 0), 0u);
   EXPECT_EQ(copy->ListID(), "");
+}
+
+
+// The reply fields: the two the list keys by, then each code from index 1 (index 0 is not
+// asked for), on the full queries and the look-ups by full name only, from qbXML 4.0.
+TEST_F(CustomersTest, FieldsNameTheReplyElementsFromIndexOne) {
+  const std::string none = Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>");
+  const auto fields = [](std::vector<std::int32_t> codes, std::int32_t lower) {
+    std::vector<com::Variant> items(codes.begin(), codes.end());
+    return com::Variant(com::SafeArray::FromVector(items, lower));
+  };
+  const std::string keys = "<IncludeRetElement>FullName</IncludeRetElement><IncludeRetElement>ParentRef</IncludeRetElement>";
+  struct Case {
+    const char* what;
+    com::Variant codes;
+    std::function<void()> query;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"index 0 left out", fields({qoFldFullName, qoFldCustPhone}, 0), [&] { customers->GetAll(); },
+       "<CustomerQueryRq><ActiveStatus>All</ActiveStatus>" + keys + "<IncludeRetElement>Phone</IncludeRetElement></CustomerQueryRq>"},
+      {"codes of no element, from 1", fields({qoFldItemType, qoFldCustom1, 999}, 1), [&] { customers->GetActive(5); },
+       "<CustomerQueryRq><MaxReturned>5</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + keys +
+           "<IncludeRetElement></IncludeRetElement><IncludeRetElement>DataExtRet</IncludeRetElement>"
+           "<IncludeRetElement></IncludeRetElement></CustomerQueryRq>"},
+      {"after the balance filter", fields({0, 114}, 0), [&] { customers->GetAll(0, 4, com::Currency{1000000}); },
+       "<CustomerQueryRq><ActiveStatus>All</ActiveStatus><TotalBalanceFilter><Operator>GreaterThan</Operator>"
+       "<Amount>100.00</Amount></TotalBalanceFilter>" + keys + "<IncludeRetElement>Balance</IncludeRetElement></CustomerQueryRq>"},
+      {"by full names", fields({0, qoFldCustCompanyName}, 0), [&] { customers->GetByFullNames({"Smith"}); },
+       "<CustomerQueryRq><FullName>Smith</FullName>" + keys + "<IncludeRetElement>CompanyName</IncludeRetElement></CustomerQueryRq>"},
+      {"by list ids: none", fields({0, qoFldCustCompanyName}, 0), [&] { customers->GetByListIDs({"C1"}); },
+       "<CustomerQueryRq><ListID>C1</ListID></CustomerQueryRq>"},
+      {"not an array: the two keys", com::Variant(), [&] { customers->GetAll(); },
+       "<CustomerQueryRq><ActiveStatus>All</ActiveStatus>" + keys + "</CustomerQueryRq>"},
+  };
+  com::ComPtr<com::IDispatch> late(customers);
+  for (const Case& c : cases) {
+    com::Put(late, "Fields", c.codes);
+    processor->replies = {none};
+    c.query();
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent) << c.what;
+  }
+  // The array comes back as it was given, bounds and all.
+  com::Put(late, "Fields", fields({qoFldFullName, qoFldCustPhone}, 0));
+  const com::Variant back = com::Get(late, "Fields");
+  ASSERT_TRUE(back.IsArray());
+  EXPECT_EQ(back.RawArray()->LBound(), 0);
+  EXPECT_EQ(back.RawArray()->Get({1}).ToInt32(), qoFldCustPhone);
+
+  // Below 4.0 the array is refused, and the list asks for whole records.
+  auto fresh = com::MakeObject<Customers>();
+  AtVersion(30000);
+  EXPECT_EQ(ErrorOf([&] { fresh->SetFields(fields({0, qoFldCustPhone}, 0)); }), 0x800403EDu);
+  EXPECT_FALSE(fresh->Fields().IsArray());
+  processor->replies = {none};
+  fresh->GetAll();
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()).find("IncludeRetElement"), std::string::npos);
+}
+
+// The count and the pages through the package's iterator: what each sends, the identifier kept
+// from the first page, and the version they need.
+TEST_F(CustomersTest, CountAndPagesGoThroughTheIterator) {
+  customers->SetIncludeDataExtensions(true);  // the count and the pages never ask for them
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\" retCount=\"42\"/>")};
+  customers->GetNext();  // before any first page: a continuation without an identifier or a size
+  EXPECT_NE(processor->sent.back().find("<CustomerQueryRq metaData=\"MetaDataAndResponseData\" iterator=\"Continue\" >"
+                                        "</CustomerQueryRq>"),
+            std::string::npos)
+      << processor->sent.back();
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\" retCount=\"42\"/>")};
+  EXPECT_EQ(customers->GetCount(), 42);
+  EXPECT_NE(processor->sent.back().find("<CustomerQueryRq metaData=\"MetaDataOnly\" iterator=\"Start\" >"
+                                        "<MaxReturned>2147483647</MaxReturned></CustomerQueryRq>"),
+            std::string::npos)
+      << processor->sent.back();
+
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\" retCount=\"2\" iteratorRemainingCount=\"1\" iteratorID=\"{it-7}\">" +
+                              CustomerRet("C1", "Adams") + CustomerRet("C2", "Brown") + "</CustomerQueryRs>")};
+  EXPECT_EQ(customers->GetFirst(2), 2);
+  EXPECT_NE(processor->sent.back().find("<CustomerQueryRq metaData=\"MetaDataAndResponseData\" iterator=\"Start\" >"
+                                        "<MaxReturned>2</MaxReturned></CustomerQueryRq>"),
+            std::string::npos);
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\" retCount=\"1\" iteratorRemainingCount=\"0\" iteratorID=\"{it-7}\">" +
+                              CustomerRet("C3", "Clark") + "</CustomerQueryRs>")};
+  com::ComPtr<com::IDispatch> late(customers);
+  EXPECT_EQ(com::Call(late, "GetNext").ToInt32(), 1);  // the page replaces the one before
+  EXPECT_NE(processor->sent.back().find("iterator=\"Continue\" iteratorID=\"{it-7}\" ><MaxReturned>2</MaxReturned>"),
+            std::string::npos);
+  EXPECT_EQ(customers->Item(com::Variant(1))->ListID(), "C3");
+  // A refused full query or page records the package's status and holds nothing; a refused
+  // look-up of many keeps what the list held.
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Adams") +
+                              "</CustomerQueryRs>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("C1", "Adams") +
+                              "</CustomerQueryRs>"),
+                        Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
+  ASSERT_EQ(customers->GetAll(), 1);
+  EXPECT_EQ(customers->GetActive(), 0);
+  ASSERT_EQ(customers->GetAll(), 1);
+  customers->GetByListIDs({"C2"});
+  EXPECT_EQ(customers->Count(), 1);
+  // A refused page records the package's status and holds nothing.
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"gone\"/>")};
+  EXPECT_EQ(customers->GetNext(), 0);
+  EXPECT_EQ(customers->Errors()->Item(com::Variant(1))->Number(), 3120);
+
+  AtVersion(40000);
+  const std::size_t sent = processor->sent.size();
+  for (const auto& call : std::vector<std::function<void()>>{[&] { customers->GetCount(); },
+                                                             [&] { customers->GetFirst(5); },
+                                                             [&] { customers->GetNext(); }})
+    EXPECT_EQ(ErrorOf(call), 0x800403EDu);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A sink of the list's event: the customers it was handed, by name.
+class ChangedSink : public com::Object {
+ public:
+  std::vector<std::vector<std::string>> raised;
+  void CustomersChanged(com::Variant& custs) {
+    auto* list = dynamic_cast<Customers*>(custs.ToDispatch().get());
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; list && i <= list->Count(); ++i) names.push_back(list->Item(com::Variant(i))->Name());
+    raised.push_back(names);
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<ChangedSink>("ChangedSink").Method("CustomersChanged", &ChangedSink::CustomersChanged).Done();
+    return table;
+  }
+};
+
+TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
+  auto sink = com::MakeObject<ChangedSink>();
+  std::uint32_t cookie = 0;
+  ASSERT_EQ(customers->Events().Advise(sink.get(), cookie), com::S_OK);
+  processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     CustomerRet("80000001-1", "Smith") + "</CustomerQueryRs>"));
+  ASSERT_EQ(customers->GetAll(), 1);
+  customers->Item(com::Variant("Smith"))->SetIsActive(false);
+  auto jones = customers->Add("Jones");
+  auto lee = customers->Add("Lee");
+  for (const auto& c : {jones, lee}) c->Errors()->Add(1, "", "from before");  // emptied by its response
+  processor->replies.push_back(Reply(
+      "<CustomerModRs requestID=\"1\" statusCode=\"0\">" + CustomerRet("80000001-1", "Smith") + "</CustomerModRs>"
+      "<CustomerAddRs requestID=\"2\" statusCode=\"0\">" + CustomerRet("80000002-1", "Jones") + "</CustomerAddRs>"
+      "<CustomerAddRs requestID=\"3\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"));
+  // The event comes before the error mode raises for the refused one, with the two taken.
+  EXPECT_EQ(ErrorOf([&] { customers->Commit(); }), 0x800403FFu);
+  ASSERT_EQ(sink->raised.size(), 1u);
+  EXPECT_EQ(sink->raised[0], (std::vector<std::string>{"Smith", "Jones"}));
+  EXPECT_EQ(customers->Count(), 3);
+  EXPECT_EQ(jones->Errors()->Count(), 0);
+  ASSERT_EQ(lee->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(lee->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  // Nothing to send: no event, no error.
+  customers->Remove(com::Variant(lee->CollectionKey()));
+  const std::size_t sent = processor->sent.size();
+  EXPECT_EQ(customers->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(sink->raised.size(), 1u);
+  customers->Events().Unadvise(cookie);
 }
 
 }  // namespace

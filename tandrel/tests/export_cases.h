@@ -30,8 +30,8 @@ TEST_P(ExportAgainstThePackage, OverwriteFillsTheTableAndRecordsItsHistory) {
               "Ann Smith|Ann Smith|" + unset + "|555-0101|Springfield;Roof|Ann Smith:Roof|Ann Smith|" + unset + "|;");
   }
   EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history"), "customer|" + State().session.companyPath + ";");
-  // The export kept the store as it was: the answer went into the database.
-  EXPECT_EQ(customers->Count(), 2);
+  // The answer went into the database; a full query empties the list before it sends.
+  EXPECT_EQ(customers->Count(), 0);
 }
 
 // Columns a record leaves unset stay Null, but on MySQL a long-text column (the memo
@@ -100,6 +100,7 @@ TEST_P(ExportAgainstThePackage, UpdateAndResynchReplaceRowsAndRemoveDeletedOnes)
     Mode(qoDBOverwrite);
     customers->GetAll(0, target->Path());
     const std::string history = Rows("SELECT TableName, ModifiedDate FROM history");
+    ASSERT_EQ(customers->GetAll(), 3);  // the export left the list empty: read it again
     auto first = customers->Item(com::Variant(std::int32_t{1}));
     first->SetText(Customer::kPhone, "555-0199");
     ASSERT_EQ(customers->Commit(), 0);
@@ -114,6 +115,7 @@ TEST_P(ExportAgainstThePackage, UpdateAndResynchReplaceRowsAndRemoveDeletedOnes)
     if (mode == qoDBUpdate) EXPECT_NE(Rows("SELECT TableName, ModifiedDate FROM history"), history);
     else EXPECT_EQ(Rows("SELECT TableName, ModifiedDate FROM history"), history);
     // Clean up for the next mode: the remaining customers go from the package too.
+    customers->GetAll();
     for (std::int32_t i = customers->Count(); i >= 1; --i) customers->Delete(customers->Item(com::Variant(i))->ListID());
   }
 }

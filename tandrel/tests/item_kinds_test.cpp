@@ -9,7 +9,11 @@
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/base/txnItemLine.h"
+#include "com/late.h"
+#include "tandrel/items/ItemAssembly.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemInventory.h"
+#include "tandrel/items/ItemService.h"
 #include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
 #include "tandrel/items/ItemSalesTax.h"
@@ -30,6 +34,26 @@ using testing::Read;
 using testing::Rs;
 
 class ItemKindsTest : public testing::CannedCompanyTest {};
+
+// The name is the default member of the inventory, group, subtotal, sales-tax, discount and
+// payment kinds; an assembly's is an ordinary member.
+TEST_F(ItemKindsTest, TheNameIsTheDefaultMemberOfTheKindsThatMakeItOne) {
+  struct Case {
+    const char* kind;
+    com::ComPtr<qcListObject> item;
+    bool nameIsDefault;
+  };
+  const std::vector<Case> cases = {
+      {"inventory", com::MakeObject<ItemInventory>(), true},   {"group", com::MakeObject<ItemGroup>(), true},
+      {"subtotal", com::MakeObject<ItemSubtotal>(), true},     {"sales tax", com::MakeObject<ItemSalesTax>(), true},
+      {"tax group", com::MakeObject<ItemSalesTaxGroup>(), true}, {"discount", com::MakeObject<ItemDiscount>(), true},
+      {"payment", com::MakeObject<ItemPayment>(), true},       {"assembly", com::MakeObject<ItemAssembly>(), false},
+  };
+  for (const Case& c : cases) {
+    com::IDispatch* late = c.item.get();
+    EXPECT_EQ(com::DispIdOf(late, "Name") == com::DISPID_VALUE, c.nameIsDefault) << c.kind;
+  }
+}
 
 TEST_F(ItemKindsTest, ASalesTaxItemComputesItsTaxAndWritesItsRateInFull) {
   struct TaxCase {

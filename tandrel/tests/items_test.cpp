@@ -413,19 +413,61 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
 }
 
-TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
+// The package's refusals, each recorded on its item in the items' words: a name in use (3100),
+// a name another list uses (3180), anything else with the package's message.
+TEST_F(ItemsTest, ARefusedAddIsRecordedOnItsItemByThePackagesStatus) {
+  struct Case {
+    const char* status;
+    std::uint32_t number;
+    const char* field;
+    const char* description;
+  };
+  const std::vector<Case> cases = {
+      {"3100", 0x800403F9u, "Name", "Name specified already exists on file"},
+      {"3180", 0x80040400u, "QuickBooks",
+       "There was an error when saving this Items list.  The name of this list element is already in use."},
+      {"3000", 0x800403E9u, "QuickBooks response: ", "refused"},
+  };
+  State().session.errorMode = false;
+  for (const Case& c : cases) {
+    items->Clear();
+    auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
+    processor->replies = {Reply(std::string("<ItemServiceAddRs requestID=\"1\" statusCode=\"") + c.status +
+                                "\" statusSeverity=\"Error\" statusMessage=\"refused\"/>")};
+    EXPECT_EQ(items->Commit(), 1) << c.status;
+    EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu) << c.status;
+    ASSERT_EQ(design->Errors()->Count(), 1) << c.status;
+    auto detail = design->Errors()->Item(com::Variant(1));
+    EXPECT_EQ(static_cast<std::uint32_t>(detail->Number()), c.number) << c.status;
+    EXPECT_EQ(detail->Field(), c.field) << c.status;
+    EXPECT_EQ(detail->Description(), c.description) << c.status;
+    EXPECT_EQ(design->ObjectState(), qoObjectStateNew) << c.status;
+  }
+}
+
+TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemGroupRet", "I3", "Gadget"))};
   ASSERT_EQ(items->GetAll(), 1);
-  items->Item(com::Variant("Gadget"))->SetObjectState(qoObjectStateDirty);  // a group has no modify to write
+  auto gadget = items->Item(com::Variant("Gadget"));
+  gadget->SetObjectState(qoObjectStateDirty);  // a group has no modify to write
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   auto paper = items->AddNonInventoryWithSalesAndPurchase("Paper", "", "", "Program Expenses", "Fees", 2, "Reams");
   auto fee = items->AddOtherChargeWithSalesOrPurchase("Fee", "", "Card fee", 3, true, "Fees");
   State().session.errorMode = false;
+  // The group's writer raises: its error reaches the caller, nothing is sent, nothing changes.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { items->Commit(); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(gadget->ObjectState(), qoObjectStateDirty);
+  for (const qcListObject* added : {static_cast<qcListObject*>(design.get()), static_cast<qcListObject*>(paper.get()), static_cast<qcListObject*>(fee.get())}) EXPECT_EQ(added->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(gadget->Errors()->Count(), 0);
+
+  gadget->SetObjectState(qoObjectStateClean);
   processor->replies = {Reply("<ItemServiceAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\">" + Named("ItemServiceRet", "I9", "Design") +
                               "</ItemServiceAddRs>")};
   processor->sent.clear();
-  EXPECT_EQ(items->Commit(), 1);
+  EXPECT_EQ(items->Commit(), 0);
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<ItemServiceAddRq requestID = \"2\">"), std::string::npos);
   EXPECT_NE(processor->sent[0].find("<ItemNonInventoryAddRq requestID = \"3\"><ItemNonInventoryAdd><Name>Paper</Name>"),
@@ -435,8 +477,8 @@ TEST_F(ItemsTest, ACommitSendsWhatCanBeWrittenAndFailsTheRestAlone) {
   EXPECT_NE(processor->sent[0].find("<PricePercent>0000003.00000</PricePercent>"), std::string::npos);
   EXPECT_EQ(design->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(design->ListID(), "I9");
-  EXPECT_EQ(static_cast<std::uint32_t>(items->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
-  EXPECT_EQ(items->Item(com::Variant("Gadget"))->Errors()->Count(), 1);
+  EXPECT_EQ(paper->ObjectState(), qoObjectStateNew);  // the package answered nothing for it
+  EXPECT_EQ(items->Errors()->Count(), 0);
 
   processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\"></ListDelRs>")};

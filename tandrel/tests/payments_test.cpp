@@ -12,9 +12,14 @@
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
+#include "com/enum.h"
+#include "com/late.h"
+#include "com/safearray.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
+#include "tandrel/payments/UndepositedFunds.h"
 
 namespace tandrel {
 namespace {
@@ -54,6 +59,104 @@ class PaymentsTest : public testing::CannedCompanyTest {
 
   ReceivePayments* payments = nullptr;
 };
+
+// A deposit's lines by member name: a line put before another, the amount as display text, the
+// transaction type, user data and a line read from a reply, which the collection then keeps.
+TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
+  auto lines = com::MakeObject<DepositLines>();
+  com::ComPtr<com::IDispatch> late(lines.get());
+  const auto add = [&](const char* memo, std::int16_t before) {
+    return com::Call(late, "Add", com::Missing(), com::Missing(), com::Missing(), com::Variant(Money(10)), com::Missing(),
+                     com::Missing(), com::Missing(), com::Variant(memo), com::Missing(), com::Variant(before));
+  };
+  add("first", 0);
+  add("second", 0);
+  const com::Variant put = add("between", 2);
+  ASSERT_EQ(lines->Count(), 3);
+  EXPECT_EQ(lines->Item(com::Variant(2))->Memo(), "between");
+  EXPECT_EQ(lines->Item(com::Variant(3))->Memo(), "second");
+  EXPECT_TRUE(com::Get(late, "ItemExists", com::Variant(3)).ToBool());
+  EXPECT_FALSE(com::Get(late, "ItemExists", com::Variant(4)).ToBool());
+  EXPECT_NE(ErrorOf([&] { add("nowhere", 9); }), 0u);
+  EXPECT_EQ(lines->Count(), 3);
+  EXPECT_TRUE(com::Get(late, "Errors").ToDispatch());
+  std::vector<std::string> memos;
+  com::ForEach(com::Variant(late), [&](const com::Variant& each) { memos.push_back(com::Get(each, "Memo").ToString()); });
+  EXPECT_EQ(memos, (std::vector<std::string>{"first", "between", "second"}));
+
+  const com::Variant& line = put;
+  com::Put(line, "AmountAsString", com::Variant("1234.5"));
+  EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "1,234.50");
+  EXPECT_EQ(lines->Total(), Money(1254.5));  // read at each call
+  EXPECT_EQ(ErrorOf([&] { com::Put(line, "AmountAsString", com::Variant("12x")); }), 0x80040404u);
+  com::Put(line, "AmountAsString", com::Variant(""));
+  EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "");
+  com::Put(line, "UserData", com::Variant(7));
+  EXPECT_EQ(com::Get(line, "UserData").ToInt32(), 7);
+
+  xml::Document doc;
+  doc.LoadXml("<DepositLineRet><TxnType>ReceivePayment</TxnType><TxnID>T1</TxnID><Memo>read</Memo>"
+              "<Amount>25.00</Amount></DepositLineRet>");
+  com::Variant node(com::ComPtr<com::IDispatch>(doc.documentElement().get()));
+  auto fresh = com::MakeObject<DepositLine>();
+  com::Call(com::ComPtr<com::IDispatch>(fresh.get()), "FromDom", com::Ref(node));
+  EXPECT_EQ(fresh->Memo(), "read");
+  EXPECT_EQ(fresh->Amount(), Money(25));
+  EXPECT_NE(fresh->TxnType(), 0);
+  EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
+}
+
+// Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
+// asked for; a refusal is recorded and the store kept; the result is always empty.
+TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
+  auto own = com::MakeObject<Deposits>();
+  Deposits& deposits = *own;
+  deposits.SetIncludeDataExtensions(true);
+  com::ComPtr<com::IDispatch> late(own.get());
+  std::vector<com::Variant> ids{com::Variant("D1"), com::Variant("D2")};
+  processor->replies = {Rs("DepositQueryRs", "<DepositRet><TxnID>D1</TxnID><EditSequence>1</EditSequence></DepositRet>")};
+  EXPECT_TRUE(com::Call(late, "GetMultiple", com::Variant(com::SafeArray::FromVector(ids, 1))).IsEmpty());
+  const std::string& sent = processor->sent.back();
+  const auto open = sent.find("<DepositQueryRq>") + 16, close = sent.find("</DepositQueryRq>");
+  EXPECT_EQ(sent.substr(open, close - open),
+            "<TxnID>D1</TxnID><TxnID>D2</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
+  EXPECT_EQ(deposits.Count(), 1);
+  processor->replies = {Reply("<DepositQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>")};
+  deposits.GetMultiple({"D9"}, false);
+  EXPECT_EQ(deposits.Count(), 1);
+  ASSERT_EQ(deposits.Errors()->Count(), 1);
+  EXPECT_EQ(deposits.Errors()->Item(com::Variant(1))->Number(), 3120);
+}
+
+// The entries waiting to be deposited, completed by the kind behind them: credit memos and
+// journal entries keep the reply's number and ask nothing; a kind the completion does not know
+// raises once the list is loaded, before anything is asked.
+TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
+  const auto entry = [](const char* id, const char* type) {
+    return std::string("<ReceivePaymentToDepositRet><TxnID>") + id + "</TxnID><TxnType>" + type +
+           "</TxnType><RefNumber>R-" + id + "</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>";
+  };
+  UndepositedFunds waiting;
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U2", "JournalEntry"))};
+  ASSERT_EQ(waiting.GetAll(true), 2);
+  EXPECT_EQ(processor->sent.size(), 1u);  // the list alone
+  EXPECT_EQ(waiting.Item(com::Variant("U2"))->RefNumber(), "R-U2");
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
+  processor->sent.clear();
+  try {
+    waiting.GetAll(true);
+    ADD_FAILURE() << "an entry of a kind the completion does not know was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403F1u);
+    EXPECT_EQ(e.source(), "Tandrel");
+    EXPECT_EQ(e.description(), "Internal error.  Unknown transaction type.");
+  }
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(waiting.Count(), 2);  // loaded all the same
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
+  EXPECT_EQ(waiting.GetAll(false), 2);
+}
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {
   struct Case {
@@ -170,6 +273,22 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   processor->sent.clear();
   payments->GetMultiple({});
   EXPECT_TRUE(processor->sent.empty());
+  // Set by member name, the credit-card details are left out: fifteen fields asked for, from 4.0.
+  com::Put(com::ComPtr<com::IDispatch>(payments), "ExcludeCCRetFields", com::Variant(true));
+  EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(payments), "ExcludeCCRetFields").ToBool());
+  for (const std::int64_t version : {30000, 40000}) {
+    State().session.versionNumber = version;
+    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+    payments->GetAll();
+    const std::string& sent = processor->sent.back();
+    std::size_t fields = 0;
+    for (auto at = sent.find("<IncludeRetElement>"); at != std::string::npos; at = sent.find("<IncludeRetElement>", at + 1))
+      ++fields;
+    EXPECT_EQ(fields, version == 30000 ? 0u : 15u) << version;
+  }
+  EXPECT_NE(processor->sent.back().find("<IncludeRetElement>TxnID</IncludeRetElement>"), std::string::npos);
+  payments->SetExcludeCCRetFields(false);
+  State().session.versionNumber = 60000;
   ReceivePayments mine;
   EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
 }
@@ -236,6 +355,23 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   EXPECT_NE(processor->sent[0].find("<TxnID>K1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
   EXPECT_EQ(check->Lines()->Item(com::Variant(1))->SalesTaxItem(), "State");
   EXPECT_EQ(ErrorOf([&] { check->Lines()->Remove(com::Variant(1)); }), 0x800403EAu);
+  // By member name: the lines walk in order, and a line takes user data and reads a reply's line.
+  com::Variant lateLines(com::ComPtr<com::IDispatch>(check->Lines().get()));
+  EXPECT_TRUE(com::Get(lateLines, "ItemExists", com::Variant(2)).ToBool());
+  EXPECT_FALSE(com::Get(lateLines, "ItemExists", com::Variant("L1")).ToBool());
+  EXPECT_TRUE(com::Get(lateLines, "Errors").ToDispatch());
+  std::vector<std::string> ids;
+  com::ForEach(lateLines, [&](const com::Variant& each) { ids.push_back(com::Get(each, "TxnLineId").ToString()); });
+  EXPECT_EQ(ids, (std::vector<std::string>{"L1", "L2"}));
+  const com::Variant first = com::Call(lateLines, "Item", com::Variant(1));
+  com::Put(first, "UserData", com::Variant("note"));
+  EXPECT_EQ(com::Get(first, "UserData").ToString(), "note");
+  xml::Document line;
+  line.LoadXml("<SalesTaxPaymentCheckLineRet><TxnLineID>L9</TxnLineID><Amount>5.00</Amount></SalesTaxPaymentCheckLineRet>");
+  com::Variant node(com::ComPtr<com::IDispatch>(line.documentElement().get()));
+  com::Call(first, "FromDom", com::Ref(node));
+  EXPECT_EQ(com::Get(first, "TxnLineId").ToString(), "L9");
+  EXPECT_EQ(ErrorOf([&] { com::Call(first, "FromDom", com::Variant(1)); }), 424u);
   // A check the package no longer holds: the reload says so.
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false), 1);

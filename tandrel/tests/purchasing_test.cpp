@@ -247,6 +247,24 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
   EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
   EXPECT_EQ(Form(*order, 0).find("IsManuallyClosed"), std::string::npos);
+
+  // An item receipt has no answer form: it writes nothing there, as read or new.
+  auto receipt = Saved<ItemReceipt>("ItemReceipt", "<Memo>in</Memo>");
+  EXPECT_EQ(Form(*receipt, 2), "");
+  xmlBldr b;
+  EXPECT_EQ(receipt->XMLQueryRs(b), 0);
+  // Its vendor as the list's object, by member name; none without a vendor.
+  const com::Variant vendor = com::Get(com::ComPtr<com::IDispatch>(receipt.get()), "VendorObject");
+  EXPECT_EQ(com::Get(vendor, "ListID").ToString(), "V1");
+  auto unnamed = com::MakeObject<ItemReceipt>();
+  EXPECT_FALSE(com::Get(com::ComPtr<com::IDispatch>(unnamed.get()), "VendorObject").ToDispatch());
+  // The number is the default member of a bill, not of an item receipt; the builds' list has no
+  // default member and hands its enumerator out by name.
+  EXPECT_EQ(com::DispIdOf(com::MakeObject<Bill>().get(), "RefNumber"), com::DISPID_VALUE);
+  EXPECT_NE(com::DispIdOf(unnamed.get(), "RefNumber"), com::DISPID_VALUE);
+  auto builds = com::MakeObject<AssemblyBuilds>();
+  EXPECT_NE(com::DispIdOf(builds.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(builds.get()), "NewEnum").IsObject());
 }
 
 // An order's line read from a reply names an item the lists do not hold: writing the order

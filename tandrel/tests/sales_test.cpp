@@ -9,6 +9,7 @@
 
 #include "canned_company.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
@@ -223,6 +224,38 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   EXPECT_EQ(ErrorOf([&] { invoices->GetByRefNumberMatch("x", 4); }), 0x800403EFu);
 }
 
+// The automation form of GetMultiple walks the array's one dimension by its bounds: an array
+// without bounds or of two dimensions is out of range, bounds past a 16-bit index overflow, and
+// neither sends anything.
+TEST_F(SalesTest, GetMultipleTakesAnArrayOfOneDimensionByItsBounds) {
+  const auto array = [](std::vector<com::ArrayBound> bounds) {
+    com::SafeArray a(com::VT_VARIANT, std::move(bounds));
+    for (auto& item : a.items()) item = com::Variant("T9");
+    return com::Variant(std::move(a));
+  };
+  struct Case {
+    const char* what;
+    com::Variant ids;
+    std::uint32_t error;
+  };
+  const std::vector<Case> cases = {
+      {"no array", com::Variant(), 9},
+      {"two dimensions", array({{0, 2}, {0, 2}}), 9},
+      {"an upper bound of 32767", array({{32767, 1}}), 6},
+      {"a lower bound below -32768", array({{-32769, 1}}), 6},
+  };
+  com::ComPtr<com::IDispatch> late(invoices);
+  for (const Case& c : cases) {
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf([&] { com::Call(late, "GetMultiple", c.ids); }), c.error) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  com::Call(late, "GetMultiple", array({{1, 2}}));
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent.back(), "InvoiceQueryRq").rfind("<TxnID>T9</TxnID><TxnID>T9</TxnID><IncludeLineItems>", 0), 0u);
+}
+
 TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   // The customer brings its terms, tax code and item, and its addresses.
   auto invoice = invoices->Add({.Customer = "Ann"});
@@ -233,6 +266,7 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   invoice->SetTerms("Net 30");
   EXPECT_EQ(invoice->DateOf<F::DueDate>().days, 38442);                // 2005-03-31
   EXPECT_EQ(invoice->DateOf<F::SuggestedDiscountDate>().days, 38422);  // 2005-03-11
+  EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>().scaled, 0);  // 2 percent of the stored balance, none yet
   EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "State");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
   EXPECT_EQ(invoice->BillTo()->City(), "Springfield");
@@ -243,22 +277,32 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
     double amount;
   };
   for (const Expect& e : {Expect{F::Subtotal, 150}, Expect{F::SalesTaxTotal, 12.375},
-                          // the balance is what is owed, tax included, and the discount is on it
-                          Expect{F::BalanceRemaining, 162.375}, Expect{F::SuggestedDiscountAmount, 3.2475}})
+                          // the balance leaves the tax out, and the discount is on the subtotal
+                          Expect{F::BalanceRemaining, 150}, Expect{F::SuggestedDiscountAmount, 3}})
     EXPECT_EQ(invoice->AmountAt(e.field), Money(e.amount)) << static_cast<int>(e.field);
+  // The terms again: the discount on the balance as stored.
+  invoice->ItemLines()->Add("Hours", 1);  // 25.00 more: the balance 175.00
+  invoice->SetTerms("Net 30");
+  EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>(), Money(3.5));
 
-  // A non-taxable code drops the tax; every kind's total follows its lines.
+  // A non-taxable code drops the tax; an estimate's and an order's total follow their lines,
+  // a sales receipt's and a credit memo's stay as the package last sent them (none when new).
   invoice->SetSalesTaxCode("Non");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
-  EXPECT_EQ(invoice->AmountOf<F::BalanceRemaining>(), Money(150));
-  for (const char* property : {"SalesReceipts", "CreditMemos", "Estimates", "SalesOrders"}) {
-    SCOPED_TRACE(property);
-    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(property).get());
+  EXPECT_EQ(invoice->AmountOf<F::BalanceRemaining>(), Money(175));
+  struct Kind {
+    const char* property;
+    double total;
+  };
+  for (const Kind& k : {Kind{"SalesReceipts", 0}, Kind{"CreditMemos", 0}, Kind{"Estimates", 108.25},
+                        Kind{"SalesOrders", 108.25}}) {
+    SCOPED_TRACE(k.property);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(k.property).get());
     auto txn = list->AddWith({.Customer = "Ann"});
     auto* sales = dynamic_cast<SalesTxn*>(txn.get());
     sales->ItemLines()->Add("Hours", 4);  // 100.00
     EXPECT_EQ(sales->AmountOf<F::SalesTaxTotal>(), Money(8.25));
-    EXPECT_EQ(sales->AmountOf<F::Total>(), Money(108.25));
+    EXPECT_EQ(sales->AmountOf<F::Total>(), Money(k.total));
   }
 
   // The writers check before they mark: a refused account leaves a saved invoice Clean.

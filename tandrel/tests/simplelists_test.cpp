@@ -9,7 +9,11 @@
 #include "canned_company.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/simplelists/Class.h"
 #include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/CustomerTypes.h"
+#include "tandrel/simplelists/ShipMethods.h"
+#include "tandrel/simplelists/VendorTypes.h"
 #include "tandrel/simplelists/SalesReps.h"
 #include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
@@ -69,6 +73,37 @@ TEST_F(SimpleListsTest, CustomerMessagesTakeOneHundredAndOneCharactersAndKeepASa
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
   messages->Delete("80000009-1", false);
   EXPECT_NE(processor->sent.back().find("<ListDelType>CustomerMsg</ListDelType>"), std::string::npos);
+}
+
+// No simple list has a modify request: each element's writer refuses, writes nothing, and
+// says so in its kind's words.
+TEST_F(SimpleListsTest, TheModifyWriterRefusesInEachKindsWords) {
+  struct Case {
+    com::ComPtr<qcListObject> element;
+    const char* description;
+  };
+  const std::vector<Case> cases = {
+      {com::MakeObject<Class>(), "XMLModify not allowed"},
+      {com::MakeObject<CustomerType>(), "XMLModify not allowed"},
+      {com::MakeObject<JobType>(), "XMLModify not allowed"},
+      {com::MakeObject<VendorType>(), "XMLModify not allowed"},
+      {com::MakeObject<ShipMethod>(), "Modify not allowed"},
+      {com::MakeObject<PaymentMethod>(), "Modify not allowed"},
+      {com::MakeObject<CustomerMessage>(), "Modify not allowed"},
+  };
+  for (const Case& c : cases) {
+    xmlBldr b;
+    b.NewClear();
+    const std::string before = b.GetXML().ToString();
+    try {
+      c.element->XMLModify(b);
+      ADD_FAILURE() << c.description << ": nothing raised";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+      EXPECT_EQ(e.description(), c.description) << e.source();
+    }
+    EXPECT_EQ(b.GetXML().ToString(), before) << c.description;
+  }
 }
 
 TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePackage) {

@@ -20,6 +20,11 @@ struct CommitOptions {
   bool bareFailures = false;
   // With bare failures: one other than a name in use is raised once every response was read.
   bool raiseFailures = false;
+  // Each answered object's own errors are emptied before its response is read.
+  bool clearsObjectErrors = false;
+  // The detail of the package's 3180 (a list element's name in use by another list), recorded as
+  // 0x80040400 with the field "QuickBooks"; none: recorded as any other refusal.
+  const char* listSaveFailedText = nullptr;
   // Told the position in `pending` of each request the package accepted.
   std::function<void(std::size_t)> accepted = nullptr;
 };

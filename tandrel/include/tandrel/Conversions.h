@@ -68,6 +68,10 @@ std::int32_t XmlToEnumIndex(const std::string& text, int enumType);
 // ---- text helpers ----
 // The texts of an array argument; none for a value that is no array.
 std::vector<std::string> ArrayTexts(const com::Variant& array);
+// The texts of a one-dimensional array, lower bound to upper bound, walked with a 16-bit index:
+// an array without bounds (none given, never dimensioned) or of more dimensions raises
+// "Subscript out of range" (9), bounds outside -32768 to 32766 the overflow error (6).
+std::vector<std::string> BoundedArrayTexts(const com::Variant& array);
 // A text without its blanks; any other value unchanged.
 com::Variant RemoveSpaces(const com::Variant& value);
 // The five predefined entities and "&#64;" replaced in one pass: "&amp;lt;" gives "&lt;".

@@ -20,9 +20,14 @@ namespace tandrel {
 enum qoFields : std::int32_t {
   qoFldFullName = 1, qoFldListId = 2, qoFldItemSalesDesc = 3, qoFldItemType = 4, qoFldTxnId = 5, qoFldIsActive = 6,
   qoFldCustom1 = 7, qoFldCustom7 = 13, qoFldName = 14, qoFldEntityType = 15,
-  qoFldCustCompanyName = 100, qoFldCustType = 111, qoFldCustTerms = 112, qoFldCustSalesRep = 113,
+  qoFldCustCompanyName = 100, qoFldCustPhone = 105, qoFldCustType = 111, qoFldCustTerms = 112, qoFldCustSalesRep = 113,
   qoFldCustBillToAddress = 120, qoFldItemPrice = 203,
 };
+
+// The reply element a list query's `IncludeRetElement` names for a field code: "DataExtRet" for
+// the custom fields, empty text for the codes of no element (the item and entity types, the
+// transaction id) and for codes outside the set.
+std::string RetElementOf(std::int32_t code);
 
 inline constexpr std::int32_t kErrListTypeNotSet = static_cast<std::int32_t>(0x80040B5Fu);
 inline constexpr std::int32_t kErrTxnTypeNotSet = static_cast<std::int32_t>(0x800407F2u);

@@ -130,9 +130,6 @@ class qcList : public com::Object {
   std::string ExportTableName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
   void LoadReply(const xml::Document& reply);
-  // Whether a member whose request raises while the commit is written fails alone (recorded
-  // on it and the list) instead of ending the commit.
-  virtual bool WriteFailsAlone() const { return false; }
   // An element a load into the list keeps (with its key, so the reply's record of that key is
   // not loaded); none by default: a load replaces the store.
   virtual bool KeptOnLoad(const qcListObject& element) const {
@@ -158,6 +155,9 @@ class qcList : public com::Object {
   // Whether `GetAll` and `GetActive` send their `MaxReturned` (the accounts subsystem's flat
   // lists accept it and send none).
   virtual bool SendsMaxReturned() const { return true; }
+  // Whether `GetAll` and `GetActive` empty the list before they send, so that a refused query
+  // or an export leaves it empty (by default a refusal keeps what the list held).
+  virtual bool EmptiedByFullQueries() const { return false; }
   // Whether the list's query takes `ActiveStatus` (the templates' takes no filter at all).
   virtual bool SendsActiveStatus() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
@@ -165,6 +165,20 @@ class qcList : public com::Object {
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);
+  // The paging attributes a query request opens with (none when `metaData` is empty).
+  struct QueryFrame {
+    std::string metaData, iterator, iteratorId;
+  };
+  // `QueryWith` for a request opened with `frame`; `seen` is shown the reply before its status
+  // is judged (a page's iterator identifier is kept whatever the status).
+  std::int32_t QueryFramed(const QueryFrame& frame, const std::function<void(xmlBldr&)>& write,
+                           const std::string& path, const std::function<void(const xml::Document&)>& seen = {});
+  // The reply fields the list asks for on its full queries and its look-ups of many by full
+  // name (`IncludeRetElement`); none by default, so the package answers whole records.
+  virtual bool WritesRetElements() const { return false; }
+  virtual void WriteRetElements(xmlBldr& b) const { (void)b; }
+  // The elements the running commit sends, in request order.
+  const std::vector<com::ComPtr<qcBase>>& Pending() const { return pending_; }
   // The list's query with no filter at all (request id "1"), loaded as `QueryWith` loads.
   std::int32_t QueryWholeList(const std::string& path);
   // One query asking for one `element` ("ListID", "FullName") per value, loaded as `QueryWith`

@@ -128,6 +128,11 @@ class qcTxnList : public com::Object {
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
   void LoadFromResponse(const xml::Node& response);
+  // The kind's `GetMultiple`: one query with a `TxnID` per id and what `rest` writes after them;
+  // its answer replaces the store (or goes to the database at `path`); a refusal is recorded
+  // and the store kept. Nothing is sent for no ids.
+  void QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
+                     const std::string& path);
   void WriteTail(xmlBldr& b, bool lineItems);
   // A delete or void of one transaction on a builder of its own (`failure` raised with the
   // package's message); with `bRemove` the held element leaves the store.

@@ -193,6 +193,9 @@ class xmlBldr : public com::Object {
 
 // The first element child of `node` with the name, or null.
 com::ComPtr<xml::Node> ChildElement(const xml::Node& node, std::string_view name = {});
+// The DOM node an automation caller hands to a `FromDom`; anything else raises Object required
+// (424).
+xml::Node& NodeArgument(const com::Variant& obj);
 // Reads a number the way the status fields are read: its leading digits, 0 when none.
 std::int32_t LeadingNumber(std::string_view text);
 

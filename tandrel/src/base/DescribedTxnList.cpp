@@ -102,23 +102,16 @@ std::int32_t DescribedTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxRet
 
 void DescribedTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems,
                                const std::string& sMDBPath) {
-  Errors()->Clear();
-  if (TxnIds.empty()) return;  // nothing asked, nothing sent
-  xmlBldr& b = Builder();
-  b.NewClear();
-  const std::string name = QueryName();
-  b.OpenAggregateOnly(name);
-  for (const auto& id : TxnIds) b.CreateElement("TxnID", id);
-  if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
-  if (listRules_.multipleSendsOptions) {
-    WriteQueryOptions(b);
-    b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
-  }
-  b.EndAggregate(name);
-  auto response = Response(SendQuery(b));
-  if (!response) return;
-  if (sMDBPath.empty()) LoadFromResponse(*response);
-  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+        if (listRules_.multipleSendsOptions) {
+          WriteQueryOptions(b);
+          b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
+        }
+      },
+      sMDBPath);
 }
 
 std::int32_t DescribedTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
@@ -275,7 +268,7 @@ std::int32_t DescribedTxnList::GetAllMember(std::optional<bool> lines, std::opti
 }
 com::Variant DescribedTxnList::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                              std::optional<std::string> path) {
-  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& account, std::optional<bool> children,

@@ -114,6 +114,7 @@ std::int32_t ItemDiscount::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemDiscount::Table() const {
   using S = ItemDiscount;
   static const auto table = com::DispatchTable::Build<S>("ItemDiscount")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Get("TaxCode", &S::TaxCode)
                                 .Property("Description", &S::Description, &S::SetDescription)
                                 .Property("Amount", &S::Amount, &S::SetAmount)

@@ -102,6 +102,7 @@ std::int32_t ItemGroup::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemGroup::Table() const {
   using S = ItemGroup;
   static const auto table = com::DispatchTable::Build<S>("ItemGroup")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("PrintItemsInGroup", &S::PrintItemsInGroup, &S::SetPrintItemsInGroup)
                                 .Get("GroupLines", &S::GroupLines)
                                 .Property("Description", &S::Description, &S::SetDescription)

@@ -38,6 +38,7 @@ void ItemInventory::WriteRetPoint(xmlBldr& b) const { b.CreateElement("ReorderPo
 const com::DispatchTable& ItemInventory::Table() const {
   using S = ItemInventory;
   static const auto table = com::DispatchTable::Build<S>("ItemInventory")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("ReOrderPoint", &S::ReOrderPoint, &S::SetReOrderPoint)
                                 .Inherit(Members())
                                 .Done();

@@ -85,6 +85,7 @@ std::int32_t ItemPayment::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemPayment::Table() const {
   using S = ItemPayment;
   static const auto table = com::DispatchTable::Build<S>("ItemPayment")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("Description", &S::Description, &S::SetDescription)
                                 .Property("DepositToAccount", &S::DepositToAccount, &S::SetDepositToAccount)
                                 .Property("PaymentMethod", &S::PaymentMethod, &S::SetPaymentMethod)

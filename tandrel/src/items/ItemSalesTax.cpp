@@ -95,6 +95,7 @@ std::int32_t ItemSalesTax::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemSalesTax::Table() const {
   using S = ItemSalesTax;
   static const auto table = com::DispatchTable::Build<S>("ItemSalesTax")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("Description", &S::Description, &S::SetDescription)
                                 .Property("TaxRate", &S::TaxRate, &S::SetTaxRate)
                                 .Property("Vendor", &S::Vendor, &S::SetVendor)

@@ -135,6 +135,7 @@ std::int32_t ItemSalesTaxGroup::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemSalesTaxGroup::Table() const {
   using S = ItemSalesTaxGroup;
   static const auto table = com::DispatchTable::Build<S>("ItemSalesTaxGroup")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("Description", &S::Description, &S::SetDescription)
                                 .Property("GroupLines", &S::GroupLines, &S::SetGroupLinesMember)
                                 .Get("TaxRate", &S::TaxRate)

@@ -53,6 +53,7 @@ std::int32_t ItemSubtotal::XMLQueryRs(xmlBldr& b) {
 const com::DispatchTable& ItemSubtotal::Table() const {
   using S = ItemSubtotal;
   static const auto table = com::DispatchTable::Build<S>("ItemSubtotal")
+                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
                                 .Property("Description", &S::Description, &S::SetDescription)
                                 .Inherit(Members())
                                 .Done();

@@ -2,8 +2,13 @@
 
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "com/safearray.h"
+#include "tandrel/EntryQueries.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
+#include "tandrel/LibraryState.h"
+#include "tandrel/xmlBldr.h"
+#include "xml/node.h"
 
 namespace tandrel {
 
@@ -12,7 +17,102 @@ namespace {
 std::string TextOr(const com::Variant& v) { return v.IsMissing() ? std::string() : v.ToString(); }
 
 
+constexpr const char* kPageMetaData = "MetaDataAndResponseData";
+
+// The query response of a reply: QBXML, QBXMLMsgsRs, then its first response.
+com::ComPtr<xml::Node> QueryResponse(const xml::Document& reply) {
+  auto root = reply.documentElement();
+  auto messages = root ? ChildElement(*root) : nullptr;
+  return messages ? ChildElement(*messages) : nullptr;
+}
+
 }  // namespace
+
+void Customers::SetFields(const com::Variant& value) {
+  fieldsSet_ = true;
+  RequireVersion(40000);
+  fields_ = value;
+}
+
+bool Customers::WritesRetElements() const { return fieldsSet_ && VersionAtLeast(40000); }
+
+void Customers::WriteRetElements(xmlBldr& b) const {
+  if (!WritesRetElements()) return;
+  b.CreateElement("IncludeRetElement", "FullName");
+  b.CreateElement("IncludeRetElement", "ParentRef");
+  const com::SafeArray* codes = fields_.IsArray() ? fields_.RawArray() : nullptr;
+  if (!codes || codes->dims() != 1) return;  // no array: the list ends there
+  for (std::int32_t i = 1; i <= codes->UBound(); ++i) {
+    if (i < codes->LBound()) return;  // an index the array lacks ends the list
+    b.CreateElement("IncludeRetElement", RetElementOf(codes->Get({i}).ToInt32()));
+  }
+}
+
+std::int32_t Customers::GetCount() {
+  RequireVersion(50000);
+  Clear();
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name, "MetaDataOnly", "Start");
+  b.CreateElement("MaxReturned", "2147483647");
+  b.EndAggregate(name);
+  auto reply = b.NewSendRequest();
+  auto response = reply ? QueryResponse(*reply) : nullptr;
+  const auto count = response ? response->Attribute("retCount") : std::nullopt;
+  return count ? static_cast<std::int32_t>(std::stol(*count)) : 0;
+}
+
+std::int32_t Customers::Page(const QueryFrame& frame, std::int32_t maxReturned, const std::string& path) {
+  RequireVersion(50000);
+  Clear();
+  const bool first = frame.iterator == "Start";
+  return QueryFramed(
+      frame,
+      [&](xmlBldr& b) {
+        // The package's schema takes no page of 0 records: a page size of 0 sends none.
+        if (maxReturned > 0) b.CreateElement("MaxReturned", std::to_string(maxReturned));
+        WriteRetElements(b);
+      },
+      path,
+      [&](const xml::Document& reply) {
+        if (!first) return;
+        auto response = QueryResponse(reply);
+        iteratorId_ = response ? response->Attribute("iteratorID").value_or("") : std::string();
+      });
+}
+
+std::int32_t Customers::GetFirst(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  RequireVersion(50000);
+  pageSize_ = MaxReturned;
+  return Page({kPageMetaData, "Start", {}}, MaxReturned, sMDBPath);
+}
+
+std::int32_t Customers::GetNext(const std::string& sMDBPath) {
+  return Page({kPageMetaData, "Continue", iteratorId_}, pageSize_, sMDBPath);
+}
+
+CommitOptions Customers::CommitSettings() const {
+  changed_.clear();
+  return {.packageField = "QuickBooks response: ",
+          .applied =
+              [this] {
+                if (changed_.empty()) return;
+                auto changed = com::MakeObject<Customers>();
+                for (const auto& customer : changed_)
+                  if (!changed->ItemExists(com::Variant(customer->CollectionKey()))) changed->AddObject(customer);
+                changed_.clear();
+                events_.Fire("CustomersChanged", com::Variant(changed));
+                changed->Clear();
+              },
+          .clearsObjectErrors = true,
+          .accepted =
+              [this](std::size_t i) {
+                if (auto* customer = dynamic_cast<Customer*>(Pending()[i].get()))
+                  changed_.push_back(com::ComPtr<Customer>(customer));
+              }};
+}
 
 void Customers::SetIncludeDataExtensions(bool value) {
   RequireVersion(20000);
@@ -113,12 +213,16 @@ const com::DispatchTable& Customers::Table() const {
   using C = Customers;
   static const auto table =
       com::DispatchTable::Build<C>("Customers")
+          .Property("Fields", &C::Fields, &C::SetFields)
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Item", &C::Item, com::DISPID_VALUE)
           .Method("AddExisting", &C::AddExistingMember)
           .Method("Add", &C::AddMember)
           .Method("Rename", &C::RenameMember)
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+          .Method("GetCount", &C::GetCount)
+          .Method("GetFirst", &C::GetFirstMember)
+          .Method("GetNext", &C::GetNextMember)
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
           .Inherit(BalanceMembers())

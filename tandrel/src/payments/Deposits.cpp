@@ -3,9 +3,11 @@
 #include "KeyedLookup.h"
 #include "com/convert.h"
 #include "com/dispatch.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
@@ -24,6 +26,7 @@ constexpr std::int32_t kErrNonPosting = static_cast<std::int32_t>(0x8004070Fu);
 constexpr std::int32_t kErrInvalidMethod = static_cast<std::int32_t>(0x800407ECu);
 constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
 constexpr std::int32_t kErrNoTxnOrAccount = static_cast<std::int32_t>(0x80040B4Au);
+constexpr std::int32_t kErrInvalidCharacter = static_cast<std::int32_t>(0x80040404u);
 
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& name = {}) {
   auto ref = com::MakeObject<qcListObjectRef>();
@@ -87,6 +90,23 @@ void DepositLine::SetAmount(com::Currency v) {
   if (sink_) sink_->Notify(qoEventAmountChange);
 }
 
+std::string DepositLine::AmountAsString() const { return amount_.scaled == 0 ? std::string() : AmountToDisplay(amount_); }
+
+void DepositLine::SetAmountAsString(const std::string& value) {
+  if (value.empty()) {
+    amount_ = {};
+    return;
+  }
+  const com::Variant text(value);
+  if (!com::IsNumeric(text)) com::Raise(kErrInvalidCharacter, "Tandrel:DepositLine", "This field cantains an invalid character.");
+  amount_ = text.ToCurrency();
+}
+
+com::Variant DepositLine::FromDomMember(com::Variant& obj) {
+  FromDom(NodeArgument(obj));
+  return {};
+}
+
 void DepositLine::FromDom(const xml::Node& node) {
   for (auto c = node.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
@@ -101,7 +121,9 @@ void DepositLine::FromDom(const xml::Node& node) {
     else if (name == "PaymentMethodRef") method_->FromDom(*c);
     else if (name == "ClassRef") class_->FromDom(*c);
     else if (name == "Amount") amount_ = XmlToCurrency(text);
-    else if (name != "TxnType") TraceUnknownField("DepositLine", "Unknown Field: " + name);
+    else if (name == "TxnType") {
+      if (text != "???") txnType_ = XmlToEnum(text, qoeTxnType);
+    } else TraceUnknownField("DepositLine", "Unknown Field: " + name);
   }
   state_ = qoObjectStateClean;
 }
@@ -133,7 +155,9 @@ bool DepositLine::Validate() {
 const com::DispatchTable& DepositLine::Table() const {
   using L = DepositLine;
   static const auto table = com::DispatchTable::Build<L>("DepositLine")
+                                .Property("UserData", &L::UserData, &L::SetUserData)
                                 .Get("Errors", &L::Errors)
+                                .Property("TxnType", &L::TxnType, &L::SetTxnType)
                                 .Property("TxnId", &L::TxnId, &L::SetTxnId)
                                 .Property("TxnLineId", &L::TxnLineId, &L::SetTxnLineId)
                                 .Property("Entity", &L::Entity, &L::SetEntity)
@@ -143,6 +167,8 @@ const com::DispatchTable& DepositLine::Table() const {
                                 .Property("PaymentMethod", &L::PaymentMethod, &L::SetPaymentMethod)
                                 .Property("Class", &L::Class, &L::SetClass)
                                 .Property("Amount", &L::Amount, &L::SetAmount)
+                                .Property("AmountAsString", &L::AmountAsString, &L::SetAmountAsString)
+                                .Method("FromDom", &L::FromDomMember)
                                 .Done();
   return table;
 }
@@ -151,7 +177,7 @@ com::ComPtr<DepositLine> DepositLines::Add(const std::string& TxnId, const std::
                                            const std::string& Account, com::Currency Amount,
                                            const std::string& CheckNumber, const std::string& Class,
                                            const std::string& Entity, const std::string& Memo,
-                                           const std::string& PaymentMethod) {
+                                           const std::string& PaymentMethod, std::int16_t Before) {
   if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "DepositLines", "Field cannot be modified");
   auto line = com::MakeObject<DepositLine>();
   line->SetTxnId(TxnId);
@@ -164,9 +190,26 @@ com::ComPtr<DepositLine> DepositLines::Add(const std::string& TxnId, const std::
   line->SetMemo(Memo);
   line->SetPaymentMethod(PaymentMethod);
   line->SetEventSink(sink_);
-  lines_.push_back(line);
+  if (Before != 0) {
+    const std::size_t at = LocatePosition(com::Variant(static_cast<std::int32_t>(Before)), lines_.size());
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+  } else {
+    lines_.push_back(line);
+  }
   if (sink_) sink_->Notify(qoEventAmountChange);
   return line;
+}
+
+bool DepositLines::ItemExists(const com::Variant& vntIndexKey) const { return HasPosition(vntIndexKey, lines_.size()); }
+
+com::ComPtr<com::IEnumVARIANT> DepositLines::NewEnum() const {
+  std::vector<com::Variant> items(lines_.begin(), lines_.end());
+  return com::MakeSnapshotEnum(std::move(items));
+}
+
+com::ComPtr<qcErrors> DepositLines::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
 }
 
 com::ComPtr<DepositLine> DepositLines::Item(const com::Variant& vntIndexKey) const {
@@ -201,17 +244,22 @@ com::ComPtr<DepositLine> DepositLines::AddMember(std::optional<std::string> id, 
                                                  std::optional<std::string> account,
                                                  std::optional<com::Currency> amount, std::optional<std::string> check,
                                                  std::optional<std::string> klass, std::optional<std::string> entity,
-                                                 std::optional<std::string> memo, std::optional<std::string> method) {
+                                                 std::optional<std::string> memo, std::optional<std::string> method,
+                                                 std::optional<std::int16_t> before) {
   return Add(id.value_or(""), line.value_or(""), account.value_or(""), amount.value_or(com::Currency{}),
-             check.value_or(""), klass.value_or(""), entity.value_or(""), memo.value_or(""), method.value_or(""));
+             check.value_or(""), klass.value_or(""), entity.value_or(""), memo.value_or(""), method.value_or(""),
+             before.value_or(0));
 }
 
 const com::DispatchTable& DepositLines::Table() const {
   using L = DepositLines;
   static const auto table = com::DispatchTable::Build<L>("DepositLines")
                                 .Get("ObjectState", &L::ObjectState)
+                                .Get("Errors", &L::Errors)
                                 .Method("Add", &L::AddMember)
+                                .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
+                                .NewEnum(&L::NewEnum)
                                 .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
@@ -376,10 +424,29 @@ com::ComPtr<Deposit> Deposits::AddMember(std::optional<std::string> account, std
              cashMemo.value_or(""), cashTotal.value_or(com::Currency{}));
 }
 
+void Deposits::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems, const std::string& sMDBPath) {
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+        b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
+      },
+      sMDBPath);
+}
+
+com::Variant Deposits::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
+                                         std::optional<std::string> path) {
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  return {};
+}
+
 const com::DispatchTable& Deposits::Table() const {
   using L = Deposits;
-  static const auto table =
-      com::DispatchTable::Build<L>("Deposits").Method("Add", &L::AddMember).Inherit(Members()).Done();
+  static const auto table = com::DispatchTable::Build<L>("Deposits")
+                                .Method("Add", &L::AddMember)
+                                .Method("GetMultiple", &L::GetMultipleMember)
+                                .Inherit(Members())
+                                .Done();
   return table;
 }
 

@@ -293,7 +293,7 @@ com::ComPtr<ReceivePayment> ReceivePayments::Add(const std::string& Customer, co
 }
 
 void ReceivePayments::WriteQueryOptions(xmlBldr& b) {
-  if (!ExcludeCCRetFields || State().session.versionNumber <= 30000) return;
+  if (!excludeCCRetFields_ || State().session.versionNumber <= 30000) return;
   for (const char* e : {"TxnID", "TimeCreated", "TimeModified", "EditSequence", "CustomerRef", "ARAccountRef", "TxnDate",
                         "RefNumber", "TotalAmount", "PaymentMethodRef", "Memo", "DepositToAccountRef", "UnusedPayment",
                         "UnusedCredits", "AppliedToTxnRet"})
@@ -320,19 +320,13 @@ std::int32_t ReceivePayments::GetByRefNumber(const std::string& FromRefNumber, c
 
 void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems,
                                   const std::string& sMDBPath) {
-  Errors()->Clear();
-  if (TxnIds.empty()) return;
-  xmlBldr& b = Builder();
-  b.NewClear();
-  b.OpenAggregateOnly("ReceivePaymentQueryRq");
-  for (const auto& id : TxnIds) b.CreateElement("TxnID", id);
-  WriteQueryOptions(b);
-  if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
-  b.EndAggregate("ReceivePaymentQueryRq");
-  auto response = Response(SendQuery(b));
-  if (!response) return;
-  if (sMDBPath.empty()) LoadFromResponse(*response);
-  else exportdb::GenMakeDBRecs(*response, sMDBPath, Traits().kind);  // the answer goes to the database
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        WriteQueryOptions(b);
+        if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+      },
+      sMDBPath);
 }
 
 com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
@@ -361,13 +355,14 @@ com::ComPtr<ReceivePayment> ReceivePayments::AddMember(std::optional<std::string
 
 com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::optional<bool> lines,
                                                 std::optional<std::string> path) {
-  GetMultiple(ArrayTexts(ids), lines.value_or(true), path.value_or(""));
+  GetMultiple(BoundedArrayTexts(ids), lines.value_or(true), path.value_or(""));
   return {};
 }
 
 const com::DispatchTable& ReceivePayments::Table() const {
   using L = ReceivePayments;
   static const auto table = com::DispatchTable::Build<L>("ReceivePayments")
+                                .Property("ExcludeCCRetFields", &L::ExcludeCCRetFields, &L::SetExcludeCCRetFields)
                                 .Method("Add", &L::AddMember)
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetMultiple", &L::GetMultipleMember)

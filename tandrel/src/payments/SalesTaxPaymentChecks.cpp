@@ -3,6 +3,7 @@
 #include "KeyedLookup.h"
 #include "com/convert.h"
 #include "com/dispatch.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
@@ -47,12 +48,30 @@ void salesTaxCheckLine::FromDom(const xml::Node& node) {
 const com::DispatchTable& salesTaxCheckLine::Table() const {
   using L = salesTaxCheckLine;
   static const auto table = com::DispatchTable::Build<L>("salesTaxCheckLine")
+                                .Property("UserData", &L::UserData, &L::SetUserData)
                                 .Get("Errors", &L::Errors)
                                 .Get("TxnLineId", &L::TxnLineId)
                                 .Get("SalesTaxItem", &L::SalesTaxItem)
                                 .Get("Amount", &L::Amount)
+                                .Method("FromDom", &L::FromDomMember)
                                 .Done();
   return table;
+}
+
+com::Variant salesTaxCheckLine::FromDomMember(com::Variant& obj) {
+  FromDom(NodeArgument(obj));
+  return {};
+}
+
+bool salesTaxCheckLines::ItemExists(const com::Variant& vntIndexKey) const { return HasPosition(vntIndexKey, lines_.size()); }
+
+com::ComPtr<com::IEnumVARIANT> salesTaxCheckLines::NewEnum() const {
+  return com::MakeSnapshotEnum(std::vector<com::Variant>(lines_.begin(), lines_.end()));
+}
+
+com::ComPtr<qcErrors> salesTaxCheckLines::Errors() {
+  if (!errors_) errors_ = com::MakeObject<qcErrors>();
+  return errors_;
 }
 
 com::ComPtr<salesTaxCheckLine> salesTaxCheckLines::Item(const com::Variant& vntIndexKey) const {
@@ -75,7 +94,10 @@ const com::DispatchTable& salesTaxCheckLines::Table() const {
   using L = salesTaxCheckLines;
   static const auto table = com::DispatchTable::Build<L>("salesTaxCheckLines")
                                 .Get("ObjectState", &L::ObjectState)
+                                .Get("Errors", &L::Errors)
+                                .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
+                                .NewEnum(&L::NewEnum)
                                 .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)

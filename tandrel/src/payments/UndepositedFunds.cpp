@@ -7,6 +7,8 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/base/txnItemLine.h"
+#include "tandrel/items/ItemPayment.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/sales/SalesKinds.h"
 
@@ -57,30 +59,66 @@ std::int32_t UndepositedFunds::GetAll(bool IncludeTxns, const std::string& sMDBP
   qcTxnList::GetAll(false, 0, sMDBPath);
   for (std::int32_t i = Count(); i >= 1; --i)
     if (Item(com::Variant(i))->UnknownType()) Remove(com::Variant(i));
-  if (!IncludeTxns || !sMDBPath.empty()) return Count();
-  // The payments and sales receipts behind the entries, one query for each kind.
-  std::vector<std::string> payments, receipts;
+  if (IncludeTxns) FillPaymentDetails();  // in export mode too, on what the list holds
+  return Count();
+}
+
+namespace {
+constexpr std::int32_t kTxnCreditMemo = 9, kTxnInvoice = 13, kTxnJournalEntry = 15, kTxnLiabilityAdjustment = 16,
+                       kTxnReceivePayment = 18, kTxnSalesReceipt = 20;
+constexpr std::int32_t kErrUnknownTxnType = static_cast<std::int32_t>(0x800403F1u);
+}  // namespace
+
+void UndepositedFunds::FillPaymentDetails() {
+  // The entries by the kind behind them: payments, sales receipts and invoices are asked for
+  // their details, one query each; credit memos, journal entries and liability adjustments keep
+  // the reply's number.
+  std::vector<std::string> payments, receipts, invoices;
   for (const auto& element : Elements()) {
-    const std::string type = EnumToXml(static_cast<UndepositedFund&>(*element).TxnType(), qoeTxnType);
-    (type == "SalesReceipt" ? receipts : payments).push_back(element->TxnId());
+    switch (static_cast<UndepositedFund&>(*element).TxnType()) {
+      case kTxnReceivePayment: payments.push_back(element->TxnId()); break;
+      case kTxnSalesReceipt: receipts.push_back(element->TxnId()); break;
+      case kTxnInvoice: invoices.push_back(element->TxnId()); break;
+      case kTxnCreditMemo:
+      case kTxnJournalEntry:
+      case kTxnLiabilityAdjustment: break;
+      default: com::Raise(kErrUnknownTxnType, "Tandrel", "Internal error.  Unknown transaction type.");
+    }
   }
+  const auto fund = [this](const std::string& txnId) -> UndepositedFund* {
+    const std::size_t at = FindTxnId(txnId);
+    return at == kNotHeld ? nullptr : static_cast<UndepositedFund*>(Elements()[at].get());
+  };
+  // By the collections' TxnID index: the completion grows with the entries, not their square.
   ReceivePayments paid;
   paid.GetMultiple(payments, false);
+  for (const auto& element : paid.Elements()) {
+    const auto& p = static_cast<const ReceivePayment&>(*element);
+    if (UndepositedFund* f = fund(p.TxnId())) f->SetDetails(p.RefNumber(), p.PaymentMethod());
+  }
   SalesReceipts sold;
   sold.GetMultiple(receipts, false);
-  for (const auto& element : Elements()) {
-    auto& fund = static_cast<UndepositedFund&>(*element);
-    // By the collections' TxnID index: the completion grows with the entries, not their square.
-    if (const std::size_t at = paid.FindTxnId(fund.TxnId()); at != qcTxnList::kNotHeld) {
-      const auto& p = static_cast<const ReceivePayment&>(*paid.Elements()[at]);
-      fund.SetDetails(p.RefNumber(), p.PaymentMethod());
-    }
-    if (const std::size_t at = sold.FindTxnId(fund.TxnId()); at != qcTxnList::kNotHeld) {
-      const auto& r = static_cast<const SalesReceipt&>(*sold.Elements()[at]);
-      fund.SetDetails(r.Text<TxnField::RefNumber>(), r.RefName<TxnField::PaymentMethod>());
-    }
+  for (const auto& element : sold.Elements()) {
+    const auto& r = static_cast<const SalesReceipt&>(*element);
+    if (UndepositedFund* f = fund(r.TxnId())) f->SetDetails(r.Text<TxnField::RefNumber>(), r.RefName<TxnField::PaymentMethod>());
   }
-  return Count();
+  // An invoice paid at once: the payment method is that of the payment item on the entry's line.
+  Invoices billed;
+  billed.GetMultiple(invoices, true);
+  for (const auto& element : billed.Elements()) {
+    auto& invoice = static_cast<Invoice&>(*element);
+    UndepositedFund* f = fund(invoice.TxnId());
+    if (!f) continue;
+    std::string method = f->PaymentMethod();
+    const txnItemLines& lines = invoice.HeldItemLines();
+    for (std::int32_t i = 1; i <= lines.Count(); ++i) {
+      auto line = lines.Item(com::Variant(i));
+      if (line->TxnLineId() != f->TxnLineId()) continue;
+      if (auto* item = dynamic_cast<ItemPayment*>(line->ItemObject().get())) method = item->PaymentMethod();
+      break;
+    }
+    f->SetDetails(invoice.Text<TxnField::RefNumber>(), method);
+  }
 }
 
 const com::DispatchTable& UndepositedFunds::Table() const {

@@ -93,7 +93,11 @@ com::ComPtr<AssemblyBuild> AssemblyBuilds::Add(const std::string& Item, com::Dat
 
 const com::DispatchTable& AssemblyBuilds::Table() const {
   using L = AssemblyBuilds;
+  // `Item` and `NewEnum` are ordinary members here: no default member, and the enumerator is
+  // called by name.
   static const auto table = com::DispatchTable::Build<L>("AssemblyBuilds")
+                                .Method("Item", &L::Item)
+                                .Get("NewEnum", &L::NewEnum)
                                 .Method("Add", &L::AddMember)
                                 .Inherit(DescribedTxnList::Members())
                                 .Done();

@@ -57,13 +57,10 @@ const std::array<PurchaseKind, 4>& Rows() {
   return rows;
 }
 
-// The number, the default member of every kind.
+// The number, the default member of every kind but the item receipt.
 template <class T, class B>
-B& Number(B& b, bool newOnly) {
-  if (newOnly)
-    return b.Property("RefNumber", &T::template Text<F::RefNumber>, &T::template SetText<F::RefNumber, G::Restricted>,
-                      com::DISPID_VALUE);
-  return b.Property("RefNumber", &T::template Text<F::RefNumber>, &T::template SetText<F::RefNumber, G::Plain>,
+B& Number(B& b) {
+  return b.Property("RefNumber", &T::template Text<F::RefNumber>, &T::template SetText<F::RefNumber, G::Restricted>,
                     com::DISPID_VALUE);
 }
 template <class T, class B>
@@ -100,7 +97,7 @@ const com::DispatchTable& Bill::Table() const {
   using T = Bill;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<T>("Bill");
-    Number<T>(b, true);
+    Number<T>(b);
     TaxFigures<T>(b);
     VendorSide<T>(b, G::Restricted);
     Payables<T>(b);
@@ -122,7 +119,7 @@ const com::DispatchTable& PurchaseOrder::Table() const {
   using T = PurchaseOrder;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<T>("PurchaseOrder");
-    Number<T>(b, true);
+    Number<T>(b);
     TaxFigures<T>(b);
     VendorSide<T>(b, G::Restricted);
     b.Property("Class", &T::RefName<F::Class>, &T::SetRefName<F::Class, G::Restricted>)
@@ -155,7 +152,7 @@ const com::DispatchTable& VendorCredit::Table() const {
   using T = VendorCredit;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<T>("VendorCredit");
-    Number<T>(b, true);
+    Number<T>(b);
     TaxFigures<T>(b);
     VendorSide<T>(b, G::Restricted);
     Payables<T>(b);
@@ -171,10 +168,11 @@ const com::DispatchTable& ItemReceipt::Table() const {
   using T = ItemReceipt;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<T>("ItemReceipt");
-    Number<T>(b, false);
+    // An item receipt has no default member.
+    b.Property("RefNumber", &T::template Text<F::RefNumber>, &T::template SetText<F::RefNumber, G::Plain>);
     VendorSide<T>(b, G::Plain);
     Payables<T>(b);
-    b.Get("TotalAmount", &T::AmountOf<F::Total>).Inherit(PurchaseTxn::Members());
+    b.Get("TotalAmount", &T::AmountOf<F::Total>).Get("VendorObject", &T::VendorObject).Inherit(PurchaseTxn::Members());
     return b.Done();
   }();
   return table;

@@ -73,7 +73,8 @@ const std::array<SalesKind, 5>& Rows() {
         "ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal TotalAmount Memo CustomerMsgRef IsToBePrinted TaxCodeRef "
         "Lines UserData",
         "Links -CustomerTaxCodeRef -ExchangeRate -Tax1Total -Tax2Total", false, 30000, true, false},
-       {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true}},
+       {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true,
+        .totalFollowsLines = true}},
       {{DescribedTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),
@@ -84,7 +85,8 @@ const std::array<SalesKind, 5>& Rows() {
         "ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal IsManuallyClosed "
         "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
         "Links -CustomerTaxCodeRef -IsFinanceCharge", true, 30000, true, true},
-       {.usedLine = kUsedByItem | kUsedByDescription, .stateFollowsParts = true, .defaultsFromPreferences = true}},
+       {.usedLine = kUsedByItem | kUsedByDescription, .stateFollowsParts = true, .defaultsFromPreferences = true,
+        .totalFollowsLines = true}},
   }};
   return rows;
 }

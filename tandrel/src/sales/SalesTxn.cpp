@@ -225,12 +225,10 @@ bool SalesTxn::HeaderTaxable() {
   return code && code->IsTaxable();
 }
 
-// The one discount rule: the term's percentage of the balance, in double precision.
-com::Currency SalesTxn::DiscountOn(com::Currency base) {
-  if (!Has(F::Terms)) return {};
-  auto* term = dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get());
-  if (!term) return AmountOf<F::SuggestedDiscountAmount>();
-  return FromDouble(ToDouble(base) * (ToDouble(term->DiscountPercent()) / 100));
+// The element of the terms reference when it is a term; null for none.
+qcTerm* SalesTxn::ResolvedTerm() {
+  if (!Has(F::Terms)) return nullptr;
+  return dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get());
 }
 
 void SalesTxn::CalculateSalesTax() {
@@ -245,23 +243,29 @@ void SalesTxn::CalculateSalesTax() {
 void SalesTxn::CalculateTotals() {
   SetAmountOf(F::Subtotal, HeldItemLines().Total());
   CalculateSalesTax();
-  const com::Currency withTax{AmountOf<F::Subtotal>().scaled + AmountOf<F::SalesTaxTotal>().scaled};
+  const com::Currency subtotal = AmountOf<F::Subtotal>();
   if (kind_.rules.hasBalance) {
-    // The balance is what the customer owes: the tax included.
-    SetAmountOf(F::BalanceRemaining, com::Currency{withTax.scaled - AmountOf<F::AppliedAmount>().scaled});
-    SetAmountOf(F::SuggestedDiscountAmount, DiscountOn(AmountOf<F::BalanceRemaining>()));
-  } else {
-    SetAmountOf(F::Total, withTax);
+    // The suggested discount on the subtotal, the percentage divided first; without a term it
+    // keeps its value. The balance leaves the tax out.
+    if (qcTerm* term = ResolvedTerm())
+      SetAmountOf(F::SuggestedDiscountAmount, FromDouble(ToDouble(subtotal) * (ToDouble(term->DiscountPercent()) / 100)));
+    SetAmountOf(F::BalanceRemaining, com::Currency{subtotal.scaled - AmountOf<F::AppliedAmount>().scaled});
+  } else if (kind_.rules.totalFollowsLines) {
+    SetAmountOf(F::Total, com::Currency{subtotal.scaled + AmountOf<F::SalesTaxTotal>().scaled});
   }
 }
 
 void SalesTxn::ApplyTerms() {
-  auto* term = dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get());
+  qcTerm* term = ResolvedTerm();
   if (!term) return;
   SetStoredDate(F::DueDate, term->CalculateDueDate(TxnDate()));
   if (!kind_.rules.hasBalance) return;
   SetStoredDate(F::SuggestedDiscountDate, term->CalculateDiscountDate(TxnDate()));
-  SetAmountOf(F::SuggestedDiscountAmount, DiscountOn(AmountOf<F::BalanceRemaining>()));
+  // The suggested discount on the balance as stored: the Currency product first, then the
+  // division.
+  const com::Currency product =
+      com::VarMul(com::Variant(term->DiscountPercent()), com::Variant(AmountOf<F::BalanceRemaining>())).ToCurrency();
+  SetAmountOf(F::SuggestedDiscountAmount, FromDouble(ToDouble(product) / 100));
 }
 
 void SalesTxn::OnLineEvent(com::Variant& id, com::Variant& param) {

@@ -58,7 +58,7 @@ std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
-std::int32_t SimpleListElement::XMLModify(xmlBldr&) { Refuse("XMLModify not allowed"); }
+std::int32_t SimpleListElement::XMLModify(xmlBldr&) { Refuse(kind_.modifyRefusal); }
 
 const com::DispatchTable& SimpleListElement::Table() const {
   using S = SimpleListElement;

@@ -145,8 +145,11 @@ class Items : public qcList {
   com::ComPtr<qcListObject> NewElement() const override;
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
-  CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
-  bool WriteFailsAlone() const override { return true; }
+  CommitOptions CommitSettings() const override {
+    return {.packageField = "QuickBooks response: ",
+            .listSaveFailedText =
+                "There was an error when saving this Items list.  The name of this list element is already in use."};
+  }
   bool KeptOnLoad(const qcListObject& element) const override {
     return IsMaster() && element.ObjectState() != qoObjectStateClean;
   }

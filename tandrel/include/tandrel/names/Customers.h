@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/connection.h"
 #include "com/variant.h"
 #include "tandrel/CustomFieldNames.h"
 #include "tandrel/names/BalanceQueries.h"
@@ -35,6 +36,23 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   std::int32_t AddExisting(const com::ComPtr<Customer>& oNew);
   using qcList::GetByFullNames;
   using qcList::GetByListIDs;
+  // The reply fields (`qoFields` codes) the full queries, the look-ups of many by full name and
+  // the pages ask for, from qbXML 4.0: "FullName" and "ParentRef", then the element of each code
+  // from index 1 up (an element at index 0 is not asked for). Setting them marks the list as
+  // asking even when the version refuses the array (0x800403ED, the old array kept).
+  com::Variant Fields() const { return fields_; }
+  void SetFields(const com::Variant& value);
+  // How many customers the package holds, by a query of the count alone (qbXML 5.0).
+  std::int32_t GetCount();
+  // A page of every customer through the package's iterator (qbXML 5.0): `GetFirst` starts it
+  // with `MaxReturned` a page, `GetNext` asks for the next page of it. Each page replaces what
+  // the list holds (or goes to the database at `sMDBPath`); both return `Count`.
+  std::int32_t GetFirst(std::int32_t MaxReturned, const std::string& sMDBPath = {});
+  std::int32_t GetNext(const std::string& sMDBPath = {});
+  // "CustomersChanged(Custs)": raised by a commit with the customers the package added or
+  // changed (a list of the caller's), once every response was read and before the error mode
+  // raises.
+  com::ConnectionPoint& Events() { return events_; }
   // The names of the company's custom fields of customers, in seven places; read once.
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
 
@@ -42,7 +60,10 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
 
  protected:
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
-  CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
+  CommitOptions CommitSettings() const override;
+  bool WritesRetElements() const override;
+  bool EmptiedByFullQueries() const override { return true; }
+  void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";
   }
@@ -54,10 +75,21 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   bool RenameMember(com::Variant& cust, const std::string& name);
   std::int32_t AddExistingMember(const com::Variant& oNew);
   com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
+  std::int32_t GetFirstMember(std::int32_t max, std::optional<std::string> path) { return GetFirst(max, path.value_or("")); }
+  std::int32_t GetNextMember(std::optional<std::string> path) { return GetNext(path.value_or("")); }
+  // A page's request: the iterator's attributes, `MaxReturned` always, the reply fields.
+  std::int32_t Page(const QueryFrame& frame, std::int32_t maxReturned, const std::string& path);
 
   CustomFieldNameList customFieldNames_{14, 7};  // the object type of customers
 
   bool includeDataExtensions_ = false;
+  com::Variant fields_;
+  bool fieldsSet_ = false;
+  std::string iteratorId_;
+  std::int32_t pageSize_ = 0;
+  // The commit's accepted customers, handed to the event once every response was read.
+  mutable std::vector<com::ComPtr<Customer>> changed_;
+  mutable com::ConnectionPoint events_;
 };
 
 }  // namespace tandrel

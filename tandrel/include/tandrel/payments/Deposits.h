@@ -51,10 +51,20 @@ class DepositLine : public com::Object {
   void SetCheckNumber(const std::string& v);
   com::Currency Amount() const { return amount_; }
   void SetAmount(com::Currency v);
+  // The amount as display text ("#,##0.00"), empty for 0; set from any numeric text (empty is
+  // 0), with no guard and no amount-change event. Other text raises 0x80040404.
+  std::string AmountAsString() const;
+  void SetAmountAsString(const std::string& value);
+  // The type of the deposited transaction as the reply gives it; never written.
+  std::int32_t TxnType() const { return txnType_; }
+  void SetTxnType(std::int32_t v) { txnType_ = v; }
+  com::Variant UserData() const { return userData_; }
+  void SetUserData(const com::Variant& v) { userData_ = v; }
+  // Reads a `DepositLineRet` element; the line is Clean afterwards.
+  void FromDom(const xml::Node& node);
 
   // ---- library-internal ----
   void SetEventSink(const com::ComPtr<qcEventSink>& sink) { sink_ = sink; }
-  void FromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b) const;
   bool Validate();
 
@@ -64,7 +74,10 @@ class DepositLine : public com::Object {
  private:
   void Guard() const;
   void SetRef(com::ComPtr<qcListObjectRef>& held, const std::string& name, std::int32_t error, const char* text);
+  com::Variant FromDomMember(com::Variant& obj);
   std::string txnId_, txnLineId_, memo_, checkNumber_;
+  std::int32_t txnType_ = 0;
+  com::Variant userData_;
   com::ComPtr<qcListObjectRef> entity_, account_, method_, class_;
   com::Currency amount_{};
   std::int32_t state_ = qoObjectStateNew;
@@ -80,8 +93,12 @@ class DepositLines : public com::Object {
                                const std::string& Account = {}, com::Currency Amount = {},
                                const std::string& CheckNumber = {}, const std::string& Class = {},
                                const std::string& Entity = {}, const std::string& Memo = {},
-                               const std::string& PaymentMethod = {});
+                               const std::string& PaymentMethod = {}, std::int16_t Before = 0);
   com::ComPtr<DepositLine> Item(const com::Variant& vntIndexKey) const;
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  // The collection's own errors: no operation adds to them.
+  com::ComPtr<qcErrors> Errors();
   std::int32_t Count() const { return static_cast<std::int32_t>(lines_.size()); }
   void Clear() { lines_.clear(); }
   void Remove(const com::Variant& vntIndexKey);
@@ -104,8 +121,9 @@ class DepositLines : public com::Object {
                                      std::optional<std::string> account, std::optional<com::Currency> amount,
                                      std::optional<std::string> check, std::optional<std::string> klass,
                                      std::optional<std::string> entity, std::optional<std::string> memo,
-                                     std::optional<std::string> method);
+                                     std::optional<std::string> method, std::optional<std::int16_t> before);
   std::vector<com::ComPtr<DepositLine>> lines_;
+  com::ComPtr<qcErrors> errors_;
   std::int32_t state_ = qoObjectStateNew;
   com::ComPtr<qcEventSink> sink_;
 };
@@ -166,9 +184,12 @@ class Deposits : public TxnCollection<Deposit> {
   com::ComPtr<Deposit> Add(const std::string& DepositToAccount = {}, const std::string& Memo = {},
                            com::Date TxnDate = {}, const std::string& CashBackAccount = {},
                            const std::string& CashBackMemo = {}, com::Currency CashBackTotal = {});
+  // The deposits of those TxnIDs in one query; `GetMultiple` by automation returns Empty.
+  void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
 
  private:
+  com::Variant GetMultipleMember(const com::Variant& ids, std::optional<bool> lines, std::optional<std::string> path);
   com::ComPtr<Deposit> AddMember(std::optional<std::string> account, std::optional<std::string> memo,
                                  std::optional<com::Date> date, std::optional<std::string> cashAccount,
                                  std::optional<std::string> cashMemo, std::optional<com::Currency> cashTotal);

@@ -97,7 +97,10 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
  public:
   ReceivePayments() : TxnCollection<ReceivePayment>(kReceivePaymentTraits) {}
 
-  bool ExcludeCCRetFields = false;
+  // When set, the queries ask for fifteen fixed reply fields only (from qbXML 4.0), leaving the
+  // credit-card details out.
+  bool ExcludeCCRetFields() const { return excludeCCRetFields_; }
+  void SetExcludeCCRetFields(bool value) { excludeCCRetFields_ = value; }
   // A new payment on the master: the customer when named, the rest as given.
   com::ComPtr<ReceivePayment> Add(const std::string& Customer = {}, const std::string& RefNumber = {},
                                   com::Date TxnDate = {}, const std::string& DepositToAccount = {},
@@ -123,6 +126,7 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
   void WriteQueryOptions(xmlBldr& b) override;
 
  private:
+  bool excludeCCRetFields_ = false;
   com::ComPtr<ReceivePayment> AddMember(std::optional<std::string> customer, std::optional<std::string> ref,
                                         std::optional<com::Date> date, std::optional<std::string> deposit,
                                         std::optional<std::string> method, std::optional<std::string> memo,

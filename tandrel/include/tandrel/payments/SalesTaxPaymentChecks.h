@@ -28,11 +28,15 @@ class salesTaxCheckLine : public com::Object {
   std::string TxnLineId() const { return txnLineId_; }
   std::string SalesTaxItem() const { return item_ ? item_->FullName() : std::string(); }
   com::Currency Amount() const { return amount_; }
+  com::Variant UserData() const { return userData_; }
+  void SetUserData(const com::Variant& v) { userData_ = v; }
   void FromDom(const xml::Node& node);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "salesTaxCheckLine"; }
 
  private:
+  com::Variant FromDomMember(com::Variant& obj);
+  com::Variant userData_;
   std::string txnLineId_;
   com::ComPtr<qcListObjectRef> item_;
   com::Currency amount_{};
@@ -43,6 +47,9 @@ class salesTaxCheckLines : public com::Object {
  public:
   std::int32_t ObjectState() const { return state_; }
   com::ComPtr<salesTaxCheckLine> Item(const com::Variant& vntIndexKey) const;
+  bool ItemExists(const com::Variant& vntIndexKey) const;
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const;
+  com::ComPtr<qcErrors> Errors();
   std::int32_t Count() const { return static_cast<std::int32_t>(lines_.size()); }
   void Clear() { lines_.clear(); }
   // Lines read from the package are the package's: 0x800403EA.
@@ -53,6 +60,7 @@ class salesTaxCheckLines : public com::Object {
 
  private:
   std::vector<com::ComPtr<salesTaxCheckLine>> lines_;
+  com::ComPtr<qcErrors> errors_;
   std::int32_t state_ = qoObjectStateNew;
 };
 

@@ -32,7 +32,7 @@ class UndepositedFund : public qcTxnObject {
   com::Currency Amount() const { return amount_; }
   std::string PaymentMethod() const { return paymentMethod_; }
   bool Validate() override { return true; }
-  // An entry whose transaction type this library does not know; the collection drops it.
+  // An entry whose transaction type text this library does not know; the collection drops it.
   bool UnknownType() const { return unknownType_; }
 
   // ---- library-internal ----
@@ -61,12 +61,14 @@ class UndepositedFund : public qcTxnObject {
 class UndepositedFunds : public TxnCollection<UndepositedFund> {
  public:
   UndepositedFunds() : TxnCollection<UndepositedFund>(kUndepositedFundTraits) {}
-  // Every entry; with `IncludeTxns` each completed from its received payment or sales receipt
-  // (one query per kind). An export path takes neither.
+  // Every entry (into the database at `sMDBPath`, the list then kept); with `IncludeTxns` the
+  // entries held completed from the payments, sales receipts and invoices behind them (one query
+  // per kind), an entry of a kind none of these nor skipped raising 0x800403F1.
   std::int32_t GetAll(bool IncludeTxns, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
 
  private:
+  void FillPaymentDetails();
   std::int32_t GetAllMember(bool includeTxns, std::optional<std::string> path) {
     return GetAll(includeTxns, path.value_or(""));
   }

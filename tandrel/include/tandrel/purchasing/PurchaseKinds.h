@@ -36,6 +36,11 @@ class VendorCredit : public PurchaseTxn {
 class ItemReceipt : public PurchaseTxn {
  public:
   ItemReceipt();
+  // An item receipt writes no answer form.
+  std::int32_t XMLQueryRs(xmlBldr& b) override {
+    (void)b;
+    return 0;
+  }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ItemReceipt"; }
 };

@@ -16,6 +16,7 @@
 namespace tandrel {
 
 class qcItemTax;
+class qcTerm;
 
 // How a kind's lines count as used by its validation (the trailing unused ones are dropped).
 enum UsedLine : std::uint8_t { kUsedByItem = 1, kUsedByDescription = 2, kUsedByAmount = 4 };
@@ -39,6 +40,7 @@ struct SalesRules {
   bool modifiesChangedLines = true;      // a Clean element whose lines read Dirty goes back as a modify
   bool customFieldsWithApplicationFields = false;  // `SaveDataExtensions` commits the custom fields too
   bool hasBalance = false;                          // `BalanceRemaining`, `SuggestedDiscount…` (invoices)
+  bool totalFollowsLines = false;                   // `Total` is the subtotal and the tax (estimates, orders)
 };
 
 struct SalesKind {
@@ -101,7 +103,7 @@ class SalesTxn : public DescribedTxn {
   [[noreturn]] void RaiseError(std::int32_t number, const std::string& description) const;
   qcItemTax* ResolvedTaxItem();
   bool HeaderTaxable();
-  com::Currency DiscountOn(com::Currency base);
+  qcTerm* ResolvedTerm();
 
   const SalesKind& kind_;
   // The lines' custom fields a reading replaced, by position, until the next commit of them.

@@ -13,7 +13,7 @@
 namespace tandrel {
 
 inline constexpr ListTraits kCustomerMessageTraits{"CustomerMsg", 20, 30, false, false};
-inline constexpr SimpleListKind kCustomerMessageKind{kCustomerMessageTraits, true, false, true};
+inline constexpr SimpleListKind kCustomerMessageKind{kCustomerMessageTraits, true, false, true, "Modify not allowed"};
 
 class CustomerMessage : public SimpleListElement {
  public:

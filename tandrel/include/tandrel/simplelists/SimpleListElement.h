@@ -16,6 +16,7 @@ struct SimpleListKind {
   bool activeAsDigit;    // the answer form writes "1"/"0" instead of "true"/"false"
   bool addOnlySetters;   // name, active flag and parent refuse (0x800403EA) unless New
   bool flat = false;     // no parent, level or stored full name: read past, never written
+  const char* modifyRefusal = "XMLModify not allowed";  // what `XMLModify` raises with
 };
 
 class SimpleListElement : public qcListObject {
