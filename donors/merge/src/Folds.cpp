@@ -118,11 +118,22 @@ Aggregates::Aggregates(com::Date fiscalStart, com::Date today) : today_(today.da
   nextFiscalStart_ = day(f.year + 1, f.month, f.day);
 }
 
-void Aggregates::Add(Stat& s, com::Currency amount) {
-  s.sum.scaled += amount.scaled;
+void Aggregates::Add(Stat& s, const std::optional<com::Currency>& amount) {
+  s.rows = true;
+  if (!amount) return;
+  s.sum.scaled += amount->scaled;
   ++s.count;
-  if (!s.max || amount > *s.max) s.max = amount;
+  if (!s.max || *amount > *s.max) s.max = *amount;
 }
+
+namespace {
+
+std::optional<com::Currency> Amount(const Variant& v) {
+  if (Missing(v)) return std::nullopt;
+  return v.ToCurrency();
+}
+
+}  // namespace
 
 void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d) {
   if (!first || d.date < first->date || (d.date == first->date && d.id < first->id)) first = d;
@@ -138,27 +149,26 @@ void Aggregates::AddPayment(ado::RowReader& r) {
     const Variant expected = c.Value(r, "expectedDate");
     if (!Missing(expected) && expected.ToDate().days < today_) {
       ++donor.overdueCount;
-      donor.overdueAmount.scaled += Money(c.Value(r, "expectedAmount")).scaled;
+      if (const auto a = Amount(c.Value(r, "expectedAmount")))
+        donor.overdueAmount = com::Currency{donor.overdueAmount.value_or(com::Currency{}).scaled + a->scaled};
     }
     return;
   }
   const double when = date.ToDate().days;
   const Dated dated{when, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
   FirstLast(donor.firstPayment, donor.lastPayment, dated);
-  if (!Missing(amount)) {
-    const com::Currency a = amount.ToCurrency();
-    Add(donor.total, a);
-    if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
-    if (when >= lastYearStart_ && when < yearStart_) Add(donor.lastYear, a);
-    if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
-    if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
-  }
+  const std::optional<com::Currency> a = Amount(amount);
+  Add(donor.total, a);
+  if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
+  if (when >= lastYearStart_ && when < yearStart_) Add(donor.lastYear, a);
+  if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
+  if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
   // Overall giving counts the payment net of the credits it passes on, and not at all when they
   // reach its amount.
   const Variant excluded = c.Value(r, "ExcludeAmount");
   const com::Currency net{Money(amount).scaled - Money(excluded).scaled};
-  if (Missing(excluded) || net.scaled > 0) {
-    Add(donor.overall, net);
+  if (Missing(excluded) || (a && net.scaled > 0)) {
+    Add(donor.overall, a ? std::optional<com::Currency>(net) : std::nullopt);
     FirstLast(donor.firstOverall, donor.lastOverall, Dated{when, dated.id, net});
   }
 }
@@ -169,10 +179,8 @@ void Aggregates::AddCredit(ado::RowReader& r) {
   const Variant amount = c.Value(r, "CreditAmount");
   const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
   FirstLast(donor.firstCredit, donor.lastCredit, dated);
-  if (!Missing(amount)) {
-    Add(donor.credits, amount.ToCurrency());
-    Add(donor.overall, amount.ToCurrency());
-  }
+  Add(donor.credits, Amount(amount));
+  Add(donor.overall, Amount(amount));
   FirstLast(donor.firstOverall, donor.lastOverall, dated);
 }
 
@@ -209,19 +217,20 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
   static const Donor none;
   const auto found = donors_.find(donorId);
   const Donor& d = found == donors_.end() ? none : found->second;
-  if (slot == kOverdueCount) return std::to_string(d.overdueCount);
-  if (slot == kOverdueAmount) return MoneyValue(d.overdueAmount);
+  if (slot == kOverdueCount) return d.overdueCount == 0 ? std::string() : std::to_string(d.overdueCount);
+  if (slot == kOverdueAmount) return d.overdueAmount ? MoneyValue(*d.overdueAmount) : std::string();
   if (slot >= kDated) {
     static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
                                                                  &Donor::firstCredit,  &Donor::lastCredit,
                                                                  &Donor::firstOverall, &Donor::lastOverall};
     const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
-    if ((slot - kDated) % 2 == 0) return x ? Variant(com::Date{x->date}).ToString() : std::string();
-    return MoneyValue(x ? x->amount : com::Currency{});
+    if (!x) return std::string();
+    return (slot - kDated) % 2 == 0 ? Variant(com::Date{x->date}).ToString() : MoneyValue(x->amount);
   }
   static constexpr const Stat Donor::*stats[] = {&Donor::total,      &Donor::currYear, &Donor::lastYear, &Donor::currFiscal,
                                                  &Donor::lastFiscal, &Donor::credits,  &Donor::overall};
   const Stat& s = d.*stats[slot / 4];
+  if (!s.rows) return std::string();
   switch (slot % 4) {
     case 0: return MoneyValue(s.sum);
     case 1:

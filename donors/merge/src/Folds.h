@@ -49,8 +49,9 @@ class Aggregates {
   Aggregates(com::Date fiscalStart, com::Date today);
   void AddPayment(ado::RowReader& rows);
   void AddCredit(ado::RowReader& rows);
-  // The 42 aggregate columns of a donor (a donor without rows: 0 and empty dates): Slot names
-  // the key's column once, Value gives a donor's value of it.
+  // The 42 aggregate columns of a donor: Slot names the key's column once, Value gives a donor's
+  // value of it. A set of figures the donor has no row in (no dated payment, no soft credit, no
+  // overdue installment) gives the empty text for each of its columns, not 0.
   static int Slot(std::string_view key);
   std::string Value(std::int32_t donor, int slot) const;
   // For a user who may not see gifts: every value is the empty text, nothing folded shows.
@@ -58,6 +59,7 @@ class Aggregates {
 
  private:
   struct Stat {
+    bool rows = false;  // a row qualified, with or without an amount
     com::Currency sum{};
     std::int64_t count = 0;
     std::optional<com::Currency> max;
@@ -71,9 +73,10 @@ class Aggregates {
     Stat total, currYear, lastYear, currFiscal, lastFiscal, credits, overall;
     std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit, firstOverall, lastOverall;
     std::int64_t overdueCount = 0;
-    com::Currency overdueAmount{};
+    std::optional<com::Currency> overdueAmount;  // none while every overdue amount is Null
   };
-  static void Add(Stat& s, com::Currency amount);
+  // A qualifying row; a Null amount is not counted.
+  static void Add(Stat& s, const std::optional<com::Currency>& amount);
   static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
   std::unordered_map<std::int32_t, Donor> donors_;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #ifdef BV_MERGE_PG
 #include "fixture_pg.h"
@@ -606,19 +607,19 @@ TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
 
 #ifndef BV_MERGE_PG
 // The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
-// (tests/data/aggregates-jet.sql, each run over every donor), except that a donor without rows
-// has 0 where the fragments have no row or Null.
+// (tests/data/aggregates-jet.sql, each run over every donor): a value of a fragment's row, and
+// for a donor the fragment has no row for (Bob has no overdue installment) the empty text in
+// every column of it, as a Null of the outer join merges.
 TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
   std::istringstream fragments(ReadFile(DataFile("aggregates-jet.sql")));
   std::string line;
-  int compared = 0;
+  int compared = 0, absent = 0;
   while (std::getline(fragments, line)) {
     const std::string alias = line.substr(0, line.find('\t'));
     std::string fragment = line.substr(line.find('\t') + 1);
-    fragment.replace(fragment.find("{TEMPTABLE}"), 11, "(SELECT id AS DonorId FROM donor_donors)");
     while (fragment.find("{TEMPTABLE}") != std::string::npos)
       fragment.replace(fragment.find("{TEMPTABLE}"), 11, "(SELECT id AS DonorId FROM donor_donors)");
     const std::string donorColumn = alias == "overdueinfo" ? "donorOverdueDonorId" : "DonorId";
@@ -626,17 +627,22 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
     auto rows = app->document->real->GetDataSet("SELECT * FROM " + fragment, cursor, lock, location);
     const Variant fields = com::Get(Variant(rows), "Fields");
     const std::int32_t n = com::Get(fields, "Count").ToInt32();
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::string name = com::Get(com::Call(fields, "Item", i), "Name").ToString();
+      if (name != "DonorId" && name != donorColumn && name != "MinPaymentId") names.push_back(name);
+    }
+    std::set<std::int32_t> withRow;
     while (!com::Get(Variant(rows), "EOF").ToBool()) {
       const std::int32_t donor = com::Get(com::Call(fields, "Item", std::string(donorColumn)), "Value").ToInt32();
-      for (std::int32_t i = 0; i < n; ++i) {
-        const std::string name = com::Get(com::Call(fields, "Item", i), "Name").ToString();
-        if (name == "DonorId" || name == donorColumn || name == "MinPaymentId") continue;
-        const Variant value = com::Get(com::Call(fields, "Item", i), "Value");
+      withRow.insert(donor);
+      for (const std::string& name : names) {
+        const Variant value = com::Get(com::Call(fields, "Item", name), "Value");
         const std::string merged = Item(*job, donor).Info(Variant(name));
         SCOPED_TRACE(alias + "." + name + " of donor " + std::to_string(donor));
         if (value.IsNull()) {
-          EXPECT_TRUE(merged == "0" || merged.empty()) << merged;
-        } else if (com::Get(com::Call(fields, "Item", i), "Type").ToInt32() == 7) {  // a date
+          EXPECT_EQ(merged, "");
+        } else if (com::Get(com::Call(fields, "Item", name), "Type").ToInt32() == 7) {  // a date
           EXPECT_EQ(merged, value.ToString());
         } else {
           EXPECT_DOUBLE_EQ(Variant(merged).ToDouble(), value.ToDouble()) << merged;
@@ -645,8 +651,16 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
       }
       com::Call(Variant(rows), "MoveNext");
     }
+    for (std::int32_t donor : {ada, bob}) {
+      if (withRow.count(donor) != 0) continue;
+      for (const std::string& name : names) {
+        EXPECT_EQ(Item(*job, donor).Info(Variant(name)), "") << alias << "." << name << " of donor " << donor;
+        ++absent;
+      }
+    }
   }
   EXPECT_GE(compared, 20);
+  EXPECT_GE(absent, 2);
 }
 #endif
 
