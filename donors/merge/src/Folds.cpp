@@ -105,7 +105,8 @@ Variant Columns::Value(ado::RowReader& rows, std::string_view name) {
 
 // ---- aggregates ----
 
-Aggregates::Aggregates(com::Date fiscalStart, com::Date today) : today_(today.days) {
+Aggregates::Aggregates(com::Date fiscalStart, com::Date today, bool zeroWhenAbsent)
+    : today_(today.days), zeroWhenAbsent_(zeroWhenAbsent) {
   const com::DateParts now = com::PartsFromDate(today.days);
   auto day = [](int y, int m, int d) {
     double days = 0;
@@ -217,20 +218,24 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
   static const Donor none;
   const auto found = donors_.find(donorId);
   const Donor& d = found == donors_.end() ? none : found->second;
-  if (slot == kOverdueCount) return d.overdueCount == 0 ? std::string() : std::to_string(d.overdueCount);
-  if (slot == kOverdueAmount) return d.overdueAmount ? MoneyValue(*d.overdueAmount) : std::string();
+  // What a figure without a row reads: the server's aggregate row holds 0 for an amount or a
+  // count (a date stays empty); the embedded database's outer joins give Null.
+  const std::string absent = zeroWhenAbsent_ ? "0" : "";
+  if (slot == kOverdueCount) return d.overdueCount == 0 ? absent : std::to_string(d.overdueCount);
+  if (slot == kOverdueAmount) return d.overdueAmount ? MoneyValue(*d.overdueAmount) : absent;
   if (slot >= kDated) {
     static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
                                                                  &Donor::firstCredit,  &Donor::lastCredit,
                                                                  &Donor::firstOverall, &Donor::lastOverall};
     const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
-    if (!x) return std::string();
-    return (slot - kDated) % 2 == 0 ? Variant(com::Date{x->date}).ToString() : MoneyValue(x->amount);
+    const bool date = (slot - kDated) % 2 == 0;
+    if (!x) return date ? std::string() : absent;
+    return date ? Variant(com::Date{x->date}).ToString() : MoneyValue(x->amount);
   }
   static constexpr const Stat Donor::*stats[] = {&Donor::total,      &Donor::currYear, &Donor::lastYear, &Donor::currFiscal,
                                                  &Donor::lastFiscal, &Donor::credits,  &Donor::overall};
   const Stat& s = d.*stats[slot / 4];
-  if (!s.rows) return std::string();
+  if (!s.rows) return absent;
   switch (slot % 4) {
     case 0: return MoneyValue(s.sum);
     case 1:

@@ -46,12 +46,14 @@ class Columns {
 
 class Aggregates {
  public:
-  Aggregates(com::Date fiscalStart, com::Date today);
+  // zeroWhenAbsent: a figure the donor has no row for reads 0 (its date stays empty), as the
+  // server's aggregate row gives it.
+  Aggregates(com::Date fiscalStart, com::Date today, bool zeroWhenAbsent);
   void AddPayment(ado::RowReader& rows);
   void AddCredit(ado::RowReader& rows);
   // The 42 aggregate columns of a donor: Slot names the key's column once, Value gives a donor's
   // value of it. A set of figures the donor has no row in (no dated payment, no soft credit, no
-  // overdue installment) gives the empty text for each of its columns, not 0.
+  // overdue installment) gives the empty text for each of its columns, or 0 (see above).
   static int Slot(std::string_view key);
   std::string Value(std::int32_t donor, int slot) const;
   // For a user who may not see gifts: every value is the empty text, nothing folded shows.
@@ -79,6 +81,7 @@ class Aggregates {
   static void Add(Stat& s, const std::optional<com::Currency>& amount);
   static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
+  bool zeroWhenAbsent_;
   std::unordered_map<std::int32_t, Donor> donors_;
   bool withheld_ = false;
   Columns paymentColumns_, creditColumns_;

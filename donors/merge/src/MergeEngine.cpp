@@ -199,7 +199,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   Variant fiscalMonth, fiscalDay;
   FiscalStart(fiscalMonth, fiscalDay);
   const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
-  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())});
+  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
   // gets their keys empty.
   const bool giftsShown = host::IsAllowed("donations/view");

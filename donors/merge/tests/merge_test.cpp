@@ -200,6 +200,20 @@ class MergeTest : public ContactFixture {
     for (const auto& [who, line] : lines) text += who + " " + line + "\n";
     return text;
   }
+  // The files hold the embedded database's items; the server reads a giving figure the donor has
+  // no row for as 0 where the embedded database merges it empty (a date is empty on both).
+  static std::string OnThisEngine(const std::string& line, Kind kind) {
+    const auto space = line.find(' '), eq = line.find('=');
+    if (!kServer || space == std::string::npos || eq + 1 != line.size()) return line;
+    auto lower = [](std::string text) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return text;
+    };
+    const std::string key = lower(line.substr(space + 1, eq - space - 1));
+    for (const MergeKey* k : KeysOf(kind))
+      if (k->block == Block::Aggregates && lower(std::string(k->key)) == key && !key.ends_with("dateall")) return line + "0";
+    return line;
+  }
   void ExpectItems(mailing::MailingProcess& job, Kind kind, const std::string& file) {
     const std::string text = Dump(job, kind);
     if (Regenerate() && !kServer) {
@@ -214,7 +228,7 @@ class MergeTest : public ContactFixture {
       const bool ga = static_cast<bool>(std::getline(a, la)), gb = static_cast<bool>(std::getline(b, lb));
       ++line;
       if (!ga && !gb) break;
-      EXPECT_EQ(la, lb) << file << " line " << line;
+      EXPECT_EQ(la, OnThisEngine(lb, kind)) << file << " line " << line;
       if (!ga || !gb) break;
     }
   }
