@@ -44,6 +44,11 @@ std::string Digits(int value, int width) {
   return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
 }
 
+// A date's digits: yyyymmdd, or on the server yymmdd (the last two digits of the year).
+std::string DateDigits(const com::DateParts& p, bool server) {
+  return (server ? Digits(p.year % 100, 2) : Digits(p.year, 4)) + Digits(p.month, 2) + Digits(p.day, 2);
+}
+
 std::string XmlAttribute(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -258,6 +263,8 @@ void Splits::Add(ado::RowReader& r) {
        XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
   p.body += t;
   if (!Missing(date) && (!p.earliest || date.ToDate().days < *p.earliest)) p.earliest = date.ToDate().days;
+  if (!p.any && !Missing(date)) p.first = date.ToDate().days;
+  p.any = true;
 }
 
 const std::string* Splits::Markup(std::int32_t payment) const {
@@ -267,12 +274,12 @@ const std::string* Splits::Markup(std::int32_t payment) const {
   return &at->second.markup;
 }
 
-std::string Splits::EarliestStamp(std::int32_t payment) const {
+std::string Splits::Stamp(std::int32_t payment) const {
   const auto at = payments_.find(payment);
-  if (at == payments_.end() || !at->second.earliest) return "00000000000000";
-  const com::DateParts p = com::PartsFromDate(*at->second.earliest);
-  return Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2) + Digits(p.hour, 2) + Digits(p.minute, 2) +
-         Digits(p.second, 2);
+  const std::optional<double> when = at == payments_.end() ? std::nullopt : server_ ? at->second.first : at->second.earliest;
+  if (!when) return "00000000000000";
+  const com::DateParts p = com::PartsFromDate(*when);
+  return DateDigits(p, server_) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
 }
 
 // ---- pledges ----
@@ -420,10 +427,10 @@ std::string ModuleParts::Query(const std::string& base) const {
 
 // ---- rows ----
 
-RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys,
+RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys,
                      const Aggregates& aggregates, const Splits& splits, const std::map<std::int32_t, Pledge>& pledges,
                      const ModuleParts& modules, mailing::MailingProcess& job)
-    : kind_(kind), contentType_(contentType), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
+    : kind_(kind), contentType_(contentType), server_(server), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
       modules_(modules), job_(job) {
   const Variant loaded = com::Get(host::App(), "Modules");
   grants_ = com::Call(loaded, "IsModuleLoaded", std::string("grants")).ToBool();
@@ -569,8 +576,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
           if (Missing(d)) {
             group_.values[i] = "00000000";
           } else {
-            const com::DateParts p = com::PartsFromDate(d.ToDate().days);
-            group_.values[i] = Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2);
+            group_.values[i] = DateDigits(com::PartsFromDate(d.ToDate().days), server_);
           }
           break;
         }
@@ -629,7 +635,7 @@ void RowWriter::Flush() {
       } else if (key == "transactions") {
         const std::string* markup = splits_.Markup(group_.firstPayment);
         value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
-      } else if (key == "activetransactioncymd") value = splits_.EarliestStamp(group_.firstPayment);
+      } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
       else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
     }
     // An empty value needs writing only over an earlier one (Info answers "" for a missing key).

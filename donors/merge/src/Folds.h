@@ -90,19 +90,23 @@ class Aggregates {
 // The active fund splits of the run's payments, as the payment element's markup by id.
 class Splits {
  public:
-  explicit Splits(bool withDates) : withDates_(withDates) {}
+  // server: the stamp is the server's (see Stamp).
+  Splits(bool withDates, bool server) : withDates_(withDates), server_(server) {}
   void Add(ado::RowReader& rows);
   const std::string* Markup(std::int32_t payment) const;
-  // yyyymmddhhnnss of the payment's earliest dated split, fourteen zeros without one.
-  std::string EarliestStamp(std::int32_t payment) const;
+  // The payment's split stamp: on the embedded database yyyymmddhhnnss of its earliest dated
+  // split; on the server yymmddhhnnss of its first split in reading order, whatever the later
+  // ones hold. Fourteen zeros without a dated one.
+  std::string Stamp(std::int32_t payment) const;
 
  private:
   struct Payment {
     std::string body;
-    std::optional<double> earliest;
+    bool any = false;
+    std::optional<double> earliest, first;
     mutable std::string markup;
   };
-  bool withDates_;
+  bool withDates_, server_;
   std::unordered_map<std::int32_t, Payment> payments_;
   Columns columns_;
 };
@@ -140,7 +144,8 @@ void FireMailingData();
 
 class RowWriter {
  public:
-  RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
+  // server: "actualDateCYMD" is the server's six digits yymmdd, not yyyymmdd.
+  RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
             const Splits& splits, const std::map<std::int32_t, Pledge>& pledges, const ModuleParts& modules,
             mailing::MailingProcess& job);
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
@@ -155,6 +160,7 @@ class RowWriter {
 
   Kind kind_;
   std::int32_t contentType_;
+  bool server_;
   const std::vector<const MergeKey*>& keys_;
   const Aggregates& aggregates_;
   const Splits& splits_;
