@@ -379,9 +379,13 @@ TEST_F(MergeTest, EveryKindPreparesTheSameItemsOnBothEngines) {
 }
 
 TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
+  // A gift whose pledge flag is Null is a gift (the server's column takes no Null).
+  if (!kServer) Sql("UPDATE donor_gifts SET pledge = NULL WHERE id = " + std::to_string(bobGift));
   auto job = Job(2, 0, {payment, installments[1], bobPayment, deletedPayment});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared());
+  EXPECT_EQ(Item(*job, bobPayment).Info(Variant("gifttypedescription")), "Gift");
+  EXPECT_EQ(Item(*job, installments[1]).Info(Variant("gifttypedescription")), "Pledge Payment");
   benivo::ListItem& p = Item(*job, payment);
   const struct {
     const char* key;
