@@ -614,6 +614,9 @@ void RowWriter::Flush() {
   benivo::ListItem& item = *group_.item;
   if (!item.Visible()) ++visible_;
   item.SetVisible(true);
+  // A second row for the same item (a module's join that yields two) replaces the first row's
+  // values key by key, and a key it has no value for keeps the first row's.
+  const bool again = !written_.insert(&item).second;
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
@@ -640,10 +643,11 @@ void RowWriter::Flush() {
     }
     // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
     std::string key(k.key);
-    if (value.empty() && !item.HasInfo(key)) continue;
+    if (value.empty() && (again || !item.HasInfo(key))) continue;
     item.PutInfoQuiet(key, value);
   }
-  for (const auto& [id, value] : group_.moduleValues) item.PutInfoQuiet(id, value);
+  for (const auto& [id, value] : group_.moduleValues)
+    if (!(again && value.empty())) item.PutInfoQuiet(id, value);
 }
 
 void RowWriter::Finish() { Flush(); }

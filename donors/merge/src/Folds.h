@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "com/variant.h"
@@ -179,6 +180,7 @@ class RowWriter {
   std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
   std::int32_t visible_ = 0;
+  std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
 
   // The group being written: a pledge's installments, a consolidated donor's payments, or one row.
   struct Group {

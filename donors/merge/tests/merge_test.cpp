@@ -536,6 +536,37 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
 }
 
+// A module's join that yields a row per split gives the payment's item two rows: both are
+// traced, the later row's values replace the earlier's, and a column the later row has no value
+// in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
+TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
+              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
+              std::string("Splits"), std::string("2,4,5"));
+    com::Call(info, "AddQuery", std::string("splitfunds"), std::string("fy.[value] AS SplitFund"),
+              std::string(" LEFT JOIN donor_funds fy ON fy.Id = tx.FKFund AND tx.Amount = 60"), std::string("Split funds"),
+              std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplitFund"), std::string("SplitFund"), false, std::string("2"));
+  };
+  auto job = Job(2, 0, {payment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& p = Item(*job, payment);
+  EXPECT_TRUE(p.Visible());
+  const std::string split = p.Info(Variant("ModuleSplit"));
+  EXPECT_TRUE(split == "60" || split == "40") << split;
+  EXPECT_EQ(p.Info(Variant("ModuleSplitFund")), "General");
+  EXPECT_EQ(p.Info(Variant("DonationFund")), "General");
+  const auto rows = std::count_if(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
+    return t.message == "Prepare donations mailing - Replace mailing fields";
+  });
+  EXPECT_EQ(rows, 2);
+}
+
 TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   auto fields = com::MakeObject<Fields>();
   fields->Add(*fields->donor, 1, 1);
