@@ -141,9 +141,22 @@ std::optional<com::Currency> Amount(const Variant& v) {
 
 }  // namespace
 
-void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d) {
-  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id)) first = d;
-  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id)) last = d;
+void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount) {
+  auto same = [&](const Dated& x) { return byAmount && d.date == x.date && d.id == x.id; };
+  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id) || (same(*first) && d.amount < first->amount))
+    first = d;
+  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id) || (same(*last) && d.amount > last->amount))
+    last = d;
+}
+
+// The overall first (last) gift: the soft credit when it is earlier (later) than the donor's own
+// payment, or on the same day on a payment of a smaller (larger) id; else the payment.
+std::optional<Aggregates::Dated> Aggregates::Overall(const std::optional<Dated>& credit, const std::optional<Dated>& given,
+                                                     bool last) {
+  if (!credit || !given) return credit ? credit : given;
+  const bool before = credit->date < given->date || (credit->date == given->date && credit->id < given->id);
+  const bool after = credit->date > given->date || (credit->date == given->date && credit->id > given->id);
+  return (last ? after : before) ? credit : given;
 }
 
 void Aggregates::AddPayment(ado::RowReader& r) {
@@ -162,7 +175,7 @@ void Aggregates::AddPayment(ado::RowReader& r) {
   }
   const double when = date.ToDate().days;
   const Dated dated{when, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
-  FirstLast(donor.firstPayment, donor.lastPayment, dated);
+  FirstLast(donor.firstPayment, donor.lastPayment, dated, false);
   const std::optional<com::Currency> a = Amount(amount);
   Add(donor.total, a);
   if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
@@ -175,7 +188,7 @@ void Aggregates::AddPayment(ado::RowReader& r) {
   const com::Currency net{Money(amount).scaled - Money(excluded).scaled};
   if (Missing(excluded) || (a && net.scaled > 0)) {
     Add(donor.overall, a ? std::optional<com::Currency>(net) : std::nullopt);
-    FirstLast(donor.firstOverall, donor.lastOverall, Dated{when, dated.id, net});
+    FirstLast(donor.firstGiven, donor.lastGiven, Dated{when, dated.id, net}, false);
   }
 }
 
@@ -184,10 +197,9 @@ void Aggregates::AddCredit(ado::RowReader& r) {
   Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
   const Variant amount = c.Value(r, "CreditAmount");
   const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
-  FirstLast(donor.firstCredit, donor.lastCredit, dated);
+  FirstLast(donor.firstCredit, donor.lastCredit, dated, true);
   Add(donor.credits, Amount(amount));
   Add(donor.overall, Amount(amount));
-  FirstLast(donor.firstOverall, donor.lastOverall, dated);
 }
 
 namespace {
@@ -229,10 +241,9 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
   if (slot == kOverdueCount) return d.overdueCount == 0 ? absent : std::to_string(d.overdueCount);
   if (slot == kOverdueAmount) return d.overdueAmount ? MoneyValue(*d.overdueAmount) : absent;
   if (slot >= kDated) {
-    static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
-                                                                 &Donor::firstCredit,  &Donor::lastCredit,
-                                                                 &Donor::firstOverall, &Donor::lastOverall};
-    const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
+    const std::optional<Dated> pairs[] = {d.firstPayment, d.lastPayment, d.firstCredit, d.lastCredit,
+                                          Overall(d.firstCredit, d.firstGiven, false), Overall(d.lastCredit, d.lastGiven, true)};
+    const std::optional<Dated>& x = pairs[(slot - kDated) / 2];
     const bool date = (slot - kDated) % 2 == 0;
     if (!x) return date ? std::string() : absent;
     return date ? Variant(com::Date{x->date}).ToString() : MoneyValue(x->amount);

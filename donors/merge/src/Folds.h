@@ -74,13 +74,19 @@ class Aggregates {
   };
   struct Donor {
     Stat total, currYear, lastYear, currFiscal, lastFiscal, credits, overall;
-    std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit, firstOverall, lastOverall;
+    std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit;
+    // The donor's own payments that count in overall giving (net of the credits passed on); the
+    // first and last overall gift is chosen from these and the soft credits when it is read.
+    std::optional<Dated> firstGiven, lastGiven;
     std::int64_t overdueCount = 0;
     std::optional<com::Currency> overdueAmount;  // none while every overdue amount is Null
   };
   // A qualifying row; a Null amount is not counted.
   static void Add(Stat& s, const std::optional<com::Currency>& amount);
-  static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
+  // byAmount: rows of one payment on one date (a donor's several credits on it) give the first
+  // the smallest amount and the last the largest.
+  static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount);
+  static std::optional<Dated> Overall(const std::optional<Dated>& credit, const std::optional<Dated>& given, bool last);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
   bool zeroWhenAbsent_;
   std::unordered_map<std::int32_t, Donor> donors_;

@@ -669,8 +669,12 @@ TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
 // The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
 // (tests/data/aggregates-jet.sql, each run over every donor): a value of a fragment's row, and
 // for a donor the fragment has no row for (Bob has no overdue installment) the empty text in
-// every column of it, as a Null of the outer join merges.
+// every column of it, as a Null of the outer join merges. Ada has two credits on one payment:
+// her first soft credit is the smaller (the least amount on the first payment), her last the
+// larger.
 TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+         std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 5");
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
@@ -721,6 +725,8 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   }
   EXPECT_GE(compared, 20);
   EXPECT_GE(absent, 2);
+  EXPECT_EQ(Item(*job, ada).Info(Variant("FirstSoftCreditAmountAll")), "5");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("LastSoftCreditAmountAll")), "20");
 }
 #endif
 
