@@ -44,6 +44,11 @@ std::string Digits(int value, int width) {
   return s.size() >= static_cast<std::size_t>(width) ? s : std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
 }
 
+// A date's digits: yyyymmdd, or on the server yymmdd (the last two digits of the year).
+std::string DateDigits(const com::DateParts& p, bool server) {
+  return (server ? Digits(p.year % 100, 2) : Digits(p.year, 4)) + Digits(p.month, 2) + Digits(p.day, 2);
+}
+
 std::string XmlAttribute(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -105,7 +110,8 @@ Variant Columns::Value(ado::RowReader& rows, std::string_view name) {
 
 // ---- aggregates ----
 
-Aggregates::Aggregates(com::Date fiscalStart, com::Date today) : today_(today.days) {
+Aggregates::Aggregates(com::Date fiscalStart, com::Date today, bool zeroWhenAbsent)
+    : today_(today.days), zeroWhenAbsent_(zeroWhenAbsent) {
   const com::DateParts now = com::PartsFromDate(today.days);
   auto day = [](int y, int m, int d) {
     double days = 0;
@@ -118,15 +124,39 @@ Aggregates::Aggregates(com::Date fiscalStart, com::Date today) : today_(today.da
   nextFiscalStart_ = day(f.year + 1, f.month, f.day);
 }
 
-void Aggregates::Add(Stat& s, com::Currency amount) {
-  s.sum.scaled += amount.scaled;
+void Aggregates::Add(Stat& s, const std::optional<com::Currency>& amount) {
+  s.rows = true;
+  if (!amount) return;
+  s.sum.scaled += amount->scaled;
   ++s.count;
-  if (!s.max || amount > *s.max) s.max = amount;
+  if (!s.max || *amount > *s.max) s.max = *amount;
 }
 
-void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d) {
-  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id)) first = d;
-  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id)) last = d;
+namespace {
+
+std::optional<com::Currency> Amount(const Variant& v) {
+  if (Missing(v)) return std::nullopt;
+  return v.ToCurrency();
+}
+
+}  // namespace
+
+void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount) {
+  auto same = [&](const Dated& x) { return byAmount && d.date == x.date && d.id == x.id; };
+  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id) || (same(*first) && d.amount < first->amount))
+    first = d;
+  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id) || (same(*last) && d.amount > last->amount))
+    last = d;
+}
+
+// The overall first (last) gift: the soft credit when it is earlier (later) than the donor's own
+// payment, or on the same day on a payment of a smaller (larger) id; else the payment.
+std::optional<Aggregates::Dated> Aggregates::Overall(const std::optional<Dated>& credit, const std::optional<Dated>& given,
+                                                     bool last) {
+  if (!credit || !given) return credit ? credit : given;
+  const bool before = credit->date < given->date || (credit->date == given->date && credit->id < given->id);
+  const bool after = credit->date > given->date || (credit->date == given->date && credit->id > given->id);
+  return (last ? after : before) ? credit : given;
 }
 
 void Aggregates::AddPayment(ado::RowReader& r) {
@@ -138,28 +168,27 @@ void Aggregates::AddPayment(ado::RowReader& r) {
     const Variant expected = c.Value(r, "expectedDate");
     if (!Missing(expected) && expected.ToDate().days < today_) {
       ++donor.overdueCount;
-      donor.overdueAmount.scaled += Money(c.Value(r, "expectedAmount")).scaled;
+      if (const auto a = Amount(c.Value(r, "expectedAmount")))
+        donor.overdueAmount = com::Currency{donor.overdueAmount.value_or(com::Currency{}).scaled + a->scaled};
     }
     return;
   }
   const double when = date.ToDate().days;
   const Dated dated{when, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
-  FirstLast(donor.firstPayment, donor.lastPayment, dated);
-  if (!Missing(amount)) {
-    const com::Currency a = amount.ToCurrency();
-    Add(donor.total, a);
-    if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
-    if (when >= lastYearStart_ && when < yearStart_) Add(donor.lastYear, a);
-    if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
-    if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
-  }
+  FirstLast(donor.firstPayment, donor.lastPayment, dated, false);
+  const std::optional<com::Currency> a = Amount(amount);
+  Add(donor.total, a);
+  if (when >= yearStart_ && when < nextYearStart_) Add(donor.currYear, a);
+  if (when >= lastYearStart_ && when < yearStart_) Add(donor.lastYear, a);
+  if (when >= fiscalStart_ && when < nextFiscalStart_) Add(donor.currFiscal, a);
+  if (when >= lastFiscalStart_ && when < fiscalStart_) Add(donor.lastFiscal, a);
   // Overall giving counts the payment net of the credits it passes on, and not at all when they
   // reach its amount.
   const Variant excluded = c.Value(r, "ExcludeAmount");
   const com::Currency net{Money(amount).scaled - Money(excluded).scaled};
-  if (Missing(excluded) || net.scaled > 0) {
-    Add(donor.overall, net);
-    FirstLast(donor.firstOverall, donor.lastOverall, Dated{when, dated.id, net});
+  if (Missing(excluded) || (a && net.scaled > 0)) {
+    Add(donor.overall, a ? std::optional<com::Currency>(net) : std::nullopt);
+    FirstLast(donor.firstGiven, donor.lastGiven, Dated{when, dated.id, net}, false);
   }
 }
 
@@ -168,12 +197,9 @@ void Aggregates::AddCredit(ado::RowReader& r) {
   Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
   const Variant amount = c.Value(r, "CreditAmount");
   const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
-  FirstLast(donor.firstCredit, donor.lastCredit, dated);
-  if (!Missing(amount)) {
-    Add(donor.credits, amount.ToCurrency());
-    Add(donor.overall, amount.ToCurrency());
-  }
-  FirstLast(donor.firstOverall, donor.lastOverall, dated);
+  FirstLast(donor.firstCredit, donor.lastCredit, dated, true);
+  Add(donor.credits, Amount(amount));
+  Add(donor.overall, Amount(amount));
 }
 
 namespace {
@@ -209,19 +235,23 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
   static const Donor none;
   const auto found = donors_.find(donorId);
   const Donor& d = found == donors_.end() ? none : found->second;
-  if (slot == kOverdueCount) return std::to_string(d.overdueCount);
-  if (slot == kOverdueAmount) return MoneyValue(d.overdueAmount);
+  // What a figure without a row reads: the server's aggregate row holds 0 for an amount or a
+  // count (a date stays empty); the embedded database's outer joins give Null.
+  const std::string absent = zeroWhenAbsent_ ? "0" : "";
+  if (slot == kOverdueCount) return d.overdueCount == 0 ? absent : std::to_string(d.overdueCount);
+  if (slot == kOverdueAmount) return d.overdueAmount ? MoneyValue(*d.overdueAmount) : absent;
   if (slot >= kDated) {
-    static constexpr const std::optional<Dated> Donor::*dated[] = {&Donor::firstPayment, &Donor::lastPayment,
-                                                                 &Donor::firstCredit,  &Donor::lastCredit,
-                                                                 &Donor::firstOverall, &Donor::lastOverall};
-    const std::optional<Dated>& x = d.*dated[(slot - kDated) / 2];
-    if ((slot - kDated) % 2 == 0) return x ? Variant(com::Date{x->date}).ToString() : std::string();
-    return MoneyValue(x ? x->amount : com::Currency{});
+    const std::optional<Dated> pairs[] = {d.firstPayment, d.lastPayment, d.firstCredit, d.lastCredit,
+                                          Overall(d.firstCredit, d.firstGiven, false), Overall(d.lastCredit, d.lastGiven, true)};
+    const std::optional<Dated>& x = pairs[(slot - kDated) / 2];
+    const bool date = (slot - kDated) % 2 == 0;
+    if (!x) return date ? std::string() : absent;
+    return date ? Variant(com::Date{x->date}).ToString() : MoneyValue(x->amount);
   }
   static constexpr const Stat Donor::*stats[] = {&Donor::total,      &Donor::currYear, &Donor::lastYear, &Donor::currFiscal,
                                                  &Donor::lastFiscal, &Donor::credits,  &Donor::overall};
   const Stat& s = d.*stats[slot / 4];
+  if (!s.rows) return absent;
   switch (slot % 4) {
     case 0: return MoneyValue(s.sum);
     case 1:
@@ -244,6 +274,8 @@ void Splits::Add(ado::RowReader& r) {
        XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
   p.body += t;
   if (!Missing(date) && (!p.earliest || date.ToDate().days < *p.earliest)) p.earliest = date.ToDate().days;
+  if (!p.any && !Missing(date)) p.first = date.ToDate().days;
+  p.any = true;
 }
 
 const std::string* Splits::Markup(std::int32_t payment) const {
@@ -253,12 +285,12 @@ const std::string* Splits::Markup(std::int32_t payment) const {
   return &at->second.markup;
 }
 
-std::string Splits::EarliestStamp(std::int32_t payment) const {
+std::string Splits::Stamp(std::int32_t payment) const {
   const auto at = payments_.find(payment);
-  if (at == payments_.end() || !at->second.earliest) return "00000000000000";
-  const com::DateParts p = com::PartsFromDate(*at->second.earliest);
-  return Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2) + Digits(p.hour, 2) + Digits(p.minute, 2) +
-         Digits(p.second, 2);
+  const std::optional<double> when = at == payments_.end() ? std::nullopt : server_ ? at->second.first : at->second.earliest;
+  if (!when) return "00000000000000";
+  const com::DateParts p = com::PartsFromDate(*when);
+  return DateDigits(p, server_) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
 }
 
 // ---- pledges ----
@@ -406,10 +438,10 @@ std::string ModuleParts::Query(const std::string& base) const {
 
 // ---- rows ----
 
-RowWriter::RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys,
+RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys,
                      const Aggregates& aggregates, const Splits& splits, const std::map<std::int32_t, Pledge>& pledges,
                      const ModuleParts& modules, mailing::MailingProcess& job)
-    : kind_(kind), contentType_(contentType), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
+    : kind_(kind), contentType_(contentType), server_(server), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
       modules_(modules), job_(job) {
   const Variant loaded = com::Get(host::App(), "Modules");
   grants_ = com::Call(loaded, "IsModuleLoaded", std::string("grants")).ToBool();
@@ -555,8 +587,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
           if (Missing(d)) {
             group_.values[i] = "00000000";
           } else {
-            const com::DateParts p = com::PartsFromDate(d.ToDate().days);
-            group_.values[i] = Digits(p.year, 4) + Digits(p.month, 2) + Digits(p.day, 2);
+            group_.values[i] = DateDigits(com::PartsFromDate(d.ToDate().days), server_);
           }
           break;
         }
@@ -594,6 +625,9 @@ void RowWriter::Flush() {
   benivo::ListItem& item = *group_.item;
   if (!item.Visible()) ++visible_;
   item.SetVisible(true);
+  // A second row for the same item (a module's join that yields two) replaces the first row's
+  // values key by key, and a key it has no value for keeps the first row's.
+  const bool again = !written_.insert(&item).second;
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
@@ -615,15 +649,16 @@ void RowWriter::Flush() {
       } else if (key == "transactions") {
         const std::string* markup = splits_.Markup(group_.firstPayment);
         value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
-      } else if (key == "activetransactioncymd") value = splits_.EarliestStamp(group_.firstPayment);
+      } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
       else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
     }
     // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
     std::string key(k.key);
-    if (value.empty() && !item.HasInfo(key)) continue;
+    if (value.empty() && (again || !item.HasInfo(key))) continue;
     item.PutInfoQuiet(key, value);
   }
-  for (const auto& [id, value] : group_.moduleValues) item.PutInfoQuiet(id, value);
+  for (const auto& [id, value] : group_.moduleValues)
+    if (!(again && value.empty())) item.PutInfoQuiet(id, value);
 }
 
 void RowWriter::Finish() { Flush(); }

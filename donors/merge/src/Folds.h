@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "com/variant.h"
@@ -46,11 +47,14 @@ class Columns {
 
 class Aggregates {
  public:
-  Aggregates(com::Date fiscalStart, com::Date today);
+  // zeroWhenAbsent: a figure the donor has no row for reads 0 (its date stays empty), as the
+  // server's aggregate row gives it.
+  Aggregates(com::Date fiscalStart, com::Date today, bool zeroWhenAbsent);
   void AddPayment(ado::RowReader& rows);
   void AddCredit(ado::RowReader& rows);
-  // The 42 aggregate columns of a donor (a donor without rows: 0 and empty dates): Slot names
-  // the key's column once, Value gives a donor's value of it.
+  // The 42 aggregate columns of a donor: Slot names the key's column once, Value gives a donor's
+  // value of it. A set of figures the donor has no row in (no dated payment, no soft credit, no
+  // overdue installment) gives the empty text for each of its columns, or 0 (see above).
   static int Slot(std::string_view key);
   std::string Value(std::int32_t donor, int slot) const;
   // For a user who may not see gifts: every value is the empty text, nothing folded shows.
@@ -58,6 +62,7 @@ class Aggregates {
 
  private:
   struct Stat {
+    bool rows = false;  // a row qualified, with or without an amount
     com::Currency sum{};
     std::int64_t count = 0;
     std::optional<com::Currency> max;
@@ -69,13 +74,21 @@ class Aggregates {
   };
   struct Donor {
     Stat total, currYear, lastYear, currFiscal, lastFiscal, credits, overall;
-    std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit, firstOverall, lastOverall;
+    std::optional<Dated> firstPayment, lastPayment, firstCredit, lastCredit;
+    // The donor's own payments that count in overall giving (net of the credits passed on); the
+    // first and last overall gift is chosen from these and the soft credits when it is read.
+    std::optional<Dated> firstGiven, lastGiven;
     std::int64_t overdueCount = 0;
-    com::Currency overdueAmount{};
+    std::optional<com::Currency> overdueAmount;  // none while every overdue amount is Null
   };
-  static void Add(Stat& s, com::Currency amount);
-  static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d);
+  // A qualifying row; a Null amount is not counted.
+  static void Add(Stat& s, const std::optional<com::Currency>& amount);
+  // byAmount: rows of one payment on one date (a donor's several credits on it) give the first
+  // the smallest amount and the last the largest.
+  static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount);
+  static std::optional<Dated> Overall(const std::optional<Dated>& credit, const std::optional<Dated>& given, bool last);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;
+  bool zeroWhenAbsent_;
   std::unordered_map<std::int32_t, Donor> donors_;
   bool withheld_ = false;
   Columns paymentColumns_, creditColumns_;
@@ -84,19 +97,23 @@ class Aggregates {
 // The active fund splits of the run's payments, as the payment element's markup by id.
 class Splits {
  public:
-  explicit Splits(bool withDates) : withDates_(withDates) {}
+  // server: the stamp is the server's (see Stamp).
+  Splits(bool withDates, bool server) : withDates_(withDates), server_(server) {}
   void Add(ado::RowReader& rows);
   const std::string* Markup(std::int32_t payment) const;
-  // yyyymmddhhnnss of the payment's earliest dated split, fourteen zeros without one.
-  std::string EarliestStamp(std::int32_t payment) const;
+  // The payment's split stamp: on the embedded database yyyymmddhhnnss of its earliest dated
+  // split; on the server yymmddhhnnss of its first split in reading order, whatever the later
+  // ones hold. Fourteen zeros without a dated one.
+  std::string Stamp(std::int32_t payment) const;
 
  private:
   struct Payment {
     std::string body;
-    std::optional<double> earliest;
+    bool any = false;
+    std::optional<double> earliest, first;
     mutable std::string markup;
   };
-  bool withDates_;
+  bool withDates_, server_;
   std::unordered_map<std::int32_t, Payment> payments_;
   Columns columns_;
 };
@@ -134,7 +151,8 @@ void FireMailingData();
 
 class RowWriter {
  public:
-  RowWriter(Kind kind, std::int32_t contentType, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
+  // server: "actualDateCYMD" is the server's six digits yymmdd, not yyyymmdd.
+  RowWriter(Kind kind, std::int32_t contentType, bool server, const std::vector<const MergeKey*>& keys, const Aggregates& aggregates,
             const Splits& splits, const std::map<std::int32_t, Pledge>& pledges, const ModuleParts& modules,
             mailing::MailingProcess& job);
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
@@ -149,6 +167,7 @@ class RowWriter {
 
   Kind kind_;
   std::int32_t contentType_;
+  bool server_;
   const std::vector<const MergeKey*>& keys_;
   const Aggregates& aggregates_;
   const Splits& splits_;
@@ -167,6 +186,7 @@ class RowWriter {
   std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
   std::int32_t visible_ = 0;
+  std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
 
   // The group being written: a pledge's installments, a consolidated donor's payments, or one row.
   struct Group {

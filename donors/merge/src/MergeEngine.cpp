@@ -199,7 +199,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   Variant fiscalMonth, fiscalDay;
   FiscalStart(fiscalMonth, fiscalDay);
   const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
-  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())});
+  Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
   // gets their keys empty.
   const bool giftsShown = host::IsAllowed("donations/view");
@@ -210,7 +210,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     aggregates.Withhold();
   }
 
-  Splits splits(kind == Kind::Donations);
+  Splits splits(kind == Kind::Donations, s.Server());
   if (kind != Kind::Donors) {
     host::ForEachRow(s.Transactions(kind, contentType, t), [&](ado::RowReader& r) { splits.Add(r); });
   }
@@ -248,7 +248,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   std::vector<const MergeKey*> customKeys;
   for (const MergeKey& k : custom.keys) customKeys.push_back(&k);
   keys.insert(trailer, customKeys.begin(), customKeys.end());
-  RowWriter writer(kind, contentType, keys, aggregates, splits, pledges, modules, job);
+  RowWriter writer(kind, contentType, s.Server(), keys, aggregates, splits, pledges, modules, job);
   writer.SetHonorarium(honorariumTable, honorariumName);
   host::ForEachRow(sql, [&](ado::RowReader& r) {
     pump();

@@ -151,8 +151,9 @@ std::string Statements::GiftColumns(bool softCredit) const {
       "f.value AS DonationFund, c.value AS DonationCampaign, pst.value AS PaymentType, dgp.paymentType AS PaymentTypeId",
       LongText("dgp.description") + " AS PaymentDescription",
       "dgp.checkNumber AS CheckNumber, dgp.checkDate AS CheckDate",
-      Server() ? "CASE WHEN dg.pledge = 0 THEN 'Gift' ELSE 'Pledge Payment' END AS gifttypedescription"
-               : "IIf(dg.pledge = 0, 'Gift', 'Pledge Payment') AS gifttypedescription",
+      // A gift whose pledge flag is Null is a gift.
+      Server() ? "CASE WHEN dg.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END AS gifttypedescription"
+               : "IIf(dg.pledge <> 0, 'Pledge Payment', 'Gift') AS gifttypedescription",
       "dgp.transactionId AS transactionid, cc.value AS creditcardtypedescription",
       LastFour("dgp.creditAccountNumber") + " AS creditaccountnumber",
       "dgp.creditNameOnCard AS creditnameoncard, dgp.creditExpiresMonth AS creditexpiresmonth, "

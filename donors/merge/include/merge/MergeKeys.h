@@ -22,7 +22,7 @@ std::string_view KindName(Kind kind);  // "donors", "pledges", "donations", "con
 enum class Rule : std::uint8_t {
   Column,      // the row's column, unchanged; a Null column writes the empty text
   Empty,       // the empty text (the pledge keys of the gift kinds, filled later for pledge payments)
-  DateDigits,  // the column's date as yyyymmdd, "00000000" without one
+  DateDigits,  // the column's date as yyyymmdd (the server: yymmdd), "00000000" without one
   Difference,  // the column minus `column2` (money), the empty text when either is Null
   SoftCredit,  // the column, only in a soft-credit mailing (content type 5)
   Computed,    // made by the preparation from several rows or documents (payment tables, totals, …)
