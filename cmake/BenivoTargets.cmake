@@ -139,16 +139,16 @@ endfunction()
 # its doubles under a private Xvfb (label gui): the test `name` from `source` and the shared entry
 # point, linked with LIBS, its pictures kept in artefacts/ of the folder's build tree, whose path
 # the definition named `artefacts` gives the test; INCLUDES and DEFINES are the test's own.
-# Nothing is made without the host library, its doubles or the desktop layer.
+# Nothing is made without the host library, its doubles, the helper library or the desktop layer.
 function(bv_add_host_desktop_test name source artefacts)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "LIBS;INCLUDES;DEFINES")
-  if(NOT TARGET quorvane_host OR NOT TARGET qvtestdoubles OR NOT TARGET platform_gtk)
+  if(NOT TARGET quorvane_host OR NOT TARGET qvtestdoubles OR NOT TARGET qvhelpers OR NOT TARGET platform_gtk)
     return()
   endif()
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/artefacts")
   file(MAKE_DIRECTORY "${folder}")
   bv_add_test(${name} SOURCES ${source} "${CMAKE_SOURCE_DIR}/platform/gtk/tests/gui_main.cpp"
-    LIBS ${arg_LIBS} quorvane_host qvtestdoubles platform_gtk bv_testing LABELS gui)
+    LIBS ${arg_LIBS} quorvane_host qvtestdoubles qvhelpers platform_gtk bv_testing LABELS gui)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/platform/gtk/tests"
                              "${CMAKE_SOURCE_DIR}/quorvane/tests" ${arg_INCLUDES})
   target_compile_definitions(${name} PRIVATE ${artefacts}="${folder}" ${arg_DEFINES})

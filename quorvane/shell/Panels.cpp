@@ -127,9 +127,7 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Panel::Script() const { return Scri
 
 com::Status Panel::Load(const std::string& url) {
   auto controls = Controls();
-  // Without the helper library there is no control list to empty; the page still loads.
-  const bool noHelper = controls.hr == com::CO_E_CLASSSTRING || controls.hr == com::REGDB_E_CLASSNOTREG;
-  if (com::Failed(controls.hr) && !noHelper) return controls.hr;
+  if (com::Failed(controls.hr)) return controls.hr;
   com::DISPID id = 0;
   if (controls.value && com::Succeeded(controls.value->GetIDsOfNames("RemoveAll", id))) {
     com::Variant ignored;

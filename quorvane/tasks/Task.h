@@ -46,14 +46,8 @@ class Tasks : public com::Object {
   std::int32_t Count() const { return items_.Count(); }
   com::WithStatus<com::ComPtr<Task>> Item(std::int32_t index) const;
   com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_.Enumerate(); }
-  // The usage collection keeps the latest tasks of a session: at this many the oldest goes.
-  static constexpr std::int32_t kLimit = 1000;
   // Host-internal.
-  com::HRESULT Add(com::IDispatch* task) {
-    com::HRESULT hr = items_.AddAs<Task>(task);
-    if (items_.Count() > kLimit) items_.RemoveAt(1);
-    return hr;
-  }
+  com::HRESULT Add(com::IDispatch* task) { return items_.AddAs<Task>(task); }
   void Clear() { items_.Clear(); }
 
  private:

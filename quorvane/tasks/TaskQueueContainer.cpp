@@ -19,7 +19,6 @@ com::HRESULT TaskQueueContainer::PushBack(const TaskPtr& task, int level) {
   auto& back = levels_[level].back;
   if (!back.empty() && back.back()->url() == task->url()) return com::S_FALSE;
   // A long session keeps the latest tasks only; the oldest one goes first.
-  if (back.size() >= kBackLimit) back.erase(back.begin());
   back.push_back(task);
   return com::S_OK;
 }

@@ -13,9 +13,6 @@ namespace quorvane {
 
 class TaskQueueContainer {
  public:
-  // The back queue of a level holds at most this many tasks.
-  static constexpr std::size_t kBackLimit = 200;
-
   static int LevelOf(const TaskRecord& task) { return task.type() == taskHelp ? 1 : 0; }
 
   com::HRESULT CreateTask(std::string_view url, TaskPtr caller, TaskPtr& out);

@@ -112,8 +112,6 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Dialog::Controls() {
 
 com::HRESULT Dialog::ClearControls() {
   auto controls = Controls();
-  // Without the helper library there is no control list to empty; the page still loads.
-  if (controls.hr == com::CO_E_CLASSSTRING || controls.hr == com::REGDB_E_CLASSNOTREG) return com::S_OK;
   if (com::Failed(controls.hr)) return controls.hr;
   try {
     if (com::HasMember(controls.value.get(), "RemoveAll")) com::Call(controls.value, "RemoveAll");

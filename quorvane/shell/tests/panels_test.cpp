@@ -149,6 +149,20 @@ TEST_F(PanelsTest, LoadWhileTheMainPageLoadsChangesNothingButTheModifiedState) {
   EXPECT_EQ(MainPanel()->WaitUntilInitialized(Variant(std::int64_t{0x80000000LL})).hr, com::E_INVALIDARG);
 }
 
+TEST_F(PanelsTest, ALoadWhoseControlListCannotBeMadeFailsAndLeavesThePage) {
+  OpenShellWithModules();
+  const std::string before = Main().Url();
+  com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection",
+                                          *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F3}"),
+                                          []() -> com::ComPtr<com::IUnknown> {
+                                            throw com::ComError(com::REGDB_E_CLASSNOTREG);  // as a missing library
+                                          });
+  EXPECT_EQ(MainPanel()->Load("res://qvapui.dll/other").hr, com::REGDB_E_CLASSNOTREG);
+  engine->Turn(8);
+  EXPECT_EQ(Main().Url(), before) << "nothing navigated";
+  EXPECT_EQ(Outcome([&] { com::Get(PanelObject(), "Controls"); }), com::REGDB_E_CLASSNOTREG);
+}
+
 TEST_F(PanelsTest, TheTitleGoesToTheTitleBarAndTheBarsHide) {
   OpenShellWithModules();
   auto panel = PanelObject();

@@ -61,19 +61,29 @@ TEST_F(HistoryTest, PushSkipsTheSameUrlButNotAnotherCase) {
   EXPECT_EQ(shell.queues.BackSize(0), 2u);
 }
 
-TEST_F(HistoryTest, ALongSessionKeepsTheLatestTasksOnly) {
-  const std::size_t pushes = TaskQueueContainer::kBackLimit + 50;
+TEST_F(HistoryTest, ALongSessionKeepsEveryTaskItRan) {
+  constexpr std::size_t pushes = 1200;
   for (std::size_t i = 0; i < pushes; ++i) {
     auto t = TaskRecord::Create();
     t->Parse("quorvane://m/t" + std::to_string(i), nullptr);
     ASSERT_EQ(shell.queues.PushBack(t, 0), com::S_OK);
   }
-  EXPECT_EQ(shell.queues.BackSize(0), TaskQueueContainer::kBackLimit);
+  EXPECT_EQ(shell.queues.BackSize(0), pushes);
   EXPECT_EQ(shell.queues.BackSize(1), 0u);
-  // The usage collection likewise.
+  auto now = TaskRecord::Create();
+  now->Parse("quorvane://m/now", nullptr);
+  shell.queues.SetPending(0, now);
+  EXPECT_EQ(shell.queues.ClearTo("quorvane://m/t0", 0), com::S_OK) << "the first task is still below the others";
+  EXPECT_EQ(shell.queues.BackSize(0), 1u);
+  // The usage collection likewise: the first task of the session is still its first item.
   auto usage = com::MakeObject<Tasks>();
-  for (std::int32_t i = 0; i < Tasks::kLimit + 5; ++i) ASSERT_EQ(usage->Add(com::MakeObject<Task>().get()), com::S_OK);
-  EXPECT_EQ(usage->Count(), Tasks::kLimit);
+  auto first = TaskRecord::Create();
+  first->Parse("quorvane://m/first", nullptr);
+  ASSERT_EQ(usage->Add(com::MakeObject<Task>(first).get()), com::S_OK);
+  for (std::size_t i = 1; i < pushes; ++i) ASSERT_EQ(usage->Add(com::MakeObject<Task>().get()), com::S_OK);
+  EXPECT_EQ(usage->Count(), static_cast<std::int32_t>(pushes));
+  EXPECT_EQ(com::Get(com::Variant(com::ComPtr<com::IDispatch>(usage->Item(1).value.get())), "Url").ToString(),
+            "quorvane://m/first");
 }
 
 TEST_F(HistoryTest, BackThenForward) {

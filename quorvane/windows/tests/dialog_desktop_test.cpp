@@ -24,6 +24,7 @@
 #include "com/late.h"
 #include "gtk/desktop_backend.h"
 #include "gtk/loop.h"
+#include "helpers/helpers.h"
 #include "web/resources.h"
 #include "win/queue.h"
 #include "win/window.h"
@@ -45,6 +46,8 @@ class DialogDesktopTest : public HostFixture {
  protected:
   void SetUp() override {
     HostFixture::SetUp();
+    // The helper library, as the program loads it: a dialog's load empties its control list.
+    helpers::RegisterHelperClasses(com::ClassRegistry::Instance());
     ASSERT_TRUE(gtk::InstallDesktopBackEnd()) << "no display";
     WriteIni(StandardIni("4294967295"));
     auto& resources = web::ResourceRegistry::Global();

@@ -173,6 +173,18 @@ TEST_F(DialogTest, AModalDialogStepsThroughItsPagesAndHandsItsResultsBack) {
   EXPECT_TRUE(Traced("QUORVANE:DIALOG:Opening dialog: " + Page("p1.htm")));
 }
 
+TEST_F(DialogTest, ALoadWhoseControlListCannotBeMadeFailsAndOpensNothing) {
+  com::ClassRegistry::Instance().Register("QUORVANE_1_12.ControlCollection",
+                                          *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B20F4}"),
+                                          []() -> com::ComPtr<com::IUnknown> {
+                                            throw com::ComError(com::REGDB_E_CLASSNOTREG);  // as a missing library
+                                          });
+  EXPECT_EQ(Outcome([&] { com::Call(dlg, "Load", Page("p1.htm"), "Wizard"); }), com::REGDB_E_CLASSNOTREG);
+  EXPECT_FALSE(com::Get(dlg, "IsOpen").ToBool());
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+  EXPECT_EQ(RecordedActions(), std::vector<std::string>{}) << "no dialog-open";
+}
+
 TEST_F(DialogTest, AModalWindowFromInsideTheDialogHoldsTheDialogAsTheDialogHoldsTheShell) {
   auto context = com::MakeObject<ModuleContext>("donor");
   Variant ctx{com::ComPtr<com::IDispatch>(context.get())};

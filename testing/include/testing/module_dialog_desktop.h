@@ -5,7 +5,7 @@
 // The module's code reaches the host through that context and application, as in the program.
 //
 // For the desktop tests of module folders; the including target links quorvane_host,
-// qvtestdoubles, platform_gtk and bv_testing and has quorvane/tests on its include path.
+// qvtestdoubles, qvhelpers, platform_gtk and bv_testing and has quorvane/tests on its include path.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "ShellRun.h"
 #include "WindowParts.h"
 #include "gtk/desktop_backend.h"
+#include "helpers/helpers.h"
 #include "procedures/accessors.h"
 #include "win/window.h"
 
@@ -42,6 +43,9 @@ class ModuleDialogDesktopTest : public quorvane::testing::HostFixture {
   void SetUp() override {
     using namespace quorvane;
     HostFixture::SetUp();
+    // The helper library, as the program loads it from its folder: every panel and dialog load
+    // empties its control list first.
+    helpers::RegisterHelperClasses(com::ClassRegistry::Instance());
     const std::filesystem::path program = std::filesystem::path(ProgramPath()).parent_path();
     const std::filesystem::path cache = program / "Cache/1033";
     pages_ = cache / modulePages_.module;
