@@ -245,6 +245,50 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
   EXPECT_NE(named.text.find("is not a date"), std::string::npos) << named.text;
 }
 
+// A derived table's subquery is its template's parts in their order, each with its keyword: the
+// select expressions joined by commas, an empty WHERE left out (and the exclusion form not used
+// when no exclusion reaches the table), GROUP BY and HAVING as written, under the table's id.
+TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
+  Seed(*this, false);
+  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
+  struct Case {
+    const char* name;  // of the module, its table and its criterion
+    const char* where;
+    const char* subquery;  // under the table's id, which stands in for the missing alias
+  } cases[] = {
+      {"plain", "",
+       "(SELECT g.DonorId AS DonorId, Sum(p.actualAmount) AS Total FROM donor_gifts g INNER JOIN donor_gifts_payments p "
+       "ON p.giftId = g.Id GROUP BY g.DonorId HAVING Sum(p.actualAmount) > 0 ) As [plain_gifts] "},
+      {"kept", "g.deleted = 0",
+       "(SELECT g.DonorId AS DonorId, Sum(p.actualAmount) AS Total FROM donor_gifts g INNER JOIN donor_gifts_payments p "
+       "ON p.giftId = g.Id WHERE g.deleted = 0 GROUP BY g.DonorId HAVING Sum(p.actualAmount) > 0 ) As [kept_gifts] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string n = c.name;
+    com::Variant module = com::CreateObject("MSXML2.DOMDocument");
+    com::Call(module, "setProperty", "SelectionLanguage", "XPath");
+    com::Call(module, "loadXML",
+              "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
+                  "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
+                  "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
+                  "<field key=\"" + n + "_total\" id=\"Total\" table=\"" + n + "_gifts\" type=\"CURRENCY\"/></fields>"
+                  "<joins><join entry=\"donor_donors\"><table to=\"" + n + "_gifts\" cardinality=\"one\"><join "
+                  "type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables>"
+                  "<table id=\"" + n + "_gifts\" type=\"DERIVED\" subquerytable=\"g\"><sql><SELECT><e>g.DonorId "
+                  "AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT><FROM>donor_gifts g INNER JOIN "
+                  "donor_gifts_payments p ON p.giftId = g.Id</FROM><WHERE>" + c.where + "</WHERE><WHEREXCLUDE>g.deleted = 0 "
+                  "AND *insert@subquery*</WHEREXCLUDE><groupby>g.DonorId</groupby><HAVING>Sum(p.actualAmount) &gt; 0</HAVING>"
+                  "<note>ignored</note></sql></table></tables></schema></builder>");
+    bvsdk::MergeSchema(schema, module, n, n);
+    com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+    const Outcome joined = RunOne(*this, n + "-total", "1:0:0");
+    ASSERT_FALSE(joined.failed) << joined.text;
+    EXPECT_NE(joined.text.find(c.subquery), std::string::npos) << joined.text;
+    EXPECT_FALSE(joined.ids.empty());
+  }
+}
+
 // The engine keeps its index of the builder schema from list to list and makes it again when
 // the schema changes: a custom field defined after a first list is a criterion of the next,
 // and the lists before it keep their statements.

@@ -217,13 +217,12 @@ bool AccountingManage::Critical(Transaction& t) {
 
 bool AccountingManage::hasCriticalUpdate(com::Variant& oTransaction) { return Critical(*RequireTransaction(oTransaction)); }
 
-// The bookkeeping columns, the class among them (a class is no amount, and a change of it
-// must not be lost).
+// The bookkeeping columns only. The class of a stored row stays the one it was booked with; a
+// booking takes its fund's class when a change of fund, account or amount rebooks it.
 void AccountingManage::UpdateInPlace(Transaction& t) {
   host::Execute("UPDATE donor_gifts_payments_transactions SET [Posted] = " + Lit(t.Posted(), kBool) +
                 ", PostedDate = " + Lit(com::Variant(t.PostedDate()), kDate) + ", [Active] = " + Lit(t.Active(), kBool) +
-                ", [Action] = " + Lit(t.Action(), kText) + ", FKClass = " + Num(t.ClassId()) +
-                ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
+                ", [Action] = " + Lit(t.Action(), kText) + ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
                 ", lastActionBy = " + Num(host::CurrentUserId()) + " WHERE id = " + Num(t.id()));
   t.SetIsDirty(false);
 }
@@ -396,12 +395,12 @@ com::Variant AccountingManage::GetPaymentSubTypeType(std::int32_t SubTypeId) {
   return result;
 }
 
-// In currency: a sum of amounts never passes through a binary double.
-com::Currency AccountingManage::GetTransactionsSum(const com::Variant& oTransactions) {
+// Added up in currency, so that ten amounts of 0.10 make exactly 1, and answered as a double.
+double AccountingManage::GetTransactionsSum(const com::Variant& oTransactions) {
   std::int64_t sum = 0;
   for (const com::Variant& item : RequireTransactions(oTransactions)->items())
     sum += RequireTransaction(item)->Amount().scaled;
-  return com::Currency{sum};
+  return static_cast<double>(sum) / 10000.0;
 }
 
 // ---- posting batches ----
@@ -451,12 +450,12 @@ bool AccountingManage::RemoveBatchId(std::int32_t BatchID) {
   });
 }
 
-// A row that is already posted keeps its first entry id and batch: posting it again is
-// refused, so one booking never reaches the accounting package twice.
+// Marks a ledger row posted under its batch and entry id, active or not; a row posted again
+// takes the new date, entry and batch. A row that does not exist is refused, so that the
+// export is never told a posting was recorded when nothing was.
 bool AccountingManage::PostTransaction(std::int32_t TransactionId, std::int32_t BatchID, com::Variant& AccountingId) {
   return Reported("PostTransaction", false, [&](bool& result) {
     ado::RowReader rows(host::Query("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + Num(TransactionId)));
-    // A row posted again (a repeated posting run) takes the new date, entry and batch.
     if (rows.AtEnd()) com::Raise(1717, "AccountingManage", "There is no ledger row " + Num(TransactionId) + ".");
     rows.Close();
     com::Variant entry = AccountingId.IsMissing() || AccountingId.IsEmpty() ? com::Variant("") : AccountingId;

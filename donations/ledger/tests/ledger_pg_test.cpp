@@ -58,7 +58,7 @@ TEST_F(LedgerPgTest, BookingsEditsAndVoidsBalanceToTheCent) {
   EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE [Active] <> 0 AND FKPayment = " + p), 0);
   com::Variant onlyActive(false);
   com::Variant all = manage->GetTransactions(onlyActive, com::Variant(payment), com::Missing());
-  EXPECT_EQ(manage->GetTransactionsSum(all).scaled, (255000 + 255000 + 303300 + 303300));
+  EXPECT_DOUBLE_EQ(manage->GetTransactionsSum(all), 111.66);
   EXPECT_TRUE(app->shell->errors.empty());
 }
 

@@ -106,14 +106,21 @@ TEST_F(LedgerTest, AVoidReversesTheStoredRowNotTheEditedOne) {
   EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
 }
 
-TEST_F(LedgerTest, AClassChangeIsWrittenInPlace) {
+// A change of class alone is no change of the booking: the row is updated in place, and its
+// class stays the one it was booked with.
+TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithoutItsClass) {
   Sql("INSERT INTO donor_list_classes ([Value], [Order]) VALUES ('Programs', 1)");
   const std::int32_t payment = GiftWithPayment(5);
   auto list = Book(payment, 5);
-  AsTransaction(list->Item(1))->SetClassId(1);
+  const std::int32_t booked = Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32();
+  auto* t = AsTransaction(list->Item(1));
+  ASSERT_NE(booked, 1);
+  t->SetClassId(1);
+  t->SetAction("Pledge Payment");
   manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
   EXPECT_EQ(Rows(payment), 1);
-  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), booked);
+  EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions").ToString(), "Pledge Payment");
 }
 
 TEST_F(LedgerTest, RestoringAPledgeRowKeepsItsAction) {
@@ -197,7 +204,8 @@ TEST_F(LedgerTest, AMoneySumStaysInCurrency) {
     com::Variant none = com::Variant::Missing();
     list->Add(com::Variant(t), none);
   }
-  EXPECT_EQ(manage->GetTransactionsSum(com::Variant(list)).scaled, 10000);
+  EXPECT_EQ(manage->GetTransactionsSum(com::Variant(list)), 1.0);
+  EXPECT_EQ(manage->GetTransactionsSum(com::Variant(com::MakeObject<Transactions>())), 0.0);
 }
 
 TEST_F(LedgerTest, PostingRecordsTheBatchAndASecondPostOverwritesIt) {

@@ -125,7 +125,6 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
     if (!host::IsAllowed("donations/view"))
       com::Raise(1717, "GetDonationsBySearch",
                  "Based on your current security settings, you are not authorized to view donations.");
-    // Raw SQL of the criteria is for the module's own code: a page's criteria may not carry any.
     auto result = com::MakeObject<Donations>();
     std::vector<std::pair<std::int32_t, std::int32_t>> found;
     {

@@ -7,6 +7,7 @@
 
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/registry.h"
 #include "fixture.h"
 
 namespace donations::testing {
@@ -137,6 +138,43 @@ TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
   Stored(7, 10, 44986);
   EXPECT_EQ(Count("vw_donor_gift_list_query", "deleted = 0 AND giftId > 0"), 1);
   EXPECT_EQ(Count("donor_gift_list_updateable_query", "deleted = 0 AND giftId > 0"), 1);
+}
+
+// Stand-ins for the module objects the manager hands out; each counts its OnInitialize calls.
+class Handed : public com::Object {
+ public:
+  std::int32_t initialised = 0;
+  void OnInitialize() { ++initialised; }
+  std::int32_t Initialised() const { return initialised; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Handed>("Handed")
+                              .Method("OnInitialize", &Handed::OnInitialize)
+                              .Get("Initialised", &Handed::Initialised)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead) {
+  static const bool registered = [] {
+    auto& r = com::ClassRegistry::Instance();
+    r.RegisterClass<Handed>(kPaymentsProgId, com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0101"));
+    r.RegisterClass<Handed>(kDonationListsProgId, com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0102"));
+    r.RegisterClass<Handed>(kDonationListCacheProgId, com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0103"));
+    r.RegisterClass<Handed>(kDonationWizardProgId, com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0104"));
+    return true;
+  }();
+  (void)registered;
+  for (auto read : {&DonationManage::Lists, &DonationManage::CachedList, &DonationManage::Wizards}) {
+    const com::Variant first = (manage.get()->*read)();
+    ASSERT_TRUE(first.IsObject());
+    EXPECT_EQ(first.RawDispatch(), (manage.get()->*read)().RawDispatch());
+    EXPECT_EQ(com::Get(first, "Initialised").ToInt32(), 0);  // created without further calls
+  }
+  const com::Variant one = manage->Payments(), two = manage->Payments();
+  EXPECT_NE(one.RawDispatch(), two.RawDispatch());
+  EXPECT_EQ(com::Get(one, "Initialised").ToInt32(), 1);
+  EXPECT_EQ(com::Get(two, "Initialised").ToInt32(), 1);
 }
 
 TEST_F(GiftSearchTest, CreditFilters) {

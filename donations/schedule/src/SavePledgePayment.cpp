@@ -162,7 +162,10 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   com::Call(history, "InsertHistoryEntry", entry);
 
   next.Set(Payment::kFKmatch, com::Variant(gift));
-  com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates", donor, false);
+  // The server's stored giving is refreshed here; a file database's follows the save of the
+  // pledge's payments above.
+  if (host::IsSqlServer())
+    com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates", donor, false);
 }
 
 }  // namespace

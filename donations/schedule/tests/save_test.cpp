@@ -228,7 +228,8 @@ TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFr
     EXPECT_NE(donations->calls.front().find(" 1 pledge " + std::to_string(org) + " " + c.today), std::string::npos)
         << donations->calls.front();
     donations->calls.clear();
-    // The matching donor's stored giving follows the new pledge on Jet as on the server.
+    // The matching donor's stored giving follows the new pledge on Jet too, through the save of
+    // the pledge's payments.
     const auto& refreshed = donor->manage->refreshed;
     EXPECT_NE(std::find(refreshed.begin(), refreshed.end(), org), refreshed.end());
   }

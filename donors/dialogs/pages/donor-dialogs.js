@@ -1,14 +1,9 @@
 function donorModule() { return window.external.Modules.Donor; }
 function say(message) { showError({ message: message }); }
-// The page's heading: the "heading" it was given, else its "title", else its own; the window's
-// caption the "caption" it was given, else the page's own.
+// The page's heading: the "heading" it was given, else its "title", else its own.
 function showHeading(fallback) {
   var h = byId('heading');
   if (h) h.textContent = text(clipValue('heading')) || text(clipValue('title')) || fallback || '';
-  // A caller that names the window ("Add a Volunteer" over the find-donor page) gives a
-  // "caption"; the others keep the page's own.
-  var caption = text(clipValue('caption'));
-  if (caption) document.title = caption;
 }
 // Runs `work` and shows what it throws.
 function guarded(work) {

@@ -37,7 +37,6 @@ const com::DispatchTable& GetDonorDialog::Table() const {
     m::Variant<D, kFilterList>(b, "FilterList");
     m::Variant<D, kSearchField>(b, "SearchField");
     m::Variant<D, kSearchString>(b, "SearchString");
-    m::Variant<D, kCaption>(b, "Caption");
     m::ShowMembers(b);
     m::ReadOnly<D, kDonorId>(b, "DonorId");
     m::ReadOnly<D, kDonorName>(b, "DonorName");
@@ -65,7 +64,6 @@ void GetDonorDialog::OnHandleInputValues() {
   Input(kSearchField, "SearchField", "search-field");
   Input(kSearchString, "SearchString", "search-str");
   Input(kShowAll, "ShowAll", "show-all");
-  Input(kCaption, "Caption", "caption");
   // An empty search text opens the search; anything else (a blank, Null) the results.
   const Variant& search = Value(kSearchString);
   const bool empty = search.IsEmpty() || (search.IsString() && search.RawString().empty());

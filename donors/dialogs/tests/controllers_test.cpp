@@ -190,17 +190,26 @@ TEST_F(ControllersTest, TheFindDonorDialogPublishesElevenInputsAndPicksItsPageBy
   com::Put(dialog, "Title", "Find");
   com::Put(dialog, "GetType", 3);
   com::Put(dialog, "SearchField", "city");
-  com::Put(dialog, "Caption", "Add a Volunteer");
   host.PageAnswers(Variant(true), {{"donor-id", Variant(77)}, {"donor-name", Variant("Ada")}, {"donor-entitytype", Variant(2)}});
   com::Call(dialog, "Create");
   EXPECT_EQ(Stores(host.Last().stores),
             (std::vector<std::string>{"title=Find", "heading=", "allow-new=False", "allow-advanced=True",
                                       "force-advanced=False", "description=", "filter-list=", "search-type=3",
-                                      "search-field=city", "search-str=", "show-all=False", "caption=Add a Volunteer"}));
+                                      "search-field=city", "search-str=", "show-all=False"}));
   EXPECT_EQ(host.Last().width.ToInt32(), 550);
   EXPECT_EQ(com::Get(dialog, "DonorId").ToInt32(), 77);
   EXPECT_EQ(com::Get(dialog, "DonorName").ToString(), "Ada");
   EXPECT_EQ(com::Get(dialog, "EntityType").ToInt32(), 2);
+}
+
+TEST_F(ControllersTest, TheFindDonorDialogHasItsInputsThenCreateAndLoadThenItsResults) {
+  auto finder = com::MakeObject<GetDonorDialog>();
+  std::vector<std::string_view> names;
+  for (const auto& member : finder->Table().members())
+    if (names.empty() || names.back() != member.name) names.push_back(member.name);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"Title", "Heading", "Description", "AllowNew", "ForceAdvanced",
+                                                  "AllowAdvanced", "ShowAll", "GetType", "FilterList", "SearchField",
+                                                  "SearchString", "Create", "Load", "DonorId", "DonorName", "EntityType"}));
 }
 
 TEST_F(ControllersTest, LoadingTheFindDonorDialogWritesTheMatchingFlagsOfItsCookie) {

@@ -156,7 +156,6 @@ void WorkflowVolunteer::CreateProfile(const Variant& DonorId) {
     const Variant find = com::Call(dialog, "NewDialog", "getdonor");
     com::Put(find, "Title", "Add a Volunteer");
     com::Put(find, "Heading", "Add a Volunteer");
-    com::Put(find, "Caption", "Add a Volunteer");  // the window's caption, not the page's "Find a Donor"
     com::Put(find, "Description",
              "A volunteer profile is always associated with a donor. To create a volunteer profile for an existing donor, "
              "find the donor by typing in part or all of the name.<br><br>");

@@ -103,8 +103,8 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
   ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 2));
   ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 1, "dialog-getdonor1.htm"));
-  // The window carries the add-in's caption over the find-donor page.
-  const NamedWindow find = Dialog("Add a Volunteer", "dialog-getdonor1.htm", "volunteers-no-donor-search.png");
+  // The window keeps the find-donor page's caption; the add-in's title heads the page.
+  const NamedWindow find = Dialog("Find a Donor", "dialog-getdonor1.htm", "volunteers-no-donor-search.png");
   Click(find.window, {245, 103});  // the name's field
   Type("hopper");
   Key(XK_Return);

@@ -88,7 +88,7 @@ class AccountingManage : public com::Object {
   bool UpdateTransaction(const com::Variant& oTransaction);
   void UpdateTransactionsFromType(com::Variant& oTransactions, std::int32_t pDonationType);
   com::Variant GetPaymentSubTypeType(std::int32_t SubTypeId);
-  com::Currency GetTransactionsSum(const com::Variant& oTransactions);
+  double GetTransactionsSum(const com::Variant& oTransactions);
   bool DeleteTransaction(const com::Variant& oTransaction, const com::Variant& PermDelete,
                          const com::Variant& MakeActive);
   bool MovePaymentTransactions(std::int32_t OldPaymentID, std::int32_t NewPaymentID);

@@ -104,13 +104,12 @@ class DialogDonationColumns : public DonorDialog {
   void OnHandleInputValues() override;
 };
 
-// The find-donor dialog, with its add-donor child step ("adddonor"). `Caption`, when a caller
-// gives one, is the window's caption ("Add a Volunteer"); without it the page keeps its own.
+// The find-donor dialog, with its add-donor child step ("adddonor").
 class GetDonorDialog : public DonorDialog {
  public:
   enum {
     kTitle, kHeading, kDescription, kAllowNew, kForceAdvanced, kAllowAdvanced, kShowAll, kGetType,
-    kFilterList, kSearchField, kSearchString, kDonorId, kDonorName, kEntityType, kCaption
+    kFilterList, kSearchField, kSearchString, kDonorId, kDonorName, kEntityType
   };
   static constexpr const char* kSearchPage = "..\\donor\\dialog-getdonor1.htm";
   static constexpr const char* kResultsPage = "..\\donor\\dialog-getdonor2.htm";
