@@ -217,12 +217,13 @@ bool AccountingManage::Critical(Transaction& t) {
 
 bool AccountingManage::hasCriticalUpdate(com::Variant& oTransaction) { return Critical(*RequireTransaction(oTransaction)); }
 
-// The bookkeeping columns only. The class of a stored row stays the one it was booked with; a
-// booking takes its fund's class when a change of fund, account or amount rebooks it.
+// The bookkeeping columns, the class among them (a class is no amount, and a change of it
+// must not be lost).
 void AccountingManage::UpdateInPlace(Transaction& t) {
   host::Execute("UPDATE donor_gifts_payments_transactions SET [Posted] = " + Lit(t.Posted(), kBool) +
                 ", PostedDate = " + Lit(com::Variant(t.PostedDate()), kDate) + ", [Active] = " + Lit(t.Active(), kBool) +
-                ", [Action] = " + Lit(t.Action(), kText) + ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
+                ", [Action] = " + Lit(t.Action(), kText) + ", FKClass = " + Num(t.ClassId()) +
+                ", transactionDate = " + Lit(com::Variant(t.TransactionDate()), kDate) +
                 ", lastActionBy = " + Num(host::CurrentUserId()) + " WHERE id = " + Num(t.id()));
   t.SetIsDirty(false);
 }

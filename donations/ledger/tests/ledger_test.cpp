@@ -106,9 +106,9 @@ TEST_F(LedgerTest, AVoidReversesTheStoredRowNotTheEditedOne) {
   EXPECT_DOUBLE_EQ(Net(payment, 4), 0.0);
 }
 
-// A change of class alone is no change of the booking: the row is updated in place, and its
-// class stays the one it was booked with.
-TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithoutItsClass) {
+// A change of class alone is no change of the booking: the row is updated in place, with the
+// new class (a class is no amount, and the change must not be lost).
+TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithItsClass) {
   Sql("INSERT INTO donor_list_classes ([Value], [Order]) VALUES ('Programs', 1)");
   const std::int32_t payment = GiftWithPayment(5);
   auto list = Book(payment, 5);
@@ -119,7 +119,7 @@ TEST_F(LedgerTest, AClassChangeAloneUpdatesTheRowInPlaceWithoutItsClass) {
   t->SetAction("Pledge Payment");
   manage->UpdateTransactions(com::Variant(list), com::Variant(payment));
   EXPECT_EQ(Rows(payment), 1);
-  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), booked);
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_gifts_payments_transactions").ToInt32(), 1);
   EXPECT_EQ(Scalar("SELECT [Action] FROM donor_gifts_payments_transactions").ToString(), "Pledge Payment");
 }
 
