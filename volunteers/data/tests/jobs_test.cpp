@@ -31,7 +31,7 @@ class JobsTest : public testing::VolunteersDb {
     job->Put("NumberofAssignments", Variant(wanted));
     return job;
   }
-  bool Save(cJob& job, bool basic = false) { return jobs->UpdateJob(Variant(&job), Variant(true), Variant(basic)); }
+  bool Save(cJob& job) { return jobs->UpdateJob(Variant(&job), Variant(true)); }
   void Assign(std::int32_t job, std::int32_t donor, bool completed, double end) {
     Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, Completed, EndDate, Notes) VALUES (" +
         std::to_string(job) + ", " + std::to_string(donor) + ", " + (completed ? True() : "0") + ", " +
@@ -178,15 +178,18 @@ TEST_F(JobsTest, ANewJobWithItsSubListsIsSavedOnceAndReadBack) {
             (std::vector<std::vector<std::string>>{{std::to_string(saw), "0"}, {std::to_string(code), "0"}}));
 }
 
-TEST_F(JobsTest, TheBasicRowAloneLeavesTheSubListsAsTheyAre) {
+TEST_F(JobsTest, ASavedJobsRowAndSubListsFollowTheRecordWithNoSwitchToLeaveThemOut) {
   const std::int32_t id = Job("Reopen me", 1);
   Sql("INSERT INTO volunteer_job_schedules (FKJobId, Hours) VALUES (" + std::to_string(id) + ", 3)");
   const auto job = Get(id);
   dynamic_cast<cSchedules*>(job->Schedules().RawDispatch())->RemoveAll();
   job->Put("NumberofAssignments", Variant(std::int16_t{2}));
-  ASSERT_TRUE(Save(*job, true));
+  EXPECT_THROW(com::Call(Variant(jobs.get()), "UpdateJob", Variant(job.get()), true, true), com::ComError)
+      << "UpdateJob takes the job and whether to validate it, nothing more";
+  EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "1");
+  ASSERT_TRUE(Save(*job));
   EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "2");
-  EXPECT_EQ(Count("volunteer_job_schedules"), "1");
+  EXPECT_EQ(Count("volunteer_job_schedules"), "0");
 }
 
 TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
