@@ -237,18 +237,29 @@ TEST_F(JobsTest, RequestValidityAndTheStateDialog) {
     EXPECT_EQ(boxes.empty() ? std::string() : boxes[0], c.message);
   }
   Variant none = com::Missing();
-  EXPECT_THROW(jobs->IsValidAction(Variant(open), Variant(5), none, com::Missing(), com::Missing()), com::ComError);
+  boxes.clear();
+  EXPECT_TRUE(jobs->IsValidAction(Variant(open), Variant(5), none, com::Missing(), com::Missing()))
+      << "an unknown action is told, and an existing job is still valid for it";
   EXPECT_EQ(unexpected.back(), "A valid job action must be provided.");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(jobs->IsValidAction(Variant(999), Variant(5), none, com::Missing(), com::Missing()));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "The job no longer exists.\r\n\r\nThe request to  the job is no longer valid.\r\nClick OK to continue."}));
   // PreAssignment: an open job needs no dialog; a filled one is reopened in it.
   EXPECT_TRUE(jobs->PreAssignment(Variant(open)));
   EXPECT_TRUE(dialogs.empty());
   onDialog = [&] { Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 2 WHERE Id = " + std::to_string(filled)); };
   EXPECT_TRUE(jobs->PreAssignment(Variant(filled)));
   EXPECT_EQ(dialogs, (std::vector<std::string>{"handlejobstate JobId=" + std::to_string(filled)}));
-  onDialog = nullptr;
   Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 1 WHERE Id = " + std::to_string(filled));
-  EXPECT_FALSE(jobs->PreAssignment(Variant(filled))) << "a dialog that changes nothing is not asked again";
-  EXPECT_EQ(dialogs.size(), 2u);
+  // A dialog the user goes on in without reopening the job is shown again, until the user stops.
+  int shown = 0;
+  onDialog = [&] { dialogAllows = ++shown < 3; };
+  EXPECT_FALSE(jobs->PreAssignment(Variant(filled)));
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(dialogs.size(), 4u);
+  onDialog = nullptr;
+  dialogAllows = true;
 }
 
 TEST_F(JobsTest, TheSubListLoadersAndSavers) {
