@@ -1,6 +1,6 @@
 // Jobs on this build's back end: the search (golden SQL run against known rows), the view's
 // derived columns, validation, saving with the sub-lists (twice is one row, a hidden skill
-// kept, the basic row alone), deletion, and the workflow checks.
+// kept, no switch to leave the sub-lists out), deletion, and the workflow checks.
 #include <gtest/gtest.h>
 
 #include "com/late.h"

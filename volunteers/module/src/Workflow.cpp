@@ -400,7 +400,7 @@ void WorkflowJob::DeleteJob(const Variant& JobId) {
 }
 
 namespace {
-// Activate and reopen: the job's row alone, changed by `change`, under its lock.
+// Activate and reopen: the job, changed by `change`, saved under its lock.
 template <class Change>
 void SaveJob(std::int32_t job, Change change) {
   const Variant lock = Lock("job", job);
