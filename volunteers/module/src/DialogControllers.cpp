@@ -173,6 +173,26 @@ void EditJobHourChild(AddinDialog& d, const com::Variant& cookie, com::Variant& 
   if (ChildConfirmed()) TakeChosenVolunteer(d.Property("HoursEntry"), WholeNumber(d.DialogValue("DonorId")));
   GoNext(allowClose, "dialog-edit-jobhour.htm");
 }
+// The job chosen on a child page goes on the hours entry with its title; a job that is gone is
+// not kept (the entry's job back to 0).
+void TakeChosenJob(const com::Variant& entry, std::int32_t jobId) {
+  com::Put(entry, "FKJobId", jobId);
+  if (jobId == 0) return;
+  const com::Variant job = com::Call(Service("JobManage"), "GetJob", jobId);
+  if (job.IsObject() && !job.IsNothing()) com::Put(entry, "JobTitle", com::Get(job, "Title"));
+  else com::Put(entry, "FKJobId", std::int32_t{0});
+}
+void CreateVolunteerHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed())
+    if (const std::int32_t id = WholeNumber(d.DialogValue("jobid")); id != 0) TakeChosenJob(d.DialogValue("hoursentry"), id);
+  GoNext(allowClose, "dialog-new-volunteerhours.htm");
+}
+void EditVolunteerHourChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed()) TakeChosenJob(d.Property("HoursEntry"), WholeNumber(d.DialogValue("jobid")));
+  GoNext(allowClose, "dialog-edit-volunteerhour.htm");
+}
 void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
   if (!WithCookie(cookie)) return;
   if (ChildConfirmed())
@@ -212,14 +232,16 @@ const DialogDefinition kDefinitions[] = {
     {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
     {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kSaveContinueOutput,
-     kVolunteerHoursProperties},
+     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {},
+     &CreateVolunteerHoursChild},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
     {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
     {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
-    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties},
+    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {},
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {}, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
