@@ -105,13 +105,20 @@ std::string CreateAssignmentPage(const AddinDialog& d) {
 }
 
 // ---- hours ----
-constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"SaveContinue", "savecontinue"}};
-constexpr DialogOutput kSaveContinueOutput[] = {{"savecontinue", "SaveContinue", FieldType::Bool}};
-constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "SaveContinue"};
-constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}, {"SaveContinue", "savecontinue"}};
-constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "SaveContinue"};
+constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true},
+                                                 {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
+                                                 {"SaveContinue", "savecontinue"}};
+constexpr DialogOutput kHoursOutputs[] = {{"hoursentries", "HoursEntries", std::nullopt},
+                                          {"hoursentry", "HoursEntry", std::nullopt},
+                                          {"savecontinue", "SaveContinue", FieldType::Bool}};
+constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "HoursEntries", "HoursEntry", "SaveContinue"};
+constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true},
+                                           {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
+                                           {"SaveContinue", "savecontinue"}};
+constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "HoursEntries", "HoursEntry", "SaveContinue"};
 constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
 constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
+constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt}};
 
 #undef BV_TEXTS
 #undef BV_TEXT_NAMES
@@ -193,6 +200,12 @@ void EditVolunteerHourChild(AddinDialog& d, const com::Variant& cookie, com::Var
   if (ChildConfirmed()) TakeChosenJob(d.Property("HoursEntry"), WholeNumber(d.DialogValue("jobid")));
   GoNext(allowClose, "dialog-edit-volunteerhour.htm");
 }
+// The hours dialogs start with a new entry (and the recording ones a new list) of their own.
+void NewHourEntry(AddinDialog& d) { d.SetProperty("HoursEntry", com::Call(Service("HourManage"), "GetNewHour")); }
+void NewHourEntries(AddinDialog& d) {
+  NewHourEntry(d);
+  d.SetProperty("HoursEntries", com::Call(Service("HourManage"), "GetNewHours"));
+}
 void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
   if (!WithCookie(cookie)) return;
   if (ChildConfirmed())
@@ -231,19 +244,19 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::FindThenGoOn},
     {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
     {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
-    {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kSaveContinueOutput,
-     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {},
-     &CreateVolunteerHoursChild},
-    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
+    {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
+     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
+     {}, &CreateVolunteerHoursChild},
+    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
     {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
     {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
-    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {},
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
-    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {}, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
+    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
+     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
+    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
+     nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
