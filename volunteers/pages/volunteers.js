@@ -238,7 +238,9 @@ var recording_ = null;
 function initRecording(idName, fill) {
   try {
     var id = Number(clipValue(idName)) || 0;
-    recording_ = { entry: manage('HourManage').GetNewHour(), fill: fill };
+    // The dialog's own new entry ("hoursentry"), or one of the page's when it hands none.
+    var given = clipValue('hoursentry');
+    recording_ = { entry: given && typeof given === 'object' ? given : manage('HourManage').GetNewHour(), fill: fill };
     fill.init(recording_.entry, id);
     byId('continue').checked = clipValue('savecontinue') === true;
     byId('day').value = dateText(new Date());

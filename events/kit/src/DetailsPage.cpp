@@ -7,8 +7,13 @@
 namespace events::kit {
 
 const com::DispatchTable& DetailsPage::Table() const {
+  // The SDK page's members, with the record shown read as EventObject only: the donor page's
+  // names for it (Donor, DetailObject) are not members of an event's page.
   static const auto table = com::DispatchTable::Build<DetailsPage>("DetailsPage")
-                                .Inherit(bvsdk::DetailsPage::Table())
+                                .Method("GetNewTab", &DetailsPage::GetNewTab)
+                                .Method("GetNewSection", &DetailsPage::GetNewSection)
+                                .Method("GetNewSectionRow", &DetailsPage::GetNewSectionRow)
+                                .Method("Init", &DetailsPage::Init)
                                 .Get("EventObject", &DetailsPage::EventObject)
                                 .Done();
   return table;

@@ -55,11 +55,11 @@ void AddReportCategory(std::string_view key, std::string_view name, std::string_
 }
 
 void AddCategoryReports(std::string_view categoryKey, std::span<const AddinReport> list, const std::string& addinPath,
-                        std::string_view defaultIcon) {
+                        std::string_view defaultIcon, bool firstOnly) {
   const com::Variant reports = SdkReports();
   const std::string folder = DefinitionFolder(addinPath);
   com::ForEach(com::Call(reports, "Categories"), [&](const com::Variant& category) {
-    if (com::ToLower(modkit::Text(com::Get(category, "Key"))) != categoryKey) return;
+    if (com::ToLower(modkit::Text(com::Get(category, "Key"))) != categoryKey) return true;
     const com::Variant into = com::Get(category, "Reports");
     for (const AddinReport& r : list) {
       const com::Variant report = com::Call(reports, "GetNewReport");
@@ -77,6 +77,7 @@ void AddCategoryReports(std::string_view categoryKey, std::span<const AddinRepor
       if (!r.operation.empty()) com::Put(report, "Operation", std::string(r.operation));
       com::Call(into, "Add", report);
     }
+    return !firstOnly;
   });
 }
 

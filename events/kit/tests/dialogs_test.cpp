@@ -184,6 +184,8 @@ TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
   com::Call(com::Get(section, "Rows"), "Add", com::Call(Variant(page.get()), "GetNewSectionRow"), "r1");
   EXPECT_EQ(com::Get(com::Get(section, "Rows"), "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(Variant(page.get()), "EventObject").RawDispatch(), event.RawDispatch());
+  for (const char* name : {"Donor", "DetailObject"})
+    EXPECT_FALSE(com::HasMember(Variant(page.get()), name)) << name << " is the donor page's name for its record";
   com::Call(Variant(page.get()), "Init", event);
   EXPECT_EQ(com::Get(com::Get(Variant(page.get()), "Tabs"), "Count").ToInt32(), 0);
 }

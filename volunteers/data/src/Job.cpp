@@ -69,14 +69,10 @@ std::int32_t cJob::State() const {
   const std::int32_t active = held->ActiveCount();
   if (active < wanted) return stateOpenJob;
   if (active > wanted) {
-    // The counts contradict each other (the stored counters drifted): answer as the view does
-    // and leave a trace line; a shell without tracing leaves none, which changes nothing here.
-    try {
-      com::Call(modkit::Shell(), "Trace", "VOLUNTEERS",
-                "job " + std::to_string(Int("Id")) + " holds " + std::to_string(active) +
-                    " active assignments but takes " + std::to_string(wanted));
-    } catch (const com::ComError&) {
-    }
+    // More active assignments than the job takes: told as an unexpected error, and the job is
+    // in none of its states.
+    com::Call(modkit::Shell(), "ErrorUnexpected", std::string());
+    return 0;
   }
   return stateFilledjob;
 }

@@ -205,7 +205,7 @@ bool JobManage::ValidateJob(const Variant& Job) {
   }
 }
 
-void JobManage::Save(cJob& job, bool onlyBasic, Unit& unit) {
+void JobManage::Save(cJob& job, Unit& unit) {
   com::ComPtr<cJob> held(&job);
   const auto values = [&] {
     return Sql(job.Field("Title"), kText) + ", " + Sql(job.Field("Description"), kText) + ", " +
@@ -217,12 +217,10 @@ void JobManage::Save(cJob& job, bool onlyBasic, Unit& unit) {
   if (job.IsNew()) {
     Stamp(job, true);
     // A new job starts when its first schedule does.
-    if (!onlyBasic) {
-      auto& schedules = As<cSchedules>(job.Schedules(), "JobManage");
-      if (schedules.Count() > 0) {
-        const Variant start = com::Get(schedules.View().front(), "StartDate");
-        if (com::IsDate(start)) job.Put("StartDate", start);
-      }
+    auto& schedules = As<cSchedules>(job.Schedules(), "JobManage");
+    if (schedules.Count() > 0) {
+      const Variant start = com::Get(schedules.View().front(), "StartDate");
+      if (com::IsDate(start)) job.Put("StartDate", start);
     }
     Execute(
         "INSERT INTO volunteer_jobs (Title, Description, Notes, FKProjectId, FKManagerId, StartDate, EndDate, Status, "
@@ -247,7 +245,6 @@ void JobManage::Save(cJob& job, bool onlyBasic, Unit& unit) {
             ", LastUpdateDate= " + Sql(job.Field("LastUpdateDate"), kDate) + " WHERE id = " + Sql(job.Field("Id"), kKey));
     unit.AfterCommit([held] { held->SetIsDirty(Variant(false)); });
   }
-  if (onlyBasic) return;
   // The sub-lists the job holds (a new job's start empty); one it never loaded is as stored.
   const std::int32_t id = job.Int("Id");
   if (job.Holds("Skills")) SaveSkillTree(kJobOwner, id, As<cSkillCategories>(job.Skills(Variant(false)), "JobManage"));
@@ -262,7 +259,7 @@ void JobManage::Save(cJob& job, bool onlyBasic, Unit& unit) {
   }
 }
 
-bool JobManage::UpdateJob(const Variant& Job, const Variant& Validate, const Variant& OnlyBasic) {
+bool JobManage::UpdateJob(const Variant& Job, const Variant& Validate) {
   cJob* job = nullptr;
   try {
     job = Maybe<cJob>(Job);
@@ -277,18 +274,18 @@ bool JobManage::UpdateJob(const Variant& Job, const Variant& Validate, const Var
   if ((Validate.Deref().IsMissing() || Validate.Deref().ToBool()) && !ValidateJob(Job)) return false;
   // Not trapped from here: a failure reaches the caller, with nothing of the save kept.
   Unit unit;
-  Save(*job, !OnlyBasic.Deref().IsMissing() && OnlyBasic.Deref().ToBool(), unit);
+  Save(*job, unit);
   unit.Commit();
   return true;
 }
 
 bool JobManage::DeleteJob(const Variant& JobId) {
-  const std::int32_t id = JobId.Deref().ToInt32();
-  if (id < 1) {
-    ReportUnexpected("Could not delete job because job id is not valid (jobid=" + Num(id) + ")");
-    return false;
-  }
   try {
+    const std::int32_t id = JobId.Deref().ToInt32();
+    if (id < 1) {
+      ReportUnexpected("Could not delete job because job id is not valid (jobid=" + Num(id) + ")");
+      return false;
+    }
     const auto job = Find(id);
     if (!job) com::Raise(1717, "JobManage", "The job does not exist.");
     const std::string key = Num(id);

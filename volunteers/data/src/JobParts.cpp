@@ -89,8 +89,10 @@ bool JobManage::IsValidAction(const Variant& JobId, const Variant& Action, Varia
                                                              {jobAssignVolunteer, "Assign a Volunteer to"}};
   const std::int32_t action = Action.Deref().ToInt32();
   const auto verb = kVerbs.find(action);
-  if (verb == kVerbs.end()) RefuseAction("A valid job action must be provided.");
-  const std::string tail = std::string("The request to ") + verb->second + " the job is no longer valid.\r\nClick OK to continue.";
+  // An action outside the list is told, and the job is still checked (with no verb to name).
+  if (verb == kVerbs.end()) ReportUnexpected("A valid job action must be provided.");
+  const std::string tail = std::string("The request to ") + (verb == kVerbs.end() ? "" : verb->second) +
+                           " the job is no longer valid.\r\nClick OK to continue.";
   const Variant found = com::Call(Service("JobManage"), "GetJob", JobId.Deref());
   auto* job = Maybe<cJob>(found);
   if (job && !Job.IsMissing()) Job.Deref() = found;
@@ -106,21 +108,21 @@ bool JobManage::IsValidAction(const Variant& JobId, const Variant& Action, Varia
 }
 
 bool JobManage::PreAssignment(const Variant& JobId) {
-  // The dialog opens again only while the job's state changes; a state that is none of the
-  // four cannot take a volunteer.
-  std::int32_t asked = 0;
+  // The dialog opens as long as the job is not open and the user goes on in it; a state that is
+  // none of the four cannot take a volunteer.
   for (;;) {
     auto* job = Maybe<cJob>(com::Call(Service("JobManage"), "GetJob", JobId.Deref()));
     if (!job) return true;
     const std::int32_t state = job->State();
-    if (state == stateOpenJob) return true;
+    if (state == stateOpenJob) break;
     if (state != stateFilledjob && state != stateInactiveJob && state != stateClosedJob) return false;
-    if (state == asked) return false;
     const Variant dialog = com::Call(Service("Dialogs"), "NewDialog", "handlejobstate");
     com::Put(dialog, "JobId", JobId.Deref());
     if (!com::Call(dialog, "Create").ToBool() || !com::Get(dialog, "PreAssignment").ToBool()) return false;
-    asked = state;
   }
+  // The job is read once more: open now, a volunteer may be assigned.
+  auto* job = Maybe<cJob>(com::Call(Service("JobManage"), "GetJob", JobId.Deref()));
+  return job && job->State() == stateOpenJob;
 }
 
 const com::DispatchTable& JobManage::Table() const {

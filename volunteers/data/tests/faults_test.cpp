@@ -105,7 +105,7 @@ TEST_F(FaultsTest, AFaultAtAnyStatementLeavesNothing) {
          for (int k = 0; k < 2; ++k) dynamic_cast<cSchedules*>(j->Schedules().RawDispatch())->Add(j->GetNewSchedule(), key = Variant(0));
          com::Put(com::Get(com::Get(com::Get(j->Skills(Variant(false)), "ItemByKey", category), "Skills"), "ItemByKey", skill),
                   "Flag", true);
-         jobs->UpdateJob(v, com::Missing(), com::Missing());
+         jobs->UpdateJob(v, com::Missing());
        },
        5},
       {"completing an assignment",

@@ -1,6 +1,6 @@
 // Jobs on this build's back end: the search (golden SQL run against known rows), the view's
 // derived columns, validation, saving with the sub-lists (twice is one row, a hidden skill
-// kept, the basic row alone), deletion, and the workflow checks.
+// kept, no switch to leave the sub-lists out), deletion, and the workflow checks.
 #include <gtest/gtest.h>
 
 #include "com/late.h"
@@ -31,7 +31,7 @@ class JobsTest : public testing::VolunteersDb {
     job->Put("NumberofAssignments", Variant(wanted));
     return job;
   }
-  bool Save(cJob& job, bool basic = false) { return jobs->UpdateJob(Variant(&job), Variant(true), Variant(basic)); }
+  bool Save(cJob& job) { return jobs->UpdateJob(Variant(&job), Variant(true)); }
   void Assign(std::int32_t job, std::int32_t donor, bool completed, double end) {
     Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, Completed, EndDate, Notes) VALUES (" +
         std::to_string(job) + ", " + std::to_string(donor) + ", " + (completed ? True() : "0") + ", " +
@@ -178,15 +178,18 @@ TEST_F(JobsTest, ANewJobWithItsSubListsIsSavedOnceAndReadBack) {
             (std::vector<std::vector<std::string>>{{std::to_string(saw), "0"}, {std::to_string(code), "0"}}));
 }
 
-TEST_F(JobsTest, TheBasicRowAloneLeavesTheSubListsAsTheyAre) {
+TEST_F(JobsTest, ASavedJobsRowAndSubListsFollowTheRecordWithNoSwitchToLeaveThemOut) {
   const std::int32_t id = Job("Reopen me", 1);
   Sql("INSERT INTO volunteer_job_schedules (FKJobId, Hours) VALUES (" + std::to_string(id) + ", 3)");
   const auto job = Get(id);
   dynamic_cast<cSchedules*>(job->Schedules().RawDispatch())->RemoveAll();
   job->Put("NumberofAssignments", Variant(std::int16_t{2}));
-  ASSERT_TRUE(Save(*job, true));
+  EXPECT_THROW(com::Call(Variant(jobs.get()), "UpdateJob", Variant(job.get()), true, true), com::ComError)
+      << "UpdateJob takes the job and whether to validate it, nothing more";
+  EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "1");
+  ASSERT_TRUE(Save(*job));
   EXPECT_EQ(Text("SELECT NumberOfAssignments FROM volunteer_jobs"), "2");
-  EXPECT_EQ(Count("volunteer_job_schedules"), "1");
+  EXPECT_EQ(Count("volunteer_job_schedules"), "0");
 }
 
 TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
@@ -234,18 +237,29 @@ TEST_F(JobsTest, RequestValidityAndTheStateDialog) {
     EXPECT_EQ(boxes.empty() ? std::string() : boxes[0], c.message);
   }
   Variant none = com::Missing();
-  EXPECT_THROW(jobs->IsValidAction(Variant(open), Variant(5), none, com::Missing(), com::Missing()), com::ComError);
+  boxes.clear();
+  EXPECT_TRUE(jobs->IsValidAction(Variant(open), Variant(5), none, com::Missing(), com::Missing()))
+      << "an unknown action is told, and an existing job is still valid for it";
   EXPECT_EQ(unexpected.back(), "A valid job action must be provided.");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(jobs->IsValidAction(Variant(999), Variant(5), none, com::Missing(), com::Missing()));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "The job no longer exists.\r\n\r\nThe request to  the job is no longer valid.\r\nClick OK to continue."}));
   // PreAssignment: an open job needs no dialog; a filled one is reopened in it.
   EXPECT_TRUE(jobs->PreAssignment(Variant(open)));
   EXPECT_TRUE(dialogs.empty());
   onDialog = [&] { Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 2 WHERE Id = " + std::to_string(filled)); };
   EXPECT_TRUE(jobs->PreAssignment(Variant(filled)));
   EXPECT_EQ(dialogs, (std::vector<std::string>{"handlejobstate JobId=" + std::to_string(filled)}));
-  onDialog = nullptr;
   Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 1 WHERE Id = " + std::to_string(filled));
-  EXPECT_FALSE(jobs->PreAssignment(Variant(filled))) << "a dialog that changes nothing is not asked again";
-  EXPECT_EQ(dialogs.size(), 2u);
+  // A dialog the user goes on in without reopening the job is shown again, until the user stops.
+  int shown = 0;
+  onDialog = [&] { dialogAllows = ++shown < 3; };
+  EXPECT_FALSE(jobs->PreAssignment(Variant(filled)));
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(dialogs.size(), 4u);
+  onDialog = nullptr;
+  dialogAllows = true;
 }
 
 TEST_F(JobsTest, TheSubListLoadersAndSavers) {

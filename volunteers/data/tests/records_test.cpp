@@ -168,7 +168,7 @@ TEST_F(RecordsTest, JobStateFromTheViewUntilItsAssignmentsAreHeld) {
   } cases[] = {
       {0, 0, {}, stateClosedJob, 0},
       {0, 1, {{true, kToday - 1}}, stateClosedJob, kToday - 1},
-      {0, 0, {{false, kToday + 1}}, stateFilledjob, kToday + 1},  // 1 active for 0 places: answered as filled
+      {0, 0, {{false, kToday + 1}}, 0, kToday + 1},  // 1 active for 0 places: no state
       {3, 0, {{false, 0}, {false, 0}}, stateOpenJob, 0},
       {3, 0, {{false, 0}, {false, 0}, {false, 0}}, stateFilledjob, 0},
       {3, 1, {{false, 0}}, stateInactiveJob, 0},
@@ -188,8 +188,13 @@ TEST_F(RecordsTest, JobStateFromTheViewUntilItsAssignmentsAreHeld) {
     job->SetIsNew(Variant(true));
     auto* held = dynamic_cast<cAssignments*>(job->Assignments().RawDispatch());
     for (const Variant& a : list->View()) held->Append(a);
+    unexpected.clear();
     EXPECT_EQ(job->State(), c.state) << c.wanted << " wanted, " << c.held.size() << " held";
     EXPECT_EQ(job->EndDate().days, c.endDate);
+    // Counts that contradict each other are told, with no text, each time the state is read.
+    const std::vector<std::string> told = c.state == 0 ? std::vector<std::string>{""} : std::vector<std::string>{};
+    EXPECT_EQ(unexpected, told) << c.wanted << " wanted";
+    if (c.state == 0) EXPECT_EQ(job->StateString(), "");
   }
 }
 

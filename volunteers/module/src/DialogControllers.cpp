@@ -105,13 +105,20 @@ std::string CreateAssignmentPage(const AddinDialog& d) {
 }
 
 // ---- hours ----
-constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}, {"SaveContinue", "savecontinue"}};
-constexpr DialogOutput kSaveContinueOutput[] = {{"savecontinue", "SaveContinue", FieldType::Bool}};
-constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "SaveContinue"};
-constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}, {"SaveContinue", "savecontinue"}};
-constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "SaveContinue"};
+constexpr DialogInput kVolunteerHoursInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true},
+                                                 {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
+                                                 {"SaveContinue", "savecontinue"}};
+constexpr DialogOutput kHoursOutputs[] = {{"hoursentries", "HoursEntries", std::nullopt},
+                                          {"hoursentry", "HoursEntry", std::nullopt},
+                                          {"savecontinue", "SaveContinue", FieldType::Bool}};
+constexpr const char* kVolunteerHoursProperties[] = {BV_TEXT_NAMES, "DonorId", "HoursEntries", "HoursEntry", "SaveContinue"};
+constexpr DialogInput kJobHoursInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true},
+                                           {"HoursEntries", "hoursentries", true}, {"HoursEntry", "hoursentry", true},
+                                           {"SaveContinue", "savecontinue"}};
+constexpr const char* kJobHoursProperties[] = {BV_TEXT_NAMES, "JobId", "HoursEntries", "HoursEntry", "SaveContinue"};
 constexpr DialogInput kHourInputs[] = {BV_TEXTS, {"Action", "action"}, {"HoursEntry", "hoursentry", true, true}};
 constexpr const char* kHourProperties[] = {BV_TEXT_NAMES, "Action", "HoursEntry"};
+constexpr DialogOutput kHourOutput[] = {{"hoursentry", "HoursEntry", std::nullopt}};
 
 #undef BV_TEXTS
 #undef BV_TEXT_NAMES
@@ -173,6 +180,32 @@ void EditJobHourChild(AddinDialog& d, const com::Variant& cookie, com::Variant& 
   if (ChildConfirmed()) TakeChosenVolunteer(d.Property("HoursEntry"), WholeNumber(d.DialogValue("DonorId")));
   GoNext(allowClose, "dialog-edit-jobhour.htm");
 }
+// The job chosen on a child page goes on the hours entry with its title; a job that is gone is
+// not kept (the entry's job back to 0).
+void TakeChosenJob(const com::Variant& entry, std::int32_t jobId) {
+  com::Put(entry, "FKJobId", jobId);
+  if (jobId == 0) return;
+  const com::Variant job = com::Call(Service("JobManage"), "GetJob", jobId);
+  if (job.IsObject() && !job.IsNothing()) com::Put(entry, "JobTitle", com::Get(job, "Title"));
+  else com::Put(entry, "FKJobId", std::int32_t{0});
+}
+void CreateVolunteerHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed())
+    if (const std::int32_t id = WholeNumber(d.DialogValue("jobid")); id != 0) TakeChosenJob(d.DialogValue("hoursentry"), id);
+  GoNext(allowClose, "dialog-new-volunteerhours.htm");
+}
+void EditVolunteerHourChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
+  if (!WithCookie(cookie)) return;
+  if (ChildConfirmed()) TakeChosenJob(d.Property("HoursEntry"), WholeNumber(d.DialogValue("jobid")));
+  GoNext(allowClose, "dialog-edit-volunteerhour.htm");
+}
+// The hours dialogs start with a new entry (and the recording ones a new list) of their own.
+void NewHourEntry(AddinDialog& d) { d.SetProperty("HoursEntry", com::Call(Service("HourManage"), "GetNewHour")); }
+void NewHourEntries(AddinDialog& d) {
+  NewHourEntry(d);
+  d.SetProperty("HoursEntries", com::Call(Service("HourManage"), "GetNewHours"));
+}
 void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
   if (!WithCookie(cookie)) return;
   if (ChildConfirmed())
@@ -211,17 +244,19 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::FindThenGoOn},
     {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
     {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
-    {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kSaveContinueOutput,
-     kVolunteerHoursProperties},
-    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kSaveContinueOutput, kJobHoursProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
+    {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
+     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
+     {}, &CreateVolunteerHoursChild},
+    {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
+     ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
     {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
     {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
-    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, {}, kHourProperties},
-    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, {}, kHourProperties, ChildPolicy::Close, {}, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
+    {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
+     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
+    {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
+     nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,

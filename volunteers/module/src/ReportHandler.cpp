@@ -52,7 +52,8 @@ void ReportHandler::EventHandler(com::Variant& Ev) {
   if (key == "reports-categories") {
     events::kit::AddReportCategory(kCategory, "Volunteer Reports", "Create reports to better understand your volunteers.");
   } else if (key == "reports-categories-reports") {
-    events::kit::AddCategoryReports(kCategory, kReports, AddinPath(), kReportIcon);
+    // Only the first category of the key is filled.
+    events::kit::AddCategoryReports(kCategory, kReports, AddinPath(), kReportIcon, true);
   } else if (key == "reports-chooser-dialog") {
     const com::Variant data = com::Get(ev, "Data");
     if (modkit::Text(com::Get(data, "EntityType")) != "donors") return;

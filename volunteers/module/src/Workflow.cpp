@@ -288,7 +288,8 @@ void WorkflowVolunteer::CreateVolunteersBySkillList(const Variant& SkillId, cons
   com::Call(context, "SetEditList", list);
   com::Put(list, "ContentType", "donors");
   com::Put(list, "ActionType", std::int32_t{1});
-  const std::string skill = Trimmed(SkillName);
+  // The name goes into the list's name and description as it is given.
+  const std::string skill = modkit::Text(SkillName);
   const Variant filters = com::Get(com::Call(com::Get(list, "FilterSets"), "Add", true), "filters");
   com::Call(filters, "Add", "volunteer-skills", Variant(Id(SkillId)), "volunteer skill is " + skill);
   com::Call(filters, "Add", "details-entitytype", "all", "Donors/Affiliate Donors designation is *ALL*");
@@ -398,7 +399,7 @@ void WorkflowJob::DeleteJob(const Variant& JobId) {
 }
 
 namespace {
-// Activate and reopen: the job's row alone, changed by `change`, under its lock.
+// Activate and reopen: the job, changed by `change`, saved under its lock.
 template <class Change>
 void SaveJob(std::int32_t job, Change change) {
   const Variant lock = Lock("job", job);

@@ -1,7 +1,8 @@
 // A child page completing inside the wizards' dialogs: the find dialogs read the chosen id
 // whatever the answer and go on only with a next page; the action dialog goes on only to a next
-// page its step set; the hours dialogs put the chosen volunteer on the entry (a donor without a
-// profile is not kept) and go on to their hours page whatever the answer; the assign dialogs
+// page its step set; the hours dialogs put the chosen volunteer (the job's) or job (the
+// volunteer's) on the entry (a donor without a profile, a job that is gone, is not kept) and go
+// on to their hours page whatever the answer; the assign dialogs
 // hold the chosen record's lock, one at a time, and stop at a lock another user holds.
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ class ChildPages : public AddinDb {
     dialog->OnDialogChildComplete(child, Variant(cookie), allowClose);
     return allowClose.ToBool();
   }
+  static bool WithCookieCase(const char* cookie) { return *cookie != 0; }
   std::string Locks(const char* key) {
     return Count("INTERNAL_locks", std::string("[key] = '") + key + "' AND [user] <> 99");
   }
@@ -90,6 +92,43 @@ TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
     else EXPECT_EQ(com::Get(controller, c.readName).ToDisplayString(), c.readBack);
   }
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(ChildPages, TheVolunteerHourDialogsPutTheChosenJobOnTheEntryAndGoBackToTheirPage) {
+  const std::int32_t soup = Job("Soup", 2);
+  const std::string soupId = std::to_string(soup);
+  struct Case {
+    const char* key;
+    const char* cookie;
+    bool confirmed;
+    Variant jobId;
+    std::string entry;  // FKJobId and JobTitle after
+    std::vector<std::string> wentTo;
+  };
+  const std::vector<std::string> toNew{"dialog-new-volunteerhours.htm"}, toEdit{"dialog-edit-volunteerhour.htm"};
+  const Case cases[] = {
+      {"createvolunteerhours", "c", true, Variant(soup), soupId + " Soup", toNew},
+      {"createvolunteerhours", "c", true, Variant(0), "7 Old", toNew},  // no choice: the entry as it was
+      {"createvolunteerhours", "c", true, Variant(9999), "0 Old", toNew},  // a job that is gone is not kept
+      {"createvolunteerhours", "c", false, Variant(soup), "7 Old", toNew},
+      {"createvolunteerhours", "", true, Variant(soup), "7 Old", {}},
+      {"editvolunteerhour", "c", true, Variant(soup), soupId + " Soup", toEdit},
+      {"editvolunteerhour", "c", true, Variant(0), "0 Old", toEdit},  // 0 clears the job, the title stays
+      {"editvolunteerhour", "c", false, Variant(soup), "7 Old", toEdit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " cookie=" + c.cookie + (c.confirmed ? " yes " : " no ") + c.jobId.ToDisplayString());
+    wentTo.clear();
+    const Variant entry = com::Call(Variant(hours.get()), "GetNewHour");
+    com::Put(entry, "FKJobId", 7);
+    com::Put(entry, "JobTitle", "Old");
+    clip = {{"jobid", c.jobId}, {"hoursentry", entry}};
+    const Variant controller = addin::NewVolunteerDialog(c.key);
+    if (std::string(c.key) == "editvolunteerhour") com::Put(controller, "HoursEntry", entry);
+    EXPECT_EQ(Complete(controller, c.cookie, c.confirmed), !WithCookieCase(c.cookie));
+    EXPECT_EQ(wentTo, c.wentTo);
+    EXPECT_EQ(com::Get(entry, "FKJobId").ToDisplayString() + " " + com::Get(entry, "JobTitle").ToDisplayString(), c.entry);
+  }
 }
 
 TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndStopAtOneHeldElsewhere) {

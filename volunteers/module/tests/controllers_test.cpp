@@ -147,8 +147,30 @@ TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
   }
 }
 
+TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) {
+  for (const char* key : {"createvolunteerhours", "createjobhours", "editvolunteerhour", "editjobhour"}) {
+    SCOPED_TRACE(key);
+    const bool recording = std::string(key).starts_with("create");
+    const Variant controller = NewVolunteerDialog(key);
+    const Variant entry = com::Get(controller, "HoursEntry");
+    ASSERT_TRUE(entry.IsObject() && !entry.IsNothing());
+    if (recording) {
+      EXPECT_TRUE(com::Get(controller, "HoursEntries").IsObject());
+      com::Put(controller, std::string(key) == "createjobhours" ? "JobId" : "DonorId", 7);
+    }
+    shown.clear();
+    page = [&] {
+      EXPECT_EQ(dialog->Clip("hoursentry").RawDispatch(), entry.RawDispatch()) << "the page works on the dialog's entry";
+      if (recording) EXPECT_TRUE(dialog->Clip("hoursentries").IsObject());
+      dialog->SetReturnValue(Variant(true));
+    };
+    com::Call(controller, "Create");
+    EXPECT_EQ(shown.size(), 1u);
+  }
+}
+
 TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
-  for (const char* key : {"deleteassignment", "editvolunteerhour", "editprofileschedule", "volunteerfindresults"}) {
+  for (const char* key : {"deleteassignment", "addjob", "editprofileschedule", "volunteerfindresults"}) {
     SCOPED_TRACE(key);
     shown.clear();
     app->shell->errors.clear();

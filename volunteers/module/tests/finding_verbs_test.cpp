@@ -163,12 +163,12 @@ TEST_F(FindingVerbs, ASkillsVolunteersBecomeASavedDonorListOpenedInTheListPages)
   list->Child("FilterSets")->On("Add", [set](std::span<Variant>) { return Variant(set.get()); });
   list->Set("id", Variant(std::int32_t{77}));
   catalogue->On("CreateList", [list](std::span<Variant>) { return Variant(list.get()); });
-  com::Call(Of("volunteer"), "CreateVolunteersBySkillList", Variant(std::int32_t{5}), Variant("Cooking"));
+  com::Call(Of("volunteer"), "CreateVolunteersBySkillList", Variant(std::int32_t{5}), Variant("Cooking & <Baking> "));
   EXPECT_EQ(set->Child("filters")->CallsOf("Add"),
-            (std::vector<std::string>{"Add(volunteer-skills, 5, volunteer skill is Cooking)",
+            (std::vector<std::string>{"Add(volunteer-skills, 5, volunteer skill is Cooking & <Baking> )",
                                       "Add(details-entitytype, all, Donors/Affiliate Donors designation is *ALL*)"}));
   EXPECT_EQ(list->Stored("ContentType").ToString(), "donors");
-  EXPECT_EQ(list->Stored("Name").ToString(), "Volunteers with skill: Cooking");
+  EXPECT_EQ(list->Stored("Name").ToString(), "Volunteers with skill: Cooking & <Baking> ") << "the name as it is given";
   EXPECT_FALSE(list->Stored("Published").ToBool());
   EXPECT_EQ(list->Stored("SelectXML").ToString().rfind("<select><field key=\"donor_queryid\" />", 0), 0u);
   EXPECT_EQ(list->CallsOf("Update").size(), 1u);

@@ -96,19 +96,20 @@ class Registrations : public AddinDb {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bv-vol-lists-" + std::to_string(::getpid()));
 };
 
-TEST_F(Registrations, TheCategoryGetsItsNineReportsInAnyCaseOfItsKey) {
+TEST_F(Registrations, TheFirstCategoryOfItsKeyInAnyCaseGetsTheNineReports) {
   Fire("reports-categories-reports");
   EXPECT_EQ(com::Get(Categories(), "Count").ToInt32(), 0) << "no category yet: nothing added";
-  Fire("reports-categories");
   const Variant other = com::Call(Variant(reports.get()), "GetNewCategory");
   com::Put(other, "Key", "Volunteer-REPORTS");
   com::Call(Categories(), "Add", other);
+  Fire("reports-categories");
   Fire("reports-categories-reports");
-  const Variant first = com::Get(Categories(), "Item", 1);
-  EXPECT_EQ(com::Get(first, "Name").ToString(), "Volunteer Reports");
-  EXPECT_EQ(com::Get(first, "Description").ToString(), "Create reports to better understand your volunteers.");
-  EXPECT_EQ(com::Get(com::Get(com::Get(Categories(), "Item", 2), "Reports"), "Count").ToInt32(), 9);
-  const Variant list = com::Get(first, "Reports");
+  const Variant own = com::Get(Categories(), "Item", 2);
+  EXPECT_EQ(com::Get(own, "Name").ToString(), "Volunteer Reports");
+  EXPECT_EQ(com::Get(own, "Description").ToString(), "Create reports to better understand your volunteers.");
+  EXPECT_EQ(com::Get(com::Get(own, "Reports"), "Count").ToInt32(), 0) << "only the first category of the key is filled";
+  const Variant list = com::Get(com::Get(Categories(), "Item", 1), "Reports");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 9);
   std::vector<std::string> expected;
   for (const auto& r : addin::VolunteerReports()) expected.emplace_back(r.key);
   EXPECT_EQ(Keys(list), expected);

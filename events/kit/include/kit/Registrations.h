@@ -45,10 +45,11 @@ struct AddinReport {
 // Adds the category `key` to the SDK's report categories.
 void AddReportCategory(std::string_view key, std::string_view name, std::string_view description);
 
-// Fills every category whose key is `categoryKey` in any case with `reports`: icons and the
-// definitions' folder ("Cache\Reports") under `addinPath`; `defaultIcon` for a report with none.
+// Fills every category whose key is `categoryKey` in any case (the first only, with
+// `firstOnly`) with `reports`: icons and the definitions' folder ("Cache\Reports") under
+// `addinPath`; `defaultIcon` for a report with none.
 void AddCategoryReports(std::string_view categoryKey, std::span<const AddinReport> reports, const std::string& addinPath,
-                        std::string_view defaultIcon);
+                        std::string_view defaultIcon, bool firstOnly = false);
 
 // Adds `chosen` (indexes into `reports`) to the chooser's `Reports`, each run from its definition.
 void AddChooserReports(const com::Variant& eventData, std::span<const AddinReport> reports,

@@ -6,9 +6,7 @@
 //
 // Every save and delete is one document transaction (nested in the caller's): a job saved or
 // deleted with its sub-lists leaves nothing half done. After an insert the job's key is read
-// back and its flags cleared, so a second save updates the row. UpdateJob takes an optional
-// OnlyBasic that saves the job's row alone (activating or reopening a job changes nothing
-// else). Skills are saved as the difference the loaded tree shows, so a hidden skill the tree
+// back and its flags cleared, so a second save updates the row. Skills are saved as the difference the loaded tree shows, so a hidden skill the tree
 // does not hold stays. Search words are taken as words; the criteria's CustomWhere and
 // CustomOrderBy are SQL of the module's own code.
 #pragma once
@@ -40,7 +38,7 @@ class JobManage : public com::Object {
   com::Variant GetJob(const com::Variant& JobId);
   com::Variant GetJobs();
   com::Variant GetJobsBySearch(const com::Variant& SearchClass);
-  bool UpdateJob(const com::Variant& Job, const com::Variant& Validate, const com::Variant& OnlyBasic);
+  bool UpdateJob(const com::Variant& Job, const com::Variant& Validate);
   bool ValidateJob(const com::Variant& Job);
   com::Variant UpdateSchedule(const com::Variant& oSchedule);
   void UpdateSkills(const com::Variant& CategoryCollection, const com::Variant& JobId);
@@ -67,7 +65,7 @@ class JobManage : public com::Object {
   std::string_view ErrorSource() const override { return "JobManage"; }
 
  private:
-  static void Save(cJob& job, bool onlyBasic, detail::Unit& unit);
+  static void Save(cJob& job, detail::Unit& unit);
 };
 
 }  // namespace volunteers
