@@ -228,6 +228,7 @@ TEST_F(ConnectTest, SignInReadsServicesAndProfile) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 100);
     EXPECT_EQ(e.description(), "Service 'MAIL/2.0' is not supported for the current user");
+    EXPECT_EQ(e.source(), "");
   }
 }
 
