@@ -36,9 +36,11 @@ std::int32_t ResultValue::ParseErrorCode() const {
   return com::Get(com::Get(document_, "parseError"), "ErrorCode").ToInt32();
 }
 
-// A value that holds no document (a cleared result's) is no valid XML either.
+// A value that holds no document (a cleared result's) has nothing to look in: the object
+// error, before any lookup. A payload that did not parse is the library's error 1001.
 void ResultValue::RequireXml() const {
-  if (!document_ || ParseErrorCode() != 0) RaiseError(1001, kXPathSource);
+  if (!document_) com::Raise(91, "Connect.ResultValue");
+  if (ParseErrorCode() != 0) RaiseError(1001, kXPathSource);
 }
 
 std::int32_t ResultValue::XPathCount(const com::Variant& path) const {

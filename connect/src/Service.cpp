@@ -119,7 +119,8 @@ Service* Services::Find(const std::string& key) const {
 
 com::ComPtr<Service> Services::Item(const std::string& key) const {
   Service* found = Find(key);
-  if (!found) com::Raise(100, "Connect.Services", "Service '" + key + "' is not supported for the current user");
+  // This error names no source of its own.
+  if (!found) com::Raise(100, {}, "Service '" + key + "' is not supported for the current user");
   return com::ComPtr<Service>(found);
 }
 

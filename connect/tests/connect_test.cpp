@@ -187,14 +187,23 @@ TEST_F(ConnectTest, PathQueriesOverTheValue) {
   auto token = com::MakeObject<ResultValue>();
   token->Load("TOKEN-abc");
   EXPECT_EQ(token->Raw(), "TOKEN-abc");
-  for (auto call : {+[](ResultValue& v) { v.XPathCount(com::Variant("/a")); },
-                    +[](ResultValue& v) { v.XPath(com::Variant("/a"), {}, {}, {}); }}) {
-    try {
-      call(*token);
-      ADD_FAILURE();
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), 1001);
-      EXPECT_EQ(e.source(), "Connect.ResultValue.XPath");
+  // A payload that did not parse, and a value that never held one (a cleared result's).
+  auto empty = com::MakeObject<ResultValue>();
+  const struct {
+    ResultValue* value;
+    std::int32_t number;
+    const char* source;
+  } refusals[] = {{token.get(), 1001, "Connect.ResultValue.XPath"}, {empty.get(), 91, "Connect.ResultValue"}};
+  for (const auto& r : refusals) {
+    for (auto call : {+[](ResultValue& v) { v.XPathCount(com::Variant("/a")); },
+                      +[](ResultValue& v) { v.XPath(com::Variant("/a"), {}, {}, {}); }}) {
+      try {
+        call(*r.value);
+        ADD_FAILURE();
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), r.number);
+        EXPECT_EQ(e.source(), r.source);
+      }
     }
   }
 }
@@ -228,6 +237,7 @@ TEST_F(ConnectTest, SignInReadsServicesAndProfile) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 100);
     EXPECT_EQ(e.description(), "Service 'MAIL/2.0' is not supported for the current user");
+    EXPECT_EQ(e.source(), "");
   }
 }
 

@@ -66,6 +66,9 @@ void RegisterBaseClasses(com::ClassRegistry& registry) {
   quorvane::RegisterContractClass<UsageModule>(registry, "QVBASE_1_12.UsageModule", Clsid(3));
   quorvane::RegisterContractClass<NotifyModule>(registry, "QVBASE_1_12.NotifyModule", Clsid(4));
   registry.RegisterClass<UpdateServices>("QVBASE_1_12.UpdateServices", Clsid(5));
+  registry.RegisterClass<StartPageServices>("QVBASE_1_12.StartPageServices", Clsid(6));
+  registry.RegisterClass<UsageServices>("QVBASE_1_12.UsageServices", Clsid(7));
+  registry.RegisterClass<NotifyServices>("QVBASE_1_12.NotifyServices", Clsid(8));
   auto& resources = web::ResourceRegistry::Global();
   for (const Page& page : kPages) {
     std::string upper = page.name;

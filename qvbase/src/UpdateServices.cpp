@@ -53,16 +53,11 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
-// One installation run: its activity object, and the temporary files it made, removed
-// whatever the run's result.
+// One installation run: its activity object. The temporary files a run downloads into stay
+// in the temporary folder after it.
 struct UpdateServices::Run {
   com::Variant activity;
-  std::vector<std::string> temps;
   void Trace(const std::string& line) { com::Call(activity, "AppendTrace", line); }
-  ~Run() {
-    std::error_code ignored;
-    for (const auto& t : temps) std::filesystem::remove(files::NativePath(t), ignored);
-  }
 };
 
 const com::DispatchTable& UpdateServices::Table() const {
@@ -278,7 +273,6 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
   // Download pass: every entry to a temporary file of its own.
   for (const ManifestEntry& entry : set.entries) {
     const std::string temp = MakeTempFile();
-    run.temps.push_back(temp);
     temps.push_back(temp);
     run.Trace("Entry temp file: " + temp);
     const std::string address = entry.Address(set.base);
@@ -330,8 +324,7 @@ std::int32_t UpdateServices::InstallSet(const ManifestSet& set, Kind kind, Run& 
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(targets[i]).parent_path(), ec);
-    // The run's temporary file is moved into place when it can be; it is not needed after.
-    if (!win::ReplaceFileFrom(targets[i], files::NativePath(temps[i]).string(), true))
+    if (!win::ReplaceFileFrom(targets[i], files::NativePath(temps[i]).string()))
       com::Raise(75, "QVBASE_1_12.UpdateServices", "The update could not replace " + targets[i] + ".");
     const std::time_t now = std::time(nullptr);
     SetFileCreatedTime(targets[i], now, true);

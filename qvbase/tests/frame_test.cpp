@@ -65,6 +65,18 @@ TEST(StandardModulesFrame, ModulesAnswerTheContract) {
     EXPECT_TRUE(web::ResourceRegistry::Global().Find("qvbase.dll", std::string("HTML/") + page)) << page;
 }
 
+TEST(StandardModulesFrame, ServicesClassesAreMadeByTheirProgIds) {
+  for (const char* progId : {"QVBASE_1_12.UpdateServices", "QVBASE_1_12.StartPageServices",
+                             "QVBASE_1_12.UsageServices", "QVBASE_1_12.NotifyServices"}) {
+    SCOPED_TRACE(progId);
+    com::ComPtr<com::IUnknown> made = Create(progId);
+    auto services = made.As<com::IDispatch>();
+    ASSERT_TRUE(services);
+    com::DISPID id = 0;
+    EXPECT_EQ(services->GetIDsOfNames("OnInitialize", id), com::S_OK);
+  }
+}
+
 class UpdateChecks : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -89,6 +89,12 @@ TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
       << log[0];
   EXPECT_NE(log[0].find("|Entry download succeeded|Handling temp file: "), std::string::npos);
   EXPECT_NE(log[0].find("|Entry copy succeeded|Set updated successfully|Completed"), std::string::npos);
+  // The downloaded file stays in the temporary folder after the run.
+  const std::string marker = "|Entry temp file: ";
+  const std::size_t from = log[0].find(marker) + marker.size();
+  const std::string temp = log[0].substr(from, log[0].find('|', from) - from);
+  EXPECT_EQ(ReadFile(temp), "always");
+  std::filesystem::remove(temp);
 }
 
 TEST_F(UpdateInstall, AnEmptyManifestStillLeavesARegistry) {

@@ -117,6 +117,7 @@ com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
 
 void RegisterHelpModuleClasses(com::ClassRegistry& registry) {
   quorvane::RegisterContractClass<HelpModuleStub>(registry, "QVHELP_1_12.HelpModuleStub", Clsid(1));
+  registry.RegisterClass<HelpServices>("QVHELP_1_12.HelpServices", Clsid(2));
 }
 
 }  // namespace qvhlpmod

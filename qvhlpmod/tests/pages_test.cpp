@@ -8,6 +8,7 @@
 #include "fakehost.h"
 #include "qvhlpmod/HelpModule.h"
 #include "qvhlpmod/PageFrame.h"
+#include "com/registry.h"
 
 namespace qvhlpmod::testing {
 namespace {
@@ -240,6 +241,19 @@ TEST_F(HelpPagesTest, TheWindowCommandOpensTheHelpWindowAndDebugModeStaysOffWith
   EXPECT_EQ(module->Execute("/other", nullptr), com::S_OK);
   EXPECT_EQ(context->windows,
             std::vector<std::string>{"3 res://qvapui.dll/userpanel quorvane-help-window Help 400x300 262281"});
+}
+
+TEST(HelpModuleClasses, BothClassesAreMadeByTheirProgIds) {
+  com::ClassRegistry registry;
+  RegisterHelpModuleClasses(registry);
+  com::ComPtr<com::IUnknown> stub, services;
+  ASSERT_EQ(registry.CreateInstance("QVHELP_1_12.HelpModuleStub", stub), com::S_OK);
+  EXPECT_TRUE(stub.As<quorvane::IQuorvaneUserModule>());
+  ASSERT_EQ(registry.CreateInstance("QVHELP_1_12.HelpServices", services), com::S_OK);
+  auto dispatch = services.As<com::IDispatch>();
+  ASSERT_TRUE(dispatch);
+  com::DISPID id = 0;
+  EXPECT_EQ(dispatch->GetIDsOfNames("IsStopWord", id), com::S_OK);
 }
 
 }  // namespace
