@@ -10,13 +10,147 @@
 #include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
+#include "tarvex/Errors.h"
+#include "tarvex/HandlerDispatch.h"
+#include "tarvex/xAddress.h"
+#include "tarvex/xFullName.h"
 
 namespace tarvex {
 
-void xParser::SetHandler(const std::string& text) {
-  handler_ = ParseInLineFunc(text, handlerFunc_);
-  ParseHandler(handler_, parse_, Name, handler_);
+namespace {
+std::string KeyText(const com::Variant& sKey) {
+  const auto& key = sKey.Deref();
+  return key.IsMissing() || key.IsEmpty() ? std::string() : key.ToString();
 }
+
+template <class T>
+T& Append(com::Collection& list, com::ComPtr<T> item, const std::string& sKey) {
+  com::Variant v(static_cast<com::IDispatch*>(item.get()));
+  if (sKey.empty()) list.Add(std::move(v));
+  else list.Add(std::move(v), sKey);
+  return *item;
+}
+
+com::Variant AsVariant(com::IDispatch& item) { return com::Variant(&item); }
+}  // namespace
+
+xField& xFields::AddField(const std::string& Name, std::int16_t fldType, std::int16_t iSize, const std::string& Handler,
+                          const com::Variant& Value, const std::string& Default, std::int16_t Action,
+                          std::int16_t bRequired, const std::string& Operator, const std::string& Logic,
+                          bool Condition, const std::string& sKey, const std::string& Handler2) {
+  auto field = com::MakeObject<xField>();
+  field->Name = Name;
+  field->fldType = fldType;
+  field->SIZE = iSize;
+  field->SetValue(Value);
+  field->Default = Default;
+  field->SetHandler(Handler);
+  field->SetHandler2(Handler2);
+  field->Action = Action;
+  field->Required = bRequired;
+  field->Operator = Operator;
+  field->Logic = Logic;
+  field->Condition = Condition;
+  return Append(*this, field, sKey);
+}
+
+com::Variant xFields::AddMember(const std::string& Name, std::int16_t fldType, std::int16_t iSize,
+                                const std::string& Handler, const com::Variant& Value, const std::string& Default,
+                                std::int16_t Action, std::int16_t bRequired, const std::string& Operator,
+                                const std::string& Logic, bool Condition, const com::Variant& sKey,
+                                const com::Variant& Handler2) {
+  return AsVariant(AddField(Name, fldType, iSize, Handler, Value.Deref(), Default, Action, bRequired, Operator, Logic,
+                            Condition, KeyText(sKey), KeyText(Handler2)));
+}
+
+const com::DispatchTable& xFields::Table() const {
+  static const auto table = com::DispatchTable::Build<xFields>("xFields")
+                                .Method("Add", &xFields::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xSource& xSources::AddSource(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                             const std::string& Destination, const std::string& Query, const std::string& KeyField,
+                             const std::string& sKey) {
+  auto source = com::MakeObject<xSource>();
+  source->Name = Name;
+  source->xType = xType;
+  source->SubFolder = sFolder;
+  source->Destination = Destination;
+  source->Query = Query;
+  source->Key = sKey;
+  source->KeyField = KeyField;
+  return Append(*this, source, sKey);
+}
+
+com::Variant xSources::AddMember(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                                 const std::string& Destination, const std::string& Query,
+                                 const std::string& KeyField, const com::Variant& sKey) {
+  return AsVariant(AddSource(Name, xType, sFolder, Destination, Query, KeyField, KeyText(sKey)));
+}
+
+const com::DispatchTable& xSources::Table() const {
+  static const auto table = com::DispatchTable::Build<xSources>("Sources")
+                                .Method("Add", &xSources::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xParser& xParsers::AddParser(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                             const std::string& Default, const std::string& sKey) {
+  auto parser = com::MakeObject<xParser>();
+  parser->Name = Name;
+  parser->ParseType = fldType;
+  parser->SetHandler(Handler);
+  parser->Default = Default;
+  return Append(*this, parser, sKey);
+}
+
+com::Variant xParsers::AddMember(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                                 const std::string& Default, const com::Variant& sKey) {
+  return AsVariant(AddParser(Name, fldType, Handler, Default, KeyText(sKey)));
+}
+
+const com::DispatchTable& xParsers::Table() const {
+  static const auto table = com::DispatchTable::Build<xParsers>("xParsers")
+                                .Method("Add", &xParsers::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xQuery& xQueries::AddQuery(const std::string& Name, const std::string& sType, const std::string& Table,
+                           const std::string& Query, const std::string& sKey) {
+  auto query = com::MakeObject<xQuery>();
+  query->Query = Query;
+  query->TableName = Table;
+  query->Name = Name;
+  query->SetQueryType(sType);
+  return Append(*this, query, sKey);
+}
+
+com::Variant xQueries::AddMember(const std::string& Name, const std::string& sType, const std::string& Table,
+                                 const std::string& Query, const com::Variant& sKey) {
+  return AsVariant(AddQuery(Name, sType, Table, Query, KeyText(sKey)));
+}
+
+const com::DispatchTable& xQueries::Table() const {
+  static const auto table = com::DispatchTable::Build<xQueries>("xQueries")
+                                .Method("Add", &xQueries::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+void xParser::SetHandler(const std::string& text) {
+  handler_ = com::ToUpper(text);
+  ParseHandlerMember();
+}
+
+void xParser::ParseHandlerMember() { ParseParserHandler(handler_, parse_, Name); }
 
 // The members a custom handler or a script reads by name.
 const com::DispatchTable& xCondition::Table() const {
@@ -101,30 +235,98 @@ const com::DispatchTable& xTrace::Table() const {
   return table;
 }
 
+com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
+  Value = CallHandler(source, handler_, parse_, Default, trace);
+  return Value;
+}
+
+bool xParser::Execute(xSource& source, TraceLog* trace) {
+  try {
+    std::string text = LiteralText(Evaluate(source, trace));
+    if (ParseType == 1) {
+      auto address = com::MakeObject<xAddress>();
+      Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+      return address->Parse(text);
+    }
+    if (ParseType == 3) {
+      auto name = com::MakeObject<xFullName>();
+      Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+      return name->Parse(text);
+    }
+    return false;
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "Executing parser");
+  }
+}
+
+bool xParser::ExecuteMember(const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  return Execute(SourceOf(oSource), &CallerTrace(own));
+}
+
+com::Variant xParser::GetValueMember(const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  return Evaluate(SourceOf(oSource), &CallerTrace(own));
+}
+
 const com::DispatchTable& xParser::Table() const {
   using C = xParser;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xParser");
-    COM_FIELD(b, C, "Name", Name);
+    b.Method("Execute", &C::ExecuteMember);
+    b.Method("GetValue", &C::GetValueMember);
+    COM_FIELD(b, C, "Obj", Obj);
+    b.PutRef("Obj", &C::SetObj);
+    b.Property("Handler", &C::Handler, &C::SetHandler);
+    b.Property("HandlerParam1", &C::Param1, &C::SetParam1);
+    b.Property("HandlerParam2", &C::Param2, &C::SetParam2);
+    b.Property("HandlerParam3", &C::Param3, &C::SetParam3);
+    b.Property("nParam1", &C::NumParam, &C::SetNumParam);
+    b.Property("HandlerType", &C::Type, &C::SetType);
+    b.Property("HandlerSubType", &C::SubType, &C::SetSubType);
+    COM_FIELD(b, C, "Value", Value);
     COM_FIELD(b, C, "ParseType", ParseType);
+    COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Default", Default);
-    b.Get("Handler", &C::Handler);
+    b.Method("ParseHandler", &C::ParseHandlerMember);
     return b.Done();
   }();
   return table;
 }
 
-bool xQuery::OnSource() const { return com::ToUpper(QueryType) == "SOURCE"; }
+void xQuery::SetQueryType(const std::string& text) {
+  if (com::ToUpper(text) == "SOURCE") onSource_ = true;
+}
+
+bool xQuery::ExecuteMember(const com::Variant& inCN, const com::Variant& outCN, const com::Variant& oSource,
+                           std::int16_t DBType) {
+  auto* connection = dynamic_cast<ado::Connection*>((onSource_ ? inCN : outCN).Deref().RawDispatch());
+  if (!connection) com::RaiseTypeMismatch("xQuery");
+  com::ComPtr<TraceLog> own;
+  return ExecuteQuery(*this, *connection, SourceOf(oSource), DBType, CallerTrace(own));
+}
+
+bool xQuery::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
+  com::ComPtr<TraceLog> own;
+  try {
+    return MakeNamedQuery(*this, SourceOf(oSource), DBType, CallerTrace(own));
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "MakeQuery");
+  }
+}
 
 const com::DispatchTable& xQuery::Table() const {
   using C = xQuery;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xQuery");
+    b.Method("Execute", &C::ExecuteMember);
+    b.Method("MakeQuery", &C::MakeQueryMember);
     COM_FIELD(b, C, "Name", Name);
-    COM_FIELD(b, C, "QueryType", QueryType);
+    b.Put("QueryType", &C::SetQueryType);
     COM_FIELD(b, C, "Table", TableName);
-    COM_FIELD(b, C, "Query", Query);
     b.Get("cFields", &C::cFieldsObject);
+    COM_FIELD(b, C, "Query", Query);
+    b.Get("Condition", &C::ConditionObject);
     return b.Done();
   }();
   return table;
@@ -218,6 +420,9 @@ const com::DispatchTable& xSource::Table() const {
     COM_FIELD(b, C, "Range", Range);
     b.Get("cFields", &C::cFieldsObject);
     b.Get("DestTables", &C::DestTablesObject);
+    b.Get("Parsers", &C::ParsersObject);
+    b.Get("Queries", &C::QueriesObject);
+    b.Get("SubSources", &C::SubSourcesObject);
     COM_FIELD(b, C, "SubFolder", SubFolder);
     b.Get("ResItems", &C::ResItemsObject);
     b.Get("CurContact", &C::GetCurContact);

@@ -19,6 +19,8 @@ void xField::SetHandler2(const std::string& text) {
   ParseHandler(handler2_, parse2_, Name, handler_);
 }
 
+void xField::SetValue(const com::Variant& value) { Value = ConvertValue(value.Deref(), fldType); }
+
 namespace {
 
 // What the inline functions ask of the field: its handler again, warnings, the contact.
@@ -86,7 +88,7 @@ const com::DispatchTable& xField::Table() const {
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "fldType", fldType);
     COM_FIELD(b, C, "SIZE", SIZE);
-    COM_FIELD(b, C, "Value", Value);
+    b.Property("Value", &C::template Read<&C::Value>, &C::SetValue);
     COM_FIELD(b, C, "Default", Default);
     COM_FIELD(b, C, "Action", Action);
     COM_FIELD(b, C, "Required", Required);

@@ -37,6 +37,8 @@ class xField : public com::FieldObject<xField> {
   bool Condition = false;
   std::string HandlerFunc;
 
+  // Stores `value` converted to the field's type (so the type is set first).
+  void SetValue(const com::Variant& value);
   std::string Handler() const { return handler_; }
   void SetHandler(const std::string& text);
   std::string Handler2() const { return handler2_; }
