@@ -202,8 +202,10 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
       return TableOutcome::skipRecord;
     }
     xField* failed = nullptr;
-    for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i)
+    for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i) {
+      table.cFields.At(i).ImportMode = mode;
       if (!UpdateField(table.cFields.At(i), table, false, mode, log)) failed = &table.cFields.At(i);
+    }
     if (mode == importTransferData) {
       if (failed) {
         table.RS->CancelUpdate();

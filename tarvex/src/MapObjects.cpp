@@ -235,6 +235,23 @@ const com::DispatchTable& xTrace::Table() const {
   return table;
 }
 
+bool xField::GetValueMember(const com::Variant& oSource, const com::Variant& /*HandlerId*/) {
+  com::ComPtr<TraceLog> own;
+  return GetValue(SourceOf(oSource), CallerTrace(own));
+}
+
+com::Variant xField::ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const {
+  return ConvertValue(vValue.Deref(), iType);
+}
+
+bool xField::UpdateMember(const com::Variant& oDest, const com::Variant& /*oSource*/, const com::Variant& PersistOnly) {
+  auto* table = dynamic_cast<xTable*>(oDest.Deref().RawDispatch());
+  if (!table) com::RaiseTypeMismatch("xField");
+  const auto& persist = PersistOnly.Deref();
+  com::ComPtr<TraceLog> own;
+  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own));
+}
+
 com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
   Value = CallHandler(source, handler_, parse_, Default, trace);
   return Value;

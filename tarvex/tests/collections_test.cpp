@@ -78,6 +78,45 @@ TEST(ImporterCollections, AddSetsTheItemFromItsArgumentsAndKeysAreUnique) {
   EXPECT_NE(RaisedText([&] { com::Call(queries, "Item", std::string("lookup")); }), "");
 }
 
+TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
+  auto fields = com::MakeObject<xFields>();
+  auto& zip = fields->AddField("Zip", 200, 0, "field::donors::Zip{=x?y}", com::Variant(std::string()), "", 0, 0, "",
+                               "", false, "zip", "relate::gifts::Amount");
+  auto field = AsVariant(&zip);
+  EXPECT_EQ(com::Get(field, "HandlerType").ToInt32(), 2);
+  EXPECT_EQ(com::Get(field, "HandlerParam1").ToString(), "DONORS");
+  EXPECT_EQ(com::Get(field, "HandlerParam2").ToString(), "ZIP");
+  EXPECT_EQ(com::Get(field, "HandlerFunc").ToString(), "=x?y");
+  EXPECT_EQ(com::Get(field, "Handler2Type").ToInt32(), 4);
+  EXPECT_EQ(com::Get(field, "Handler2Param1").ToString(), "GIFTS");
+  EXPECT_EQ(com::Get(field, "Handler2Param2").ToString(), "AMOUNT");
+
+  struct Case {
+    const char* value;
+    std::int16_t type;
+    const char* expected;
+  } conversions[] = {{"", 2, "0"}, {"", 11, "False"}, {"Yes", 11, "True"}, {"12", 5, "12"}, {"abc", 200, "abc"}};
+  for (const auto& c : conversions)
+    EXPECT_EQ(com::Call(field, "ConvertValue", std::string(c.value), c.type).ToString(), c.expected) << c.value;
+  EXPECT_TRUE(com::Call(field, "ConvertValue", std::string(""), std::int16_t{7}).IsNull());
+  // Assigning Value converts it to the field's type.
+  auto& count = fields->AddField("n", 3, 0, "command::static::42", com::Variant(), "", 0, 0, "", "", false, "n", "");
+  com::Put(AsVariant(&count), "Value", std::string("17"));
+  EXPECT_EQ(count.Value.vt(), com::VT_I4);
+
+  auto source = com::MakeObject<xSource>();
+  EXPECT_TRUE(com::Call(AsVariant(&count), "GetValue", AsVariant(source.get())).ToBool());
+  EXPECT_EQ(count.Value.ToInt32(), 42);
+
+  // Outside a transfer an UPDATE field is done without touching the row; a PERSIST field that
+  // reads no column of its own row is not.
+  auto table = com::MakeObject<xTable>();
+  com::Put(AsVariant(&count), "ImportMode", std::int32_t{2});
+  EXPECT_TRUE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get())).ToBool());
+  count.Action = 1;
+  EXPECT_FALSE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get()), false).ToBool());
+}
+
 TEST(NamedParser, ParsesItsHandlerByItsOwnGrammar) {
   struct Case {
     const char* handler;

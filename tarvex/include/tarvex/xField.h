@@ -54,6 +54,25 @@ class xField : public com::FieldObject<xField> {
   bool GetValue(xSource& source, TraceLog& trace);
   com::Variant SourceValue;
 
+  // The run's mode, copied in before the field writes its row (only a transfer writes).
+  std::int32_t ImportMode = 0;
+
+  // The same for callers by name (the running import's trace log takes the warnings); HandlerId
+  // is accepted and not used.
+  bool GetValueMember(const com::Variant& oSource, const com::Variant& HandlerId);
+  com::Variant ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const;
+  bool UpdateMember(const com::Variant& oDest, const com::Variant& oSource, const com::Variant& PersistOnly);
+
+  // A parse result of Handler (parse_) or Handler2 (parse2_), read or written by callers by name.
+  template <HandlerParse xField::*P, class T, T HandlerParse::*M>
+  T ParseResult() const {
+    return (this->*P).*M;
+  }
+  template <HandlerParse xField::*P, class T, T HandlerParse::*M>
+  void SetParseResult(T value) {
+    (this->*P).*M = value;
+  }
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xField"; }
 
