@@ -50,7 +50,7 @@ xField& xFields::AddField(const std::string& Name, std::int16_t fldType, std::in
   field->Required = bRequired;
   field->Operator = Operator;
   field->Logic = Logic;
-  field->Condition = Condition;
+  field->Condition = Condition ? -1 : 0;
   return Append(*this, field, sKey);
 }
 

@@ -36,6 +36,7 @@ TEST(ImporterCollections, AddSetsTheItemFromItsArgumentsAndKeysAreUnique) {
   EXPECT_EQ(com::Get(id, "Handler2").ToString(), "command::static::x");
   EXPECT_EQ(com::Get(id, "Required").ToInt32(), 1);
   EXPECT_EQ(com::Get(id, "Logic").ToString(), "AND");
+  EXPECT_EQ(com::Get(id, "Condition").ToInt32(), -1);
   EXPECT_EQ(com::Get(com::Call(fields, "Item", std::string("id")), "Name").ToString(), "id");
   // A second item under a key already there, or one whose handler is refused, is not added.
   auto again = [&](const std::string& handler, const std::string& key) {

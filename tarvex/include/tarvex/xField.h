@@ -34,7 +34,7 @@ class xField : public com::FieldObject<xField> {
   std::int16_t Action = 0;
   std::int16_t Required = 0;
   std::string Operator, Logic;
-  bool Condition = false;
+  std::int16_t Condition = 0;  // stored from the map file (-1 for its condition, test and trace fields) and answered
   std::string HandlerFunc;
 
   // Stores `value` converted to the field's type (so the type is set first).
