@@ -119,11 +119,8 @@ void ResetTables(xSource& source) {
   for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
     auto& table = source.DestTables.At(t);
     table.HasRecord = false;
-    for (std::size_t f = 1; f <= table.cFields.Count(); ++f) {
-      auto& field = table.cFields.At(f);
-      field.Value = ConvertValue(com::Variant::Null(), field.fldType);
-    }
   }
+  source.ResetTableValues();
 }
 
 // A sub-source is read again for every record, filtered on its condition's columns; in a

@@ -81,7 +81,7 @@ xSource& xSources::AddSource(const std::string& Name, std::int16_t xType, const 
   source->Destination = Destination;
   source->Query = Query;
   source->Key = sKey;
-  source->KeyField = KeyField;
+  source->SetKeyField(KeyField);
   return Append(*this, source, sKey);
 }
 
@@ -211,6 +211,17 @@ TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
   return *own;
 }
 
+// A statement built for a caller by name: a failure comes back behind "MakeQuery".
+template <class T, class Make>
+bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make) {
+  com::ComPtr<TraceLog> own;
+  try {
+    return make(object, SourceOf(oSource), DBType, CallerTrace(own));
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "MakeQuery");
+  }
+}
+
 std::string xTrace::GetIdentifier(const com::Variant& oSource) {
   com::ComPtr<TraceLog> own;
   return Identifier(SourceOf(oSource), CallerTrace(own));
@@ -324,12 +335,7 @@ bool xQuery::ExecuteMember(const com::Variant& inCN, const com::Variant& outCN, 
 }
 
 bool xQuery::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
-  com::ComPtr<TraceLog> own;
-  try {
-    return MakeNamedQuery(*this, SourceOf(oSource), DBType, CallerTrace(own));
-  } catch (const com::ComError& e) {
-    ErrorContext(e, "MakeQuery");
-  }
+  return MakeQueryFor(*this, oSource, DBType, MakeNamedQuery);
 }
 
 const com::DispatchTable& xQuery::Table() const {
@@ -388,8 +394,7 @@ bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, s
 }
 
 bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
-  com::ComPtr<TraceLog> own;
-  return MakeTableQuery(*this, SourceOf(oSource), DBType, CallerTrace(own));
+  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery);
 }
 
 const com::DispatchTable& xTable::Table() const {
@@ -426,24 +431,91 @@ com::Variant xSource::GetRS() const {
   return com::Variant(static_cast<com::IDispatch*>(RS.get()));
 }
 
+void xSource::ResetTableValues() {
+  for (std::size_t t = 1; t <= DestTables.Count(); ++t) {
+    auto& fields = DestTables.At(t).cFields;
+    for (std::size_t f = 1; f <= fields.Count(); ++f) fields.At(f).SetValue(com::Variant::Null());
+  }
+}
+
+void xSource::SetKeyField(const std::string& text) {
+  KeyField = text;
+  keyFieldSet = true;
+}
+
+// The names are the text split at ";"; an empty text counts -1 names, a source never given one 0.
+std::int16_t xSource::NumKeyField() const {
+  if (!keyFieldSet) return 0;
+  if (KeyField.empty()) return -1;
+  std::int16_t n = 1;
+  for (char c : KeyField) n += c == ';';
+  return n;
+}
+
+std::string xSource::GetKeyField(std::int16_t i) const {
+  if (i < 0) com::Raise(9);
+  if (i >= NumKeyField()) return {};
+  std::size_t at = 0;
+  for (std::int16_t k = 0; k < i; ++k) at = KeyField.find(';', at) + 1;
+  return KeyField.substr(at, KeyField.find(';', at) - at);
+}
+
+void xSource::SetRangeMember(const std::string& text) {
+  Range = text;
+  SetRange(*this, text);
+}
+
+void xSource::SetImportMaxText(const std::string& text) { ImportMax = com::Variant(text).ToInt32(); }
+
+bool xSource::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
+  auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());
+  if (!connection) com::RaiseTypeMismatch("xSource");
+  com::ComPtr<TraceLog> own;
+  return OpenSource(*this, *connection, SourceOf(oSource), DBType, CallerTrace(own), false);
+}
+
+bool xSource::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
+  return MakeQueryFor(*this, oSource, DBType, MakeSourceQuery);
+}
+
 const com::DispatchTable& xSource::Table() const {
   using C = xSource;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xSource");
+    b.Put("Range", &C::SetRangeMember);
+    b.Get("BeginRecord", &C::BeginRecordMember);
+    b.Get("EndRecord", &C::EndRecordMember);
+    b.Method("GetKeyField", &C::GetKeyField);
+    b.Get("NumKeyField", &C::NumKeyField);
+    b.Property("KeyField", &C::template Read<&C::KeyField>, &C::SetKeyField);
+    b.Get("CurContact", &C::GetCurContact);
+    b.Get("ResItems", &C::ResItemsObject);
+    b.Method("OpenRS", &C::OpenRSMember);
+    b.Method("MakeQuery", &C::MakeQueryMember);
+    b.Get("RS", &C::GetRS);
+    COM_FIELD(b, C, "Query", Query);
+    b.Property("ImportMax", &C::ImportMaxText, &C::SetImportMaxText);
+    b.Get("cFields", &C::cFieldsObject);
+    b.Get("Condition", &C::ConditionObject);
+    b.Get("Test", &C::TestObject);
+    b.Get("Trace", &C::TraceObject);
+    b.Get("HasTrace", &C::HasTrace);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
-    COM_FIELD(b, C, "KeyField", KeyField);
-    COM_FIELD(b, C, "xType", xType);
-    COM_FIELD(b, C, "Range", Range);
-    b.Get("cFields", &C::cFieldsObject);
-    b.Get("DestTables", &C::DestTablesObject);
-    b.Get("Parsers", &C::ParsersObject);
     b.Get("Queries", &C::QueriesObject);
     b.Get("SubSources", &C::SubSourcesObject);
+    b.Get("HasSubSource", &C::HasSubSource);
+    b.Get("HasField", &C::HasField);
+    b.Get("HasCondition", &C::HasCondition);
+    b.Get("HasTest", &C::HasTest);
+    b.Get("HasParser", &C::HasParser);
+    b.Get("HasQuery", &C::HasQuery);
+    b.Get("Parsers", &C::ParsersObject);
+    b.Get("DestTables", &C::DestTablesObject);
+    COM_FIELD(b, C, "xType", xType);
     COM_FIELD(b, C, "SubFolder", SubFolder);
-    b.Get("ResItems", &C::ResItemsObject);
-    b.Get("CurContact", &C::GetCurContact);
-    b.Get("RS", &C::GetRS);
+    COM_FIELD(b, C, "Destination", Destination);
+    b.Method("ResetTableValues", &C::ResetTableValues);
     return b.Done();
   }();
   return table;

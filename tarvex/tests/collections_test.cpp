@@ -118,6 +118,52 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
   EXPECT_FALSE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get()), false).ToBool());
 }
 
+TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
+  auto sources = com::MakeObject<xSources>();
+  auto& never = *com::MakeObject<xSource>();
+  EXPECT_EQ(never.NumKeyField(), 0);
+  struct Case {
+    const char* keyField;
+    int count;
+    const char *first, *second;
+  } keys[] = {{"", -1, "", ""}, {"ID", 1, "ID", ""}, {"Last;First", 2, "Last", "First"}, {"A;;B", 3, "A", ""}};
+  for (const auto& c : keys) {
+    auto source = AsVariant(&sources->AddSource("s", 1, "", "", "", c.keyField, ""));
+    EXPECT_EQ(com::Get(source, "NumKeyField").ToInt32(), c.count) << c.keyField;
+    EXPECT_EQ(com::Call(source, "GetKeyField", std::int16_t{0}).ToString(), c.first) << c.keyField;
+    EXPECT_EQ(com::Call(source, "GetKeyField", std::int16_t{1}).ToString(), c.second) << c.keyField;
+  }
+  EXPECT_EQ(sources->AddSource("s", 1, "", "", "", "A;;B", "").GetKeyField(2), "B");
+
+  auto& gifts = sources->AddSource("Gifts", 1, "", "", "", "", "GIFTS");
+  auto source = AsVariant(&gifts);
+  com::Put(source, "Range", std::string("1-3"));
+  com::Put(source, "Range", std::string("5"));
+  EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 5);
+  EXPECT_EQ(com::Get(source, "EndRecord").ToInt32(), 3);
+  com::Put(source, "Range", std::string("abc"));
+  EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 5);
+  EXPECT_NE(RaisedText([&] { com::Get(source, "Range"); }), "");
+
+  com::Put(source, "ImportMax", std::string("25"));
+  EXPECT_EQ(com::Get(source, "ImportMax").ToString(), "25");
+  EXPECT_NE(RaisedText([&] { com::Put(source, "ImportMax", std::string("many")); }), "");
+  EXPECT_TRUE(com::Call(source, "MakeQuery", source, std::int16_t{1}).ToBool());
+  EXPECT_EQ(com::Get(source, "Query").ToString(), "SELECT TOP 25 *  FROM Gifts");
+  EXPECT_FALSE(com::Get(source, "HasCondition").ToBool());
+  com::Get(source, "Condition");
+  EXPECT_TRUE(com::Get(source, "HasCondition").ToBool());
+
+  // Resetting the tables' values gives each field Null as its type converts it.
+  auto& table = gifts.DestTables.List();
+  auto donor = table.AddTable("donor", "donor", com::Variant(true), com::Variant(std::string("donor")), com::Variant());
+  auto& amount = static_cast<xTable*>(donor.ToDispatch().get())->cFields.List().AddField(
+      "amount", 3, 0, "command::static::5", com::Variant(std::string("5")), "", 0, 0, "", "", false, "amount", "");
+  com::Call(source, "ResetTableValues");
+  EXPECT_EQ(amount.Value.ToInt32(), 0);
+  EXPECT_FALSE(amount.Value.IsNull());
+}
+
 TEST(NamedParser, ParsesItsHandlerByItsOwnGrammar) {
   struct Case {
     const char* handler;

@@ -289,6 +289,31 @@ class xSource : public MapObject<xSource> {
   com::Variant GetCurContact() const { return CurContact; }
   // The record set on the current record, for custom handlers (Nothing before the source opens).
   com::Variant GetRS() const;
+  Child<xTest> Test;  // kept for callers; the run does not evaluate a source's test
+  bool keyFieldSet = false;
+  // Every destination table's field values set to Null as their types convert it.
+  void ResetTableValues();
+  // The members callers by name reach (the running import's trace log takes the warnings).
+  void SetKeyField(const std::string& text);
+  std::int16_t NumKeyField() const;
+  std::string GetKeyField(std::int16_t i) const;
+  void SetRangeMember(const std::string& text);
+  std::int16_t BeginRecordMember() const { return static_cast<std::int16_t>(BeginRecord); }
+  std::int16_t EndRecordMember() const { return static_cast<std::int16_t>(EndRecord); }
+  std::string ImportMaxText() const { return std::to_string(ImportMax); }
+  void SetImportMaxText(const std::string& text);
+  bool OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType);
+  bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
+  com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
+  com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
+  bool HasField() const { return cFields.Count() > 0; }
+  bool HasCondition() const { return Condition.Has(); }
+  bool HasTest() const { return Test.Has(); }
+  bool HasTrace() const { return Trace.Has(); }
+  bool HasParser() const { return Parsers.Count() > 0; }
+  bool HasQuery() const { return Queries.Count() > 0; }
+  bool HasSubSource() const { return SubSources.Count() > 0; }
   const com::DispatchTable& Table() const override;
 };
 
