@@ -208,16 +208,14 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "Table's node must contain a name attribute");
-          auto table = com::MakeObject<xTable>();
-          table->Name = name;
-          table->Key = Optional(node, "key", name);
-          table->desc = Optional(node, "desc", name);
+          auto key = Optional(node, "key", name);
+          auto desc = Optional(node, "desc", name);
           bool updateOnly = false;
-          table->UpdateOnly = ReadBoolean(Optional(node, "updateonly", "False"), updateOnly) && updateOnly;
-          table->isEnabled = com::ToUpper(Optional(node, "enabled")) != "NO";
+          updateOnly = ReadBoolean(Optional(node, "updateonly", "False"), updateOnly) && updateOnly;
+          bool enabled = com::ToUpper(Optional(node, "enabled")) != "NO";
           CheckName(name);
           // A repeated key fails here, under the table's own line, not at its first child.
-          parent.DestTables.Add(table, table->Key);
+          auto* table = &parent.DestTables.List().NewTable(name, desc, enabled, key, updateOnly);
           for (const auto& child : Children(node, "field")) LoadField(*child, table->cFields);
           for (const auto& child : Children(node, "update")) LoadCondition(*child, table->Condition.Get());
           for (const auto& child : Children(node, "test")) LoadTest(*child, table->Test.Get());

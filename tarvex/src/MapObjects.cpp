@@ -355,18 +355,22 @@ const com::DispatchTable& xQuery::Table() const {
   return table;
 }
 
-com::Variant xTables::AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
-                               const com::Variant& sKey, const com::Variant& UpdateOnly) {
+xTable& xTables::NewTable(const std::string& Name, const std::string& desc, bool Enabled, const std::string& sKey,
+                     bool UpdateOnly) {
   auto table = com::MakeObject<xTable>();
   table->Name = Name;
-  table->Key = sKey.Deref().IsMissing() ? std::string() : sKey.Deref().ToString();
+  table->Key = sKey;
   table->desc = desc;
-  table->isEnabled = Enabled.Deref().ToBool();
-  table->UpdateOnly = !UpdateOnly.Deref().IsMissing() && UpdateOnly.Deref().ToBool();
-  com::Variant item(static_cast<com::IDispatch*>(table.get()));
-  if (table->Key.empty()) Add(item);
-  else Add(item, table->Key);
-  return item;
+  table->isEnabled = Enabled;
+  table->UpdateOnly = UpdateOnly;
+  return Append(*this, table, sKey);
+}
+
+com::Variant xTables::AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
+                               const com::Variant& sKey, const com::Variant& UpdateOnly) {
+  const auto& updateOnly = UpdateOnly.Deref();
+  return AsVariant(NewTable(Name, desc, Enabled.Deref().ToBool(), KeyText(sKey),
+                       !updateOnly.IsMissing() && updateOnly.ToBool()));
 }
 
 com::Variant xTables::ItemOf(const com::Variant& vntIndexKey) const {

@@ -252,6 +252,8 @@ class xTable : public MapObject<xTable> {
 // Item with a key no table has answers Nothing.
 class xTables : public com::Collection {
  public:
+  xTable& NewTable(const std::string& Name, const std::string& desc, bool Enabled, const std::string& sKey,
+                   bool UpdateOnly);
   com::Variant AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
                         const com::Variant& sKey, const com::Variant& UpdateOnly);
   com::Variant ItemOf(const com::Variant& vntIndexKey) const;
