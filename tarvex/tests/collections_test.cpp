@@ -222,6 +222,10 @@ TEST(NamedParser, ExecuteSplitsTheHandlersValueOrKeepsItsObjectForAnotherKind) {
   com::Put(object, "Handler", std::string("command::auto::Dee"));
   EXPECT_EQ(com::Call(object, "GetValue", AsVariant(source.get())).ToString(), "DEE");
   EXPECT_EQ(com::Get(object, "Obj").ToDispatch().get(), parts.ToDispatch().get());
+  // A caller may hand the parser an object of its own.
+  auto other = com::MakeObject<xFullName>();
+  com::PutRef(object, "Obj", AsVariant(other.get()));
+  EXPECT_EQ(com::Get(object, "Obj").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
 }
 
 TEST(NamedQuery, TypeSourceStaysOnceSetAndAFixedStatementIsKept) {
