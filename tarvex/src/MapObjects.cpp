@@ -347,9 +347,9 @@ const com::DispatchTable& xQuery::Table() const {
     COM_FIELD(b, C, "Name", Name);
     b.Put("QueryType", &C::SetQueryType);
     COM_FIELD(b, C, "Table", TableName);
-    b.Get("cFields", &C::cFieldsObject);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
     COM_FIELD(b, C, "Query", Query);
-    b.Get("Condition", &C::ConditionObject);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
     return b.Done();
   }();
   return table;

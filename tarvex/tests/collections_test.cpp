@@ -248,6 +248,16 @@ TEST(NamedQuery, TypeSourceStaysOnceSetAndAFixedStatementIsKept) {
   query->cFields.List().AddField("name", 200, 0, "", com::Variant(std::string()), "", 0, 0, "", "", false, "name", "");
   EXPECT_TRUE(com::Call(object, "MakeQuery", AsVariant(source.get()), std::int16_t{1}).ToBool());
   EXPECT_EQ(com::Get(object, "Query").ToString(), "SELECT [name] FROM [funds]");
+  // A caller's own fields and condition take the place of the query's.
+  auto fields = com::MakeObject<xFields>();
+  fields->AddField("id", 3, 0, "", com::Variant(std::string()), "", 0, 0, "", "", false, "id", "");
+  com::PutRef(object, "cFields", AsVariant(fields.get()));
+  auto condition = com::MakeObject<xCondition>();
+  com::PutRef(object, "Condition", AsVariant(condition.get()));
+  EXPECT_EQ(com::Get(object, "Condition").ToDispatch().get(), static_cast<com::IDispatch*>(condition.get()));
+  EXPECT_TRUE(com::Call(object, "MakeQuery", AsVariant(source.get()), std::int16_t{1}).ToBool());
+  EXPECT_EQ(com::Get(object, "Query").ToString(), "SELECT [id] FROM [funds]");
+  EXPECT_NE(RaisedText([&] { com::PutRef(object, "cFields", AsVariant(condition.get())); }), "");
 }
 
 }  // namespace

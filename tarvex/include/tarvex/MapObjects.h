@@ -40,6 +40,12 @@ class KeyedList {
   }
   com::ComPtr<com::Collection> Object() const { return items_; }
   Items& List() const { return *items_; }
+  // Takes `items` in place of the list held (a caller's own list of the same class).
+  void Replace(com::IDispatch* items) {
+    auto* list = dynamic_cast<Items*>(items);
+    if (!list) com::RaiseTypeMismatch();
+    items_ = list;
+  }
 
  private:
   com::ComPtr<Items> items_ = com::MakeObject<Items>();
@@ -54,6 +60,11 @@ class Child {
     return *object_;
   }
   bool Has() const { return static_cast<bool>(object_); }
+  void Set(com::IDispatch* object) {
+    auto* typed = dynamic_cast<T*>(object);
+    if (!typed) com::RaiseTypeMismatch();
+    object_ = typed;
+  }
   com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
 
  private:
@@ -209,6 +220,8 @@ class xQuery : public MapObject<xQuery> {
                      std::int16_t DBType);
   bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
   com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
 
  private:
