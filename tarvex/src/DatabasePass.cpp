@@ -15,8 +15,6 @@
 #include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
-#include "tarvex/xAddress.h"
-#include "tarvex/xFullName.h"
 
 namespace tarvex {
 
@@ -102,25 +100,7 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
 }
 
 void RunParsers(xSource& source, TraceLog& log) {
-  for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) {
-    auto& parser = source.Parsers.At(i);
-    try {
-      auto value = CallHandler(source, parser.Handler(), parser.Parse(), parser.Default, &log);
-      std::string text = LiteralText(value);
-      // A kind that is neither an address nor a full name keeps the parts it had.
-      if (parser.ParseType == 1) {
-        auto address = com::MakeObject<xAddress>();
-        address->Parse(text);
-        parser.Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
-      } else if (parser.ParseType == 3) {
-        auto name = com::MakeObject<xFullName>();
-        name->Parse(text);
-        parser.Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
-      }
-    } catch (const com::ComError& e) {
-      ErrorContext(e, "Executing parser");
-    }
-  }
+  for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) source.Parsers.At(i).Execute(source, &log);
 }
 
 // A query on the source reads the input and writes its literals in the input's form; one on the
@@ -139,11 +119,8 @@ void ResetTables(xSource& source) {
   for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
     auto& table = source.DestTables.At(t);
     table.HasRecord = false;
-    for (std::size_t f = 1; f <= table.cFields.Count(); ++f) {
-      auto& field = table.cFields.At(f);
-      field.Value = ConvertValue(com::Variant::Null(), field.fldType);
-    }
   }
+  source.ResetTableValues();
 }
 
 // A sub-source is read again for every record, filtered on its condition's columns; in a
@@ -222,8 +199,10 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
       return TableOutcome::skipRecord;
     }
     xField* failed = nullptr;
-    for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i)
+    for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i) {
+      table.cFields.At(i).ImportMode = mode;
       if (!UpdateField(table.cFields.At(i), table, false, mode, log)) failed = &table.cFields.At(i);
+    }
     if (mode == importTransferData) {
       if (failed) {
         table.RS->CancelUpdate();

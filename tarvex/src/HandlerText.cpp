@@ -106,4 +106,56 @@ void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fiel
   }
 }
 
+void ParseParserHandler(const std::string& handler, HandlerParse& out, std::string_view parserName) {
+  try {
+    auto parts = SplitHandlerText(handler);
+    const auto& kind = parts[0];
+    const std::string name(parserName);
+    if (kind == "OUTLOOK") {
+      out.type = handlerOutlook;
+      NeedParts(parts, 3, "Syntax for outlook handler is 'outlook::contacts::<property>'.");
+      if (parts[1] == "CONTACTS") out.subType = outlookContacts;
+      out.param1 = parts[2];
+      out.numParam = GetContactPropertyIndex(out.param1);
+    } else if (kind == "COMMAND") {
+      out.type = handlerCommand;
+      NeedParts(parts, 2, "Syntax for command handler is 'command::<type>'.");
+      const auto& word = parts[1];
+      if (word == "AUTO") {
+        out.subType = commandAuto;
+        out.param1 = parts.size() > 2 ? parts[2] : "1";
+      } else if (word == "NOW") {
+        out.subType = commandNow;
+      } else if (word == "JOIN") {
+        out.subType = commandJoin;
+      } else if (word == "ISEMPTY") {
+        out.subType = commandIsEmpty;
+      } else {
+        RaiseError("Command Handler: type is not recognized: " + word + " name: " + name);
+      }
+    } else if (kind == "FIELD" || kind == "RELATE") {
+      out.type = kind == "FIELD" ? handlerField : handlerRelate;
+      NeedParts(parts, 3, kind == "FIELD" ? "Syntax for field handler is 'field::table::<fieldname>'."
+                                          : "Syntax for field handler is 'relate::table::<fieldname>'.");
+      out.param1 = parts[1];
+      out.param2 = parts[2];
+    } else if (kind == "PARSE") {
+      NeedParts(parts, 2, "Syntax for field handler is 'field::table::<fieldname>'.");
+      if (parts[1] != "ADDRESS") RaiseError("Parser: " + parts[1] + " not implemented.");
+      NeedParts(parts, 3, "Syntax for field handler is 'field::table::<fieldname>'.");
+      out.type = handlerParse;
+      out.subType = 1;
+      out.param1 = parts[2];
+    } else if (kind == "QUERY") {
+      out.type = handlerQuery;
+    } else if (kind == "CUSTOM") {
+      out.type = handlerCustom;
+    } else {
+      RaiseError("Handler type is not recognized: " + kind + " name: " + name);
+    }
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "ParseHandler");
+  }
+}
+
 }  // namespace tarvex

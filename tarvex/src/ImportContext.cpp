@@ -77,13 +77,13 @@ std::int32_t ImportContext::LoadMapFile(const std::string& path) {
   }
 }
 
-com::Collection& ImportContext::Sources() {
-  if (!sources_) sources_ = com::MakeObject<com::Collection>();
+xSources& ImportContext::Sources() {
+  if (!sources_) sources_ = com::MakeObject<xSources>();
   return *sources_;
 }
 com::Variant ImportContext::GetSources() { return AsVariant(&Sources()); }
 void ImportContext::SetSources(com::IDispatch* sources) {
-  auto* collection = dynamic_cast<com::Collection*>(sources);
+  auto* collection = dynamic_cast<xSources*>(sources);
   if (sources && !collection) com::RaiseTypeMismatch();
   sources_ = collection;
 }

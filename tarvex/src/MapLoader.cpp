@@ -98,22 +98,10 @@ struct FieldSpec {
   std::string handler2;
 };
 
-// A field as the field lists' Add makes it; the handler texts are parsed (and may be refused).
-com::ComPtr<xField> MakeField(const FieldSpec& spec) {
-  auto field = com::MakeObject<xField>();
-  field->Name = spec.name;
-  field->fldType = spec.type;
-  field->SIZE = spec.size;
-  field->SetHandler(spec.handler);
-  field->Value = spec.value;
-  field->Default = spec.defaultValue;
-  field->Action = spec.action;
-  field->Required = spec.required;
-  field->Operator = spec.op;
-  field->Logic = spec.logic;
-  field->Condition = spec.condition;
-  if (!spec.handler2.empty()) field->SetHandler2(spec.handler2);
-  return field;
+// Adds a field to `fields` under `key` (nothing when a handler text is refused).
+xField& AddField(KeyedList<xField, xFields>& fields, const FieldSpec& spec, const std::string& key) {
+  return fields.List().AddField(spec.name, spec.type, spec.size, spec.handler, spec.value, spec.defaultValue,
+                                spec.action, spec.required, spec.op, spec.logic, spec.condition, key, spec.handler2);
 }
 
 // Runs `body`, passing an error on with the context line `line()` (the name read so far).
@@ -152,23 +140,15 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "SourceData's node must contain a name attribute");
-          auto source = com::MakeObject<xSource>();
-          source->Name = name;
-          source->Key = com::ToUpper(Optional(node, "key", name));
-          source->KeyField = Optional(node, "keyfield");
-          source->xType = SourceKind(Required(node, "type", "SourceData's node must contain a Type attribute"));
-          source->SubFolder = Optional(node, "folder");
-          source->Destination = Optional(node, "destination");
-          source->Query = Optional(node, "query");
+          auto key = com::ToUpper(Optional(node, "key", name));
+          auto keyField = Optional(node, "keyfield");
+          auto kind = SourceKind(Required(node, "type", "SourceData's node must contain a Type attribute"));
+          auto folder = Optional(node, "folder");
+          auto destination = Optional(node, "destination");
+          auto query = Optional(node, "query");
           CheckName(name);
-          for (const auto& column : SplitKeyFields(source->KeyField)) CheckName(column);
-          auto& sources = context_.Sources();
-          com::Variant item(static_cast<com::IDispatch*>(source.get()));
-          if (source->Key.empty()) {
-            sources.Add(std::move(item));
-          } else {
-            sources.Add(std::move(item), source->Key);
-          }
+          for (const auto& column : SplitKeyFields(keyField)) CheckName(column);
+          auto* source = &context_.Sources().AddSource(name, kind, folder, destination, query, keyField, key);
           source->Range = Optional(node, "range");
           SetRange(*source, source->Range);
 
@@ -209,15 +189,14 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "Table's node must contain a name attribute");
-          auto source = com::MakeObject<xSource>();
-          source->Name = name;
-          source->Key = Optional(node, "key", name);
-          source->xType = SourceKind(Required(node, "type", "SourceData's node must contain a Type attribute"));
-          source->Destination = Required(node, "destination", "SourceData's node must contain a Destination attribute");
-          source->Query = Optional(node, "query");
-          source->SubFolder = Optional(node, "folder");
+          auto key = Optional(node, "key", name);
+          auto kind = SourceKind(Required(node, "type", "SourceData's node must contain a Type attribute"));
+          auto destination =
+              Required(node, "destination", "SourceData's node must contain a Destination attribute");
+          auto query = Optional(node, "query");
+          auto folder = Optional(node, "folder");
           CheckName(name);
-          parent.SubSources.Add(source, source->Key);
+          auto* source = &parent.SubSources.List().AddSource(name, kind, folder, destination, query, {}, key);
           for (const auto& child : Children(node, "field")) LoadField(*child, source->cFields);
           for (const auto& child : Children(node, "condition")) LoadCondition(*child, source->Condition.Get());
         },
@@ -229,16 +208,14 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "Table's node must contain a name attribute");
-          auto table = com::MakeObject<xTable>();
-          table->Name = name;
-          table->Key = Optional(node, "key", name);
-          table->desc = Optional(node, "desc", name);
+          auto key = Optional(node, "key", name);
+          auto desc = Optional(node, "desc", name);
           bool updateOnly = false;
-          table->UpdateOnly = ReadBoolean(Optional(node, "updateonly", "False"), updateOnly) && updateOnly;
-          table->isEnabled = com::ToUpper(Optional(node, "enabled")) != "NO";
+          updateOnly = ReadBoolean(Optional(node, "updateonly", "False"), updateOnly) && updateOnly;
+          bool enabled = com::ToUpper(Optional(node, "enabled")) != "NO";
           CheckName(name);
           // A repeated key fails here, under the table's own line, not at its first child.
-          parent.DestTables.Add(table, table->Key);
+          auto* table = &parent.DestTables.List().NewTable(name, desc, enabled, key, updateOnly);
           for (const auto& child : Children(node, "field")) LoadField(*child, table->cFields);
           for (const auto& child : Children(node, "update")) LoadCondition(*child, table->Condition.Get());
           for (const auto& child : Children(node, "test")) LoadTest(*child, table->Test.Get());
@@ -252,16 +229,13 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "Query's node must contain a name attribute");
-          auto query = com::MakeObject<xQuery>();
-          query->Name = name;
-          query->QueryType = Optional(node, "type");
+          auto type = Optional(node, "type");
           auto key = Optional(node, "key", name);
-          query->TableName = Optional(node, "table");
-          query->Query = Optional(node, "query");
-          if (query->TableName.empty() && query->Query.empty())
-            RaiseError("Query's node must contain a table or query attribute");
-          CheckName(query->TableName);
-          parent.Queries.Add(query, key);
+          auto table = Optional(node, "table");
+          auto statement = Optional(node, "query");
+          if (table.empty() && statement.empty()) RaiseError("Query's node must contain a table or query attribute");
+          CheckName(table);
+          auto* query = &parent.Queries.List().AddQuery(name, type, table, statement, key);
           for (const auto& child : Children(node, "field")) LoadField(*child, query->cFields);
           for (const auto& child : Children(node, "condition")) LoadCondition(*child, query->Condition.Get());
         },
@@ -273,18 +247,15 @@ class Loader {
     InContext(
         [&] {
           name = Required(node, "name", "Table's field node must contain a name attribute");
-          auto parser = com::MakeObject<xParser>();
-          parser->Name = name;
           auto handler = Required(node, "handler", "Table's field node must contain a handler attribute");
-          parser->ParseType = ParseParserType(Required(node, "type", "Table's field node must contain a type attribute"));
-          parser->Default = Optional(node, "default");
-          parser->SetHandler(handler);
-          parent.Parsers.Add(parser, name);
+          auto kind = ParseParserType(Required(node, "type", "Table's field node must contain a type attribute"));
+          auto defaultValue = Optional(node, "default");
+          parent.Parsers.List().AddParser(name, kind, handler, defaultValue, name);
         },
         [&] { return "In <parser name='" + name + "'"; });
   }
 
-  void LoadField(const xml::Node& node, KeyedList<xField>& fields) {
+  void LoadField(const xml::Node& node, KeyedList<xField, xFields>& fields) {
     std::string name;
     InContext(
         [&] {
@@ -301,7 +272,7 @@ class Loader {
           auto required = com::ToUpper(Optional(node, "required"));
           spec.required = required == "YES" ? 1 : required == "ATLEASTONE" ? 2 : required == "NONZERONUMBER" ? 3 : 0;
           CheckName(name);
-          fields.Add(MakeField(spec), name);
+          AddField(fields, spec, name);
         },
         [&] { return "In <field name='" + name + "'"; });
   }
@@ -336,13 +307,10 @@ class Loader {
           CheckName(name);
           // A repeated name, or a handler text the field refuses, leaves the term out.
           if (condition.cFields.Find(name)) return;
-          com::ComPtr<xField> field;
           try {
-            field = MakeField(spec);
+            AddField(condition.cFields, spec, name);
           } catch (const com::ComError&) {
-            return;
           }
-          condition.cFields.Add(field, name);
         },
         [&] { return "In <cfield name='" + name + "'"; });
   }
@@ -366,13 +334,11 @@ class Loader {
           spec.logic = Required(node, "logic", "Condition's field node must contain a Logic attribute");
           spec.value = com::Variant();
           spec.condition = true;
-          com::ComPtr<xField> field;
           try {
-            field = MakeField(spec);
+            AddField(test.cFields, spec, {});
           } catch (const com::ComError&) {
-            return;  // a handler text the field refuses leaves the comparison out
+            // a handler text the field refuses leaves the comparison out
           }
-          test.cFields.Add(field, {});
         },
         [] { return std::string("In <testfield name=''"); });
   }
@@ -402,7 +368,7 @@ class Loader {
           spec.handler = Optional(node, "handler");
           spec.defaultValue = Optional(node, "default");
           spec.condition = true;
-          trace.Fields.Add(MakeField(spec), name);
+          AddField(trace.Fields, spec, name);
         },
         [&] { return "In <tracefield name='" + name + "'"; });
   }

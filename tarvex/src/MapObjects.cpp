@@ -10,13 +10,147 @@
 #include "tarvex/Statements.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
+#include "tarvex/Errors.h"
+#include "tarvex/HandlerDispatch.h"
+#include "tarvex/xAddress.h"
+#include "tarvex/xFullName.h"
 
 namespace tarvex {
 
-void xParser::SetHandler(const std::string& text) {
-  handler_ = ParseInLineFunc(text, handlerFunc_);
-  ParseHandler(handler_, parse_, Name, handler_);
+namespace {
+std::string KeyText(const com::Variant& sKey) {
+  const auto& key = sKey.Deref();
+  return key.IsMissing() || key.IsEmpty() ? std::string() : key.ToString();
 }
+
+template <class T>
+T& Append(com::Collection& list, com::ComPtr<T> item, const std::string& sKey) {
+  com::Variant v(static_cast<com::IDispatch*>(item.get()));
+  if (sKey.empty()) list.Add(std::move(v));
+  else list.Add(std::move(v), sKey);
+  return *item;
+}
+
+com::Variant AsVariant(com::IDispatch& item) { return com::Variant(&item); }
+}  // namespace
+
+xField& xFields::AddField(const std::string& Name, std::int16_t fldType, std::int16_t iSize, const std::string& Handler,
+                          const com::Variant& Value, const std::string& Default, std::int16_t Action,
+                          std::int16_t bRequired, const std::string& Operator, const std::string& Logic,
+                          bool Condition, const std::string& sKey, const std::string& Handler2) {
+  auto field = com::MakeObject<xField>();
+  field->Name = Name;
+  field->fldType = fldType;
+  field->SIZE = iSize;
+  field->SetValue(Value);
+  field->Default = Default;
+  field->SetHandler(Handler);
+  field->SetHandler2(Handler2);
+  field->Action = Action;
+  field->Required = bRequired;
+  field->Operator = Operator;
+  field->Logic = Logic;
+  field->Condition = Condition ? -1 : 0;
+  return Append(*this, field, sKey);
+}
+
+com::Variant xFields::AddMember(const std::string& Name, std::int16_t fldType, std::int16_t iSize,
+                                const std::string& Handler, const com::Variant& Value, const std::string& Default,
+                                std::int16_t Action, std::int16_t bRequired, const std::string& Operator,
+                                const std::string& Logic, bool Condition, const com::Variant& sKey,
+                                const com::Variant& Handler2) {
+  return AsVariant(AddField(Name, fldType, iSize, Handler, Value.Deref(), Default, Action, bRequired, Operator, Logic,
+                            Condition, KeyText(sKey), KeyText(Handler2)));
+}
+
+const com::DispatchTable& xFields::Table() const {
+  static const auto table = com::DispatchTable::Build<xFields>("xFields")
+                                .Method("Add", &xFields::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xSource& xSources::AddSource(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                             const std::string& Destination, const std::string& Query, const std::string& KeyField,
+                             const std::string& sKey) {
+  auto source = com::MakeObject<xSource>();
+  source->Name = Name;
+  source->xType = xType;
+  source->SubFolder = sFolder;
+  source->Destination = Destination;
+  source->Query = Query;
+  source->Key = sKey;
+  source->SetKeyField(KeyField);
+  return Append(*this, source, sKey);
+}
+
+com::Variant xSources::AddMember(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                                 const std::string& Destination, const std::string& Query,
+                                 const std::string& KeyField, const com::Variant& sKey) {
+  return AsVariant(AddSource(Name, xType, sFolder, Destination, Query, KeyField, KeyText(sKey)));
+}
+
+const com::DispatchTable& xSources::Table() const {
+  static const auto table = com::DispatchTable::Build<xSources>("Sources")
+                                .Method("Add", &xSources::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xParser& xParsers::AddParser(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                             const std::string& Default, const std::string& sKey) {
+  auto parser = com::MakeObject<xParser>();
+  parser->Name = Name;
+  parser->ParseType = fldType;
+  parser->SetHandler(Handler);
+  parser->Default = Default;
+  return Append(*this, parser, sKey);
+}
+
+com::Variant xParsers::AddMember(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                                 const std::string& Default, const com::Variant& sKey) {
+  return AsVariant(AddParser(Name, fldType, Handler, Default, KeyText(sKey)));
+}
+
+const com::DispatchTable& xParsers::Table() const {
+  static const auto table = com::DispatchTable::Build<xParsers>("xParsers")
+                                .Method("Add", &xParsers::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+xQuery& xQueries::AddQuery(const std::string& Name, const std::string& sType, const std::string& Table,
+                           const std::string& Query, const std::string& sKey) {
+  auto query = com::MakeObject<xQuery>();
+  query->Query = Query;
+  query->TableName = Table;
+  query->Name = Name;
+  query->SetQueryType(sType);
+  return Append(*this, query, sKey);
+}
+
+com::Variant xQueries::AddMember(const std::string& Name, const std::string& sType, const std::string& Table,
+                                 const std::string& Query, const com::Variant& sKey) {
+  return AsVariant(AddQuery(Name, sType, Table, Query, KeyText(sKey)));
+}
+
+const com::DispatchTable& xQueries::Table() const {
+  static const auto table = com::DispatchTable::Build<xQueries>("xQueries")
+                                .Method("Add", &xQueries::AddMember)
+                                .Inherit(com::Collection::Members())
+                                .Done();
+  return table;
+}
+
+void xParser::SetHandler(const std::string& text) {
+  handler_ = com::ToUpper(text);
+  ParseHandlerMember();
+}
+
+void xParser::ParseHandlerMember() { ParseParserHandler(handler_, parse_, Name); }
 
 // The members a custom handler or a script reads by name.
 const com::DispatchTable& xCondition::Table() const {
@@ -77,6 +211,17 @@ TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
   return *own;
 }
 
+// A statement built for a caller by name: a failure comes back behind "MakeQuery".
+template <class T, class Make>
+bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make) {
+  com::ComPtr<TraceLog> own;
+  try {
+    return make(object, SourceOf(oSource), DBType, CallerTrace(own));
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "MakeQuery");
+  }
+}
+
 std::string xTrace::GetIdentifier(const com::Variant& oSource) {
   com::ComPtr<TraceLog> own;
   return Identifier(SourceOf(oSource), CallerTrace(own));
@@ -101,47 +246,131 @@ const com::DispatchTable& xTrace::Table() const {
   return table;
 }
 
+bool xField::GetValueMember(const com::Variant& oSource, const com::Variant& /*HandlerId*/) {
+  com::ComPtr<TraceLog> own;
+  return GetValue(SourceOf(oSource), CallerTrace(own));
+}
+
+com::Variant xField::ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const {
+  return ConvertValue(vValue.Deref(), iType);
+}
+
+bool xField::UpdateMember(const com::Variant& oDest, const com::Variant& /*oSource*/, const com::Variant& PersistOnly) {
+  auto* table = dynamic_cast<xTable*>(oDest.Deref().RawDispatch());
+  if (!table) com::RaiseTypeMismatch("xField");
+  const auto& persist = PersistOnly.Deref();
+  com::ComPtr<TraceLog> own;
+  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own));
+}
+
+com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
+  Value = CallHandler(source, handler_, parse_, Default, trace);
+  return Value;
+}
+
+bool xParser::Execute(xSource& source, TraceLog* trace) {
+  try {
+    std::string text = LiteralText(Evaluate(source, trace));
+    if (ParseType == 1) {
+      auto address = com::MakeObject<xAddress>();
+      Obj = com::Variant(static_cast<com::IDispatch*>(address.get()));
+      return address->Parse(text);
+    }
+    if (ParseType == 3) {
+      auto name = com::MakeObject<xFullName>();
+      Obj = com::Variant(static_cast<com::IDispatch*>(name.get()));
+      return name->Parse(text);
+    }
+    return false;
+  } catch (const com::ComError& e) {
+    ErrorContext(e, "Executing parser");
+  }
+}
+
+bool xParser::ExecuteMember(const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  return Execute(SourceOf(oSource), &CallerTrace(own));
+}
+
+com::Variant xParser::GetValueMember(const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  return Evaluate(SourceOf(oSource), &CallerTrace(own));
+}
+
 const com::DispatchTable& xParser::Table() const {
   using C = xParser;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xParser");
-    COM_FIELD(b, C, "Name", Name);
+    b.Method("Execute", &C::ExecuteMember);
+    b.Method("GetValue", &C::GetValueMember);
+    COM_FIELD(b, C, "Obj", Obj);
+    b.PutRef("Obj", &C::SetObj);
+    b.Property("Handler", &C::Handler, &C::SetHandler);
+    b.Property("HandlerParam1", &C::Param1, &C::SetParam1);
+    b.Property("HandlerParam2", &C::Param2, &C::SetParam2);
+    b.Property("HandlerParam3", &C::Param3, &C::SetParam3);
+    b.Property("nParam1", &C::NumParam, &C::SetNumParam);
+    b.Property("HandlerType", &C::Type, &C::SetType);
+    b.Property("HandlerSubType", &C::SubType, &C::SetSubType);
+    COM_FIELD(b, C, "Value", Value);
     COM_FIELD(b, C, "ParseType", ParseType);
+    COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Default", Default);
-    b.Get("Handler", &C::Handler);
+    b.Method("ParseHandler", &C::ParseHandlerMember);
     return b.Done();
   }();
   return table;
 }
 
-bool xQuery::OnSource() const { return com::ToUpper(QueryType) == "SOURCE"; }
+void xQuery::SetQueryType(const std::string& text) {
+  if (com::ToUpper(text) == "SOURCE") onSource_ = true;
+}
+
+bool xQuery::ExecuteMember(const com::Variant& inCN, const com::Variant& outCN, const com::Variant& oSource,
+                           std::int16_t DBType) {
+  auto* connection = dynamic_cast<ado::Connection*>((onSource_ ? inCN : outCN).Deref().RawDispatch());
+  if (!connection) com::RaiseTypeMismatch("xQuery");
+  com::ComPtr<TraceLog> own;
+  return ExecuteQuery(*this, *connection, SourceOf(oSource), DBType, CallerTrace(own));
+}
+
+bool xQuery::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
+  return MakeQueryFor(*this, oSource, DBType, MakeNamedQuery);
+}
 
 const com::DispatchTable& xQuery::Table() const {
   using C = xQuery;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xQuery");
+    b.Method("Execute", &C::ExecuteMember);
+    b.Method("MakeQuery", &C::MakeQueryMember);
     COM_FIELD(b, C, "Name", Name);
-    COM_FIELD(b, C, "QueryType", QueryType);
+    b.Put("QueryType", &C::SetQueryType);
     COM_FIELD(b, C, "Table", TableName);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
     COM_FIELD(b, C, "Query", Query);
-    b.Get("cFields", &C::cFieldsObject);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
     return b.Done();
   }();
   return table;
 }
 
-com::Variant xTables::AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
-                               const com::Variant& sKey, const com::Variant& UpdateOnly) {
+xTable& xTables::NewTable(const std::string& Name, const std::string& desc, bool Enabled, const std::string& sKey,
+                     bool UpdateOnly) {
   auto table = com::MakeObject<xTable>();
   table->Name = Name;
-  table->Key = sKey.Deref().IsMissing() ? std::string() : sKey.Deref().ToString();
+  table->Key = sKey;
   table->desc = desc;
-  table->isEnabled = Enabled.Deref().ToBool();
-  table->UpdateOnly = !UpdateOnly.Deref().IsMissing() && UpdateOnly.Deref().ToBool();
-  com::Variant item(static_cast<com::IDispatch*>(table.get()));
-  if (table->Key.empty()) Add(item);
-  else Add(item, table->Key);
-  return item;
+  table->isEnabled = Enabled;
+  table->UpdateOnly = UpdateOnly;
+  return Append(*this, table, sKey);
+}
+
+com::Variant xTables::AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
+                               const com::Variant& sKey, const com::Variant& UpdateOnly) {
+  const auto& updateOnly = UpdateOnly.Deref();
+  return AsVariant(NewTable(Name, desc, Enabled.Deref().ToBool(), KeyText(sKey),
+                       !updateOnly.IsMissing() && updateOnly.ToBool()));
 }
 
 com::Variant xTables::ItemOf(const com::Variant& vntIndexKey) const {
@@ -169,8 +398,7 @@ bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, s
 }
 
 bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
-  com::ComPtr<TraceLog> own;
-  return MakeTableQuery(*this, SourceOf(oSource), DBType, CallerTrace(own));
+  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery);
 }
 
 const com::DispatchTable& xTable::Table() const {
@@ -207,21 +435,91 @@ com::Variant xSource::GetRS() const {
   return com::Variant(static_cast<com::IDispatch*>(RS.get()));
 }
 
+void xSource::ResetTableValues() {
+  for (std::size_t t = 1; t <= DestTables.Count(); ++t) {
+    auto& fields = DestTables.At(t).cFields;
+    for (std::size_t f = 1; f <= fields.Count(); ++f) fields.At(f).SetValue(com::Variant::Null());
+  }
+}
+
+void xSource::SetKeyField(const std::string& text) {
+  KeyField = text;
+  keyFieldSet = true;
+}
+
+// The names are the text split at ";"; an empty text counts -1 names, a source never given one 0.
+std::int16_t xSource::NumKeyField() const {
+  if (!keyFieldSet) return 0;
+  if (KeyField.empty()) return -1;
+  std::int16_t n = 1;
+  for (char c : KeyField) n += c == ';';
+  return n;
+}
+
+std::string xSource::GetKeyField(std::int16_t i) const {
+  if (i < 0) com::Raise(9);
+  if (i >= NumKeyField()) return {};
+  std::size_t at = 0;
+  for (std::int16_t k = 0; k < i; ++k) at = KeyField.find(';', at) + 1;
+  return KeyField.substr(at, KeyField.find(';', at) - at);
+}
+
+void xSource::SetRangeMember(const std::string& text) {
+  Range = text;
+  SetRange(*this, text);
+}
+
+void xSource::SetImportMaxText(const std::string& text) { ImportMax = com::Variant(text).ToInt32(); }
+
+bool xSource::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
+  auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());
+  if (!connection) com::RaiseTypeMismatch("xSource");
+  com::ComPtr<TraceLog> own;
+  return OpenSource(*this, *connection, SourceOf(oSource), DBType, CallerTrace(own), false);
+}
+
+bool xSource::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
+  return MakeQueryFor(*this, oSource, DBType, MakeSourceQuery);
+}
+
 const com::DispatchTable& xSource::Table() const {
   using C = xSource;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xSource");
+    b.Put("Range", &C::SetRangeMember);
+    b.Get("BeginRecord", &C::BeginRecordMember);
+    b.Get("EndRecord", &C::EndRecordMember);
+    b.Method("GetKeyField", &C::GetKeyField);
+    b.Get("NumKeyField", &C::NumKeyField);
+    b.Property("KeyField", &C::template Read<&C::KeyField>, &C::SetKeyField);
+    b.Get("CurContact", &C::GetCurContact);
+    b.Get("ResItems", &C::ResItemsObject);
+    b.Method("OpenRS", &C::OpenRSMember);
+    b.Method("MakeQuery", &C::MakeQueryMember);
+    b.Get("RS", &C::GetRS);
+    COM_FIELD(b, C, "Query", Query);
+    b.Property("ImportMax", &C::ImportMaxText, &C::SetImportMaxText);
+    b.Get("cFields", &C::cFieldsObject);
+    b.Get("Condition", &C::ConditionObject);
+    b.Get("Test", &C::TestObject);
+    b.Get("Trace", &C::TraceObject);
+    b.Get("HasTrace", &C::HasTrace);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
-    COM_FIELD(b, C, "KeyField", KeyField);
-    COM_FIELD(b, C, "xType", xType);
-    COM_FIELD(b, C, "Range", Range);
-    b.Get("cFields", &C::cFieldsObject);
+    b.Get("Queries", &C::QueriesObject);
+    b.Get("SubSources", &C::SubSourcesObject);
+    b.Get("HasSubSource", &C::HasSubSource);
+    b.Get("HasField", &C::HasField);
+    b.Get("HasCondition", &C::HasCondition);
+    b.Get("HasTest", &C::HasTest);
+    b.Get("HasParser", &C::HasParser);
+    b.Get("HasQuery", &C::HasQuery);
+    b.Get("Parsers", &C::ParsersObject);
     b.Get("DestTables", &C::DestTablesObject);
+    COM_FIELD(b, C, "xType", xType);
     COM_FIELD(b, C, "SubFolder", SubFolder);
-    b.Get("ResItems", &C::ResItemsObject);
-    b.Get("CurContact", &C::GetCurContact);
-    b.Get("RS", &C::GetRS);
+    COM_FIELD(b, C, "Destination", Destination);
+    b.Method("ResetTableValues", &C::ResetTableValues);
     return b.Done();
   }();
   return table;

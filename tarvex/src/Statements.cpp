@@ -11,7 +11,7 @@ namespace tarvex {
 
 namespace {
 
-std::string SelectList(const KeyedList<xField>& fields, std::int32_t top) {
+std::string SelectList(const KeyedList<xField, xFields>& fields, std::int32_t top) {
   std::string list = top > 0 ? "SELECT TOP " + std::to_string(top) + " " : "SELECT ";
   if (fields.Count() == 0) return list + (top > 0 ? "* " : "*");
   for (std::size_t i = 1; i <= fields.Count(); ++i) {

@@ -19,6 +19,8 @@ void xField::SetHandler2(const std::string& text) {
   ParseHandler(handler2_, parse2_, Name, handler_);
 }
 
+void xField::SetValue(const com::Variant& value) { Value = ConvertValue(value.Deref(), fldType); }
+
 namespace {
 
 // What the inline functions ask of the field: its handler again, warnings, the contact.
@@ -86,7 +88,7 @@ const com::DispatchTable& xField::Table() const {
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "fldType", fldType);
     COM_FIELD(b, C, "SIZE", SIZE);
-    COM_FIELD(b, C, "Value", Value);
+    b.Property("Value", &C::template Read<&C::Value>, &C::SetValue);
     COM_FIELD(b, C, "Default", Default);
     COM_FIELD(b, C, "Action", Action);
     COM_FIELD(b, C, "Required", Required);
@@ -96,6 +98,34 @@ const com::DispatchTable& xField::Table() const {
     COM_FIELD(b, C, "HandlerFunc", HandlerFunc);
     b.Property("Handler", &C::Handler, &C::SetHandler);
     b.Property("Handler2", &C::Handler2, &C::SetHandler2);
+    COM_FIELD(b, C, "ImportMode", ImportMode);
+    b.Method("GetValue", &C::GetValueMember);
+    b.Method("Update", &C::UpdateMember);
+    b.Method("ConvertValue", &C::ConvertValueMember);
+    using S = std::string;
+    using I = std::int16_t;
+    b.Property("HandlerParam1", &C::ParseResult<&C::parse_, S, &HandlerParse::param1>,
+               &C::SetParseResult<&C::parse_, S, &HandlerParse::param1>);
+    b.Property("HandlerParam2", &C::ParseResult<&C::parse_, S, &HandlerParse::param2>,
+               &C::SetParseResult<&C::parse_, S, &HandlerParse::param2>);
+    b.Property("HandlerParam3", &C::ParseResult<&C::parse_, S, &HandlerParse::param3>,
+               &C::SetParseResult<&C::parse_, S, &HandlerParse::param3>);
+    b.Property("Handler2Param1", &C::ParseResult<&C::parse2_, S, &HandlerParse::param1>,
+               &C::SetParseResult<&C::parse2_, S, &HandlerParse::param1>);
+    b.Property("Handler2Param2", &C::ParseResult<&C::parse2_, S, &HandlerParse::param2>,
+               &C::SetParseResult<&C::parse2_, S, &HandlerParse::param2>);
+    b.Property("Handler2Param3", &C::ParseResult<&C::parse2_, S, &HandlerParse::param3>,
+               &C::SetParseResult<&C::parse2_, S, &HandlerParse::param3>);
+    b.Property("nParam1", &C::ParseResult<&C::parse_, I, &HandlerParse::numParam>,
+               &C::SetParseResult<&C::parse_, I, &HandlerParse::numParam>);
+    b.Property("HandlerType", &C::ParseResult<&C::parse_, I, &HandlerParse::type>,
+               &C::SetParseResult<&C::parse_, I, &HandlerParse::type>);
+    b.Property("Handler2Type", &C::ParseResult<&C::parse2_, I, &HandlerParse::type>,
+               &C::SetParseResult<&C::parse2_, I, &HandlerParse::type>);
+    b.Property("HandlerSubType", &C::ParseResult<&C::parse_, I, &HandlerParse::subType>,
+               &C::SetParseResult<&C::parse_, I, &HandlerParse::subType>);
+    b.Property("Handler2SubType", &C::ParseResult<&C::parse2_, I, &HandlerParse::subType>,
+               &C::SetParseResult<&C::parse2_, I, &HandlerParse::subType>);
     return b.Done();
   }();
   return table;

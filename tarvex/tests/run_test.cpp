@@ -215,7 +215,7 @@ TEST_F(RunTest, ADestinationThatCannotBeOpenedEndsTheRecordsTables) {
 TEST_F(RunTest, AFailingParserEndsTheRunBehindItsOwnLine) {
   std::string map = Map();
   map.insert(map.find("<table name='donor_donors'"),
-             "<parser name='name' handler='parse::DONORS::nosuch::First' type='FULLNAME'/>");
+             "<parser name='name' handler='relate::nosuch::First' type='FULLNAME'/>");
   com::ComPtr<ImportContext> context;
   LogWatch watch;
   EXPECT_EQ(Import(map, importTransferData, nullptr, &context), 1);

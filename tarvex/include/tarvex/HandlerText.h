@@ -53,4 +53,10 @@ std::string ParseInLineFunc(std::string_view text, std::string& handlerFunc);
 // carry the context line "Parsing handler: value='…'".
 void ParseHandler(std::string& handler, HandlerParse& out, std::string_view fieldName, std::string_view fieldHandler);
 
+// Parses a named parser's handler text (already upper-cased) into `out`: the field grammar
+// narrowed to what a parser uses (STATIC and LOOKUP refused, PARSE only of an address, QUERY and
+// CUSTOM without parameters). `parserName` names the parser in messages; errors carry the
+// context line "ParseHandler".
+void ParseParserHandler(const std::string& handler, HandlerParse& out, std::string_view parserName);
+
 }  // namespace tarvex

@@ -14,6 +14,7 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "tarvex/ImportModes.h"
+#include "tarvex/MapObjects.h"
 #include "tarvex/TraceLog.h"
 
 namespace ado {
@@ -74,7 +75,7 @@ class ImportContext : public com::FieldObject<ImportContext> {
   // Runs the import: opens the input and the output, runs one pass per source, closes both.
   std::int32_t Execute();
 
-  com::Collection& Sources();
+  xSources& Sources();
   com::Variant GetSources();
   void SetSources(com::IDispatch* sources);
   TraceLog& Trace();
@@ -131,7 +132,7 @@ class ImportContext : public com::FieldObject<ImportContext> {
   com::Variant eventHandler_;
   com::Variant currentNode_, parentNode_;
   std::int16_t recursive_ = 0;
-  com::ComPtr<com::Collection> sources_;
+  com::ComPtr<xSources> sources_;
   com::ComPtr<TraceLog> traceLog_;
   com::ComPtr<com::Collection> customHandlers_;
 

@@ -39,6 +39,13 @@ class KeyedList {
     return v ? static_cast<T*>(v->ToDispatch().get()) : nullptr;
   }
   com::ComPtr<com::Collection> Object() const { return items_; }
+  Items& List() const { return *items_; }
+  // Takes `items` in place of the list held (a caller's own list of the same class).
+  void Replace(com::IDispatch* items) {
+    auto* list = dynamic_cast<Items*>(items);
+    if (!list) com::RaiseTypeMismatch();
+    items_ = list;
+  }
 
  private:
   com::ComPtr<Items> items_ = com::MakeObject<Items>();
@@ -53,6 +60,11 @@ class Child {
     return *object_;
   }
   bool Has() const { return static_cast<bool>(object_); }
+  void Set(com::IDispatch* object) {
+    auto* typed = dynamic_cast<T*>(object);
+    if (!typed) com::RaiseTypeMismatch();
+    object_ = typed;
+  }
   com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
 
  private:
@@ -67,12 +79,62 @@ class MapObject : public com::FieldObject<C> {
   static void Assign(std::int16_t& to, const com::Variant& v) { to = v.ToInt16(); }
 };
 
+class xParser;
+class xQuery;
+class xSource;
+
+// The importer's keyed collections for callers by name. Add makes an item, sets its members from
+// the arguments in the order given (which shows: a value is converted by the type already set, a
+// handler refused names the field), adds it under sKey when that is not empty and answers it; a
+// key already there raises and adds nothing. Item with a key that is not there raises.
+class xFields : public com::Collection {
+ public:
+  xField& AddField(const std::string& Name, std::int16_t fldType, std::int16_t iSize, const std::string& Handler,
+                   const com::Variant& Value, const std::string& Default, std::int16_t Action, std::int16_t bRequired,
+                   const std::string& Operator, const std::string& Logic, bool Condition, const std::string& sKey,
+                   const std::string& Handler2);
+  com::Variant AddMember(const std::string& Name, std::int16_t fldType, std::int16_t iSize, const std::string& Handler,
+                         const com::Variant& Value, const std::string& Default, std::int16_t Action,
+                         std::int16_t bRequired, const std::string& Operator, const std::string& Logic, bool Condition,
+                         const com::Variant& sKey, const com::Variant& Handler2);
+  const com::DispatchTable& Table() const override;
+};
+
+class xSources : public com::Collection {
+ public:
+  xSource& AddSource(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                     const std::string& Destination, const std::string& Query, const std::string& KeyField,
+                     const std::string& sKey);
+  com::Variant AddMember(const std::string& Name, std::int16_t xType, const std::string& sFolder,
+                         const std::string& Destination, const std::string& Query, const std::string& KeyField,
+                         const com::Variant& sKey);
+  const com::DispatchTable& Table() const override;
+};
+
+class xParsers : public com::Collection {
+ public:
+  xParser& AddParser(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                     const std::string& Default, const std::string& sKey);
+  com::Variant AddMember(const std::string& Name, std::int16_t fldType, const std::string& Handler,
+                         const std::string& Default, const com::Variant& sKey);
+  const com::DispatchTable& Table() const override;
+};
+
+class xQueries : public com::Collection {
+ public:
+  xQuery& AddQuery(const std::string& Name, const std::string& sType, const std::string& Table,
+                   const std::string& Query, const std::string& sKey);
+  com::Variant AddMember(const std::string& Name, const std::string& sType, const std::string& Table,
+                         const std::string& Query, const com::Variant& sKey);
+  const com::DispatchTable& Table() const override;
+};
+
 // The filter of a source's or query's rows, or a table's key condition.
 class xCondition : public MapObject<xCondition> {
  public:
   std::int16_t Action = 0;     // 1 ADD, 2 UPDATE
   std::int16_t defaction = 0;  // the same values
-  KeyedList<xField> cFields;
+  KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   const com::DispatchTable& Table() const override;
 };
@@ -80,7 +142,7 @@ class xCondition : public MapObject<xCondition> {
 // The comparisons that decide whether a table is written for a record.
 class xTest : public MapObject<xTest> {
  public:
-  KeyedList<xField> cFields;
+  KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   const com::DispatchTable& Table() const override;
 };
@@ -89,7 +151,7 @@ class xTest : public MapObject<xTest> {
 class xTrace : public MapObject<xTrace> {
  public:
   std::string Key, Description, Link, Update;
-  KeyedList<xField> Fields;
+  KeyedList<xField, xFields> Fields;
   com::ComPtr<com::Collection> FieldsObject() const { return Fields.Object(); }
   // The identifier of `source`'s current record: the value of the field named by Key, or a
   // linked table's identifier (empty when the link names no table or its trace fails).
@@ -109,27 +171,61 @@ class xParser : public MapObject<xParser> {
  public:
   std::string Name, Default;
   std::int16_t ParseType = 0;
-  com::Variant Obj;  // the address or full-name parser of the current record
+  com::Variant Value;  // the handler's value at the last Execute or GetValue
+  com::Variant Obj;    // the address or full-name parser of the current record
   std::string Handler() const { return handler_; }
+  // Stores the text upper-cased and parses it at once (a "{" is part of the text).
   void SetHandler(const std::string& text);
+  void ParseHandlerMember();
   const HandlerParse& Parse() const { return parse_; }
+  // The handler's value for the current record of `source`, kept in Value; then, for an address
+  // or a full name, a new parser object in Obj that has split it (its answer is the result). Any
+  // other kind answers false and keeps Obj. `trace` (or the running import's) takes warnings.
+  bool Execute(xSource& source, TraceLog* trace);
+  com::Variant Evaluate(xSource& source, TraceLog* trace);
+  bool ExecuteMember(const com::Variant& oSource);
+  com::Variant GetValueMember(const com::Variant& oSource);
+  std::string Param1() const { return parse_.param1; }
+  void SetParam1(const std::string& v) { parse_.param1 = v; }
+  std::string Param2() const { return parse_.param2; }
+  void SetParam2(const std::string& v) { parse_.param2 = v; }
+  std::string Param3() const { return parse_.param3; }
+  void SetParam3(const std::string& v) { parse_.param3 = v; }
+  std::int16_t NumParam() const { return parse_.numParam; }
+  void SetNumParam(std::int16_t v) { parse_.numParam = v; }
+  std::int16_t Type() const { return parse_.type; }
+  void SetType(std::int16_t v) { parse_.type = v; }
+  std::int16_t SubType() const { return parse_.subType; }
+  void SetSubType(std::int16_t v) { parse_.subType = v; }
+  void SetObj(com::IDispatch* obj) { Obj = com::Variant(obj); }
   const com::DispatchTable& Table() const override;
 
  private:
-  std::string handler_, handlerFunc_;
+  std::string handler_;
   HandlerParse parse_;
 };
 
 // A named query run for every record, on the source (QueryType SOURCE) or the destination.
 class xQuery : public MapObject<xQuery> {
  public:
-  std::string Name, QueryType, TableName, Query;
-  KeyedList<xField> cFields;
+  std::string Name, TableName, Query;
+  KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
   com::ComPtr<ado::Recordset> RS;  // kept open between records, opened again for each
-  bool OnSource() const;           // type SOURCE: runs on the input connection
+  bool OnSource() const { return onSource_; }  // type SOURCE: runs on the input connection
+  // "SOURCE" (any case) makes the query run on the input; any other text leaves it as it was.
+  void SetQueryType(const std::string& text);
+  bool ExecuteMember(const com::Variant& inCN, const com::Variant& outCN, const com::Variant& oSource,
+                     std::int16_t DBType);
+  bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
+  com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
+
+ private:
+  bool onSource_ = false;
 };
 
 // A destination table written from a source.
@@ -146,7 +242,7 @@ class xTable : public MapObject<xTable> {
   bool rsOpen = false;     // RS was opened and not marked closed since
   bool addOnly = false;    // the open RS matches no row: every record adds one
   std::int32_t rowsHeld = 0;  // rows the open add-only RS has added (and so holds)
-  KeyedList<xField> cFields;
+  KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   Child<xCondition> Condition;
   Child<xTest> Test;
@@ -169,6 +265,8 @@ class xTable : public MapObject<xTable> {
 // Item with a key no table has answers Nothing.
 class xTables : public com::Collection {
  public:
+  xTable& NewTable(const std::string& Name, const std::string& desc, bool Enabled, const std::string& sKey,
+                   bool UpdateOnly);
   com::Variant AddTable(const std::string& Name, const std::string& desc, const com::Variant& Enabled,
                         const com::Variant& sKey, const com::Variant& UpdateOnly);
   com::Variant ItemOf(const com::Variant& vntIndexKey) const;
@@ -186,23 +284,51 @@ class xSource : public MapObject<xSource> {
   std::int32_t ImportMax = 0;  // the most records read; 0 no limit
   std::int32_t BeginRecord = 0, EndRecord = 0;  // the range of records imported; 0 not set
   com::ComPtr<ado::Recordset> RS;  // positioned on the current record
-  KeyedList<xField> cFields;
-  KeyedList<xParser> Parsers;
+  KeyedList<xField, xFields> cFields;
+  KeyedList<xParser, xParsers> Parsers;
   Child<xCondition> Condition;
   Child<xTrace> Trace;
-  KeyedList<xSource> SubSources;
+  KeyedList<xSource, xSources> SubSources;
   KeyedList<xTable, xTables> DestTables;
-  KeyedList<xQuery> Queries;
+  KeyedList<xQuery, xQueries> Queries;
   // A contact folder source: the item sets of its folder (and sub-folders), and the safe
   // contact item on the contact being imported.
   com::ComPtr<com::Collection> ResItems;
   com::Variant CurContact;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
   com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
+  com::ComPtr<com::Collection> ParsersObject() const { return Parsers.Object(); }
+  com::ComPtr<com::Collection> SubSourcesObject() const { return SubSources.Object(); }
+  com::ComPtr<com::Collection> QueriesObject() const { return Queries.Object(); }
   com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
   com::Variant GetCurContact() const { return CurContact; }
   // The record set on the current record, for custom handlers (Nothing before the source opens).
   com::Variant GetRS() const;
+  Child<xTest> Test;  // kept for callers; the run does not evaluate a source's test
+  bool keyFieldSet = false;
+  // Every destination table's field values set to Null as their types convert it.
+  void ResetTableValues();
+  // The members callers by name reach (the running import's trace log takes the warnings).
+  void SetKeyField(const std::string& text);
+  std::int16_t NumKeyField() const;
+  std::string GetKeyField(std::int16_t i) const;
+  void SetRangeMember(const std::string& text);
+  std::int16_t BeginRecordMember() const { return static_cast<std::int16_t>(BeginRecord); }
+  std::int16_t EndRecordMember() const { return static_cast<std::int16_t>(EndRecord); }
+  std::string ImportMaxText() const { return std::to_string(ImportMax); }
+  void SetImportMaxText(const std::string& text);
+  bool OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType);
+  bool MakeQueryMember(const com::Variant& oSource, std::int16_t DBType);
+  com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
+  com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
+  com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
+  bool HasField() const { return cFields.Count() > 0; }
+  bool HasCondition() const { return Condition.Has(); }
+  bool HasTest() const { return Test.Has(); }
+  bool HasTrace() const { return Trace.Has(); }
+  bool HasParser() const { return Parsers.Count() > 0; }
+  bool HasQuery() const { return Queries.Count() > 0; }
+  bool HasSubSource() const { return SubSources.Count() > 0; }
   const com::DispatchTable& Table() const override;
 };
 

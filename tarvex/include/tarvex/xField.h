@@ -34,9 +34,11 @@ class xField : public com::FieldObject<xField> {
   std::int16_t Action = 0;
   std::int16_t Required = 0;
   std::string Operator, Logic;
-  bool Condition = false;
+  std::int16_t Condition = 0;  // stored from the map file (-1 for its condition, test and trace fields) and answered
   std::string HandlerFunc;
 
+  // Stores `value` converted to the field's type (so the type is set first).
+  void SetValue(const com::Variant& value);
   std::string Handler() const { return handler_; }
   void SetHandler(const std::string& text);
   std::string Handler2() const { return handler2_; }
@@ -51,6 +53,25 @@ class xField : public com::FieldObject<xField> {
   // field's type refuses can be named as the source holds it.
   bool GetValue(xSource& source, TraceLog& trace);
   com::Variant SourceValue;
+
+  // The run's mode, copied in before the field writes its row (only a transfer writes).
+  std::int32_t ImportMode = 0;
+
+  // The same for callers by name (the running import's trace log takes the warnings); HandlerId
+  // is accepted and not used.
+  bool GetValueMember(const com::Variant& oSource, const com::Variant& HandlerId);
+  com::Variant ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const;
+  bool UpdateMember(const com::Variant& oDest, const com::Variant& oSource, const com::Variant& PersistOnly);
+
+  // A parse result of Handler (parse_) or Handler2 (parse2_), read or written by callers by name.
+  template <HandlerParse xField::*P, class T, T HandlerParse::*M>
+  T ParseResult() const {
+    return (this->*P).*M;
+  }
+  template <HandlerParse xField::*P, class T, T HandlerParse::*M>
+  void SetParseResult(T value) {
+    (this->*P).*M = value;
+  }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xField"; }
