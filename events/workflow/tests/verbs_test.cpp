@@ -199,21 +199,12 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
 
 // A report verb opens the report of its key from the add-in's report folder for the event it was
 // given, or first asks for the event with the find dialog under its own title; a cancelled find
-// opens nothing.
+// opens nothing. The verb neither checks nor reads the event: an event that is gone (12) goes to
+// the report as it is, and the address carries the key, the folder and the id only.
 TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
-  // The SDK's report address of the key, the folder and the event, as the verb passes them.
-  // The event's name (the last argument) is what the report page shows under its title.
   app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [](std::span<Variant> a) {
-    EXPECT_EQ(a.size(), 9u);
-    for (std::size_t i = 3; i + 1 < a.size(); ++i) EXPECT_TRUE(a[i].Deref().IsMissing()) << i;
-    return Variant("report:" + a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString() +
-                   (a[8].Deref().IsMissing() ? std::string() : "|" + a[8].Deref().ToString()));
-  });
-  // Event 7 is the Gala; event 12 is gone.
-  auto gala = com::MakeObject<Fake>("Event");
-  gala->Set("Name", Variant("Gala & Ball"));
-  manage->On("GetEvent", [&](std::span<Variant> a) {
-    return a[0].Deref().ToInt32() == 7 ? Variant(gala.get()) : Variant::Nothing();
+    EXPECT_EQ(a.size(), 3u);
+    return Variant("report:" + a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
   });
   const std::string folder = "|/opt/benivo/Modules/BVEvents/Cache/Reports|";
   com::Call(Verbs_(), "ShowSummaryReport", 7);
@@ -229,9 +220,10 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
   com::Call(Verbs_(), "ShowReservationReport");
   EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "findevent"}));
   EXPECT_EQ(Log("App.shell.navigate"),
-            (std::vector<std::string>{
-                "App.shell.navigate(report:events-event-summary" + folder + "7|Gala & Ball)",
-                "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+            (std::vector<std::string>{"App.shell.navigate(report:events-event-summary" + folder + "7)",
+                                      "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+  EXPECT_TRUE(manage->calls.empty()) << manage->calls.front();
+  EXPECT_TRUE(checks.empty());
 }
 
 // "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor
