@@ -5,6 +5,7 @@
 
 #include "com/late.h"
 #include "com/strings.h"
+#include "data/Event.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -29,6 +30,9 @@ constexpr auto kText = FieldType::Text;
 constexpr DialogInput kAddEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                        {"EventInfo", "EventInfo", true, true}};
 constexpr const char* kAddEventProps[] = {"Title", "Heading", "Description", "EventInfo"};
+// The event handed to the add and copy pages is an event record and nothing else.
+bool IsEvent(const com::Variant& v) { return dynamic_cast<cEvent*>(v.RawDispatch()) != nullptr; }
+constexpr kit::DialogObject kEventInfo[] = {{"EventInfo", IsEvent}};
 
 constexpr DialogInput kDeleteEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                           {"EventId", "eventid", false, true}};
@@ -199,9 +203,11 @@ constexpr DialogOutput kNone[] = {{"", "", std::nullopt}};
 constexpr std::span<const DialogOutput> kNoOutputs = std::span(kNone).first(0);
 
 const DialogDefinition kDefinitions[] = {
-    {"AddEventDialog", "addevent", 468, 550, kAddEventIn, kNoOutputs, kAddEventProps},
+    {"AddEventDialog", "addevent", 468, 550, kAddEventIn, kNoOutputs, kAddEventProps, ChildPolicy::Close, {}, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, false, kEventInfo},
     {"DeleteEventDialog", "deleteevent", 468, 550, kDeleteEventIn, kNoOutputs, kDeleteEventProps, ChildPolicy::Close, kEventIdTyped},
-    {"CopyEventDialog", "copyevent", 468, 550, kAddEventIn, kCopyEventOut, kCopyEventProps, ChildPolicy::Close, kCopyEventTyped},
+    {"CopyEventDialog", "copyevent", 468, 550, kAddEventIn, kCopyEventOut, kCopyEventProps, ChildPolicy::Close, kCopyEventTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kEventInfo},
     {"FindEventDialog", "findevent", 468, 550, kFindEventIn, kFindEventOut, kFindEventProps, ChildPolicy::FindThenGoOn, {},
      nullptr, nullptr, FindEventCreated},
     {"EditEventCategoryDialog", "editeventcategory", 225, 550, kCategoryIn, kLookupOut, kCategoryProps, ChildPolicy::Close, kLookupTyped},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com/late.h"
+#include "data/Event.h"
 #include "host/Application.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
@@ -153,7 +154,7 @@ TEST_F(Controllers, EachHandsItsInputsAsksItsWindowAndReadsItsOutputsOnTrue) {
     EXPECT_EQ(std::string(EventsDialogDefinitions()[i]->key), row.key) << "the factory's order";
     Variant controller = NewEventsDialog(row.key);
     ASSERT_TRUE(controller.IsObject());
-    auto info = com::MakeObject<testing_support::Fake>("Event");
+    auto info = com::MakeObject<cEvent>();
     for (const std::string& in : row.inputs)
       if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(info.get()));
     dialog->clipboard->log.clear();
@@ -177,7 +178,7 @@ TEST_F(Controllers, AnAnswerOtherThanTrueLeavesTheOutputsAtTheirStart) {
     SCOPED_TRACE(row.key);
     Variant controller = NewEventsDialog(row.key);
     for (const std::string& in : row.inputs)
-      if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
+      if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(com::MakeObject<cEvent>().get()));
     std::vector<std::string> before;
     for (const Out& out : row.outputs) before.push_back(com::Get(controller, out.property).ToDisplayString());
     page = [&] {
@@ -205,6 +206,24 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
   com::Put(del, "EventId", "42");
   EXPECT_EQ(com::Get(del, "EventId").vt(), com::VT_I4);
   EXPECT_THROW(com::Put(del, "EventId", "forty"), com::ComError);
+}
+
+// The add and copy dialogs take an event record as their event and refuse any other object with
+// a type error, keeping what they had.
+TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
+  for (const char* key : {"addevent", "copyevent"}) {
+    SCOPED_TRACE(key);
+    const Variant controller = NewEventsDialog(key);
+    auto event = com::MakeObject<cEvent>();
+    com::PutRef(controller, "EventInfo", Variant(event.get()));
+    try {
+      com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
+      ADD_FAILURE() << "another object was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(com::Get(controller, "EventInfo").RawDispatch(), event.get());
+  }
 }
 
 TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageDoesNotOpen) {
