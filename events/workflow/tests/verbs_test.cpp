@@ -142,25 +142,41 @@ TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
   EXPECT_EQ(Refreshes(), 0);
 }
 
-TEST_F(Verbs, TheRefreshFollowsTheManagersAnswer) {
+// The verbs do not wait on the manager's answer: a save or deletion it refused (and told the
+// user about) refreshes, or answers through ForceUpdate, as one it did.
+TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   manage->On("GetNewEventExpense", [this](std::span<Variant>) { return Variant(record.get()); });
+  manage->On("GetNewEventTask", [this](std::span<Variant>) { return Variant(record.get()); });
   for (const bool saved : {true, false}) {
-    manage->On("UpdateEventExpense", [saved](std::span<Variant>) { return Variant(saved); });
-    manage->On("UpdateEventParticipant", [saved](std::span<Variant>) { return Variant(saved); });
+    SCOPED_TRACE(saved);
+    for (const char* member : {"UpdateEventExpense", "UpdateEventTask", "UpdateEventParticipant", "DeleteEventExpense",
+                               "DeleteEventTask", "DeleteEventParticipant"})
+      manage->On(member, [saved](std::span<Variant>) { return Variant(saved); });
     Variant force;
     com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
-    EXPECT_EQ(force.IsNull(), !saved) << "a refused save asks no reload";
-    if (saved) EXPECT_TRUE(force.ToBool());
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_TRUE(force.ToBool());
+    com::Call(Verbs_(), "AddEventTask", 5, Variant::ByRef(force));
+    EXPECT_TRUE(force.ToBool());
     com::Call(Verbs_(), "EditEventParticipant", 5, 9, Variant::ByRef(force));
-    if (saved) EXPECT_FALSE(force.ToBool());
-    else EXPECT_TRUE(force.IsNull());
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_FALSE(force.ToBool());
+    force = Variant();
+    com::Call(Verbs_(), "DeleteEventParticipant", 5, 9, Variant::ByRef(force));
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_FALSE(force.ToBool());
+    app->Log().clear();
+    com::Call(Verbs_(), "EditEventExpense", 5, 9);
+    com::Call(Verbs_(), "CompleteEventTask", 5, 9);
+    com::Call(Verbs_(), "DeleteEventTask", 5, 9);
+    EXPECT_EQ(Refreshes(), 3);
   }
   // A cancelled dialog saves nothing.
   answer = false;
   Variant force;
   com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
   EXPECT_FALSE(force.ToBool());
-  EXPECT_EQ(manage->CallsOf("UpdateEventExpense").size(), 2u);
+  EXPECT_EQ(manage->CallsOf("UpdateEventExpense").size(), 4u);
   // A deletion the user declines changes nothing.
   promptAnswer = 7;
   com::Call(Verbs_(), "DeleteEventExpense", 5, 9);
