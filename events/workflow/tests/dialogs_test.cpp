@@ -208,6 +208,46 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
   EXPECT_THROW(com::Put(del, "EventId", "forty"), com::ComError);
 }
 
+// What a dialog hands back is the caller's to read only: writing it fails as a member the object
+// does not have (438) and leaves it as it was, while the inputs beside it take a write.
+TEST_F(Controllers, TheAnswersOfADialogCannotBeWritten) {
+  struct Case {
+    const char* key;
+    std::vector<const char*> fixed;
+    const char* writable;
+  };
+  const Case cases[] = {
+      {"copyevent", {"NewEventId"}, "Title"},
+      {"findevent", {"EventId", "DonationType"}, "NextPage"},
+      {"addeventparticipants", {"SourceType", "SourceId", "EventParticipants"}, "EventId"},
+      {"sendeventmailing",
+       {"InvitationGroups", "Choice", "ParticipantStatuses", "ReservationSponsorship", "ReservationNonSponsorship",
+        "ActivityIds"},
+       "EventId"},
+      {"choosedonationtype", {"DonationType", "EventId", "EventReservationId"}, "DonorId"},
+      {"selecteventreservation", {"EventReservationId"}, "DonorId"},
+      {"editeventreservationpayments", {"ReturnAction"}, "EventId"},
+      {"addeventactivityfield", {"FieldType", "Name", "FieldDescription", "DefaultValue"}, "Heading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewEventsDialog(c.key);
+    for (const char* name : c.fixed) {
+      SCOPED_TRACE(name);
+      const std::string before = com::Get(controller, name).ToDisplayString();
+      try {
+        com::Put(controller, name, 3);
+        ADD_FAILURE() << "written";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 438);
+      }
+      EXPECT_EQ(com::Get(controller, name).ToDisplayString(), before);
+    }
+    com::Put(controller, c.writable, 3);
+    EXPECT_EQ(com::Get(controller, c.writable).ToInt32(), 3);
+  }
+}
+
 // The add and copy dialogs take an event record as their event and refuse any other object with
 // a type error, keeping what they had.
 TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
