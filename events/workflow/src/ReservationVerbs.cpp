@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "VerbFrame.h"
-#include "com/convert.h"
 #include "com/error.h"
 #include "kit/DataAccess.h"
-#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "workflow/WorkflowEvents.h"
 
@@ -58,14 +56,6 @@ bool EditBookedActivity(const Variant& reservation, const Variant& activity, con
 }
 
 void PageModified() { com::Call(com::Get(Shell(), "Page"), "SetModified"); }
-
-// What the reservation still owes, in the regional money form the gift page reads: its booked
-// activities' total less what has been paid; empty when nothing is owed.
-std::string AmountOwed(const Variant& reservation) {
-  const Variant expected = com::Get(com::Get(reservation, "Activities"), "TotalExpected");
-  const com::Currency owed = com::VarSub(expected, com::Get(reservation, "TotalPaid")).ToCurrency();
-  return owed.scaled > 0 ? benivo::MoneyText(owed) : std::string();
-}
 
 }  // namespace
 
@@ -207,9 +197,6 @@ void WorkflowEvents::StartReservationPayment(std::int32_t EventId, std::int32_t 
   com::Put(clip, "Value", std::string("donor-entitytype"), com::Get(donor, "EntityType"));
   com::Put(clip, "Value", std::string("donation-reservationId"), com::Get(reservation, "Id"));
   com::Put(clip, "Value", std::string("donation-return-to-caller"), std::string("true"));
-  // The gift page starts with what the reservation still owes.
-  const std::string owed = AmountOwed(reservation);
-  if (!owed.empty()) com::Put(clip, "Value", std::string("amount"), owed);
   com::Call(com::Get(com::Get(com::Get(com::Get(App(), "Modules"), "Donation"), "Donations"), "Wizards"),
             "StartDonationWizard");
 }

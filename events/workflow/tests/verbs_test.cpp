@@ -13,7 +13,6 @@
 #include "com/late.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
-#include "procedures/money_text.h"
 #include "procedures/accessors.h"
 #include "records/SubRecords.h"
 #include "testing/fake.h"
@@ -242,40 +241,37 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
   EXPECT_TRUE(checks.empty());
 }
 
-// "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor
-// with the amount the reservation still owes (its activities' total less what has been paid),
-// in the money form the gift page reads; nothing is filled in when nothing is owed.
-TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnWhatIsStillOwed) {
+// "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor:
+// the wizard finds the donor, its kind, the reservation and the way back in the dialog's store,
+// in that order, and nothing else (no amount, whatever the reservation still owes).
+TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   const auto money = [](std::int64_t dollars) { return com::Currency{dollars * com::Currency::kScale}; };
   record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
   auto donor = com::MakeObject<Fake>("Donor");
   donor->Set("EntityType", Variant(0));
   app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return Variant(donor.get()); });
-  Variant amount, reservationId;
+  std::vector<std::string> stored;
   int started = 0;
   app->Child("Modules")->Child("Donation")->Child("Donations")->Child("Wizards")->On("StartDonationWizard", [&](std::span<Variant>) {
     ++started;
-    amount = dialog->Clip("amount");
-    reservationId = dialog->Clip("donation-reservationId");
+    stored = dialog->clipboard->LogText();
     return Variant();
   });
-  page = [&] { dialog->clipboard->SetValue("returnaction", Variant("addpayment")); };
-  struct Case {
-    std::int64_t expected, paid;
-    std::string amount;  // empty: none handed on
+  dialog->clipboard->logStores = true;
+  page = [&] {
+    dialog->clipboard->SetValue("returnaction", Variant("addpayment"));
+    dialog->clipboard->log.clear();
   };
-  const Case cases[] = {{300, 100, benivo::MoneyText(money(200))}, {300, 0, benivo::MoneyText(money(300))},
-                        {300, 300, ""}, {300, 350, ""}, {0, 0, ""}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.expected) + " expected, " + std::to_string(c.paid) + " paid");
-    record->Child("Activities")->Set("TotalExpected", Variant(money(c.expected)));
-    record->Set("TotalPaid", Variant(money(c.paid)));
+  for (const std::int64_t paid : {0, 100, 300}) {
+    SCOPED_TRACE(std::to_string(paid) + " paid of 300");
+    record->Child("Activities")->Set("TotalExpected", Variant(money(300)));
+    record->Set("TotalPaid", Variant(money(paid)));
     started = 0;
-    amount = Variant();
+    stored.clear();
     com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
     ASSERT_EQ(started, 1);
-    EXPECT_EQ(reservationId.ToString(), "9");
-    EXPECT_EQ(amount.IsEmpty() ? std::string() : amount.ToString(), c.amount);
+    EXPECT_EQ(stored, (std::vector<std::string>{"donorid=3", "donor-entitytype=0", "donation-reservationId=9",
+                                                "donation-return-to-caller=true"}));
   }
 }
 
