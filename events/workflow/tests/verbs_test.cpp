@@ -275,6 +275,39 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   }
 }
 
+// A booked activity added to a reservation held by its page: the dialog starts on a new one of
+// the manager's, and a True answer appends the one the page left (the one handed in unless the
+// page stored another) under the list's temporary key, marks the page and refreshes; a cancel
+// changes nothing.
+TEST_F(Verbs, AnAddedBookedActivityIsTheOneThePageLeft) {
+  auto reservation = com::MakeObject<Fake>("Reservation");
+  reservation->Set("Id", Variant(0)).Set("FKEventId", Variant(5));
+  auto activities = reservation->Child("Activities");
+  std::vector<com::IDispatch*> added;
+  activities->On("Add", [&](std::span<Variant> a) {
+    added.push_back(a[0].Deref().RawDispatch());
+    a[1].Deref() = Variant(-static_cast<std::int32_t>(added.size()));
+    return Variant();
+  });
+  auto fresh = com::MakeObject<Fake>("Fresh"), other = com::MakeObject<Fake>("Other");
+  manage->On("GetNewEventReservationActivity", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  Variant handed;
+  page = [&] { handed = dialog->Clip("eventreservationactivity"); };
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(handed.RawDispatch(), fresh.get());
+  page = [&] { dialog->clipboard->SetValueRef("eventreservationactivity", Variant(other.get())); };
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(added, (std::vector<com::IDispatch*>{fresh.get(), other.get()}));
+  EXPECT_EQ(fresh->values["Id"].ToInt32(), -1);
+  EXPECT_EQ(other->values["Id"].ToInt32(), -2);
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
+  EXPECT_EQ(Refreshes(), 2);
+  answer = false;
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(added.size(), 2u);
+  EXPECT_EQ(Refreshes(), 2);
+}
+
 // An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.
 class ReservationFields : public Verbs {
  protected:
