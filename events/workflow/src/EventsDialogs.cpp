@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "data/Event.h"
+#include "records/Lookups.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -68,6 +69,16 @@ BV_LOOKUP_DIALOG(Category, "EventCategories", "eventcategories")
 BV_LOOKUP_DIALOG(Status, "EventStatuses", "eventstatuses")
 BV_LOOKUP_DIALOG(Group, "EventInvitationGroups", "eventinvitationgroups")
 #undef BV_LOOKUP_DIALOG
+// A lookup dialog's list is a list of its own kind and nothing else.
+template <LookupKind kind>
+bool IsListOf(const com::Variant& v) {
+  const auto* list = dynamic_cast<LookupList*>(v.RawDispatch());
+  return list && list->Kind() == kind;
+}
+constexpr kit::DialogObject kCategoryList[] = {{"EventCategories", IsListOf<LookupKind::Category>}};
+constexpr kit::DialogObject kStatusList[] = {{"EventStatuses", IsListOf<LookupKind::Status>}};
+constexpr kit::DialogObject kGroupList[] = {{"EventInvitationGroups", IsListOf<LookupKind::InvitationGroup>}};
+constexpr kit::DialogObject kLocationList[] = {{"EventLocations", IsListOf<LookupKind::Location>}};
 constexpr DialogOutput kLookupOut[] = {{"name", "Name", kText}, {"description", "Description", kText}, {"visible", "Visible", kBool}};
 constexpr DialogTyped kLookupTyped[] = {{"Name", kText}, {"Description", kText}, {"Visible", kBool}, {"EditId", kInt}};
 constexpr DialogInput kLocationIn[] = {
@@ -226,11 +237,14 @@ const DialogDefinition kDefinitions[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kEventInfo}, kCopyEventFixed),
     Fixed({"FindEventDialog", "findevent", 468, 550, kFindEventIn, kFindEventOut, kFindEventProps, ChildPolicy::FindThenGoOn, {},
      nullptr, nullptr, FindEventCreated}, kFindEventFixed),
-    {"EditEventCategoryDialog", "editeventcategory", 225, 550, kCategoryIn, kLookupOut, kCategoryProps, ChildPolicy::Close, kLookupTyped},
-    {"EditEventStatusDialog", "editeventstatus", 225, 550, kStatusIn, kLookupOut, kStatusProps, ChildPolicy::Close, kLookupTyped},
-    {"EditEventLocationDialog", "editeventlocation", 460, 550, kLocationIn, kLocationOut, kLocationProps, ChildPolicy::Close, kLocationTyped},
+    {"EditEventCategoryDialog", "editeventcategory", 225, 550, kCategoryIn, kLookupOut, kCategoryProps, ChildPolicy::Close, kLookupTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kCategoryList},
+    {"EditEventStatusDialog", "editeventstatus", 225, 550, kStatusIn, kLookupOut, kStatusProps, ChildPolicy::Close, kLookupTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kStatusList},
+    {"EditEventLocationDialog", "editeventlocation", 460, 550, kLocationIn, kLocationOut, kLocationProps, ChildPolicy::Close, kLocationTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kLocationList},
     {"EditEventInvitationGroupDialog", "editeventinvitationgroup", 225, 550, kGroupIn, kLookupOut, kGroupProps, ChildPolicy::Close,
-     kLookupTyped},
+     kLookupTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kGroupList},
     {"EditEventExpenseDialog", "editeventexpense", 468, 550, kExpenseIn, kExpenseOut, kExpenseProps},
     {"EditEventParticipantDialog", "editeventparticipant", 468, 550, kEditParticipantIn, kEditParticipantOut, kEditParticipantProps},
     {"EditEventParticipantsDialog", "editeventparticipants", 468, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,

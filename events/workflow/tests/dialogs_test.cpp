@@ -10,6 +10,7 @@
 
 #include "com/late.h"
 #include "data/Event.h"
+#include "records/Lookups.h"
 #include "host/Application.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
@@ -206,6 +207,36 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
   com::Put(del, "EventId", "42");
   EXPECT_EQ(com::Get(del, "EventId").vt(), com::VT_I4);
   EXPECT_THROW(com::Put(del, "EventId", "forty"), com::ComError);
+}
+
+// A lookup dialog takes the list of its own kind and refuses any other (another kind's list, or
+// another object) with a type error, keeping the one it had.
+TEST_F(Controllers, ALookupDialogTakesOnlyItsOwnKindOfList) {
+  struct Case {
+    const char* key;
+    const char* property;
+    LookupKind kind, other;
+  };
+  const Case cases[] = {{"editeventcategory", "EventCategories", LookupKind::Category, LookupKind::Status},
+                        {"editeventstatus", "EventStatuses", LookupKind::Status, LookupKind::Category},
+                        {"editeventinvitationgroup", "EventInvitationGroups", LookupKind::InvitationGroup, LookupKind::Location},
+                        {"editeventlocation", "EventLocations", LookupKind::Location, LookupKind::InvitationGroup}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewEventsDialog(c.key);
+    auto own = com::MakeObject<LookupList>(c.kind);
+    com::PutRef(controller, c.property, Variant(own.get()));
+    for (const Variant& wrong : {Variant(com::MakeObject<LookupList>(c.other).get()),
+                                 Variant(com::MakeObject<testing_support::Fake>("List").get())}) {
+      try {
+        com::PutRef(controller, c.property, wrong);
+        ADD_FAILURE() << "another object was taken";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 13);
+      }
+    }
+    EXPECT_EQ(com::Get(controller, c.property).RawDispatch(), own.get());
+  }
 }
 
 // What a dialog hands back is the caller's to read only: writing it fails as a member the object
