@@ -213,7 +213,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   EXPECT_NE(program->Stderr().find("&sourcevalue="), std::string::npos) << program->Stderr();
   EXPECT_EQ(program->Stderr().find("&caption2="), std::string::npos) << program->Stderr();
   EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
-  const std::string text = ExportReportCsv({539, button->y + 165}, {700, button->y + 150}, home / "participants.csv",
+  const std::string text = ExportReportCsv({539, button->y + 130}, {700, button->y + 150}, home / "participants.csv",
                                            "events-workflow-14-report-exported.png");
   EXPECT_NE(text.find("Participant"), std::string::npos) << text;
   EXPECT_NE(text.find("Babbage, Charles"), std::string::npos) << text;
