@@ -197,7 +197,7 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
       held->SetIsDirty(Variant(false));
     });
     unit.Commit();
-  });
+  }, "");
   if (ok && (!Given(ForceUpdate) || ForceUpdate.Deref().ToBool())) RefreshPages();
   return ok;
 }

@@ -256,7 +256,16 @@ TEST_F(SaveTest, AFaultAtAnyStepLeavesNothing) {
     EXPECT_FALSE(manage->UpdateMembership(Variant(edited.get()), Variant(false), Variant(true))) << f.step;
     Variant object(edited.get());
     EXPECT_FALSE(manage->DeleteMembership(Variant(kept), Variant(false), object)) << f.step;
-    EXPECT_FALSE(unexpected.empty()) << f.step;
+    ASSERT_EQ(unexpected.size(), 3u) << f.step;
+    // A save's failure: the manager, the operation and the failure, nothing after it.
+    const std::string step = f.step;
+    for (int i = 0; i < 2; ++i) {
+      if (step == "renewal date")
+        EXPECT_EQ(unexpected[i].rfind("MembershipsManage:UpdateMembership:", 0), 0u) << unexpected[i];
+      else
+        EXPECT_EQ(unexpected[i], "MembershipsManage:UpdateMembership:" + std::string(step == "history" ? "full" : "gone"));
+    }
+    EXPECT_EQ(unexpected[2].rfind("Membership could not be deleted (membership=", 0), 0u) << unexpected[2];
     EXPECT_EQ(Count("donor_memberships"), "1") << f.step;
     EXPECT_EQ(Count("donor_memberships", "Notes = 'changed'"), "0") << f.step;
     EXPECT_TRUE(m->IsNew()) << f.step;
