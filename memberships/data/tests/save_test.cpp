@@ -90,6 +90,27 @@ TEST_F(SaveTest, ValidationRunsTheElevenChecksInOrder) {
   EXPECT_EQ(Count("donor_memberships"), "0");
 }
 
+// Without a membership the check and the save report it, then report that failure under their
+// own name, which is what the caller gets.
+TEST_F(SaveTest, NoMembershipIsReportedTwiceAndRaised) {
+  for (const char* operation : {"ValidateMembership", "UpdateMembership"}) {
+    SCOPED_TRACE(operation);
+    unexpected.clear();
+    Variant none = Variant::Nothing();
+    const std::string message = std::string("The ") + (std::string(operation) == "ValidateMembership" ? "Validate" : operation) +
+                                " method requires a valid membership object";
+    try {
+      if (std::string(operation) == "ValidateMembership") manage->ValidateMembership(none);
+      else manage->UpdateMembership(none, Variant(true), Variant(true));
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 1717);
+      EXPECT_EQ(e.description(), "MembershipsManage:" + std::string(operation) + ":" + message);
+    }
+    EXPECT_EQ(unexpected, (std::vector<std::string>{message, "MembershipsManage:" + std::string(operation) + ":" + message}));
+  }
+}
+
 TEST_F(SaveTest, RenewalDateDecisionTable) {
   const double jun25 = Day(2025, 6, 30), jun26 = Day(2026, 6, 30), jun24 = Day(2024, 6, 30), jun23 = Day(2023, 6, 30);
   const struct {
